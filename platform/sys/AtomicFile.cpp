@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/sys/Files.h"
+
 namespace kiv {
 
 bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t maxBytes,
@@ -84,4 +86,72 @@ bool CreateFolders(const std::string& nativePath, unsigned mode) {
   return errno == EEXIST && ::stat(nativePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+namespace {
+
+// A temporary file beside path with the content, synced; its name in *temp.
+bool WriteTemporaryBeside(const std::string& nativePath, std::string_view content, unsigned mode,
+                          std::vector<char>* temp) {
+  temp->assign(nativePath.begin(), nativePath.end());
+  static const char kSuffix[] = ".XXXXXX";
+  temp->insert(temp->end(), kSuffix, kSuffix + sizeof kSuffix);
+  int fd = ::mkstemp(temp->data());
+  if (fd < 0) return false;
+  bool ok =
+      WriteAll(fd, content) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) ::unlink(temp->data());
+  return ok;
+}
+
+}  // namespace
+
+bool MoveFileReplacing(const std::string& fromNativePath, const std::string& toNativePath,
+                       bool copyAllowed) {
+  struct stat info;
+  if (::stat(fromNativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::rename(fromNativePath.c_str(), toNativePath.c_str()) == 0) return true;
+  if (errno != EXDEV || !copyAllowed) return false;
+  std::string content;
+  if (!ReadWholeFile(fromNativePath, &content)) return false;
+  std::vector<char> temp;
+  if (!WriteTemporaryBeside(toNativePath, content, info.st_mode & 07777, &temp)) return false;
+  if (::rename(temp.data(), toNativePath.c_str()) != 0) {
+    ::unlink(temp.data());
+    return false;
+  }
+  ::unlink(fromNativePath.c_str());
+  return true;
+}
+
+bool WriteNewFileAtomically(const std::string& nativePath, std::string_view content,
+                            unsigned mode) {
+  std::vector<char> temp;
+  if (!WriteTemporaryBeside(nativePath, content, mode, &temp)) return false;
+  // Both ways of moving fail with EEXIST rather than replace, which is the
+  // point; link() serves file systems that lack the no-replace rename.
+  if (::renameat2(AT_FDCWD, temp.data(), AT_FDCWD, nativePath.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    int saved = errno;
+    ::unlink(temp.data());
+    errno = saved;
+    return false;
+  }
+  int linked = ::link(temp.data(), nativePath.c_str());
+  int saved = errno;
+  ::unlink(temp.data());
+  errno = saved;
+  return linked == 0;
+}
+
 }  // namespace kiv
+
+BOOL MoveFileExA(const char* existingGbkPath, const char* newGbkPath, DWORD flags) {
+  if (!existingGbkPath || !newGbkPath) return FALSE;
+  const std::string from = kiv::NativePath(existingGbkPath);
+  const std::string to = kiv::NativePath(newGbkPath);
+  struct stat info;
+  if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::lstat(to.c_str(), &info) == 0) return FALSE;
+  return kiv::MoveFileReplacing(from, to, (flags & MOVEFILE_COPY_ALLOWED) != 0) ? TRUE : FALSE;
+}
