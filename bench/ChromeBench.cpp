@@ -41,7 +41,7 @@
 #include "shell/ChromeIds.h"
 #include "shell/KivDesk_Title.h"
 #include "shell/KivDesk_Wnd_Toolbar.h"
-#include "shell/KivTabCanvas.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivUiTheme.h"
 
 namespace {
@@ -110,8 +110,8 @@ struct ChromeScene {
   CWnd main;
   std::unique_ptr<BenchTicker> ticker;
   BenchTitle title;
-  KivTabCanvas tickerCanvas;
-  KivTabCanvas titleCanvas;
+  kiv::gdi::KeptCanvas tickerCanvas;
+  kiv::gdi::KeptCanvas titleCanvas;
 };
 
 void BM_TickerDraw(benchmark::State& state) {

@@ -27,7 +27,7 @@
 #include "platform/core/WinUser.h"
 #include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
-#include "shell/KivTabCanvas.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivUiTheme.h"
 #include "shell/desk/DeskEnvironment.h"
 #include "shell/desk/RYKIVDeskDlg.h"
@@ -84,8 +84,8 @@ void BM_DeskRepaint(benchmark::State& state) {
 BENCHMARK(BM_DeskRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainFillCopy(benchmark::State& state) {
-  KivTabCanvas source;
-  KivTabCanvas target;
+  kiv::gdi::KeptCanvas source;
+  kiv::gdi::KeptCanvas target;
   source.Rebuild(kWorkWidth, kWorkHeight);
   target.Rebuild(kWorkWidth, kWorkHeight);
   const CRect area(0, 0, kWorkWidth, kWorkHeight);

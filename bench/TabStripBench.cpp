@@ -19,7 +19,7 @@
 #include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
 #include "shell/KivDesk_Wnd_Tab.h"
-#include "shell/KivTabCanvas.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivUiTheme.h"
 #include "shell/ShellIds.h"
 
@@ -41,7 +41,7 @@ struct StripScene {
   CBitmap skin;
   CDC skinDc;
   CBitmap* oldSkin = nullptr;
-  KivTabCanvas canvas;
+  kiv::gdi::KeptCanvas canvas;
   int height = 0;
 };
 

@@ -34,7 +34,7 @@
 #include "platform/core/Wnd.h"
 #include "platform/gdi/Bitmap.h"
 #include "shell/KivDesk_Button.h"
-#include "shell/KivTabCanvas.h"
+#include "platform/gdi/Canvas.h"
 
 class CKivDesk_Title : public CWnd {
  public:
@@ -99,6 +99,6 @@ class CKivDesk_Title : public CWnd {
   std::array<std::unique_ptr<CKivDesk_Button>, kSlotCount> buttons_;
   BOOL wide_ = FALSE;
   BOOL maximized_ = FALSE;
-  KivTabCanvas canvas_;
+  kiv::gdi::KeptCanvas canvas_;
   CFont sloganFont_;
 };

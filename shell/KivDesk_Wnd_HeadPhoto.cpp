@@ -1,6 +1,7 @@
 #include "shell/KivDesk_Wnd_HeadPhoto.h"
 
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 
 BOOL CKivDesk_Wnd_HeadPhoto::OnEraseBkgnd(CDC*) { return TRUE; }
 

@@ -22,7 +22,7 @@
 #include "net/NetService.h"
 #include "platform/core/Wnd.h"
 #include "platform/gdi/Bitmap.h"
-#include "shell/KivTabCanvas.h"
+#include "platform/gdi/Canvas.h"
 
 class CKivDesk_Wnd_ServerAddr : public CWnd {
  public:
@@ -51,6 +51,6 @@ class CKivDesk_Wnd_ServerAddr : public CWnd {
   kiv::DataServerLabel* label_;
   CBitmap icon_;
   CFont font_;
-  KivTabCanvas canvas_;
+  kiv::gdi::KeptCanvas canvas_;
   std::string shownLabel_;
 };

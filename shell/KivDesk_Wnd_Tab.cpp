@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/PaintBuffered.h"
+
 #include "shell/KivUiTheme.h"
 #include "shell/ShellIds.h"
 
@@ -77,7 +79,7 @@ BOOL CKivDesk_Wnd_Tab::OnEraseBkgnd(CDC*) {
 }
 
 void CKivDesk_Wnd_Tab::OnPaint() {
-  canvas_.PaintWindow(this, [this](CDC& dc, const CRect& client) { DrawItems(dc, client); });
+  kiv::PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { DrawItems(dc, client); });
 }
 
 bool CKivDesk_Wnd_Tab::LoadSkins() {

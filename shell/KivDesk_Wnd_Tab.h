@@ -40,7 +40,7 @@
 #pragma once
 
 #include "platform/core/Wnd.h"
-#include "shell/KivTabCanvas.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivTabItems.h"
 
 class CKivDesk_Wnd_Tab : public CWnd {
@@ -129,7 +129,7 @@ class CKivDesk_Wnd_Tab : public CWnd {
   int textInset_ = kDefaultTextInset;
 
   KivTabItems items_;
-  KivTabCanvas canvas_;
+  kiv::gdi::KeptCanvas canvas_;
   CFont font_;
   CBitmap normalFace_;
   CBitmap selectedFace_;

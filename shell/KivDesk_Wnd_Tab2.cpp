@@ -1,5 +1,6 @@
 #include "shell/KivDesk_Wnd_Tab2.h"
 
+#include "platform/core/PaintBuffered.h"
 #include "shell/KivUiTheme.h"
 #include "shell/ShellIds.h"
 
@@ -34,7 +35,7 @@ BOOL CKivDesk_Wnd_Tab2::OnEraseBkgnd(CDC*) {
 }
 
 void CKivDesk_Wnd_Tab2::OnPaint() {
-  canvas_.PaintWindow(this, [this](CDC& dc, const CRect& client) { DrawItems(dc, client); });
+  kiv::PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { DrawItems(dc, client); });
 }
 
 void CKivDesk_Wnd_Tab2::DrawItems(CDC& dc, const CRect& client) {

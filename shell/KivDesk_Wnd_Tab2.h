@@ -15,7 +15,7 @@
 #pragma once
 
 #include "platform/core/Wnd.h"
-#include "shell/KivTabCanvas.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivTabItems.h"
 
 class CKivDesk_Wnd_Tab2 : public CWnd {
@@ -48,6 +48,6 @@ class CKivDesk_Wnd_Tab2 : public CWnd {
   void DrawItems(CDC& dc, const CRect& client);
 
   KivTabItems items_;
-  KivTabCanvas canvas_;
+  kiv::gdi::KeptCanvas canvas_;
   CFont font_;
 };

@@ -43,7 +43,7 @@
 #include "net/NetService.h"
 #include "platform/core/Wnd.h"
 #include "requests/RequestWindows.h"
-#include "shell/KivTabCanvas.h"
+#include "platform/gdi/Canvas.h"
 
 class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
  public:
@@ -133,5 +133,5 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
   CRect cellRects_[kIndexCount];
   CRect clockRect_;
   CFont font_;
-  KivTabCanvas canvas_;
+  kiv::gdi::KeptCanvas canvas_;
 };

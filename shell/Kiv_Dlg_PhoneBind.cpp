@@ -2,6 +2,7 @@
 
 #include "platform/core/WinUser.h"
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/AccountIds.h"
 
 const CKiv_Dlg_PhoneBind::LineStyle CKiv_Dlg_PhoneBind::kLineStyles[kLineCount] = {

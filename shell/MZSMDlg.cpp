@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
 #include "platform/sys/GbkText.h"
 #include "platform/ui/Button.h"

@@ -8,6 +8,7 @@
 #include "data/UrlEncodeUtf8.h"
 #include "data/UrlEscape.h"
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/Thread.h"

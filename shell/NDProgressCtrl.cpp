@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/ShellIds.h"
 
 void CNDProgressCtrl::SetRangeMax(short maximum) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/MessageLoop.h"
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Resources.h"
 #include "platform/post/Posting.h"

@@ -6,6 +6,7 @@
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Edit.h"
 #include "requests/RequestProcedures.h"

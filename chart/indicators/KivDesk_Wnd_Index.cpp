@@ -127,7 +127,7 @@ void CKivDesk_Wnd_Index::OnSize(UINT type, int cx, int cy) {
 }
 
 void CKivDesk_Wnd_Index::BuildPictures(int width, int height) {
-  for (KivTabCanvas* picture : {&indexPicture_, &titlePicture_}) {
+  for (kiv::gdi::KeptCanvas* picture : {&indexPicture_, &titlePicture_}) {
     picture->Rebuild(width, height);
     if (picture->IsReady()) picture->Dc().FillSolidRect(0, 0, width, height, RGB(0, 0, 0));
   }

@@ -35,7 +35,7 @@
 #include "net/KivRWLock.h"
 #include "platform/core/Wnd.h"
 #include "shell/KivDesk_Wnd_Tab.h"
-#include "shell/KivTabCanvas.h"
+#include "platform/gdi/Canvas.h"
 
 class CKivDesk_Wnd_Index : public CWnd {
  public:
@@ -100,6 +100,6 @@ class CKivDesk_Wnd_Index : public CWnd {
   CKivRWLock m_Lock;
   // The indicator drawn in full, and that drawing with the title line and
   // crosshair on top.
-  KivTabCanvas indexPicture_;
-  KivTabCanvas titlePicture_;
+  kiv::gdi::KeptCanvas indexPicture_;
+  kiv::gdi::KeptCanvas titlePicture_;
 };

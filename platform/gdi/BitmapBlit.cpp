@@ -1,5 +1,7 @@
 #include "platform/gdi/BitmapBlit.h"
 
+#include "platform/gdi/Canvas.h"
+
 #include <algorithm>
 
 namespace kiv {
@@ -13,9 +15,8 @@ void DrawBitmap(CDC& dc, CBitmap& bitmap, int x, int y, int width, int height) {
   if (cx <= 0 || cy <= 0) return;
   CDC source;
   source.CreateCompatibleDC(&dc);
-  CBitmap* old = source.SelectObject(&bitmap);
+  ScopedSelect select(source, &bitmap);
   dc.BitBlt(x, y, cx, cy, &source, 0, 0, SRCCOPY);
-  source.SelectObject(old);
 }
 
 void StretchBitmap(CDC& dc, CBitmap& bitmap, const RECT& to, int columns) {
@@ -26,20 +27,9 @@ void StretchBitmap(CDC& dc, CBitmap& bitmap, const RECT& to, int columns) {
   if (from <= 0 || size.cy <= 0) return;
   CDC source;
   source.CreateCompatibleDC(&dc);
-  CBitmap* old = source.SelectObject(&bitmap);
+  ScopedSelect select(source, &bitmap);
   dc.StretchBlt(area.left, area.top, area.Width(), area.Height(), &source, 0, 0, from, size.cy, SRCCOPY);
-  source.SelectObject(old);
 }
-
-MemoryCanvas::MemoryCanvas(CDC& target, int width, int height) : width_(width), height_(height) {
-  dc_.CreateCompatibleDC(&target);
-  bitmap_.CreateCompatibleBitmap(&target, std::max(width, 0), std::max(height, 0));
-  previous_ = dc_.SelectObject(&bitmap_);
-}
-
-MemoryCanvas::~MemoryCanvas() { dc_.SelectObject(previous_); }
-
-void MemoryCanvas::CopyTo(CDC& target) { target.BitBlt(0, 0, width_, height_, &dc_, 0, 0, SRCCOPY); }
 
 }  // namespace gdi
 }  // namespace kiv

@@ -4,6 +4,7 @@
 
 #include "platform/core/WinUser.h"
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/notice/NoticeIds.h"
 
 CKivUpWarnDlg::CKivUpWarnDlg(CWnd* parent) : CDialogEx(kIddUpWarn, parent), owner_(parent) {}

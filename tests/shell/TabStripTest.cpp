@@ -188,7 +188,7 @@ TEST_P(TabFaceRun, OneStretchEqualsACopyPerColumn) {
     CDC skinDc;
     skinDc.CreateCompatibleDC(nullptr);
     CBitmap* old = skinDc.SelectObject(&skin);
-    KivTabCanvas stretched, columns;
+    kiv::gdi::KeptCanvas stretched, columns;
     ASSERT_TRUE(stretched.Fit(1366, h + 6));
     ASSERT_TRUE(columns.Fit(1366, h + 6));
     stretched.Dc().FillSolidRect(0, 0, 1366, h + 6, 0x123456);
