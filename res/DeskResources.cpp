@@ -146,9 +146,8 @@ void AddStockInputTemplate(SkinTable* t) {
   t->AddDialogTemplate(kIddStockInput, input);
 }
 
-SkinTable* BuildDesk() {
-  auto* t = new SkinTable();
-
+// The main window's chrome: page buttons, title bar, tab skins.
+void AddChromeSkins(SkinTable* t) {
   // Page buttons of the maximised main window (caption in the picture).
   struct Page { UINT normal, active; const char* caption; };
   const Page pages[] = {{136, 144, "我的股票"}, {319, 320, "推荐"},   {131, 139, "盯盘"},
@@ -186,7 +185,11 @@ SkinTable* BuildDesk() {
   // the buttons write their captions on, in their slots of the tab row.
   AddPair(t, 215, 214, 65, kTabH, "");
   t->AddBitmap(575, Picture(250, 44, "综合选股", kAccent));
+}
 
+// The dialogs' bands and buttons, the chart's buttons and marks, the grid's
+// arrows and the panels' pictures.
+void AddPageSkins(SkinTable* t) {
   // Dialog title bands and their buttons.
   t->AddBitmap(217, Band(1, 22, kBandTop, kBandBottom));
   t->AddBitmap(323, Logo(35, 22, ""));
@@ -225,7 +228,10 @@ SkinTable* BuildDesk() {
   t->AddBitmap(310, ProgressBar(100, 12, true));
   t->AddBitmap(246, SignalIcon(16, 16));
   t->AddBitmap(327, HeadPhoto(kPageButtonW, 88, "翠溪证券"));
+}
 
+// The login, password, risk-disclosure, phone-binding and countdown dialogs.
+void AddAccountSkins(SkinTable* t) {
   // Login dialog.
   // 400 high: the boxes sit at half the height, the busy bar 80 above the
   // bottom, with the check boxes and the login button between.
@@ -255,6 +261,13 @@ SkinTable* BuildDesk() {
   t->AddBitmap(315, CountdownButton(true));
   t->AddBitmap(316, CountdownButton(false));
   t->AddDialogTemplate(kIddUpWarn, UpWarnDialogTemplate());
+}
+
+SkinTable* BuildDesk() {
+  auto* t = new SkinTable();
+  AddChromeSkins(t);
+  AddPageSkins(t);
+  AddAccountSkins(t);
   AddAccountTemplates(t);
   AddMASettingsTemplates(t);
 
