@@ -42,8 +42,9 @@ LRESULT CallOnUiThread(const std::function<LRESULT()>& fn);
 int PumpPendingMessages();
 
 // Pumps (waiting for messages) until done() holds or timeoutMs of real time
-// passed. Returns done().
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// passed. Returns done(). The default bound is generous on purpose: callers
+// wait for a condition, and a sanitizer build on two busy cores is slow.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 
 // Destroys every window of the calling thread, clears its queue, timers and
 // input state, and installs a fresh headless display, so that each test

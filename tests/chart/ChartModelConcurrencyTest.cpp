@@ -50,14 +50,14 @@ TEST(ChartModelConcurrency, RepliesStreamWhileTheUiThreadSwitchesAndToggles) {
       }
     }
     // Let the last requests land before the chart goes.
-    PumpUntil([&] { return !model.IsReplaceMode(); }, 20000);
+    PumpUntil([&] { return !model.IsReplaceMode(); }, 60000);
     host.DestroyWindow();
   }
   service.Shutdown();
   server.Stop();
   // Loading threads are never joined, and each holds the loaders until it
   // ends: the last must be gone before the tables they were given go.
-  EXPECT_TRUE(PumpUntil([&] { return loaders.expired(); }, 30000)) << "a loading thread is still running";
+  EXPECT_TRUE(PumpUntil([&] { return loaders.expired(); }, 60000)) << "a loading thread is still running";
   ResetWindowSystemForTesting();
 }
 

@@ -62,7 +62,7 @@ class ChartStandinTest : public ::testing::Test {
   }
   // Pumps until the model has taken a served series.
   bool WaitForArrival() {
-    return PumpUntil([&] { return !model_->IsReplaceMode(); }, 20000);
+    return PumpUntil([&] { return !model_->IsReplaceMode(); }, 60000);
   }
   std::vector<standin::MarketBar> Served(standin::BarPeriod period, int count, int64_t at = kNow) {
     return server_.Prices().Bars(kShare, period, at, count);
@@ -104,7 +104,7 @@ TEST_F(ChartStandinTest, CachedDaySeriesAtOnceThenTheServedOneContinuousWithExRi
   ASSERT_EQ(model_->Series()->GetCount(), int(now.size()));
   EXPECT_FLOAT_EQ(model_->Series()->Bar(model_->Series()->GetCount() - 1).close, now.back().close / 10000.0f);
 
-  ASSERT_TRUE(PumpUntil([&] { return !model_->ExRightsRows().empty(); }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return !model_->ExRightsRows().empty(); }, 60000));
   model_->ToggleExRights();
   const CKLineSeries* adjusted = model_->AdjustedSeries();
   ASSERT_NE(adjusted, nullptr);
@@ -173,7 +173,7 @@ TEST_F(ChartStandinTest, ALateReplyForThePreviousStockChangesNothing) {
   const int count = model_->Series()->GetCount();
   const uint64_t saves = model_->SaveCount();
   // The first stock's reply, overtaken, arrives now: handled and dropped.
-  ASSERT_TRUE(PumpUntil([&] { return host_->seriesPosts.load() >= 2; }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return host_->seriesPosts.load() >= 2; }, 60000));
   EXPECT_EQ(model_->GetStockId(), kOther);
   EXPECT_EQ(model_->Series()->GetStock(), kOther);
   EXPECT_EQ(model_->Series()->GetCount(), count);

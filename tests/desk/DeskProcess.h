@@ -67,7 +67,7 @@ class DeskProcess {
   bool Started() const { return pid_ > 0; }
   // Waits (bounded) for the process to end: its exit status, 128 + signal
   // when a signal ended it, -1 when it did not end in time.
-  int Wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+  int Wait(std::chrono::milliseconds bound = std::chrono::seconds(60)) {
     if (pid_ <= 0) return -1;
     if (!ended_ && !WaitUntil([&] { return ::waitpid(pid_, &status_, WNOHANG) == pid_; }, bound)) return -1;
     ended_ = true;

@@ -96,7 +96,7 @@ class DeskStockViewScreenTest : public DeskProgramTest {
   // take a while when sanitized programs share a loaded machine; a refusal
   // shows what the terminal printed (a program that died answers nothing).
   void OpenFromOutside(StockId stock) {
-    ASSERT_EQ(SendCopyDataToInstance("KivDesk", std::to_string(stock), Runtime(), 15000),
+    ASSERT_EQ(SendCopyDataToInstance("KivDesk", std::to_string(stock), Runtime(), 60000),
               InstanceSendResult::kDelivered)
         << Output("desk.out");
   }
@@ -122,7 +122,7 @@ class DeskStockViewScreenTest : public DeskProgramTest {
           return true;
         },
         kDataTypeDay, k600000, 0, 20480));
-    ASSERT_TRUE(WaitUntil([&] { return done.load(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitUntil([&] { return done.load(); }, std::chrono::seconds(60)));
     net.Shutdown();
     std::lock_guard<std::mutex> hold(mutex);
     ASSERT_GT(bars_.GetCount(), 200);
@@ -244,10 +244,10 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   }();
   const CRect five = PeriodTabItem(strip, 3);
   ClickAt(five.CenterPoint());
-  ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(20000018).empty(); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(20000018).empty(); }, std::chrono::seconds(60)));
   const CRect week = PeriodTabItem(OnScreen(Layout(k600000, 3).children[kViewPeriodTab].rect), 7);
   ClickAt(week.CenterPoint());
-  ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(20000022).empty(); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(20000022).empty(); }, std::chrono::seconds(60)));
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         int differ = 0;

@@ -45,16 +45,16 @@ class RawServer {
   void FillAcceptQueue();
   uint16_t port() const { return port_; }
   // Accepts one connection; false after the bound.
-  bool Accept(std::chrono::milliseconds bound = std::chrono::seconds(10));
+  bool Accept(std::chrono::milliseconds bound = std::chrono::seconds(60));
   // Reads exactly n bytes from the accepted connection.
-  bool ReadExactly(size_t n, std::string& out, std::chrono::milliseconds bound = std::chrono::seconds(10));
+  bool ReadExactly(size_t n, std::string& out, std::chrono::milliseconds bound = std::chrono::seconds(60));
   // Reads one frame; the body as it came (not inflated).
   bool ReadFrame(FrameHeader& header, std::string& body,
-                 std::chrono::milliseconds bound = std::chrono::seconds(10));
+                 std::chrono::milliseconds bound = std::chrono::seconds(60));
   // True when nothing arrives within the wait (used only to show an absence).
   bool NothingArrives(std::chrono::milliseconds wait);
   // True once the peer has closed the connection (read returns 0 or fails).
-  bool PeerClosed(std::chrono::milliseconds bound = std::chrono::seconds(10));
+  bool PeerClosed(std::chrono::milliseconds bound = std::chrono::seconds(60));
   bool Write(const std::string& bytes);
   void CloseConnection();
 

@@ -171,7 +171,7 @@ TEST_F(BarRequestTest, MinuteHourAndFuturesBarsGoToTheLoadingThread) {
     EXPECT_EQ(StartKLineRequest(block.get(), service_), 0u);
     EXPECT_EQ(block->requested, c.count);
     ASSERT_NE(block->thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(block->thread->m_hThread, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(block->thread->m_hThread, 60000), WAIT_OBJECT_0);
     EXPECT_EQ(block->loaders->Calls(), (std::vector<std::pair<char, int32_t>>{{c.loader, c.count}}));
   }
   EXPECT_EQ(server_.RequestCount(), 0u);

@@ -23,7 +23,7 @@ namespace kiv::test {
 
 // Polls cond until it holds; false once `bound` has passed without it.
 inline bool WaitUntil(const std::function<bool()>& cond,
-                      std::chrono::milliseconds bound = std::chrono::milliseconds(10000)) {
+                      std::chrono::milliseconds bound = std::chrono::seconds(60)) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

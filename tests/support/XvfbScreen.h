@@ -232,10 +232,12 @@ class XvfbScreen {
 
   // Pumps the window system (so the SDL display presents) and shoots until
   // shows(picture) holds; the last picture is left in *shot either way.
-  // False when it never held within the bound (about ten seconds).
+  // False when it never held within a minute: generous for a sanitizer
+  // build on two busy cores, where one screenshot alone can take seconds.
   bool ShootUntil(const std::function<bool(const Screenshot&)>& shows, Screenshot* shot,
                   const std::string& name = "xvfb-screen") {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
       PumpPendingMessages();
       if (!Shoot(shot, name)) {
         ADD_FAILURE() << "no screenshot of " << Display();

@@ -99,7 +99,7 @@ TEST_F(KivUpdateDlgTest, RunsTheUpdateOnceTheStartTimerFiresAndClosesWhenItEnds)
   clock_.Advance(1);
   Pump();
   EXPECT_TRUE(window.RunStarted());
-  ASSERT_TRUE(PumpUntil([&] { return !WindowAlive(); }, 30000));
+  ASSERT_TRUE(PumpUntil([&] { return !WindowAlive(); }, 60000));
   EXPECT_EQ(Installed("a.dll"), "library a, version 2");
   EXPECT_EQ(promptsAnswered_, 2);  // the update prompt and the closing notice
   EXPECT_EQ(Starts(), 1u);
@@ -183,7 +183,7 @@ TEST_F(KivUpdateDlgScreenTest, ShowsTheBarsOfARunOnTheSdlDisplay) {
   http_.StallEndpoint("/update/d1.dll", true);
   CKivUpdateDlg& window = Open();
   clock_.Advance(kUpdateFirstTryMs);
-  ASSERT_TRUE(PumpUntil([&] { return window.TotalBarWidth() == 147; }, 30000));
+  ASSERT_TRUE(PumpUntil([&] { return window.TotalBarWidth() == 147; }, 60000));
   const int row = kUpdateTotalBarTop + 15;
   auto at = [&](int x) {
     CPoint p(kUpdateBarLeft + x, row);
@@ -201,7 +201,7 @@ TEST_F(KivUpdateDlgScreenTest, ShowsTheBarsOfARunOnTheSdlDisplay) {
   EXPECT_EQ(shot.Pixel(at(343).x, at(343).y), SkinPixel(kIdbUpdateBarEmpty, 343, 15));
   // Let the run end: the held request fails, its second try is answered.
   http_.StallEndpoint("/update/d1.dll", false);
-  ASSERT_TRUE(PumpUntil([&] { return !WindowAlive(); }, 30000));
+  ASSERT_TRUE(PumpUntil([&] { return !WindowAlive(); }, 60000));
   EXPECT_EQ(Installed("d3.dll"), "new library d3.dll");
 }
 

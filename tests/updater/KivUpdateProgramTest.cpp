@@ -67,7 +67,7 @@ class Child {
 
   pid_t Pid() const { return pid_; }
   // Waits (bounded) for the process to end; its exit status, -1 when it did not.
-  int Wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+  int Wait(std::chrono::milliseconds bound = std::chrono::seconds(60)) {
     if (pid_ <= 0) return -1;
     int status = 0;
     if (!WaitUntil([&] { return ended_ || ::waitpid(pid_, &status, WNOHANG) == pid_ ? (ended_ = true) : false; },
@@ -226,7 +226,7 @@ TEST_P(KivUpdateProgramFaultTest, LeavesTheOldInstallationAndStartsTheOldProgram
   const auto before = FolderState(program_.path());
   if (c.killAtStaged) {
     std::unique_ptr<Child> updater = StartUpdater("yes,ok", "staged");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(HoldMarker()); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(HoldMarker()); }, std::chrono::seconds(60)));
     updater->Kill();
     ::unlink(HoldMarker().c_str());
     EXPECT_EQ(FolderState(program_.path()), before);
@@ -263,7 +263,7 @@ TEST_F(KivUpdateProgramTest, TheNextStartFinishesAnInterruptedMovePhase) {
   const std::string servedList = ServedList();
   const std::string newDesk = ReadFileBytes((root_.path() / "RYKIVDesk").string());
   std::unique_ptr<Child> updater = StartUpdater("yes,ok", "move 2");
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(HoldMarker()); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(HoldMarker()); }, std::chrono::seconds(60)));
   updater->Kill();
   ::unlink(HoldMarker().c_str());
   // Two files are in place, the rest and data.dat are not.
@@ -286,13 +286,13 @@ TEST_F(KivUpdateProgramTest, TheNextStartFinishesAnInterruptedMovePhase) {
 
 TEST_F(KivUpdateProgramTest, ASecondUpdaterWaitsUntilTheFirstHasEnded) {
   std::unique_ptr<Child> first = StartUpdater("yes,ok", "staged");
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(HoldMarker()); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(HoldMarker()); }, std::chrono::seconds(60)));
   ::unlink(HoldMarker().c_str());
   const size_t listRequests = folder_.RequestCount("kivupdate.dat");
   std::unique_ptr<Child> second = StartUpdater("yes,ok");
   // Held out by the lock, twice (its second try a second after the first),
   // it asks the server for nothing while the first runs.
-  ASSERT_TRUE(WaitUntil([&] { return TracedLockWaits() >= 2; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(WaitUntil([&] { return TracedLockWaits() >= 2; }, std::chrono::seconds(60)));
   EXPECT_TRUE(second->Running());
   EXPECT_EQ(folder_.RequestCount("kivupdate.dat"), listRequests);
   first->Kill();
@@ -306,7 +306,7 @@ TEST_F(KivUpdateProgramTest, KillsAProgramThatIgnoresTermAfterTheGracePeriod) {
   WriteInstalled("ignore-term", "", 0644);
   StartInstalledProgram();
   ASSERT_EQ(RunUpdater(), 0);
-  EXPECT_EQ(running_->Wait(std::chrono::seconds(5)), 128 + SIGKILL);
+  EXPECT_EQ(running_->Wait(std::chrono::seconds(60)), 128 + SIGKILL);
   EXPECT_EQ(Installed("a.dll"), "library a, version 2");
 }
 

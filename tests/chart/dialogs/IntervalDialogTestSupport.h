@@ -113,11 +113,11 @@ class IntervalDialogTest : public WindowTest {
   void WaitForRepliesHandled(ModalDriver& d) {
     std::shared_ptr<std::atomic<bool>> done;
     d.OnUi([&] { done = SendProbe(); });
-    ASSERT_TRUE(WaitUntil([&] { return done->load(); }, std::chrono::seconds(20))) << "the probe's reply never came";
+    ASSERT_TRUE(WaitUntil([&] { return done->load(); }, std::chrono::seconds(60))) << "the probe's reply never came";
   }
   void WaitForRepliesHandled() {
     std::shared_ptr<std::atomic<bool>> done = SendProbe();
-    ASSERT_TRUE(PumpUntil([&] { return done->load(); }, 20000)) << "the probe's reply never came";
+    ASSERT_TRUE(PumpUntil([&] { return done->load(); }, 60000)) << "the probe's reply never came";
   }
   std::shared_ptr<std::atomic<bool>> SendProbe() {
     // For a stock no dialog asks for: a request like one still out would

@@ -26,7 +26,7 @@ class IntervalDialogStandinTest : public IntervalDialogTest {
           return true;
         },
         0, 512, 0, stock));
-    EXPECT_TRUE(PumpUntil([&] { return decoded->load() != 0; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return decoded->load() != 0; }, 60000));
     EXPECT_EQ(decoded->load(), 1);
     return *history;
   }

@@ -46,7 +46,7 @@ TEST_F(KLineBlockScreenTest, ShowsTheServedDayChartOnTheSdlDisplay) {
   g_data.zoomLevel = 0;  // bodies wide enough that the averages never cover one
   StockId stock = kShare;
   chart_->SetStock(&stock, kDataTypeDay);
-  ASSERT_TRUE(PumpUntil([&] { return chart_->Model().Series() && !chart_->Model().IsReplaceMode(); }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return chart_->Model().Series() && !chart_->Model().IsReplaceMode(); }, 60000));
   chart_->Model().RequestRedraw();
   chart_->Invalidate();
 

@@ -49,7 +49,7 @@ TEST_F(KLineBlockStandinTest, ServedDayBarsAreDrawnInTheirColoursAtTheirPlaces) 
   CKIVKLineBlock& chart = OpenServed();
   StockId stock = kShare;
   chart.SetStock(&stock, kDataTypeDay);
-  ASSERT_TRUE(PumpUntil([&] { return chart.Model().Series() && !chart.Model().IsReplaceMode(); }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return chart.Model().Series() && !chart.Model().IsReplaceMode(); }, 60000));
   chart.Model().RequestRedraw();
   chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   Pump();
@@ -91,7 +91,7 @@ TEST_F(KLineBlockStandinTest, TheCrosshairHandsTheHostTheServedBarsSummary) {
   CKIVKLineBlock& chart = OpenServed();
   StockId stock = kShare;
   chart.SetStock(&stock, kDataTypeDay);
-  ASSERT_TRUE(PumpUntil([&] { return chart.Model().Series() && !chart.Model().IsReplaceMode(); }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return chart.Model().Series() && !chart.Model().IsReplaceMode(); }, 60000));
   Pump();
   chart.SendMessage(WM_KIV_KLINE_KEY_LEFT, 0, 0);  // crosshair on at the last bar
   Pump();

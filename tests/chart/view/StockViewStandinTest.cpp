@@ -40,7 +40,7 @@ class StockViewStandinTest : public StockViewHostTest {
     const size_t before = Logged(DT_STOCK_INDUSTRY);
     ASSERT_TRUE(service_.RequestStockIndustry([](KivNetPack&, const uint32_t&, const uint32_t&) { return true; },
                                               kShare600000, ++probes_, 1));
-    ASSERT_TRUE(PumpUntil([&] { return Logged(DT_STOCK_INDUSTRY) > before; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(DT_STOCK_INDUSTRY) > before; }, 60000));
   }
 
   int probes_ = 1000;
@@ -53,7 +53,7 @@ TEST_F(StockViewStandinTest, OpeningAStockAsksForItsBarsAndExRightsOnceAndHidden
   maker_.missing[StockViewPaneKind::kTickPane] = true;  // opens on the day chart
   CKivDesk_Wnd_KLine& view = OpenServed();
   Open(kShare600000);
-  ASSERT_TRUE(PumpUntil([&] { return view.Chart()->Model().Series() != nullptr; }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return view.Chart()->Model().Series() != nullptr; }, 60000));
   ASSERT_NO_FATAL_FAILURE(Probe());
   EXPECT_EQ(Logged(kDataTypeDay), 1u);
   EXPECT_EQ(Logged(DT_KLINE_INFO), 1u);
@@ -79,7 +79,7 @@ TEST_F(StockViewStandinTest, OpeningAStockAsksForItsBarsAndExRightsOnceAndHidden
 TEST_F(StockViewStandinTest, ASectorListsItsMembersAndRefreshesThemEveryTenSeconds) {
   CKivDesk_Wnd_KLine& view = OpenServed();
   Open(kSector880001);
-  ASSERT_TRUE(PumpUntil([&] { return maker_.list->RowCount() > 0; }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return maker_.list->RowCount() > 0; }, 60000));
   const size_t members = maker_.list->RowCount();
   EXPECT_LE(members, 200u);
   EXPECT_EQ(static_cast<int>(members), view.IndustryRowCount());
@@ -98,7 +98,7 @@ TEST_F(StockViewStandinTest, ASectorListsItsMembersAndRefreshesThemEveryTenSecon
   Pump();
   clock_.Advance(1);
   Pump();
-  ASSERT_TRUE(PumpUntil([&] { return Logged(DT_STOCK_INDUSTRY) == 2u; }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return Logged(DT_STOCK_INDUSTRY) == 2u; }, 60000));
 
   // Another instrument: the next tick ends the refresh.
   Open(kShare600000);

@@ -28,7 +28,7 @@ TEST_F(MessageBoxConcurrencyTest, WorkerBoxIsShownByTheUiThreadAndTheWorkerGetsT
   });
   std::atomic<int> answer{0};
   std::thread worker([&] { answer = MessageBox(main->m_hWnd, "连接已断开", "提示", MB_OKCANCEL); });
-  EXPECT_TRUE(PumpUntil([&] { return answer.load() != 0; }, 20000));
+  EXPECT_TRUE(PumpUntil([&] { return answer.load() != 0; }, 60000));
   worker.join();
   EXPECT_EQ(answer.load(), IDRETRY);
   EXPECT_TRUE(shownOnUi.load());

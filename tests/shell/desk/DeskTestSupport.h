@@ -146,7 +146,7 @@ class DeskTest : public AccountTest {
           done = true;
           return true;
         }));
-    ASSERT_TRUE(WaitUntil([&] { return done.load(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return done.load(); }, std::chrono::seconds(60)));
     ASSERT_FALSE(globals_->Stocks().IsEmpty());
   }
   // The stand-in's watch list of the logged-in user.

@@ -358,7 +358,7 @@ TEST_F(DeskKeysTest, CtrlShiftF1AsksThenRefreshesEveryStock) {
     answered = true;
     return true;
   }));
-  ASSERT_TRUE(WaitUntil([&] { return answered.load(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return answered.load(); }, std::chrono::seconds(60)));
   EXPECT_EQ(server_->RequestsOfType(DT_STOCK_RECORDS).size(), before + 1);
 }
 

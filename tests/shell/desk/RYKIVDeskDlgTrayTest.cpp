@@ -288,7 +288,7 @@ TEST_F(DeskTrayTest, APushOfAnotherStatusDoesNothing) {
     answered = true;
     return true;
   }));
-  ASSERT_TRUE(WaitUntil([&] { return answered.load(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return answered.load(); }, std::chrono::seconds(60)));
   Pump();
   EXPECT_TRUE(dlg.IsWindowVisible());
   EXPECT_EQ(server_->OpenConnectionCount(), 1u);

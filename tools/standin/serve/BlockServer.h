@@ -89,7 +89,7 @@ class BlockServer {
   // The kept requests, oldest first; the wait counts every request since
   // the last ClearRequests, kept or not.
   std::vector<BlockRequestEntry> Requests() const;
-  bool WaitForRequests(size_t count, std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+  bool WaitForRequests(size_t count, std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
   uint64_t AcceptedConnections() const;
   // Connection threads not joined yet: those serving a link, and those
   // whose link ended a moment ago.

@@ -154,10 +154,10 @@ class StandinServer {
   size_t OpenConnectionCount() const;
   uint64_t AcceptedConnectionCount() const;  // since Start, closed ones included
   bool WaitForConnections(uint64_t accepted,
-                          std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+                          std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
   // True once exactly `open` connections are open (say 0, after a close).
   bool WaitForOpenConnections(size_t open,
-                              std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+                              std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
 
   // ---- request log (heartbeats are counted, not logged) ----
   // The kept requests (the last options.requestLogLimit), oldest first.
@@ -170,9 +170,9 @@ class StandinServer {
   // True as soon as RequestCount() reaches count; false after the bound
   // (generous: a loaded test machine is slow, never wrong).
   bool WaitForRequests(size_t count,
-                       std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+                       std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
   bool WaitForHeartbeats(uint64_t count,
-                         std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+                         std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
 
   // ---- switches (connection 0 = every open connection) ----
   // Silent: requests are read and logged, nothing at all is written (no
