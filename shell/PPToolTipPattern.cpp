@@ -27,7 +27,83 @@ BYTE* RowFromTop(CCeXDib& pattern, int y) {
 // The S-curve of a ramp position t in -127..128: t^3 / 128 / 128.
 long long SCurve(long long t) { return (t * t * t / 128) / 128; }
 
+// What every effect's fill reads: the pattern's size, the granularity g,
+// the noise scale k and the random source, whose draws come in the order the
+// effects make them (the pictures depend on it).
+struct PatternFill {
+  CCeXDib& pattern;
+  long long w;
+  long long h;
+  long long g;
+  long long k;
+  const std::function<int()>& random;
+
+  long long Noise() const { return random() / k - g; }
+  static void Put(BYTE* row, long long x, long long v) { row[x] = static_cast<BYTE>(v & 0xFF); }
+  BYTE* Row(long long y) const { return RowFromTop(pattern, static_cast<int>(y)); }
+};
+
+// Effect 14: an S-curve down the rows with a side band, b wide at the
+// middle row and narrowing to nothing at the top and bottom; a pattern too
+// narrow or too low for the band has none.
+void FillSideBand(const PatternFill& f) {
+  const long long w = f.w, h = f.h, g = f.g;
+  for (long long y = 0; y < h; ++y) {
+    BYTE* row = f.Row(y);
+    const long long s = SCurve((255 * y) / h - 127);
+    for (long long x = 0; x < w; ++x) f.Put(row, x, 128 + (s * (64 - g) * 2) / 128 + f.Noise());
+  }
+  const long long b = std::min<long long>(w / 6, 16);
+  const long long spread = (h * h) / 4;
+  for (long long y = 0; y < h; ++y) {
+    BYTE* row = f.Row(y);
+    if (b > 0 && spread > 0) {
+      const long long r = y - h / 2;
+      const long long e = (r * b * r) / spread + w / 2 - b;
+      for (long long x = 0; x < w; ++x) {
+        const long long c = x - w / 2;
+        if (e < c) {
+          f.Put(row, x, (128 * (w - x)) / b + g);
+        } else if (c + e < 0) {
+          f.Put(row, x, (255 - g) - (128 * x) / b);
+        }
+      }
+    }
+    for (long long x = 0; x < w; ++x) f.Put(row, x, row[x] + f.Noise());
+  }
+}
+
+// Effect 15: 200 random diagonal strokes over a diagonal ramp.
+void FillStrokes(const PatternFill& f) {
+  const long long w = f.w, h = f.h, g = f.g;
+  f.pattern.Fill(0);
+  const long long stepX = 32767 / w;
+  const long long stepY = 32767 / h;
+  const long long stepLength = 32767 / std::min(w, h);
+  if (stepX > 0 && stepY > 0 && stepLength > 0) {
+    auto set = [&](long long x, long long y, long long v) {
+      if (x >= 0 && x < w && y >= 0 && y < h) f.Put(f.Row(y), x, v);
+    };
+    for (int stroke = 0; stroke < 200; ++stroke) {
+      const long long x0 = f.random() / stepX;
+      const long long y0 = f.random() / stepY;
+      const long long length = (f.random() / stepLength) / 2;
+      const long long v = f.random() / 0x333;
+      for (long long i = 0; i < length; ++i) {
+        if (x0 - i > 0 && y0 + i < h) set(x0 - i, y0 + i, v);
+        if (x0 + i < w && y0 - i > 0) set(w - x0 + i, y0 - i, v);
+      }
+    }
+  }
+  const long long q = (255 - 2 * g - 40) / 2;
+  for (long long y = 0; y < h; ++y) {
+    BYTE* row = f.Row(y);
+    for (long long x = 0; x < w; ++x) f.Put(row, x, row[x] + (q * (w - x)) / w + (q * y) / h + f.random() / f.k);
+  }
+}
+
 }  // namespace
+
 
 void PPToolTipPattern::FillGradient(CDC& dc, const CRect& rect, COLORREF a, COLORREF b, bool horizontal) {
   const long long origin = horizontal ? rect.left : rect.top;
@@ -114,61 +190,12 @@ void PPToolTipPattern::FillPixels(CCeXDib& pattern, UINT effect, int granularity
       }
       break;
     }
-    case 14: {
-      for (long long y = 0; y < h; ++y) {
-        BYTE* row = RowFromTop(pattern, static_cast<int>(y));
-        const long long s = SCurve((255 * y) / h - 127);
-        for (long long x = 0; x < w; ++x) put(row, x, 128 + (s * (64 - g) * 2) / 128 + noise());
-      }
-      // The side band, b wide at the middle row and narrowing to nothing at
-      // the top and bottom; a pattern too narrow or too low for it has none.
-      const long long b = std::min<long long>(w / 6, 16);
-      const long long spread = (h * h) / 4;
-      for (long long y = 0; y < h; ++y) {
-        BYTE* row = RowFromTop(pattern, static_cast<int>(y));
-        if (b > 0 && spread > 0) {
-          const long long r = y - h / 2;
-          const long long e = (r * b * r) / spread + w / 2 - b;
-          for (long long x = 0; x < w; ++x) {
-            const long long c = x - w / 2;
-            if (e < c) {
-              put(row, x, (128 * (w - x)) / b + g);
-            } else if (c + e < 0) {
-              put(row, x, (255 - g) - (128 * x) / b);
-            }
-          }
-        }
-        for (long long x = 0; x < w; ++x) put(row, x, row[x] + noise());
-      }
+    case 14:
+      FillSideBand(PatternFill{pattern, w, h, g, k, random});
       break;
-    }
-    case 15: {
-      pattern.Fill(0);
-      const long long stepX = 32767 / w;
-      const long long stepY = 32767 / h;
-      const long long stepLength = 32767 / std::min(w, h);
-      if (stepX > 0 && stepY > 0 && stepLength > 0) {
-        auto set = [&](long long x, long long y, long long v) {
-          if (x >= 0 && x < w && y >= 0 && y < h) put(RowFromTop(pattern, static_cast<int>(y)), x, v);
-        };
-        for (int stroke = 0; stroke < 200; ++stroke) {
-          const long long x0 = random() / stepX;
-          const long long y0 = random() / stepY;
-          const long long length = (random() / stepLength) / 2;
-          const long long v = random() / 0x333;
-          for (long long i = 0; i < length; ++i) {
-            if (x0 - i > 0 && y0 + i < h) set(x0 - i, y0 + i, v);
-            if (x0 + i < w && y0 - i > 0) set(w - x0 + i, y0 - i, v);
-          }
-        }
-      }
-      const long long q = (255 - 2 * g - 40) / 2;
-      for (long long y = 0; y < h; ++y) {
-        BYTE* row = RowFromTop(pattern, static_cast<int>(y));
-        for (long long x = 0; x < w; ++x) put(row, x, row[x] + (q * (w - x)) / w + (q * y) / h + random() / k);
-      }
+    case 15:
+      FillStrokes(PatternFill{pattern, w, h, g, k, random});
       break;
-    }
     default:
       break;
   }
