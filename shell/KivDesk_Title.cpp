@@ -188,18 +188,6 @@ LRESULT CKivDesk_Title::OnNcHitTest(CPoint screenPoint) {
   return CWnd::OnNcHitTest(screenPoint);
 }
 
-void CKivDesk_Title::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
-  if (drawItem != nullptr) {
-    for (auto& button : buttons_) {
-      if (button && button->m_hWnd == drawItem->hwndItem) {
-        button->DrawButton(CDC::FromHandle(drawItem->hDC));
-        return;
-      }
-    }
-  }
-  CWnd::OnDrawItem(idCtl, drawItem);
-}
-
 LRESULT CKivDesk_Title::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_SELECT) {
     const UINT id = static_cast<UINT>(wParam);
