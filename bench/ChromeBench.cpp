@@ -131,7 +131,7 @@ void BM_TickerTexts(benchmark::State& state) {
   CDC& dc = scene.tickerCanvas.Dc();
   CFont font;
   font.CreateFontIndirect(&UiTheme().lfNormal);
-  CFont* old = dc.SelectObject(&font);
+  kiv::gdi::ScopedSelect select(dc, &font);
   dc.SetBkMode(TRANSPARENT);
   std::vector<std::string> texts;
   const int32_t quotes[4][2] = {{32512345, 32400000}, {110234567, 110500000}, {40123456, 40000000},
@@ -152,7 +152,6 @@ void BM_TickerTexts(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(dc.GetTargetSurface()->Pixels());
   }
-  dc.SelectObject(old);
 }
 BENCHMARK(BM_TickerTexts)->Unit(benchmark::kMicrosecond);
 
@@ -174,14 +173,13 @@ void BM_TitleTexts(benchmark::State& state) {
   CDC& dc = scene.titleCanvas.Dc();
   CFont font;
   font.CreateFontIndirect(&UiTheme().lfSmall);
-  CFont* old = dc.SelectObject(&font);
+  kiv::gdi::ScopedSelect select(dc, &font);
   dc.SetBkMode(TRANSPARENT);
   for (auto _ : state) {
     dc.TextOut(330, 8, kTitleSlogan1, static_cast<int>(std::strlen(kTitleSlogan1)));
     dc.TextOut(400, 8, kTitleSlogan2, static_cast<int>(std::strlen(kTitleSlogan2)));
     benchmark::DoNotOptimize(dc.GetTargetSurface()->Pixels());
   }
-  dc.SelectObject(old);
 }
 BENCHMARK(BM_TitleTexts)->Unit(benchmark::kMicrosecond);
 

@@ -19,6 +19,7 @@
 #include "bench/RatioReporter.h"
 #include "platform/backend/HeadlessDisplay.h"
 #include "platform/core/MessageLoop.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/ui/Button.h"
 #include "res/ResourceTables.h"
 #include "shell/KivUiTheme.h"
@@ -144,20 +145,17 @@ void BM_PlainFillAndDrawText(benchmark::State& state) {
   for (const char* text : kPlainTexts) window.DrawText(text, -1, &warm, DT_CALCRECT | DT_NOPREFIX);
   int i = 0;
   for (auto _ : state) {
-    CDC memory;
-    memory.CreateCompatibleDC(&window);
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(&window, width, height);
-    CBitmap* oldCanvas = memory.SelectObject(&canvas);
-    CFont* oldFont = memory.SelectObject(&bold);
-    CRect r(0, 0, width, height);
-    memory.FillSolidRect(&r, 0xDFFFFF);
-    memory.SetBkMode(TRANSPARENT);
-    r.DeflateRect(12, 12);
-    memory.DrawText(kPlainTexts[i], -1, &r, DT_LEFT | DT_TOP | DT_NOPREFIX);
-    window.BitBlt(0, 0, width, height, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(oldFont);
-    memory.SelectObject(oldCanvas);
+    {
+      kiv::gdi::MemoryCanvas canvas(window, width, height);
+      CDC& memory = canvas.Dc();
+      kiv::gdi::ScopedSelect font(memory, &bold);
+      CRect r(0, 0, width, height);
+      memory.FillSolidRect(&r, 0xDFFFFF);
+      memory.SetBkMode(TRANSPARENT);
+      r.DeflateRect(12, 12);
+      memory.DrawText(kPlainTexts[i], -1, &r, DT_LEFT | DT_TOP | DT_NOPREFIX);
+      canvas.CopyTo(window);
+    }
     benchmark::DoNotOptimize(window.GetTargetSurface());
     i ^= 1;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/gdi/Canvas.h"
 #include "platform/sys/ByteOrder.h"
 
 namespace {
@@ -186,7 +187,6 @@ void CCeXDib::Draw(HDC dc, int x, int y) {
     memory_ = std::make_unique<CDC>();
     memory_->CreateCompatibleDC(CDC::FromHandle(dc));
   }
-  CBitmap* previous = memory_->SelectObject(&section_);
+  kiv::gdi::ScopedSelect select(*memory_, &section_);
   ::BitBlt(dc, x, y, header_.biWidth, header_.biHeight, memory_->GetSafeHdc(), 0, 0, SRCCOPY);
-  memory_->SelectObject(previous);
 }

@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/BitmapBlit.h"
 #include "shell/KivUiTheme.h"
 #include "shell/ShellIds.h"
 
 CKivDesk_Button::CKivDesk_Button(UINT normalBitmapId, UINT activeBitmapId, const char* caption)
     : normalId_(normalBitmapId), activeId_(activeBitmapId) {
   if (caption != nullptr) caption_.assign(caption, strnlen(caption, kMaxCaption));
-}
-
-CKivDesk_Button::~CKivDesk_Button() {
-  if (oldCanvas_ != nullptr) memory_.SelectObject(oldCanvas_);
 }
 
 bool CKivDesk_Button::LoadSkins() {
@@ -29,40 +26,24 @@ void CKivDesk_Button::DrawButton(CDC* target) {
   CSize skin = normalSkin_.GetSize();
   // The surface holds the client and the skin, whichever is larger: the
   // copy to the screen is the skin's size.
-  CSize wanted(std::max<LONG>(client.Width(), skin.cx), std::max<LONG>(client.Height(), skin.cy));
-  if (!memoryMade_) {
-    memory_.CreateCompatibleDC(nullptr);
-    memory_.SetStretchBltMode(HALFTONE);
-    memoryMade_ = true;
-  }
-  if (wanted != canvasSize_) {
-    if (oldCanvas_ != nullptr) memory_.SelectObject(oldCanvas_);
-    canvas_.DeleteObject();
-    canvas_.CreateCompatibleBitmap(target, wanted.cx, wanted.cy);
-    oldCanvas_ = memory_.SelectObject(&canvas_);
-    canvasSize_ = wanted;
-  }
-  CDC skinDc;
-  skinDc.CreateCompatibleDC(&memory_);
-  CBitmap* oldSkin = skinDc.SelectObject(active_ ? &activeSkin_ : &normalSkin_);
-  memory_.BitBlt(0, 0, skin.cx, skin.cy, &skinDc, 0, 0, SRCCOPY);
-  skinDc.SelectObject(oldSkin);
+  if (!canvas_.Fit(std::max<LONG>(client.Width(), skin.cx), std::max<LONG>(client.Height(), skin.cy))) return;
+  kiv::gdi::DrawBitmap(canvas_.Dc(), active_ ? activeSkin_ : normalSkin_, 0, 0, skin.cx, skin.cy);
   if (!caption_.empty()) DrawCaption(CRect(0, 0, client.Width(), client.Height()));
-  target->BitBlt(client.left, client.top, skin.cx, skin.cy, &memory_, 0, 0, SRCCOPY);
+  canvas_.CopyTo(*target, client.left, client.top, skin.cx, skin.cy);
 }
 
 void CKivDesk_Button::DrawCaption(const CRect& client) {
+  CDC& dc = canvas_.Dc();
   CFont font;
   font.CreateFontIndirect(&UiTheme().lfSmall);
-  CFont* oldFont = memory_.SelectObject(&font);
-  CSize text = memory_.GetTextExtent(caption_.c_str(), static_cast<int>(caption_.size()));
-  int oldMode = memory_.SetBkMode(TRANSPARENT);
-  COLORREF oldColor = memory_.SetTextColor(active_ ? kActiveCaption : kNormalCaption);
-  memory_.TextOut(client.left + (client.Width() - text.cx) / 2, client.top + (client.Height() - text.cy) / 2,
-                  caption_.c_str(), static_cast<int>(caption_.size()));
-  memory_.SetTextColor(oldColor);
-  memory_.SetBkMode(oldMode);
-  memory_.SelectObject(oldFont);
+  kiv::gdi::ScopedSelect selectFont(dc, &font);
+  CSize text = dc.GetTextExtent(caption_.c_str(), static_cast<int>(caption_.size()));
+  int oldMode = dc.SetBkMode(TRANSPARENT);
+  COLORREF oldColor = dc.SetTextColor(active_ ? kActiveCaption : kNormalCaption);
+  dc.TextOut(client.left + (client.Width() - text.cx) / 2, client.top + (client.Height() - text.cy) / 2,
+             caption_.c_str(), static_cast<int>(caption_.size()));
+  dc.SetTextColor(oldColor);
+  dc.SetBkMode(oldMode);
 }
 
 void CKivDesk_Button::DrawItem(LPDRAWITEMSTRUCT drawItem) {

@@ -4,9 +4,10 @@
 // and tells its parent of a press (WM_KIV_BUTTON_DOWN) and of a completed
 // click (WM_KIV_SELECT) by posting, never sending.
 //
-// The parent draws it: its WM_DRAWITEM handler calls DrawButton with the
-// request's DC. A parent that leaves WM_DRAWITEM to the default gets the
-// same picture through DrawItem.
+// It paints itself: the owner-draw request that its parent leaves to the
+// default handling comes back to the button (DrawItem), which draws with the
+// request's DC. A parent needs no WM_DRAWITEM handler for it; DrawButton
+// draws the same picture on any DC.
 //
 // A click completes on any release after a press on this button, wherever
 // the pointer is then; the press is forgotten once the click is reported,
@@ -15,13 +16,14 @@
 // normal at the first 50-ms check that finds the pointer outside.
 //
 // The skins are loaded at the first draw and kept; the caption is drawn on
-// the off-screen copy, never into a kept skin. The button owns its memory
-// DC and skins. UI thread only.
+// the off-screen copy, never into a kept skin. The button owns its kept
+// canvas and skins. UI thread only.
 #pragma once
 
 #include <string>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/BitmapButton.h"
 
@@ -33,7 +35,6 @@ class CKivDesk_Button : public CBitmapButton {
 
   // caption may be null; a longer caption is cut at kMaxCaption bytes.
   CKivDesk_Button(UINT normalBitmapId, UINT activeBitmapId, const char* caption = nullptr);
-  ~CKivDesk_Button() override;
 
   // Paints the button on target (null: nothing). Nothing is painted while a
   // skin cannot be loaded; loading is tried again at the next draw.
@@ -59,12 +60,8 @@ class CKivDesk_Button : public CBitmapButton {
   void DrawCaption(const CRect& client);
   void PostToParent(UINT msg, WPARAM wParam, LPARAM lParam);
 
-  CDC memory_;             // off-screen surface, made at the first draw
-  bool memoryMade_ = false;
-  CBitmap canvas_;         // selected into memory_
-  CBitmap* oldCanvas_ = nullptr;
-  CSize canvasSize_;
-  std::string caption_;    // GBK
+  kiv::gdi::KeptCanvas canvas_;  // off-screen copy, made at the first draw
+  std::string caption_;          // GBK
   UINT normalId_;
   UINT activeId_;
   CBitmap normalSkin_;

@@ -115,7 +115,6 @@ CKivDesk_Dlg_Msg::CKivDesk_Dlg_Msg(int slot, const WatchAlert* alert, AlertSigna
 
 CKivDesk_Dlg_Msg::~CKivDesk_Dlg_Msg() {
   if (close_ && ::IsWindow(close_->m_hWnd)) close_->DestroyWindow();
-  if (oldCanvas_ != nullptr) memory_.SelectObject(oldCanvas_);
 }
 
 BOOL CKivDesk_Dlg_Msg::Create() { return CDialog::Create(kIddAlert, nullptr); }
@@ -150,11 +149,8 @@ BOOL CKivDesk_Dlg_Msg::OnInitDialog() {
 
 BOOL CKivDesk_Dlg_Msg::OnEraseBkgnd(CDC*) { return TRUE; }
 
-bool CKivDesk_Dlg_Msg::MakeSurface(CDC* dc, const CRect& client) {
-  memory_.CreateCompatibleDC(nullptr);
-  memory_.SetStretchBltMode(HALFTONE);
-  canvas_.CreateCompatibleBitmap(dc, client.Width(), client.Height());
-  oldCanvas_ = memory_.SelectObject(&canvas_);
+bool CKivDesk_Dlg_Msg::MakeSurface(const CRect& client) {
+  canvas_.Rebuild(client.Width(), client.Height());
   surfaceMade_ = true;
   if (!close_) {
     const CSize button = kiv::gdi::ResourceBitmapSize(kIdbDialogClose);
@@ -175,27 +171,28 @@ void CKivDesk_Dlg_Msg::OnPaint() {
   if (ended_ || !strip_.GetSafeHandle()) return;
   CRect client;
   GetClientRect(&client);
-  if (!surfaceMade_ && !MakeSurface(&dc, client)) {
+  if (!surfaceMade_ && !MakeSurface(client)) {
     AfxMessageBox(kResourceErrorTextFullWidth, MB_OK);
     End();
     return;
   }
+  if (!canvas_.IsReady()) return;  // made at an empty client: nothing to show
   if (contentDirty_) {
     DrawContent(client);
     contentDirty_ = 0;
   }
   // A fresh bottom edge at the current height: a shrinking pop-up keeps the
   // top of its content.
+  CDC& memory = canvas_.Dc();
   CPen border(PS_SOLID, 1, kBorder);
-  CPen* oldPen = memory_.SelectObject(&border);
-  memory_.MoveTo(client.left, client.bottom - 1);
-  memory_.LineTo(client.right - 1, client.bottom - 1);
-  memory_.SelectObject(oldPen);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory_, 0, 0, SRCCOPY);
+  kiv::gdi::ScopedSelect pen(memory, &border);
+  memory.MoveTo(client.left, client.bottom - 1);
+  memory.LineTo(client.right - 1, client.bottom - 1);
+  canvas_.CopyTo(dc, 0, 0, client.Width(), client.Height());
 }
 
 void CKivDesk_Dlg_Msg::DrawContent(const CRect& client) {
-  CDC& dc = memory_;
+  CDC& dc = canvas_.Dc();
   dc.FillSolidRect(&client, kBackground);
   const CSize strip = strip_.GetSize();
   const int oldStretch = dc.SetStretchBltMode(COLORONCOLOR);
@@ -205,7 +202,7 @@ void CKivDesk_Dlg_Msg::DrawContent(const CRect& client) {
   kiv::gdi::DrawBitmap(dc, logo_, client.left + 5, 1);
 
   CPen border(PS_SOLID, 1, kBorder);
-  CPen* oldPen = dc.SelectObject(&border);
+  kiv::gdi::ScopedSelect pen(dc, &border);
   dc.MoveTo(client.left, client.top);
   dc.LineTo(client.left, client.bottom - 1);
   dc.LineTo(client.right - 1, client.bottom - 1);
@@ -215,7 +212,8 @@ void CKivDesk_Dlg_Msg::DrawContent(const CRect& client) {
   dc.LineTo(client.right - 1, client.top + logo.cy);
 
   const int oldMode = dc.SetBkMode(TRANSPARENT);
-  CFont* oldFont = dc.SelectObject(&titleFont_);
+  // The body's font replaces the title's; the DC's own comes back at the end.
+  kiv::gdi::ScopedSelect font(dc, &titleFont_);
   const COLORREF oldColour = dc.SetTextColor(UiTheme().clrText);
   const CSize title = dc.GetTextExtent(kAlertTitle, static_cast<int>(std::strlen(kAlertTitle)));
   dc.TextOut(client.left + 10 + logo.cx, (logo.cy - title.cy) / 2, kAlertTitle,
@@ -226,18 +224,8 @@ void CKivDesk_Dlg_Msg::DrawContent(const CRect& client) {
     dc.SetTextColor(run.colour);
     dc.TextOut(run.at.x, run.at.y, run.text);
   }
-  dc.SelectObject(oldFont);
   dc.SetTextColor(oldColour);
   dc.SetBkMode(oldMode);
-  dc.SelectObject(oldPen);
-}
-
-void CKivDesk_Dlg_Msg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
-  if (drawItem != nullptr && close_ && drawItem->hwndItem == close_->m_hWnd) {
-    close_->DrawButton(CDC::FromHandle(drawItem->hDC));
-    return;
-  }
-  CDialog::OnDrawItem(idCtl, drawItem);
 }
 
 LRESULT CKivDesk_Dlg_Msg::OnNcHitTest(CPoint screenPoint) {

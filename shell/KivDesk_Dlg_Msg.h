@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Dialog.h"
 #include "shell/KivDesk_Button.h"
@@ -76,7 +77,6 @@ class CKivDesk_Dlg_Msg : public CDialog {
   BOOL OnInitDialog() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
-  void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnTimer(UINT_PTR id) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
@@ -86,7 +86,7 @@ class CKivDesk_Dlg_Msg : public CDialog {
  private:
   // Hides the pop-up, stops its timers and tells the owner, once.
   void End();
-  bool MakeSurface(CDC* dc, const CRect& client);
+  bool MakeSurface(const CRect& client);
   void DrawContent(const CRect& client);
 
   const int slot_;
@@ -98,9 +98,7 @@ class CKivDesk_Dlg_Msg : public CDialog {
   int titleHeight_ = 0;
   CFont titleFont_;
   CFont bodyFont_;
-  CDC memory_;
-  CBitmap canvas_;
-  CBitmap* oldCanvas_ = nullptr;
+  kiv::gdi::KeptCanvas canvas_;  // of the first client size
   bool surfaceMade_ = false;
   std::unique_ptr<CKivDesk_Button> close_;
   int contentDirty_ = 1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
 #include "shell/ChromeIds.h"
 #include "shell/KivUiTheme.h"
@@ -137,8 +138,9 @@ void CKivDesk_Title::OnPaint() {
   CRect client;
   GetClientRect(&client);
   if (!canvas_.Fit(client.Width(), client.Height())) return;
+  // Without its skins the bar shows nothing new.
   if (!DrawBar(canvas_.Dc(), client)) return;
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &canvas_.Dc(), 0, 0, SRCCOPY);
+  canvas_.CopyTo(dc);
 }
 
 bool CKivDesk_Title::DrawBar(CDC& memory, const CRect& client) {
@@ -148,13 +150,14 @@ bool CKivDesk_Title::DrawBar(CDC& memory, const CRect& client) {
   skin.CreateCompatibleDC(&memory);
   // The background's first column across the bar, one row below the logo
   // included; nearest-pixel stretching keeps the column's exact colours.
-  CBitmap* oldSkin = skin.SelectObject(&background_);
-  const int oldMode = memory.SetStretchBltMode(COLORONCOLOR);
-  memory.StretchBlt(0, 0, client.Width(), logo.cy + 1, &skin, 0, 0, 1, logo.cy + 1, SRCCOPY);
-  memory.SetStretchBltMode(oldMode);
-  skin.SelectObject(&logo_);
-  memory.BitBlt(0, 0, logo.cx, logo.cy, &skin, 0, 0, SRCCOPY);
-  skin.SelectObject(oldSkin);
+  {
+    kiv::gdi::ScopedSelect selectSkin(skin, &background_);
+    const int oldMode = memory.SetStretchBltMode(COLORONCOLOR);
+    memory.StretchBlt(0, 0, client.Width(), logo.cy + 1, &skin, 0, 0, 1, logo.cy + 1, SRCCOPY);
+    memory.SetStretchBltMode(oldMode);
+    skin.SelectObject(&logo_);
+    memory.BitBlt(0, 0, logo.cx, logo.cy, &skin, 0, 0, SRCCOPY);
+  }
   if (wide_) DrawSlogans(memory, client);
   return true;
 }
@@ -166,7 +169,7 @@ int CKivDesk_Title::SloganLeft() {
 
 void CKivDesk_Title::DrawSlogans(CDC& dc, const CRect& client) {
   if (!sloganFont_.GetSafeHandle()) sloganFont_.CreateFontIndirect(&UiTheme().lfSmall);
-  CFont* oldFont = dc.SelectObject(&sloganFont_);
+  kiv::gdi::ScopedSelect font(dc, &sloganFont_);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc.SetTextColor(kSloganColour);
   const CSize first = dc.GetTextExtent(kTitleSlogan1, static_cast<int>(std::strlen(kTitleSlogan1)));
@@ -176,7 +179,6 @@ void CKivDesk_Title::DrawSlogans(CDC& dc, const CRect& client) {
   dc.TextOut(x + first.cx + kSloganGap, y, kTitleSlogan2, static_cast<int>(std::strlen(kTitleSlogan2)));
   dc.SetTextColor(oldColour);
   dc.SetBkMode(oldMode);
-  dc.SelectObject(oldFont);
 }
 
 LRESULT CKivDesk_Title::OnNcHitTest(CPoint screenPoint) {
@@ -186,18 +188,6 @@ LRESULT CKivDesk_Title::OnNcHitTest(CPoint screenPoint) {
   // The main window beneath answers HTCAPTION: it is dragged by its title.
   if (client.PtInRect(screenPoint)) return HTTRANSPARENT;
   return CWnd::OnNcHitTest(screenPoint);
-}
-
-void CKivDesk_Title::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
-  if (drawItem != nullptr) {
-    for (auto& button : buttons_) {
-      if (button && button->m_hWnd == drawItem->hwndItem) {
-        button->DrawButton(CDC::FromHandle(drawItem->hDC));
-        return;
-      }
-    }
-  }
-  CWnd::OnDrawItem(idCtl, drawItem);
 }
 
 LRESULT CKivDesk_Title::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

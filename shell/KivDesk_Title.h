@@ -73,7 +73,6 @@ class CKivDesk_Title : public CWnd {
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
-  void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) override;
   // WM_KIV_SELECT from the buttons.
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // The bar's own picture (the buttons paint themselves) on dc; false, with

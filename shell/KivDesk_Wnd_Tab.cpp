@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/PaintBuffered.h"
+#include "platform/gdi/Canvas.h"
 
 #include "shell/KivUiTheme.h"
 #include "shell/ShellIds.h"
@@ -115,7 +116,9 @@ void CKivDesk_Wnd_Tab::DrawItems(CDC& dc, const CRect& client) {
   const int faceHeight = normalFace_.GetSize().cy;
   CDC skin;
   skin.CreateCompatibleDC(&dc);
-  CBitmap* oldSkin = skin.SelectObject(&normalFace_);
+  // The faces and separators each select their own skin in turn; the skin
+  // DC's own bitmap comes back at the end.
+  kiv::gdi::ScopedSelect selectSkin(skin, &normalFace_);
   if (items_.Count() == 0) {
     DrawFace(dc, skin, normalFace_, client.left, client.right - 1, client.top, faceHeight);
   } else {
@@ -126,15 +129,13 @@ void CKivDesk_Wnd_Tab::DrawItems(CDC& dc, const CRect& client) {
     }
     // Captions go last, over every face, so that none is cut by the face
     // or the rest drawn after it.
-    CFont* oldFont = dc.SelectObject(&CaptionFont());
+    kiv::gdi::ScopedSelect font(dc, &CaptionFont());
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldColour = dc.GetTextColor();
     for (int i = 0; i < items_.Count(); ++i) DrawCaption(dc, i, items_.ItemRect(i));
     dc.SetTextColor(oldColour);
     dc.SetBkMode(oldMode);
-    dc.SelectObject(oldFont);
   }
-  skin.SelectObject(oldSkin);
 }
 
 void CKivDesk_Wnd_Tab::DrawEqualWidths(CDC& dc, CDC& skin, const CRect& client, int faceHeight) {
@@ -163,33 +164,34 @@ void CKivDesk_Wnd_Tab::DrawEqualWidths(CDC& dc, CDC& skin, const CRect& client, 
 void CKivDesk_Wnd_Tab::DrawTextSized(CDC& dc, CDC& skin, const CRect& client, int faceHeight) {
   const int count = items_.Count();
   const int separatorWidth = separator_.GetSize().cx;
-  // Measured in the caption font, which DrawItems selects only afterwards.
-  CFont* oldFont = dc.SelectObject(&CaptionFont());
   const int inset = std::clamp(textInset_, 0, kMaxTabItemWidth);
   int x = client.left;
   CBitmap* lastFace = &normalFace_;
-  for (int i = 0; i < count; ++i) {
-    if (!items_.HasText(i)) {
-      // Takes no room, and no stale rectangle of an earlier caption keeps
-      // catching presses.
-      items_.SetItemRect(i, CRect());
-      lastFace = &normalFace_;
-      continue;
+  {
+    // Measured in the caption font, which DrawItems selects only afterwards.
+    kiv::gdi::ScopedSelect font(dc, &CaptionFont());
+    for (int i = 0; i < count; ++i) {
+      if (!items_.HasText(i)) {
+        // Takes no room, and no stale rectangle of an earlier caption keeps
+        // catching presses.
+        items_.SetItemRect(i, CRect());
+        lastFace = &normalFace_;
+        continue;
+      }
+      const int textWidth = dc.GetTextExtent(items_.Text(i)).cx;
+      const int right = x + inset + textWidth;
+      items_.SetItemRect(i, CRect(x, client.top, right, client.bottom));
+      lastFace = i == items_.CurSel() ? &selectedFace_ : &normalFace_;
+      DrawFace(dc, skin, *lastFace, x, right, client.top, faceHeight);
+      x = right + 1;
+      if (i != count - 1) {
+        skin.SelectObject(&separator_);
+        dc.BitBlt(x, client.top, separatorWidth, faceHeight, &skin, 0, 0, SRCCOPY);
+        x += separatorWidth;
+      }
+      if (x > client.right + kMaxTabItemWidth) x = client.right + kMaxTabItemWidth;
     }
-    const int textWidth = dc.GetTextExtent(items_.Text(i)).cx;
-    const int right = x + inset + textWidth;
-    items_.SetItemRect(i, CRect(x, client.top, right, client.bottom));
-    lastFace = i == items_.CurSel() ? &selectedFace_ : &normalFace_;
-    DrawFace(dc, skin, *lastFace, x, right, client.top, faceHeight);
-    x = right + 1;
-    if (i != count - 1) {
-      skin.SelectObject(&separator_);
-      dc.BitBlt(x, client.top, separatorWidth, faceHeight, &skin, 0, 0, SRCCOPY);
-      x += separatorWidth;
-    }
-    if (x > client.right + kMaxTabItemWidth) x = client.right + kMaxTabItemWidth;
   }
-  dc.SelectObject(oldFont);
   // The rest continues the last item when it took room; after a separator
   // (the last item had no caption) it is the normal face.
   DrawFace(dc, skin, *lastFace, x, client.right - 1, client.top, faceHeight);

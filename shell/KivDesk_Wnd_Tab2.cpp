@@ -1,6 +1,7 @@
 #include "shell/KivDesk_Wnd_Tab2.h"
 
 #include "platform/core/PaintBuffered.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivUiTheme.h"
 #include "shell/ShellIds.h"
 
@@ -43,9 +44,12 @@ void CKivDesk_Wnd_Tab2::DrawItems(CDC& dc, const CRect& client) {
   dc.FillSolidRect(&client, kBackground);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc.GetTextColor();
-  CFont* oldFont = dc.SelectObject(&font_);
+  kiv::gdi::ScopedSelect font(dc, &font_);
   CPen divider(PS_SOLID, 1, UiTheme().clrText);
-  CPen* oldPen = dc.SelectObject(&divider);
+  CPen bottomLine(PS_SOLID, 1, kBottomLine);
+  // The bottom line's pen replaces the divider's; the DC's own comes back
+  // at the end, while both pens still exist.
+  kiv::gdi::ScopedSelect pen(dc, &divider);
 
   const int count = items_.Count();
   int x = kFirstItemLeft;
@@ -67,13 +71,10 @@ void CKivDesk_Wnd_Tab2::DrawItems(CDC& dc, const CRect& client) {
     }
   }
 
-  CPen bottomLine(PS_SOLID, 1, kBottomLine);
   dc.SelectObject(&bottomLine);
   dc.MoveTo(client.left, client.bottom - 1);
   dc.LineTo(client.right, client.bottom - 1);
 
-  dc.SelectObject(oldPen);
-  dc.SelectObject(oldFont);
   dc.SetTextColor(oldColour);
   dc.SetBkMode(oldMode);
 }

@@ -10,6 +10,8 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/KivMessages.h"
+#include "platform/core/PaintBuffered.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Clock.h"
@@ -211,24 +213,19 @@ void CKivDesk_Wnd_Toolbar::OnSize(UINT type, int cx, int cy) {
 BOOL CKivDesk_Wnd_Toolbar::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CKivDesk_Wnd_Toolbar::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  if (!canvas_.Fit(client.Width(), client.Height())) return;
-  Draw(canvas_.Dc(), client);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &canvas_.Dc(), 0, 0, SRCCOPY);
+  kiv::PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { Draw(dc, client); });
 }
 
 void CKivDesk_Wnd_Toolbar::Draw(CDC& dc, const CRect& client) {
   dc.FillSolidRect(&client, kBackground);
   CPen border(PS_SOLID, 1, kBorder);
-  CPen* oldPen = dc.SelectObject(&border);
+  kiv::gdi::ScopedSelect pen(dc, &border);
   dc.MoveTo(client.left, client.top);
   dc.LineTo(client.left, client.bottom - 1);
   dc.LineTo(client.right - 1, client.bottom - 1);
   dc.LineTo(client.right - 1, client.top);
   dc.LineTo(client.left, client.top);
-  CFont* oldFont = dc.SelectObject(&Font());
+  kiv::gdi::ScopedSelect font(dc, &Font());
   const COLORREF oldColour = dc.SetTextColor(UiTheme().clrText);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
 
@@ -262,8 +259,6 @@ void CKivDesk_Wnd_Toolbar::Draw(CDC& dc, const CRect& client) {
   }
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColour);
-  dc.SelectObject(oldFont);
-  dc.SelectObject(oldPen);
 }
 
 void CKivDesk_Wnd_Toolbar::DrawCell(CDC& dc, int index, const CRect& cell) {

@@ -13,7 +13,6 @@ CKiv_Dlg_About::CKiv_Dlg_About(CWnd* parent) : CDialog(kIddAbout, parent) {}
 
 CKiv_Dlg_About::~CKiv_Dlg_About() {
   if (close_ && ::IsWindow(close_->m_hWnd)) close_->DestroyWindow();
-  if (oldCanvas_ != nullptr) memory_.SelectObject(oldCanvas_);
 }
 
 std::string CKiv_Dlg_About::FormatVersionText(const kiv::FileVersion& v) {
@@ -48,11 +47,8 @@ BOOL CKiv_Dlg_About::OnInitDialog() {
   return TRUE;
 }
 
-bool CKiv_Dlg_About::MakeSurface(CDC* dc, const CRect& client) {
-  memory_.CreateCompatibleDC(dc);
-  memory_.SetStretchBltMode(HALFTONE);
-  canvas_.CreateCompatibleBitmap(dc, client.Width(), client.Height());
-  oldCanvas_ = memory_.SelectObject(&canvas_);
+bool CKiv_Dlg_About::MakeSurface(const CRect& client) {
+  canvas_.Rebuild(client.Width(), client.Height());
   surfaceMade_ = true;
   const CSize button = kiv::gdi::ResourceBitmapSize(kIdbDialogClose);
   auto close = std::make_unique<CKivDesk_Button>(kIdbDialogClose, kIdbDialogCloseActive);
@@ -70,22 +66,25 @@ BOOL CKiv_Dlg_About::OnEraseBkgnd(CDC* dc) {
   if (dc == nullptr || !strip_.GetSafeHandle()) return TRUE;
   CRect client;
   GetClientRect(&client);
-  if (!surfaceMade_ && !MakeSurface(dc, client)) {
+  if (!surfaceMade_ && !MakeSurface(client)) {
     AfxMessageBox(kResourceErrorTextFullWidth, MB_OK);
     EndDialog(IDCANCEL);
     return FALSE;
   }
+  if (!canvas_.IsReady()) return TRUE;  // made at an empty client: nothing to show
   if (needsPaint_) PaintSurface(client);
-  dc->BitBlt(0, 0, client.Width(), client.Height(), &memory_, 0, 0, SRCCOPY);
+  canvas_.CopyTo(*dc, 0, 0, client.Width(), client.Height());
   return TRUE;
 }
 
 void CKiv_Dlg_About::PaintSurface(const CRect& client) {
-  CDC& dc = memory_;
+  CDC& dc = canvas_.Dc();
   dc.FillSolidRect(&client, kBackground);
   CDC skin;
   skin.CreateCompatibleDC(&dc);
-  CBitmap* oldSkin = skin.SelectObject(&strip_);
+  // The picture's and the logo's skins replace the strip's; the DC's own
+  // bitmap comes back at the end.
+  kiv::gdi::ScopedSelect skinBitmap(skin, &strip_);
   const int oldMode = dc.SetStretchBltMode(COLORONCOLOR);
   dc.StretchBlt(0, 0, client.Width(), stripHeight_, &skin, 0, 0, 1, stripHeight_, SRCCOPY);
   dc.SetStretchBltMode(oldMode);
@@ -93,7 +92,9 @@ void CKiv_Dlg_About::PaintSurface(const CRect& client) {
   skin.SelectObject(&logo_);
   dc.BitBlt(client.left + kLogoLeft, 0, logo.cx, logo.cy, &skin, 0, 0, SRCCOPY);
 
-  CFont* oldFont = dc.SelectObject(&titleFont_);
+  // The version's font replaces the title's; the DC's own comes back at the
+  // end.
+  kiv::gdi::ScopedSelect font(dc, &titleFont_);
   const int oldBk = dc.SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc.SetTextColor(UiTheme().clrText);
   const CSize title = dc.GetTextExtent(kAboutTitle, static_cast<int>(std::strlen(kAboutTitle)));
@@ -106,13 +107,14 @@ void CKiv_Dlg_About::PaintSurface(const CRect& client) {
     const int top = stripHeight_ + kPictureBelowStrip;
     skin.SelectObject(&picture_);
     dc.BitBlt(kPictureLeft, top, picture.cx, picture.cy, &skin, 0, 0, SRCCOPY);
-    CPen frame(PS_SOLID, 1, kFrame);
-    CPen* oldPen = dc.SelectObject(&frame);
-    dc.MoveTo(client.left, stripHeight_);
-    dc.LineTo(client.left, client.bottom - 1);
-    dc.LineTo(client.right - 1, client.bottom - 1);
-    dc.LineTo(client.right - 1, stripHeight_ - 1);
-    dc.SelectObject(oldPen);
+    {
+      CPen frame(PS_SOLID, 1, kFrame);
+      kiv::gdi::ScopedSelect pen(dc, &frame);
+      dc.MoveTo(client.left, stripHeight_);
+      dc.LineTo(client.left, client.bottom - 1);
+      dc.LineTo(client.right - 1, client.bottom - 1);
+      dc.LineTo(client.right - 1, stripHeight_ - 1);
+    }
     // The version under the picture.
     dc.SelectObject(&textFont_);
     const CSize text = dc.GetTextExtent(version_);
@@ -120,10 +122,8 @@ void CKiv_Dlg_About::PaintSurface(const CRect& client) {
     dc.TextOut(versionRect_.left, versionRect_.top, version_);
     needsPaint_ = FALSE;
   }
-  skin.SelectObject(oldSkin);
   dc.SetTextColor(oldColour);
   dc.SetBkMode(oldBk);
-  dc.SelectObject(oldFont);
 }
 
 LRESULT CKiv_Dlg_About::OnNcHitTest(CPoint screenPoint) {
@@ -133,14 +133,6 @@ LRESULT CKiv_Dlg_About::OnNcHitTest(CPoint screenPoint) {
   strip.bottom = strip.top + stripHeight_;
   if (strip.PtInRect(screenPoint)) return HTCAPTION;
   return CDialog::OnNcHitTest(screenPoint);
-}
-
-void CKiv_Dlg_About::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
-  if (drawItem != nullptr && close_ && drawItem->hwndItem == close_->m_hWnd) {
-    close_->DrawButton(CDC::FromHandle(drawItem->hDC));
-    return;
-  }
-  CDialog::OnDrawItem(idCtl, drawItem);
 }
 
 LRESULT CKiv_Dlg_About::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "platform/sys/Processes.h"
 #include "platform/ui/Dialog.h"
@@ -58,12 +59,11 @@ class CKiv_Dlg_About : public CDialog {
   BOOL OnInitDialog() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
-  void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) override;
   // WM_KIV_SELECT from the close button.
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  bool MakeSurface(CDC* dc, const CRect& client);
+  bool MakeSurface(const CRect& client);
   void PaintSurface(const CRect& client);
 
   CBitmap strip_;
@@ -72,9 +72,7 @@ class CKiv_Dlg_About : public CDialog {
   CBitmap rule_;     // 210, which must load with the picture
   CFont titleFont_;
   CFont textFont_;
-  CDC memory_;
-  CBitmap canvas_;
-  CBitmap* oldCanvas_ = nullptr;
+  kiv::gdi::KeptCanvas canvas_;  // of the client's size, made at the first erase
   bool surfaceMade_ = false;
   std::unique_ptr<CKivDesk_Button> close_;
   std::string version_;

@@ -69,9 +69,7 @@ CKiv_Dlg_Login::CKiv_Dlg_Login(CCongfig& config, CNetService& net, CWnd* parent)
   }
 }
 
-CKiv_Dlg_Login::~CKiv_Dlg_Login() {
-  if (oldCanvas_ != nullptr) memory_.SelectObject(oldCanvas_);
-}
+CKiv_Dlg_Login::~CKiv_Dlg_Login() = default;
 
 bool CKiv_Dlg_Login::CheckAccountPrefix(const std::string& userName) {
   size_t start = 0;
@@ -231,10 +229,9 @@ void CKiv_Dlg_Login::Layout() {
   GetClientRect(&client);
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
-  CFont* oldFont = dc.SelectObject(&editFont_);
+  kiv::gdi::ScopedSelect font(dc, &editFont_);
   const CSize labelText = dc.GetTextExtent(kUserLabel);
   const CSize captionText = dc.GetTextExtent(kSavePasswordCaption);
-  dc.SelectObject(oldFont);
 
   CRect user, password;
   GetDlgItem(kIdcLoginUserName)->GetWindowRect(&user);
@@ -486,17 +483,6 @@ LRESULT CKiv_Dlg_Login::OnNcHitTest(CPoint screenPoint) {
   return CDialog::OnNcHitTest(screenPoint);
 }
 
-void CKiv_Dlg_Login::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
-  CKivDesk_Button* button = idCtl == kIdcLoginClose ? closeButton_.get()
-                            : idCtl == kIdcLoginButton ? loginButton_.get()
-                                                       : nullptr;
-  if (button != nullptr && drawItem != nullptr) {
-    button->DrawButton(CDC::FromHandle(drawItem->hDC));
-    return;
-  }
-  CDialog::OnDrawItem(idCtl, drawItem);
-}
-
 HBRUSH CKiv_Dlg_Login::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   CDialog::OnCtlColor(dc, wnd, ctlColor);
   dc->SetBkMode(TRANSPARENT);
@@ -514,19 +500,17 @@ void CKiv_Dlg_Login::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  if (!memoryMade_) {
-    memory_.CreateCompatibleDC(&dc);
-    memory_.SetStretchBltMode(HALFTONE);
-    canvas_.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-    oldCanvas_ = memory_.SelectObject(&canvas_);
-    memoryMade_ = true;
+  if (!canvasMade_) {
+    canvas_.Rebuild(client.Width(), client.Height());
+    canvasMade_ = true;
     m_bRepaint = 1;
   }
+  if (!canvas_.IsReady()) return;  // made at an empty client: nothing to show
   if (m_bRepaint) {
-    DrawContent(memory_);
+    DrawContent(canvas_.Dc());
     m_bRepaint = 0;
   }
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory_, 0, 0, SRCCOPY);
+  canvas_.CopyTo(dc, 0, 0, client.Width(), client.Height());
 }
 
 void CKiv_Dlg_Login::DrawContent(CDC& dc) {
@@ -540,7 +524,7 @@ void CKiv_Dlg_Login::DrawContent(CDC& dc) {
   kiv::gdi::StretchBitmap(dc, rule_,
                           CRect(CPoint((client.Width() - rule.cx) / 2, rcFooter_.top - LoginScaleY(6)), rule));
 
-  CFont* oldFont = dc.SelectObject(&editFont_);
+  kiv::gdi::ScopedSelect font(dc, &editFont_);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(kLabelText);
   dc.DrawText(kUserLabel, -1, &rcUserLabel_, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -567,5 +551,4 @@ void CKiv_Dlg_Login::DrawContent(CDC& dc) {
     dc.SetTextColor(ticked ? kLabelText : kDimText);
     dc.DrawText(item.second.second, -1, &caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
-  dc.SelectObject(oldFont);
 }

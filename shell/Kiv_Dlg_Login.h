@@ -33,6 +33,7 @@
 #include <string>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Dialog.h"
@@ -80,7 +81,6 @@ class CKiv_Dlg_Login : public CDialog {
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
-  void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
@@ -106,10 +106,8 @@ class CKiv_Dlg_Login : public CDialog {
   CNetService& net_;
 
   // The canvas: made at the first paint, redrawn when m_bRepaint is set.
-  CDC memory_;
-  bool memoryMade_ = false;
-  CBitmap canvas_;
-  CBitmap* oldCanvas_ = nullptr;
+  kiv::gdi::KeptCanvas canvas_;
+  bool canvasMade_ = false;
   CBitmap background_;  // 205
   CBitmap topEdge_;     // 206
   CBitmap sideEdge_;    // 207

@@ -1,5 +1,6 @@
 #include "shell/Kiv_Dlg_PhoneBind.h"
 
+#include "platform/core/PaintBuffered.h"
 #include "platform/core/WinUser.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
@@ -46,11 +47,10 @@ BOOL CKiv_Dlg_PhoneBind::OnEraseBkgnd(CDC*) {
 }
 
 void CKiv_Dlg_PhoneBind::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  kiv::gdi::MemoryCanvas canvas(dc, client.Width(), client.Height());
-  CDC& memory = canvas.Dc();
+  kiv::PaintBuffered(this, [this](CDC& memory, const CRect& client) { Draw(memory, client); });
+}
+
+void CKiv_Dlg_PhoneBind::Draw(CDC& memory, const CRect& client) {
   memory.FillSolidRect(&client, kBody);
   kiv::gdi::DrawBitmap(memory, background_, 0, 0);
   kiv::gdi::DrawBitmap(memory, firstButton_, client.right - kFirstButtonLeft, client.bottom - kButtonTop);
@@ -59,15 +59,14 @@ void CKiv_Dlg_PhoneBind::OnPaint() {
                        client.bottom - kButtonTop);
   memory.SetBkMode(OPAQUE);
   memory.SetBkColor(kBody);
-  CFont* oldFont = memory.SelectObject(&fonts_[0]);
+  // Each line selects its own font; the DC's comes back at the end.
+  kiv::gdi::ScopedSelect font(memory, &fonts_[0]);
   for (int i = 0; i < kLineCount; ++i) {
     const LineStyle& style = kLineStyles[i];
     memory.SelectObject(&fonts_[style.font]);
     memory.SetTextColor(style.colour);
     memory.TextOut(style.x, style.y, m_strLines[i]);
   }
-  memory.SelectObject(oldFont);
-  canvas.CopyTo(dc);
 }
 
 void CKiv_Dlg_PhoneBind::OnLButtonDown(UINT flags, CPoint point) {

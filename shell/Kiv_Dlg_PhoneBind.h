@@ -52,6 +52,9 @@ class CKiv_Dlg_PhoneBind : public CDialog {
   void OnLButtonDown(UINT flags, CPoint point) override;
 
  private:
+  // The whole picture of the client, on the paint's canvas.
+  void Draw(CDC& memory, const CRect& client);
+
   std::string m_strLines[kLineCount];  // GBK
   CBitmap secondButton_;  // 304
   CBitmap firstButton_;   // 305

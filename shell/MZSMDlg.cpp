@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
@@ -224,18 +225,6 @@ LRESULT CMZSMDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CDialogEx::OnMessage(msg, wParam, lParam);
 }
 
-void CMZSMDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
-  CKivDesk_Button* button = idCtl == kIdcDialogClose     ? close_.get()
-                            : idCtl == kIdcDialogAccept  ? accept_.get()
-                            : idCtl == kIdcDialogDecline ? decline_.get()
-                                                         : nullptr;
-  if (button != nullptr && drawItem != nullptr) {
-    button->DrawButton(CDC::FromHandle(drawItem->hDC));
-    return;
-  }
-  CDialogEx::OnDrawItem(idCtl, drawItem);
-}
-
 HBRUSH CMZSMDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   HBRUSH brush = CDialogEx::OnCtlColor(dc, wnd, ctlColor);
   const int id = wnd != nullptr ? wnd->GetDlgCtrlID() : 0;
@@ -335,11 +324,10 @@ void CMZSMDlg::OnCaptureChanged(CWnd* wnd) {
 }
 
 void CMZSMDlg::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  kiv::gdi::MemoryCanvas canvas(dc, client.Width(), client.Height());
-  CDC& memory = canvas.Dc();
+  kiv::PaintBuffered(this, [this](CDC& memory, const CRect& client) { Draw(memory, client); });
+}
+
+void CMZSMDlg::Draw(CDC& memory, const CRect& client) {
   memory.FillSolidRect(&client, kBody);
 
   int bandHeight = 0;
@@ -349,12 +337,13 @@ void CMZSMDlg::OnPaint() {
     kiv::gdi::StretchBitmap(memory, titleBand_, CRect(0, 0, client.Width(), bandHeight), 1);
   }
   kiv::gdi::DrawBitmap(memory, logo_, 0, 0);
-  CFont* oldFont = memory.SelectObject(&font_);
-  memory.SetBkMode(TRANSPARENT);
-  memory.SetTextColor(0xFFFFFF);
-  CRect caption(0, 0, client.Width(), bandHeight);
-  memory.DrawText(kCaption, -1, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  memory.SelectObject(oldFont);
+  {
+    kiv::gdi::ScopedSelect font(memory, &font_);
+    memory.SetBkMode(TRANSPARENT);
+    memory.SetTextColor(0xFFFFFF);
+    CRect caption(0, 0, client.Width(), bandHeight);
+    memory.DrawText(kCaption, -1, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
 
   const CRect track = ScrollTrack();
   if (!track.IsRectEmpty()) {
@@ -362,6 +351,4 @@ void CMZSMDlg::OnPaint() {
     const CRect thumb = ScrollThumb();
     memory.FillSolidRect(&thumb, kScrollThumb);
   }
-
-  canvas.CopyTo(dc);
 }

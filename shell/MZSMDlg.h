@@ -68,7 +68,6 @@ class CMZSMDlg : public CDialogEx {
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
-  void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
@@ -81,6 +80,9 @@ class CMZSMDlg : public CDialogEx {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The whole picture of the client, on the paint's canvas.
+  void Draw(CDC& memory, const CRect& client);
+
   bool MakeButton(std::unique_ptr<CKivDesk_Button>& button, UINT normal, UINT active, int id, const CRect& rect,
                   bool hover);
   void ResourceError();

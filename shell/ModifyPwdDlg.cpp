@@ -7,6 +7,7 @@
 #include "data/ServerConfig.h"
 #include "data/UrlEncodeUtf8.h"
 #include "data/UrlEscape.h"
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
@@ -176,18 +177,6 @@ BOOL CModifyPwdDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CDialogEx::OnCommand(wParam, lParam);
 }
 
-void CModifyPwdDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
-  CKivDesk_Button* button = idCtl == kIdcDialogClose     ? close_.get()
-                            : idCtl == kIdcDialogAccept  ? confirm_.get()
-                            : idCtl == kIdcDialogDecline ? cancel_.get()
-                                                         : nullptr;
-  if (button != nullptr && drawItem != nullptr) {
-    button->DrawButton(CDC::FromHandle(drawItem->hDC));
-    return;
-  }
-  CDialogEx::OnDrawItem(idCtl, drawItem);
-}
-
 HBRUSH CModifyPwdDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   HBRUSH brush = CDialogEx::OnCtlColor(dc, wnd, ctlColor);
   if (ctlColor == CTLCOLOR_EDIT) {
@@ -218,11 +207,10 @@ BOOL CModifyPwdDlg::OnEraseBkgnd(CDC*) {
 }
 
 void CModifyPwdDlg::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  kiv::gdi::MemoryCanvas canvas(dc, client.Width(), client.Height());
-  CDC& memory = canvas.Dc();
+  kiv::PaintBuffered(this, [this](CDC& memory, const CRect& client) { Draw(memory, client); });
+}
+
+void CModifyPwdDlg::Draw(CDC& memory, const CRect& client) {
   memory.FillSolidRect(&client, kBack);
 
   const CSize band = PwdSkinSize(titleBand_);
@@ -235,7 +223,7 @@ void CModifyPwdDlg::OnPaint() {
                           1);
   kiv::gdi::DrawBitmap(memory, logo_, 0, 0);
 
-  CFont* oldFont = memory.SelectObject(&font_);
+  kiv::gdi::ScopedSelect font(memory, &font_);
   memory.SetBkMode(TRANSPARENT);
   memory.SetTextColor(kLabelText);
   // Centred in the band between the logo and the close button.
@@ -255,9 +243,6 @@ void CModifyPwdDlg::OnPaint() {
   }
   memory.SetTextColor(0x999999);
   memory.DrawText(kNote, -1, &note, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-  memory.SelectObject(oldFont);
-
-  canvas.CopyTo(dc);
 }
 
 void CModifyPwdDlg::OnDestroy() {

@@ -59,7 +59,6 @@ class CModifyPwdDlg : public CDialogEx {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
@@ -69,6 +68,9 @@ class CModifyPwdDlg : public CDialogEx {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The whole picture of the client, on the paint's canvas.
+  void Draw(CDC& memory, const CRect& client);
+
   void Confirm();
   void OnReply(std::unique_ptr<PasswordChangeReply> reply);
   void SetStatus(const char* text);

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
-#include "platform/gdi/Canvas.h"
 #include "shell/ShellIds.h"
 
 void CNDProgressCtrl::SetRangeMax(short maximum) {
@@ -43,12 +43,10 @@ void CNDProgressCtrl::OnTimer(UINT_PTR id) {
 BOOL CNDProgressCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CNDProgressCtrl::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  if (client.IsRectEmpty()) return;
-  kiv::gdi::MemoryCanvas canvas(dc, client.Width(), client.Height());
-  CDC& memory = canvas.Dc();
+  kiv::PaintBuffered(this, [this](CDC& memory, const CRect& client) { DrawBar(memory, client); });
+}
+
+void CNDProgressCtrl::DrawBar(CDC& memory, const CRect& client) {
   memory.FillSolidRect(&client, backColor_);
   int step = Step();
   // Without a step the block has no place (its slide-out divides by the
@@ -70,5 +68,4 @@ void CNDProgressCtrl::OnPaint() {
                            barColor_);
     }
   }
-  canvas.CopyTo(dc);
 }

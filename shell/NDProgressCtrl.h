@@ -35,6 +35,8 @@ class CNDProgressCtrl : public CProgressCtrl {
  private:
   // maximum / 50: 0 when the block cannot move.
   int Step() const { return maximum_ > 0 ? maximum_ / 50 : 0; }
+  // The background and the block, over the whole client.
+  void DrawBar(CDC& memory, const CRect& client);
 
   COLORREF barColor_ = 0xFF901E;
   COLORREF backColor_ = 0x444444;

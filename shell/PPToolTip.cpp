@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/Canvas.h"
 #include "platform/sys/Trace.h"
 
 namespace {
@@ -462,12 +463,6 @@ CSize CPPToolTip::DrawMarkup(CDC* dc, const std::string& text, const CRect& rect
 CSize CPPToolTip::MeasureText(const std::string& text) {
   CRect client(0, 0, 0, 0);
   if (::IsWindow(m_hWnd)) GetClientRect(&client);
-  CDC memory;
-  memory.CreateCompatibleDC(nullptr);
-  CBitmap canvas;
-  canvas.CreateCompatibleBitmap(&memory, std::max<LONG>(client.Width(), 1), std::max<LONG>(client.Height(), 1));
-  CBitmap* old = memory.SelectObject(&canvas);
-  const CSize size = DrawMarkup(&memory, text, client, TRUE);
-  memory.SelectObject(old);
-  return size;
+  kiv::gdi::MemoryCanvas canvas(nullptr, std::max<LONG>(client.Width(), 1), std::max<LONG>(client.Height(), 1));
+  return DrawMarkup(&canvas.Dc(), text, client, TRUE);
 }

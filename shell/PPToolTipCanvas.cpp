@@ -1,5 +1,7 @@
 #include "shell/PPToolTipCanvas.h"
 
+#include "platform/gdi/Canvas.h"
+
 PPToolTipDcCanvas::~PPToolTipDcCanvas() { RestoreFont(); }
 
 void PPToolTipDcCanvas::SelectFont(const LOGFONT& font) {
@@ -43,10 +45,9 @@ void PPToolTipDcCanvas::SetBkMode(int mode) { dc_.SetBkMode(mode); }
 void PPToolTipDcCanvas::Rule(int left, int right, int y) {
   if (right <= left) return;
   CPen pen(PS_SOLID, 1, dc_.GetTextColor());
-  CPen* old = dc_.SelectObject(&pen);
+  kiv::gdi::ScopedSelect select(dc_, &pen);
   dc_.MoveTo(left, y);
   dc_.LineTo(right, y);  // the end point is not drawn
-  dc_.SelectObject(old);
 }
 
 void PPToolTipDcCanvas::DrawIcon(int x, int y, HICON icon, CSize size) {
@@ -55,33 +56,33 @@ void PPToolTipDcCanvas::DrawIcon(int x, int y, HICON icon, CSize size) {
 
 void PPToolTipDcCanvas::DrawBitmap(int x, int y, CBitmap& bitmap, CSize size, bool masked, COLORREF maskColor) {
   if (size.cx <= 0 || size.cy <= 0) return;
-  CDC source;
-  source.CreateCompatibleDC(&dc_);
-  CBitmap* oldSource = source.SelectObject(&bitmap);
   const CSize own = bitmap.GetSize();
-  if (!masked) {
-    if (own == size) {
-      dc_.BitBlt(x, y, size.cx, size.cy, &source, 0, 0, SRCCOPY);
-    } else {
-      dc_.StretchBlt(x, y, size.cx, size.cy, &source, 0, 0, own.cx, own.cy, SRCCOPY);
-    }
-    source.SelectObject(oldSource);
-    return;
-  }
-  // Through a one-image list whose mask colour is the given one, at the
-  // drawn size.
   CBitmap sized;
   CBitmap* image = &bitmap;
-  if (own != size) {
-    sized.CreateCompatibleBitmap(&dc_, size.cx, size.cy);
-    CDC stretch;
-    stretch.CreateCompatibleDC(&dc_);
-    CBitmap* oldStretch = stretch.SelectObject(&sized);
-    stretch.StretchBlt(0, 0, size.cx, size.cy, &source, 0, 0, own.cx, own.cy, SRCCOPY);
-    stretch.SelectObject(oldStretch);
-    image = &sized;
+  {
+    CDC source;
+    source.CreateCompatibleDC(&dc_);
+    kiv::gdi::ScopedSelect selectSource(source, &bitmap);
+    if (!masked) {
+      if (own == size) {
+        dc_.BitBlt(x, y, size.cx, size.cy, &source, 0, 0, SRCCOPY);
+      } else {
+        dc_.StretchBlt(x, y, size.cx, size.cy, &source, 0, 0, own.cx, own.cy, SRCCOPY);
+      }
+      return;
+    }
+    // Through a one-image list whose mask colour is the given one, at the
+    // drawn size; the bitmap is out of the source DC again before the list
+    // takes it.
+    if (own != size) {
+      sized.CreateCompatibleBitmap(&dc_, size.cx, size.cy);
+      CDC stretch;
+      stretch.CreateCompatibleDC(&dc_);
+      kiv::gdi::ScopedSelect selectSized(stretch, &sized);
+      stretch.StretchBlt(0, 0, size.cx, size.cy, &source, 0, 0, own.cx, own.cy, SRCCOPY);
+      image = &sized;
+    }
   }
-  source.SelectObject(oldSource);
   CImageList list;
   if (list.Create(size.cx, size.cy, ILC_COLOR32 | ILC_MASK, 1, 1) && list.Add(image, maskColor) == 0) {
     list.Draw(&dc_, 0, POINT{x, y}, ILD_NORMAL);

@@ -2,6 +2,8 @@
 // placement, shape, background and painting.
 #include <algorithm>
 
+#include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiObject.h"
 #include "shell/PPToolTip.h"
 
@@ -56,9 +58,8 @@ void CPPToolTip::PrepareAndShow(CPoint point) {
   {
     CDC copy;
     copy.CreateCompatibleDC(screen);
-    CBitmap* old = copy.SelectObject(&under_);
+    kiv::gdi::ScopedSelect select(copy, &under_);
     copy.BitBlt(0, 0, rect.Width() + 2, rect.Height() + 2, screen, rect.left, rect.top, SRCCOPY);
-    copy.SelectObject(old);
   }
   ::ReleaseDC(nullptr, screenHandle);
 
@@ -273,19 +274,9 @@ void CPPToolTip::OnPaint() {
   GetClientRect(&client);
   const CRect rect(0, 0, client.Width() - 1, client.Height() - 1);
   if (rect.IsRectEmpty()) return;
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap canvas;
-  canvas.CreateCompatibleBitmap(&dc, rect.Width(), rect.Height());
-  CBitmap* oldCanvas = memory.SelectObject(&canvas);
-  if (under_.GetSafeHandle()) {
-    CDC below;
-    below.CreateCompatibleDC(&dc);
-    CBitmap* oldBelow = below.SelectObject(&under_);
-    memory.BitBlt(0, 0, rect.Width(), rect.Height(), &below, 0, 0, SRCCOPY);
-    below.SelectObject(oldBelow);
-  }
-  DrawTooltip(&memory, rect);
-  dc.BitBlt(0, 0, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(oldCanvas);
+  // The tooltip's rectangle, a column and a row short of the client.
+  kiv::gdi::MemoryCanvas canvas(dc, rect.Width(), rect.Height());
+  kiv::gdi::DrawBitmap(canvas.Dc(), under_, 0, 0, rect.Width(), rect.Height());
+  DrawTooltip(&canvas.Dc(), rect);
+  canvas.CopyTo(dc);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/MessageLoop.h"
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
@@ -165,25 +166,19 @@ void CKivUpdateDlg::DrawBar(CDC& dc, int top, int filledWidth) {
 }
 
 void CKivUpdateDlg::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  kiv::gdi::MemoryCanvas canvas(dc, client.Width(), client.Height());
-  CDC& memory = canvas.Dc();
-  memory.FillSolidRect(&client, kUpdateBackground);
+  kiv::PaintBuffered(this, [this](CDC& memory, const CRect& client) {
+    memory.FillSolidRect(&client, kUpdateBackground);
 
-  kiv::gdi::DrawBitmap(memory, title_, 0, 0);
-  kiv::gdi::DrawBitmap(memory, closeBox_, client.right - closeSize_.cx, 0, closeSize_.cx, closeSize_.cy);
-  DrawBar(memory, kUpdateFileBarTop, fileBar_);
-  DrawBar(memory, kUpdateTotalBarTop, totalBar_);
+    kiv::gdi::DrawBitmap(memory, title_, 0, 0);
+    kiv::gdi::DrawBitmap(memory, closeBox_, client.right - closeSize_.cx, 0, closeSize_.cx, closeSize_.cy);
+    DrawBar(memory, kUpdateFileBarTop, fileBar_);
+    DrawBar(memory, kUpdateTotalBarTop, totalBar_);
 
-  CFont* oldFont = memory.SelectObject(&font_);
-  memory.SetBkMode(TRANSPARENT);
-  memory.SetTextColor(RGB(0, 0, 0));
-  memory.TextOut(kUpdateTotalLabelLeft, kUpdateTotalLabelTop, kUpdateTotalLabel);
-  memory.SelectObject(oldFont);
-
-  canvas.CopyTo(dc);
+    kiv::gdi::ScopedSelect font(memory, &font_);
+    memory.SetBkMode(TRANSPARENT);
+    memory.SetTextColor(RGB(0, 0, 0));
+    memory.TextOut(kUpdateTotalLabelLeft, kUpdateTotalLabelTop, kUpdateTotalLabel);
+  });
 }
 
 HBRUSH CKivUpdateDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {

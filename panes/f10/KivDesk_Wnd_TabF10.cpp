@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gdi/Canvas.h"
+
 namespace {
 
 // Wider than any screen; keeps the layout's sums far from overflowing.
@@ -26,14 +28,15 @@ void CKivDesk_Wnd_TabF10::DrawItems(CDC& dc, const CRect& client) {
   const int faceHeight = NormalFace().GetSize().cy;
   CDC skin;
   skin.CreateCompatibleDC(&dc);
-  CBitmap* oldSkin = skin.SelectObject(&NormalFace());
+  // The faces and separators each select their own skin in turn; the skin
+  // DC's own bitmap comes back at the end.
+  kiv::gdi::ScopedSelect selectSkin(skin, &NormalFace());
   if (Items().Count() == 0) {
     DrawFace(dc, skin, NormalFace(), client.left, client.right - 1, client.top, faceHeight);
-    skin.SelectObject(oldSkin);
     return;
   }
   // Layout measures captions in the caption font, so it is selected first.
-  CFont* oldFont = dc.SelectObject(&CaptionFont());
+  kiv::gdi::ScopedSelect font(dc, &CaptionFont());
   const int oldMode = dc.SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc.GetTextColor();
   if (IsTextSized()) {
@@ -46,8 +49,6 @@ void CKivDesk_Wnd_TabF10::DrawItems(CDC& dc, const CRect& client) {
   for (int i = 0; i < Items().Count(); ++i) DrawCaption(dc, i, Items().ItemRect(i));
   dc.SetTextColor(oldColour);
   dc.SetBkMode(oldMode);
-  dc.SelectObject(oldFont);
-  skin.SelectObject(oldSkin);
 }
 
 void CKivDesk_Wnd_TabF10::DrawTextSizedRows(CDC& dc, CDC& skin, const CRect& client, int faceHeight) {

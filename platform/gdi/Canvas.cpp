@@ -50,5 +50,11 @@ void KeptCanvas::CopyTo(CDC& target, int x, int y) {
   if (ready_) target.BitBlt(x, y, size_.cx, size_.cy, &dc_, 0, 0, SRCCOPY);
 }
 
+void KeptCanvas::CopyTo(CDC& target, int x, int y, int width, int height) {
+  width = std::min<int>(width, size_.cx);
+  height = std::min<int>(height, size_.cy);
+  if (ready_ && width > 0 && height > 0) target.BitBlt(x, y, width, height, &dc_, 0, 0, SRCCOPY);
+}
+
 }  // namespace gdi
 }  // namespace kiv

@@ -85,6 +85,11 @@ class KeptCanvas {
   CBitmap& Bitmap() { return bitmap_; }
   // Copies the whole surface to (x, y) of target; nothing while not ready.
   void CopyTo(CDC& target, int x = 0, int y = 0);
+  // Copies only the surface's top-left width x height (cut to the surface)
+  // to (x, y) of target: for a window whose picture is smaller than the
+  // surface it keeps (a pop-up shrinking away, a button smaller than its
+  // client). Nothing while not ready.
+  void CopyTo(CDC& target, int x, int y, int width, int height);
 
  private:
   CDC dc_;

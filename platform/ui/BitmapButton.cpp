@@ -1,5 +1,6 @@
 #include "platform/ui/BitmapButton.h"
 
+#include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/DC.h"
 
 namespace {
@@ -35,13 +36,5 @@ void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT drawItem) {
   } else if ((state & ODS_DISABLED) && m_bitmapDisabled.GetSafeHandle()) {
     shown = &m_bitmapDisabled;
   }
-  if (!shown->GetSafeHandle()) return;
-  CDC* target = CDC::FromHandle(drawItem->hDC);
-  CDC source;
-  source.CreateCompatibleDC(target);
-  CBitmap* old = source.SelectObject(shown);
-  CSize size = shown->GetSize();
-  const RECT& box = drawItem->rcItem;
-  target->BitBlt(box.left, box.top, size.cx, size.cy, &source, 0, 0, SRCCOPY);
-  source.SelectObject(old);
+  kiv::gdi::DrawBitmap(*CDC::FromHandle(drawItem->hDC), *shown, drawItem->rcItem.left, drawItem->rcItem.top);
 }

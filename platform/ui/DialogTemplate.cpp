@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/Resources.h"
@@ -32,12 +33,11 @@ CSize DialogBaseUnits(const std::string& fontFace, int pointSize) {
   dc.CreateCompatibleDC(nullptr);
   CFont font;
   font.CreatePointFont(pointSize * 10, fontFace.c_str());
-  CFont* old = dc.SelectObject(&font);
+  kiv::gdi::ScopedSelect select(dc, &font);
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   CSize extent = dc.GetTextExtent(kAlphabet, 52);
   TEXTMETRIC tm{};
   dc.GetTextMetrics(&tm);
-  dc.SelectObject(old);
   int cx = (extent.cx / 26 + 1) / 2;  // the average width, rounded
   int cy = tm.tmHeight > 0 ? tm.tmHeight : extent.cy;
   if (cx < 1) cx = 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/MessageLoop.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/Resources.h"
 #include "platform/ui/UiTypes.h"
@@ -218,7 +219,7 @@ class CMenuPopupWnd : public CWnd {
   CSize Measure() {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    CFont* old = dc.SelectObject(&font_);
+    kiv::gdi::ScopedSelect font(dc, &font_);
     int width = kMinWidth, height = 2;
     for (const auto& item : Data(menu_)->items) {
       if (item.flags & MF_SEPARATOR) {
@@ -228,7 +229,6 @@ class CMenuPopupWnd : public CWnd {
       width = std::max<int>(width, kTextLeft + dc.GetTextExtent(Label(item.text)).cx + kTextRightPad);
       height += kItemHeight;
     }
-    dc.SelectObject(old);
     return CSize(width, height);
   }
 
@@ -290,11 +290,10 @@ class CMenuPopupWnd : public CWnd {
         // A check mark: two strokes.
         int cx = r.left + 8, cy = r.top + r.Height() / 2;
         CPen pen(PS_SOLID, 2, color);
-        CPen* oldPen = dc.SelectObject(&pen);
+        kiv::gdi::ScopedSelect select(dc, &pen);
         dc.MoveTo(cx, cy);
         dc.LineTo(cx + 3, cy + 3);
         dc.LineTo(cx + 9, cy - 4);
-        dc.SelectObject(oldPen);
       }
       CRect text(r.left + kTextLeft, r.top, r.right - 12, r.bottom);
       dc.DrawText(Label(item.text), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/MessageLoop.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Static.h"
@@ -74,9 +75,8 @@ class CMessageBoxDialog : public CDialog {
     CRect textRect(0, 0, kMaxTextWidth, 0);
     {
       CClientDC dc(this);
-      CFont* old = dc.SelectObject(GetFont());
+      kiv::gdi::ScopedSelect font(dc, GetFont());
       dc.DrawText(request_.text, &textRect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-      dc.SelectObject(old);
     }
     int n = static_cast<int>(buttons_.size());
     int buttonsWidth = n * kButtonWidth + (n - 1) * kButtonGap;
@@ -184,21 +184,20 @@ class CMessageBoxDialog : public CDialog {
                      : icon == MB_ICONEXCLAMATION ? RGB(0xE0, 0xB0, 0x20)
                                                   : RGB(0x30, 0x70, 0xD0);
     const char* glyph = icon == MB_ICONHAND ? "X" : icon == MB_ICONQUESTION ? "?" : icon == MB_ICONEXCLAMATION ? "!" : "i";
-    CBrush brush(color);
-    CPen pen(PS_SOLID, 1, color);
-    CBrush* oldBrush = dc.SelectObject(&brush);
-    CPen* oldPen = dc.SelectObject(&pen);
-    dc.Ellipse(&iconRect_);
-    dc.SelectObject(oldBrush);
-    dc.SelectObject(oldPen);
+    {
+      CBrush brush(color);
+      CPen pen(PS_SOLID, 1, color);
+      kiv::gdi::ScopedSelect selectBrush(dc, &brush);
+      kiv::gdi::ScopedSelect selectPen(dc, &pen);
+      dc.Ellipse(&iconRect_);
+    }
     CFont bold;
     bold.CreateFont(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
-    CFont* oldFont = dc.SelectObject(&bold);
+    kiv::gdi::ScopedSelect selectFont(dc, &bold);
     dc.SetTextColor(RGB(0xFF, 0xFF, 0xFF));
     dc.SetBkMode(TRANSPARENT);
     CRect r = iconRect_;
     dc.DrawText(glyph, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-    dc.SelectObject(oldFont);
   }
 
  private:

@@ -9,6 +9,7 @@
 #include "data/GlobalObjects.h"
 #include "net/BindAlive.h"
 #include "platform/core/WinUser.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/KernelObjects.h"
@@ -100,10 +101,8 @@ int TextHeight(CWnd* wnd, const LOGFONT& logFont, const char* text) {
   CClientDC dc(wnd);
   CFont font;
   font.CreateFontIndirect(&logFont);
-  CFont* old = dc.SelectObject(&font);
-  const int height = dc.GetTextExtent(text).cy;
-  dc.SelectObject(old);
-  return height;
+  kiv::gdi::ScopedSelect select(dc, &font);
+  return dc.GetTextExtent(text).cy;
 }
 
 }  // namespace

@@ -141,7 +141,6 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   void OnMove(int x, int y) override;
   void OnSize(UINT type, int cx, int cy) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
-  void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) override;
   void OnTimer(UINT_PTR id) override;
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
   void OnPaint() override;

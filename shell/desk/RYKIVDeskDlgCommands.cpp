@@ -215,15 +215,6 @@ LRESULT CRYKIVDeskDlg::OnNcHitTest(CPoint screenPoint) {
   return CWnd::OnNcHitTest(screenPoint);
 }
 
-void CRYKIVDeskDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
-  const int slot = idCtl - static_cast<int>(kIdcFirstPageButton);
-  if (CKivDesk_Button* button = PageButton(slot)) {
-    button->DrawButton(CDC::FromHandle(drawItem->hDC));
-    return;
-  }
-  CKivDialogBase::OnDrawItem(idCtl, drawItem);
-}
-
 void CRYKIVDeskDlg::OnPaint() {
   if (m_nWndState != 1 && !m_bMinimized) {
     CRect work;

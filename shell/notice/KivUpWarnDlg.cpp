@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/PaintBuffered.h"
 #include "platform/core/WinUser.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
@@ -74,11 +75,10 @@ BOOL CKivUpWarnDlg::OnEraseBkgnd(CDC*) {
 }
 
 void CKivUpWarnDlg::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  kiv::gdi::MemoryCanvas canvas(dc, client.Width(), client.Height());
-  CDC& memory = canvas.Dc();
+  kiv::PaintBuffered(this, [this](CDC& memory, const CRect& client) { Draw(memory, client); });
+}
+
+void CKivUpWarnDlg::Draw(CDC& memory, const CRect& client) {
   memory.FillSolidRect(&client, kBody);
 
   kiv::gdi::DrawBitmap(memory, background_, 0, 0);
@@ -90,16 +90,15 @@ void CKivUpWarnDlg::OnPaint() {
     kiv::gdi::DrawBitmap(memory, firstButton_, client.left + kSecondButtonLeft, buttonTop);
   }
 
-  CFont* oldFont = memory.SelectObject(&lineFont_);
-  memory.SetBkMode(OPAQUE);
-  memory.SetBkColor(kBody);
-  memory.SetTextColor(kLineText);
-  memory.TextOut(client.left + kLineLeft, client.bottom - kLineTop, "窗口将在");
-  memory.TextOut(client.left + kLineRestLeft, client.bottom - kLineTop, "秒后自动执行确定选项!");
-  memory.SelectObject(oldFont);
+  {
+    kiv::gdi::ScopedSelect font(memory, &lineFont_);
+    memory.SetBkMode(OPAQUE);
+    memory.SetBkColor(kBody);
+    memory.SetTextColor(kLineText);
+    memory.TextOut(client.left + kLineLeft, client.bottom - kLineTop, "窗口将在");
+    memory.TextOut(client.left + kLineRestLeft, client.bottom - kLineTop, "秒后自动执行确定选项!");
+  }
   DrawCountdown(memory);
-
-  canvas.CopyTo(dc);
 }
 
 CRect CKivUpWarnDlg::NumberRect() const {
@@ -113,12 +112,11 @@ void CKivUpWarnDlg::DrawCountdown(CDC& dc) {
   const CRect box = NumberRect();
   // The last number's digits go with the body behind them.
   dc.FillSolidRect(&box, kBody);
-  CFont* old = dc.SelectObject(&numberFont_);
+  kiv::gdi::ScopedSelect font(dc, &numberFont_);
   dc.SetBkMode(OPAQUE);
   dc.SetBkColor(kBody);
   dc.SetTextColor(kNumberText);
   dc.TextOut(box.left, box.top, CountdownText(m_nSeconds));
-  dc.SelectObject(old);
 }
 
 void CKivUpWarnDlg::RedrawCountdown() {

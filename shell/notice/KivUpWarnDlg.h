@@ -76,6 +76,8 @@ class CKivUpWarnDlg : public CDialogEx {
 
  private:
   void Place();
+  // The whole picture: background, buttons, the line and the number.
+  void Draw(CDC& memory, const CRect& client);
   // The number on dc, in client coordinates.
   void DrawCountdown(CDC& dc);
   // Redraws the number at once (its rectangle only).

@@ -6,6 +6,9 @@
 
 #include "net/BindAlive.h"
 #include "net/FieldIds.h"
+#include "platform/core/PaintBuffered.h"
+#include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/sys/Thread.h"
 #include "tests/guide/ReferenceIds.h"
 #include "tests/guide/StoredRowsJob.h"
@@ -117,38 +120,23 @@ BOOL ReferenceListWindow::OnEraseBkgnd(CDC*) {
 }
 
 void ReferenceListWindow::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  // The picture is made on a memory DC of the client size and shown with
-  // one blit, so the screen never shows half of it.
-  CDC memory;
-  memory.CreateCompatibleDC(&dc);
-  CBitmap canvas;
-  canvas.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* oldCanvas = memory.SelectObject(&canvas);
-  memory.FillSolidRect(&client, kBackground);
-  CFont* oldFont = memory.SelectObject(GetFont());
-  memory.SetBkMode(TRANSPARENT);
-  memory.SetTextColor(kText);
-  DrawHeader(memory, client);
-  DrawRows(memory);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-  memory.SelectObject(oldFont);
-  memory.SelectObject(oldCanvas);
+  // The picture is made on a canvas of the client size and shown with one
+  // copy, so the screen never shows half of it.
+  PaintBuffered(this, [this](CDC& dc, const CRect& client) {
+    dc.FillSolidRect(&client, kBackground);
+    // The dialog's font for every text, the canvas's own back at the end.
+    gdi::ScopedSelect font(dc, GetFont());
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(kText);
+    DrawHeader(dc, client);
+    DrawRows(dc);
+  });
 }
 
 void ReferenceListWindow::DrawHeader(CDC& dc, const CRect& client) {
   if (!headerSkin_.GetSafeHandle()) headerSkin_.LoadBitmap(kIdbReferenceHeader);
-  if (headerSkin_.GetSafeHandle()) {
-    // One column of the skin, stretched across the header.
-    const CSize skin = headerSkin_.GetSize();
-    CDC skinDc;
-    skinDc.CreateCompatibleDC(&dc);
-    CBitmap* old = skinDc.SelectObject(&headerSkin_);
-    dc.StretchBlt(0, 0, client.Width(), kHeaderHeight, &skinDc, 0, 0, 1, skin.cy, SRCCOPY);
-    skinDc.SelectObject(old);
-  }
+  // One column of the skin, stretched across the header.
+  gdi::StretchBitmap(dc, headerSkin_, CRect(0, 0, client.Width(), kHeaderHeight), 1);
   std::string caption;
   GetWindowText(caption);
   CRect title(kMarkLeft, 0, client.right, kHeaderHeight);

@@ -15,6 +15,7 @@
 #include "net/FieldIds.h"
 #include "net/NetService.h"
 #include "net/NetTimings.h"
+#include "platform/gdi/Canvas.h"
 #include "tests/guide/ReferenceIds.h"
 #include "tests/guide/ReferenceListWindow.h"
 #include "tests/guide/ReferenceResources.h"
@@ -119,10 +120,8 @@ class ReferenceListWindowFixture : public WindowTest {
     EXPECT_TRUE(skin.LoadBitmap(kIdbReferenceHeader));
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    CBitmap* old = dc.SelectObject(&skin);
-    const COLORREF pixel = dc.GetPixel(0, y);
-    dc.SelectObject(old);
-    return pixel;
+    gdi::ScopedSelect select(dc, &skin);
+    return dc.GetPixel(0, y);
   }
 
   ScratchFolder scratch_{"guide"};

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/ui/Dialog.h"
 #include "shell/KivDesk_Button.h"
 #include "shell/ShellIds.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -144,6 +145,27 @@ TEST_F(KivDeskButtonTest, ShowsTheSkinOfItsStateAtItsTopLeft) {
   a.SetActive(TRUE);
   Pump();
   EXPECT_EQ(ClientPixel(a, size.cx / 2, size.cy / 2), SkinPixel(kPageActive, size.cx / 2, size.cy / 2));
+}
+
+TEST_F(KivDeskButtonTest, PaintsItselfInADialogThatLeavesTheDrawRequestToTheDefault) {
+  // A dialog with no draw handler of its own: the button's owner-draw
+  // request comes back to the button, as in every skinned dialog.
+  ui::DialogTemplate form;
+  form.style = WS_POPUP | WS_VISIBLE;
+  form.rect = CRect(0, 0, 200, 100);
+  ScopedWindow<CDialog> dialog;
+  ASSERT_TRUE(dialog.CreateIndirect(form));
+  ScopedWindow<CKivDesk_Button> button(kPageNormal, kPageActive);
+  const CSize size = SkinSize(kPageNormal);
+  ASSERT_GT(size.cx, 4);
+  ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(CPoint(10, 10), size), &dialog, 154));
+  Pump();
+  for (CPoint p : {CPoint(0, 0), CPoint(size.cx / 2, size.cy / 2), CPoint(size.cx - 1, size.cy - 1)}) {
+    EXPECT_EQ(ClientPixel(button, p.x, p.y), SkinPixel(kPageNormal, p.x, p.y)) << p.x << "," << p.y;
+  }
+  button.SetActive(TRUE);
+  Pump();
+  EXPECT_EQ(ClientPixel(button, size.cx / 2, size.cy / 2), SkinPixel(kPageActive, size.cx / 2, size.cy / 2));
 }
 
 TEST_F(KivDeskButtonTest, AMissingSkinPaintsNothingInEitherState) {
