@@ -1,8 +1,9 @@
 // The list fill, run on a thread of its own as a reply handler runs on the
-// network I/O thread: the order of its calls on the grid, under the list
-// window's lock with the grid's painting held, and on every way out (early
-// returns included) the grid's redraw back on, the grid invalidated and the
-// lock free.
+// network I/O thread (and once on the grid's own thread, as a window fills
+// the rows a worker posted): the order of its calls on the grid, under the
+// list window's lock with the grid's painting held, and on every way out
+// (early returns included) the grid's redraw back on, the grid invalidated
+// and the lock free.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +31,7 @@ struct FillCase {
   int rows;
   Stop stop;
   std::vector<std::string> calls;
+  bool onGridThread = false;  // filled by the grid's own (UI) thread instead
 };
 
 void Fill(KivListGrid* grid, CKivRWLock* lock, const FillCase& c) {
@@ -65,7 +67,11 @@ TEST_P(KivListFillTest, EndsWithRedrawOnAndTheGridInvalidatedOnEveryPath) {
   CKivRWLock lock;
   grid.WatchLock(&lock);
 
-  std::thread([&] { Fill(&grid, &lock, c); }).join();
+  if (c.onGridThread) {
+    Fill(&grid, &lock, c);
+  } else {
+    std::thread([&] { Fill(&grid, &lock, c); }).join();
+  }
 
   EXPECT_EQ(grid.CallNames(), c.calls);
   for (const RecordingGrid::Call& call : grid.Calls()) {
@@ -81,6 +87,8 @@ TEST_P(KivListFillTest, EndsWithRedrawOnAndTheGridInvalidatedOnEveryPath) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, KivListFillTest,
     ::testing::Values(FillCase{"FullFill", 2, Stop::kNever, kTwoRows},
+                      // Stored rows a worker posted are filled on the UI thread.
+                      FillCase{"FullFillOnTheGridsThread", 2, Stop::kNever, kTwoRows, true},
                       // No rows: the old ones go and no count is set.
                       FillCase{"NoRows", 0, Stop::kNever, {"clear", "resort"}},
                       // A late reply leaves before touching the rows.
@@ -120,21 +128,6 @@ TEST_F(KivListFillRowsTest, WithoutAGridOnlyTheLockIsHeld) {
   }).join();
   EXPECT_TRUE(heldInside);
   EXPECT_TRUE(IsFree(lock));
-}
-
-TEST_F(KivListFillRowsTest, OnTheGridsOwnThreadTheFillEndsTheSameWay) {
-  RecordingGrid grid;
-  ASSERT_TRUE(grid.Open());
-  Pump();
-  const int paintsBefore = grid.Paints();
-  CKivRWLock lock;
-  grid.WatchLock(&lock);
-  Fill(&grid, &lock, FillCase{"", 2, Stop::kNever, {}});
-  EXPECT_EQ(grid.CallNames(), kTwoRows);
-  for (const RecordingGrid::Call& call : grid.Calls()) EXPECT_FALSE(call.redrawOn) << call.what;
-  EXPECT_TRUE(IsRedrawOn(grid.m_hWnd));
-  Pump();
-  EXPECT_EQ(grid.Paints(), paintsBefore + 1);
 }
 
 }  // namespace
