@@ -9,7 +9,9 @@
 // that never reaches the chart (its model is gone, the post fails, or the
 // message is dropped with a window destroyed meanwhile) is saved to its
 // cache file and freed, so the bars fetched are kept for the next time the
-// stock is shown.
+// stock is shown. A bar reply that comes after the model is gone is dropped
+// undecoded, as every reply to a gone object is; the next request for the
+// stock asks for the bars since its cache's last one.
 #pragma once
 
 #include <memory>
