@@ -38,11 +38,11 @@ class BenchHost : public kiv::ChartModelHost {
   HWND ChartHwnd() const override { return nullptr; }
   BOOL PostToChart(UINT, WPARAM, LPARAM) override { return FALSE; }
   LRESULT SendToParent(UINT, WPARAM, LPARAM) override { return 0; }
-  void SetTimer(UINT, UINT) override {}
-  void KillTimer(UINT) override {}
+  void SetChartTimer(UINT, UINT) override {}
+  void KillChartTimer(UINT) override {}
   CWinThreadPtr StartWorker(AFX_THREADPROC, void*) override { return nullptr; }
   int64_t Now() const override { return now; }
-  void Invalidate() override {}
+  void InvalidateChart() override {}
   int64_t now = 2000000000;
 };
 

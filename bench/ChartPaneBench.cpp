@@ -142,7 +142,7 @@ struct PairScene {
     kiv::g_data.crosshairX = p.x;
     kiv::g_data.crosshairY = p.y;
     chart->Model().RequestRedraw();
-    chart->Invalidate();
+    chart->InvalidateChart();
     host.relay.RepaintPane();
     Paint();
   }

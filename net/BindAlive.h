@@ -8,12 +8,26 @@
 //   // any other object: bound to its Lifeline
 //   service.RequestKLine(BindAlive(life_.Ref(), this, &KLineModel::OnPacket), ...);
 //
+//   // with values of the request kept in the handler: the member gets them
+//   // after the three packet arguments, so a late reply for another stock
+//   // can be told apart and dropped
+//   //   bool OnPacket(KivNetPack&, const uint32_t&, const uint32_t&, StockId asked);
+//   service.RequestQuote(BindAlive(this, &QuotePane::OnPacket, m_StockId), m_StockId);
+//
+// The bound values are copied into the handler when it is made (on the
+// thread that asks), so the member reads what was asked, not what the
+// object holds by the time the reply comes; the member takes them by value
+// or const reference.
+//
 // The handler runs on the network service's I/O thread under the token's
 // lock: it may read the object and post to windows, but must not
 // SendMessage to the thread that destroys the window (see LivenessToken.h).
 #pragma once
 
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "net/ConnectionManager.h"
 #include "net/KivNetPack.h"
@@ -21,13 +35,24 @@
 
 namespace kiv {
 
-// A PacketHandler calling (object->*member)(...) only while ref is alive.
-template <class Object, class Owner>
+// A PacketHandler calling (object->*member)(payload, type, extra, bound...)
+// only while ref is alive; true (handled) without calling it otherwise.
+template <class Object, class Owner, class... Bound, class... Values>
 PacketHandler BindAlive(const WindowRef& ref, Object* object,
-                        bool (Owner::*member)(KivNetPack&, const uint32_t&, const uint32_t&)) {
-  return [ref, object, member](KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
+                        bool (Owner::*member)(KivNetPack&, const uint32_t&, const uint32_t&, Bound...),
+                        Values&&... values) {
+  static_assert(sizeof...(Bound) == sizeof...(Values), "BindAlive: one value for each parameter after the packet's");
+  static_assert(((!std::is_lvalue_reference_v<Bound> || std::is_const_v<std::remove_reference_t<Bound>>) && ...),
+                "BindAlive: a bound value is the handler's copy; take it by value or const reference");
+  using Kept = std::tuple<std::decay_t<Bound>...>;
+  return [ref, object, member, kept = Kept(std::forward<Values>(values)...)](
+             KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
     bool result = true;
-    ref.RunIfAlive([&] { result = (object->*member)(payload, type, extra); });
+    ref.RunIfAlive([&] {
+      result = std::apply(
+          [&](const std::decay_t<Bound>&... asked) { return (object->*member)(payload, type, extra, asked...); },
+          kept);
+    });
     return result;
   };
 }
@@ -35,9 +60,11 @@ PacketHandler BindAlive(const WindowRef& ref, Object* object,
 // The same for a window object (anything with GetSafeHwnd): bound to the
 // token of its window, which must exist already (after Create; in OnCreate
 // it does). A handler bound to an object without a window never runs.
-template <class Window, class Owner>
-PacketHandler BindAlive(Window* window, bool (Owner::*member)(KivNetPack&, const uint32_t&, const uint32_t&)) {
-  return BindAlive(WindowRef::Of(window->GetSafeHwnd()), window, member);
+template <class Window, class Owner, class... Bound, class... Values>
+PacketHandler BindAlive(Window* window,
+                        bool (Owner::*member)(KivNetPack&, const uint32_t&, const uint32_t&, Bound...),
+                        Values&&... values) {
+  return BindAlive(WindowRef::Of(window->GetSafeHwnd()), window, member, std::forward<Values>(values)...);
 }
 
 }  // namespace kiv

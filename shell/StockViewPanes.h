@@ -18,6 +18,7 @@
 #include "net/StockId.h"
 #include "platform/core/Wnd.h"
 #include "shell/KivListCell.h"
+#include "shell/KivListFill.h"
 
 enum class StockViewPaneKind {
   kQuoteStrip,         // "StockInfo" 510
@@ -45,23 +46,17 @@ class StockViewPane {
   virtual BOOL IsShownFlag() = 0;
 };
 
-// The member grid of a sector instrument.
-class StockViewIndustryList {
+// The member grid of a sector instrument: a grid the view fills through
+// KivListFill (its window, rows and cells are KivListGrid's).
+class StockViewIndustryList : public KivListGrid {
  public:
-  virtual ~StockViewIndustryList() = default;
   virtual BOOL CreateList(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) = 0;
-  virtual CWnd& Window() = 0;
   virtual void SetFontIndirect(const LOGFONT* font) = 0;
   virtual void SetDirty(BOOL dirty) = 0;
   virtual void SetColumnCount(int count) = 0;
   virtual void SetColumn(int column, const KivListCell* cell) = 0;
   virtual void SetAutoFitColumns(BOOL on) = 0;
   virtual void SetFrozenColumnCount(int count) = 0;
-  // Row and cell operations: under the grid's own lock, any thread.
-  virtual void DeleteAllRows(BOOL takeLock) = 0;
-  virtual void SetRowCount(int count) = 0;
-  virtual void SetCell(int row, int column, const KivListCell* cell) = 0;
-  virtual void Resort() = 0;
 };
 
 // The ten bitmap ids the view was built with, in its order: three tab-strip

@@ -20,12 +20,20 @@ void SaveAndFreeSeries(WPARAM payload) {
 
 }  // namespace
 
-void DeliverSeries(HWND chart, const WindowRef& life, std::unique_ptr<CKLineSeries> series) {
+void PostSeries(HWND chart, std::unique_ptr<CKLineSeries> series) {
   if (!series) return;
   CKLineSeries* raw = series.get();
-  if (life.IsAlive() &&
-      PostOwnedMessage(chart, WM_KIV_SERIES_READY, reinterpret_cast<WPARAM>(raw), 0, &SaveAndFreeSeries)) {
+  if (PostOwnedMessage(chart, WM_KIV_SERIES_READY, reinterpret_cast<WPARAM>(raw), 0, &SaveAndFreeSeries)) {
     series.release();  // the queue, then the chart, owns it now
+    return;
+  }
+  SaveAndFreeSeries(reinterpret_cast<WPARAM>(series.release()));
+}
+
+void DeliverSeries(HWND chart, const WindowRef& life, std::unique_ptr<CKLineSeries> series) {
+  if (!series) return;
+  if (life.IsAlive()) {
+    PostSeries(chart, std::move(series));
     return;
   }
   SaveAndFreeSeries(reinterpret_cast<WPARAM>(series.release()));
@@ -47,18 +55,16 @@ std::unique_ptr<CKLineSeries> NewCachedSeries(StockId stock, uint32_t type, CKiv
   return series;
 }
 
-PacketHandler MakeBarReplyHandler(HWND chart, WindowRef life, CKivStockTable* stocks) {
-  return [chart, life, stocks](KivNetPack& reply, const uint32_t& type, const uint32_t&) {
-    if (!IsBarDataType(type)) return true;
-    StockId stock = 0;
-    KivNetPack bars;
-    if (!OpenBarReply(reply, stock, bars)) return false;
-    if (stock == 0) return false;  // a reply that names no stock has no cache or chart
-    std::unique_ptr<CKLineSeries> series = NewCachedSeries(stock, type, stocks);
-    AddReplyBars(bars, type, series.get());
-    DeliverSeries(chart, life, std::move(series));
-    return true;
-  };
+bool PostBarReply(KivNetPack& reply, uint32_t type, HWND chart, CKivStockTable* stocks) {
+  if (!IsBarDataType(type)) return true;
+  StockId stock = 0;
+  KivNetPack bars;
+  if (!OpenBarReply(reply, stock, bars)) return false;
+  if (stock == 0) return false;  // a reply that names no stock has no cache or chart
+  std::unique_ptr<CKLineSeries> series = NewCachedSeries(stock, type, stocks);
+  AddReplyBars(bars, type, series.get());
+  PostSeries(chart, std::move(series));
+  return true;
 }
 
 namespace {

@@ -98,20 +98,19 @@ BarRequestState ChartModel::BarState() const {
 }
 
 PacketHandler ChartModel::BarHandler() {
-  return MakeBarReplyHandler(host_.ChartHwnd(), life_.Ref(), services_.stocks);
+  return BindAlive(life_.Ref(), this, &ChartModel::OnBarReply, host_.ChartHwnd());
 }
 
 PacketHandler ChartModel::ReplyHandler() { return BindAlive(life_.Ref(), this, &ChartModel::OnPacket); }
 
+bool ChartModel::OnBarReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, HWND chart) {
+  return PostBarReply(reply, type, chart, services_.stocks);
+}
+
 bool ChartModel::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra) {
   // I/O thread: the host is the UI thread's; only the copied handle is read.
   const HWND chart = chartHwnd_.load();
-  // This runs under the model's own liveness lock (BindAlive), so the
-  // series goes out on the chart window's token: asking the model's again
-  // would wait on the lock this thread holds.
-  if (IsBarDataType(type)) {
-    return MakeBarReplyHandler(chart, WindowRef::Of(chart), services_.stocks)(reply, type, extra);
-  }
+  if (IsBarDataType(type)) return OnBarReply(reply, type, extra, chart);
   if (type != DT_KLINE_INFO) return true;
   auto pack = std::make_unique<KivNetPack>();
   if (!reply.GetPack(*pack, GROUP_EXRIGHTS_REPLY, 0)) return false;
@@ -144,7 +143,7 @@ void ChartModel::SetStock(StockId* id, DataType period) {
     g_bFirstKLineLoad = false;
   }
   chartHwnd_ = host_.ChartHwnd();
-  host_.KillTimer(kPollTimerId);
+  host_.KillChartTimer(kPollTimerId);
   // What the shown series gained since its last save is kept before it goes.
   SaveSeries(true);
 
@@ -191,14 +190,14 @@ void ChartModel::SetStock(StockId* id, DataType period) {
   }
   m_bHolderRecords = 0;
   m_bReplaceSeries = 0;
-  host_.Invalidate();
+  host_.InvalidateChart();
   // A running holder-marks worker keeps its slot, with the stock it fetches
   // for: its late records are dropped, and a new fetch waits for it.
 
   m_bReplaceSeries = 1;
   StartBarRequest();
   m_bRequestPending = 1;
-  host_.SetTimer(kPollTimerId, kPollPeriodMs);
+  host_.SetChartTimer(kPollTimerId, kPollPeriodMs);
 
   ReplayExRightsCache();
   if (StockMarket(m_StockId) != kMarketFourthBoard && services_.net) RequestKLineBlockData(this, *services_.net);
@@ -300,13 +299,13 @@ LRESULT ChartModel::OnSeriesReady(WPARAM wParam, LPARAM lParam) {
     m_pAdjustedSeries.reset();
     rawGeneration_ = adjustedGeneration_ = 0;
     dirty_ = false;
-    host_.KillTimer(kPollTimerId);
+    host_.KillChartTimer(kPollTimerId);
     if (!m_bRequestPending) {
       StartBarRequest();
       m_bRequestPending = 1;
-      host_.SetTimer(kPollTimerId, kPollPeriodMs);
+      host_.SetChartTimer(kPollTimerId, kPollPeriodMs);
     } else {
-      host_.SetTimer(kPollTimerId, kRetryPeriodMs);
+      host_.SetChartTimer(kPollTimerId, kRetryPeriodMs);
     }
     return 0;
   } else if (m_pSeries->GetCount() < 1) {
@@ -329,18 +328,18 @@ LRESULT ChartModel::OnSeriesReady(WPARAM wParam, LPARAM lParam) {
   host_.SendToParent(WM_KIV_SERIES_READY, reinterpret_cast<WPARAM>(DrawnSeries()), 0);
   if (rightAlign && m_pSeries) RightAlign();
   m_bRedraw = 1;
-  host_.Invalidate();
+  host_.InvalidateChart();
   SaveSeries(false);
 
   if ((!m_bReplaceSeries || !m_bShown) && m_DataType == kDataTypeDay && !m_bHolderRecords && !holderSlot_.occupied) {
-    host_.KillTimer(kHolderTimerId);
+    host_.KillChartTimer(kHolderTimerId);
     StartHolderWorker();
-    host_.SetTimer(kHolderTimerId, kHolderPeriodMs);
+    host_.SetChartTimer(kHolderTimerId, kHolderPeriodMs);
   }
   if (m_bReplaceSeries && m_bShown) {
-    host_.KillTimer(kPollTimerId);
+    host_.KillChartTimer(kPollTimerId);
     if (!m_bRequestPending) StartBarRequest();
-    host_.SetTimer(kPollTimerId, kPollPeriodMs);
+    host_.SetChartTimer(kPollTimerId, kPollPeriodMs);
   }
   BuildHolderMarksOfSeries();
   return 0;
@@ -364,7 +363,7 @@ LRESULT ChartModel::OnExRightsReady(WPARAM, LPARAM) {
   RecomputeLinesOnDrawn();
   host_.SendToParent(WM_KIV_SERIES_READY, reinterpret_cast<WPARAM>(DrawnSeries()), 0);
   m_bRedraw = 1;
-  host_.Invalidate();
+  host_.InvalidateChart();
   return 0;
 }
 
@@ -446,7 +445,7 @@ void ChartModel::ToggleExRights() {
   RecomputeLinesOnDrawn();
   host_.SendToParent(WM_KIV_SERIES_READY, reinterpret_cast<WPARAM>(DrawnSeries()), 0);
   m_bRedraw = 1;
-  host_.Invalidate();
+  host_.InvalidateChart();
 }
 
 void ChartModel::ToggleShortMarks() {
@@ -463,23 +462,23 @@ void ChartModel::ToggleShortMarks() {
     }
   }
   m_bRedraw = 1;
-  host_.Invalidate();
+  host_.InvalidateChart();
 }
 
 void ChartModel::ToggleIndexMarks() {
   if (m_DataType != kDataTypeDay) return;
   m_DisplayOptions = (m_DisplayOptions & kIndexMarksBit) ? 0 : kIndexMarksBit;
   m_bRedraw = 1;
-  host_.Invalidate();
+  host_.InvalidateChart();
 }
 
 void ChartModel::ToggleMidTermMarks() {
   if (m_DataType == kDataTypeDay) {
     m_DisplayOptions ^= kMidTermBit;
     m_bRedraw = 1;
-    host_.Invalidate();
+    host_.InvalidateChart();
   } else if (m_DataType == kDataTypeMin1 || m_DataType == kDataTypeMin5 || m_DataType == kDataTypeHour) {
-    host_.Invalidate();
+    host_.InvalidateChart();
   }
 }
 
@@ -511,14 +510,14 @@ LRESULT ChartModel::OnHolderMarks(WPARAM wParam, LPARAM lParam) {
   // Records fetched for a stock shown before: freed, and the new stock's
   // fetch may start.
   if (!forShownStock) return 0;
-  host_.KillTimer(kHolderTimerId);
+  host_.KillChartTimer(kHolderTimerId);
   m_bHolderRecords = 1;
   if (!records || !m_pSeries || m_pSeries->GetCount() < 1) return 0;
   ScopedSpinWriteLock hold(&m_SeriesLock);
   const int count = static_cast<int>(lParam);
   BuildHolderTexts(m_pSeries.get(), records.get(), count);
   m_bRedraw = 1;
-  host_.Invalidate();
+  host_.InvalidateChart();
   return 0;
 }
 
@@ -526,7 +525,7 @@ void ChartModel::BuildHolderMarksOfSeries() {
   if (!m_pSeries) return;
   if (BuildHolderMarks(m_pSeries.get(), m_StockId)) {
     m_bRedraw = 1;
-    host_.Invalidate();
+    host_.InvalidateChart();
   }
 }
 
@@ -535,15 +534,15 @@ void ChartModel::BuildHolderMarksOfSeries() {
 void ChartModel::OnTimer(UINT id) {
   if (!m_bShown) return;
   if (id == kPollTimerId) {
-    host_.KillTimer(kPollTimerId);
+    host_.KillChartTimer(kPollTimerId);
     ScopedSpinWriteLock hold(&m_SeriesLock);
     StartBarRequest();
-    host_.SetTimer(kPollTimerId, kPollPeriodMs);
+    host_.SetChartTimer(kPollTimerId, kPollPeriodMs);
   } else if (id == kHolderTimerId) {
-    host_.KillTimer(kHolderTimerId);
+    host_.KillChartTimer(kHolderTimerId);
     if (!holderSlot_.occupied) {
       StartHolderWorker();
-      host_.SetTimer(kHolderTimerId, kHolderPeriodMs);
+      host_.SetChartTimer(kHolderTimerId, kHolderPeriodMs);
       ScopedSpinWriteLock hold(&m_SeriesLock);
       BuildHolderMarksOfSeries();
     }

@@ -15,15 +15,17 @@
 // it sends to its parent with WM_KIV_SERIES_READY stays the model's and is
 // valid until the next WM_KIV_SERIES_READY.
 //
-// Threads: everything runs on the UI thread, except two callbacks that never
+// Threads: everything runs on the UI thread, except callbacks that never
 // touch a member but the one said here:
-//   - the bar-reply handler and the HTTP loaders hold the window's handle and
-//     the model's liveness reference by value, decode on their own thread
-//     without any lock of the model, and post the series (ChartBarDelivery.h);
-//   - the ex-rights reply handler runs bound to the model's Lifeline and
-//     only stores the reply under m_SeriesLock and posts
-//     WM_KIV_EXRIGHTS_READY; OnExRightsReady copies the rows into a table the
-//     UI thread owns, which painting and the adjustment read.
+//   - the reply handlers run bound to the model's Lifeline (BindAlive); a
+//     bar reply, through either handler, reads only the stock table, decodes
+//     without any lock of the model's data and posts the series to the chart
+//     window's handle (ChartBarDelivery.h);
+//   - the HTTP loaders hold the window's handle and the model's liveness
+//     reference by value, and deliver the same way;
+//   - an ex-rights reply is only stored under m_SeriesLock, with
+//     WM_KIV_EXRIGHTS_READY posted; OnExRightsReady copies the rows into a
+//     table the UI thread owns, which painting and the adjustment read.
 // The host destroys its window before the model (the window's queue may
 // hold series for it).
 #pragma once
@@ -112,6 +114,9 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   // The reply handler of RequestKLineBlockData (ex-rights), and of bar
   // replies when bound that way. I/O thread.
   bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
+  // A bar reply: its series goes to `chart` (the chart window's handle when
+  // it was asked for). I/O thread, under the model's liveness.
+  bool OnBarReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, HWND chart);
 
   // ---- what painting, the indicator pane and tests read (UI thread) ----
   const CKLineSeries* Series() const { return m_pSeries.get(); }
@@ -128,7 +133,7 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   void SetDisplayOptions(uint8_t bits) {
     m_DisplayOptions = bits;
     m_bRedraw = 1;
-    host_.Invalidate();
+    host_.InvalidateChart();
   }
   // The chart's last WM_SHOWWINDOW flag.
   BOOL IsShown() const { return m_bShown; }

@@ -23,16 +23,18 @@ class ChartModelHost {
   virtual BOOL PostToChart(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
   // SendMessage to the chart window's parent.
   virtual LRESULT SendToParent(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
-  // The chart window's timers.
-  virtual void SetTimer(UINT id, UINT elapseMs) = 0;
-  virtual void KillTimer(UINT id) = 0;
+  // The chart window's timers. (Named apart from CWnd's SetTimer and
+  // KillTimer, which the chart window also has.)
+  virtual void SetChartTimer(UINT id, UINT elapseMs) = 0;
+  virtual void KillChartTimer(UINT id) = 0;
   // Starts proc(param) on a worker thread (AfxBeginThread); null on failure,
   // when the caller still owns param.
   virtual CWinThreadPtr StartWorker(AFX_THREADPROC proc, void* param) = 0;
   // Seconds since 1970.
   virtual int64_t Now() const = 0;
-  // The whole chart is to be repainted.
-  virtual void Invalidate() = 0;
+  // The whole chart is to be repainted, without erasing first (unlike
+  // CWnd::Invalidate()): the chart's paint covers every pixel.
+  virtual void InvalidateChart() = 0;
 };
 
 }  // namespace kiv

@@ -22,8 +22,8 @@
 //
 // Threads: the UI thread, except OnPacket (the member list's reply), which
 // runs on the network I/O thread under the view's liveness token: it
-// replaces the member list under m_Lock and fills the grid through the
-// grid's own locked row and cell operations.
+// replaces the member list and fills the grid in one fill under m_Lock
+// (KivListFill), through the grid's own locked row and cell operations.
 #pragma once
 
 #include <array>

@@ -112,7 +112,7 @@ void CKivDesk_Wnd_KLine::ShowChartPage(int item, DataType period) {
   m_pKLine->SendMessage(WM_KIV_PERIOD_SLOT, static_cast<WPARAM>(item), 0);
   StockId id = m_StockId;
   m_pKLine->SetStock(&id, period);
-  m_pKLine->Invalidate();
+  m_pKLine->InvalidateChart();
   m_pKLine->ShowWindow(SW_SHOW);
   StockViewPane* flow = Pane(StockViewPaneKind::kMoneyFlow);
   if (flow && period != kDay) flow->SetStock(m_StockId);

@@ -9,21 +9,18 @@
 #include "chart/view/StockViewIds.h"
 #include "data/CachePath.h"
 #include "data/StockTable.h"
+#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
 #include "platform/sys/Files.h"
+#include "shell/KivListFill.h"
 #include "shell/KivUiTheme.h"
 
 using namespace kiv;  // NOLINT: the chart's and the layout's vocabulary
 
 PacketHandler CKivDesk_Wnd_KLine::ReplyHandler() {
-  const kiv::WindowRef ref = kiv::WindowRef::Of(m_hWnd);
-  const StockId asked = m_StockId;
-  return [ref, this, asked](KivNetPack& reply, const uint32_t& type, const uint32_t& extra) {
-    ref.RunIfAlive([&] { OnPacket(reply, type, extra, asked); });
-    return true;
-  };
+  return kiv::BindAlive(this, &CKivDesk_Wnd_KLine::OnPacket, m_StockId);
 }
 
 bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
@@ -39,34 +36,25 @@ bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const
       if (services_.chart.stocks->Find(members[i].stock, record)) names[i] = record.name;
     }
   }
-  HWND list = m_pList ? m_pList->Window().m_hWnd : nullptr;
+  const KivUiTheme& theme = UiTheme();
+  const kiv::IndustryCellColours colours{theme.clrRise, theme.clrFall, theme.clrLevel};
   {
-    ScopedWriteLock write(&m_Lock);
+    KivListFill fill(m_pList.get(), &m_Lock);
     // A reply for the sector shown before the last switch is late: the
     // list keeps what it shows.
     if (asked != m_StockId) return true;
-    // Only sets the list's redraw flag from this thread: the UI thread is
-    // never waited for.
-    if (list) ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
-    if (m_pList) m_pList->DeleteAllRows(TRUE);
     m_IndustryPack = nested;
+    fill.SetRowCount(static_cast<int>(members.size()));
+    for (size_t r = 0; r < members.size(); ++r) {
+      const int row = static_cast<int>(r);
+      fill.SetRow(row, kiv::IndustryRowCells(row, members[r], names[r].c_str(), colours));
+    }
+    fill.Resort();
   }
+  if (m_pList) m_pList->SetDirty(TRUE);
   // The cache keeps the first list of each sector shown; the ten-second
   // refreshes only move prices, and nothing reads the file back.
   if (industryStock_ != asked && SaveIndustryCache()) industryStock_ = asked;
-  if (!m_pList) return true;
-  if (!members.empty()) m_pList->SetRowCount(static_cast<int>(members.size()));
-  const KivUiTheme& theme = UiTheme();
-  const kiv::IndustryCellColours colours{theme.clrRise, theme.clrFall, theme.clrLevel};
-  for (size_t r = 0; r < members.size(); ++r) {
-    const std::array<KivListCell, 4> cells =
-        kiv::IndustryRowCells(static_cast<int>(r), members[r], names[r].c_str(), colours);
-    for (int c = 0; c < 4; ++c) m_pList->SetCell(static_cast<int>(r), c, &cells[static_cast<size_t>(c)]);
-  }
-  m_pList->Resort();
-  ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(list, nullptr, FALSE);
-  m_pList->SetDirty(TRUE);
   return true;
 }
 

@@ -247,7 +247,11 @@ class CRYKIVDeskDlg : public CKivDialogBase {
 
   // --- Ours -----------------------------------------------------------------
   CNetService* net_ = nullptr;          // whose push handler is ours
-  std::atomic<HWND> hwnd_{nullptr};     // read by the push handler
+  // Read by the push handler. The handler is set once, in the constructor,
+  // and lives as long as the object, not its window (it stops the link on a
+  // forced logout with or without one), so it is bound to life_ rather than
+  // to the window's token, and reads the handle it posts to from here.
+  std::atomic<HWND> hwnd_{nullptr};
   bool pushHandlerSet_ = false;
   // Workers that change the watch list or fetch a manual: joined by the
   // destructor, since they use the global watch list.

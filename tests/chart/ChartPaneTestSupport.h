@@ -157,7 +157,7 @@ class ChartPaneTest : public KLineBlockTest {
   ::testing::AssertionResult BothShowTheirFullDrawing() {
     const std::vector<COLORREF> chartBefore = ClientPixels(*chart_), paneBefore = ClientPixels(*pane_);
     chart_->Model().RequestRedraw();
-    chart_->Invalidate();
+    chart_->InvalidateChart();
     pane_->m_bRedraw = TRUE;
     pane_->Invalidate();
     Pump();

@@ -76,8 +76,8 @@ class RecordingHost : public ChartModelHost {
     }
     return 0;
   }
-  void SetTimer(UINT id, UINT elapseMs) override { timers[id] = elapseMs; }
-  void KillTimer(UINT id) override { timers.erase(id); }
+  void SetChartTimer(UINT id, UINT elapseMs) override { timers[id] = elapseMs; }
+  void KillChartTimer(UINT id) override { timers.erase(id); }
   CWinThreadPtr StartWorker(AFX_THREADPROC proc, void* param) override {
     // Holder fetches are not run: the test delivers their result.
     if (proc == &FetchHolderChangesThread) {
@@ -87,7 +87,7 @@ class RecordingHost : public ChartModelHost {
     return AfxBeginThread(proc, param);
   }
   int64_t Now() const override { return now; }
-  void Invalidate() override { ++invalidations; }
+  void InvalidateChart() override { ++invalidations; }
 
   std::vector<UINT> SentMessages() const {
     std::vector<UINT> ids;

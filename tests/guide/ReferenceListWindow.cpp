@@ -23,8 +23,19 @@ COLORREF ReferenceListWindow::MarkColour(StockId id) {
   }
 }
 
-ReferenceListWindow::ReferenceListWindow(CNetService& service, std::string storedTablePath)
-    : CDialog(kIddReferenceList), service_(service), storedTablePath_(std::move(storedTablePath)) {}
+std::array<KivListCell, 2> ReferenceListWindow::RowCells(const StockRecord& row) {
+  std::array<KivListCell, 2> cells;
+  cells[0].SetInteger(static_cast<int32_t>(StockCode(row.id)));
+  cells[0].SetFormat("%06d");
+  cells[0].colour = MarkColour(row.id);
+  cells[1].SetText(row.name);
+  cells[1].colour = kText;
+  for (KivListCell& cell : cells) cell.stock = row.id;
+  return cells;
+}
+
+ReferenceListWindow::ReferenceListWindow(CNetService& service, std::string storedTablePath, KivListGrid* grid)
+    : CDialog(kIddReferenceList), service_(service), storedTablePath_(std::move(storedTablePath)), grid_(grid) {}
 
 int ReferenceListWindow::RowCount() {
   OldReadLock read(&rowsLock_);
@@ -43,7 +54,11 @@ BOOL ReferenceListWindow::OnInitDialog() {
 
 void ReferenceListWindow::RequestRows() {
   // Refused while the same request is still out: its reply is on the way.
-  service_.RequestMarketOverview(BindAlive(this, &ReferenceListWindow::OnStockTable));
+  service_.RequestMarketOverview(ReplyHandler());
+}
+
+PacketHandler ReferenceListWindow::ReplyHandler() {
+  return BindAlive(this, &ReferenceListWindow::OnStockTable, ++requestsMade_);
 }
 
 void ReferenceListWindow::StartStoredRowsLoad() {
@@ -74,7 +89,7 @@ BOOL ReferenceListWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // --- Receiving it ------------------------------------------------------------
 
-bool ReferenceListWindow::OnStockTable(KivNetPack& payload, const uint32_t&, const uint32_t&) {
+bool ReferenceListWindow::OnStockTable(KivNetPack& payload, const uint32_t&, const uint32_t&, uint32_t asked) {
   // Decoded outside the lock, so the paint waits only for the copy. A reply
   // without usable rows leaves the rows shown as they are.
   KivNetPack group;
@@ -84,14 +99,25 @@ bool ReferenceListWindow::OnStockTable(KivNetPack& payload, const uint32_t&, con
   decoded.CopyTo(all);
   all.resize(std::min<size_t>(all.size(), kMaxRows));
   {
-    ScopedWriteLock write(&rowsLock_);
-    rows_ = std::move(all);
+    // The grid's redraw is off until the end of this scope, however it is
+    // left, and the window's lock is held for writing.
+    KivListFill fill(grid_, &rowsLock_);
+    if (asked < shownRequest_) return true;  // a later request's rows are shown
+    shownRequest_ = asked;
     servedRows_ = true;
+    ShowRows(fill, std::move(all));
   }
-  // Besides posting, the one window call allowed off the UI thread: the
-  // paint itself comes later, on the UI thread.
+  // Like a post, it does not wait for the UI thread: the paint comes later,
+  // on that thread.
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
   return true;
+}
+
+void ReferenceListWindow::ShowRows(KivListFill& fill, std::vector<StockRecord> rows) {
+  rows_ = std::move(rows);
+  fill.SetRowCount(static_cast<int>(rows_.size()));
+  for (size_t r = 0; r < rows_.size(); ++r) fill.SetRow(static_cast<int>(r), RowCells(rows_[r]));
+  fill.Resort();
 }
 
 LRESULT ReferenceListWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -106,9 +132,9 @@ void ReferenceListWindow::OnStoredRows(std::unique_ptr<StockRecord[]> rows, int 
   if (!rows) return;
   count = std::clamp(count, 0, kMaxRows);
   {
-    ScopedWriteLock write(&rowsLock_);
+    KivListFill fill(grid_, &rowsLock_);
     if (servedRows_) return;  // the served rows are newer
-    rows_.assign(rows.get(), rows.get() + count);
+    ShowRows(fill, std::vector<StockRecord>(rows.get(), rows.get() + count));
   }
   Invalidate(FALSE);
 }

@@ -9,21 +9,27 @@
 //   (StoredRowsJob.h) that hands the rows over with PostOwned;
 // - then the stock-table request (CNetService::RequestMarketOverview), sent
 //   at creation, on every refresh timer and on the refresh button. Its
-//   reply handler is bound to the window's liveness token (BindAlive) and
-//   runs on the network service's I/O thread: a reply that comes after
-//   DestroyWindow is dropped.
+//   reply handler is bound to the window's liveness token and to the
+//   request's number (BindAlive) and runs on the network service's I/O
+//   thread: a reply that comes after DestroyWindow is dropped, and so is
+//   one for an older request than the rows shown.
 // Once served rows have arrived, a stored copy that comes late is dropped.
+// Where its owner gives it a grid (the list control a list window shows its
+// rows in), the same rows go into the grid, in the one fill every list
+// window makes (KivListFill).
 //
 // Ownership: the owner makes it on the UI thread with
 // Create(kIddReferenceList, parent) and calls DestroyWindow before deleting
-// it. The service must outlive the window.
+// it. The service, and the grid when there is one, must outlive the window.
 //
-// Threads: rows_ and servedRows_ are written by the reply handler (I/O
-// thread) and by the stored rows' message (UI thread) under rowsLock_ for
-// writing, and read by the paint under it for reading. Everything else is
-// the UI thread's. RowCount may be called from any thread.
+// Threads: rows_, servedRows_, shownRequest_ and the grid's rows are written
+// by the reply handler (I/O thread) and by the stored rows' message (UI
+// thread) under rowsLock_ for writing, and rows_ is read by the paint under
+// it for reading. Everything else is the UI thread's. RowCount may be called
+// from any thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +40,7 @@
 #include "net/KivRWLock.h"
 #include "net/NetService.h"
 #include "platform/ui/Dialog.h"
+#include "shell/KivListFill.h"
 
 namespace kiv {
 
@@ -60,10 +67,18 @@ class ReferenceListWindow : public CDialog {
   // The mark colour of a security's market.
   static COLORREF MarkColour(StockId id);
 
-  ReferenceListWindow(CNetService& service, std::string storedTablePath);
+  // The code and name cells of a row in the grid.
+  static std::array<KivListCell, 2> RowCells(const StockRecord& row);
+
+  // grid: where the rows are listed besides the window's own paint; null
+  // for none.
+  ReferenceListWindow(CNetService& service, std::string storedTablePath, KivListGrid* grid = nullptr);
 
   // Rows shown now.
   int RowCount();
+  // The reply handler of the next request: bound to the window's token and
+  // numbered after the last one. UI thread, once the window exists.
+  PacketHandler ReplyHandler();
 
  protected:
   BOOL OnInitDialog() override;
@@ -76,20 +91,27 @@ class ReferenceListWindow : public CDialog {
  private:
   void RequestRows();
   void StartStoredRowsLoad();
-  // The stock-table reply; the I/O thread, under the window's token.
-  bool OnStockTable(KivNetPack& payload, const uint32_t& type, const uint32_t& extra);
+  // The stock-table reply to request number `asked`; the I/O thread, under
+  // the window's token.
+  bool OnStockTable(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, uint32_t asked);
   // WM_REFERENCE_STORED_ROWS.
   void OnStoredRows(std::unique_ptr<StockRecord[]> rows, int count);
+  // Makes `rows` the rows shown, in the window and in the grid; inside a
+  // fill, which holds rowsLock_.
+  void ShowRows(KivListFill& fill, std::vector<StockRecord> rows);
   void DrawHeader(CDC& dc, const CRect& client);
   void DrawRows(CDC& dc);
 
   CNetService& service_;
   const std::string storedTablePath_;
-  CBitmap headerSkin_;  // loaded at the first paint and kept
+  KivListGrid* const grid_;  // the owner's; may be null
+  CBitmap headerSkin_;       // loaded at the first paint and kept
+  uint32_t requestsMade_ = 0;  // numbers the requests (UI thread)
 
   CKivRWLock rowsLock_;
   std::vector<StockRecord> rows_;  // guarded by rowsLock_
   bool servedRows_ = false;        // guarded by rowsLock_: rows_ came from a reply
+  uint32_t shownRequest_ = 0;      // guarded by rowsLock_: the request whose reply rows_ is
 };
 
 }  // namespace kiv

@@ -44,9 +44,10 @@ class ReferenceListWindowFixture : public WindowTest {
     WindowTest::TearDown();
   }
 
-  // As its owner opens it, with the stored table in the test's folder.
-  ReferenceListWindow& Open() {
-    window_ = std::make_unique<ReferenceListWindow>(service_, StoredTablePath());
+  // As its owner opens it, with the stored table in the test's folder and
+  // the grid, if any, to list the rows in.
+  ReferenceListWindow& Open(KivListGrid* grid = nullptr) {
+    window_ = std::make_unique<ReferenceListWindow>(service_, StoredTablePath(), grid);
     EXPECT_TRUE(window_->Create(kIddReferenceList));
     return *window_;
   }
@@ -60,14 +61,24 @@ class ReferenceListWindowFixture : public WindowTest {
   // Stores a stock table of these securities, as the program keeps the last
   // good reply.
   void StoreTable(const std::vector<StockId>& ids) {
+    ASSERT_TRUE(CKivStockTable::SaveToFile(StoredTablePath(), TableGroup(ids, "stored")));
+  }
+  // A stock-table reply listing these securities, each named `name`.
+  static KivNetPack StockTableReply(const std::vector<StockId>& ids, const char* name) {
+    KivNetPack reply;
+    EXPECT_TRUE(reply.SetPack(TableGroup(ids, name), GROUP_STOCK_TABLE, 0));
+    return reply;
+  }
+  static KivNetPack TableGroup(const std::vector<StockId>& ids, const char* name) {
     KivNetPack group;
     for (size_t r = 0; r < ids.size(); ++r) {
       const int32_t row = static_cast<int32_t>(r);
-      char name[16] = "stored";
-      ASSERT_TRUE(group.SetInt32(static_cast<int32_t>(ids[r]), FIELD_STOCK_ID, row));
-      ASSERT_TRUE(group.SetText(name, sizeof name, FIELD_STOCK_NAME, row));
+      char text[16] = {};
+      std::strncpy(text, name, sizeof text - 1);
+      EXPECT_TRUE(group.SetInt32(static_cast<int32_t>(ids[r]), FIELD_STOCK_ID, row));
+      EXPECT_TRUE(group.SetText(text, sizeof text, FIELD_STOCK_NAME, row));
     }
-    ASSERT_TRUE(CKivStockTable::SaveToFile(StoredTablePath(), group));
+    return group;
   }
   // The first rows the stand-in serves: its securities of the listed
   // markets, in its order.

@@ -1,17 +1,20 @@
 // The reference window against the stand-in, started in this process on
 // loopback ports: what it paints when the served rows arrive, the stored
 // rows it shows before them (and never after them), the requests its timer
-// and its refresh button send, and the same window once on the SDL display
-// under Xvfb.
+// and its refresh button send, the grid it fills, the reply of an earlier
+// request it drops, and the same window once on the SDL display under Xvfb.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/core/RedrawState.h"
 #include "platform/ui/UiTypes.h"
 #include "tests/guide/ReferenceIds.h"
 #include "tests/guide/ReferenceListWindowSupport.h"
+#include "tests/shell/ListGridTestSupport.h"
 #include "tests/support/XvfbScreen.h"
 
 namespace kiv {
@@ -93,6 +96,54 @@ TEST_F(ReferenceListWindowTest, AsksAgainEachTimeItsRefreshTimerFiresAndWhenRefr
   Screen().Click(button.CenterPoint());
   Pump();
   EXPECT_EQ(StockTableRequestsReceived(), 3u);
+}
+
+TEST_F(ReferenceListWindowTest, ListsTheServedRowsInItsGridInOneFill) {
+  RecordingGrid grid;
+  ASSERT_TRUE(grid.Open());
+  ReferenceListWindow& window = Open(&grid);
+  ASSERT_TRUE(PumpUntil([&] { return window.RowCount() == ReferenceListWindow::kMaxRows; }));
+  Pump();
+  // No stored table here: the one fill is the served rows'.
+  std::vector<std::string> expected = {"clear", "rows " + std::to_string(ReferenceListWindow::kMaxRows)};
+  for (int r = 0; r < ReferenceListWindow::kMaxRows; ++r) {
+    for (int c = 0; c < 2; ++c) expected.push_back("cell " + std::to_string(r) + " " + std::to_string(c));
+  }
+  expected.push_back("resort");
+  EXPECT_EQ(grid.CallNames(), expected);
+  for (const RecordingGrid::Call& call : grid.Calls()) EXPECT_FALSE(call.redrawOn) << call.what;
+  const std::vector<StockId> served = ServedIds();
+  const auto rows = grid.Rows();
+  ASSERT_EQ(rows.size(), served.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(rows[r][0].Integer(), static_cast<int32_t>(StockCode(served[r]))) << "row " << r;
+    EXPECT_EQ(rows[r][0].colour, ReferenceListWindow::MarkColour(served[r])) << "row " << r;
+    EXPECT_EQ(rows[r][1].stock, served[r]) << "row " << r;
+  }
+  // The fill ended with the grid drawable again and invalidated.
+  EXPECT_TRUE(IsRedrawOn(grid.m_hWnd));
+  EXPECT_GT(grid.Paints(), 0);
+}
+
+TEST_F(ReferenceListWindowTest, DropsTheReplyOfAnEarlierRequestOnceALaterOnesRowsAreShown) {
+  ReferenceListWindow& window = Open();
+  ASSERT_TRUE(PumpUntil([&] { return window.RowCount() > 0 && RequestsOut() == 0; }));
+  // Two requests' handlers, as two refreshes would take them; their replies
+  // come the wrong way round.
+  PacketHandler earlier = window.ReplyHandler();
+  PacketHandler later = window.ReplyHandler();
+  KivNetPack laterRows =
+      StockTableReply({MakeStockId(2, kMarketShenzhen), MakeStockId(300750, kMarketShenzhen)}, "new");
+  KivNetPack earlierRows = StockTableReply({MakeStockId(600000, kMarketShanghai)}, "old");
+  std::thread([&] {
+    EXPECT_TRUE(later(laterRows, DT_MARKET_OVERVIEW, 0));
+    EXPECT_TRUE(earlier(earlierRows, DT_MARKET_OVERVIEW, 0));
+  }).join();
+  Pump();
+  EXPECT_EQ(window.RowCount(), 2);
+  EXPECT_EQ(MarkPixel(0), ReferenceListWindow::kShenzhenMark);
+  EXPECT_EQ(MarkPixel(1), ReferenceListWindow::kShenzhenMark);
+  EXPECT_EQ(MarkPixel(2), ReferenceListWindow::kBackground);
 }
 
 // The same window on the real screen: the SDL display on a private Xvfb.

@@ -62,11 +62,11 @@ LRESULT CKIVKLineBlock::SendToParent(UINT msg, WPARAM wParam, LPARAM lParam) {
   return parent ? parent->SendMessage(msg, wParam, lParam) : 0;
 }
 
-void CKIVKLineBlock::SetTimer(UINT id, UINT elapseMs) {
+void CKIVKLineBlock::SetChartTimer(UINT id, UINT elapseMs) {
   if (m_hWnd) CWnd::SetTimer(id, elapseMs);
 }
 
-void CKIVKLineBlock::KillTimer(UINT id) {
+void CKIVKLineBlock::KillChartTimer(UINT id) {
   if (m_hWnd) CWnd::KillTimer(id);
 }
 
@@ -74,7 +74,7 @@ CWinThreadPtr CKIVKLineBlock::StartWorker(AFX_THREADPROC proc, void* param) { re
 
 int64_t CKIVKLineBlock::Now() const { return CurrentClock().UnixTimeMs() / 1000; }
 
-void CKIVKLineBlock::Invalidate() {
+void CKIVKLineBlock::InvalidateChart() {
   if (m_hWnd) CWnd::Invalidate(FALSE);
 }
 
@@ -96,7 +96,7 @@ void CKIVKLineBlock::SetStock(StockId* id, DataType period) {
 void CKIVKLineBlock::SetMidTermMarks(int on) {
   m_MidTermMarks = on;
   model_.RequestRedraw();
-  Invalidate();
+  InvalidateChart();
 }
 
 void CKIVKLineBlock::SetHoldingView(bool on) {
@@ -106,7 +106,7 @@ void CKIVKLineBlock::SetHoldingView(bool on) {
     m_MenuOptions &= static_cast<uint16_t>(~kHoldingViewBit);
   }
   model_.RequestRedraw();
-  Invalidate();
+  InvalidateChart();
 }
 
 int CKIVKLineBlock::StartIndex() const {
@@ -135,7 +135,7 @@ void CKIVKLineBlock::Rezoom(int* n, int (*changeLevel)(int)) {
   SetCursorPos(g_data.crosshairX, g_data.crosshairY);
   crosshairRefresh_ = true;
   model_.RequestRedraw();
-  Invalidate();
+  InvalidateChart();
 }
 
 int CKIVKLineBlock::BarIndexAtPoint(POINT screen) const {
@@ -200,7 +200,7 @@ void CKIVKLineBlock::OnSize(UINT type, int cx, int cy) {
   model_.SetPlotWidth(plots_.price.Width());
   FreeLayers();
   model_.RequestRedraw();
-  Invalidate();
+  InvalidateChart();
 }
 
 void CKIVKLineBlock::MakeLayers(CDC* screen, int width, int height) {
@@ -266,7 +266,7 @@ LRESULT CKIVKLineBlock::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KIV_CROSSHAIR_REPAINT: OnCrosshairRepaint(); return 0;
     case WM_KIV_CROSSHAIR_TOGGLED:
       m_bCrosshair = wParam != 0;
-      Invalidate();
+      InvalidateChart();
       return 0;
     case 0x09EC:
     case 0x09ED:
@@ -302,7 +302,7 @@ void CKIVKLineBlock::ToggleCrosshairByClick() {
   if (m_bCrosshair) SendCrosshairSummary(false);
   m_bCrosshair = !m_bCrosshair;
   if (CWnd* parent = GetParent()) parent->PostMessage(WM_KIV_CROSSHAIR_SHOW, m_bCrosshair, 0);
-  Invalidate();
+  InvalidateChart();
 }
 
 void CKIVKLineBlock::OnLButtonUp(UINT flags, CPoint point) {
@@ -328,7 +328,7 @@ void CKIVKLineBlock::OnLButtonUp(UINT flags, CPoint point) {
   g_data.zoomLevel = DragZoomLevel(plots_.price.Width(), from, to);
   g_data.m_StartIndex = DragZoomStart(count, to, ZoomVisibleBars(plots_.price.Width(), g_data.zoomLevel));
   model_.RequestRedraw();
-  Invalidate();
+  InvalidateChart();
   if (CWnd* parent = GetParent()) parent->PostMessage(WM_KIV_INDEX_REPAINT, 0, 0);
   CWnd::OnLButtonUp(flags, point);
 }
@@ -356,7 +356,7 @@ void CKIVKLineBlock::OnRButtonUp(UINT flags, CPoint point) {
   if (InPlots(point)) m_IntervalTo = IntervalBarAt(point);
   rightDown_ = false;
   rightDrag_ = false;
-  Invalidate();
+  InvalidateChart();
   CWnd::OnRButtonUp(flags, point);
 }
 
@@ -370,7 +370,7 @@ void CKIVKLineBlock::OnMouseMove(UINT flags, CPoint point) {
         g_data.crosshairX = screen.x;
         g_data.crosshairY = screen.y;
         rightDrag_ = true;
-        Invalidate();
+        InvalidateChart();
       }
     }
     m_bDragging = 0;
@@ -391,14 +391,14 @@ void CKIVKLineBlock::OnMouseMove(UINT flags, CPoint point) {
   if (!SendCrosshairSummary(false)) {
     if (CWnd* parent = GetParent()) parent->PostMessage(WM_KIV_CHART_MOUSE, 0, 0);
   }
-  Invalidate();
+  InvalidateChart();
 }
 
 void CKIVKLineBlock::OnCrosshairRepaint() {
   if (!SendCrosshairSummary(false)) {
     if (CWnd* parent = GetParent()) parent->PostMessage(WM_KIV_CHART_MOUSE, 0, 0);
   }
-  Invalidate();
+  InvalidateChart();
 }
 
 // ---------------------------------------------------------------- crosshair
@@ -437,7 +437,7 @@ void CKIVKLineBlock::StepCrosshairByKey(bool left, WPARAM wParam) {
   g_data.crosshairX = target.x;
   g_data.crosshairY = target.y;
   SetCursorPos(target.x, target.y);
-  Invalidate();
+  InvalidateChart();
 }
 
 int CKIVKLineBlock::SendCrosshairSummary(bool lastBar) {
@@ -505,7 +505,7 @@ void CKIVKLineBlock::FlipMenuOption(uint16_t bit) {
     else config_->SetKLineOption1(value);
   }
   model_.RequestRedraw();
-  Invalidate();
+  InvalidateChart();
 }
 
 void CKIVKLineBlock::RunIntervalStatistics() {
@@ -585,7 +585,7 @@ void CKIVKLineBlock::RunMASettings() {
     config_->SetMAParams(table, volume ? 2 : 1, record);
   }
   model_.RequestRedraw();
-  Invalidate();
+  InvalidateChart();
 }
 
 void CKIVKLineBlock::ReloadAverageSettings() {

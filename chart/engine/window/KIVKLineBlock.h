@@ -107,11 +107,11 @@ class CKIVKLineBlock : public CWnd, public ChartModelHost {
   HWND ChartHwnd() const override { return m_hWnd; }
   BOOL PostToChart(UINT msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT SendToParent(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  void SetTimer(UINT id, UINT elapseMs) override;
-  void KillTimer(UINT id) override;
+  void SetChartTimer(UINT id, UINT elapseMs) override;
+  void KillChartTimer(UINT id) override;
   CWinThreadPtr StartWorker(AFX_THREADPROC proc, void* param) override;
   int64_t Now() const override;
-  void Invalidate() override;
+  void InvalidateChart() override;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;

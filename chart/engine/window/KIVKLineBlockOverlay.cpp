@@ -374,7 +374,7 @@ void CKIVKLineBlock::DrawHoldingTips(CDC* dc, int bar, int barX, CPoint cursor, 
     if (holdingRunShown_) {
       ClearHoldingRun(&main->SpareWord(0), count);
       model_.RequestRedraw();
-      Invalidate();
+      InvalidateChart();
     }
     holdingRunShown_ = false;
     return;
@@ -402,7 +402,7 @@ void CKIVKLineBlock::DrawHoldingTips(CDC* dc, int bar, int barX, CPoint cursor, 
   holdingRunBar_ = bar;
   if (!alreadyShown) {
     model_.RequestRedraw();
-    Invalidate();
+    InvalidateChart();
   }
 }
 

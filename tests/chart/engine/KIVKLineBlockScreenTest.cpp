@@ -48,7 +48,7 @@ TEST_F(KLineBlockScreenTest, ShowsTheServedDayChartOnTheSdlDisplay) {
   chart_->SetStock(&stock, kDataTypeDay);
   ASSERT_TRUE(PumpUntil([&] { return chart_->Model().Series() && !chart_->Model().IsReplaceMode(); }, 60000));
   chart_->Model().RequestRedraw();
-  chart_->Invalidate();
+  chart_->InvalidateChart();
 
   const CKLineSeries* series = chart_->Model().Series();
   const std::vector<CandleProbe> probes = ClearCandleProbes();

@@ -148,7 +148,7 @@ TEST_F(ChartPaneAlignmentTest, StayAlignedWhenACrosshairKeyStepScrollsTheView) {
   ViewZoomIn(1);
   g_data.m_StartIndex = 300;
   chart_->Model().RequestRedraw();
-  chart_->Invalidate();
+  chart_->InvalidateChart();
   relay_.RepaintPane();
   Pump();
   const KeyStep steps[] = {
@@ -175,7 +175,7 @@ TEST_F(ChartPaneAlignmentTest, StayAlignedWhenACrosshairKeyStepScrollsTheView) {
 TEST_F(ChartPaneAlignmentTest, StayAlignedWhenTheSharedStartLiesBeyondTheSeries) {
   g_data.m_StartIndex = kBars + 500;
   chart_->Model().RequestRedraw();
-  chart_->Invalidate();
+  chart_->InvalidateChart();
   relay_.RepaintPane();
   Pump();
   EXPECT_EQ(chart_->VisibleCount(), 1);

@@ -135,7 +135,7 @@ TEST_F(ChartPaneScreenTest, ShowsTheDayChartWithKdjBeneathAndKeepsThemAlignedUnd
       [&] { return chart_->Model().Series() && !chart_->Model().IsReplaceMode() && pane_->Series() != nullptr; },
       20000));
   chart_->Model().RequestRedraw();
-  chart_->Invalidate();
+  chart_->InvalidateChart();
   Pump();
 
   // What the two windows show, read back from the X server.
