@@ -124,7 +124,8 @@ struct ChartScene {
 
   CWnd host;
   std::unique_ptr<CKIVKLineBlock> chart;
-  // The chart's two layers, as it keeps them.
+  // The chart's two layers, as the window keeps them: with HALFTONE
+  // stretching, which the stretched signal marks pay for.
   kiv::gdi::KeptCanvas layer, overlay;
   int shownCount = 0;
   bool shownMarks = false;
