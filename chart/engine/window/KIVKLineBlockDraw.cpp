@@ -173,8 +173,8 @@ struct CKIVKLineBlock::ChartView {
   int count = 0;                        // bars of main
   int start = 0;                        // first visible bar
   int visible = 0;
-  float projected = 0;  // the volume today's day bar will reach; 0 when not shown
-  int sHeight = 0;  // of an "s" of the chart font: a sell mark keeps this much more above its bar
+  float projected = 0;                  // the volume today's day bar will reach; 0 when not shown
+  int sHeight = 0;                      // of an "s": a sell mark stands this much higher
   uint32_t market = 0;
   DataType type = 0;
   bool holdingView = false;

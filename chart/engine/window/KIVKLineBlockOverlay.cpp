@@ -150,10 +150,10 @@ void CKIVKLineBlock::DrawExRightsTip(CDC* dc, int bar, int barX, int cursorY) {
 // the series.
 struct CKIVKLineBlock::HoveredBar {
   int bar = 0;
-  int barX = 0;  // its centre
-  KLineBar shown{};      // as drawn (adjusted where the adjusted copy is shown)
-  double previous = 0;   // the close before it; its own open for the first bar
-  struct tm when {};     // local time of the bar
+  int barX = 0;         // its centre
+  KLineBar shown{};     // as drawn (adjusted where the adjusted copy is shown)
+  double previous = 0;  // the close before it; its own open for the first bar
+  struct tm when {};    // local time of the bar
 };
 
 void CKIVKLineBlock::DrawInfoPanel(CDC* dc) {
