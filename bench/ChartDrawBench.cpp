@@ -36,6 +36,7 @@
 #include "data/CachePath.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WinUser.h"
+#include "platform/gdi/Canvas.h"
 #include "res/ResourceTables.h"
 #include "shell/KivUiTheme.h"
 
@@ -80,16 +81,10 @@ struct ChartScene {
     chart->Create(nullptr, "StockBlock", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &host, 501);
     chart->ShowWindow(SW_HIDE);
     chart->ShowWindow(SW_SHOW);
-    layer.CreateCompatibleDC(nullptr);
-    overlay.CreateCompatibleDC(nullptr);
-    layerBitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-    overlayBitmap.CreateCompatibleBitmap(nullptr, kWidth, kHeight);
-    oldLayer = layer.SelectObject(&layerBitmap);
-    oldOverlay = overlay.SelectObject(&overlayBitmap);
+    layer.Rebuild(kWidth, kHeight);
+    overlay.Rebuild(kWidth, kHeight);
   }
   ~ChartScene() {
-    layer.SelectObject(oldLayer);
-    overlay.SelectObject(oldOverlay);
     chart->DestroyWindow();
     chart.reset();
     host.DestroyWindow();
@@ -122,17 +117,16 @@ struct ChartScene {
   }
   void Draw() {
     chart->Model().RequestRedraw();
-    chart->DrawChart(&layer);
-    overlay.BitBlt(0, 0, kWidth, kHeight, &layer, 0, 0, SRCCOPY);
-    chart->DrawInfoPanel(&overlay);
+    chart->DrawChart(&layer.Dc());
+    layer.CopyTo(overlay.Dc());
+    chart->DrawInfoPanel(&overlay.Dc());
   }
 
   CWnd host;
   std::unique_ptr<CKIVKLineBlock> chart;
-  CDC layer, overlay;
-  CBitmap layerBitmap, overlayBitmap;
-  CBitmap* oldLayer = nullptr;
-  CBitmap* oldOverlay = nullptr;
+  // The chart's two layers, as the window keeps them: with HALFTONE
+  // stretching, which the stretched signal marks pay for.
+  kiv::gdi::KeptCanvas layer, overlay;
   int shownCount = 0;
   bool shownMarks = false;
 };

@@ -39,6 +39,7 @@
 #include "data/KLineSeries.h"
 #include "net/DataTypes.h"
 #include "platform/core/Wnd.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivUiTheme.h"
 
 #if defined(KIV_HAVE_INDICATOR_ORACLE)
@@ -499,16 +500,12 @@ void Draw(benchmark::State& state, const Kind& kind) {
   ShowNewestAtZoom9();
   auto indicator = kind.make();
   indicator->Compute(&Series());
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  CBitmap canvas;
-  canvas.CreateCompatibleBitmap(&dc, kPaneWidth, kPaneHeight);
-  CBitmap* old = dc.SelectObject(&canvas);
+  kiv::gdi::MemoryCanvas canvas(nullptr, kPaneWidth, kPaneHeight);
+  CDC& dc = canvas.Dc();
   for (auto _ : state) {
     indicator->Draw(&dc);
     indicator->DrawTitle(&dc);
   }
-  dc.SelectObject(old);
 }
 
 // The anchor: the fill and one polyline per line over the same points,
@@ -517,11 +514,8 @@ void DrawAnchor(benchmark::State& state, const Kind& kind) {
   ShowNewestAtZoom9();
   auto indicator = kind.make();
   indicator->Compute(&Series());
-  CDC dc;
-  dc.CreateCompatibleDC(nullptr);
-  CBitmap canvas;
-  canvas.CreateCompatibleBitmap(&dc, kPaneWidth, kPaneHeight);
-  CBitmap* old = dc.SelectObject(&canvas);
+  kiv::gdi::MemoryCanvas canvas(nullptr, kPaneWidth, kPaneHeight);
+  CDC& dc = canvas.Dc();
   const int start = kiv::g_data.m_StartIndex;
   const int visible = kBars - start;
   const float* arrays[5] = {indicator->m_pData1, indicator->m_pData2, indicator->m_pData3, indicator->m_pData4,
@@ -540,7 +534,7 @@ void DrawAnchor(benchmark::State& state, const Kind& kind) {
   const float scale = highest > lowest ? (kPaneHeight - 45) / (highest - lowest) : 0.0f;
   std::vector<POINT> points(static_cast<size_t>(visible));
   CPen pen(PS_SOLID, 1, 0xFCFCFC);
-  CPen* oldPen = dc.SelectObject(&pen);
+  kiv::gdi::ScopedSelect select(dc, &pen);
   for (auto _ : state) {
     dc.FillSolidRect(0, 0, kPaneWidth, kPaneHeight, 0);
     for (const auto& line : lines) {
@@ -550,8 +544,6 @@ void DrawAnchor(benchmark::State& state, const Kind& kind) {
       dc.Polyline(points.data(), visible);
     }
   }
-  dc.SelectObject(oldPen);
-  dc.SelectObject(old);
 }
 
 void ChartLinesCompute(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include "chart/dialogs/ChartDialogIds.h"
 #include "chart/dialogs/SelectcolorDialog.h"
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SystemMenu.h"
@@ -48,7 +49,6 @@ CArgumentDlg::CArgumentDlg(CWnd* parent) : CDialog(kIddMASettings, parent) {
 
 CArgumentDlg::~CArgumentDlg() {
   if (palette_ && ::IsWindow(palette_->m_hWnd)) palette_->DestroyWindow();
-  if (oldCanvas_ != nullptr) memory_.SelectObject(oldCanvas_);
 }
 
 UINT CArgumentDlg::PeriodId(int line) { return kPeriodIds[line]; }
@@ -222,32 +222,30 @@ BOOL CArgumentDlg::OnEraseBkgnd(CDC* dc) {
   if (dc == nullptr || !tile_.GetSafeHandle()) return TRUE;
   CRect client;
   GetClientRect(&client);
-  if (oldCanvas_ == nullptr) {
-    memory_.CreateCompatibleDC(dc);
-    canvas_.CreateCompatibleBitmap(dc, client.Width(), client.Height());
-    oldCanvas_ = memory_.SelectObject(&canvas_);
+  // The body never changes: it is painted once, on the surface made at the
+  // first erase, and copied at every erase.
+  if (!surface_.IsReady()) {
+    surface_.Rebuild(client.Width(), client.Height());
+    if (!surface_.IsReady()) return TRUE;
+    PaintSurface(surface_.Dc(), client);
   }
-  // The body never changes: it is painted once and copied at every erase.
-  if (needsPaint_) PaintSurface(client);
-  dc->BitBlt(0, 0, client.Width(), client.Height(), &memory_, 0, 0, SRCCOPY);
+  surface_.CopyTo(*dc);
   return TRUE;
 }
 
-void CArgumentDlg::PaintSurface(const CRect& client) {
-  memory_.FillSolidRect(&client, kBackground);
+void CArgumentDlg::PaintSurface(CDC& dc, const CRect& client) {
+  dc.FillSolidRect(&client, kBackground);
   const int step = tileSize_.cx > 0 ? static_cast<int>(tileSize_.cx) : 1;
-  for (int x = 0; x < client.Width(); x += step) kiv::gdi::DrawBitmap(memory_, tile_, x, 0);
+  for (int x = 0; x < client.Width(); x += step) kiv::gdi::DrawBitmap(dc, tile_, x, 0);
 
-  CFont* oldFont = memory_.SelectObject(&titleFont_);
-  const int oldMode = memory_.SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = memory_.SetTextColor(kTitleText);
+  kiv::gdi::ScopedSelect font(dc, &titleFont_);
+  const int oldMode = dc.SetBkMode(TRANSPARENT);
+  const COLORREF oldColour = dc.SetTextColor(kTitleText);
   const int length = static_cast<int>(std::strlen(kTitle));
-  const CSize text = memory_.GetTextExtent(kTitle, length);
-  memory_.TextOut(kTitleLeft, (static_cast<int>(tileSize_.cy) - static_cast<int>(text.cy)) / 2, kTitle, length);
-  memory_.SetTextColor(oldColour);
-  memory_.SetBkMode(oldMode);
-  memory_.SelectObject(oldFont);
-  needsPaint_ = false;
+  const CSize text = dc.GetTextExtent(kTitle, length);
+  dc.TextOut(kTitleLeft, (static_cast<int>(tileSize_.cy) - static_cast<int>(text.cy)) / 2, kTitle, length);
+  dc.SetTextColor(oldColour);
+  dc.SetBkMode(oldMode);
 }
 
 void CArgumentDlg::OnPaint() {

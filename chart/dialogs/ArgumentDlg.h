@@ -29,6 +29,7 @@
 
 #include "chart/engine/window/ChartDialogSeams.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/Dialog.h"
@@ -103,7 +104,7 @@ class CArgumentDlg : public CDialog {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void PaintSurface(const CRect& client);
+  void PaintSurface(CDC& dc, const CRect& client);
   void RestoreDefaults();
   void ShowPalette(int slot);
   void Confirm();
@@ -116,10 +117,7 @@ class CArgumentDlg : public CDialog {
   uint32_t spare_ = 0;  // kept when handed in; never handed back
   CBitmap tile_;        // 217
   CSize tileSize_;
-  CDC memory_;
-  CBitmap canvas_;
-  CBitmap* oldCanvas_ = nullptr;
-  bool needsPaint_ = true;
+  kiv::gdi::KeptCanvas surface_;  // the painted body, made at the first erase
   std::string m_PeriodText[kLines];
   std::unique_ptr<CSelectcolorDialog> palette_;
   HICON m_hIcon = nullptr;

@@ -5,6 +5,7 @@
 
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
@@ -171,20 +172,15 @@ void CKiv_Dlg_Interval::Recompute() {
 BOOL CKiv_Dlg_Interval::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CKiv_Dlg_Interval::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  kiv::gdi::MemoryCanvas canvas(dc, client.Width(), client.Height());
-  CDC& memory = canvas.Dc();
-  memory.FillSolidRect(&client, UiTheme().clrBack);
-  if (!textFont_.GetSafeHandle()) textFont_.CreateFontIndirect(&UiTheme().lfSmall);
-  CFont* oldFont = memory.SelectObject(&textFont_);
-  memory.SetBkMode(TRANSPARENT);
-  memory.SetTextColor(UiTheme().clrText);
-  DrawTitleBand(memory, client);
-  DrawCounts(memory);
-  canvas.CopyTo(dc);
-  memory.SelectObject(oldFont);
+  kiv::PaintBuffered(this, [&](CDC& dc, const CRect& client) {
+    dc.FillSolidRect(&client, UiTheme().clrBack);
+    if (!textFont_.GetSafeHandle()) textFont_.CreateFontIndirect(&UiTheme().lfSmall);
+    kiv::gdi::ScopedSelect font(dc, &textFont_);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(UiTheme().clrText);
+    DrawTitleBand(dc, client);
+    DrawCounts(dc);
+  });
   ShowValues();
 }
 

@@ -8,6 +8,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "chart/indicators/IndicatorStyle.h"
 #include "chart/indicators/IndicatorWindows.h"
+#include "platform/gdi/Canvas.h"
 
 using kiv::kIndexLineColors;
 
@@ -58,7 +59,7 @@ void CKIVIndex_BOLL::DrawPriceBars(CDC* dc) {
   const int width = BarWidth();
   const int step = BarStep();
   CPen pen(PS_SOLID, 1, kiv::kBollPriceBarColor);
-  CPen* oldPen = dc->SelectObject(&pen);
+  kiv::gdi::ScopedSelect select(*dc, &pen);
   for (int k = 0; k < n; ++k) {
     const int xl = m_rcPlot.left + k * step;
     const int xc = xl + width / 2;
@@ -70,7 +71,6 @@ void CKIVIndex_BOLL::DrawPriceBars(CDC* dc) {
     dc->MoveTo(xr, ValueY(bars[k].close));
     dc->LineTo(xc, ValueY(bars[k].close));
   }
-  dc->SelectObject(oldPen);
 }
 
 void CKIVIndex_BOLL::Draw(CDC* dc) {

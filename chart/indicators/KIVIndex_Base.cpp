@@ -10,6 +10,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "chart/indicators/IndicatorStyle.h"
 #include "data/RoundToInt.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivUiTheme.h"
 
 using kiv::g_data;
@@ -153,7 +154,7 @@ bool CKIVIndex_Base::DrawFrame(CDC* dc) {
   m_rcPlot.bottom = rc.bottom - kiv::kIndexPlotBottomGap;
   const int l = m_rcPlot.left, t = m_rcPlot.top, r = m_rcPlot.right, b = m_rcPlot.bottom;
   CPen pen(PS_SOLID, 1, UiTheme().clrIndexGrid);
-  CPen* oldPen = dc->SelectObject(&pen);
+  kiv::gdi::ScopedSelect select(*dc, &pen);
   // The plot box, the axis box left of it and the stub below the plot's
   // left edge, each one connected path.
   dc->MoveTo(l - 1, t);
@@ -168,7 +169,6 @@ bool CKIVIndex_Base::DrawFrame(CDC* dc) {
   dc->LineTo(rc.left, t);
   dc->MoveTo(l - 1, b);
   dc->LineTo(l - 1, rc.bottom);
-  dc->SelectObject(oldPen);
   return HasVisibleBars();
 }
 
@@ -179,7 +179,7 @@ void CKIVIndex_Base::DrawAxisLabel(CDC* dc, int y, const std::string& text) {
 
 void CKIVIndex_Base::DrawGrid(CDC* dc) {
   CPen pen(PS_SOLID, 1, kiv::kIndexGridColor);
-  CPen* oldPen = dc->SelectObject(&pen);
+  kiv::gdi::ScopedSelect select(*dc, &pen);
   const COLORREF oldText = dc->SetTextColor(kiv::kIndexLabelColor);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const int height = m_nValueBottom - m_nValueTop;
@@ -215,15 +215,13 @@ void CKIVIndex_Base::DrawGrid(CDC* dc) {
   }
   dc->SetBkMode(oldMode);
   dc->SetTextColor(oldText);
-  dc->SelectObject(oldPen);
 }
 
 void CKIVIndex_Base::Draw(CDC* dc) {
   if (!DrawFrame(dc)) return;
-  CFont* oldFont = dc->SelectObject(&m_Font);
+  kiv::gdi::ScopedSelect font(*dc, &m_Font);
   CalcRange();
   DrawGrid(dc);
-  dc->SelectObject(oldFont);
 }
 
 void CKIVIndex_Base::CalcRange() {
@@ -262,7 +260,7 @@ void CKIVIndex_Base::DrawLine(CDC* dc, const float* values, COLORREF colour, int
   const int step = BarStep();
   const int x0 = m_rcPlot.left + BarWidth() / 2;
   CPen pen(PS_SOLID, 1, colour);
-  CPen* oldPen = dc->SelectObject(&pen);
+  kiv::gdi::ScopedSelect select(*dc, &pen);
   for (int i = 0; i < n; ++i) {
     const int x = x0 + i * step;
     const int y = ValueY(values[start + i]);
@@ -272,7 +270,6 @@ void CKIVIndex_Base::DrawLine(CDC* dc, const float* values, COLORREF colour, int
       dc->LineTo(x, y);
     }
   }
-  dc->SelectObject(oldPen);
 }
 
 int CKIVIndex_Base::TitleBar() const {
@@ -293,7 +290,7 @@ void CKIVIndex_Base::DrawTitleTexts(CDC* dc, const std::string& title, const std
 void CKIVIndex_Base::DrawTitleTextsAt(CDC* dc, int x, const std::string& title,
                                       const std::vector<TitleValue>& values) {
   const int y = m_rcPlot.top + 2;
-  CFont* oldFont = dc->SelectObject(&m_Font);
+  kiv::gdi::ScopedSelect font(*dc, &m_Font);
   const COLORREF oldText = dc->SetTextColor(UiTheme().clrText);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   if (!title.empty()) {
@@ -307,7 +304,6 @@ void CKIVIndex_Base::DrawTitleTextsAt(CDC* dc, int x, const std::string& title,
   }
   dc->SetBkMode(oldMode);
   dc->SetTextColor(oldText);
-  dc->SelectObject(oldFont);
 }
 
 void CKIVIndex_Base::DrawTitle(CDC* dc) {
@@ -328,7 +324,7 @@ void CKIVIndex_Base::DrawTitle(CDC* dc) {
     }
     const std::string text =
         Format("%.2f", std::fabs(value) > kiv::kIndexLabelScaleLimit ? value / 10000.0f : value);
-    CFont* oldFont = dc->SelectObject(&m_Font);
+    kiv::gdi::ScopedSelect font(*dc, &m_Font);
     const int oldMode = dc->SetBkMode(OPAQUE);
     const COLORREF oldBack = dc->SetBkColor(kiv::kIndexValueBoxBack);
     const COLORREF oldText = dc->SetTextColor(UiTheme().clrText);
@@ -336,21 +332,19 @@ void CKIVIndex_Base::DrawTitle(CDC* dc) {
     const CSize size = dc->GetTextExtent(text);
     dc->TextOut(anchor - size.cx - 5, p.y - size.cy, text);
     CPen pen(PS_SOLID, 1, kiv::kIndexValueBoxFrame);
-    CPen* oldPen = dc->SelectObject(&pen);
+    kiv::gdi::ScopedSelect select(*dc, &pen);
     dc->MoveTo(anchor - size.cx - 6, p.y - size.cy);
     dc->LineTo(anchor - size.cx - 6, p.y - 1);
     dc->LineTo(anchor - 4, p.y - 1);
     dc->LineTo(anchor - 4, p.y - size.cy);
     dc->LineTo(anchor - size.cx - 6, p.y - size.cy);
-    dc->SelectObject(oldPen);
     dc->SetBkMode(oldMode);
     dc->SetBkColor(oldBack);
     dc->SetTextColor(oldText);
-    dc->SelectObject(oldFont);
   }
   if (m_bCrosshair) {
     CPen pen(PS_SOLID, 1, UiTheme().clrIndexGrid);
-    CPen* oldPen = dc->SelectObject(&pen);
+    kiv::gdi::ScopedSelect select(*dc, &pen);
     if (p.y < rc.bottom) {
       dc->MoveTo(l + 1, p.y);
       dc->LineTo(r - 1, p.y);
@@ -363,6 +357,5 @@ void CKIVIndex_Base::DrawTitle(CDC* dc) {
     const int x = BarCenterX(ClampIndex(bar - start, 0, last));
     dc->MoveTo(x, t + 1);
     dc->LineTo(x, b - 1);
-    dc->SelectObject(oldPen);
   }
 }

@@ -6,6 +6,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "chart/indicators/IndicatorStyle.h"
 #include "data/RoundToInt.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivUiTheme.h"
 
 using kiv::kIndexLineColors;
@@ -49,7 +50,7 @@ void CKIVIndex_MACD::DrawHistogram(CDC* dc) {
   const int x0 = m_rcPlot.left + BarWidth() / 2;
   CPen rise(PS_SOLID, 1, UiTheme().clrRise);
   CPen fall(PS_SOLID, 1, UiTheme().clrFall);
-  CPen* oldPen = dc->SelectObject(&rise);
+  kiv::gdi::ScopedSelect select(*dc, &rise);
   CPen* selected = &rise;
   for (int k = 0; k < n; ++k) {
     const float value = m_pData3[start + k];
@@ -59,7 +60,6 @@ void CKIVIndex_MACD::DrawHistogram(CDC* dc) {
     dc->MoveTo(x, zeroY);
     dc->LineTo(x, ValueY(value));
   }
-  dc->SelectObject(oldPen);
 }
 
 void CKIVIndex_MACD::Draw(CDC* dc) {

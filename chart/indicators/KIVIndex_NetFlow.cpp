@@ -8,6 +8,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "chart/indicators/IndicatorStyle.h"
 #include "data/RoundToInt.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivUiTheme.h"
 
 using kiv::g_data;
@@ -62,7 +63,7 @@ int CKIVIndex_NetFlow::ColumnCount() const {
 
 void CKIVIndex_NetFlow::Draw(CDC* dc) {
   if (!DrawFrame(dc)) return;
-  CFont* oldFont = dc->SelectObject(&m_Font);
+  kiv::gdi::ScopedSelect font(*dc, &m_Font);
   m_nValueTop = m_rcPlot.top + g_data.labelHeight;
   m_nValueBottom = m_rcPlot.bottom - kiv::kIndexValueBottomGap;
   // The range covers the visible bars only and is symmetric about 0.
@@ -87,7 +88,7 @@ void CKIVIndex_NetFlow::Draw(CDC* dc) {
     const int width = std::max(barWidth, 1);
     const COLORREF flat = UiTheme().clrLevel;
     CPen pen(PS_SOLID, 1, flat);
-    CPen* oldPen = dc->SelectObject(&pen);
+    kiv::gdi::ScopedSelect select(*dc, &pen);
     const COLORREF oldBack = dc->GetBkColor();
     for (int k = 0; k < n; ++k) {
       const int x = m_rcPlot.left + 1 + k * BarStep();
@@ -105,9 +106,7 @@ void CKIVIndex_NetFlow::Draw(CDC* dc) {
       }
     }
     dc->SetBkColor(oldBack);
-    dc->SelectObject(oldPen);
   }
-  dc->SelectObject(oldFont);
 }
 
 void CKIVIndex_NetFlow::DrawTitle(CDC* dc) {

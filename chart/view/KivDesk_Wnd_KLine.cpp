@@ -190,6 +190,8 @@ BOOL CKivDesk_Wnd_KLine::CreateButtons() {
     if (made.id == kIdcViewEnlarge) normal = kIdbViewEnlarge, active = kIdbViewEnlargeActive;
     if (made.id == kIdcViewRestore) normal = kIdbViewRestore, active = kIdbViewRestoreActive;
     if (made.id == kIdcViewHoldingToggle) normal = kIdbViewHoldingToggle, active = kIdbViewHoldingToggleActive;
+    // Owner-drawn: the view leaves WM_DRAWITEM to the default, which hands
+    // it to the button, and the button paints itself.
     auto button = std::make_unique<CKivDesk_Button>(normal, active, made.caption);
     if (!button->Create("", kViewButtonStyle, CRect(0, 0, 0, 0), this, made.id)) return FALSE;
     if (made.caption == nullptr) {
@@ -432,14 +434,6 @@ void CKivDesk_Wnd_KLine::OnPaint() {
   CRect client;
   GetClientRect(&client);
   dc.FillSolidRect(&client, UiTheme().clrBack);
-}
-
-void CKivDesk_Wnd_KLine::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
-  if (CKivDesk_Button* button = Button(static_cast<UINT>(idCtl))) {
-    button->DrawButton(CDC::FromHandle(drawItem->hDC));
-    return;
-  }
-  CWnd::OnDrawItem(idCtl, drawItem);
 }
 
 BOOL CKivDesk_Wnd_KLine::OnSetCursor(CWnd* wnd, UINT, UINT) {

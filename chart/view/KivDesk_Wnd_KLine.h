@@ -129,7 +129,6 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   void OnShowWindow(BOOL show, UINT status) override;
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC* dc) override;
-  void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnTimer(UINT_PTR id) override;

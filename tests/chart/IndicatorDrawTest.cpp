@@ -17,6 +17,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "chart/indicators/IndicatorStyle.h"
 #include "data/RoundToInt.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/KivUiTheme.h"
 #include "tests/chart/IndicatorTestSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
@@ -43,15 +44,11 @@ constexpr int kValueTop = 20, kValueBottom = 193;
 
 class Canvas {
  public:
-  Canvas(int width, int height) {
-    dc_.CreateCompatibleDC(nullptr);
-    bitmap_.CreateCompatibleBitmap(&dc_, width, height);
-    old_ = dc_.SelectObject(&bitmap_);
-    dc_.FillSolidRect(0, 0, width, height, kBlack);
+  Canvas(int width, int height) : canvas_(nullptr, width, height) {
+    canvas_.Dc().FillSolidRect(0, 0, width, height, kBlack);
   }
-  ~Canvas() { dc_.SelectObject(old_); }
-  CDC& Dc() { return dc_; }
-  COLORREF Pixel(int x, int y) const { return dc_.GetPixel(x, y); }
+  CDC& Dc() { return canvas_.Dc(); }
+  COLORREF Pixel(int x, int y) const { return canvas_.Dc().GetPixel(x, y); }
   // Pixels of `colour` in column x between rows y0 and y1 (inclusive).
   int InColumn(int x, int y0, int y1, COLORREF colour) const {
     int n = 0;
@@ -70,9 +67,7 @@ class Canvas {
   }
 
  private:
-  CDC dc_;
-  CBitmap bitmap_;
-  CBitmap* old_ = nullptr;
+  mutable gdi::MemoryCanvas canvas_;  // reading a pixel changes nothing
 };
 
 class IndicatorDrawTest : public test::WindowTest {
@@ -132,7 +127,7 @@ class IndicatorDrawTest : public test::WindowTest {
   int ExpectTextIn(const Canvas& canvas, int x, int y, const std::string& text, COLORREF colour, CFont& font,
                    COLORREF opaqueBack, int rowsInset) {
     Canvas expected(kPaneWidth, kPaneHeight);
-    CFont* old = expected.Dc().SelectObject(&font);
+    gdi::ScopedSelect select(expected.Dc(), &font);
     expected.Dc().SetTextColor(colour);
     if (opaqueBack != CLR_INVALID) {
       expected.Dc().SetBkMode(OPAQUE);
@@ -142,7 +137,6 @@ class IndicatorDrawTest : public test::WindowTest {
     }
     expected.Dc().TextOut(x, y, text);
     const CSize size = expected.Dc().GetTextExtent(text);
-    expected.Dc().SelectObject(old);
     int differing = 0;
     for (int py = std::max(y + rowsInset, 0); py < std::min(y + size.cy - rowsInset, kPaneHeight); ++py) {
       for (int px = std::max(x, 0); px < std::min(x + size.cx, kRight); ++px) {
@@ -156,10 +150,8 @@ class IndicatorDrawTest : public test::WindowTest {
   }
   CSize Extent(CFont& font, const std::string& text) {
     Canvas scratch(1, 1);
-    CFont* old = scratch.Dc().SelectObject(&font);
-    const CSize size = scratch.Dc().GetTextExtent(text);
-    scratch.Dc().SelectObject(old);
-    return size;
+    gdi::ScopedSelect select(scratch.Dc(), &font);
+    return scratch.Dc().GetTextExtent(text);
   }
   // An axis label right-aligned 2 pixels left of the plot, centred on y.
   void ExpectLabel(const Canvas& canvas, CKIVIndex_Base& indicator, int y, const std::string& text) {

@@ -8,6 +8,7 @@
 #include "chart/engine/ChartIds.h"
 #include "chart/engine/KLineViewState.h"
 #include "data/CachePath.h"
+#include "platform/core/PaintBuffered.h"
 #include "platform/core/WinUser.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/Menu.h"
@@ -44,12 +45,7 @@ CKIVKLineBlock::CKIVKLineBlock(ChartServices services, CCongfig* config, ChartDi
   if (dialogs_) m_IntervalDlg = dialogs_->MakeIntervalDialog();
 }
 
-CKIVKLineBlock::~CKIVKLineBlock() {
-  DestroyWindow();
-  FreeLayers();
-  if (markOld_) markDc_.SelectObject(markOld_);
-  if (pendingOld_) pendingDc_.SelectObject(pendingOld_);
-}
+CKIVKLineBlock::~CKIVKLineBlock() { DestroyWindow(); }
 
 // ---------------------------------------------------------------- host
 
@@ -168,16 +164,14 @@ int CKIVKLineBlock::OnCreate(LPCREATESTRUCT cs) {
   panelFont_.CreateFontIndirect(&theme.lfSmall);
   tipFont_.CreateFontIndirect(&theme.lfNormal);
   CDC measure;
-  CFont* old = measure.SelectObject(&axisFont_);
-  const CSize label = measure.GetTextExtent("20000000");
-  measure.SelectObject(old);
+  CSize label;
+  {
+    gdi::ScopedSelect font(measure, &axisFont_);
+    label = measure.GetTextExtent("20000000");
+  }
   g_data.leftMargin = label.cx + 2;
   g_data.labelHeight = label.cy + 4;
-  markDc_.CreateCompatibleDC(nullptr);
-  if (markBitmap_.LoadBitmap(IDB_SIGNAL_MARK)) {
-    ++markBitmapLoads_;
-    markOld_ = markDc_.SelectObject(&markBitmap_);
-  }
+  if (markBitmap_.LoadBitmap(IDB_SIGNAL_MARK)) ++markBitmapLoads_;
   noteBrush_.CreateSolidBrush(0xCC8800);
   ReadMenuOptionWords();
   return 0;
@@ -198,48 +192,24 @@ void CKIVKLineBlock::OnSize(UINT type, int cx, int cy) {
                                             ZoomVisibleBars(plots_.price.Width(), g_data.zoomLevel));
   }
   model_.SetPlotWidth(plots_.price.Width());
-  FreeLayers();
+  chartLayer_.Release();
+  overlayLayer_.Release();
   model_.RequestRedraw();
   InvalidateChart();
 }
 
-void CKIVKLineBlock::MakeLayers(CDC* screen, int width, int height) {
-  chartLayer_.CreateCompatibleDC(screen);
-  overlayLayer_.CreateCompatibleDC(screen);
-  chartLayer_.SetStretchBltMode(HALFTONE);
-  overlayLayer_.SetStretchBltMode(HALFTONE);
-  chartBitmap_.CreateCompatibleBitmap(screen, width, height);
-  overlayBitmap_.CreateCompatibleBitmap(screen, width, height);
-  chartOld_ = chartLayer_.SelectObject(&chartBitmap_);
-  overlayOld_ = overlayLayer_.SelectObject(&overlayBitmap_);
-  layersReady_ = true;
-}
-
-void CKIVKLineBlock::FreeLayers() {
-  if (!layersReady_) return;
-  chartLayer_.SelectObject(chartOld_);
-  overlayLayer_.SelectObject(overlayOld_);
-  chartBitmap_.DeleteObject();
-  overlayBitmap_.DeleteObject();
-  chartLayer_.DeleteDC();
-  overlayLayer_.DeleteDC();
-  chartOld_ = overlayOld_ = nullptr;
-  layersReady_ = false;
-}
-
 void CKIVKLineBlock::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  if (client.Width() <= 0 || client.Height() <= 0) return;
-  if (!layersReady_) {
-    MakeLayers(&dc, client.Width(), client.Height());
-    model_.RequestRedraw();
-  }
-  if (model_.NeedsRedraw() || m_bDragging) DrawChart(&chartLayer_);
-  overlayLayer_.BitBlt(0, 0, client.Width(), client.Height(), &chartLayer_, 0, 0, SRCCOPY);
-  DrawInfoPanel(&overlayLayer_);
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &overlayLayer_, 0, 0, SRCCOPY);
+  PaintBuffered(this, overlayLayer_, [&](CDC& overlay, const CRect& client) {
+    // A chart layer made anew (the first paint, a new size) is drawn before
+    // it is shown.
+    if (!chartLayer_.IsReady() || chartLayer_.Size() != client.Size()) {
+      if (!chartLayer_.Fit(client.Width(), client.Height())) return;
+      model_.RequestRedraw();
+    }
+    if (model_.NeedsRedraw() || m_bDragging) DrawChart(&chartLayer_.Dc());
+    chartLayer_.CopyTo(overlay);
+    DrawInfoPanel(&overlay);
+  });
 }
 
 BOOL CKIVKLineBlock::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -428,7 +398,7 @@ void CKIVKLineBlock::StepCrosshairByKey(bool left, WPARAM wParam) {
   // The pointer goes to the bar's close, where the crosshair shows it; the
   // scale is the last redraw's, so the chart layer is brought up to date
   // first when the view moved.
-  if (r.redraw && layersReady_) DrawChart(&chartLayer_);
+  if (r.redraw && chartLayer_.IsReady()) DrawChart(&chartLayer_.Dc());
   const CKLineSeries* drawn = PaintSeries(r.start);
   const int bar = ClampBarIndex(r.start + r.slot, drawn->GetCount());
   POINT target{BarCenterX(r.slot), PriceToY(drawn->Bar(bar).close)};

@@ -28,6 +28,7 @@
 #include "chart/engine/window/ChartDialogSeams.h"
 #include "data/Congfig.h"
 #include "platform/core/Wnd.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 
 namespace kiv {
@@ -151,14 +152,41 @@ class CKIVKLineBlock : public CWnd, public ChartModelHost {
   // Bits 0 and 1 of the menu options from the configuration words.
   void ReadMenuOptionWords();
   void ReloadAverageSettings();
-  void MakeLayers(CDC* screen, int width, int height);
-  void FreeLayers();
   void CollectExRightsDates();
   bool IsExRightsDay(int64_t barTime) const;
   const ExRightsRecord* ExRightsRowOf(int64_t barTime) const;
+  // The chart layer, section by section (KIVKLineBlockDraw.cpp).
+  struct ChartView;   // what one redraw shows
+  struct ChartGrid;   // the grid's rows
+  struct BarPlace;    // one visible bar on the plots
+  struct CandleInks;  // the candles' pens of one redraw
+  void DrawFrames(CDC* dc, const CRect& client);
+  ChartGrid DrawGrid(CDC* dc, int textHeight);
+  ChartView ScaleToVisibleBars(const CKLineSeries& main);
+  void DrawAxisLabels(CDC* dc, const ChartGrid& grid, int textHeight);
+  BarPlace DrawBars(CDC* dc, const ChartView& view);
+  BarPlace PlaceBar(const ChartView& view, int slot) const;
+  int CandlePen(const ChartView& view, const BarPlace& b, int* runningState) const;
+  void DrawCandle(CDC* dc, const ChartView& view, const BarPlace& b, COLORREF fill);
+  void DrawHoldingChange(CDC* dc, const ChartView& view, const BarPlace& b, CandleInks& inks);
+  void DrawVolumeBar(CDC* dc, const BarPlace& b, CandleInks& inks, int pen);
+  void DrawBarMarks(CDC* dc, const ChartView& view, const BarPlace& b);
+  void DrawBarNotes(CDC* dc, const ChartView& view, const BarPlace& b);
+  void DrawProjectedVolume(CDC* dc, const BarPlace& last, float projected);
+  void DrawTitle(CDC* dc, const CKLineSeries& main);
   void DrawSignalMark(CDC* dc, bool buy, bool lastBar, int xc, int yH, int yL, int sHeight, bool pendingAllowed);
   void DrawLines(CDC* dc, const CKLineSeries& main, int start, int visible);
   void DrawPolyline(CDC* dc, const CMovingAverageLine& line, int start, int visible, bool volume);
+  // The overlay, section by section (KIVKLineBlockOverlay.cpp).
+  struct HoveredBar;  // the bar under the crosshair
+  HoveredBar BarUnder(const CKLineSeries& main, CPoint cursor) const;
+  void DrawRightSelection(CDC* dc, CPoint cursor);
+  void DrawCursorLabels(CDC* dc, const HoveredBar& hovered, CPoint cursor, int textHeight);
+  void DrawPanelValues(CDC* dc, const HoveredBar& hovered, const CRect& panel);
+  void DrawLegends(CDC* dc, int legendBar);
+  void DrawCrosshairLines(CDC* dc, int barX, CPoint cursor, const CRect& client);
+  void DrawNoteTip(CDC* dc, const CKLineSeries& main, int bar, int barX, CPoint cursor, int textHeight);
+  void DrawPendingSignalTip(CDC* dc, const CKLineSeries& main, int bar, int barX, int textHeight);
   void DrawHoldingTips(CDC* dc, int bar, int barX, CPoint cursor, int textHeight);
 
   ChartModel model_;
@@ -188,22 +216,18 @@ class CKIVKLineBlock : public CWnd, public ChartModelHost {
   int lastLowY_ = 0;
   std::vector<int> exRightsDates_;  // local yyyymmdd of the shown stock's ex-rights rows, sorted
 
-  bool layersReady_ = false;
-  CDC chartLayer_;
-  CBitmap chartBitmap_;
-  CBitmap* chartOld_ = nullptr;
-  CDC overlayLayer_;
-  CBitmap overlayBitmap_;
-  CBitmap* overlayOld_ = nullptr;
+  // The chart layer, redrawn only when something changed, and the copy of
+  // it the overlay is drawn on at every paint; both of the client's size,
+  // dropped when it changes.
+  gdi::KeptCanvas chartLayer_;
+  gdi::KeptCanvas overlayLayer_;
   CFont axisFont_;
   CFont panelFont_;
   CFont tipFont_;
-  CDC markDc_;  // IDB_SIGNAL_MARK, loaded at creation
-  CBitmap markBitmap_;
-  CBitmap* markOld_ = nullptr;
-  CDC pendingDc_;  // IDB_SIGNAL_MARK_PENDING, loaded at the first mark drawn
-  CBitmap pendingBitmap_;
-  CBitmap* pendingOld_ = nullptr;
+  // The mark bitmaps stay loaded; each mark is copied straight from its
+  // bitmap, so the copy names the bitmap it came from.
+  CBitmap markBitmap_;     // IDB_SIGNAL_MARK, loaded at creation
+  CBitmap pendingBitmap_;  // IDB_SIGNAL_MARK_PENDING, loaded at the first mark drawn
   bool pendingTried_ = false;
   CBrush noteBrush_;
   int markBitmapLoads_ = 0;

@@ -79,10 +79,11 @@ void BoxedLabel(CDC* dc, int x, int top, const std::string& text) {
   dc->SetBkMode(OPAQUE);
   dc->SetBkColor(kLabelBack);
   dc->TextOut(x, top, text);
-  CPen box(PS_SOLID, 1, kLabelBox);
-  CPen* old = dc->SelectObject(&box);
-  Outline(dc, x - 1, top - 1, x + size.cx, top + size.cy);
-  dc->SelectObject(old);
+  {
+    CPen box(PS_SOLID, 1, kLabelBox);
+    gdi::ScopedSelect pen(*dc, &box);
+    Outline(dc, x - 1, top - 1, x + size.cx, top + size.cy);
+  }
   dc->SetBkMode(TRANSPARENT);
 }
 
@@ -145,221 +146,261 @@ void CKIVKLineBlock::DrawExRightsTip(CDC* dc, int bar, int barX, int cursorY) {
   dc->DrawText(text, &body, DT_LEFT | DT_NOPREFIX);
 }
 
+// The bar the overlay speaks of: the one under the crosshair, held inside
+// the series.
+struct CKIVKLineBlock::HoveredBar {
+  int bar = 0;
+  int barX = 0;         // its centre
+  KLineBar shown{};     // as drawn (adjusted where the adjusted copy is shown)
+  double previous = 0;  // the close before it; its own open for the first bar
+  struct tm when {};    // local time of the bar
+};
+
 void CKIVKLineBlock::DrawInfoPanel(CDC* dc) {
   const CKLineSeries* main = model_.Series();
   if (!dc || !main || main->GetCount() < 1) return;
-  const KivUiTheme& theme = UiTheme();
   CRect client;
   GetClientRect(&client);
-  const CRect& price = plots_.price;
-  const CRect& vol = plots_.volume;
-  const StockId stock = model_.GetStockId();
-  const uint32_t market = StockMarket(stock);
-  const int decimals = PriceDecimals(static_cast<int32_t>(StockCode(stock)));
-  const int labelHeight = g_data.labelHeight;
-  const DataType type = model_.GetDataType();
   const CPoint cursor = CrosshairClientPoint();
-  CFont* oldFont = dc->SelectObject(&axisFont_);
+  gdi::ScopedSelect font(*dc, &axisFont_);
   const COLORREF oldText = dc->GetTextColor(), oldBack = dc->GetBkColor();
   const int oldMode = dc->GetBkMode();
+  // The overlay's lines (panel frame, selection, crosshair) are drawn in it.
   CPen linePen(PS_SOLID, 1, kLineColour);
-  CPen* oldPen = dc->SelectObject(&linePen);
+  gdi::ScopedSelect pen(*dc, &linePen);
   const int textHeight = dc->GetTextExtent("20000000").cy;
-  int bar = 0, barX = 0;
+  HoveredBar hovered;
   {
     OldReadLock read(&model_.PaintLock());
-    const int count = main->GetCount();
-    const int start = StartIndex();
-    const CKLineSeries* drawn = PaintSeries(start);
-    const int slotUnder = ClampBarIndex(BarSlotAtX(cursor.x, price.left, g_data.zoomLevel), count);
-    bar = ClampBarIndex(slotUnder + start, std::min(count, drawn->GetCount()));
-    barX = BarCenterX(bar - start);
-    const KLineBar& shown = drawn->Bar(bar);
-    const double previous = bar > 0 ? drawn->Bar(bar - 1).close : shown.open;
-
+    hovered = BarUnder(*main, cursor);
     const CRect panel(client.left + 1, client.top, client.left + g_data.leftMargin + 8,
-                      client.top + 4 + 16 * labelHeight);
+                      client.top + 4 + 16 * g_data.labelHeight);
     if (m_bCrosshair) {
       dc->FillSolidRect(&panel, 0x000000);
       Outline(dc, panel.left, panel.top, panel.right - 1, panel.bottom - 1);
     }
-    dc->SetTextColor(theme.clrText);
+    dc->SetTextColor(UiTheme().clrText);
     dc->SetBkColor(0x111111);
     dc->SetBkMode(TRANSPARENT);
-
-    const struct tm when = LocalTm(shown.time);
-    char text[96];
-    if (IsIntraday(type)) {
-      std::snprintf(text, sizeof(text), "%d/%02d/%02d/%02d:%02d/(%d)", when.tm_year + 1900, when.tm_mon + 1,
-                    when.tm_mday, when.tm_hour, when.tm_min, when.tm_wday);
-    } else {
-      std::snprintf(text, sizeof(text), "%d/%02d/%02d(%d)", when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
-                    when.tm_wday);
-    }
-    const std::string timeText = text;
-
-    // The right-button selection.
-    if (rightDown_ && rightDrag_) {
-      dc->MoveTo(rightPoint_);
-      dc->LineTo(cursor.x, rightPoint_.y);
-      dc->LineTo(cursor);
-      dc->MoveTo(rightPoint_);
-      dc->LineTo(rightPoint_.x, cursor.y);
-      dc->LineTo(cursor);
-    }
-
-    // Time label under the bar, value label at the cursor's height.
-    const CSize timeSize = dc->GetTextExtent(timeText);
-    const int timeX = timeSize.cx + 2 + cursor.x < price.right ? barX + 2 : barX - timeSize.cx - 2;
-    BoxedLabel(dc, timeX, price.bottom - textHeight - 2, timeText);
-    std::string value;
-    if (cursor.y < price.bottom) {
-      const double at = scale_.PriceAtY(cursor.y);
-      std::snprintf(text, sizeof(text), market == kHttpMarket ? "%.4f" : decimals == 3 ? "%.03f" : "%.02f", at);
-      value = text;
-    } else if (cursor.y >= vol.top && cursor.y <= vol.bottom) {
-      const double at = scale_.VolumeAtY(cursor.y);
-      if (at > 100000000) std::snprintf(text, sizeof(text), "%.2f亿", at / 100000000);
-      else if (at > 1000000) std::snprintf(text, sizeof(text), "%.1f万", at / 10000);
-      else std::snprintf(text, sizeof(text), "%.0f", at);
-      value = text;
-    }
-    if (!value.empty()) {
-      const CSize size = dc->GetTextExtent(value);
-      const int right = m_bCrosshair ? price.right - 5 : price.left - 3;
-      BoxedLabel(dc, right - size.cx, cursor.y - size.cy, value);
-    }
-
-    // The information panel.
-    if (m_bCrosshair) {
-      std::string values[8];
-      COLORREF colours[8];
-      if (IsIntraday(type)) {
-        std::snprintf(text, sizeof(text), "%04d%02d%02d", (when.tm_mon + 1) * 100 + when.tm_mday, when.tm_hour,
-                      when.tm_min);
-      } else {
-        std::snprintf(text, sizeof(text), "%d%02d%02d", when.tm_year + 1900, when.tm_mon + 1, when.tm_mday);
-      }
-      values[0] = text;
-      colours[0] = theme.clrText;
-      const float prices[4] = {shown.open, shown.high, shown.low, shown.close};
-      for (int i = 0; i < 4; ++i) {
-        values[1 + i] = PanelPrice(prices[i], market, decimals);
-        colours[1 + i] = AgainstPrevious(prices[i], previous, theme);
-      }
-      if (shown.volume - 100000000.0 > 0.0001) std::snprintf(text, sizeof(text), "%lld万", Whole(shown.volume / 10000.0));
-      else std::snprintf(text, sizeof(text), "%lld", Whole(shown.volume));
-      values[5] = text;
-      if (shown.amount > 10000000000.0) std::snprintf(text, sizeof(text), "%lld亿", Whole(shown.amount / 100000000.0));
-      else if (shown.amount >= 100000) std::snprintf(text, sizeof(text), "%lld万", Whole(shown.amount / 10000.0));
-      else std::snprintf(text, sizeof(text), "%lld", Whole(shown.amount));
-      values[6] = text;
-      colours[5] = colours[6] = kFigureColour;
-      // Over a zero previous close there is no change to show.
-      const double change = previous != 0 ? shown.close / previous * 100 - 100 : 0;
-      std::snprintf(text, sizeof(text), "%.2f%%", std::isfinite(change) ? change : 0.0);
-      values[7] = text;
-      colours[7] = AgainstPrevious(shown.close, previous, theme);
-      for (int i = 0; i < 8; ++i) {
-        const int y = panel.top + 4 + 2 * i * labelHeight;
-        dc->SetTextColor(theme.clrText);
-        dc->TextOut(panel.left + 5, y, kPanelLabels[i]);
-        dc->SetTextColor(colours[i]);
-        dc->TextOut(panel.right - 3 - dc->GetTextExtent(values[i]).cx, y + labelHeight, values[i]);
-      }
-    }
-
-    // Legends of the lines at the hovered bar (the last one without crosshair).
-    const int legendBar = m_bCrosshair ? bar : count - 1;
-    const ChartLineSet& lines = model_.Lines();
-    int x = titleRight_;
-    for (int pass = 0; pass < 2; ++pass) {
-      const bool volume = pass == 1;
-      if (volume) x = vol.left + 3;
-      const int y = volume ? vol.top + 3 : price.top + 3;
-      const int shownLines = m_MidTermMarks ? 2 : ChartLineSet::kAverages;
-      for (int k = 0; k < shownLines; ++k) {
-        const CMovingAverageLine& line = m_MidTermMarks ? (volume ? lines.m_VolumeLines[k] : lines.m_PriceLines[k])
-                                                        : (volume ? lines.m_VolumeMA[k] : lines.m_PriceMA[k]);
-        if (line.GetCount() <= legendBar) continue;
-        if (!m_MidTermMarks && !volume && lines.priceMAPeriod[k] <= 0) continue;
-        if (m_MidTermMarks) {
-          static const char* const kNames[2][2] = {{"机会线", "趋势线"}, {"短均量线", "长均量线"}};
-          std::snprintf(text, sizeof(text), "%s: %.2f", kNames[pass][k], line.Values()[legendBar]);
-        } else {
-          std::snprintf(text, sizeof(text), "MA%d: %.2f", volume ? lines.volumeMAPeriod[k] : lines.priceMAPeriod[k],
-                        line.Values()[legendBar]);
-        }
-        dc->SetTextColor(line.GetColor());
-        dc->TextOut(x, y, text);
-        x += dc->GetTextExtent(text).cx + 5;
-      }
-    }
+    DrawRightSelection(dc, cursor);
+    DrawCursorLabels(dc, hovered, cursor, textHeight);
+    if (m_bCrosshair) DrawPanelValues(dc, hovered, panel);
+    DrawLegends(dc, m_bCrosshair ? hovered.bar : main->GetCount() - 1);
   }
-
-  // The crosshair lines.
-  if (m_bCrosshair) {
-    dc->SelectObject(&linePen);
-    if (cursor.y < client.bottom) {
-      dc->MoveTo(price.left, cursor.y);
-      dc->LineTo(price.right, cursor.y);
-    }
-    dc->MoveTo(barX, price.top + 1);
-    dc->LineTo(barX, price.bottom);
-    dc->MoveTo(barX, vol.top + 1);
-    dc->LineTo(barX, vol.bottom);
-  }
-
+  if (m_bCrosshair) DrawCrosshairLines(dc, hovered.barX, cursor, client);
   if (!m_bDragging) {
-    if (market != kMarketFourthBoard) {
-      // Insider note over the diamond.
-      const char* note = main->HolderText(bar);
-      if (note && cursor.y >= price.top && cursor.y <= price.top + labelHeight + 5) {
-        const CSize size = MeasureTextBlock(dc, note);
-        int left = barX + 1, right = barX + 17 + size.cx;
-        if (right > price.right - 10) {
-          left = barX - size.cx - 16;
-          right = barX;
-        }
-        const int top = price.top + labelHeight;
-        dc->FillSolidRect(left, top, right - left, textHeight + size.cy, kTipBack);
-        dc->SetTextColor(kTipText);
-        dc->SetBkMode(TRANSPARENT);
-        CRect box(left + 7, top + 6, right, top + 6 + size.cy);
-        dc->DrawText(note, -1, &box, DT_LEFT | DT_NOPREFIX);
-      }
-      DrawExRightsTip(dc, bar, barX, cursor.y);
-      // The last bar's signal before it is final.
-      const int count = main->GetCount();
-      if (type == kDataTypeDay && bar == count - 1) {
-        const struct tm last = LocalTm(main->Bar(bar).time);
-        const bool pending = (last.tm_hour >= 1 && last.tm_hour <= 13) || (last.tm_hour == 14 && last.tm_min <= 30);
-        const uint32_t signal = main->Flags(bar) & 0xF;
-        const char* caption = signal == 1 ? "短线做多点 (14:30 最终确认)"
-                              : signal == 3 ? "短线做空点 (14:30 最终确认)"
-                                            : nullptr;
-        if (pending && caption) {
-          const CSize size = dc->GetTextExtent(caption);
-          const int width = size.cx / 2 + 26;
-          int left = barX + 1;
-          if (size.cx + barX + 10 > price.right) left = barX - width;
-          const int top = price.top + lastLowY_;
-          dc->FillSolidRect(left, top, width, textHeight + 2 * size.cy, kTipBack);
-          dc->SetTextColor(kTipText);
-          dc->SetBkMode(TRANSPARENT);
-          CRect box(left + 7, top + 6, left + width, top + 6 + 2 * size.cy);
-          dc->DrawText(caption, -1, &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-        }
-      }
+    if (StockMarket(model_.GetStockId()) != kMarketFourthBoard) {
+      DrawNoteTip(dc, *main, hovered.bar, hovered.barX, cursor, textHeight);
+      DrawExRightsTip(dc, hovered.bar, hovered.barX, cursor.y);
+      DrawPendingSignalTip(dc, *main, hovered.bar, hovered.barX, textHeight);
     }
-    DrawHoldingTips(dc, bar, barX, cursor, textHeight);
+    DrawHoldingTips(dc, hovered.bar, hovered.barX, cursor, textHeight);
   }
-
-  dc->SelectObject(oldPen);
   dc->SetTextColor(oldText);
   dc->SetBkColor(oldBack);
   dc->SetBkMode(oldMode);
-  dc->SelectObject(oldFont);
+}
+
+CKIVKLineBlock::HoveredBar CKIVKLineBlock::BarUnder(const CKLineSeries& main, CPoint cursor) const {
+  HoveredBar hovered;
+  const int count = main.GetCount();
+  const int start = StartIndex();
+  const CKLineSeries* drawn = PaintSeries(start);
+  const int slotUnder = ClampBarIndex(BarSlotAtX(cursor.x, plots_.price.left, g_data.zoomLevel), count);
+  hovered.bar = ClampBarIndex(slotUnder + start, std::min(count, drawn->GetCount()));
+  hovered.barX = BarCenterX(hovered.bar - start);
+  hovered.shown = drawn->Bar(hovered.bar);
+  hovered.previous = hovered.bar > 0 ? drawn->Bar(hovered.bar - 1).close : hovered.shown.open;
+  hovered.when = LocalTm(hovered.shown.time);
+  return hovered;
+}
+
+// The right-button selection.
+void CKIVKLineBlock::DrawRightSelection(CDC* dc, CPoint cursor) {
+  if (!rightDown_ || !rightDrag_) return;
+  dc->MoveTo(rightPoint_);
+  dc->LineTo(cursor.x, rightPoint_.y);
+  dc->LineTo(cursor);
+  dc->MoveTo(rightPoint_);
+  dc->LineTo(rightPoint_.x, cursor.y);
+  dc->LineTo(cursor);
+}
+
+// Time label under the bar, value label at the cursor's height.
+void CKIVKLineBlock::DrawCursorLabels(CDC* dc, const HoveredBar& hovered, CPoint cursor, int textHeight) {
+  const CRect& price = plots_.price;
+  const CRect& vol = plots_.volume;
+  const struct tm& when = hovered.when;
+  char text[96];
+  if (IsIntraday(model_.GetDataType())) {
+    std::snprintf(text, sizeof(text), "%d/%02d/%02d/%02d:%02d/(%d)", when.tm_year + 1900, when.tm_mon + 1,
+                  when.tm_mday, when.tm_hour, when.tm_min, when.tm_wday);
+  } else {
+    std::snprintf(text, sizeof(text), "%d/%02d/%02d(%d)", when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
+                  when.tm_wday);
+  }
+  const std::string timeText = text;
+  const CSize timeSize = dc->GetTextExtent(timeText);
+  const int barX = hovered.barX;
+  const int timeX = timeSize.cx + 2 + cursor.x < price.right ? barX + 2 : barX - timeSize.cx - 2;
+  BoxedLabel(dc, timeX, price.bottom - textHeight - 2, timeText);
+  const StockId stock = model_.GetStockId();
+  const uint32_t market = StockMarket(stock);
+  const int decimals = PriceDecimals(static_cast<int32_t>(StockCode(stock)));
+  std::string value;
+  if (cursor.y < price.bottom) {
+    const double at = scale_.PriceAtY(cursor.y);
+    std::snprintf(text, sizeof(text), market == kHttpMarket ? "%.4f" : decimals == 3 ? "%.03f" : "%.02f", at);
+    value = text;
+  } else if (cursor.y >= vol.top && cursor.y <= vol.bottom) {
+    const double at = scale_.VolumeAtY(cursor.y);
+    if (at > 100000000) std::snprintf(text, sizeof(text), "%.2f亿", at / 100000000);
+    else if (at > 1000000) std::snprintf(text, sizeof(text), "%.1f万", at / 10000);
+    else std::snprintf(text, sizeof(text), "%.0f", at);
+    value = text;
+  }
+  if (!value.empty()) {
+    const CSize size = dc->GetTextExtent(value);
+    const int right = m_bCrosshair ? price.right - 5 : price.left - 3;
+    BoxedLabel(dc, right - size.cx, cursor.y - size.cy, value);
+  }
+}
+
+// The information panel: time, prices, volume, amount and change of the
+// hovered bar.
+void CKIVKLineBlock::DrawPanelValues(CDC* dc, const HoveredBar& hovered, const CRect& panel) {
+  const KivUiTheme& theme = UiTheme();
+  const StockId stock = model_.GetStockId();
+  const uint32_t market = StockMarket(stock);
+  const int decimals = PriceDecimals(static_cast<int32_t>(StockCode(stock)));
+  const KLineBar& shown = hovered.shown;
+  const double previous = hovered.previous;
+  const struct tm& when = hovered.when;
+  std::string values[8];
+  COLORREF colours[8];
+  char text[96];
+  if (IsIntraday(model_.GetDataType())) {
+    std::snprintf(text, sizeof(text), "%04d%02d%02d", (when.tm_mon + 1) * 100 + when.tm_mday, when.tm_hour,
+                  when.tm_min);
+  } else {
+    std::snprintf(text, sizeof(text), "%d%02d%02d", when.tm_year + 1900, when.tm_mon + 1, when.tm_mday);
+  }
+  values[0] = text;
+  colours[0] = theme.clrText;
+  const float prices[4] = {shown.open, shown.high, shown.low, shown.close};
+  for (int i = 0; i < 4; ++i) {
+    values[1 + i] = PanelPrice(prices[i], market, decimals);
+    colours[1 + i] = AgainstPrevious(prices[i], previous, theme);
+  }
+  if (shown.volume - 100000000.0 > 0.0001) std::snprintf(text, sizeof(text), "%lld万", Whole(shown.volume / 10000.0));
+  else std::snprintf(text, sizeof(text), "%lld", Whole(shown.volume));
+  values[5] = text;
+  if (shown.amount > 10000000000.0) std::snprintf(text, sizeof(text), "%lld亿", Whole(shown.amount / 100000000.0));
+  else if (shown.amount >= 100000) std::snprintf(text, sizeof(text), "%lld万", Whole(shown.amount / 10000.0));
+  else std::snprintf(text, sizeof(text), "%lld", Whole(shown.amount));
+  values[6] = text;
+  colours[5] = colours[6] = kFigureColour;
+  // Over a zero previous close there is no change to show.
+  const double change = previous != 0 ? shown.close / previous * 100 - 100 : 0;
+  std::snprintf(text, sizeof(text), "%.2f%%", std::isfinite(change) ? change : 0.0);
+  values[7] = text;
+  colours[7] = AgainstPrevious(shown.close, previous, theme);
+  const int labelHeight = g_data.labelHeight;
+  for (int i = 0; i < 8; ++i) {
+    const int y = panel.top + 4 + 2 * i * labelHeight;
+    dc->SetTextColor(theme.clrText);
+    dc->TextOut(panel.left + 5, y, kPanelLabels[i]);
+    dc->SetTextColor(colours[i]);
+    dc->TextOut(panel.right - 3 - dc->GetTextExtent(values[i]).cx, y + labelHeight, values[i]);
+  }
+}
+
+// Legends of the lines at `legendBar` (the hovered bar, or the last one
+// without crosshair).
+void CKIVKLineBlock::DrawLegends(CDC* dc, int legendBar) {
+  const ChartLineSet& lines = model_.Lines();
+  char text[96];
+  int x = titleRight_;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool volume = pass == 1;
+    if (volume) x = plots_.volume.left + 3;
+    const int y = volume ? plots_.volume.top + 3 : plots_.price.top + 3;
+    const int shownLines = m_MidTermMarks ? 2 : ChartLineSet::kAverages;
+    for (int k = 0; k < shownLines; ++k) {
+      const CMovingAverageLine& line = m_MidTermMarks ? (volume ? lines.m_VolumeLines[k] : lines.m_PriceLines[k])
+                                                      : (volume ? lines.m_VolumeMA[k] : lines.m_PriceMA[k]);
+      if (line.GetCount() <= legendBar) continue;
+      if (!m_MidTermMarks && !volume && lines.priceMAPeriod[k] <= 0) continue;
+      if (m_MidTermMarks) {
+        static const char* const kNames[2][2] = {{"机会线", "趋势线"}, {"短均量线", "长均量线"}};
+        std::snprintf(text, sizeof(text), "%s: %.2f", kNames[pass][k], line.Values()[legendBar]);
+      } else {
+        std::snprintf(text, sizeof(text), "MA%d: %.2f", volume ? lines.volumeMAPeriod[k] : lines.priceMAPeriod[k],
+                      line.Values()[legendBar]);
+      }
+      dc->SetTextColor(line.GetColor());
+      dc->TextOut(x, y, text);
+      x += dc->GetTextExtent(text).cx + 5;
+    }
+  }
+}
+
+// The crosshair lines, in the overlay's line pen.
+void CKIVKLineBlock::DrawCrosshairLines(CDC* dc, int barX, CPoint cursor, const CRect& client) {
+  const CRect& price = plots_.price;
+  const CRect& vol = plots_.volume;
+  if (cursor.y < client.bottom) {
+    dc->MoveTo(price.left, cursor.y);
+    dc->LineTo(price.right, cursor.y);
+  }
+  dc->MoveTo(barX, price.top + 1);
+  dc->LineTo(barX, price.bottom);
+  dc->MoveTo(barX, vol.top + 1);
+  dc->LineTo(barX, vol.bottom);
+}
+
+// The insider note of the bar, when the cursor is over its diamond.
+void CKIVKLineBlock::DrawNoteTip(CDC* dc, const CKLineSeries& main, int bar, int barX, CPoint cursor,
+                                 int textHeight) {
+  const CRect& price = plots_.price;
+  const int labelHeight = g_data.labelHeight;
+  const char* note = main.HolderText(bar);
+  if (!note || cursor.y < price.top || cursor.y > price.top + labelHeight + 5) return;
+  const CSize size = MeasureTextBlock(dc, note);
+  int left = barX + 1, right = barX + 17 + size.cx;
+  if (right > price.right - 10) {
+    left = barX - size.cx - 16;
+    right = barX;
+  }
+  const int top = price.top + labelHeight;
+  dc->FillSolidRect(left, top, right - left, textHeight + size.cy, kTipBack);
+  dc->SetTextColor(kTipText);
+  dc->SetBkMode(TRANSPARENT);
+  CRect box(left + 7, top + 6, right, top + 6 + size.cy);
+  dc->DrawText(note, -1, &box, DT_LEFT | DT_NOPREFIX);
+}
+
+// The last day bar's signal before it is final (until 14:30).
+void CKIVKLineBlock::DrawPendingSignalTip(CDC* dc, const CKLineSeries& main, int bar, int barX, int textHeight) {
+  const CRect& price = plots_.price;
+  if (model_.GetDataType() != kDataTypeDay || bar != main.GetCount() - 1) return;
+  const struct tm last = LocalTm(main.Bar(bar).time);
+  const bool pending = (last.tm_hour >= 1 && last.tm_hour <= 13) || (last.tm_hour == 14 && last.tm_min <= 30);
+  const uint32_t signal = main.Flags(bar) & 0xF;
+  const char* caption = signal == 1 ? "短线做多点 (14:30 最终确认)"
+                        : signal == 3 ? "短线做空点 (14:30 最终确认)"
+                                      : nullptr;
+  if (!pending || !caption) return;
+  const CSize size = dc->GetTextExtent(caption);
+  const int width = size.cx / 2 + 26;
+  int left = barX + 1;
+  if (size.cx + barX + 10 > price.right) left = barX - width;
+  const int top = price.top + lastLowY_;
+  dc->FillSolidRect(left, top, width, textHeight + 2 * size.cy, kTipBack);
+  dc->SetTextColor(kTipText);
+  dc->SetBkMode(TRANSPARENT);
+  CRect box(left + 7, top + 6, left + width, top + 6 + 2 * size.cy);
+  dc->DrawText(caption, -1, &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
 }
 
 void CKIVKLineBlock::DrawHoldingTips(CDC* dc, int bar, int barX, CPoint cursor, int textHeight) {

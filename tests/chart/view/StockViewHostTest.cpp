@@ -9,6 +9,7 @@
 
 #include "chart/view/IndustryRowCells.h"
 #include "net/DataTypes.h"
+#include "platform/gdi/Canvas.h"
 #include "shell/ChromeIds.h"
 #include "shell/StandInCallLog.h"
 #include "tests/chart/view/StockViewHostTestSupport.h"
@@ -289,6 +290,45 @@ TEST_F(StockViewHostTest, AdviceRunsThePlanForAnIndexAndTheProposalForAStock) {
     EXPECT_EQ(view.Mask().GetStock(), c.stock);
     EXPECT_FALSE(view.Mask().IsWindowVisible());
     EXPECT_FALSE(view.HasOpenPopup());
+  }
+}
+
+// ---- the buttons ----------------------------------------------------------------
+
+// The view leaves WM_DRAWITEM to the default: each button gets it back and
+// paints its own skin, the active one where the button is active.
+TEST_F(StockViewHostTest, TheButtonsPaintTheirOwnSkins) {
+  CKivDesk_Wnd_KLine& view = OpenView();
+  Select(kIdcViewPeriodTab, kViewTabDay);
+  struct Shown {
+    UINT id;
+    UINT skin;
+  };
+  // 复权 starts active: the view's active caption-button skin.
+  ASSERT_TRUE(Active(kIdcViewExRights));
+  for (const Shown& b : {Shown{kIdcViewEnlarge, kIdbViewEnlarge}, Shown{kIdcViewExRights, kViewBitmaps[9]}}) {
+    SCOPED_TRACE(b.id);
+    CKivDesk_Button* button = view.Button(b.id);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsWindowVisible());
+    CBitmap skin;
+    ASSERT_TRUE(skin.LoadBitmap(b.skin));
+    CDC skinDc;
+    skinDc.CreateCompatibleDC(nullptr);
+    gdi::ScopedSelect select(skinDc, &skin);
+    CRect client;
+    button->GetClientRect(&client);
+    const CSize size = skin.GetSize();
+    // The skin's left column and top row, which no caption reaches.
+    int checked = 0;
+    for (CPoint at : {CPoint(0, size.cy / 2), CPoint(size.cx / 2, 0), CPoint(1, 1)}) {
+      if (!client.PtInRect(at)) continue;
+      CPoint screen = at;
+      button->ClientToScreen(&screen);
+      EXPECT_EQ(Screen().ScreenPixel(screen.x, screen.y), skinDc.GetPixel(at)) << at.x << ", " << at.y;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
   }
 }
 
