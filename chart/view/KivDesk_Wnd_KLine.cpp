@@ -506,7 +506,7 @@ void CKivDesk_Wnd_KLine::OnChartMouse(WPARAM wParam, LPARAM lParam) {
   // The summary is this view's from the post on: handed to the money-flow
   // pane when it shows, freed here otherwise.
   std::unique_ptr<kiv::CrosshairBarSummary> summary = AdoptPosted<kiv::CrosshairBarSummary>(wParam);
-  if (PaneShown()) m_pIndex->PostMessage(WM_KIV_CROSSHAIR_REPAINT, 0, 0);
+  relay_.FollowChartCrosshair();
   StockViewPane* finance = Pane(StockViewPaneKind::kFinance);
   if (lParam != 0 && finance && finance->IsShownFlag()) {
     const uint32_t stock =
