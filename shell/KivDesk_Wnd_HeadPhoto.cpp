@@ -12,6 +12,6 @@ void CKivDesk_Wnd_HeadPhoto::OnPaint() {
   kiv::gdi::MemoryCanvas canvas(dc, client.Width(), client.Height());
   CDC& memory = canvas.Dc();
   memory.FillSolidRect(&client, kBackground);
-  if (photo_.GetSafeHandle() || photo_.LoadBitmap(m_nBitmapId)) kiv::gdi::DrawBitmap(memory, photo_, 0, 0);
+  if (photo_.GetSafeHandle() || photo_.LoadBitmap(bitmapId_)) kiv::gdi::DrawBitmap(memory, photo_, 0, 0);
   canvas.CopyTo(dc);
 }

@@ -49,7 +49,7 @@ bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const
     // never waited for.
     if (list) ::SendMessage(list, WM_SETREDRAW, FALSE, 0);
     if (m_pList) m_pList->DeleteAllRows(TRUE);
-    m_IndustryPack = nested;
+    industryPack_ = nested;
   }
   // The cache keeps the first list of each sector shown; the ten-second
   // refreshes only move prices, and nothing reads the file back.
@@ -72,16 +72,16 @@ bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const
 
 int CKivDesk_Wnd_KLine::IndustryRowCount() {
   OldReadLock read(&m_Lock);
-  return static_cast<int>(m_IndustryPack.GetRecordCount());
+  return static_cast<int>(industryPack_.GetRecordCount());
 }
 
 bool CKivDesk_Wnd_KLine::SaveIndustryCache() {
   std::string content(4, '\0');
-  kiv::StoreLe32(&content[0], m_nCacheHeader);
+  kiv::StoreLe32(&content[0], cacheHeader_);
   {
     OldReadLock read(&m_Lock);
     std::string pack;
-    if (!m_IndustryPack.GetAllPackData(pack)) return false;
+    if (!industryPack_.GetAllPackData(pack)) return false;
     content += pack;
   }
   const std::string folder = GetDataFolder();
