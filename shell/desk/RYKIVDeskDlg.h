@@ -209,12 +209,12 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   CPoint m_ptTrayCursor;
   int m_nMonitorFlags = 0;
   BOOL m_bHoverMonitor = TRUE;
-  BOOL m_bNotices = TRUE;  // guarded by m_lock
+  BOOL m_bNotices KIV_GUARDED_BY(m_lock) = TRUE;
   NOTIFYICONDATA m_nid;
   int64_t m_tLastWheel = 0;  // seconds
   CKivRWLock m_lock;
-  BOOL m_bSearchOpen = FALSE;   // guarded by m_lock
-  BOOL m_bCopyDataTab = FALSE;  // guarded by m_lock
+  BOOL m_bSearchOpen KIV_GUARDED_BY(m_lock) = FALSE;
+  BOOL m_bCopyDataTab KIV_GUARDED_BY(m_lock) = FALSE;
   BOOL m_bTrayMenuOpen = FALSE;
   std::string m_strTyped;  // GBK bytes typed, not yet handed to the search
   int m_nTypedPrev = 0;

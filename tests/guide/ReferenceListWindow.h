@@ -88,8 +88,8 @@ class ReferenceListWindow : public CDialog {
   CBitmap headerSkin_;  // loaded at the first paint and kept
 
   CKivRWLock rowsLock_;
-  std::vector<StockRecord> rows_;  // guarded by rowsLock_
-  bool servedRows_ = false;        // guarded by rowsLock_: rows_ came from a reply
+  std::vector<StockRecord> rows_ KIV_GUARDED_BY(rowsLock_);
+  bool servedRows_ KIV_GUARDED_BY(rowsLock_) = false;  // rows_ came from a reply
 };
 
 }  // namespace kiv
