@@ -45,24 +45,27 @@
 #include "shell/PPToolTip.h"
 #include "shell/StockViewPanes.h"
 
-namespace kiv {
-class CKIVKLineBlock;
-}
 class CKivDesk_Wnd_Index;
+
+namespace kiv {
+
+class CKIVKLineBlock;
 
 // What the view is built with besides its bitmaps; everything outlives it.
 struct StockViewServices {
-  kiv::ChartServices chart;                // the chart's network, stock table and hosts
-  CCongfig* config = nullptr;              // the chart's settings; may be null
-  kiv::ChartDialogMaker* dialogs = nullptr;  // the chart menu's dialogs; may be null
-  StockViewPaneMaker* panes = nullptr;     // the panes of the rooms beside; may be null
+  ChartServices chart;                 // the chart's network, stock table and hosts
+  CCongfig* config = nullptr;          // the chart's settings; may be null
+  ChartDialogMaker* dialogs = nullptr;  // the chart menu's dialogs; may be null
+  StockViewPaneMaker* panes = nullptr;  // the panes of the rooms beside; may be null
 };
+
+}  // namespace kiv
 
 class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::LockedStockWindow {
  public:
   // The ten bitmap ids in their order (the main dialog passes 165, 163,
   // 164, 182, 181, 229, 228, 230, 215, 214); missing ones are 0.
-  CKivDesk_Wnd_KLine(const std::vector<UINT>& bitmapIds, StockViewServices services);
+  CKivDesk_Wnd_KLine(const std::vector<UINT>& bitmapIds, kiv::StockViewServices services);
   ~CKivDesk_Wnd_KLine() override;
 
   // ---- DeskPage / DeskStockView (the main dialog) ----
@@ -215,7 +218,7 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   StockId industryStock_ = 0;  // the sector last written to the cache (I/O thread)
   int markKind_ = 0;
 
-  StockViewServices services_;
+  kiv::StockViewServices services_;
   kiv::CKivBlockingSocket socket_;
   kiv::StockViewLayoutResult lastLayout_;
   kiv::ChartPaneRelay relay_;  // between the chart and the pane
