@@ -28,14 +28,16 @@
 #include "bench/WaveDayBars.h"
 #include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartIds.h"
+#include "chart/engine/CrosshairBarSummary.h"
 #include "chart/engine/KLineViewState.h"
 #include "chart/engine/window/KIVKLineBlock.h"
 #include "chart/indicators/IndicatorIds.h"
 #include "chart/indicators/KivDesk_Wnd_Index.h"
+#include "chart/view/ChartPaneRelay.h"
 #include "data/CachePath.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WinUser.h"
-#include "tests/chart/StockViewRelay.h"
+#include "platform/post/Posting.h"
 
 namespace {
 
@@ -56,15 +58,21 @@ std::unique_ptr<CKLineSeries> PairBars(int count) {
   return series;
 }
 
-// The view's part: relays between its two children.
+// The view's part: relays between its two children through the view's own
+// relay. The chart's crosshair summary, which the view hands to its
+// money-flow pane, is freed here: the host has no such pane.
 class RelayHost : public CWnd {
  public:
-  kiv::test::StockViewRelay relay;
+  kiv::ChartPaneRelay relay;
 
  protected:
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    LRESULT result = 0;
-    if (relay.Relay(msg, wParam, lParam, &result)) return result;
+    if (relay.Relay(msg, wParam, lParam)) return 0;
+    if (msg == kiv::WM_KIV_CHART_MOUSE) {
+      kiv::AdoptPosted<kiv::CrosshairBarSummary>(wParam);
+      relay.FollowChartCrosshair();
+      return 0;
+    }
     return CWnd::OnMessage(msg, wParam, lParam);
   }
 };
@@ -100,7 +108,7 @@ struct PairScene {
                       CRect(0, kPairChartHeight, kPairWidth, kPairChartHeight + kPairPaneHeight), &host,
                       kiv::kIdcIndexPane);
     if (!ok) return;
-    host.relay.SetWindows(chart.get(), pane.get());
+    host.relay = kiv::ChartPaneRelay(chart.get(), pane.get(), [this] { return chart && chart->Model().IsShown(); });
     for (CWnd* w : {static_cast<CWnd*>(chart.get()), static_cast<CWnd*>(pane.get())}) {
       w->ShowWindow(SW_HIDE);
       w->ShowWindow(SW_SHOW);
@@ -134,7 +142,6 @@ struct PairScene {
     chart->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
     kiv::PumpPendingMessages();  // the chart's notice to the host, the host's to the pane
     Paint();
-    host.relay.summaries.clear();
   }
   void FullRepaint(int step) {
     CPoint p = ChartPoint(step);

@@ -87,7 +87,7 @@ struct ViewScene {
   ViewScene() {
     kiv::g_bFirstKLineLoad = false;
     host.CreateEx(0, nullptr, "desk", WS_POPUP | WS_VISIBLE, CRect(0, 0, kViewWidth, kViewHeight), nullptr, 0);
-    StockViewServices services;  // no network, no stock table, no panes of the rooms beside
+    kiv::StockViewServices services;  // no network, no stock table, no panes of the rooms beside
     view = std::make_unique<CKivDesk_Wnd_KLine>(std::vector<UINT>{165, 163, 164, 182, 181, 229, 228, 230, 215, 214},
                                                 services);
     if (!view->CreatePage("CKivDesk_Wnd_KLine", WS_CHILD | WS_VISIBLE, CRect(0, 0, kViewWidth, kViewHeight), &host,

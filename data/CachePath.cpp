@@ -4,18 +4,18 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
 namespace {
 
-std::mutex g_folderMutex;
-std::string g_dataFolder;  // guarded by g_folderMutex; empty: <cwd>/Data
+kiv::Mutex g_folderMutex;
+std::string g_dataFolder KIV_GUARDED_BY(g_folderMutex);  // empty: <cwd>/Data
 
 void MakeFolder(const std::string& gbkPath) {
   // Like the system's own folder creation, a failure (most often: the folder
@@ -74,13 +74,13 @@ int Deliver(const std::string& path, char* buffer, unsigned size) {
 }  // namespace
 
 void SetDataFolder(const std::string& gbkPath) {
-  std::lock_guard<std::mutex> hold(g_folderMutex);
+  kiv::MutexLock hold(g_folderMutex);
   g_dataFolder = gbkPath;
 }
 
 std::string GetDataFolder() {
   {
-    std::lock_guard<std::mutex> hold(g_folderMutex);
+    kiv::MutexLock hold(g_folderMutex);
     if (!g_dataFolder.empty()) return g_dataFolder;
   }
   char cwd[4096];

@@ -34,7 +34,7 @@ MapTable::MapTable(size_t recordSize, size_t firstRecordOffset, size_t keyOffset
 MapTable::~MapTable() { Close(); }
 
 int MapTable::Load(const std::string& gbkPath, const std::string& mappingName) {
-  std::lock_guard<std::mutex> hold(lock_);
+  kiv::MutexLock hold(lock_);
   CloseLocked();
   path_ = gbkPath;
   name_ = mappingName;
@@ -97,7 +97,7 @@ int MapTable::Load(const std::string& gbkPath, const std::string& mappingName) {
 
 int MapTable::LoadFresh(const std::string& gbkPath, const std::string& mappingName) {
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    kiv::MutexLock hold(lock_);
     CloseLocked();
     ::unlink(kiv::NativePath(gbkPath).c_str());
   }
@@ -131,7 +131,7 @@ int MapTable::Open(bool create, uint32_t capacity) {
 }
 
 void MapTable::Close() {
-  std::lock_guard<std::mutex> hold(lock_);
+  kiv::MutexLock hold(lock_);
   CloseLocked();
 }
 
@@ -143,19 +143,19 @@ void MapTable::CloseLocked() {
 }
 
 bool MapTable::IsOpen() const {
-  std::lock_guard<std::mutex> hold(lock_);
+  kiv::MutexLock hold(lock_);
   return mapping_.IsOpen();
 }
 
 uint32_t MapTable::GetCount() const {
-  std::lock_guard<std::mutex> hold(lock_);
+  kiv::MutexLock hold(lock_);
   if (!mapping_.IsOpen()) return 0;
   const uint32_t count = ReadHeaderLocked().count;
   return count < limit_ ? count : limit_;
 }
 
 uint32_t MapTable::GetLimit() const {
-  std::lock_guard<std::mutex> hold(lock_);
+  kiv::MutexLock hold(lock_);
   return limit_;
 }
 

@@ -27,10 +27,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "platform/sys/FileMapping.h"
+#include "platform/sys/ThreadSafety.h"
 
 // The 12-byte header at the start of every table file.
 struct MapFileHeader {
@@ -76,26 +76,26 @@ class MapTable {
   int LoadFresh(const std::string& gbkPath, const std::string& mappingName);
 
   // For the derived tables' operations, with lock_ held.
-  unsigned char* FindLocked(int32_t key);
+  unsigned char* FindLocked(int32_t key) KIV_REQUIRES(lock_);
   // The record of key, appended and indexed when absent; null when the table
   // is full or closed.
-  unsigned char* FindOrAddLocked(int32_t key);
+  unsigned char* FindOrAddLocked(int32_t key) KIV_REQUIRES(lock_);
 
-  mutable std::mutex lock_;
+  mutable kiv::Mutex lock_;
 
  private:
-  int Open(bool create, uint32_t capacity);
-  unsigned char* RecordAt(uint32_t number) const;
-  MapFileHeader ReadHeaderLocked() const;
-  void WriteCountLocked(uint32_t count);
-  void CloseLocked();
+  int Open(bool create, uint32_t capacity) KIV_REQUIRES(lock_);
+  unsigned char* RecordAt(uint32_t number) const KIV_REQUIRES(lock_);
+  MapFileHeader ReadHeaderLocked() const KIV_REQUIRES(lock_);
+  void WriteCountLocked(uint32_t count) KIV_REQUIRES(lock_);
+  void CloseLocked() KIV_REQUIRES(lock_);
 
   const size_t recordSize_;
   const size_t firstRecordOffset_;
   const size_t keyOffset_;
   std::string path_;
   std::string name_;
-  kiv::FileMapping mapping_;
+  kiv::FileMapping mapping_ KIV_GUARDED_BY(lock_);
   uint32_t limit_ = 0;
-  std::map<int32_t, uint32_t> index_;  // key -> record number
+  std::map<int32_t, uint32_t> index_ KIV_GUARDED_BY(lock_);  // key -> record number
 };

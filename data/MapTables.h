@@ -79,7 +79,7 @@ class KivMapShortFairy : public MapTable {
   int Put(const BS5TableRecord& record);
 
  private:
-  StockId current_ = 0;  // guarded by lock_
+  StockId current_ KIV_GUARDED_BY(lock_) = 0;
 };
 
 // Advice records: key word plus TGRecord.

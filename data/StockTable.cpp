@@ -13,18 +13,6 @@
 
 namespace {
 
-// Scoped hold of a CKivRWLock; waits without time-out.
-class Hold {
- public:
-  Hold(CKivRWLock& lock, int mode) : lock_(lock) { lock_.Lock(mode, -1); }
-  ~Hold() { lock_.Unlock(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  CKivRWLock& lock_;
-};
-
 bool IsListedMarket(uint32_t market) {
   return market == kMarketShanghai || market == kMarketShenzhen || market == kMarketFourthBoard;
 }
@@ -76,17 +64,17 @@ std::vector<StockRecord> CKivStockTable::ReadRows(KivNetPack& group) {
 }
 
 bool CKivStockTable::IsEmpty() {
-  Hold hold(lock_, CKivRWLock::kRead);
+  OldReadLock hold(&lock_);
   return records_.empty();
 }
 
 int CKivStockTable::GetCount() {
-  Hold hold(lock_, CKivRWLock::kRead);
+  OldReadLock hold(&lock_);
   return static_cast<int>(records_.size());
 }
 
 bool CKivStockTable::Find(StockId key, StockRecord& out) {
-  Hold hold(lock_, CKivRWLock::kRead);
+  OldReadLock hold(&lock_);
   for (const StockRecord& record : records_) {
     if (record.id == key) {
       out = record;
@@ -97,12 +85,12 @@ bool CKivStockTable::Find(StockId key, StockRecord& out) {
 }
 
 void CKivStockTable::CopyTo(std::vector<StockRecord>& out) {
-  Hold hold(lock_, CKivRWLock::kRead);
+  OldReadLock hold(&lock_);
   out = records_;
 }
 
 void CKivStockTable::Clear() {
-  Hold hold(lock_, CKivRWLock::kWrite);
+  ScopedWriteLock hold(&lock_);
   records_.clear();
 }
 
@@ -110,7 +98,7 @@ bool CKivStockTable::FillFromPack(KivNetPack& group) {
   // Built aside, swapped in under the lock: readers wait only for the swap.
   std::vector<StockRecord> rows = ReadRows(group);
   if (rows.empty()) return false;  // an empty reply never clears the list
-  Hold hold(lock_, CKivRWLock::kWrite);
+  ScopedWriteLock hold(&lock_);
   records_.swap(rows);
   return true;
 }

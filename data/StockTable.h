@@ -67,5 +67,5 @@ class CKivStockTable {
   static std::vector<StockRecord> ReadRows(KivNetPack& group);
 
   CKivRWLock lock_;
-  std::vector<StockRecord> records_;  // guarded by lock_
+  std::vector<StockRecord> records_ KIV_GUARDED_BY(lock_);
 };

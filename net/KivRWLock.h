@@ -13,11 +13,17 @@
 //  - a critical section guarding the state and the reader count.
 //
 // Not re-entrant: a writer asking again waits for itself until its time-out.
+//
+// To the thread-safety analysis the lock is a capability and the guards are
+// scoped capabilities; Lock and Unlock, whose mode is a run-time value, are
+// not annotated, so a member guarded by a CKivRWLock is reached through the
+// guards.
 #pragma once
 
 #include "platform/sys/KernelObjects.h"
+#include "platform/sys/ThreadSafety.h"
 
-class CKivRWLock {
+class KIV_CAPABILITY("reader/writer lock") CKivRWLock {
  public:
   enum Mode { kWrite = 1, kRead = 2 };
 
@@ -39,8 +45,8 @@ class CKivRWLock {
   bool Unlock();
 
  private:
-  LONG state_;    // guarded by criticalSection_: 0 free, 1 a writer, 2 readers
-  LONG readers_;  // guarded by criticalSection_: holders while state_ is 2
+  LONG state_ KIV_GUARDED_BY(criticalSection_);    // 0 free, 1 a writer, 2 readers
+  LONG readers_ KIV_GUARDED_BY(criticalSection_);  // holders while state_ is 2
   HANDLE event_;
   HANDLE mutex_;
   CRITICAL_SECTION criticalSection_;
@@ -48,10 +54,10 @@ class CKivRWLock {
 
 // Holds a CKivRWLock for reading for its own lifetime; a null lock makes it
 // do nothing.
-class OldReadLock {
+class KIV_SCOPED_CAPABILITY OldReadLock {
  public:
-  explicit OldReadLock(CKivRWLock* lock);
-  virtual ~OldReadLock();
+  explicit OldReadLock(CKivRWLock* lock) KIV_ACQUIRE_SHARED(lock);
+  virtual ~OldReadLock() KIV_RELEASE();
   OldReadLock(const OldReadLock&) = delete;
   OldReadLock& operator=(const OldReadLock&) = delete;
 
@@ -63,10 +69,10 @@ class OldReadLock {
 // time-out; a null lock makes it do nothing. The writer's side of
 // OldReadLock: a reply handler copying rows into a window holds it, the
 // window's paint holds OldReadLock.
-class ScopedWriteLock {
+class KIV_SCOPED_CAPABILITY ScopedWriteLock {
  public:
-  explicit ScopedWriteLock(CKivRWLock* lock);
-  ~ScopedWriteLock();
+  explicit ScopedWriteLock(CKivRWLock* lock) KIV_ACQUIRE(lock);
+  ~ScopedWriteLock() KIV_RELEASE();
   ScopedWriteLock(const ScopedWriteLock&) = delete;
   ScopedWriteLock& operator=(const ScopedWriteLock&) = delete;
 

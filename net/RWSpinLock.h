@@ -15,8 +15,9 @@
 #pragma once
 
 #include "platform/sys/KernelObjects.h"
+#include "platform/sys/ThreadSafety.h"
 
-class CRWSpinLock {
+class KIV_CAPABILITY("spin lock") CRWSpinLock {
  public:
   static constexpr LONG kWriterBit = 1;
   static constexpr LONG kWaitingBit = 2;
@@ -26,10 +27,10 @@ class CRWSpinLock {
   CRWSpinLock(const CRWSpinLock&) = delete;
   CRWSpinLock& operator=(const CRWSpinLock&) = delete;
 
-  void LockRead();
-  void UnlockRead();
-  void LockWrite();
-  void UnlockWrite();
+  void LockRead() KIV_ACQUIRE_SHARED();
+  void UnlockRead() KIV_RELEASE_SHARED();
+  void LockWrite() KIV_ACQUIRE();
+  void UnlockWrite() KIV_RELEASE();
 
   // The word as it is now.
   LONG Value() const { return __atomic_load_n(&value_, __ATOMIC_SEQ_CST); }
@@ -39,10 +40,10 @@ class CRWSpinLock {
 };
 
 // Holds a CRWSpinLock for reading for its own lifetime.
-class ScopedSpinReadLock {
+class KIV_SCOPED_CAPABILITY ScopedSpinReadLock {
  public:
-  explicit ScopedSpinReadLock(CRWSpinLock* lock) : lock_(lock) { lock_->LockRead(); }
-  ~ScopedSpinReadLock() { lock_->UnlockRead(); }
+  explicit ScopedSpinReadLock(CRWSpinLock* lock) KIV_ACQUIRE_SHARED(lock) : lock_(lock) { lock_->LockRead(); }
+  ~ScopedSpinReadLock() KIV_RELEASE() { lock_->UnlockRead(); }
   ScopedSpinReadLock(const ScopedSpinReadLock&) = delete;
   ScopedSpinReadLock& operator=(const ScopedSpinReadLock&) = delete;
 
@@ -51,10 +52,10 @@ class ScopedSpinReadLock {
 };
 
 // Holds a CRWSpinLock for writing for its own lifetime.
-class ScopedSpinWriteLock {
+class KIV_SCOPED_CAPABILITY ScopedSpinWriteLock {
  public:
-  explicit ScopedSpinWriteLock(CRWSpinLock* lock) : lock_(lock) { lock_->LockWrite(); }
-  ~ScopedSpinWriteLock() { lock_->UnlockWrite(); }
+  explicit ScopedSpinWriteLock(CRWSpinLock* lock) KIV_ACQUIRE(lock) : lock_(lock) { lock_->LockWrite(); }
+  ~ScopedSpinWriteLock() KIV_RELEASE() { lock_->UnlockWrite(); }
   ScopedSpinWriteLock(const ScopedSpinWriteLock&) = delete;
   ScopedSpinWriteLock& operator=(const ScopedSpinWriteLock&) = delete;
 

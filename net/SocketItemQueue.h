@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "platform/sys/ThreadSafety.h"
 
 // A queued socket request, as the posting code fills it.
 struct _tag_SOCKETIO_ITEM {
@@ -43,23 +43,23 @@ class CQueue {
   virtual ~CQueue() = default;
 
   void PushBack(std::unique_ptr<T> item) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    kiv::MutexLock lock(mutex_);
     list_.push_back(std::move(item));
   }
   size_t Size() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    kiv::MutexLock lock(mutex_);
     return list_.size();
   }
   // Runs f(list) under the queue's lock.
   template <typename F>
   auto WithList(F f) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    kiv::MutexLock lock(mutex_);
     return f(list_);
   }
 
  private:
-  std::list<std::unique_ptr<T>> list_;
-  mutable std::mutex mutex_;
+  mutable kiv::Mutex mutex_;
+  std::list<std::unique_ptr<T>> list_ KIV_GUARDED_BY(mutex_);
 };
 
 class CIocpSocket {

@@ -13,7 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/Geometry.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/sys/Geometry.h"
 
 namespace kiv {
 namespace gdi {

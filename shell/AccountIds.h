@@ -1,24 +1,15 @@
-// The account dialogs' constants, named once: the login's private messages
-// and timer, the dialog templates, controls and skins of the login dialog,
-// the phone-binding reminder, the risk disclosure and the password change,
-// and the account service's paths. The terminal's resource table (res/)
-// includes this header to register the templates under the same ids.
+// The account dialogs' constants, named once: the login's timer, the dialog
+// templates, controls and skins of the login dialog, the phone-binding
+// reminder, the risk disclosure and the password change. The login's
+// messages and the account service's paths are the web login's
+// (shell/login/LoginIds.h), included here for the dialogs. The terminal's
+// resource table (res/) includes this header to register the templates
+// under the same ids.
 #pragma once
 
 #include "platform/core/WinUser.h"
 #include "shell/ShellIds.h"
-
-// --- The login's messages, posted to the login dialog by the login worker.
-// wParam why (kLoginRejected, kLoginUnreachable) / lParam 0.
-constexpr UINT WM_KIV_LOGIN_FAILED = 0x3300;
-// wParam the reply's pclogged value (0 when it had none) / lParam 0.
-constexpr UINT WM_KIV_LOGIN_OK = 0x3301;
-// wParam 0 / lParam 0: the account has no phone number bound.
-constexpr UINT WM_KIV_LOGIN_BIND_PHONE = 0x3302;
-
-// Why a login failed (wParam of WM_KIV_LOGIN_FAILED).
-constexpr WPARAM kLoginRejected = 0;     // the service refused the name or password, or answered nonsense
-constexpr WPARAM kLoginUnreachable = 1;  // the service could not be reached, or answered with an error status
+#include "shell/login/LoginIds.h"
 
 // The automatic login, once, this long after the dialog opened.
 constexpr UINT_PTR LOGIN_TIMER_AUTO = 10201;
@@ -90,12 +81,3 @@ constexpr UINT kIdbAcceptButton = 339;
 constexpr UINT kIdbDeclineButton = 338;
 constexpr UINT kIdbOkButton = 315;
 constexpr UINT kIdbCancelButton = 316;
-
-// --- The account service (hosts: kivdesk.ini [Servers]).
-constexpr const char* kLoginPath = "/api/login.html?type=1&username=";
-constexpr const char* kActiveIpPath = "/api/activeip?source=client&hash=";
-// The client's fixed token in the active-IP query.
-constexpr const char* kActiveIpToken = "5c1f0a9e7d3b8246e0f9c7a1b4d6e802";
-constexpr const char* kRegisterPath = "/account/register";
-constexpr const char* kUserModifyPath = "/post.html?ac=user_modify&username=";
-constexpr const char* kPasswordChangePath = "/account.html?ac=password&username=";

@@ -8,6 +8,6 @@ BOOL CKivDesk_Wnd_HeadPhoto::OnEraseBkgnd(CDC*) { return TRUE; }
 void CKivDesk_Wnd_HeadPhoto::OnPaint() {
   kiv::PaintBuffered(this, [this](CDC& memory, const CRect& client) {
     memory.FillSolidRect(&client, kBackground);
-    if (photo_.GetSafeHandle() || photo_.LoadBitmap(m_nBitmapId)) kiv::gdi::DrawBitmap(memory, photo_, 0, 0);
+    if (photo_.GetSafeHandle() || photo_.LoadBitmap(bitmapId_)) kiv::gdi::DrawBitmap(memory, photo_, 0, 0);
   });
 }

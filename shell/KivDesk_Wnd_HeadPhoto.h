@@ -12,13 +12,13 @@ class CKivDesk_Wnd_HeadPhoto : public CWnd {
  public:
   static constexpr COLORREF kBackground = 0x1A1A1A;
 
-  explicit CKivDesk_Wnd_HeadPhoto(UINT bitmapId) : m_nBitmapId(bitmapId) {}
+  explicit CKivDesk_Wnd_HeadPhoto(UINT bitmapId) : bitmapId_(bitmapId) {}
 
  protected:
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
 
  private:
-  UINT m_nBitmapId;
+  UINT bitmapId_;
   CBitmap photo_;
 };

@@ -125,7 +125,7 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
   kiv::CKivBlockingSocket socket_;
 
   CKivRWLock quoteLock_;
-  KivNetPack quotePack_;  // guarded by quoteLock_ (any access, getters included)
+  KivNetPack quotePack_ KIV_GUARDED_BY(quoteLock_);  // any access, getters included
   std::atomic<int> pending_{0};
 
   BOOL wide_ = FALSE;

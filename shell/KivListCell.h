@@ -10,7 +10,8 @@
 #include <cstring>
 
 #include "net/StockId.h"
-#include "platform/gdi/Geometry.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/sys/Geometry.h"
 
 struct KivListCell {
   static constexpr int kValueBytes = 260;

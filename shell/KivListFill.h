@@ -43,13 +43,13 @@ class KivListGrid {
   virtual void Resort() = 0;
 };
 
-class KivListFill {
+class KIV_SCOPED_CAPABILITY KivListFill {
  public:
   // Takes lock for writing (waiting without time-out), then turns the
   // grid's redraw off.
-  KivListFill(KivListGrid* grid, CKivRWLock* lock);
+  KivListFill(KivListGrid* grid, CKivRWLock* lock) KIV_ACQUIRE(lock);
   // Turns the grid's redraw back on and invalidates it, then lets the lock go.
-  ~KivListFill();
+  ~KivListFill() KIV_RELEASE();
   KivListFill(const KivListFill&) = delete;
   KivListFill& operator=(const KivListFill&) = delete;
 

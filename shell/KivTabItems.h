@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 class KivTabItems {
  public:

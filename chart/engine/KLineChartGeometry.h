@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "chart/engine/KLineViewState.h"
-#include "platform/gdi/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 namespace kiv {
 

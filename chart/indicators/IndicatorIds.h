@@ -3,7 +3,8 @@
 // resource table registers under these ids.
 #pragma once
 
-#include "platform/gdi/Geometry.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/sys/Geometry.h"
 #include "platform/sys/WinTypes.h"
 
 namespace kiv {

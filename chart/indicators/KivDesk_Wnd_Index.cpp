@@ -50,7 +50,7 @@ int PanePlotLeft(const CRect& client) { return client.left + kiv::g_data.leftMar
 }  // namespace
 
 CKivDesk_Wnd_Index::CKivDesk_Wnd_Index(const char* indexName, UINT tabBitmapId, UINT tabBitmapId2)
-    : m_nTabBitmapId(tabBitmapId), m_nTabBitmapId2(tabBitmapId2) {
+    : tabBitmapId_(tabBitmapId), tabBitmapId2_(tabBitmapId2) {
   // Cut to the buffer, always terminated: a longer name matches nothing.
   if (indexName) std::strncpy(m_szIndexName, indexName, sizeof(m_szIndexName) - 1);
 }
@@ -101,7 +101,7 @@ int CKivDesk_Wnd_Index::OnCreate(LPCREATESTRUCT cs) {
   if (!m_pIndex) m_pIndex = MakeIndicator(item);  // a name outside the table makes none
   if (m_pTab) return 0;
 
-  m_pTab = std::make_unique<CKivDesk_Wnd_Tab>(m_nTabBitmapId, m_nTabBitmapId, m_nTabBitmapId2,
+  m_pTab = std::make_unique<CKivDesk_Wnd_Tab>(tabBitmapId_, tabBitmapId_, tabBitmapId2_,
                                               kiv::kIndexTabSelectedText, TRUE, FALSE);
   if (!m_pTab->Create(nullptr, kiv::kIndexTabWindowName, WS_CHILD | WS_VISIBLE, TabRect(), this,
                       kiv::kIdcIndexTab)) {

@@ -89,8 +89,8 @@ class CKivDesk_Wnd_Index : public CWnd {
   // Both pictures at the client size, black until drawn.
   void BuildPictures(int width, int height);
 
-  const UINT m_nTabBitmapId;
-  const UINT m_nTabBitmapId2;
+  const UINT tabBitmapId_;
+  const UINT tabBitmapId2_;
   BOOL m_bCrosshair = FALSE;
   std::unique_ptr<CKivDesk_Wnd_Tab> m_pTab;
   std::unique_ptr<CKIVIndex_Base> m_pIndex;

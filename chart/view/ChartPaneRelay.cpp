@@ -13,6 +13,10 @@ void ChartPaneRelay::RepaintPane() {
   pane_->Invalidate();
 }
 
+void ChartPaneRelay::FollowChartCrosshair() {
+  if (PaneShown()) pane_->PostMessage(WM_KIV_CROSSHAIR_REPAINT, 0, 0);
+}
+
 bool ChartPaneRelay::Relay(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_KIV_SERIES_READY:

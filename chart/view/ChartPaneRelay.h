@@ -33,6 +33,9 @@ class ChartPaneRelay {
 
   // The pane is drawn anew (after a zoom of the chart), when it is shown.
   void RepaintPane();
+  // The chart's crosshair moved (its WM_KIV_CHART_MOUSE notice, whose
+  // summary the host takes): the pane, when shown, repaints its crosshair.
+  void FollowChartCrosshair();
   // Handles one message between the two; false for any other message.
   bool Relay(UINT msg, WPARAM wParam, LPARAM lParam);
 

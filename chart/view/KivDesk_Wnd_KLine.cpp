@@ -80,7 +80,7 @@ static_assert(InKindOrder(), "one place for every kind, in the kinds' order");
 
 CKivDesk_Wnd_KLine::CKivDesk_Wnd_KLine(const std::vector<UINT>& bitmapIds, StockViewServices services)
     : services_(services) {
-  for (size_t i = 0; i < kStockViewBitmapCount && i < bitmapIds.size(); ++i) m_BitmapIds[i] = bitmapIds[i];
+  for (size_t i = 0; i < kStockViewBitmapCount && i < bitmapIds.size(); ++i) bitmapIds_[i] = bitmapIds[i];
 }
 
 CKivDesk_Wnd_KLine::~CKivDesk_Wnd_KLine() {
@@ -111,11 +111,11 @@ int CKivDesk_Wnd_KLine::OnCreate(LPCREATESTRUCT cs) {
   {
     CBitmap tab;
     BITMAP info{};
-    if (m_BitmapIds[0] && tab.LoadBitmap(m_BitmapIds[0]) && tab.GetBitmap(&info)) m_nTabHeight = info.bmHeight;
+    if (bitmapIds_[0] && tab.LoadBitmap(bitmapIds_[0]) && tab.GetBitmap(&info)) tabHeight_ = info.bmHeight;
   }
   CreateChildren();
   CreateToolTip();
-  Layout(m_bIsIndex);
+  Layout(isIndex_);
   InitMarkButtons();
   return 0;
 }
@@ -123,7 +123,7 @@ int CKivDesk_Wnd_KLine::OnCreate(LPCREATESTRUCT cs) {
 void CKivDesk_Wnd_KLine::CreateChildren() {
   const CRect none(0, 0, 0, 0);
   if (!m_pTab) {
-    auto tab = std::make_unique<CKivDesk_Wnd_Tab>(m_BitmapIds[0], m_BitmapIds[1], m_BitmapIds[2],
+    auto tab = std::make_unique<CKivDesk_Wnd_Tab>(bitmapIds_[0], bitmapIds_[1], bitmapIds_[2],
                                                   kViewTabSelectedText, TRUE, FALSE);
     if (tab->Create(nullptr, "StockTab", WS_CHILD | WS_VISIBLE, none, this, kIdcViewPeriodTab)) {
       tab->SetTextInset(20);
@@ -140,7 +140,7 @@ void CKivDesk_Wnd_KLine::CreateChildren() {
   CreateIndustryList();
   CreatePaneOf(StockViewPaneKind::kIndexQuote);
   if (!m_pTabSector) {
-    auto tab = std::make_unique<CKivDesk_Wnd_Tab>(m_BitmapIds[0], m_BitmapIds[1], m_BitmapIds[2],
+    auto tab = std::make_unique<CKivDesk_Wnd_Tab>(bitmapIds_[0], bitmapIds_[1], bitmapIds_[2],
                                                   kViewTabSelectedText, TRUE, FALSE);
     if (tab->Create(nullptr, "StockTab", WS_CHILD | WS_VISIBLE, none, this, kIdcViewSectorTab)) {
       tab->SetTextInset(20);
@@ -160,7 +160,7 @@ void CKivDesk_Wnd_KLine::CreateChildren() {
     }
   }
   if (!m_pIndex) {
-    auto pane = std::make_unique<CKivDesk_Wnd_Index>("KDJ", m_BitmapIds[3], m_BitmapIds[4]);
+    auto pane = std::make_unique<CKivDesk_Wnd_Index>("KDJ", bitmapIds_[3], bitmapIds_[4]);
     if (pane->Create(nullptr, "StockIndex", WS_CHILD | WS_VISIBLE, none, this, kIdcViewIndexPane)) {
       pane->ShowWindow(SW_HIDE);
       m_pIndex = std::move(pane);
@@ -185,8 +185,8 @@ BOOL CKivDesk_Wnd_KLine::CreateButtons() {
   for (size_t i = 0; i < buttons_.size(); ++i) {
     if (buttons_[i]) continue;
     const ViewButton& made = kButtons[i];
-    UINT normal = made.markSkin ? kIdbViewMarkButton : m_BitmapIds[8];
-    UINT active = made.markSkin ? kIdbViewMarkButtonActive : m_BitmapIds[9];
+    UINT normal = made.markSkin ? kIdbViewMarkButton : bitmapIds_[8];
+    UINT active = made.markSkin ? kIdbViewMarkButtonActive : bitmapIds_[9];
     if (made.id == kIdcViewEnlarge) normal = kIdbViewEnlarge, active = kIdbViewEnlargeActive;
     if (made.id == kIdcViewRestore) normal = kIdbViewRestore, active = kIdbViewRestoreActive;
     if (made.id == kIdcViewHoldingToggle) normal = kIdbViewHoldingToggle, active = kIdbViewHoldingToggleActive;
@@ -207,7 +207,7 @@ void CKivDesk_Wnd_KLine::CreatePaneOf(StockViewPaneKind kind) {
   std::unique_ptr<StockViewPane>& slot = panes_[PaneIndex(kind)];
   if (slot || !services_.panes) return;
   const ViewPane& place = kPanes[PaneIndex(kind)];
-  std::unique_ptr<StockViewPane> pane = services_.panes->MakePane(kind, m_BitmapIds);
+  std::unique_ptr<StockViewPane> pane = services_.panes->MakePane(kind, bitmapIds_);
   if (!pane) return;
   const DWORD style = kind == StockViewPaneKind::kF10Viewer ? kViewButtonStyle : WS_CHILD | WS_VISIBLE;
   if (!pane->CreatePane(place.name, style, CRect(0, 0, 0, 0), this, place.id)) {
@@ -238,20 +238,20 @@ void CKivDesk_Wnd_KLine::CreateIndustryList() {
 }
 
 void CKivDesk_Wnd_KLine::CreateToolTip() {
-  if (!m_ToolTip.Create(this, TRUE)) return;
+  if (!toolTip_.Create(this, TRUE)) return;
   if (CKivDesk_Button* enlarge = Button(kIdcViewEnlarge)) {
-    m_ToolTip.AddTool(enlarge, "<b>点击可以放大K线图,方便查看", kIdiViewTip);
+    toolTip_.AddTool(enlarge, "<b>点击可以放大K线图,方便查看", kIdiViewTip);
   }
   if (CKivDesk_Button* restore = Button(kIdcViewRestore)) {
-    m_ToolTip.AddTool(restore, "<b>点击可以还原K线图,以便了解更多信息", kIdiViewTip);
+    toolTip_.AddTool(restore, "<b>点击可以还原K线图,以便了解更多信息", kIdiViewTip);
   }
-  m_ToolTip.EnableNotify(TRUE);
-  m_ToolTip.SetDefaultFont();
-  m_ToolTip.SetColor(18, 0xDFFFFF);
-  m_ToolTip.SetColor(19, 0xACC0C0);
-  m_ToolTip.SetColor(20, 0x708080);
-  m_ToolTip.SetFillEffect(13, 10);
-  m_ToolTip.SetToolOption(0x01);
+  toolTip_.EnableNotify(TRUE);
+  toolTip_.SetDefaultFont();
+  toolTip_.SetColor(18, 0xDFFFFF);
+  toolTip_.SetColor(19, 0xACC0C0);
+  toolTip_.SetColor(20, 0x708080);
+  toolTip_.SetFillEffect(13, 10);
+  toolTip_.SetToolOption(0x01);
 }
 
 // The chart starts on day bars with ex-rights prices, short-term marks and
@@ -289,7 +289,7 @@ void CKivDesk_Wnd_KLine::OnDestroy() {
   m_pTabSector.reset();
   if (m_pTab) m_pTab->DestroyWindow();
   m_pTab.reset();
-  if (m_ToolTip.m_hWnd) m_ToolTip.DestroyWindow();
+  if (toolTip_.m_hWnd) toolTip_.DestroyWindow();
   if (m_MaskDlg.m_hWnd) m_MaskDlg.DestroyWindow();
   CWnd::OnDestroy();
 }
@@ -337,31 +337,31 @@ bool CKivDesk_Wnd_KLine::PaneShown() const { return relay_.PaneShown(); }
 kiv::StockViewLayoutInput CKivDesk_Wnd_KLine::LayoutInput(BOOL isIndex) const {
   kiv::StockViewLayoutInput in;
   GetClientRect(&in.client);
-  in.tabHeight = m_nTabHeight;
+  in.tabHeight = tabHeight_;
   in.isIndex = isIndex != FALSE;
   in.stock = m_StockId;
   in.periodItem = PeriodItem();
   in.sectorItem = m_pTabSector ? m_pTabSector->GetCurSel() : 0;
-  in.stockMode = m_nStockMode;
-  in.indexMode = m_nIndexMode;
-  in.sectorMode = m_nSectorMode;
+  in.stockMode = stockMode_;
+  in.indexMode = indexMode_;
+  in.sectorMode = sectorMode_;
   return in;
 }
 
 void CKivDesk_Wnd_KLine::Layout(BOOL isIndex) {
   if (!m_hWnd) return;
   kiv::StockViewLayoutInput in = LayoutInput(isIndex);
-  m_bIsIndex = isIndex;
+  isIndex_ = isIndex;
   kiv::StockViewLayoutResult result = kiv::LayOutStockView(in);
   // An arrangement that closes the F10 viewer while its tab is selected
   // (a resize, another stock) goes back to the page F10 was opened from,
   // so the strip never shows F10 over a chart.
-  if (result.closesF10 && m_bF10Shown && in.periodItem == kViewTabF10 && m_pTab) {
+  if (result.closesF10 && f10Shown_ && in.periodItem == kViewTabF10 && m_pTab) {
     HideF10Viewer();
     int saved;
     {
       ScopedWriteLock write(&m_Lock);
-      saved = m_nSavedTab;
+      saved = savedTab_;
     }
     m_pTab->SetCurSel(saved == kViewTabF10 ? kViewTabDay : saved);
     in.periodItem = PeriodItem();
@@ -389,12 +389,12 @@ void CKivDesk_Wnd_KLine::Layout(BOOL isIndex) {
 
 void CKivDesk_Wnd_KLine::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
-  Layout(m_bIsIndex);
+  Layout(isIndex_);
 }
 
 void CKivDesk_Wnd_KLine::OnShowWindow(BOOL show, UINT status) {
   CWnd::OnShowWindow(show, status);
-  const bool sidePanes = show && (m_nStockMode == 1 || PeriodItem() == kViewTabTick);
+  const bool sidePanes = show && (stockMode_ == 1 || PeriodItem() == kViewTabTick);
   for (StockViewPaneKind kind : {StockViewPaneKind::kOrderBook, StockViewPaneKind::kTradeList,
                                  StockViewPaneKind::kShortAlerts, StockViewPaneKind::kCommentary,
                                  StockViewPaneKind::kMoneyFlow, StockViewPaneKind::kFinance}) {
@@ -412,7 +412,7 @@ void CKivDesk_Wnd_KLine::OnShowWindow(BOOL show, UINT status) {
   }
   CWnd* tick = Pane(StockViewPaneKind::kTickPane) ? &Pane(StockViewPaneKind::kTickPane)->Window() : nullptr;
   if (show) {
-    Layout(m_bIsIndex);
+    Layout(isIndex_);
     const bool tickPage = PeriodItem() == kViewTabTick;
     if (m_pKLine) m_pKLine->ShowWindow(tickPage ? SW_HIDE : SW_SHOW);
     if (m_pIndex) m_pIndex->ShowWindow(tickPage ? SW_HIDE : SW_SHOW);
@@ -422,7 +422,7 @@ void CKivDesk_Wnd_KLine::OnShowWindow(BOOL show, UINT status) {
     if (m_pIndex) m_pIndex->ShowWindow(SW_HIDE);
     if (tick) tick->ShowWindow(SW_HIDE);
   }
-  m_bShown = show;
+  shown_ = show;
 }
 
 // ---- painting and input ----------------------------------------------------------
@@ -468,7 +468,7 @@ void CKivDesk_Wnd_KLine::OnTimer(UINT_PTR id) {
 }
 
 BOOL CKivDesk_Wnd_KLine::PreTranslateMessage(MSG* msg) {
-  if (m_ToolTip.m_hWnd) m_ToolTip.RelayEvent(msg);
+  if (toolTip_.m_hWnd) toolTip_.RelayEvent(msg);
   return CWnd::PreTranslateMessage(msg);
 }
 
@@ -500,7 +500,7 @@ void CKivDesk_Wnd_KLine::OnChartMouse(WPARAM wParam, LPARAM lParam) {
   // The summary is this view's from the post on: handed to the money-flow
   // pane when it shows, freed here otherwise.
   std::unique_ptr<kiv::CrosshairBarSummary> summary = AdoptPosted<kiv::CrosshairBarSummary>(wParam);
-  if (PaneShown()) m_pIndex->PostMessage(WM_KIV_CROSSHAIR_REPAINT, 0, 0);
+  relay_.FollowChartCrosshair();
   StockViewPane* finance = Pane(StockViewPaneKind::kFinance);
   if (lParam != 0 && finance && finance->IsShownFlag()) {
     const uint32_t stock =
@@ -530,7 +530,7 @@ void CKivDesk_Wnd_KLine::OnChartPeriod(WPARAM wParam, LPARAM lParam) {
 }
 
 void CKivDesk_Wnd_KLine::RelayStepKey(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!m_bShown) return;
+  if (!shown_) return;
   if (ChartShown()) m_pKLine->PostMessage(msg, wParam, lParam);
   StockViewPane* tick = Pane(StockViewPaneKind::kTickPane);
   if (tick && tick->IsShownFlag()) tick->Window().PostMessage(msg, 0, 0);

@@ -45,24 +45,27 @@
 #include "shell/PPToolTip.h"
 #include "shell/StockViewPanes.h"
 
-namespace kiv {
-class CKIVKLineBlock;
-}
 class CKivDesk_Wnd_Index;
+
+namespace kiv {
+
+class CKIVKLineBlock;
 
 // What the view is built with besides its bitmaps; everything outlives it.
 struct StockViewServices {
-  kiv::ChartServices chart;                // the chart's network, stock table and hosts
-  CCongfig* config = nullptr;              // the chart's settings; may be null
-  kiv::ChartDialogMaker* dialogs = nullptr;  // the chart menu's dialogs; may be null
-  StockViewPaneMaker* panes = nullptr;     // the panes of the rooms beside; may be null
+  ChartServices chart;                 // the chart's network, stock table and hosts
+  CCongfig* config = nullptr;          // the chart's settings; may be null
+  ChartDialogMaker* dialogs = nullptr;  // the chart menu's dialogs; may be null
+  StockViewPaneMaker* panes = nullptr;  // the panes of the rooms beside; may be null
 };
+
+}  // namespace kiv
 
 class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::LockedStockWindow {
  public:
   // The ten bitmap ids in their order (the main dialog passes 165, 163,
   // 164, 182, 181, 229, 228, 230, 215, 214); missing ones are 0.
-  CKivDesk_Wnd_KLine(const std::vector<UINT>& bitmapIds, StockViewServices services);
+  CKivDesk_Wnd_KLine(const std::vector<UINT>& bitmapIds, kiv::StockViewServices services);
   ~CKivDesk_Wnd_KLine() override;
 
   // ---- DeskPage / DeskStockView (the main dialog) ----
@@ -110,16 +113,16 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   StockViewPane* Pane(StockViewPaneKind kind) const;
   StockViewIndustryList* IndustryList() const { return m_pList.get(); }
   CMENGBANDLG& Mask() { return m_MaskDlg; }
-  BOOL IsIndexLayout() const { return m_bIsIndex; }
-  int StockMode() const { return m_nStockMode; }
-  int IndexMode() const { return m_nIndexMode; }
-  int SectorMode() const { return m_nSectorMode; }
-  BOOL IsF10Shown() const { return m_bF10Shown; }
-  BOOL IsShownFlag() const { return m_bShown; }
-  int TabHeight() const { return m_nTabHeight; }
+  BOOL IsIndexLayout() const { return isIndex_; }
+  int StockMode() const { return stockMode_; }
+  int IndexMode() const { return indexMode_; }
+  int SectorMode() const { return sectorMode_; }
+  BOOL IsF10Shown() const { return f10Shown_; }
+  BOOL IsShownFlag() const { return shown_; }
+  int TabHeight() const { return tabHeight_; }
   const kiv::StockViewLayoutResult& LastLayout() const { return lastLayout_; }
   // The chart's mark kind: 0 after a 短线机会 button, 1 after 中线机会.
-  int MarkKind() const { return m_nMarkKind; }
+  int MarkKind() const { return markKind_; }
   // Rows of the last member list (under the lock).
   int IndustryRowCount();
 
@@ -183,12 +186,12 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   int PeriodItem() const;
 
   CMENGBANDLG m_MaskDlg;
-  UINT m_BitmapIds[kStockViewBitmapCount] = {};
-  int m_nTabHeight = 0;
-  BOOL m_bIsIndex = FALSE;
-  int m_nStockMode = 1;
-  int m_nIndexMode = 1;
-  int m_nSectorMode = 1;
+  UINT bitmapIds_[kStockViewBitmapCount] = {};
+  int tabHeight_ = 0;
+  BOOL isIndex_ = FALSE;
+  int stockMode_ = 1;
+  int indexMode_ = 1;
+  int sectorMode_ = 1;
 
   std::unique_ptr<CKivDesk_Wnd_Tab> m_pTab;        // periods, 556
   std::unique_ptr<CKivDesk_Wnd_Tab> m_pTabSector;  // day, week, month of market 4, 587
@@ -200,21 +203,21 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
 
   StockId m_StockId = 0;
   CKivRWLock m_Lock;  // the member list and the saved tab
-  CPPToolTip m_ToolTip;
-  BOOL m_bShown = FALSE;
+  CPPToolTip toolTip_;
+  BOOL shown_ = FALSE;
   BOOL m_bHasStock = FALSE;
   BOOL m_bActive = FALSE;
   BOOL m_bPopupOpen = FALSE;
   CWnd* m_pNavList = nullptr;
-  HWND m_hFocusWnd = nullptr;  // had the focus before the F10 viewer
-  BOOL m_bF10Shown = FALSE;
-  int m_nSavedTab = 0;
-  uint32_t m_nCacheHeader = 34562;
-  KivNetPack m_IndustryPack;
+  HWND focusBeforeF10_ = nullptr;  // had the focus before the F10 viewer
+  BOOL f10Shown_ = FALSE;
+  int savedTab_ = 0;
+  uint32_t cacheHeader_ = 34562;
+  KivNetPack industryPack_;
   StockId industryStock_ = 0;  // the sector last written to the cache (I/O thread)
-  int m_nMarkKind = 0;
+  int markKind_ = 0;
 
-  StockViewServices services_;
+  kiv::StockViewServices services_;
   kiv::CKivBlockingSocket socket_;
   kiv::StockViewLayoutResult lastLayout_;
   kiv::ChartPaneRelay relay_;  // between the chart and the pane

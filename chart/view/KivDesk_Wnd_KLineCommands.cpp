@@ -83,7 +83,7 @@ void CKivDesk_Wnd_KLine::SetStock(const StockId* stock) {
                                  StockViewPaneKind::kMoneyFlow}) {
     if (StockViewPane* pane = Pane(kind)) pane->SetStock(m_StockId);
   }
-  if (m_bIsIndex) {
+  if (isIndex_) {
     if (StockViewPane* gxd = Pane(StockViewPaneKind::kIndexContribution)) gxd->SetStock(m_StockId);
   }
   if (StockViewPane* quote = Pane(StockViewPaneKind::kQuoteStrip)) quote->SetStock(m_StockId);
@@ -144,14 +144,14 @@ void CKivDesk_Wnd_KLine::OnSelect(UINT id, int item) {
       } else {
         return;
       }
-      Layout(m_bIsIndex);
+      Layout(isIndex_);
       return;
     case kIdcViewSectorTab:
       if (StockMarket(m_StockId) != kMarketFourthBoard) return;
       if (item >= 0 && item <= 2) {
         static constexpr DataType kSectorPeriods[3] = {kDay, kWeek, kMonth};
         ShowChartPage(item, kSectorPeriods[item]);
-        Layout(m_bIsIndex);
+        Layout(isIndex_);
       }
       return;
     case kIdcViewAddWatch:
@@ -200,7 +200,7 @@ void CKivDesk_Wnd_KLine::ToggleSignalMarks(WPARAM wParam) {
     if (item == kViewTabDay) SetButtonActive(kIdcViewShortIndices, (DisplayBits() & kiv::kIndexMarksBit) == 0);
   }
   if (!ChartShown()) return;
-  if (m_bIsIndex) {
+  if (isIndex_) {
     m_pKLine->ToggleIndexMarks();
     if (DisplayBits() & kiv::kIndexMarksBit) {
       m_pKLine->SetMidTermMarks(0);
@@ -220,7 +220,7 @@ void CKivDesk_Wnd_KLine::OnShortStocks() {
   ToggleSignalMarks(0);
   ShowBit(kIdcViewShortStocks, kiv::kShortMarksBit);
   ShowBit(kIdcViewShortIndices, kiv::kIndexMarksBit);
-  m_nMarkKind = 0;
+  markKind_ = 0;
 }
 
 void CKivDesk_Wnd_KLine::OnShortIndices() {
@@ -232,7 +232,7 @@ void CKivDesk_Wnd_KLine::OnShortIndices() {
     m_pKLine->SetMidTermMarks(0);
     SetButtonActive(kIdcViewMidTerm, FALSE);
   }
-  m_nMarkKind = 0;
+  markKind_ = 0;
 }
 
 void CKivDesk_Wnd_KLine::OnExRights() {
@@ -260,7 +260,7 @@ void CKivDesk_Wnd_KLine::OnMidTerm() {
       ShowBit(kIdcViewShortIndices, kiv::kIndexMarksBit);
     }
   }
-  m_nMarkKind = 1;
+  markKind_ = 1;
 }
 
 void CKivDesk_Wnd_KLine::OnHoldingToggle() {
@@ -293,32 +293,32 @@ void CKivDesk_Wnd_KLine::OnAdvice() {
 void CKivDesk_Wnd_KLine::OnEnlarge() {
   const bool sector = StockMarket(m_StockId) == kMarketFourthBoard;
   if (IsIndexForButtons(m_StockId)) {
-    if (m_nIndexMode == 1) {
-      m_nIndexMode = 2;
-      Layout(m_bIsIndex);
+    if (indexMode_ == 1) {
+      indexMode_ = 2;
+      Layout(isIndex_);
     } else {
-      m_nIndexMode = 1;
-      Layout(m_bIsIndex);
+      indexMode_ = 1;
+      Layout(isIndex_);
     }
     Invalidate();
   } else if (sector) {
-    if (m_nSectorMode == 1) {
-      m_nSectorMode = 2;
-      Layout(m_bIsIndex);
+    if (sectorMode_ == 1) {
+      sectorMode_ = 2;
+      Layout(isIndex_);
       Invalidate();
     }
   } else {
     int steps = 2;
-    if (m_nStockMode == 1) {
-      m_nStockMode = 2;
-      Layout(m_bIsIndex);
+    if (stockMode_ == 1) {
+      stockMode_ = 2;
+      Layout(isIndex_);
       if (m_pKLine) m_pKLine->ZoomIn(&steps);
     } else {
-      m_nStockMode = 1;
-      Layout(m_bIsIndex);
+      stockMode_ = 1;
+      Layout(isIndex_);
       if (m_pKLine) m_pKLine->ZoomOut(&steps);
     }
-    if (services_.config) services_.config->SetViewMode(m_nStockMode);
+    if (services_.config) services_.config->SetViewMode(stockMode_);
     RepaintIndexPane();
   }
 }
@@ -326,14 +326,14 @@ void CKivDesk_Wnd_KLine::OnEnlarge() {
 void CKivDesk_Wnd_KLine::OnRestore() {
   bool zoomBack = false;
   if (IsIndexForButtons(m_StockId)) {
-    m_nIndexMode = 1;
+    indexMode_ = 1;
   } else if (StockMarket(m_StockId) == kMarketFourthBoard) {
-    m_nSectorMode = 1;
-  } else if (m_nStockMode != 1) {
-    m_nStockMode = 1;
+    sectorMode_ = 1;
+  } else if (stockMode_ != 1) {
+    stockMode_ = 1;
     zoomBack = true;
   }
-  Layout(m_bIsIndex);
+  Layout(isIndex_);
   if (zoomBack && m_pKLine) {
     int steps = 2;
     m_pKLine->ZoomOut(&steps);
@@ -347,8 +347,8 @@ void CKivDesk_Wnd_KLine::OnRestore() {
 void CKivDesk_Wnd_KLine::HideF10Viewer() {
   StockViewPane* f10 = Pane(StockViewPaneKind::kF10Viewer);
   if (f10) f10->Window().ShowWindow(SW_HIDE);
-  if (m_bF10Shown && m_hFocusWnd && ::IsWindow(m_hFocusWnd)) ::SetFocus(m_hFocusWnd);
-  m_bF10Shown = FALSE;
+  if (f10Shown_ && focusBeforeF10_ && ::IsWindow(focusBeforeF10_)) ::SetFocus(focusBeforeF10_);
+  f10Shown_ = FALSE;
 }
 
 void CKivDesk_Wnd_KLine::ToggleF10() {
@@ -358,30 +358,30 @@ void CKivDesk_Wnd_KLine::ToggleF10() {
     if (m_pTab && m_pTab->GetCurSel() == kViewTabF10) m_pTab->SetCurSel(kViewTabDay);
     return;
   }
-  if (!m_bF10Shown) {
+  if (!f10Shown_) {
     {
       ScopedWriteLock write(&m_Lock);
-      m_nSavedTab = PeriodItem();
+      savedTab_ = PeriodItem();
     }
     if (m_pTab) m_pTab->SetCurSel(kViewTabF10);
     if (m_pKLine) m_pKLine->ShowWindow(SW_HIDE);
     if (m_pIndex) m_pIndex->ShowWindow(SW_HIDE);
     if (StockViewPane* tick = Pane(StockViewPaneKind::kTickPane)) tick->Window().ShowWindow(SW_HIDE);
-    const CRect viewer = StockViewF10Rect(LayoutInput(m_bIsIndex));
+    const CRect viewer = StockViewF10Rect(LayoutInput(isIndex_));
     const HWND focus = ::GetFocus();
     f10->SetStock(m_StockId);
     f10->Window().PostMessage(WM_KIV_F10_LOAD, 0, 0);
     f10->Window().MoveWindow(&viewer);
     f10->Window().ShowWindow(SW_SHOW);
-    m_bF10Shown = TRUE;
-    m_hFocusWnd = focus;
+    f10Shown_ = TRUE;
+    focusBeforeF10_ = focus;
     return;
   }
   HideF10Viewer();
   int saved;
   {
     ScopedWriteLock write(&m_Lock);
-    saved = m_nSavedTab;
+    saved = savedTab_;
   }
   if (saved == kViewTabF10) saved = kViewTabDay;
   if (m_pTab) m_pTab->SetCurSel(saved);

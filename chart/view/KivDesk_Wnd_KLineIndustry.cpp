@@ -43,7 +43,7 @@ bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const
     // A reply for the sector shown before the last switch is late: the
     // list keeps what it shows.
     if (asked != m_StockId) return true;
-    m_IndustryPack = nested;
+    industryPack_ = nested;
     fill.SetRowCount(static_cast<int>(members.size()));
     for (size_t r = 0; r < members.size(); ++r) {
       const int row = static_cast<int>(r);
@@ -60,16 +60,16 @@ bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const
 
 int CKivDesk_Wnd_KLine::IndustryRowCount() {
   OldReadLock read(&m_Lock);
-  return static_cast<int>(m_IndustryPack.GetRecordCount());
+  return static_cast<int>(industryPack_.GetRecordCount());
 }
 
 bool CKivDesk_Wnd_KLine::SaveIndustryCache() {
   std::string content(4, '\0');
-  kiv::StoreLe32(&content[0], m_nCacheHeader);
+  kiv::StoreLe32(&content[0], cacheHeader_);
   {
     OldReadLock read(&m_Lock);
     std::string pack;
-    if (!m_IndustryPack.GetAllPackData(pack)) return false;
+    if (!industryPack_.GetAllPackData(pack)) return false;
     content += pack;
   }
   const std::string folder = GetDataFolder();

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "net/StockId.h"
-#include "platform/gdi/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 namespace kiv {
 

@@ -58,7 +58,7 @@ std::string CRYKIVDeskApp::PrepareUserFolders(const std::string& userName) {
   kiv::CreateFolders(kiv::NativePath(data), 0755);
   const std::string config = data + "/Config/";
   kiv::CreateFolders(kiv::NativePath(config), 0755);
-  return config + UserConfigFileName(userName);
+  return config + kiv::UserConfigFileName(userName);
 }
 
 BOOL CRYKIVDeskApp::InitInstance() {
@@ -112,7 +112,7 @@ BOOL CRYKIVDeskApp::InitInstance() {
 
   // The stored market-data servers, current first, on the configured port.
   CNetService& net = globals.Net();
-  HandStoredServers(config, GetServerConfig().marketPort,
+  kiv::HandStoredServers(config, GetServerConfig().marketPort,
                     [&net](const std::string& host, uint16_t port, const std::string& label) {
                       return net.AddServer(host, port, label);
                     });
@@ -122,7 +122,7 @@ BOOL CRYKIVDeskApp::InitInstance() {
   WriteUiTheme();
 
   // The windows of the rooms above the shell, which only the program sees.
-  RegisterRoomMakers(GetShellPlugins(), globals);
+  kiv::RegisterRoomMakers(GetShellPlugins(), globals);
 
   // The tray: icons on the screen, their callbacks posted to their windows.
   kiv::SetTrayMessageSink(PostTrayMessage);

@@ -5,7 +5,9 @@
 #include "chart/dialogs/ChartMenuDialogMaker.h"
 #include "chart/view/KivDesk_Wnd_KLine.h"
 
-void RegisterRoomMakers(ShellPlugins& plugins, kiv::KivGlobalObjects& globals) {
+namespace kiv {
+
+void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
   // The chart menu's dialogs, made for every chart of the program; kept for
   // the program's life, as the charts that use it are.
   static std::unique_ptr<kiv::ChartMenuDialogMaker> chartDialogs;
@@ -24,3 +26,5 @@ void RegisterRoomMakers(ShellPlugins& plugins, kiv::KivGlobalObjects& globals) {
     return std::make_unique<CKivDesk_Wnd_KLine>(resources, services);
   };
 }
+
+}  // namespace kiv

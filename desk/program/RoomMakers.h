@@ -11,4 +11,8 @@
 #include "data/GlobalObjects.h"
 #include "shell/ShellPlugins.h"
 
-void RegisterRoomMakers(ShellPlugins& plugins, kiv::KivGlobalObjects& globals);
+namespace kiv {
+
+void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals);
+
+}  // namespace kiv

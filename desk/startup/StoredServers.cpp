@@ -4,6 +4,8 @@
 
 #include "data/Congfig.h"
 
+namespace kiv {
+
 namespace {
 
 std::string RecordText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
@@ -30,3 +32,5 @@ int HandStoredServers(CCongfig& config, uint16_t port, const AddStoredServer& ad
   }
   return handed;
 }
+
+}  // namespace kiv

@@ -15,6 +15,8 @@
 class CCongfig;
 
 // Adds one server to the service; false when it refused the address.
+namespace kiv {
+
 using AddStoredServer = std::function<bool(const std::string& host, uint16_t port, const std::string& label)>;
 
 // Hands every stored server to `add`: the current one, then count - 1
@@ -23,3 +25,5 @@ using AddStoredServer = std::function<bool(const std::string& host, uint16_t por
 // store that is closed or holds no server. The number of servers handed
 // over (refused ones included).
 int HandStoredServers(CCongfig& config, uint16_t port, const AddStoredServer& add);
+
+}  // namespace kiv

@@ -1,5 +1,7 @@
 #include "desk/startup/UserConfigFile.h"
 
+namespace kiv {
+
 std::string UserConfigFileName(const std::string& loginName) {
   std::string name;
   name.reserve(loginName.size() + 5);
@@ -16,3 +18,5 @@ std::string UserConfigFileName(const std::string& loginName) {
   if (name.empty()) name = "_";
   return name + ".data";
 }
+
+}  // namespace kiv

@@ -12,4 +12,8 @@
 
 // "ry0001" -> "ry0001.data"; every '/', lone '\', ':' and byte below 0x20
 // becomes '_'; an empty name gives "_.data".
+namespace kiv {
+
 std::string UserConfigFileName(const std::string& loginName);
+
+}  // namespace kiv

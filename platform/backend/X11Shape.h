@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/gdi/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 struct SDL_Window;
 

@@ -249,7 +249,7 @@ void PushInput(const InputEvent& event) {
   auto t = UiThread();
   if (!t) t = CurrentThread();
   {
-    std::lock_guard<std::mutex> lock(t->queue->mutex);
+    MutexLock lock(t->queue->mutex);
     t->input.push_back(event);
   }
   t->queue->Wake();
@@ -258,7 +258,7 @@ void PushInput(const InputEvent& event) {
 bool RouteInput(WindowThread& t) {
   InputEvent e;
   {
-    std::lock_guard<std::mutex> lock(t.queue->mutex);
+    MutexLock lock(t.queue->mutex);
     if (t.input.empty()) return false;
     e = t.input.front();
     t.input.pop_front();

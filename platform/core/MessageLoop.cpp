@@ -106,8 +106,11 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     if (std::chrono::steady_clock::now() >= deadline) return done();
     if (PumpPendingMessages() == 0) {
       // Nothing ready: wait briefly for a post, a send or a wake-up.
-      std::unique_lock<std::mutex> lock(q.mutex);
-      q.cv.wait_for(lock, std::chrono::milliseconds(5), [&] { return t->HasWorkLocked(); });
+      MutexLock lock(q.mutex);
+      // The wait calls the predicate with q.mutex held; the analysis cannot
+      // see through the condition variable.
+      q.cv.wait_for(lock.ForWait(), std::chrono::milliseconds(5),
+                    [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return t->HasWorkLocked(); });
       q.woken = false;
     }
   }

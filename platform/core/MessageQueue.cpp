@@ -20,8 +20,8 @@ namespace win {
 
 namespace {
 
-std::mutex g_uiMutex;
-std::shared_ptr<WindowThread> g_uiThread;  // guarded by g_uiMutex
+Mutex g_uiMutex;
+std::shared_ptr<WindowThread> g_uiThread KIV_GUARDED_BY(g_uiMutex);
 
 thread_local std::vector<MSG> t_currentMessages;
 
@@ -55,17 +55,17 @@ std::shared_ptr<WindowThread> CurrentThread() {
 }
 
 std::shared_ptr<WindowThread> UiThread() {
-  std::lock_guard<std::mutex> lock(g_uiMutex);
+  MutexLock lock(g_uiMutex);
   return g_uiThread;
 }
 
 std::shared_ptr<post::ThreadQueue> UiQueue() {
-  std::lock_guard<std::mutex> lock(g_uiMutex);
+  MutexLock lock(g_uiMutex);
   return g_uiThread ? g_uiThread->queue : nullptr;
 }
 
 void SetUiThread(std::shared_ptr<WindowThread> thread) {
-  std::lock_guard<std::mutex> lock(g_uiMutex);
+  MutexLock lock(g_uiMutex);
   if (g_uiThread) g_uiThread->queue->SetWakeHook(nullptr);
   g_uiThread = std::move(thread);
   if (g_uiThread) g_uiThread->queue->SetWakeHook(&WakeDisplay);
@@ -200,7 +200,7 @@ bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filter
   auto wanted = [&](const MSG& m) { return MatchesWindow(m.hwnd, filter) && InRange(m.message, filterMin, filterMax); };
   if (q.TakePosted(wanted, remove, msg)) return true;
   {
-    std::lock_guard<std::mutex> lock(q.mutex);
+    MutexLock lock(q.mutex);
     if (q.quitPosted && !filter) {
       *msg = MSG();
       msg->message = WM_QUIT;
@@ -241,7 +241,6 @@ bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filter
 }
 
 void WaitForMore(WindowThread& t, uint64_t nextDueMs) {
-  post::ThreadQueue& q = *t.queue;
   bool virtualTime = WatchClock();
   int timeoutMs = -1;
   if (nextDueMs != UINT64_MAX) {
@@ -255,25 +254,27 @@ void WaitForMore(WindowThread& t, uint64_t nextDueMs) {
   if (isUi) CurrentDisplay().Flush();
   if (isUi && CurrentDisplay().WaitsForEvents()) {
     {
-      std::lock_guard<std::mutex> lock(q.mutex);
+      MutexLock lock(t.queue->mutex);
       if (t.HasWorkLocked()) {
-        q.woken = false;
+        t.queue->woken = false;
         return;
       }
     }
     CurrentDisplay().WaitForEvents(timeoutMs);
-    std::lock_guard<std::mutex> lock(q.mutex);
-    q.woken = false;
+    MutexLock lock(t.queue->mutex);
+    t.queue->woken = false;
     return;
   }
-  std::unique_lock<std::mutex> lock(q.mutex);
-  auto ready = [&] { return t.HasWorkLocked(); };
+  MutexLock lock(t.queue->mutex);
+  // The wait calls the predicate with the queue's mutex held; the analysis
+  // cannot see through the condition variable.
+  auto ready = [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return t.HasWorkLocked(); };
   if (timeoutMs < 0) {
-    q.cv.wait(lock, ready);
+    t.queue->cv.wait(lock.ForWait(), ready);
   } else {
-    q.cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    t.queue->cv.wait_for(lock.ForWait(), std::chrono::milliseconds(timeoutMs), ready);
   }
-  q.woken = false;
+  t.queue->woken = false;
 }
 
 }  // namespace
@@ -299,7 +300,7 @@ void ResetQueuesForTesting() {
   auto t = CurrentThread();
   t->queue->ClearPostedForTesting();
   {
-    std::lock_guard<std::mutex> lock(t->queue->mutex);
+    MutexLock lock(t->queue->mutex);
     t->input.clear();
   }
   post::ServeIncomingSends(*t->queue);

@@ -14,9 +14,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gdi/ColorRef.h"
 #include "platform/gdi/GdiTypes.h"
-#include "platform/gdi/Geometry.h"
 #include "platform/post/Posting.h"
+#include "platform/sys/Geometry.h"
 #include "platform/sys/WinTypes.h"
 
 typedef uintptr_t UINT_PTR;

@@ -133,7 +133,7 @@ struct WindowThread {
   explicit WindowThread(std::shared_ptr<post::ThreadQueue> q) : queue(std::move(q)) {}
   const std::shared_ptr<post::ThreadQueue> queue;
 
-  std::deque<InputEvent> input;  // guarded by queue->mutex
+  std::deque<InputEvent> input KIV_GUARDED_BY(queue->mutex);
   std::atomic<bool> paintPending{false};
   std::atomic<bool> pendingFromOtherThreads{false};
 
@@ -143,7 +143,7 @@ struct WindowThread {
   UINT_PTR nextThreadTimerId = 1;
 
   // Caller holds queue->mutex: something to take, route or paint is waiting.
-  bool HasWorkLocked() const {
+  bool HasWorkLocked() const KIV_REQUIRES(queue->mutex) {
     return queue->HasMessagesLocked() || !input.empty() || pendingFromOtherThreads.load();
   }
 };

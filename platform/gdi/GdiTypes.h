@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "platform/gdi/Geometry.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/sys/Geometry.h"
 #include "platform/sys/WinTypes.h"
 
 class CDC;

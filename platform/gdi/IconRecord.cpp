@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <set>
 #include <tuple>
 
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/Surface.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 namespace gdi {
@@ -21,10 +21,10 @@ enum class IconRecordKind { kStandardCursor, kResourceCursor, kResourceIcon };
 // Records live for the whole run (handles are shared and never freed). A
 // resource's key carries the table generation it was loaded under.
 struct IconRecordStore {
-  std::mutex mutex;
+  Mutex mutex;
   // (kind, table generation, id, size): one record per picture.
-  std::map<std::tuple<IconRecordKind, unsigned, UINT, int>, std::unique_ptr<IconRecord>> byKey;
-  std::set<const IconRecord*> known;
+  std::map<std::tuple<IconRecordKind, unsigned, UINT, int>, std::unique_ptr<IconRecord>> byKey KIV_GUARDED_BY(mutex);
+  std::set<const IconRecord*> known KIV_GUARDED_BY(mutex);
 };
 
 IconRecordStore& TheIconRecordStore() {
@@ -54,7 +54,7 @@ HCURSOR HandleOf(const IconRecord* record) { return reinterpret_cast<HCURSOR>(co
 template <class Make>
 HCURSOR FindOrMake(IconRecordKind kind, unsigned generation, UINT id, int size, Make make) {
   IconRecordStore& store = TheIconRecordStore();
-  std::lock_guard<std::mutex> lock(store.mutex);
+  MutexLock lock(store.mutex);
   auto key = std::make_tuple(kind, generation, id, size);
   auto it = store.byKey.find(key);
   if (it != store.byKey.end()) return HandleOf(it->second.get());
@@ -110,7 +110,7 @@ HICON ResourceIconHandle(UINT id, int cx, int cy) {
 const IconRecord* IconRecordOf(HCURSOR handle) {
   if (!handle) return nullptr;
   IconRecordStore& store = TheIconRecordStore();
-  std::lock_guard<std::mutex> lock(store.mutex);
+  MutexLock lock(store.mutex);
   auto* record = reinterpret_cast<const IconRecord*>(handle);
   return store.known.count(record) ? record : nullptr;
 }

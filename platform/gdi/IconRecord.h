@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "platform/gdi/GdiTypes.h"
-#include "platform/gdi/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 namespace kiv {
 namespace gdi {

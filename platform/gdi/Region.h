@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "platform/gdi/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 namespace kiv {
 namespace gdi {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 namespace kiv {
 namespace ui {

@@ -19,7 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gdi/Geometry.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/sys/Geometry.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

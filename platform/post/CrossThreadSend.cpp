@@ -15,7 +15,7 @@ thread_local int t_inCrossThreadSend = 0;
 
 void Complete(const std::shared_ptr<SentMessage>& sm, LRESULT result) {
   {
-    std::lock_guard<std::mutex> lock(sm->sender->mutex);
+    MutexLock lock(sm->sender->mutex);
     sm->result = result;
     sm->done = true;
   }
@@ -28,7 +28,7 @@ void ServeIncomingSends(ThreadQueue& queue) {
   for (;;) {
     std::shared_ptr<SentMessage> sm;
     {
-      std::lock_guard<std::mutex> lock(queue.mutex);
+      MutexLock lock(queue.mutex);
       if (queue.sent.empty()) return;
       sm = queue.sent.front();
       queue.sent.pop_front();
@@ -53,7 +53,7 @@ void AbandonSendsTo(HWND hwnd) {
   auto queue = CurrentQueue();
   std::vector<std::shared_ptr<SentMessage>> abandoned;
   {
-    std::lock_guard<std::mutex> lock(queue->mutex);
+    MutexLock lock(queue->mutex);
     for (auto it = queue->sent.begin(); it != queue->sent.end();) {
       if ((*it)->hwnd == hwnd) {
         abandoned.push_back(*it);
@@ -69,7 +69,7 @@ void AbandonSendsTo(HWND hwnd) {
 void AbandonAllSends(ThreadQueue& queue) {
   std::deque<std::shared_ptr<SentMessage>> abandoned;
   {
-    std::lock_guard<std::mutex> lock(queue.mutex);
+    MutexLock lock(queue.mutex);
     queue.ended = true;
     abandoned.swap(queue.sent);
   }
@@ -79,21 +79,26 @@ void AbandonAllSends(ThreadQueue& queue) {
 LRESULT SendAndWait(const std::shared_ptr<ThreadQueue>& target, const std::shared_ptr<SentMessage>& sm) {
   auto me = sm->sender;
   {
-    std::lock_guard<std::mutex> lock(target->mutex);
+    MutexLock lock(target->mutex);
     if (target->ended) return 0;  // its thread is gone: nobody would answer
     target->sent.push_back(sm);
   }
   target->Wake();
   for (;;) {
-    std::unique_lock<std::mutex> lock(me->mutex);
-    if (sm->done) return sm->result;
-    if (!me->sent.empty()) {
-      // Another thread sends to us while we wait: serve it, or both stall.
-      lock.unlock();
-      ServeIncomingSends(*me);
-      continue;
+    {
+      // me's own mutex, named through sm: the analysis does not follow the
+      // copy into me, and sm->done is guarded by sm->sender->mutex.
+      MutexLock lock(sm->sender->mutex);
+      if (sm->done) return sm->result;
+      if (sm->sender->sent.empty()) {
+        // The wait calls the predicate with the lock held; the analysis
+        // cannot see through the condition variable.
+        me->cv.wait(lock.ForWait(), [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return sm->done || !me->sent.empty(); });
+        continue;
+      }
     }
-    me->cv.wait(lock, [&] { return sm->done || !me->sent.empty(); });
+    // Another thread sends to us while we wait: serve it, or both stall.
+    ServeIncomingSends(*me);
   }
 }
 

@@ -23,7 +23,7 @@ struct SentMessage {
   LPARAM lParam = 0;
   std::function<LRESULT()> call;  // run instead of a window message when set
   LRESULT result = 0;
-  bool done = false;  // guarded by the sender queue's mutex
+  bool done KIV_GUARDED_BY(sender->mutex) = false;
   std::shared_ptr<ThreadQueue> sender;
 };
 

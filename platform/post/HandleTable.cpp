@@ -1,9 +1,9 @@
 #include "platform/post/HandleTable.h"
 
 #include <deque>
-#include <mutex>
 
 #include "platform/post/WindowEntry.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 namespace post {
@@ -18,9 +18,9 @@ struct Slot {
   std::shared_ptr<WindowEntry> entry;
 };
 
-std::mutex g_tableMutex;
-std::vector<Slot> g_slots;          // guarded by g_tableMutex
-std::deque<uint32_t> g_freeSlots;   // guarded by g_tableMutex
+Mutex g_tableMutex;
+std::vector<Slot> g_slots KIV_GUARDED_BY(g_tableMutex);
+std::deque<uint32_t> g_freeSlots KIV_GUARDED_BY(g_tableMutex);
 
 bool DecodeHandle(HWND hwnd, uint32_t* slot, uint32_t* generation) {
   uintptr_t v = reinterpret_cast<uintptr_t>(hwnd);
@@ -36,7 +36,7 @@ bool DecodeHandle(HWND hwnd, uint32_t* slot, uint32_t* generation) {
 }  // namespace
 
 HWND RegisterWindow(const std::shared_ptr<WindowEntry>& entry) {
-  std::lock_guard<std::mutex> lock(g_tableMutex);
+  MutexLock lock(g_tableMutex);
   uint32_t slot;
   // Fresh slots first while there are any: reuse comes as late as possible.
   if (g_slots.size() < kMaxSlots && g_freeSlots.size() < 1024) {
@@ -59,7 +59,7 @@ void UnregisterWindow(HWND hwnd) {
   uint32_t slot, generation;
   if (!DecodeHandle(hwnd, &slot, &generation)) return;
   std::shared_ptr<WindowEntry> release;  // freed after the lock is let go
-  std::lock_guard<std::mutex> lock(g_tableMutex);
+  MutexLock lock(g_tableMutex);
   if (slot >= g_slots.size() || g_slots[slot].generation != generation) return;
   release = std::move(g_slots[slot].entry);
   g_slots[slot].entry.reset();
@@ -70,14 +70,14 @@ void UnregisterWindow(HWND hwnd) {
 std::shared_ptr<WindowEntry> LookupWindow(HWND hwnd) {
   uint32_t slot, generation;
   if (!DecodeHandle(hwnd, &slot, &generation)) return nullptr;
-  std::lock_guard<std::mutex> lock(g_tableMutex);
+  MutexLock lock(g_tableMutex);
   if (slot >= g_slots.size() || g_slots[slot].generation != generation) return nullptr;
   return g_slots[slot].entry;
 }
 
 std::vector<std::shared_ptr<WindowEntry>> AllWindowEntries() {
   std::vector<std::shared_ptr<WindowEntry>> all;
-  std::lock_guard<std::mutex> lock(g_tableMutex);
+  MutexLock lock(g_tableMutex);
   for (auto& s : g_slots) {
     if (s.entry) all.push_back(s.entry);
   }

@@ -68,7 +68,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
 void PostQuitMessage(int exitCode) {
   std::shared_ptr<kiv::post::ThreadQueue> queue = kiv::post::CurrentQueue();
   {
-    std::lock_guard<std::mutex> lock(queue->mutex);
+    kiv::MutexLock lock(queue->mutex);
     queue->quitPosted = true;
     queue->quitCode = exitCode;
   }

@@ -35,7 +35,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/gdi/Geometry.h"
+#include "platform/sys/Geometry.h"
 #include "platform/sys/WinTypes.h"
 
 // A window handle: opaque, never reused while the program could still hold

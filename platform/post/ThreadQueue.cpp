@@ -12,8 +12,8 @@ namespace post {
 
 namespace {
 
-std::mutex g_queuesMutex;
-std::map<DWORD, std::weak_ptr<ThreadQueue>> g_queues;  // guarded by g_queuesMutex
+Mutex g_queuesMutex;
+std::map<DWORD, std::weak_ptr<ThreadQueue>> g_queues KIV_GUARDED_BY(g_queuesMutex);
 
 void FreePayloads(const std::vector<PostedMessage>& dropped) {
   for (const PostedMessage& p : dropped) p.freePayload(p.msg.wParam);
@@ -33,7 +33,7 @@ ThreadQueue::~ThreadQueue() {
 
 void ThreadQueue::Post(const MSG& msg, void (*freePayload)(WPARAM)) {
   {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     posted.push_back(PostedMessage{msg, freePayload});
   }
   Wake();
@@ -41,7 +41,7 @@ void ThreadQueue::Post(const MSG& msg, void (*freePayload)(WPARAM)) {
 
 void ThreadQueue::Wake() {
   {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     woken = true;
   }
   cv.notify_all();
@@ -54,7 +54,7 @@ bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, boo
   std::vector<PostedMessage> dropped;  // freed outside the lock: a destructor may post
   bool found = false;
   {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     for (auto it = posted.begin(); it != posted.end();) {
       if (!matches(it->msg)) {
         ++it;
@@ -78,7 +78,7 @@ bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, boo
 void ThreadQueue::DiscardOwnedPostsTo(HWND hwnd) {
   std::vector<PostedMessage> dropped;
   {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     for (auto it = posted.begin(); it != posted.end();) {
       if (it->freePayload && it->msg.hwnd == hwnd) {
         dropped.push_back(*it);
@@ -94,7 +94,7 @@ void ThreadQueue::DiscardOwnedPostsTo(HWND hwnd) {
 void ThreadQueue::ClearPostedForTesting() {
   std::vector<PostedMessage> dropped;
   {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     for (const PostedMessage& p : posted) {
       if (p.freePayload) dropped.push_back(p);
     }
@@ -123,7 +123,7 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
   thread_local QueueOfThisThread own;
   if (!own.queue) {
     own.queue = std::make_shared<ThreadQueue>();
-    std::lock_guard<std::mutex> lock(g_queuesMutex);
+    MutexLock lock(g_queuesMutex);
     for (auto it = g_queues.begin(); it != g_queues.end();) {
       it = it->second.expired() ? g_queues.erase(it) : std::next(it);
     }
@@ -133,7 +133,7 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
 }
 
 std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId) {
-  std::lock_guard<std::mutex> lock(g_queuesMutex);
+  MutexLock lock(g_queuesMutex);
   auto it = g_queues.find(threadId);
   return it == g_queues.end() ? nullptr : it->second.lock();
 }
@@ -141,7 +141,7 @@ std::shared_ptr<ThreadQueue> QueueOfThread(DWORD threadId) {
 void WakeAllQueues() {
   std::vector<std::shared_ptr<ThreadQueue>> queues;
   {
-    std::lock_guard<std::mutex> lock(g_queuesMutex);
+    MutexLock lock(g_queuesMutex);
     for (auto& entry : g_queues) {
       if (auto q = entry.second.lock()) queues.push_back(q);
     }

@@ -16,10 +16,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "platform/post/Posting.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 namespace post {
@@ -44,16 +44,16 @@ class ThreadQueue {
   const DWORD threadId;
   const std::thread::id nativeId;
 
-  std::mutex mutex;
-  std::condition_variable cv;                     // notified by Wake
-  std::deque<PostedMessage> posted;               // guarded by mutex
-  std::deque<std::shared_ptr<SentMessage>> sent;  // guarded by mutex
-  bool quitPosted = false;                        // guarded by mutex
-  int quitCode = 0;                               // guarded by mutex
-  bool woken = false;                             // guarded by mutex
+  Mutex mutex;
+  std::condition_variable cv;  // notified by Wake
+  std::deque<PostedMessage> posted KIV_GUARDED_BY(mutex);
+  std::deque<std::shared_ptr<SentMessage>> sent KIV_GUARDED_BY(mutex);
+  bool quitPosted KIV_GUARDED_BY(mutex) = false;
+  int quitCode KIV_GUARDED_BY(mutex) = 0;
+  bool woken KIV_GUARDED_BY(mutex) = false;
   // The owner thread has ended: nobody will serve a send again, so a send
   // to it answers 0 at once instead of waiting for good.
-  bool ended = false;                             // guarded by mutex
+  bool ended KIV_GUARDED_BY(mutex) = false;
 
   // Appends a message and wakes the thread. Any thread.
   void Post(const MSG& msg, void (*freePayload)(WPARAM) = nullptr);
@@ -64,7 +64,7 @@ class ThreadQueue {
   // its display's event source): hook runs after every Wake. Null: none.
   void SetWakeHook(void (*hook)());
   // Caller holds mutex: a message, a send, a quit or a wake-up is waiting.
-  bool HasMessagesLocked() const { return woken || !posted.empty() || !sent.empty() || quitPosted; }
+  bool HasMessagesLocked() const KIV_REQUIRES(mutex) { return woken || !posted.empty() || !sent.empty() || quitPosted; }
 
   // Owner thread: the first posted message that matches, removed when
   // remove is set. Owned payloads of messages whose window has died on the

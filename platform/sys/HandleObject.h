@@ -14,9 +14,9 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <string>
 
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/WinTypes.h"
 
 namespace kiv {
@@ -51,14 +51,14 @@ class HandleObject {
   // Called with mutex_ held: true when the object lets the calling thread
   // through now, taking whatever the wait consumes (an auto-reset event's
   // signal, a semaphore count, mutex ownership).
-  virtual bool TryAcquireLocked() = 0;
+  virtual bool TryAcquireLocked() KIV_REQUIRES(mutex_) = 0;
 
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable changed_;
 
  private:
   std::atomic<int> refs_{1};
-  int waiting_ = 0;          // guarded by mutex_
+  int waiting_ KIV_GUARDED_BY(mutex_) = 0;
   const std::string name_;   // kept for debugging; objects are never shared by name
 };
 

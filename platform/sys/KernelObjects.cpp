@@ -13,15 +13,17 @@ DWORD HandleObject::Wait(DWORD timeoutMs) {
   AddRef();
   bool acquired;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     ++waiting_;
-    auto ready = [this] { return TryAcquireLocked(); };
+    // The wait calls the predicate with mutex_ held; the analysis cannot
+    // see through the condition variable.
+    auto ready = [this]() KIV_NO_THREAD_SAFETY_ANALYSIS { return TryAcquireLocked(); };
     if (timeoutMs == INFINITE) {
-      changed_.wait(lock, ready);
+      changed_.wait(lock.ForWait(), ready);
       acquired = true;
     } else {
       auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-      acquired = changed_.wait_until(lock, deadline, ready);
+      acquired = changed_.wait_until(lock.ForWait(), deadline, ready);
     }
     --waiting_;
   }
@@ -30,7 +32,7 @@ DWORD HandleObject::Wait(DWORD timeoutMs) {
 }
 
 int HandleObject::WaitingThreads() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return waiting_;
 }
 
@@ -42,12 +44,12 @@ class Event : public HandleObject {
       : HandleObject(name), manualReset_(manualReset), signalled_(signalled) {}
 
   void Set() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     signalled_ = true;
     changed_.notify_all();
   }
   void Reset() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     signalled_ = false;
   }
 
@@ -63,9 +65,9 @@ class Event : public HandleObject {
   bool signalled_;
 };
 
-class Mutex : public HandleObject {
+class MutexObject : public HandleObject {
  public:
-  Mutex(bool initialOwner, const char* name) : HandleObject(name) {
+  MutexObject(bool initialOwner, const char* name) : HandleObject(name) {
     if (initialOwner) {
       owner_ = std::this_thread::get_id();
       depth_ = 1;
@@ -73,7 +75,7 @@ class Mutex : public HandleObject {
   }
 
   bool Release() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (depth_ == 0 || owner_ != std::this_thread::get_id()) return false;
     if (--depth_ == 0) {
       owner_ = std::thread::id();
@@ -102,7 +104,7 @@ class Semaphore : public HandleObject {
       : HandleObject(name), count_(initial), maximum_(maximum) {}
 
   bool Release(LONG count, LONG* previous) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (count < 1 || count > maximum_ - count_) return false;
     if (previous) *previous = count_;
     count_ += count;
@@ -158,11 +160,11 @@ BOOL ResetEvent(HANDLE event) {
 }
 
 HANDLE CreateMutexA(void*, BOOL initialOwner, const char* name) {
-  return (new kiv::Mutex(initialOwner != FALSE, name))->AsHandle();
+  return (new kiv::MutexObject(initialOwner != FALSE, name))->AsHandle();
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {
-  kiv::Mutex* object = As<kiv::Mutex>(mutex);
+  kiv::MutexObject* object = As<kiv::MutexObject>(mutex);
   return object && object->Release() ? TRUE : FALSE;
 }
 
@@ -196,13 +198,19 @@ void InitializeCriticalSection(CRITICAL_SECTION* section) {
   pthread_mutexattr_destroy(&attributes);
 }
 
-void EnterCriticalSection(CRITICAL_SECTION* section) { pthread_mutex_lock(&section->mutex); }
+// The primitives themselves: the pthread calls they make carry no
+// annotations, so the analysis is told what they do by their declarations.
+void EnterCriticalSection(CRITICAL_SECTION* section) KIV_NO_THREAD_SAFETY_ANALYSIS {
+  pthread_mutex_lock(&section->mutex);
+}
 
-BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) KIV_NO_THREAD_SAFETY_ANALYSIS {
   return pthread_mutex_trylock(&section->mutex) == 0 ? TRUE : FALSE;
 }
 
-void LeaveCriticalSection(CRITICAL_SECTION* section) { pthread_mutex_unlock(&section->mutex); }
+void LeaveCriticalSection(CRITICAL_SECTION* section) KIV_NO_THREAD_SAFETY_ANALYSIS {
+  pthread_mutex_unlock(&section->mutex);
+}
 
 void DeleteCriticalSection(CRITICAL_SECTION* section) { pthread_mutex_destroy(&section->mutex); }
 

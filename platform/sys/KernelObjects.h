@@ -13,6 +13,7 @@
 
 #include <pthread.h>
 
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/WinTypes.h"
 
 // Events. A manual-reset event stays signalled until ResetEvent and lets
@@ -43,15 +44,15 @@ BOOL CloseHandle(HANDLE handle);
 
 // Critical sections: recursive locks of one process, as on Windows. Plain
 // memory until InitializeCriticalSection, again after DeleteCriticalSection.
-struct CRITICAL_SECTION {
+struct KIV_CAPABILITY("critical section") CRITICAL_SECTION {
   pthread_mutex_t mutex;
 };
 typedef CRITICAL_SECTION* LPCRITICAL_SECTION;
 
 void InitializeCriticalSection(CRITICAL_SECTION* section);
-void EnterCriticalSection(CRITICAL_SECTION* section);
-BOOL TryEnterCriticalSection(CRITICAL_SECTION* section);
-void LeaveCriticalSection(CRITICAL_SECTION* section);
+void EnterCriticalSection(CRITICAL_SECTION* section) KIV_ACQUIRE(*section);
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) KIV_TRY_ACQUIRE(TRUE, *section);
+void LeaveCriticalSection(CRITICAL_SECTION* section) KIV_RELEASE(*section);
 void DeleteCriticalSection(CRITICAL_SECTION* section);
 
 // Interlocked operations: atomic, each a full memory barrier, as on Windows.

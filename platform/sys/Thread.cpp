@@ -18,14 +18,14 @@ class ThreadObject : public HandleObject {
   ThreadObject() : HandleObject(nullptr) {}
 
   void Finish(DWORD exitCode) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     exitCode_ = exitCode;
     ended_ = true;
     changed_.notify_all();
   }
 
   DWORD ExitCode() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return ended_ ? exitCode_ : STILL_ACTIVE;
   }
 

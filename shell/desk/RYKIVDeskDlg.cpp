@@ -133,7 +133,7 @@ CRYKIVDeskDlg::~CRYKIVDeskDlg() {
   DestroyChild(m_pToolBar);
   DestroyPage(m_pWatchList);
   DestroyPage(m_pKLine);
-  for (auto& page : m_pPages) DestroyPage(page);
+  for (auto& page : pages_) DestroyPage(page);
   DestroyPage(m_pShortEx);
   DestroyPage(m_pGenre);
   DestroyPage(m_pRobot);
@@ -230,13 +230,13 @@ BOOL CRYKIVDeskDlg::OnInitDialog() {
   CRect client;
   GetClientRect(&client);
   const SIZE tab = kiv::gdi::ResourceBitmapSize(kIdbTabNormal);
-  CreatePageButtons(client.left + 1, client.top + m_nTitleHeight + tab.cy + kButtonColumnTop);
+  CreatePageButtons(client.left + 1, client.top + titleHeight_ + tab.cy + kButtonColumnTop);
   CreateTab();
   CreateTab2();
 
   m_pWatchList = MakeDeskWatchList();
-  CRect listRect(client.left + 1, client.top + m_nTabHeight + m_nTitleHeight, client.right,
-                 client.bottom - m_nStatusHeight);
+  CRect listRect(client.left + 1, client.top + tabHeight_ + titleHeight_, client.right,
+                 client.bottom - statusHeight_);
   if (m_pWatchList->CreatePage(kPageNames[kPageWatchList].name, WS_CHILD | WS_VISIBLE, listRect, this,
                                kIdcWatchList)) {
     m_pWatchList->SetFontIndirect(UiTheme().lfSmall);
@@ -281,7 +281,7 @@ BOOL CRYKIVDeskDlg::OnInitDialog() {
 
 BOOL CRYKIVDeskDlg::CreateTitle() {
   if (m_pTitle) return TRUE;
-  m_nTitleHeight = kiv::gdi::ResourceBitmapSize(kIdbTitleHeight).cy;
+  titleHeight_ = kiv::gdi::ResourceBitmapSize(kIdbTitleHeight).cy;
   m_pTitle = std::make_unique<CKivDesk_Title>(kIdbTitleBackground, kIdbTitleLogo, kIdbTitleMeasure, kIdbTitleExit,
                                               kIdbTitleExitActive, kIdbTitleMaximize, kIdbTitleMaximizeActive,
                                               kIdbTitleRestore, kIdbTitleRestoreActive, kIdbTitleToTray,
@@ -289,7 +289,7 @@ BOOL CRYKIVDeskDlg::CreateTitle() {
   CRect client;
   GetClientRect(&client);
   if (!m_pTitle->Create(nullptr, "CKivDesk_Title", WS_CHILD | WS_VISIBLE,
-                        CRect(client.left, client.top, client.right, client.top + m_nTitleHeight), this,
+                        CRect(client.left, client.top, client.right, client.top + titleHeight_), this,
                         kIdcTitleBar)) {
     m_pTitle.reset();
     return FALSE;
@@ -313,7 +313,7 @@ BOOL CRYKIVDeskDlg::CreateToolBar() {
 BOOL CRYKIVDeskDlg::CreatePageButtons(int x, int y) {
   if (m_pButtons[0]) return TRUE;
   const SIZE skin = kiv::gdi::ResourceBitmapSize(kIdbPageButton);
-  m_nButtonColumnWidth = skin.cx;
+  buttonColumnWidth_ = skin.cx;
   BOOL made = TRUE;
   int top = y;
   for (const PageButtonSkin& entry : kPageButtonColumn) {
@@ -333,12 +333,12 @@ BOOL CRYKIVDeskDlg::CreatePageButtons(int x, int y) {
 
 BOOL CRYKIVDeskDlg::CreateTab() {
   if (m_pTab) return TRUE;
-  m_nTabHeight = kiv::gdi::ResourceBitmapSize(kIdbTabNormal).cy;
+  tabHeight_ = kiv::gdi::ResourceBitmapSize(kIdbTabNormal).cy;
   m_pTab = std::make_unique<CKivDesk_Wnd_Tab>(kIdbTabNormal, kIdbTabSelected, kIdbTabSeparator, UiTheme().clrText,
                                               FALSE, FALSE);
   CRect client;
   GetClientRect(&client);
-  const CRect rect(client.left, m_nTitleHeight, client.right, m_nTitleHeight + m_nTabHeight);
+  const CRect rect(client.left, titleHeight_, client.right, titleHeight_ + tabHeight_);
   if (!m_pTab->Create(nullptr, "CKivDesk_Tab_Small", WS_CHILD | WS_VISIBLE, rect, this, kIdcTabSmall)) {
     m_pTab.reset();
     return FALSE;
@@ -352,13 +352,13 @@ BOOL CRYKIVDeskDlg::CreateTab() {
 
 BOOL CRYKIVDeskDlg::CreateTab2() {
   if (m_pTab2) return TRUE;
-  m_nTab2Height = kTab2Height;
+  tab2Height_ = kTab2Height;
   m_pTab2 = std::make_unique<CKivDesk_Wnd_Tab2>();
   CRect client;
   GetClientRect(&client);
-  const int top = m_nTitleHeight + m_nTabHeight;
+  const int top = titleHeight_ + tabHeight_;
   if (!m_pTab2->Create(nullptr, "CKivDesk_Wnd_PoolFull", WS_CHILD | WS_VISIBLE,
-                       CRect(client.left, top, client.right, top + m_nTab2Height), this, kIdcTabFull)) {
+                       CRect(client.left, top, client.right, top + tab2Height_), this, kIdcTabFull)) {
     m_pTab2.reset();
     return FALSE;
   }
@@ -461,7 +461,7 @@ BOOL CRYKIVDeskDlg::CreatePageWindow(int page) {
     }
     default: {
       if (page < 0 || page >= kPageCount) return FALSE;
-      std::unique_ptr<DeskPage>& slot = m_pPages[static_cast<size_t>(page)];
+      std::unique_ptr<DeskPage>& slot = pages_[static_cast<size_t>(page)];
       if (slot) return TRUE;
       auto made = MakeDeskPage(page, PageResources(page));
       if (!made->CreatePage(kPageNames[page].name, WS_CHILD | WS_VISIBLE, PageRect(), this, kPageNames[page].id)) {
@@ -488,7 +488,7 @@ DeskPage* CRYKIVDeskDlg::PageWindow(int page) const {
       return m_pRobot.get();
     default:
       if (page < 0 || page >= kPageCount) return nullptr;
-      return m_pPages[static_cast<size_t>(page)].get();
+      return pages_[static_cast<size_t>(page)].get();
   }
 }
 
@@ -537,16 +537,16 @@ CRect CRYKIVDeskDlg::PageArea(int cx, int cy) {
   CRect page(0, 0, cx, cy);
   const bool maximised = m_nWndState != 1;
   if (!maximised) {
-    page.top += m_nTitleHeight + m_nTabHeight - 1;
-    if (m_nPage != kPageWatchList && m_nPage != kPageZixun) page.top += m_nTab2Height;
+    page.top += titleHeight_ + tabHeight_ - 1;
+    if (m_nPage != kPageWatchList && m_nPage != kPageZixun) page.top += tab2Height_;
   } else {
-    page.top += m_nTitleHeight;
-    page.left += m_nButtonColumnWidth + 1;
+    page.top += titleHeight_;
+    page.left += buttonColumnWidth_ + 1;
   }
   page.right -= 1;
   page.bottom -= 1;
-  m_nStatusHeight = TextHeight(this, maximised ? UiTheme().lfNormal : UiTheme().lfSmall, kStatusMeasureText) + 8;
-  page.bottom -= m_nStatusHeight;
+  statusHeight_ = TextHeight(this, maximised ? UiTheme().lfNormal : UiTheme().lfSmall, kStatusMeasureText) + 8;
+  page.bottom -= statusHeight_;
   return page;
 }
 
@@ -560,7 +560,7 @@ void CRYKIVDeskDlg::LayOut(int cx, int cy) {
     m_bMinimized = TRUE;
     return;
   }
-  if (m_pTitle) m_pTitle->MoveWindow(0, 0, cx, m_nTitleHeight);
+  if (m_pTitle) m_pTitle->MoveWindow(0, 0, cx, titleHeight_);
   if (m_nWndState == 1 && m_nPage == kPageStockView && !m_bMinimized) {
     if (CWnd* view = PageCWnd(kPageStockView)) view->ShowWindow(SW_HIDE);
     m_nPage = m_nLastPage;
@@ -574,11 +574,11 @@ void CRYKIVDeskDlg::LayOut(int cx, int cy) {
     if (m_pServerAddr) m_pServerAddr->ShowWindow(SW_HIDE);
     if (m_pHeadPhoto) m_pHeadPhoto->ShowWindow(SW_HIDE);
     if (m_pTab) {
-      m_pTab->MoveWindow(0, m_nTitleHeight, cx, m_nTabHeight);
+      m_pTab->MoveWindow(0, titleHeight_, cx, tabHeight_);
       m_pTab->ShowWindow(SW_SHOW);
     }
     if (m_pTab2) {
-      m_pTab2->MoveWindow(0, m_nTitleHeight + m_nTabHeight, cx, m_nTab2Height);
+      m_pTab2->MoveWindow(0, titleHeight_ + tabHeight_, cx, tab2Height_);
       m_pTab2->ShowWindow(SW_SHOW);
     }
   } else {
@@ -591,8 +591,8 @@ void CRYKIVDeskDlg::LayOut(int cx, int cy) {
     // the first button, the server strip its bottom rows.
     CreateServerAddr();
     CreateHeadPhoto();
-    const int columnWidth = m_nButtonColumnWidth;
-    int firstButtonTop = m_nTitleHeight + m_nTabHeight + kButtonColumnTop;
+    const int columnWidth = buttonColumnWidth_;
+    int firstButtonTop = titleHeight_ + tabHeight_ + kButtonColumnTop;
     if (CKivDesk_Button* first = PageButton(0)) {
       CRect rect;
       first->GetWindowRect(&rect);
@@ -600,7 +600,7 @@ void CRYKIVDeskDlg::LayOut(int cx, int cy) {
       firstButtonTop = rect.top;
     }
     if (m_pHeadPhoto) {
-      m_pHeadPhoto->MoveWindow(0, m_nTitleHeight, columnWidth + 1, std::max(0, firstButtonTop - m_nTitleHeight));
+      m_pHeadPhoto->MoveWindow(0, titleHeight_, columnWidth + 1, std::max(0, firstButtonTop - titleHeight_));
       m_pHeadPhoto->ShowWindow(SW_SHOW);
     }
     if (m_pServerAddr) {

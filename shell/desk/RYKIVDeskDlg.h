@@ -112,10 +112,10 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   int AlertSlotCount() const { return m_nAlertSlots; }
   CKivDesk_Dlg_Msg* AlertInSlot(int slot) const;
   CRect NormalRect() const { return m_rcNormal; }
-  int StatusHeight() const { return m_nStatusHeight; }
-  int TitleHeight() const { return m_nTitleHeight; }
-  int TabHeight() const { return m_nTabHeight; }
-  int ButtonColumnWidth() const { return m_nButtonColumnWidth; }
+  int StatusHeight() const { return statusHeight_; }
+  int TitleHeight() const { return titleHeight_; }
+  int TabHeight() const { return tabHeight_; }
+  int ButtonColumnWidth() const { return buttonColumnWidth_; }
   const NOTIFYICONDATA& TrayIconData() const { return m_nid; }
 
   CKivDesk_Title* Title() const { return m_pTitle.get(); }
@@ -205,20 +205,15 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   int m_nPage = 0;
   int m_nLastPage = 0;
   CFont m_font;
-  int m_nButtonColumnWidth = 0;
-  int m_nTitleHeight = 0;
-  int m_nTabHeight = 0;
-  int m_nTab2Height = 24;
-  int m_nStatusHeight = 0;
   CPoint m_ptTrayCursor;
   int m_nMonitorFlags = 0;
   BOOL m_bHoverMonitor = TRUE;
-  BOOL m_bNotices = TRUE;  // guarded by m_lock
+  BOOL m_bNotices KIV_GUARDED_BY(m_lock) = TRUE;
   NOTIFYICONDATA m_nid;
   int64_t m_tLastWheel = 0;  // seconds
   CKivRWLock m_lock;
-  BOOL m_bSearchOpen = FALSE;   // guarded by m_lock
-  BOOL m_bCopyDataTab = FALSE;  // guarded by m_lock
+  BOOL m_bSearchOpen KIV_GUARDED_BY(m_lock) = FALSE;
+  BOOL m_bCopyDataTab KIV_GUARDED_BY(m_lock) = FALSE;
   BOOL m_bTrayMenuOpen = FALSE;
   std::string m_strTyped;  // GBK bytes typed, not yet handed to the search
   int m_nTypedPrev = 0;
@@ -229,7 +224,6 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   std::unique_ptr<CKivDesk_Wnd_Toolbar> m_pToolBar;
   std::array<std::unique_ptr<CKivDesk_Button>, 10> m_pButtons;  // ids 154-163 by slot
   std::unique_ptr<DeskWatchList> m_pWatchList;                   // page 0
-  std::array<std::unique_ptr<DeskPage>, 13> m_pPages;            // pages 1, 2, 4, 6, 7, 8, 10, 11
   std::unique_ptr<DeskMonitoringPage> m_pShortEx;                // page 3
   std::unique_ptr<DeskSectorPage> m_pGenre;                      // page 5
   std::unique_ptr<DeskStockView> m_pKLine;                       // page 9
@@ -246,6 +240,14 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   std::unique_ptr<StockId> m_pLastGenreStock;
 
   // --- Ours -----------------------------------------------------------------
+  // The layout's measures, from the scale and the skins.
+  int buttonColumnWidth_ = 0;
+  int titleHeight_ = 0;
+  int tabHeight_ = 0;
+  int tab2Height_ = 24;
+  int statusHeight_ = 0;
+  // The pages without a member of their own: 1, 2, 4, 6, 7, 8, 10, 11.
+  std::array<std::unique_ptr<DeskPage>, 13> pages_;
   CNetService* net_ = nullptr;          // whose push handler is ours
   // Read by the push handler. The handler is set once, in the constructor,
   // and lives as long as the object, not its window (it stops the link on a

@@ -16,9 +16,9 @@
 #include "platform/sys/GbkText.h"
 #include "platform/sys/KernelObjects.h"
 #include "platform/sys/Thread.h"
-#include "shell/AccountIds.h"
 #include "shell/login/AnsiToUtf8.h"
 #include "shell/login/LoginGlobals.h"
+#include "shell/login/LoginIds.h"
 
 namespace {
 

@@ -45,7 +45,7 @@ class StockViewRelay {
       case WM_KIV_CHART_MOUSE: {
         std::unique_ptr<CrosshairBarSummary> summary = AdoptPosted<CrosshairBarSummary>(wParam);
         if (summary) summaries.push_back(*summary);
-        if (relay_.PaneShown()) pane_->PostMessage(WM_KIV_CROSSHAIR_REPAINT, 0, 0);
+        relay_.FollowChartCrosshair();
         return true;
       }
       case WM_KIV_KLINE_KEY_LEFT:

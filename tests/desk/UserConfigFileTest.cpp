@@ -21,7 +21,7 @@ TEST(UserConfigFileTest, TheLoginNameBecomesOneSafeFileName) {
       {"ry\xD5\\", "ry\xD5\\.data"},  // a GBK character whose trail byte is 0x5C stays whole
       {"ry\xD5", "ry\xD5.data"},       // a lead byte cut short is kept as it is
   };
-  for (const Case& c : cases) EXPECT_EQ(UserConfigFileName(c.typed), c.file) << c.typed;
+  for (const Case& c : cases) EXPECT_EQ(kiv::UserConfigFileName(c.typed), c.file) << c.typed;
 }
 
 }  // namespace

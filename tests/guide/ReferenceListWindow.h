@@ -98,7 +98,7 @@ class ReferenceListWindow : public CDialog {
   void OnStoredRows(std::unique_ptr<StockRecord[]> rows, int count);
   // Makes `rows` the rows shown, in the window and in the grid; inside a
   // fill, which holds rowsLock_.
-  void ShowRows(KivListFill& fill, std::vector<StockRecord> rows);
+  void ShowRows(KivListFill& fill, std::vector<StockRecord> rows) KIV_REQUIRES(rowsLock_);
   void DrawHeader(CDC& dc, const CRect& client);
   void DrawRows(CDC& dc);
 
@@ -109,9 +109,9 @@ class ReferenceListWindow : public CDialog {
   uint32_t requestsMade_ = 0;  // numbers the requests (UI thread)
 
   CKivRWLock rowsLock_;
-  std::vector<StockRecord> rows_;  // guarded by rowsLock_
-  bool servedRows_ = false;        // guarded by rowsLock_: rows_ came from a reply
-  uint32_t shownRequest_ = 0;      // guarded by rowsLock_: the request whose reply rows_ is
+  std::vector<StockRecord> rows_ KIV_GUARDED_BY(rowsLock_);
+  bool servedRows_ KIV_GUARDED_BY(rowsLock_) = false;        // rows_ came from a reply
+  uint32_t shownRequest_ KIV_GUARDED_BY(rowsLock_) = 0;      // the request whose reply rows_ is
 };
 
 }  // namespace kiv

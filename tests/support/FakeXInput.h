@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/gdi/Geometry.h"
+#include "platform/sys/Geometry.h"
 
 namespace kiv::test {
 

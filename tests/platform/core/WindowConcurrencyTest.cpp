@@ -138,7 +138,7 @@ TEST_F(WindowConcurrencyTest, SendToAWindowDestroyedWhileWaitingReturnsAtOnce) {
     auto q = win::UiQueue();
     for (int i = 0; i < 10000; ++i) {
       {
-        std::lock_guard<std::mutex> lock(q->mutex);
+        kiv::MutexLock lock(q->mutex);
         if (!q->sent.empty()) break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

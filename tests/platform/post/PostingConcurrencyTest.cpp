@@ -153,7 +153,7 @@ TEST(PostingConcurrency, ASendToAWindowWhoseThreadEndedAnswersZeroInsteadOfWaiti
   const HWND hwnd = window->hwnd;
   std::future<LRESULT> waiting = SendFromAnotherThread(hwnd);
   ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard<std::mutex> lock(window->queue->mutex);
+    kiv::MutexLock lock(window->queue->mutex);
     return !window->queue->sent.empty();
   }));
   end.set_value();

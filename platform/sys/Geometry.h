@@ -1,20 +1,13 @@
-// Points, sizes, rectangles and colours in the Windows vocabulary the program
-// is written in. Rectangles are half-open: right and bottom lie outside, as
-// every GDI and window call treats them.
+// Points, sizes and rectangles in the Windows vocabulary the program is
+// written in: plain values, used by posted messages and layouts as much as by
+// drawing, so they sit below the posting seam and link nothing. Rectangles are
+// half-open: right and bottom lie outside, as every GDI and window call treats
+// them.
 #pragma once
 
 #include <algorithm>
 
 #include "platform/sys/WinTypes.h"
-
-typedef DWORD COLORREF;  // 0x00BBGGRR
-
-constexpr COLORREF RGB(int r, int g, int b) {
-  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 
 struct POINT {
   LONG x = 0;
