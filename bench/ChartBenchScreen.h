@@ -8,7 +8,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "platform/core/MessageLoop.h"
 #include "res/ResourceTables.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 
 class ChartBenchScreen {
  public:

@@ -38,7 +38,7 @@
 #include "platform/core/WinUser.h"
 #include "platform/gdi/Canvas.h"
 #include "res/ResourceTables.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 
 namespace {
 

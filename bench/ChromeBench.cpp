@@ -38,11 +38,11 @@
 #include "platform/gdi/Surface.h"
 #include "platform/sys/Files.h"
 #include "res/ResourceTables.h"
-#include "shell/ChromeIds.h"
-#include "shell/KivDesk_Title.h"
-#include "shell/KivDesk_Wnd_Toolbar.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/chrome/KivDesk_Title.h"
+#include "shell/chrome/KivDesk_Wnd_Toolbar.h"
 #include "platform/gdi/Canvas.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 
 namespace {
 

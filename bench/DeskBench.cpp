@@ -28,7 +28,7 @@
 #include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
 #include "platform/gdi/Canvas.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 #include "shell/desk/DeskEnvironment.h"
 #include "shell/desk/RYKIVDeskDlg.h"
 

@@ -40,7 +40,7 @@
 #include "net/DataTypes.h"
 #include "platform/core/Wnd.h"
 #include "platform/gdi/Canvas.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 
 #if defined(KIV_HAVE_INDICATOR_ORACLE)
 #include "indicators.h"

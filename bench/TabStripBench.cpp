@@ -18,10 +18,10 @@
 #include "bench/RatioReporter.h"
 #include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
-#include "shell/KivDesk_Wnd_Tab.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "platform/gdi/Canvas.h"
-#include "shell/KivUiTheme.h"
-#include "shell/ShellIds.h"
+#include "shell/look/KivUiTheme.h"
+#include "shell/look/ShellIds.h"
 
 namespace {
 

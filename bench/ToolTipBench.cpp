@@ -22,8 +22,8 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/ui/Button.h"
 #include "res/ResourceTables.h"
-#include "shell/KivUiTheme.h"
-#include "shell/PPToolTip.h"
+#include "shell/look/KivUiTheme.h"
+#include "shell/tooltip/PPToolTip.h"
 
 namespace {
 

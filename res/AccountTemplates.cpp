@@ -2,7 +2,7 @@
 
 #include "platform/ui/UiTypes.h"
 #include "res/TemplateItem.h"
-#include "shell/AccountIds.h"
+#include "shell/account/AccountIds.h"
 
 namespace kiv {
 namespace res {

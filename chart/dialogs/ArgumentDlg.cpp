@@ -12,8 +12,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SystemMenu.h"
 #include "platform/ui/UiTypes.h"
-#include "shell/KivDialogBase.h"
-#include "shell/MinimisedIcon.h"
+#include "shell/look/KivDialogBase.h"
+#include "shell/look/MinimisedIcon.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Edit.h"
 #include "requests/RequestProcedures.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 
 static_assert(kIntervalRows == kiv::kIntervalRowCount, "one value box per row of the statistics");
 static_assert(kIntervalUnusedRow == kiv::kIntervalAveragePrice, "the hidden row is the weighted average");

@@ -11,7 +11,7 @@
 #include "chart/indicators/IndicatorStyle.h"
 #include "data/RoundToInt.h"
 #include "platform/gdi/Canvas.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 
 using kiv::g_data;
 

@@ -19,7 +19,7 @@
 #include "chart/indicators/KIVIndex_PSY.h"
 #include "chart/indicators/KIVIndex_RSI.h"
 #include "chart/indicators/KIVIndex_WR.h"
-#include "shell/ShellIds.h"
+#include "shell/look/ShellIds.h"
 
 namespace {
 

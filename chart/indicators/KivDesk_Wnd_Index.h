@@ -34,7 +34,7 @@
 #include "data/KLineSeries.h"
 #include "net/KivRWLock.h"
 #include "platform/core/Wnd.h"
-#include "shell/KivDesk_Wnd_Tab.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "platform/gdi/Canvas.h"
 
 class CKivDesk_Wnd_Index : public CWnd {

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "chart/engine/IndustryMembers.h"
-#include "shell/KivListCell.h"
+#include "shell/plugins/KivListCell.h"
 
 namespace kiv {
 

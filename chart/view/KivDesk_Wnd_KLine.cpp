@@ -15,9 +15,9 @@
 #include "platform/post/Posting.h"
 #include "platform/sys/ByteOrder.h"
 #include "requests/RequestProcedures.h"
-#include "shell/ChromeIds.h"
-#include "shell/KivUiTheme.h"
-#include "shell/ShellIds.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/look/KivUiTheme.h"
+#include "shell/look/ShellIds.h"
 
 using namespace kiv;  // NOLINT: the chart's and the layout's vocabulary
 

@@ -38,12 +38,12 @@
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"
 #include "requests/RequestWindows.h"
-#include "shell/DeskPages.h"
-#include "shell/KivDesk_Button.h"
-#include "shell/KivDesk_Wnd_Tab.h"
-#include "shell/MENGBANDLG.h"
-#include "shell/PPToolTip.h"
-#include "shell/StockViewPanes.h"
+#include "shell/plugins/DeskPages.h"
+#include "shell/controls/KivDesk_Button.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
+#include "shell/chrome/MENGBANDLG.h"
+#include "shell/tooltip/PPToolTip.h"
+#include "shell/plugins/StockViewPanes.h"
 
 class CKivDesk_Wnd_Index;
 

@@ -6,7 +6,7 @@
 #include "chart/view/KivDesk_Wnd_KLine.h"
 #include "chart/view/StockViewIds.h"
 #include "net/KivMessages.h"
-#include "shell/ShellIds.h"
+#include "shell/look/ShellIds.h"
 
 using namespace kiv;  // NOLINT: the chart's and the layout's vocabulary
 

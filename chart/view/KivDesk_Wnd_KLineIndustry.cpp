@@ -14,8 +14,8 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
 #include "platform/sys/Files.h"
-#include "shell/KivListFill.h"
-#include "shell/KivUiTheme.h"
+#include "shell/plugins/KivListFill.h"
+#include "shell/look/KivUiTheme.h"
 
 using namespace kiv;  // NOLINT: the chart's and the layout's vocabulary
 

@@ -4,7 +4,7 @@
 // store under $XDG_CONFIG_HOME, the single-instance lock and socket under
 // $XDG_RUNTIME_DIR.
 #include "desk/program/RYKIVDeskApp.h"
-#include "shell/DeskVersion.h"
+#include "shell/chrome/DeskVersion.h"
 
 KIV_DESK_FILE_VERSION();
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "data/GlobalObjects.h"
-#include "shell/ShellPlugins.h"
+#include "shell/plugins/ShellPlugins.h"
 
 namespace kiv {
 

@@ -23,7 +23,7 @@
 // deleting the object; UI thread only.
 #pragma once
 
-#include "shell/KivDesk_Wnd_Tab.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
 
 class CKivDesk_Wnd_TabF10 : public CKivDesk_Wnd_Tab {
  public:

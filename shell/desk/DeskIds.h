@@ -1,5 +1,5 @@
 // The main dialog's constants, named once: its template, the messages it
-// handles beyond the chrome's (shell/ChromeIds.h), the commands it posts to
+// handles beyond the chrome's (shell/chrome/ChromeIds.h), the commands it posts to
 // the pages, the ids and names of the pages, its timers, its tray menu and
 // its texts. The terminal's resource table registers the template under
 // kIddMainDialog.
@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "platform/core/WinUser.h"
-#include "shell/ChromeIds.h"
-#include "shell/ShellIds.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/look/ShellIds.h"
 
 // --- Template, icons, strings ------------------------------------------------
 

@@ -39,9 +39,9 @@
 #include "platform/post/Lifeline.h"
 #include "platform/sys/Thread.h"
 #include "platform/sys/TrayIcon.h"
-#include "shell/DeskPages.h"
-#include "shell/KivDialogBase.h"
-#include "shell/WatchAlert.h"
+#include "shell/plugins/DeskPages.h"
+#include "shell/look/KivDialogBase.h"
+#include "shell/plugins/WatchAlert.h"
 
 class CKivDesk_Button;
 class CKivDesk_Dlg_Msg;

@@ -2,7 +2,7 @@
 // posts to the login dialog, why a login failed, and the account service's
 // paths. Window-free, so the login library (and the fuzz targets that link
 // it) need no window system; the account dialogs get them through
-// shell/AccountIds.h.
+// shell/account/AccountIds.h.
 #pragma once
 
 #include "platform/sys/WinTypes.h"

@@ -18,7 +18,7 @@
 #include "chart/indicators/IndicatorStyle.h"
 #include "data/RoundToInt.h"
 #include "platform/gdi/Canvas.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/chart/IndicatorTestSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
 

@@ -22,7 +22,7 @@
 #include "net/NetService.h"
 #include "platform/gdi/DC.h"
 #include "platform/sys/SingleInstance.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/desk/DeskProgramSupport.h"
 
 namespace kiv::test {

@@ -10,8 +10,8 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "res/ResourceTables.h"
-#include "shell/PPToolTipMarkup.h"
-#include "shell/PPToolTipMarkupReader.h"
+#include "shell/tooltip/PPToolTipMarkup.h"
+#include "shell/tooltip/PPToolTipMarkupReader.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -40,7 +40,7 @@
 #include "net/KivRWLock.h"
 #include "net/NetService.h"
 #include "platform/ui/Dialog.h"
-#include "shell/KivListFill.h"
+#include "shell/plugins/KivListFill.h"
 
 namespace kiv {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/ui/RichTextView.h"
-#include "shell/ModifyPwdDlg.h"
+#include "shell/account/ModifyPwdDlg.h"
 #include "shell/notice/KivUpWarnDlg.h"
 #include "shell/notice/NoticeIds.h"
 #include "tests/shell/LoginTestSupport.h"

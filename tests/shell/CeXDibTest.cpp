@@ -7,7 +7,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/sys/ByteOrder.h"
-#include "shell/CeXDib.h"
+#include "shell/tooltip/CeXDib.h"
 #include "tests/support/CaseName.h"
 
 namespace kiv {

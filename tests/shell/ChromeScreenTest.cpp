@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "shell/ChromeIds.h"
-#include "shell/KivDesk_Dlg_Msg.h"
-#include "shell/KivDesk_Title.h"
-#include "shell/KivUiTheme.h"
-#include "shell/Kiv_Dlg_About.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/chrome/KivDesk_Dlg_Msg.h"
+#include "shell/chrome/KivDesk_Title.h"
+#include "shell/look/KivUiTheme.h"
+#include "shell/chrome/Kiv_Dlg_About.h"
 #include "tests/shell/TickerTestSupport.h"
 #include "tests/support/XvfbScreen.h"
 

@@ -10,7 +10,7 @@
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/Menu.h"
-#include "shell/EditEx.h"
+#include "shell/controls/EditEx.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/CaseName.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/ui/Dialog.h"
-#include "shell/KivDesk_Button.h"
-#include "shell/ShellIds.h"
+#include "shell/controls/KivDesk_Button.h"
+#include "shell/look/ShellIds.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace kiv::test {

@@ -15,9 +15,9 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "res/SkinTable.h"
-#include "shell/ChromeIds.h"
-#include "shell/KivDesk_Dlg_Msg.h"
-#include "shell/KivUiTheme.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/chrome/KivDesk_Dlg_Msg.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/shell/ChromeTestSupport.h"
 
 namespace kiv::test {

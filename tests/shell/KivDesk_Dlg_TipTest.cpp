@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/post/Posting.h"
-#include "shell/ChromeIds.h"
-#include "shell/KivDesk_Dlg_Tip.h"
-#include "shell/KivDesk_Wnd_HeadPhoto.h"
-#include "shell/KivUiTheme.h"
-#include "shell/ShellPlugins.h"
-#include "shell/StandInCallLog.h"
-#include "shell/StandInCompactWatchList.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/chrome/KivDesk_Dlg_Tip.h"
+#include "shell/chrome/KivDesk_Wnd_HeadPhoto.h"
+#include "shell/look/KivUiTheme.h"
+#include "shell/plugins/ShellPlugins.h"
+#include "shell/plugins/StandInCallLog.h"
+#include "shell/plugins/StandInCompactWatchList.h"
 #include "tests/shell/ChromeTestSupport.h"
 
 namespace kiv::test {

@@ -19,7 +19,7 @@
 #include "platform/core/MessageLoop.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/UiTypes.h"
-#include "shell/RomSpell.h"
+#include "shell/search/RomSpell.h"
 #include "tests/shell/InputDlgTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/ChromeIds.h"
-#include "shell/KivDesk_Title.h"
-#include "shell/ShellIds.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/chrome/KivDesk_Title.h"
+#include "shell/look/ShellIds.h"
 #include "tests/shell/ChromeTestSupport.h"
 
 namespace kiv::test {

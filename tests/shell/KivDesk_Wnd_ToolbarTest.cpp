@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/KivMessages.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/shell/TickerTestSupport.h"
 
 namespace kiv::test {

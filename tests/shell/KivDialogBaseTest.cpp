@@ -5,7 +5,7 @@
 
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Edit.h"
-#include "shell/KivDialogBase.h"
+#include "shell/look/KivDialogBase.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace kiv::test {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/KivListFill.h"
+#include "shell/plugins/KivListFill.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/shell/ListGridTestSupport.h"
 

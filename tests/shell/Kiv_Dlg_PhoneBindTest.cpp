@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/gdi/Surface.h"
-#include "shell/AccountIds.h"
-#include "shell/Kiv_Dlg_PhoneBind.h"
+#include "shell/account/AccountIds.h"
+#include "shell/account/Kiv_Dlg_PhoneBind.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/shell/ShellTestSupport.h"
 

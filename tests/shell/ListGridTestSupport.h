@@ -16,7 +16,7 @@
 #include "net/KivRWLock.h"
 #include "platform/core/RedrawState.h"
 #include "platform/core/Wnd.h"
-#include "shell/KivListFill.h"
+#include "shell/plugins/KivListFill.h"
 
 namespace kiv::test {
 

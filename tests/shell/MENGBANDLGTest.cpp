@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "platform/ui/DialogTemplate.h"
-#include "shell/ChromeIds.h"
-#include "shell/MENGBANDLG.h"
-#include "shell/ShellPlugins.h"
-#include "shell/StandInCallLog.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/chrome/MENGBANDLG.h"
+#include "shell/plugins/ShellPlugins.h"
+#include "shell/plugins/StandInCallLog.h"
 #include "tests/shell/ChromeTestSupport.h"
 
 namespace kiv::test {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/ui/RichTextView.h"
-#include "shell/AccountIds.h"
-#include "shell/MZSMDlg.h"
-#include "shell/RiskDisclosureText.h"
+#include "shell/account/AccountIds.h"
+#include "shell/account/MZSMDlg.h"
+#include "shell/account/RiskDisclosureText.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/shell/ShellTestSupport.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/AccountIds.h"
+#include "shell/account/AccountIds.h"
 #include "shell/login/AnsiToUtf8.h"
-#include "shell/ModifyPwdDlg.h"
+#include "shell/account/ModifyPwdDlg.h"
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ModalDriver.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/gdi/Surface.h"
-#include "shell/NDProgressCtrl.h"
-#include "shell/ShellIds.h"
+#include "shell/controls/NDProgressCtrl.h"
+#include "shell/look/ShellIds.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/CaseName.h"
 

@@ -14,7 +14,7 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/ui/Button.h"
-#include "shell/PPToolTip.h"
+#include "shell/tooltip/PPToolTip.h"
 #include "tests/platform/core/WindowTestSupport.h"
 
 namespace kiv::test {

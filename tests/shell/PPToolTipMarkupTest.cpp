@@ -9,8 +9,8 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
-#include "shell/PPToolTipMarkup.h"
-#include "shell/PPToolTipMarkupReader.h"
+#include "shell/tooltip/PPToolTipMarkup.h"
+#include "shell/tooltip/PPToolTipMarkupReader.h"
 #include "tests/shell/PPToolTipTestSupport.h"
 #include "tests/support/CaseName.h"
 

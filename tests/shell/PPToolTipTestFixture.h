@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "shell/PPToolTip.h"
+#include "shell/tooltip/PPToolTip.h"
 #include "tests/shell/PPToolTipHost.h"
 #include "tests/shell/ShellTestSupport.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/Surface.h"
-#include "shell/PPToolTipCanvas.h"
+#include "shell/tooltip/PPToolTipCanvas.h"
 
 namespace kiv::test {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/RomSpell.h"
-#include "shell/RomSpellTable.h"
+#include "shell/search/RomSpell.h"
+#include "shell/search/RomSpellTable.h"
 
 namespace kiv::test {
 namespace {

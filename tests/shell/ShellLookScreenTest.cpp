@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/KivDesk_Button.h"
-#include "shell/KivDesk_Wnd_Tab.h"
-#include "shell/KivDesk_Wnd_Tab2.h"
-#include "shell/NDProgressCtrl.h"
-#include "shell/ShellIds.h"
+#include "shell/controls/KivDesk_Button.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
+#include "shell/controls/KivDesk_Wnd_Tab2.h"
+#include "shell/controls/NDProgressCtrl.h"
+#include "shell/look/ShellIds.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/XvfbScreen.h"
 

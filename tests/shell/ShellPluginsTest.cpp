@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "shell/ShellPlugins.h"
-#include "shell/StandInAdviceDialog.h"
-#include "shell/StandInCallLog.h"
-#include "shell/StandInCompactWatchList.h"
+#include "shell/plugins/ShellPlugins.h"
+#include "shell/plugins/StandInAdviceDialog.h"
+#include "shell/plugins/StandInCallLog.h"
+#include "shell/plugins/StandInCompactWatchList.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace kiv::test {

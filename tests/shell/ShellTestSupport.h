@@ -7,7 +7,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "res/ResourceTables.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/SkinPixels.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/KivDesk_InputDlg.h"
-#include "shell/StockSearch.h"
+#include "shell/search/KivDesk_InputDlg.h"
+#include "shell/search/StockSearch.h"
 
 namespace kiv::test {
 namespace {

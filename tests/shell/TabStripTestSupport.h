@@ -12,10 +12,10 @@
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
-#include "shell/KivDesk_Wnd_Tab.h"
-#include "shell/KivDesk_Wnd_Tab2.h"
-#include "shell/KivUiTheme.h"
-#include "shell/ShellIds.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
+#include "shell/controls/KivDesk_Wnd_Tab2.h"
+#include "shell/look/KivUiTheme.h"
+#include "shell/look/ShellIds.h"
 #include "tests/platform/core/WindowTestSupport.h"
 
 namespace kiv {

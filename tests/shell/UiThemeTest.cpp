@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/ui/MessageBox.h"
-#include "shell/KivUiScale.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiScale.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/support/CaseName.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "data/Congfig.h"
 #include "data/IpConfigTable.h"
 #include "data/Md5Digest.h"
-#include "shell/AccountIds.h"
+#include "shell/account/AccountIds.h"
 #include "tests/shell/AccountTestSupport.h"
 
 namespace kiv::test {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates shell/RomSpellTable.cpp, the constant data of the pinyin-initial
+"""Generates shell/search/RomSpellTable.cpp, the constant data of the pinyin-initial
 table: for each letter A to Z, the GB2312 characters whose pinyin begins with
 that letter, two GBK bytes each.
 
@@ -22,8 +22,8 @@ Sources: Unihan_Readings.txt.bz2 as Debian's unicode-data package installs it
 The file is plain ASCII: every byte of a string is a hex escape, so it does
 not depend on the compiler's execution character set.
 
-  make_rom_spell_table.py --output shell/RomSpellTable.cpp   writes the file
-  make_rom_spell_table.py --check shell/RomSpellTable.cpp    compares (exit 1
+  make_rom_spell_table.py --output shell/search/RomSpellTable.cpp   writes the file
+  make_rom_spell_table.py --check shell/search/RomSpellTable.cpp    compares (exit 1
                                                              when it differs)
 Exit status 77 when the Unihan file is missing (the check is then skipped).
 """
@@ -200,7 +200,7 @@ def render(table):
         "// two GBK bytes each: level 1 in code order with the moved characters at the",
         "// start or end, then level 2 in code order. I, U and V hold the letter in",
         "// both cases and its full-width forms. Every byte is a hex escape.",
-        "#include \"shell/RomSpellTable.h\"",
+        "#include \"shell/search/RomSpellTable.h\"",
         "",
         "const RomSpellLetter kRomSpellTable[kRomSpellLetterCount] = {",
     ]

@@ -13,7 +13,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 
 namespace kiv {
 

@@ -9,7 +9,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "chart/engine/window/KIVKLineBlock.h"
 #include "data/CachePath.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 
 namespace kiv {
 

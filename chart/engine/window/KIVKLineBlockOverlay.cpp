@@ -15,7 +15,7 @@
 #include "chart/engine/window/KIVKLineBlock.h"
 #include "chart/engine/window/MeasureTextBlock.h"
 #include "data/CachePath.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 
 namespace kiv {
 

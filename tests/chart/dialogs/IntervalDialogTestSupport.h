@@ -25,7 +25,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/Resources.h"
 #include "res/ResourceTables.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/shell/ModalDriver.h"

@@ -24,7 +24,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "res/ResourceTables.h"
-#include "shell/KivUiTheme.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/TestSupport.h"

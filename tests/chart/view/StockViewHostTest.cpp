@@ -10,8 +10,8 @@
 #include "chart/view/IndustryRowCells.h"
 #include "net/DataTypes.h"
 #include "platform/gdi/Canvas.h"
-#include "shell/ChromeIds.h"
-#include "shell/StandInCallLog.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/plugins/StandInCallLog.h"
 #include "tests/chart/view/StockViewHostTestSupport.h"
 
 namespace kiv::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "net/DataTypes.h"
-#include "shell/KivDesk_InputDlg.h"
+#include "shell/search/KivDesk_InputDlg.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/shell/desk/DeskTestSupport.h"
 #include "tests/support/CaseName.h"

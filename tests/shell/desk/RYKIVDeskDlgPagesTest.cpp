@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/KivDesk_Button.h"
-#include "shell/KivDesk_Wnd_Tab.h"
-#include "shell/KivDesk_Wnd_Tab2.h"
+#include "shell/controls/KivDesk_Button.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
+#include "shell/controls/KivDesk_Wnd_Tab2.h"
 #include "tests/shell/desk/DeskTestSupport.h"
 #include "tests/support/CaseName.h"
 

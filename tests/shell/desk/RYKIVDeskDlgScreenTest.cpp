@@ -3,8 +3,8 @@
 // its page buttons.
 #include <gtest/gtest.h>
 
-#include "shell/ChromeIds.h"
-#include "shell/KivDesk_Button.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/controls/KivDesk_Button.h"
 #include "tests/shell/desk/DeskTestSupport.h"
 #include "tests/support/SkinPixels.h"
 #include "tests/support/XvfbScreen.h"
