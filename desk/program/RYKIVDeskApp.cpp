@@ -12,7 +12,7 @@
 #include "data/ServerConfig.h"
 #include "desk/program/RoomMakers.h"
 #include "desk/startup/StoredServers.h"
-#include "desk/startup/UserConfigFile.h"
+#include "desk/startup/UserStore.h"
 #include "platform/backend/SdlDisplay.h"
 #include "platform/core/WinUser.h"
 #include "platform/sys/AtomicFile.h"
@@ -20,6 +20,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "platform/sys/Trace.h"
 #include "platform/sys/TrayIcon.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/TrayIconWindow.h"
 #include "res/ResourceTables.h"
 #include "shell/KivUiScale.h"
@@ -36,13 +37,6 @@ std::string CurrentFolder() {
   return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
-// Copies a text into a fixed record field, cut to leave its terminator.
-template <size_t N>
-void CopyField(char (&field)[N], const std::string& text) {
-  std::memset(field, 0, N);
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
 // The callback messages of the tray icons reach their windows as posts, as
 // the desktop's tray sends them.
 void PostTrayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -50,16 +44,6 @@ void PostTrayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
-
-std::string CRYKIVDeskApp::PrepareUserFolders(const std::string& userName) {
-  // A folder that exists already, or cannot be made, is no reason to stop:
-  // the configuration store says what it cannot open.
-  const std::string data = CurrentFolder() + "/Data";
-  kiv::CreateFolders(kiv::NativePath(data), 0755);
-  const std::string config = data + "/Config/";
-  kiv::CreateFolders(kiv::NativePath(config), 0755);
-  return config + UserConfigFileName(userName);
-}
 
 BOOL CRYKIVDeskApp::InitInstance() {
   // One running copy per user. A second start asks the first to come
@@ -97,18 +81,11 @@ BOOL CRYKIVDeskApp::InitInstance() {
     ended_ = Ending::kLoginEnded;
     return FALSE;
   }
-  const std::string userName = login->m_strLoginName;
-  const std::string password = login->m_strPassword;
-
-  // The user's configuration store, with the login record in it.
+  // The user's configuration store, with the login record in it (the
+  // password only when the user asked for it to be remembered).
   CCongfig& config = globals.Config();
-  const std::string configPath = PrepareUserFolders(userName);
-  if (config.Load(configPath, "KivDeskConfig." + userName) == 1) {
-    LoginRecord record;
-    CopyField(record.userName, userName);
-    CopyField(record.password, password);
-    config.SetLoginRecord(record);
-  }
+  const UserStoreOpening store = OpenUserStore(config, CurrentFolder(), login->m_strLoginName,
+                                               login->m_strPassword, login->SavesPassword() != FALSE);
 
   // The stored market-data servers, current first, on the configured port.
   CNetService& net = globals.Net();
@@ -120,6 +97,9 @@ BOOL CRYKIVDeskApp::InitInstance() {
   // The theme: written once, before the main dialog, then only read.
   globals.Stocks().Clear();
   WriteUiTheme();
+  // Told once, with the theme's caption: the settings this run starts
+  // from are the defaults.
+  if (store.tellUser) AfxMessageBox(kUserSettingsResetText, MB_OK);
 
   // The windows of the rooms above the shell, which only the program sees.
   RegisterRoomMakers(GetShellPlugins(), globals);

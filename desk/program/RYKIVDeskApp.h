@@ -40,9 +40,5 @@ class CRYKIVDeskApp {
   Ending Ended() const { return ended_; }
 
  private:
-  // Data/ and Data/Config/ under the current folder; the per-user file's
-  // path for `userName` (GBK), one file in Data/Config/ whatever was typed.
-  static std::string PrepareUserFolders(const std::string& userName);
-
   Ending ended_ = Ending::kNotRun;
 };
