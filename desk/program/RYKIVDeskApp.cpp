@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "data/GlobalObjects.h"
 #include "data/ServerConfig.h"
 #include "desk/program/RoomMakers.h"
+#include "desk/startup/SecondStart.h"
 #include "desk/startup/StoredServers.h"
 #include "desk/startup/UserStore.h"
 #include "platform/backend/SdlDisplay.h"
@@ -48,13 +50,23 @@ void PostTrayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CRYKIVDeskApp::InitInstance() {
   // One running copy per user. A second start asks the first to come
   // forward and ends; before the first has its main window the request is
-  // refused, and the second simply ends.
+  // refused, and the second ends after a brief wait for the lock, or runs
+  // in place of a first that was ending.
   kiv::SingleInstance instance(kInstanceName);
   switch (instance.Acquire()) {
     case kiv::SingleInstance::Role::kSecond:
-      kiv::SendRaiseToInstance(kInstanceName);
-      ended_ = Ending::kSecondStart;
-      return FALSE;
+      switch (StartBesideAnotherCopy(instance, kInstanceName, std::string(), kTakeOverWaitMs)) {
+        case SecondStartOutcome::kTookOver:
+          break;
+        case SecondStartOutcome::kRefused:
+          std::fprintf(stderr, "%s\n", kSecondStartRefusedText);
+          ended_ = Ending::kSecondStart;
+          return FALSE;
+        case SecondStartOutcome::kRaisedTheFirst:
+          ended_ = Ending::kSecondStart;
+          return FALSE;
+      }
+      break;
     case kiv::SingleInstance::Role::kFailed:
       KivTrace("single instance unavailable: running without it\n");
       break;
@@ -74,8 +86,10 @@ BOOL CRYKIVDeskApp::InitInstance() {
   // Login: anything but OK ends the program, before any folder is made.
   auto login = std::make_unique<CKiv_Dlg_Login>(globals.Config(), globals.Net());
   if (login->DoModal() != IDOK) {
+    // A new start may come while the workers are waited for.
+    instance.Release();
     globals.Shutdown();
-    JoinLoginThreads();
+    workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs);
     login.reset();
     SetUiScale(nullptr);
     ended_ = Ending::kLoginEnded;
@@ -118,9 +132,10 @@ BOOL CRYKIVDeskApp::InitInstance() {
   dialog->DoModal();
   ended_ = Ending::kMainDialogEnded;
 
-  // Nothing runs on another thread from here on.
+  // Nothing that touches the program runs on another thread from here on.
+  instance.Release();
   globals.Shutdown();
-  JoinLoginThreads();
+  workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs);
   // Every window, then the globals (reverse order, at the end of scope).
   if (::IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();
   dialog.reset();
