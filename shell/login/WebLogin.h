@@ -13,9 +13,12 @@
 // hands it to StartLoginThread. The worker owns the job, touches nothing of
 // the dialog and answers only by posting one message to the handle, which
 // goes nowhere once the dialog is destroyed. It writes the logged-in user
-// id and the configuration store (server time, active-IP records), so
-// start-up calls JoinLoginThreads before the store and the globals go. The
-// scanners are pure functions, callable from any thread.
+// id and the configuration store (server time, active-IP records), the
+// store only through its LoginStoreAccess, so start-up calls
+// JoinLoginThreads before the store and the globals go: a worker still
+// running after that bounded wait has lost the store. Its calls are bounded
+// (LoginCallBounds). The scanners are pure functions, callable from any
+// thread.
 #pragma once
 
 #include <cstdint>

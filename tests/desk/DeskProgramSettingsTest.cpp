@@ -72,6 +72,7 @@ TEST_F(DeskProgramSettingsTest, TheStoreIsTheUsersAndKeepsTheAveragesWhenTheServ
     ASSERT_TRUE(WaitUntil([&] { return LoggedInAs("ry0001"); })) << Output("desk1.out");
     EXPECT_EQ(Mode(folder_.File("Data/Config")), 0700u);
     EXPECT_EQ(Mode(StoreFile()), 0600u);
+    EXPECT_EQ(Mode(folder_.File("settings/kivdesk/registry.ini")), 0600u);  // the remembered login
     EXPECT_EQ(std::string(StoreHead().c_str() + kLoginOffset + 40), "123456");
   }  // killed: what the store holds stays in its file
 
