@@ -169,7 +169,7 @@ CongfigFileState CCongfig::CheckHead(const unsigned char* bytes, size_t size, ui
 }
 
 CongfigFileState CCongfig::CheckFile(const std::string& nativePath, size_t* mappedSize) {
-  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = kiv::OpenForReading(nativePath);
   if (fd < 0) return CongfigFileState::kUnreadable;
   unsigned char bytes[kCheckedBytes];
   size_t have = 0;
@@ -196,29 +196,45 @@ int CCongfig::Load(const std::string& path, const std::string& mappingName) {
     std::lock_guard<std::mutex> hold(mutex_);
     path_ = path;
     mappingName_ = mappingName;
+    outcome_ = CongfigLoadOutcome::kFailed;
   }
   Table().Load(IpConfigPath());
   const std::string native = kiv::NativePath(path);
+  CongfigLoadOutcome outcome = CongfigLoadOutcome::kCreated;
   struct stat info;
   if (::stat(native.c_str(), &info) == 0) {
     size_t mappedSize = 0;
-    switch (CheckFile(native, &mappedSize)) {
-      case CongfigFileState::kMatches: {
+    const CongfigFileState state = CheckFile(native, &mappedSize);
+    switch (state) {
+      case CongfigFileState::kMatches:
+      case CongfigFileState::kNoLongerOffered: {
         {
           std::lock_guard<std::mutex> hold(mutex_);
           mappedSize_ = mappedSize;
         }
-        return Open(false, CongfigHeader());
+        if (Open(false, CongfigHeader()) != 1) {
+          KivTrace("configuration file %s cannot be opened; it is kept\n", path.c_str());
+          return 0;
+        }
+        std::lock_guard<std::mutex> hold(mutex_);
+        // The servers moved, not the user's settings: only the server
+        // records follow the list.
+        if (state == CongfigFileState::kNoLongerOffered) WriteServersAsCreated();
+        outcome_ = state == CongfigFileState::kMatches ? CongfigLoadOutcome::kOpened : CongfigLoadOutcome::kRebuilt;
+        return 1;
       }
       case CongfigFileState::kUnreadable:
         KivTrace("configuration file %s cannot be read; it is kept\n", path.c_str());
         return 0;
       case CongfigFileState::kDamaged:
-        ::unlink(native.c_str());
-        KivTrace("configuration file %s is damaged and was removed\n", path.c_str());
-        return 0;
-      case CongfigFileState::kNoLongerOffered:
-        ::unlink(native.c_str());
+        // Kept aside for whoever wants to look at it; this run gets a new
+        // file, so that what the user changes from now on is kept.
+        if (::rename(native.c_str(), kiv::NativePath(DamagedFilePath(path)).c_str()) != 0) {
+          KivTrace("configuration file %s is damaged and cannot be moved aside (%d)\n", path.c_str(), errno);
+          return 0;
+        }
+        KivTrace("configuration file %s is damaged; moved aside\n", path.c_str());
+        outcome = CongfigLoadOutcome::kReset;
         break;
     }
   } else if (errno != ENOENT) {
@@ -231,7 +247,33 @@ int CCongfig::Load(const std::string& path, const std::string& mappingName) {
   header.revision = 1;
   header.usedLength = 0;
   header.bodyLength = kBodyLength;
-  return Open(true, header);
+  if (Open(true, header) != 1) return 0;
+  std::lock_guard<std::mutex> hold(mutex_);
+  outcome_ = outcome;
+  return 1;
+}
+
+CongfigLoadOutcome CCongfig::LastLoadOutcome() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return outcome_;
+}
+
+void CCongfig::WriteServersAsCreated() {
+  ServerAddressList data, djg;
+  Table().GetDataServerList(data);
+  Table().GetDJGList(djg);
+  constexpr size_t kServerPartEnd = kOffAux + sizeof(ServerRecord);
+  std::memset(mapping_.Data() + kOffServers, 0, kServerPartEnd - kOffServers);
+  int count = 0;
+  for (const auto& entry : data) {
+    if (count == kMaxServers) break;
+    ++count;
+    WriteRecord(ServerOffset(count), MakeRecord(entry.first, entry.second), false);
+  }
+  Put32(kOffCount, static_cast<uint32_t>(count), false);
+  Put32(kOffCurrent, 1, false);
+  for (const auto& entry : djg) WriteRecord(kOffAux, MakeRecord(entry.first, entry.second), false);
+  FlushRange(kOffServers, kServerPartEnd - kOffServers);
 }
 
 int CCongfig::Open(bool create, const CongfigHeader& header) {
@@ -241,7 +283,8 @@ int CCongfig::Open(bool create, const CongfigHeader& header) {
     mappedSize_ = header.bodyLength + kHeaderSize;
   }
   if (mappedSize_ < kUsedEnd) return 0;
-  if (!mapping_.Open(path_, mappingName_, mappedSize_, create)) {
+  // The file holds the login record: the user's alone.
+  if (!mapping_.Open(path_, mappingName_, mappedSize_, create, /*ownerOnly=*/true)) {
     std::printf("Could not create file mapping object (%d).\n", mapping_.LastError());
     return 0;
   }

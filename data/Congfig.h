@@ -24,12 +24,21 @@
 //   2348    80       login record: user name (40), password (40)
 //
 // The store's server records must stay among the servers that the server
-// list offers (IPConfig.CSV): a file whose records no longer match is
-// rebuilt with the defaults. A file whose header is damaged (version, size,
-// count or current out of range, or fewer bytes than the header needs) is
-// deleted and Load fails; the next Load creates it anew. Only bytes that
+// list offers (IPConfig.CSV): in a file whose records no longer match, the
+// server records (slots, count, current, further record) are rebuilt in
+// place as a new file would have them; the moving averages, the option
+// words and the login record stay, because they are the user's and no
+// server move makes them wrong. A file whose header is damaged (version,
+// size, count or current out of range, or fewer bytes than the header
+// needs) is moved aside as "<file>.bad" (replacing an older one) and a new
+// file is made in the same Load, so the run keeps what the user changes;
+// LastLoadOutcome says so, for start-up to tell the user. Only bytes that
 // were read and found bad make a file damaged: a file that cannot be opened
-// or read (no permission, no descriptor left) fails the Load and is kept.
+// or read (no permission, no descriptor left, not a regular file) fails the
+// Load and is kept as it was.
+//
+// The file holds the login record, so it is created owner-only (0600), and
+// an existing one is narrowed to that when it is opened.
 //
 // The constructor starts the one-shot server-list thread, which fetches the
 // server list and replaces <program folder>/IPConfig.CSV (temporary file and
@@ -54,9 +63,19 @@ class CIpConfigTable;
 // What Load learns from the first bytes of an existing file.
 enum class CongfigFileState {
   kUnreadable,       // it could not be opened or read: keep it, fail
-  kDamaged,          // its bytes are bad: delete it, fail
+  kDamaged,          // its bytes are bad: move it aside, make a new one
   kMatches,          // sound, and its servers are offered: open it
-  kNoLongerOffered,  // sound, but its servers are not offered: rebuild it
+  kNoLongerOffered,  // sound, but its servers are not: rebuild its server records
+};
+
+// What the last Load did.
+enum class CongfigLoadOutcome {
+  kNone,     // no Load yet
+  kOpened,   // the file was sound and is open
+  kRebuilt,  // the file was sound; its server records were rebuilt from the list
+  kCreated,  // there was no file: a new one is open
+  kReset,    // the file was damaged: it is "<file>.bad" now, a new one is open
+  kFailed,   // the file could not be read, moved or made: the store is closed
 };
 
 // 80 bytes: NUL-terminated texts (GBK). A text of 40 bytes is cut to 39.
@@ -122,6 +141,9 @@ class CCongfig {
   // Opens the file at the GBK path, checking it against the server list, or
   // creates it. 1 when the store is open afterwards.
   int Load(const std::string& path, const std::string& mappingName);
+  CongfigLoadOutcome LastLoadOutcome() const;
+  // The name a damaged file is moved to: the file's own with ".bad".
+  static std::string DamagedFilePath(const std::string& path) { return path + ".bad"; }
   // Maps the file: with `create` a new file from `header`, filled with the
   // defaults; without, the file that Load checked.
   int Open(bool create, const CongfigHeader& header);
@@ -202,11 +224,16 @@ class CCongfig {
   void Put32(size_t offset, uint32_t value, bool flush);
   void FlushRange(size_t offset, size_t length);
   int SetServerLocked(const ServerRecord& record, int index);
+  // The server records as a new file has them: the offered data servers
+  // from slot 1, current 1, the further record from the DJG list.
+  void WriteServersAsCreated();
+  int LoadExisting(const std::string& path, const std::string& native);
 
   CongfigOptions options_;
   std::string path_;
   std::string mappingName_;
   size_t mappedSize_ = 0;
+  CongfigLoadOutcome outcome_ = CongfigLoadOutcome::kNone;
   kiv::FileMapping mapping_;
   mutable std::mutex mutex_;  // the view and the fields above
   std::atomic<int64_t> serverTime_{0};

@@ -71,7 +71,7 @@ bool CrackUrl(const std::string& url, CrackedUrl& parts) {
   return true;
 }
 
-bool HttpGet(const std::string& url, std::string& body, DWORD& error) {
+bool HttpGet(const std::string& url, std::string& body, DWORD& error, const kiv::HttpCallBounds& bounds) {
   CrackedUrl parts;
   if (!CrackUrl(url, parts)) {
     error = StartsWithNoCase(url, "http") && url.find("://") != std::string::npos
@@ -83,7 +83,7 @@ bool HttpGet(const std::string& url, std::string& body, DWORD& error) {
     error = kiv::kHttpErrorInvalidUrl;
     return false;
   }
-  const kiv::HttpTransportResult r = kiv::HttpTransportGet(url, &body);
+  const kiv::HttpTransportResult r = kiv::HttpTransportGet(url, &body, bounds);
   if (!r.received || !r.complete) {
     error = r.error;
     KivTrace("HttpGet %s: %s\n", url.c_str(), r.errorText.c_str());
@@ -232,8 +232,9 @@ using asio::ip::tcp;
 class AsioExchange {
  public:
   AsioExchange(std::string host, std::string port, std::string path, std::string& body,
-               int& status)
-      : resolver_(io_),
+               int& status, const kiv::HttpCallBounds& bounds)
+      : bounds_(bounds),
+        resolver_(io_),
         socket_(io_),
         timer_(io_),
         deadline_(io_),
@@ -245,10 +246,13 @@ class AsioExchange {
 
   void Run() {
     const kiv::HttpTimeouts t = kiv::GetHttpTimeouts();
+    // The call's own bounds only ever tighten the process-wide ones.
+    const auto tighter = [](auto processWide, auto own) { return own > 0 && own < processWide ? own : processWide; };
+    const long totalMs = tighter(t.totalMs, bounds_.totalMs);
     connectMs_ = t.connectMs;
     receiveMs_ = t.receiveMs;
-    maxBodyBytes_ = kiv::GetHttpLimits().maxBodyBytes;
-    deadline_.expires_after(std::chrono::milliseconds(t.totalMs));
+    maxBodyBytes_ = tighter(kiv::GetHttpLimits().maxBodyBytes, bounds_.maxBodyBytes);
+    deadline_.expires_after(std::chrono::milliseconds(totalMs));
     deadline_.async_wait([this](const error_code& ec) {
       if (!ec) Abandon();
     });
@@ -340,9 +344,9 @@ class AsioExchange {
     const size_t headEnd = received.find("\r\n\r\n");
     // A length beyond the limit is refused before the body is read.
     uint64_t announced = 0;
-    if (AnnouncedContentLength(received.substr(0, headEnd + 2), &announced) && announced > maxBodyBytes_) {
-      return Fail(asio::error::message_size);
-    }
+    hasAnnounced_ = AnnouncedContentLength(received.substr(0, headEnd + 2), &announced);
+    if (hasAnnounced_ && announced > maxBodyBytes_) return Fail(asio::error::message_size);
+    announced_ = announced;
     const std::string_view rest = received.substr(headEnd + 4);
     if (!kiv::AppendWithinLimit(body_, rest.data(), rest.size(), maxBodyBytes_)) {
       return Fail(asio::error::message_size);
@@ -369,6 +373,9 @@ class AsioExchange {
       error_code ignored;
       socket_.shutdown(tcp::socket::shutdown_both, ignored);
       socket_.close(ignored);
+      // The server's end of file says the body is whole only when no length
+      // was announced: a body cut short (or run long) is not the reply.
+      if (hasAnnounced_ && body_.size() != announced_) return Fail(asio::error::eof);
       Finish(kAsioHttpDone);
       std::cout << "读取响应数据完毕." << "\n";
       return;
@@ -377,6 +384,7 @@ class AsioExchange {
     ReadBody();
   }
 
+  kiv::HttpCallBounds bounds_;
   asio::io_context io_;
   tcp::resolver resolver_;
   tcp::socket socket_;
@@ -392,12 +400,14 @@ class AsioExchange {
   long connectMs_ = 60000;
   long receiveMs_ = 30000;
   size_t maxBodyBytes_ = 0;
+  bool hasAnnounced_ = false;
+  uint64_t announced_ = 0;
   bool timedOut_ = false;
 };
 
 }  // namespace
 
-void AsioHttpGet(std::string& urlInBodyOut, int& status) {
+void AsioHttpGet(std::string& urlInBodyOut, int& status, const kiv::HttpCallBounds& bounds) {
   std::string host, port, path;
   SplitAsioUrl(urlInBodyOut, host, port, path);
   urlInBodyOut.clear();
@@ -410,7 +420,7 @@ void AsioHttpGet(std::string& urlInBodyOut, int& status) {
                 << ":" << static_cast<int>(asio::error::host_not_found) << "\n";
       return;
     }
-    AsioExchange exchange(host, port, path, urlInBodyOut, status);
+    AsioExchange exchange(host, port, path, urlInBodyOut, status, bounds);
     exchange.Run();
   } catch (const std::exception& e) {
     std::cout << "Exception: " << e.what() << "\n";
@@ -418,13 +428,30 @@ void AsioHttpGet(std::string& urlInBodyOut, int& status) {
   }
 }
 
-int HttpGetText(const std::string& url, const char* required, std::string& out, DWORD& error) {
+int HttpGetText(const std::string& url, const char* required, std::string& out, DWORD& error,
+                const kiv::HttpCallBounds& bounds) {
   const auto holds = [required](const std::string& text) {
     return required == nullptr || text.find(required) != std::string::npos;
   };
+  // One deadline for the whole call: a stalled server must not get a full
+  // whole-call time-out from each transport in turn.
+  using Clock = std::chrono::steady_clock;
+  const long processWideMs = kiv::GetHttpTimeouts().totalMs;
+  const long totalMs = bounds.totalMs > 0 && bounds.totalMs < processWideMs ? bounds.totalMs : processWideMs;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(totalMs);
+  // The bounds for the next transport: the time left; false when none is.
+  const auto timeLeft = [&](kiv::HttpCallBounds* next) {
+    const long left = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    if (left <= 0) return false;
+    *next = bounds;
+    next->totalMs = left;
+    return true;
+  };
+  kiv::HttpCallBounds next;
   {
     std::string body;
-    if (HttpGet(url, body, error)) {
+    if (timeLeft(&next) && HttpGet(url, body, error, next)) {
       if (!holds(body)) {
         error = kHttpTextMissingSubstring;
         return 0;
@@ -433,10 +460,14 @@ int HttpGetText(const std::string& url, const char* required, std::string& out, 
       return 1;
     }
   }  // a failed body (up to the body limit) is gone before the next try
+  if (!timeLeft(&next)) {
+    error = kiv::kHttpErrorTimeout;
+    return 0;
+  }
   {
     std::string asio = url;
     int status = kAsioHttpFailed;
-    AsioHttpGet(asio, status);
+    AsioHttpGet(asio, status, next);
     if (status == kAsioHttpDone) {
       if (!holds(asio)) {
         error = kHttpTextMissingSubstring;
@@ -446,8 +477,12 @@ int HttpGetText(const std::string& url, const char* required, std::string& out, 
       return 1;
     }
   }
+  if (!timeLeft(&next)) {
+    error = kiv::kHttpErrorTimeout;
+    return 0;
+  }
   std::string line;
-  const kiv::HttpTransportResult r = kiv::HttpTransportGetFirstLine(url, &line);
+  const kiv::HttpTransportResult r = kiv::HttpTransportGetFirstLine(url, &line, next);
   if (!r.received) {
     error = kHttpTextOpenFailed;
     return 0;

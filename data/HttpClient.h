@@ -19,13 +19,18 @@
 // (60 s to connect, 30 s of silence, 120 s for the whole call by default)
 // and kiv::SetHttpLimits (a head of 64 KiB, a body of 256 MiB in memory, a
 // file of 512 MiB). A reply beyond a limit fails at the limit, or at once
-// when its head announces a length beyond it.
+// when its head announces a length beyond it. A body that ends short of, or
+// runs past, the length its head announced is a failure too, on every
+// transport that reads the whole body. A caller that knows its reply is
+// small and its wait short gives tighter bounds for one call
+// (kiv::HttpCallBounds).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/net/HttpTransport.h"
 #include "platform/sys/WinTypes.h"
 
 // The parts of an http:// or https:// URL (scheme compared without regard to
@@ -46,7 +51,8 @@ bool CrackUrl(const std::string& url, CrackedUrl& parts);
 // status below 400 came. On failure `error` receives a WinHTTP-style error
 // number (kiv::kHttpError...), or the HTTP status when that was 400 or more;
 // `body` then holds whatever arrived (an error page, a cut body).
-bool HttpGet(const std::string& url, std::string& body, DWORD& error);
+bool HttpGet(const std::string& url, std::string& body, DWORD& error,
+             const kiv::HttpCallBounds& bounds = kiv::HttpCallBounds());
 
 // GET url into the file at the GBK path `gbkPath`. The reply goes to a
 // temporary file beside it, which replaces the file only when the whole
@@ -96,9 +102,12 @@ bool AnnouncedContentLength(std::string_view head, uint64_t* length);
 
 // One HTTP/1.0 exchange with "Connection: close", reading until the server
 // closes. `urlInBodyOut` holds the URL on entry and the body read so far on
-// return; `status` receives one of the statuses above. Progress and errors
-// are printed to standard output, as the program always did.
-void AsioHttpGet(std::string& urlInBodyOut, int& status);
+// return; `status` receives one of the statuses above (kAsioHttpFailed also
+// for a body whose length differs from the one its head announced).
+// Progress and errors are printed to standard output, as the program
+// always did.
+void AsioHttpGet(std::string& urlInBodyOut, int& status,
+                 const kiv::HttpCallBounds& bounds = kiv::HttpCallBounds());
 
 // HttpGetText error words.
 constexpr DWORD kHttpTextEmptyBody = 100;        // the fallback read no line
@@ -108,9 +117,13 @@ constexpr DWORD kHttpTextException = 1521;       // the fallback failed while re
 
 // GET url as text through the three transports in turn; each next one is
 // tried only when the one before failed, and only after what the failed
-// one read has been let go. 1 with the text in `out`, or 0 with
+// one read has been let go. The call has one deadline across all three
+// (the process-wide whole-call time-out, or the bounds' tighter one): a
+// transport starts only with the time left, and none once it is gone
+// (error kiv::kHttpErrorTimeout). The bounds' body limit holds for each. 1 with the text in `out`, or 0 with
 // `error` set: by HttpGet (its error), or by the fallback (an HTTP status of
 // 400 or more, or one of the codes above). The fallback yields the first
 // line of the body only. With `required` given, a text that does not hold it
 // fails with kHttpTextMissingSubstring on every path.
-int HttpGetText(const std::string& url, const char* required, std::string& out, DWORD& error);
+int HttpGetText(const std::string& url, const char* required, std::string& out, DWORD& error,
+                const kiv::HttpCallBounds& bounds = kiv::HttpCallBounds());

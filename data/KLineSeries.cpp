@@ -266,7 +266,7 @@ int CKLineSeries::LoadFromFile() {
   if (path.empty()) return 0;
   const std::string native = kiv::NativePath(path);
   FileLockHold hold(CKivRWLock::kWrite);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = kiv::OpenForReading(native);
   if (fd < 0) {
     if (errno != ENOENT) KivTrace("LoadFromFile 0 Error = %d\n", errno);
     return 0;

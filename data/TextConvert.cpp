@@ -6,10 +6,60 @@
 
 #include "platform/sys/CodePage.h"
 
+namespace {
+
+// Where a UTF-8 text may be cut into pieces that convert exactly as the
+// whole would: before a byte that continues no sequence, or after three
+// continuation bytes (no sequence is longer than four bytes). The largest
+// such place at or below `at` (and above `from`).
+size_t Utf8CutAt(const std::string& text, size_t from, size_t at) {
+  const auto continues = [&](size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+  for (size_t cut = at; cut > from; --cut) {
+    if (!continues(cut)) return cut;
+    if (cut >= from + 3 && continues(cut - 1) && continues(cut - 2) && continues(cut - 3)) return cut;
+  }
+  return at;
+}
+
+// UTF-8 to the ANSI code page, a piece at a time: what it holds at once is
+// the text, its result and one piece, never a UTF-16 copy of the whole (a
+// reply of a few hundred megabytes would otherwise cost five times its
+// size).
+bool Utf8ToAnsiInPieces(std::string& text) {
+  constexpr size_t kPiece = size_t(64) << 10;
+  std::string converted;
+  converted.reserve(text.size());  // no character grows on the way to GBK
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.size();
+    if (end - start > kPiece) end = Utf8CutAt(text, start, start + kPiece);
+    const int length = static_cast<int>(end - start);
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data() + start, length, nullptr, 0);
+    if (units <= 0) return false;
+    std::u16string wide(static_cast<size_t>(units), u'\0');
+    if (MultiByteToWideChar(CP_UTF8, 0, text.data() + start, length, wide.data(), units) != units) return false;
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return false;
+    const size_t at = converted.size();
+    converted.resize(at + static_cast<size_t>(bytes));
+    if (WideCharToMultiByte(CP_ACP, 0, wide.data(), units, &converted[at], bytes, nullptr, nullptr) != bytes) {
+      return false;
+    }
+    start = end;
+  }
+  text.swap(converted);
+  return true;
+}
+
+}  // namespace
+
 void ConvertCodePage(std::string& text, bool ansiToUtf8) {
   if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return;
-  const UINT from = ansiToUtf8 ? CP_ACP : CP_UTF8;
-  const UINT to = ansiToUtf8 ? CP_UTF8 : CP_ACP;
+  if (!ansiToUtf8) {
+    Utf8ToAnsiInPieces(text);
+    return;
+  }
+  const UINT from = CP_ACP;
+  const UINT to = CP_UTF8;
   const int length = static_cast<int>(text.size());
 
   const int units = MultiByteToWideChar(from, 0, text.data(), length, nullptr, 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -11,8 +12,9 @@
 #include "data/GlobalObjects.h"
 #include "data/ServerConfig.h"
 #include "desk/program/RoomMakers.h"
+#include "desk/startup/SecondStart.h"
 #include "desk/startup/StoredServers.h"
-#include "desk/startup/UserConfigFile.h"
+#include "desk/startup/UserStore.h"
 #include "platform/backend/SdlDisplay.h"
 #include "platform/core/WinUser.h"
 #include "platform/sys/AtomicFile.h"
@@ -20,6 +22,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "platform/sys/Trace.h"
 #include "platform/sys/TrayIcon.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/TrayIconWindow.h"
 #include "res/ResourceTables.h"
 #include "shell/look/KivUiScale.h"
@@ -36,13 +39,6 @@ std::string CurrentFolder() {
   return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
-// Copies a text into a fixed record field, cut to leave its terminator.
-template <size_t N>
-void CopyField(char (&field)[N], const std::string& text) {
-  std::memset(field, 0, N);
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
 // The callback messages of the tray icons reach their windows as posts, as
 // the desktop's tray sends them.
 void PostTrayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -51,26 +47,26 @@ void PostTrayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-std::string CRYKIVDeskApp::PrepareUserFolders(const std::string& userName) {
-  // A folder that exists already, or cannot be made, is no reason to stop:
-  // the configuration store says what it cannot open.
-  const std::string data = CurrentFolder() + "/Data";
-  kiv::CreateFolders(kiv::NativePath(data), 0755);
-  const std::string config = data + "/Config/";
-  kiv::CreateFolders(kiv::NativePath(config), 0755);
-  return config + kiv::UserConfigFileName(userName);
-}
-
 BOOL CRYKIVDeskApp::InitInstance() {
   // One running copy per user. A second start asks the first to come
   // forward and ends; before the first has its main window the request is
-  // refused, and the second simply ends.
+  // refused, and the second ends after a brief wait for the lock, or runs
+  // in place of a first that was ending.
   kiv::SingleInstance instance(kInstanceName);
   switch (instance.Acquire()) {
     case kiv::SingleInstance::Role::kSecond:
-      kiv::SendRaiseToInstance(kInstanceName);
-      ended_ = Ending::kSecondStart;
-      return FALSE;
+      switch (kiv::StartBesideAnotherCopy(instance, kInstanceName, std::string(), kTakeOverWaitMs)) {
+        case kiv::SecondStartOutcome::kTookOver:
+          break;
+        case kiv::SecondStartOutcome::kRefused:
+          std::fprintf(stderr, "%s\n", kiv::kSecondStartRefusedText);
+          ended_ = Ending::kSecondStart;
+          return FALSE;
+        case kiv::SecondStartOutcome::kRaisedTheFirst:
+          ended_ = Ending::kSecondStart;
+          return FALSE;
+      }
+      break;
     case kiv::SingleInstance::Role::kFailed:
       KivTrace("single instance unavailable: running without it\n");
       break;
@@ -90,25 +86,20 @@ BOOL CRYKIVDeskApp::InitInstance() {
   // Login: anything but OK ends the program, before any folder is made.
   auto login = std::make_unique<CKiv_Dlg_Login>(globals.Config(), globals.Net());
   if (login->DoModal() != IDOK) {
+    // A new start may come while the workers are waited for.
+    instance.Release();
     globals.Shutdown();
-    JoinLoginThreads();
+    workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs);
     login.reset();
     SetUiScale(nullptr);
     ended_ = Ending::kLoginEnded;
     return FALSE;
   }
-  const std::string userName = login->m_strLoginName;
-  const std::string password = login->m_strPassword;
-
-  // The user's configuration store, with the login record in it.
+  // The user's configuration store, with the login record in it (the
+  // password only when the user asked for it to be remembered).
   CCongfig& config = globals.Config();
-  const std::string configPath = PrepareUserFolders(userName);
-  if (config.Load(configPath, "KivDeskConfig." + userName) == 1) {
-    LoginRecord record;
-    CopyField(record.userName, userName);
-    CopyField(record.password, password);
-    config.SetLoginRecord(record);
-  }
+  const kiv::UserStoreOpening store = kiv::OpenUserStore(config, CurrentFolder(), login->m_strLoginName,
+                                               login->m_strPassword, login->SavesPassword() != FALSE);
 
   // The stored market-data servers, current first, on the configured port.
   CNetService& net = globals.Net();
@@ -120,6 +111,9 @@ BOOL CRYKIVDeskApp::InitInstance() {
   // The theme: written once, before the main dialog, then only read.
   globals.Stocks().Clear();
   WriteUiTheme();
+  // Told once, with the theme's caption: the settings this run starts
+  // from are the defaults.
+  if (store.tellUser) AfxMessageBox(kiv::kUserSettingsResetText, MB_OK);
 
   // The windows of the rooms above the shell, which only the program sees.
   kiv::RegisterRoomMakers(GetShellPlugins(), globals);
@@ -138,9 +132,10 @@ BOOL CRYKIVDeskApp::InitInstance() {
   dialog->DoModal();
   ended_ = Ending::kMainDialogEnded;
 
-  // Nothing runs on another thread from here on.
+  // Nothing that touches the program runs on another thread from here on.
+  instance.Release();
   globals.Shutdown();
-  JoinLoginThreads();
+  workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs);
   // Every window, then the globals (reverse order, at the end of scope).
   if (::IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();
   dialog.reset();

@@ -5,11 +5,15 @@
 // the main dialog run modally. When the dialog ends, InitInstance takes the
 // program down in a fixed order and returns FALSE (the program ends).
 //
-// Order at exit: the network service is stopped with its I/O thread joined
-// and the server-list thread and login workers waited for, so that nothing
-// runs on another thread any more; then every window goes (the main
-// dialog's destructor takes its children, the tray icon and its pop-ups);
-// then the global objects, in reverse order of construction.
+// Order at exit: the single-instance lock is released first, so that a new
+// start is never refused by a copy that is going; the network service is
+// stopped with its I/O thread joined and the server-list thread waited for;
+// the login workers are waited for a few seconds at most (one that outlives
+// the wait has lost the store and only posts to a handle that is gone);
+// then every window goes (the main dialog's destructor takes its children,
+// the tray icon and its pop-ups); then the global objects, in reverse order
+// of construction. A program whose login worker outlived the wait ends
+// without running static destructors under it (WorkersOutlived).
 //
 // Ownership: main() owns the one object. Everything InitInstance makes
 // lives on its stack. UI thread only (the thread that runs main).
@@ -38,11 +42,12 @@ class CRYKIVDeskApp {
     kMainDialogEnded,
   };
   Ending Ended() const { return ended_; }
+  // A login worker was still running when the program ended.
+  bool WorkersOutlived() const { return workersOutlived_; }
+  // How long a second start waits for a first one that is ending to let go.
+  static constexpr DWORD kTakeOverWaitMs = 5000;
 
  private:
-  // Data/ and Data/Config/ under the current folder; the per-user file's
-  // path for `userName` (GBK), one file in Data/Config/ whatever was typed.
-  static std::string PrepareUserFolders(const std::string& userName);
-
   Ending ended_ = Ending::kNotRun;
+  bool workersOutlived_ = false;
 };

@@ -3,6 +3,9 @@
 // and the Data folder it makes. The login settings live in the registry
 // store under $XDG_CONFIG_HOME, the single-instance lock and socket under
 // $XDG_RUNTIME_DIR.
+#include <cstdio>
+#include <cstdlib>
+
 #include "desk/program/RYKIVDeskApp.h"
 #include "shell/chrome/DeskVersion.h"
 
@@ -11,5 +14,11 @@ KIV_DESK_FILE_VERSION();
 int main() {
   CRYKIVDeskApp app;
   app.InitInstance();
+  if (app.WorkersOutlived()) {
+    // A login worker still waits on the account service: the static
+    // objects it may post through must not be destroyed under it.
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }

@@ -43,7 +43,9 @@ struct Exchange {
   bool timedOut = false;
   long receiveMs = 30000;
   size_t maxBodyBytes = 0;
+  size_t maxLineBytes = kMaxLineBytes;
   uint64_t maxFileBytes = 0;
+  HttpCallBounds bounds;
   size_t headBytes = 0;
   uint64_t fileBytes = 0;
   Clock::time_point lastActivity = Clock::now();
@@ -102,7 +104,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
           return 0;  // ends the transfer: the rest of the body is not wanted
         }
       }
-      if (ex->body->size() + n > kMaxLineBytes) {
+      if (ex->body->size() + n > ex->maxLineBytes) {
         ex->tooLarge = true;
         return 0;
       }
@@ -172,8 +174,12 @@ HttpTransportResult Run(const std::string& url, Exchange& ex, const char* agent)
     return result;
   }
   ex.curl = curl;
+  // A call's own bounds only ever tighten the process-wide ones.
+  const auto tighter = [](auto processWide, auto own) { return own > 0 && own < processWide ? own : processWide; };
+  const long totalMs = tighter(g_totalMs.load(), ex.bounds.totalMs);
   ex.receiveMs = g_receiveMs.load();
-  ex.maxBodyBytes = g_maxBodyBytes.load();
+  ex.maxBodyBytes = tighter(g_maxBodyBytes.load(), ex.bounds.maxBodyBytes);
+  ex.maxLineBytes = tighter(kMaxLineBytes, ex.bounds.maxBodyBytes);
   ex.maxFileBytes = g_maxFileBytes.load();
   char errorBuffer[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -185,8 +191,8 @@ HttpTransportResult Run(const std::string& url, Exchange& ex, const char* agent)
   // The operator's servers and the stand-in are reached directly when on
   // this machine, whatever proxy the environment names.
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, g_connectMs.load());
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, g_totalMs.load());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, tighter(g_connectMs.load(), totalMs));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
   // An announced length beyond what the sink may hold fails the call before
   // any body is read; the sinks also count what actually comes.
   const auto asLength = [](uint64_t bytes) {
@@ -272,8 +278,9 @@ bool AppendWithinLimit(std::string& body, const char* data, size_t n, size_t lim
   return true;
 }
 
-HttpTransportResult HttpTransportGet(const std::string& url, std::string* body) {
+HttpTransportResult HttpTransportGet(const std::string& url, std::string* body, const HttpCallBounds& bounds) {
   Exchange ex;
+  ex.bounds = bounds;
   ex.sink = Sink::kMemory;
   ex.body = body;
   return Run(url, ex, "HTTP");
@@ -295,8 +302,10 @@ HttpTransportResult HttpTransportGetToFile(const std::string& url, const std::st
   return result;
 }
 
-HttpTransportResult HttpTransportGetFirstLine(const std::string& url, std::string* line) {
+HttpTransportResult HttpTransportGetFirstLine(const std::string& url, std::string* line,
+                                              const HttpCallBounds& bounds) {
   Exchange ex;
+  ex.bounds = bounds;
   ex.sink = Sink::kFirstLine;
   ex.body = line;
   line->clear();

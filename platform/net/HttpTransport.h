@@ -47,6 +47,15 @@ struct HttpLimits {
 void SetHttpLimits(const HttpLimits& limits);
 HttpLimits GetHttpLimits();
 
+// Bounds of one call that are tighter than the process-wide ones, for a
+// caller that knows how long it may wait and how much its reply may be (the
+// login, for one). 0 keeps the process-wide value; a larger value than the
+// process-wide one changes nothing.
+struct HttpCallBounds {
+  long totalMs = 0;         // the whole call, connecting included
+  size_t maxBodyBytes = 0;  // a body kept in memory, or the first line
+};
+
 // The status line and headers of one reply, together.
 constexpr size_t kHttpMaxHeadBytes = size_t(64) << 10;
 
@@ -85,7 +94,8 @@ struct HttpTransportResult {
 };
 
 // GET url; the body is appended to *body.
-HttpTransportResult HttpTransportGet(const std::string& url, std::string* body);
+HttpTransportResult HttpTransportGet(const std::string& url, std::string* body,
+                                     const HttpCallBounds& bounds = HttpCallBounds());
 
 // GET url; the body is written to the file at nativePath, which is created
 // (or emptied) once the reply headers have arrived. Nothing is created when
@@ -96,6 +106,7 @@ HttpTransportResult HttpTransportGetToFile(const std::string& url, const std::st
 // body is kept, without its line end ("\n" or "\r\n"), and the transfer is
 // ended once that line is complete. `complete` is true when the line ended
 // or the body ended; *line holds the line read (empty for an empty body).
-HttpTransportResult HttpTransportGetFirstLine(const std::string& url, std::string* line);
+HttpTransportResult HttpTransportGetFirstLine(const std::string& url, std::string* line,
+                                              const HttpCallBounds& bounds = HttpCallBounds());
 
 }  // namespace kiv

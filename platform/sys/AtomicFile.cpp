@@ -16,7 +16,7 @@ bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t m
                    bool* cut) {
   content->clear();
   if (cut) *cut = false;
-  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenForReading(nativePath);
   if (fd < 0) return false;
   char chunk[16384];
   bool ok = true;

@@ -14,7 +14,8 @@
 namespace kiv {
 
 // Reads at most maxBytes of the file into *content. False when the file
-// cannot be opened or read (a missing file among them). *cut, when given,
+// cannot be opened or read (a missing file among them, and anything but a
+// regular file: see OpenForReading). *cut, when given,
 // tells whether the file held more than maxBytes.
 bool ReadWholeFile(const std::string& nativePath, std::string* content,
                    size_t maxBytes = static_cast<size_t>(-1), bool* cut = nullptr);

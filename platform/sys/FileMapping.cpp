@@ -14,7 +14,7 @@ namespace kiv {
 FileMapping::~FileMapping() { Close(); }
 
 bool FileMapping::Open(const std::string& gbkPath, const std::string& mappingName, size_t size,
-                       bool createIfMissing) {
+                       bool createIfMissing, bool ownerOnly) {
   Close();
   path_ = gbkPath;
   name_ = mappingName;
@@ -24,7 +24,7 @@ bool FileMapping::Open(const std::string& gbkPath, const std::string& mappingNam
     return false;
   }
   int flags = O_RDWR | O_CLOEXEC | (createIfMissing ? O_CREAT : 0);
-  int fd = ::open(NativePath(gbkPath).c_str(), flags, 0644);
+  int fd = ::open(NativePath(gbkPath).c_str(), flags, ownerOnly ? 0600 : 0644);
   if (fd < 0) {
     lastError_ = errno;
     return false;
@@ -35,6 +35,9 @@ bool FileMapping::Open(const std::string& gbkPath, const std::string& mappingNam
     ::close(fd);
     return false;
   }
+  // A file system that keeps no modes refuses this; the file is still
+  // the user's to use.
+  if (ownerOnly && (info.st_mode & 077) != 0) (void)::fchmod(fd, info.st_mode & 07700);
   // Growing with ftruncate leaves a hole: the file's new part reads as zeros
   // and costs no blocks until written.
   if (static_cast<unsigned long long>(info.st_size) < size &&

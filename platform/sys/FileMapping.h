@@ -28,9 +28,11 @@ class FileMapping {
   // missing and createIfMissing is set, grows it to `size` bytes when it is
   // shorter (a longer file keeps its length) and maps the first `size` bytes
   // shared. A mapping already open is closed first. False on any failure,
-  // with LastError() holding the errno and nothing left open.
+  // with LastError() holding the errno and nothing left open. ownerOnly is
+  // for a file that holds a secret: it is created 0600, and an existing one
+  // loses every group and other bit when opened.
   bool Open(const std::string& gbkPath, const std::string& mappingName, size_t size,
-            bool createIfMissing);
+            bool createIfMissing, bool ownerOnly = false);
 
   // Writes the dirty pages of [offset, offset + length) back to the file and
   // waits for it; length 0 means up to the end of the view. False when

@@ -2,6 +2,7 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,11 +53,55 @@ struct OpenKey {
   REGSAM access = 0;
 };
 
+// What tells one version of the store's file from another: a writer
+// replaces the file (a new inode), and any change moves its times.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modifiedNs = 0;
+  long long changedNs = 0;
+
+  static FileStamp Of(const std::string& path) {
+    FileStamp stamp;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+    stamp.changedNs = info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
+    return stamp;
+  }
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           modifiedNs == o.modifiedNs && changedNs == o.changedNs;
+  }
+};
+
+// How recent a change may be for a read of the file to be trusted until its
+// stamp changes: more than the coarsest file-system clock tick (2 s).
+constexpr long long kRacyNs = 3000000000LL;
+
 struct Registry {
   std::mutex mutex;
   std::string testFile;
   std::unordered_map<uintptr_t, OpenKey> handles;
   uintptr_t nextHandle = 0x100;
+  // The store as last read, and the version of the file it came from: the
+  // file is read and parsed again only when it changed (a write of ours or
+  // of another process), not on every call.
+  Store cache;
+  bool cacheValid = false;
+  bool cacheWhole = false;
+  // The file had changed just before it was read: a change within the same
+  // tick of the file system's clock, of the same size, written in place,
+  // would show the same stamp, so such a read is not trusted for long.
+  bool cacheRacy = false;
+  std::string cachePath;
+  FileStamp cacheStamp;
 
   std::string FilePath() {
     if (!testFile.empty()) return testFile;
@@ -65,7 +110,8 @@ struct Registry {
   }
 
   // Reads the store into *store: empty when there is no file, what its
-  // first part yields when it is larger than kMaxStoreBytes. False unless
+  // first part yields when it is larger than kMaxStoreBytes or holds more
+  // than kMaxStoreKeys keys. False unless
   // the file was read whole (or is missing): a file that cannot be opened
   // or read, or only in part, says nothing about its values, and a write
   // must leave it as it is rather than replace it with less.
@@ -81,17 +127,41 @@ struct Registry {
         return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
       }
       *store = ParseStore(content, cut);
-      return !cut;
+      // More keys than the bound: read in part, as a file beyond its size.
+      return !cut && !store->keysCut;
     } catch (const std::exception&) {
       *store = Store();
       return false;
     }
   }
 
-  Store Load() {
-    Store store;
-    Load(&store);
-    return store;
+  // The current store (read again only when the file changed); *whole as
+  // Load says. Changes made to it are written with SaveCurrent.
+  Store& Current(bool* whole) {
+    const std::string path = FilePath();
+    // Stamped before the read: a change while reading makes the next call
+    // read again.
+    const FileStamp stamp = FileStamp::Of(path);
+    if (!cacheValid || cacheRacy || path != cachePath || !(stamp == cacheStamp)) {
+      cacheWhole = Load(&cache);
+      cachePath = path;
+      cacheStamp = stamp;
+      cacheValid = true;
+      timespec now{};
+      ::clock_gettime(CLOCK_REALTIME, &now);
+      const long long recent = now.tv_sec * 1000000000LL + now.tv_nsec - kRacyNs;
+      cacheRacy = stamp.exists && stamp.modifiedNs >= recent;
+    }
+    if (whole) *whole = cacheWhole;
+    return cache;
+  }
+
+  // Writes the current store. Whatever happened, the next call reads the
+  // file again: one read per change.
+  bool SaveCurrent() {
+    const bool saved = Save(cache);
+    cacheValid = false;
+    return saved;
   }
 
   bool Save(const Store& store) {
@@ -143,23 +213,23 @@ class ValueCall {
       status_ = ERROR_INVALID_HANDLE;
     } else if (!(open_.access & needed)) {
       status_ = ERROR_ACCESS_DENIED;
-    } else if (needed & KEY_SET_VALUE) {
-      // A change is saved over the whole store: it must have been read whole.
-      if (!registry_.Load(&store_)) status_ = ERROR_CANTWRITE;
     } else {
-      store_ = registry_.Load();
+      bool whole = false;
+      store_ = &registry_.Current(&whole);
+      // A change is saved over the whole store: it must have been read whole.
+      if ((needed & KEY_SET_VALUE) && !whole) status_ = ERROR_CANTWRITE;
     }
   }
   LONG Status() const { return status_; }
   const std::string& Path() const { return open_.path; }
-  Store& TheStore() { return store_; }
-  LONG Save() { return registry_.Save(store_) ? ERROR_SUCCESS : ERROR_CANTWRITE; }
+  Store& TheStore() { return *store_; }
+  LONG Save() { return registry_.SaveCurrent() ? ERROR_SUCCESS : ERROR_CANTWRITE; }
 
  private:
   Registry& registry_;
   std::lock_guard<std::mutex> lock_;
   OpenKey open_;
-  Store store_;
+  Store* store_ = nullptr;
   LONG status_ = ERROR_SUCCESS;
 };
 
@@ -172,7 +242,7 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, P
   OpenKey parent;
   if (!registry.Resolve(key, &parent)) return ERROR_INVALID_HANDLE;
   std::string path = JoinPath(parent.path, subKey ? subKey : "");
-  if (!registry.Load().Exists(path)) return ERROR_FILE_NOT_FOUND;
+  if (!registry.Current(nullptr).Exists(path)) return ERROR_FILE_NOT_FOUND;
   *result = registry.Open(path, access);
   return ERROR_SUCCESS;
 }
@@ -186,13 +256,13 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* classNa
   OpenKey parent;
   if (!registry.Resolve(key, &parent)) return ERROR_INVALID_HANDLE;
   std::string path = JoinPath(parent.path, subKey ? subKey : "");
-  Store store;
-  const bool whole = registry.Load(&store);
+  bool whole = false;
+  Store& store = registry.Current(&whole);
   bool existed = store.Exists(path);
   if (!existed) {
     if (!whole) return ERROR_CANTWRITE;
     store.FindOrAdd(path);
-    if (!registry.Save(store)) return ERROR_CANTWRITE;
+    if (!registry.SaveCurrent()) return ERROR_CANTWRITE;
   }
   *result = registry.Open(path, access);
   if (disposition) *disposition = existed ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
@@ -229,12 +299,7 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type,
   if (call.Status() != ERROR_SUCCESS) return call.Status();
   StoredKey& stored = call.TheStore().FindOrAdd(call.Path());
   std::string bytes(reinterpret_cast<const char*>(data), dataSize);
-  if (StoredValue* value = stored.Find(ValueName(valueName))) {
-    value->type = type;
-    value->data = std::move(bytes);
-  } else {
-    stored.values.push_back(StoredValue{std::string(ValueName(valueName)), type, std::move(bytes)});
-  }
+  stored.Set(StoredValue{std::string(ValueName(valueName)), type, std::move(bytes)});
   return call.Save();
 }
 
@@ -243,13 +308,8 @@ LONG RegDeleteValueA(HKEY key, const char* valueName) {
   if (call.Status() != ERROR_SUCCESS) return call.Status();
   StoredKey* stored = call.TheStore().Find(call.Path());
   if (!stored) return ERROR_FILE_NOT_FOUND;
-  for (auto it = stored->values.begin(); it != stored->values.end(); ++it) {
-    if (kiv::EqualsNoCaseGbk(it->name, ValueName(valueName))) {
-      stored->values.erase(it);
-      return call.Save();
-    }
-  }
-  return ERROR_FILE_NOT_FOUND;
+  if (!stored->Remove(ValueName(valueName))) return ERROR_FILE_NOT_FOUND;
+  return call.Save();
 }
 
 LONG RegCloseKey(HKEY key) {

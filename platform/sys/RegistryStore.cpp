@@ -1,20 +1,12 @@
 #include "platform/sys/RegistryStore.h"
 
+#include <cstddef>
+
 #include "platform/sys/GbkText.h"
 #include "platform/sys/Registry.h"
 
 namespace kiv::registry {
 namespace {
-
-// Whether a path component of `path` starts at `at`: the byte before it is
-// a separator, not the trail byte of a double-byte character.
-bool StartsComponent(std::string_view path, size_t at) {
-  size_t separator = FindCharGbk(path, '\\');
-  while (separator != std::string_view::npos && separator + 1 < at) {
-    separator = FindCharGbk(path, '\\', separator + 1);
-  }
-  return separator != std::string_view::npos && separator + 1 == at;
-}
 
 bool NeedsEscape(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F || byte == '%' || byte == '=' || byte == '[' || byte == ']';
@@ -122,36 +114,56 @@ bool ParseValueLine(std::string_view line, StoredValue* value) {
 }  // namespace
 
 StoredValue* StoredKey::Find(std::string_view name) {
-  for (StoredValue& value : values) {
-    if (EqualsNoCaseGbk(value.name, name)) return &value;
+  const auto it = index_.find(FoldCaseGbk(name));
+  return it == index_.end() ? nullptr : &values[it->second];
+}
+
+void StoredKey::Set(StoredValue value) {
+  std::string folded = FoldCaseGbk(value.name);
+  const auto it = index_.find(folded);
+  if (it != index_.end()) {
+    values[it->second].type = value.type;
+    values[it->second].data = std::move(value.data);
+    return;
   }
-  return nullptr;
+  index_.emplace(std::move(folded), values.size());
+  values.push_back(std::move(value));
+}
+
+bool StoredKey::Remove(std::string_view name) {
+  const auto it = index_.find(FoldCaseGbk(name));
+  if (it == index_.end()) return false;
+  const size_t at = it->second;
+  index_.erase(it);
+  values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+  // The values after it moved up by one.
+  for (auto& entry : index_) {
+    if (entry.second > at) --entry.second;
+  }
+  return true;
 }
 
 StoredKey* Store::Find(std::string_view path) {
-  for (StoredKey& key : keys) {
-    if (EqualsNoCaseGbk(key.path, path)) return &key;
-  }
-  return nullptr;
+  const auto it = index_.find(FoldCaseGbk(path));
+  return it == index_.end() ? nullptr : &keys[it->second];
 }
 
 bool Store::Exists(std::string_view path) const {
-  if (path.empty()) return true;
-  const std::string folded = FoldCaseGbk(path);
-  for (const StoredKey& key : keys) {
-    std::string candidate = FoldCaseGbk(key.path);
-    if (candidate == folded) return true;
-    if (candidate.size() > folded.size() && candidate.compare(0, folded.size(), folded) == 0 &&
-        StartsComponent(candidate, folded.size() + 1)) {
-      return true;
-    }
-  }
-  return false;
+  return path.empty() || existing_.count(FoldCaseGbk(path)) != 0;
 }
 
 StoredKey& Store::FindOrAdd(const std::string& path) {
-  if (StoredKey* key = Find(path)) return *key;
-  keys.push_back(StoredKey{path, {}});
+  std::string folded = FoldCaseGbk(path);
+  const auto it = index_.find(folded);
+  if (it != index_.end()) return keys[it->second];
+  // The key and every key above it exist from now on.
+  for (size_t separator = FindCharGbk(folded, '\\'); separator != std::string::npos;
+       separator = FindCharGbk(folded, '\\', separator + 1)) {
+    existing_.insert(folded.substr(0, separator));
+  }
+  existing_.insert(folded);
+  index_.emplace(std::move(folded), keys.size());
+  keys.emplace_back(path);
   return keys.back();
 }
 
@@ -172,13 +184,18 @@ Store ParseStore(const std::string& content, bool cut) {
       std::string path;
       current = nullptr;  // values under a damaged header belong nowhere
       if (line.back() == ']' && Unescape(line.substr(1, line.size() - 2), &path)) {
-        current = &store.FindOrAdd(JoinPath(std::string(), path));
+        const std::string joined = JoinPath(std::string(), path);
+        if (store.keys.size() >= kMaxStoreKeys && !store.Find(joined)) {
+          store.keysCut = true;
+          break;
+        }
+        current = &store.FindOrAdd(joined);
       }
       continue;
     }
     StoredValue value;
     if (current && ParseValueLine(line, &value) && !current->Find(value.name)) {
-      current->values.push_back(std::move(value));
+      current->Set(std::move(value));
     }
   }
   return store;

@@ -115,7 +115,9 @@ SingleInstance::SingleInstance(std::string name, std::string folder) {
   socketPath_ = JoinPath(folder, name + ".sock");
 }
 
-SingleInstance::~SingleInstance() {
+SingleInstance::~SingleInstance() { Release(); }
+
+void SingleInstance::Release() {
   if (server_.joinable()) {
     uint64_t one = 1;
     ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
@@ -130,6 +132,9 @@ SingleInstance::~SingleInstance() {
   }
   if (wakeFd_ >= 0) ::close(wakeFd_);
   if (lockFd_ >= 0) ::close(lockFd_);  // releases the flock
+  listenFd_ = -1;
+  wakeFd_ = -1;
+  lockFd_ = -1;
 }
 
 std::string SingleInstance::DefaultFolder() {

@@ -54,6 +54,11 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
+  // Stops serving, removes the socket file and releases the lock, as the
+  // destructor does; a process that is ending calls it before it waits for
+  // anything, so that a new start is not refused by a copy that is going.
+  void Release();
+
   // Takes the lock; as the first instance also starts serving the socket.
   // A socket that cannot be set up still leaves this process the first
   // instance (later starts then cannot reach it; a trace line says why).

@@ -1,5 +1,6 @@
 #include "shell/login/WebLogin.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -84,11 +85,23 @@ std::string LoginMd5Hex(const std::string& text) {
   return digest.ToHex();
 }
 
-// The login workers started so far, for JoinLoginThreads.
+// The login workers started so far, for JoinLoginThreads, each with its
+// store access (null for a report, which touches no store).
+struct TrackedThread {
+  CWinThreadPtr thread;
+  std::shared_ptr<LoginStoreAccess> store;
+};
 std::mutex g_loginThreadsMutex;
-std::vector<CWinThreadPtr> g_loginThreads;
+std::vector<TrackedThread> g_loginThreads;
 
 }  // namespace
+
+kiv::HttpCallBounds LoginCallBounds() {
+  kiv::HttpCallBounds bounds;
+  bounds.totalMs = kLoginCallMs;
+  bounds.maxBodyBytes = kMaxLoginReplyBytes;
+  return bounds;
+}
 
 LoginReplyScan ScanLoginReply(const std::string& replyText, const std::string& typedPassword) {
   const std::string_view reply(replyText);
@@ -164,12 +177,23 @@ std::string LoginUrl(const std::string& authority, const std::string& userName, 
          UrlEscapeText(password);
 }
 
-int ActivateServerIps(const std::string& rootAuthority, CCongfig* config) {
+namespace {
+
+// The active-IP call: false when the service could not be reached.
+bool FetchActiveIps(const std::string& rootAuthority, std::vector<std::string>* addresses) {
   std::string reply;
   DWORD error = 0;
-  if (!HttpGetText("http://" + rootAuthority + kActiveIpPath + kActiveIpToken, nullptr, reply, error)) return 0;
+  if (!HttpGetText("http://" + rootAuthority + kActiveIpPath + kActiveIpToken, nullptr, reply, error,
+                   LoginCallBounds())) {
+    return false;
+  }
   ConvertCodePage(reply, false);
-  const std::vector<std::string> addresses = ScanActiveIps(reply);
+  *addresses = ScanActiveIps(reply);
+  return true;
+}
+
+// Stores what FetchActiveIps found; 1 when all three came.
+int StoreActiveIps(const std::vector<std::string>& addresses, CCongfig* config) {
   static const char* const kLabels[] = {"上海电信一", "上海联通二", ""};
   for (size_t i = 0; i < addresses.size(); ++i) {
     ServerRecord record{};
@@ -185,12 +209,32 @@ int ActivateServerIps(const std::string& rootAuthority, CCongfig* config) {
   return addresses.size() == 3 ? 1 : 0;
 }
 
+// Runs `use` on the job's store, if it still has one.
+template <typename Use>
+void WithJobStore(const WebLoginJob& job, Use use) {
+  if (!job.store) {
+    if (job.config != nullptr) use(job.config);
+    return;
+  }
+  std::lock_guard<std::mutex> hold(job.store->mutex);
+  if (job.store->config != nullptr) use(job.store->config);
+}
+
+}  // namespace
+
+int ActivateServerIps(const std::string& rootAuthority, CCongfig* config) {
+  std::vector<std::string> addresses;
+  if (!FetchActiveIps(rootAuthority, &addresses)) return 0;
+  return StoreActiveIps(addresses, config);
+}
+
 UINT LoginThread(void* param) {
   std::unique_ptr<WebLoginJob> job(static_cast<WebLoginJob*>(param));
   if (!job || job->userName.empty()) return 0;
   std::string reply;
   DWORD error = 0;
-  if (!HttpGetText(LoginUrl(job->webAuthority, job->userName, job->password), nullptr, reply, error)) {
+  if (!HttpGetText(LoginUrl(job->webAuthority, job->userName, job->password), nullptr, reply, error,
+                   LoginCallBounds())) {
     ::PostMessage(job->hwnd, WM_KIV_LOGIN_FAILED, kLoginUnreachable, 0);
     return 0;
   }
@@ -208,8 +252,11 @@ UINT LoginThread(void* param) {
   }
   // Set before the success is posted: the dialog reads them once it has it.
   g_LoginUserId = scan.uid;
-  if (job->config != nullptr) job->config->SetServerTime(scan.serverTime);
-  ActivateServerIps(job->rootAuthority, job->config);
+  WithJobStore(*job, [&](CCongfig* config) { config->SetServerTime(scan.serverTime); });
+  std::vector<std::string> addresses;
+  if (FetchActiveIps(job->rootAuthority, &addresses)) {
+    WithJobStore(*job, [&](CCongfig* config) { StoreActiveIps(addresses, config); });
+  }
   ::PostMessage(job->hwnd, WM_KIV_LOGIN_OK, static_cast<WPARAM>(scan.pclogged), 0);
   return 0;
 }
@@ -221,33 +268,38 @@ UINT UserReportThread(void* param) {
   std::unique_ptr<std::string> url(static_cast<std::string*>(param));
   std::string reply;
   DWORD error = 0;
-  HttpGetText(*url, nullptr, reply, error);
+  HttpGetText(*url, nullptr, reply, error, LoginCallBounds());
   return 0;
 }
 
 // Starts proc(param) and keeps the thread for JoinLoginThreads. False when
 // no thread could be started (param is then the caller's still).
-bool StartTrackedThread(AFX_THREADPROC proc, void* param) {
+bool StartTrackedThread(AFX_THREADPROC proc, void* param, std::shared_ptr<LoginStoreAccess> store) {
   std::lock_guard<std::mutex> hold(g_loginThreadsMutex);
   CWinThreadPtr thread = AfxBeginThread(proc, param);
   if (!thread) return false;
   // Workers that have ended need no join: drop them, so the list stays short.
   for (auto it = g_loginThreads.begin(); it != g_loginThreads.end();) {
     DWORD code = 0;
-    if (GetExitCodeThread((*it)->m_hThread, &code) && code != STILL_ACTIVE) {
+    if (GetExitCodeThread(it->thread->m_hThread, &code) && code != STILL_ACTIVE) {
       it = g_loginThreads.erase(it);
     } else {
       ++it;
     }
   }
-  g_loginThreads.push_back(std::move(thread));
+  g_loginThreads.push_back(TrackedThread{std::move(thread), std::move(store)});
   return true;
 }
 
 }  // namespace
 
 bool StartLoginThread(std::unique_ptr<WebLoginJob> job) {
-  if (!StartTrackedThread(LoginThread, job.get())) return false;  // the job goes with the unique_ptr
+  if (!job->store) {
+    job->store = std::make_shared<LoginStoreAccess>();
+    job->store->config = job->config;
+  }
+  const std::shared_ptr<LoginStoreAccess> store = job->store;
+  if (!StartTrackedThread(LoginThread, job.get(), store)) return false;  // the job goes with the unique_ptr
   job.release();  // the thread's now
   return true;
 }
@@ -263,16 +315,33 @@ std::string UserModifyUrl(const std::string& apiAuthority, const std::string& us
 
 bool StartUserReport(std::string url) {
   auto param = std::make_unique<std::string>(std::move(url));
-  if (!StartTrackedThread(UserReportThread, param.get())) return false;
+  if (!StartTrackedThread(UserReportThread, param.get(), nullptr)) return false;
   param.release();  // the thread's now
   return true;
 }
 
-void JoinLoginThreads() {
-  std::vector<CWinThreadPtr> threads;
+bool JoinLoginThreads(DWORD timeoutMs) {
+  std::vector<TrackedThread> threads;
   {
     std::lock_guard<std::mutex> hold(g_loginThreadsMutex);
     threads.swap(g_loginThreads);
   }
-  for (const CWinThreadPtr& thread : threads) WaitForSingleObject(thread->m_hThread, INFINITE);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool allEnded = true;
+  for (const TrackedThread& tracked : threads) {
+    DWORD wait = INFINITE;
+    if (timeoutMs != INFINITE) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      wait = left > 0 ? static_cast<DWORD>(left) : 0;
+    }
+    if (WaitForSingleObject(tracked.thread->m_hThread, wait) == WAIT_OBJECT_0) continue;
+    allEnded = false;
+    // It runs on, but without the store that start-up is about to let go.
+    if (tracked.store) {
+      std::lock_guard<std::mutex> hold(tracked.store->mutex);
+      tracked.store->config = nullptr;
+    }
+  }
+  return allEnded;
 }

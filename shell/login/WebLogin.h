@@ -13,16 +13,21 @@
 // hands it to StartLoginThread. The worker owns the job, touches nothing of
 // the dialog and answers only by posting one message to the handle, which
 // goes nowhere once the dialog is destroyed. It writes the logged-in user
-// id and the configuration store (server time, active-IP records), so
-// start-up calls JoinLoginThreads before the store and the globals go. The
-// scanners are pure functions, callable from any thread.
+// id and the configuration store (server time, active-IP records), the
+// store only through its LoginStoreAccess, so start-up calls
+// JoinLoginThreads before the store and the globals go: a worker still
+// running after that bounded wait has lost the store. Its calls are bounded
+// (LoginCallBounds). The scanners are pure functions, callable from any
+// thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/net/HttpTransport.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/WinTypes.h"
 
@@ -41,6 +46,14 @@ struct LoginReplyScan {
   int64_t serverTime = 0;  // "timenow", seconds since 1970, once read
   int32_t pclogged = 0;    // the digits of "pclogged" (0 when none)
 };
+
+// The login and active-IP calls wait at most this long in all (every
+// transport together), and take a reply of at most this many bytes: a
+// stalled or flooding account server fails the login ("无法连接服务器")
+// instead of holding it, and the exit after it, for minutes.
+constexpr long kLoginCallMs = 30000;
+constexpr size_t kMaxLoginReplyBytes = size_t(64) << 10;
+kiv::HttpCallBounds LoginCallBounds();
 
 // Limits of the reply's values, in bytes.
 constexpr size_t kMaxLoginSalt = 15;
@@ -68,6 +81,14 @@ std::vector<std::string> ScanActiveIps(const std::string& reply);
 // values (UrlEscape). authority is "host[:port]".
 std::string LoginUrl(const std::string& authority, const std::string& userName, const std::string& password);
 
+// The store as a started login worker reaches it: JoinLoginThreads takes it
+// away (config set to null, under the lock) from a worker that outlives its
+// wait, so that the worker never touches a store that start-up has let go.
+struct LoginStoreAccess {
+  std::mutex mutex;
+  CCongfig* config = nullptr;
+};
+
 // Everything a login worker needs, copied on the UI thread.
 struct WebLoginJob {
   HWND hwnd = nullptr;           // the login dialog: the result is posted here
@@ -76,6 +97,9 @@ struct WebLoginJob {
   std::string webAuthority;      // the account web host: login
   std::string rootAuthority;     // the account root host: active IP
   CCongfig* config = nullptr;    // server time and active-IP records; may be null
+  // Set by StartLoginThread from `config`; the worker then reaches the
+  // store only through it.
+  std::shared_ptr<LoginStoreAccess> store;
 };
 
 // Announces the client to the account service and stores the addresses it
@@ -108,8 +132,13 @@ std::string UserModifyUrl(const std::string& apiAuthority, const std::string& us
 // JoinLoginThreads; its answer and any failure are ignored.
 bool StartUserReport(std::string url);
 
-// Waits for every login worker and report started so far to end. Start-up
-// calls it after the login dialog has gone and before the configuration
-// store and the globals are released. Each worker's HTTP exchanges end
-// within the client's time-outs.
-void JoinLoginThreads();
+// Waits for every login worker and report started so far to end, at most
+// timeoutMs in all. Start-up calls it after the login dialog has gone and
+// before the configuration store and the globals are released, with a
+// wait of a few seconds: each worker's calls end within LoginCallBounds,
+// but a user who closes the program must not wait for a stalled service.
+// A worker that outlives the wait has lost its store (LoginStoreAccess) and
+// only posts, to a handle that is gone. True when every worker ended.
+bool JoinLoginThreads(DWORD timeoutMs = INFINITE);
+// How long start-up waits for the login workers at exit.
+constexpr DWORD kLoginExitWaitMs = 3000;

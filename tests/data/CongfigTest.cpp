@@ -226,7 +226,7 @@ TEST_F(CongfigTest, AClosedStoreAnswersZeroButKeepsTheServerTime) {
   EXPECT_EQ(store.GetServerTime(), 1710469800);
 }
 
-TEST_F(CongfigTest, DamagedFilesAreRemovedAndRecreatedByTheNextLoad) {
+TEST_F(CongfigTest, DamagedFilesAreMovedAsideAndANewOneOpensInTheSameLoad) {
   WriteList(kTwoServers);
   {
     CCongfig store(Options());
@@ -245,6 +245,7 @@ TEST_F(CongfigTest, DamagedFilesAreRemovedAndRecreatedByTheNextLoad) {
   };
   const Case cases[] = {
       {"version 2", patched(0, 2, 2), kFileSize},
+      {"version byte flipped", patched(0, 0x0101, 2), kFileSize},
       {"body length beyond the file", patched(8, 0x1E00001, 4), kFileSize},
       {"body length too small", patched(8, 100, 4), 112},
       {"count 21", patched(1612, 21, 4), kFileSize},
@@ -254,13 +255,23 @@ TEST_F(CongfigTest, DamagedFilesAreRemovedAndRecreatedByTheNextLoad) {
       {"cut short", good, 100},
       {"longer than its header says", good, kFileSize + 1},
   };
+  const std::string aside = CCongfig::DamagedFilePath(ConfigFile());
+  WriteFileBytes(aside, "an older damaged file");
   for (const Case& c : cases) {
     WriteSparse(ConfigFile(), c.bytes, c.size);
     CCongfig store(Options());
-    EXPECT_EQ(store.Load(ConfigFile(), "KivCfg"), 0) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(ConfigFile())) << c.what;
     EXPECT_EQ(store.Load(ConfigFile(), "KivCfg"), 1) << c.what;
-    EXPECT_EQ(std::filesystem::file_size(ConfigFile()), kFileSize);
+    EXPECT_EQ(store.LastLoadOutcome(), CongfigLoadOutcome::kReset) << c.what;
+    EXPECT_TRUE(store.IsOpen()) << c.what;
+    // What was found is kept aside, whole, in place of the older one.
+    ASSERT_TRUE(std::filesystem::exists(aside)) << c.what;
+    EXPECT_EQ(std::filesystem::file_size(aside), c.size) << c.what;
+    EXPECT_EQ(Head(aside), c.bytes.substr(0, std::min<size_t>({c.bytes.size(), c.size, 2428}))) << c.what;
+    // The new store takes what the user sets this run.
+    EXPECT_EQ(std::filesystem::file_size(ConfigFile()), kFileSize) << c.what;
+    ASSERT_EQ(store.SetKLineOption0(42), 1);
+    store.Close();
+    EXPECT_EQ(Word(Head(ConfigFile()), 2340), 42u) << c.what;
   }
 }
 
@@ -307,43 +318,117 @@ TEST_F(CongfigTest, AFileThatCannotBeReadIsKeptAndTheLoadFails) {
   EXPECT_EQ(kiv::test::ReadFileBytes(folderPath + "/inside"), "kept");
 }
 
-TEST_F(CongfigTest, ServersNoLongerOfferedRebuildTheFile) {
-  WriteList(kTwoServers);
-  {
-    CCongfig store(Options());
-    ASSERT_EQ(store.Load(ConfigFile(), "KivCfg"), 1);
-    ASSERT_EQ(store.SetKLineOption0(42), 1);
-  }
+TEST_F(CongfigTest, ServersNoLongerOfferedAreRebuiltInPlaceAndTheSettingsStay) {
+  const std::string kMovedHost = "Data1Ip,10.0.0.7&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n";
   struct Case {
     const char* what;
     std::string csv;
-    bool rebuilt;
+    CongfigLoadOutcome outcome;
   };
   const Case cases[] = {
-      {"same list", kTwoServers, false},
-      {"label changed", "Data1Ip,10.0.0.1&上海电信二\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n", true},
-      {"further server changed", "Data1Ip,10.0.0.1&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.9:8080&董监高\n", true},
-      {"empty list", "", true},
+      {"same list", kTwoServers, CongfigLoadOutcome::kOpened},
+      {"label changed", "Data1Ip,10.0.0.1&上海电信二\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n",
+       CongfigLoadOutcome::kRebuilt},
+      {"host moved", kMovedHost, CongfigLoadOutcome::kRebuilt},
+      {"data server's port given", "Data1Ip,10.0.0.1:7709&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n",
+       CongfigLoadOutcome::kRebuilt},
+      {"further server's port changed", "Data1Ip,10.0.0.1&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8081&董监高\n",
+       CongfigLoadOutcome::kRebuilt},
+      {"one server left", "Data1Ip,10.0.0.3&上海电信一\n", CongfigLoadOutcome::kRebuilt},
+      {"empty list", "", CongfigLoadOutcome::kRebuilt},
   };
+  LoginRecord login;
+  std::memset(&login, 0, sizeof(login));
+  std::strcpy(login.userName, "ry0001");
+  MASlot averages[8];
+  for (int slot = 0; slot < 8; ++slot) {
+    const int periods[5] = {7, 14, 28, 56, 112};
+    for (int i = 0; i < 5; ++i) {
+      averages[slot].group1[i] = {periods[i], 0x123456u + static_cast<uint32_t>(i)};
+      averages[slot].group2[i] = {periods[i] + 1, 0x654321u + static_cast<uint32_t>(i)};
+    }
+  }
   for (const Case& c : cases) {
+    std::filesystem::remove(ConfigFile());
     WriteList(kTwoServers);
     {
       CCongfig store(Options());
       ASSERT_EQ(store.Load(ConfigFile(), "KivCfg"), 1);
+      for (int slot = 1; slot <= 8; ++slot) {
+        ASSERT_EQ(store.SetMAParams(averages, 1, slot), 1);
+        ASSERT_EQ(store.SetMAParams(averages, 2, slot), 1);
+      }
       ASSERT_EQ(store.SetKLineOption0(42), 1);
+      ASSERT_EQ(store.SetKLineOption1(43), 1);
+      ASSERT_EQ(store.SetLoginRecord(login), 1);
+      ASSERT_EQ(store.SetServerAt(Record("10.0.0.2", "上海联通二"), 2), 1);
     }
+    const std::string before = Head(ConfigFile());
     WriteList(c.csv);
-    CCongfig store(Options());
-    ASSERT_EQ(store.Load(ConfigFile(), "KivCfg"), 1) << c.what;
-    uint32_t option = 0;
-    ASSERT_EQ(store.GetKLineOption0(option), 1);
-    EXPECT_EQ(option, c.rebuilt ? 0u : 42u) << c.what;
+    {
+      CCongfig store(Options());
+      ASSERT_EQ(store.Load(ConfigFile(), "KivCfg"), 1) << c.what;
+      EXPECT_EQ(store.LastLoadOutcome(), c.outcome) << c.what;
+    }
+    const std::string after = Head(ConfigFile());
+    // The user's part stays byte for byte: averages, option words, login.
+    EXPECT_EQ(after.substr(1700), before.substr(1700)) << c.what;
+    if (c.outcome == CongfigLoadOutcome::kOpened) continue;
+    // The server part is what a new file made from this list holds.
+    std::filesystem::remove(folder_.File("fresh.dat"));
+    {
+      CCongfig fresh(Options());
+      ASSERT_EQ(fresh.Load(folder_.File("fresh.dat"), "KivCfg"), 1);
+    }
+    EXPECT_EQ(after.substr(12, 1700 - 12), Head(folder_.File("fresh.dat")).substr(12, 1700 - 12)) << c.what;
+    // And the next start finds it sound.
+    CCongfig again(Options());
+    ASSERT_EQ(again.Load(ConfigFile(), "KivCfg"), 1);
+    EXPECT_EQ(again.LastLoadOutcome(), CongfigLoadOutcome::kOpened) << c.what;
     if (std::string(c.what) == "label changed") {
       ServerRecord r;
-      ASSERT_EQ(store.GetCurrentServer(r), 1);
+      ASSERT_EQ(again.GetCurrentServer(r), 1);
       EXPECT_EQ(CCongfig::ServerLabelKind(r), 3);
     }
   }
+}
+
+TEST_F(CongfigTest, TheFileIsTheUsersAloneAndANewOneSaysSo) {
+  WriteList(kTwoServers);
+  struct stat info;
+  {
+    CCongfig store(Options());
+    ASSERT_EQ(store.Load(ConfigFile(), "KivCfg"), 1);
+    EXPECT_EQ(store.LastLoadOutcome(), CongfigLoadOutcome::kCreated);
+  }
+  ASSERT_EQ(::stat(ConfigFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // A file an earlier version made readable by all is narrowed when opened.
+  ASSERT_EQ(::chmod(ConfigFile().c_str(), 0644), 0);
+  {
+    CCongfig store(Options());
+    ASSERT_EQ(store.Load(ConfigFile(), "KivCfg"), 1);
+    EXPECT_EQ(store.LastLoadOutcome(), CongfigLoadOutcome::kOpened);
+  }
+  ASSERT_EQ(::stat(ConfigFile().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(CongfigTest, AFifoInPlaceOfTheFileIsRefusedAtOnceAndKept) {
+  WriteList(kTwoServers);
+  ASSERT_EQ(::mkfifo(ConfigFile().c_str(), 0600), 0);
+  // Nobody writes to the FIFO: a blocking open would never return.
+  const kiv::test::ChildRun run = kiv::test::RunInChild([&] {
+    CCongfig store(Options());
+    const int loaded = store.Load(ConfigFile(), "KivCfg");
+    return std::to_string(loaded) + (store.LastLoadOutcome() == CongfigLoadOutcome::kFailed ? " failed" : " other");
+  });
+  ASSERT_TRUE(run.exited) << run.Describe();
+  EXPECT_EQ(run.report, "0 failed");
+  struct stat info;
+  ASSERT_EQ(::lstat(ConfigFile().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_FALSE(std::filesystem::exists(CCongfig::DamagedFilePath(ConfigFile())));
 }
 
 TEST(CongfigLabelTest, KnowsThreeLabels) {

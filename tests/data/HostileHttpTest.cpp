@@ -141,4 +141,89 @@ TEST(HostileHttpTest, HttpGetEndsATrickledReplyAtItsDeadline) {
   ExpectPeakBelow(run, 16 * kMiB);
 }
 
+TEST(HostileHttpTest, ABodyOfAnotherLengthThanAnnouncedFailsOnEveryTransport) {
+  struct Case {
+    const char* what;
+    size_t announced;
+    size_t sent;
+    // What each client makes of it: HttpGet, AsioHttpGet, HttpGetText.
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"cut at half", 100000, 50000, "0 -1 0"},
+      {"cut at the last byte", 100000, 99999, "0 -1 0"},
+      {"longer than announced", 50000, 100000, "1 -1 1"},  // HttpGet takes the announced bytes only
+      {"as announced", 100000, 100000, "1 1 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostileServer server(HostileServer::BodyOfWrongLength(c.announced, c.sent));
+    ASSERT_TRUE(server.ok());
+    const ChildRun run = RunInChild([&] {
+      std::string body;
+      DWORD error = 0;
+      const bool got = HttpGet(server.Url("/x"), body, error);
+      const bool whole = !got || body.size() == c.announced;
+      std::string io = server.Url("/x");
+      int status = 0;
+      AsioHttpGet(io, status);
+      std::string text;
+      const int textResult = HttpGetText(server.Url("/x"), nullptr, text, error);
+      const bool textWhole = textResult == 0 || text.size() == c.announced;
+      return std::to_string(got) + " " + std::to_string(status) + " " + std::to_string(textResult) +
+             (whole && textWhole ? "" : " (a body of another length)");
+    });
+    ASSERT_TRUE(run.exited) << run.Describe();
+    EXPECT_EQ(run.report, c.outcome);
+  }
+}
+
+TEST(HostileHttpTest, TextHasOneDeadlineAcrossItsTransports) {
+  // A server that trickles a byte every 50 ms never falls silent: only the
+  // whole-call deadline ends each transport, which once took three times it.
+  HostileServer server(HostileServer::TrickledBody(std::chrono::milliseconds(50)));
+  ASSERT_TRUE(server.ok());
+  HttpSettingsScope scope(kiv::HttpLimits(), kiv::HttpTimeouts{5000, 5000, 60000});
+  struct Case {
+    const char* what;
+    long processWideMs;
+    kiv::HttpCallBounds bounds;
+  };
+  const Case cases[] = {
+      {"the process-wide deadline", 3000, kiv::HttpCallBounds{}},
+      {"the call's own deadline", 60000, kiv::HttpCallBounds{3000, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kiv::SetHttpTimeouts(kiv::HttpTimeouts{5000, 5000, c.processWideMs});
+    const ChildRun run = RunInChild([&] {
+      const auto start = std::chrono::steady_clock::now();
+      std::string text;
+      DWORD error = 0;
+      const int result = HttpGetText(server.Url("/api"), nullptr, text, error, c.bounds);
+      const auto seconds =
+          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+      return std::to_string(result) + (seconds < 8 ? " before 8 s" : " after " + std::to_string(seconds) + " s");
+    });
+    ASSERT_TRUE(run.exited) << run.Describe();
+    EXPECT_EQ(run.report, "0 before 8 s");
+  }
+}
+
+TEST(HostileHttpTest, ACallsOwnBodyLimitHoldsOnEveryTransport) {
+  HostileServer server(HostileServer::EndlessBody());
+  ASSERT_TRUE(server.ok());
+  HttpSettingsScope scope(kiv::HttpLimits(), kiv::HttpTimeouts{5000, 5000, 60000});
+  const ChildRun run = RunInChild([&] {
+    std::string text;
+    DWORD error = 0;
+    const int result = HttpGetText(server.Url("/api"), nullptr, text, error, kiv::HttpCallBounds{0, 64 * 1024});
+    return std::to_string(result) + " " + std::to_string(text.size());
+  });
+  ASSERT_TRUE(run.exited) << run.Describe();
+  EXPECT_EQ(run.report, "0 0");
+  EXPECT_EQ(server.Connections(), 3);
+  ExpectPeakBelow(run, 16 * kMiB, "three endless bodies at 64 KiB");
+}
+
 }  // namespace

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <random>
 #include <vector>
+
+#include "platform/sys/CodePage.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 
@@ -41,6 +45,52 @@ std::unique_ptr<char[]> Buffer(const std::string& bytes) {
   auto buffer = std::make_unique<char[]>(bytes.size());
   std::memcpy(buffer.get(), bytes.data(), bytes.size());
   return buffer;
+}
+
+TEST(ConvertCodePage, AReplyConvertedInPiecesReadsAsConvertedWhole) {
+  // Sequences cut at every place a piece could end: whole characters,
+  // cut ones, runs of continuation bytes, four-byte characters.
+  struct Case {
+    const char* what;
+    std::string unit;
+  };
+  const Case cases[] = {
+      {"three-byte characters", kUtf8},
+      {"a cut character between whole ones", kUtf8 + "\xe4\xb8" + kUtf8},
+      {"runs of continuation bytes", "\x80\x81\x82\x83\x84a"},
+      {"four-byte characters", "\xf0\x9f\x98\x80x"},
+      {"overlong and out-of-range leads", "\xc0\xaf\xf5\x80\xed\xa0\x80"},
+  };
+  std::mt19937 random(7);
+  for (const Case& c : cases) {
+    for (size_t length : {size_t(65535), size_t(65536), size_t(65537), size_t(200000)}) {
+      std::string text;
+      while (text.size() < length) text += c.unit;
+      text.resize(length);
+      std::string converted = text;
+      ConvertCodePage(converted, false);
+      EXPECT_EQ(converted, kiv::Utf8ToGbk(text)) << c.what << ", " << length << " bytes";
+    }
+  }
+  std::string noise(300000, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random());
+  std::string converted = noise;
+  ConvertCodePage(converted, false);
+  EXPECT_EQ(converted, kiv::Utf8ToGbk(noise)) << "random bytes";
+}
+
+TEST(ConvertCodePage, AReplyCostsItsTextAndItsResultOnly) {
+  // A reply of 64 MiB of Chinese text (GBK: two thirds of it).
+  constexpr size_t kReply = size_t(64) << 20;
+  const kiv::test::ChildRun run = kiv::test::RunInChild([&] {
+    std::string text;
+    text.reserve(kReply);
+    while (text.size() + kUtf8.size() <= kReply) text += kUtf8;
+    ConvertCodePage(text, false);
+    return std::to_string(text.size());
+  });
+  ASSERT_TRUE(run.exited) << run.Describe();
+  ExpectPeakBelow(run, kReply * 2 + 8 * kiv::test::kMiB, "the text and its result");
 }
 
 TEST(Utf8ToAnsiInPlace, ConvertsAndZeroFillsTheBuffer) {

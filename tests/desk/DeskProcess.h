@@ -65,6 +65,7 @@ class DeskProcess {
   DeskProcess& operator=(const DeskProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Waits (bounded) for the process to end: its exit status, 128 + signal
   // when a signal ended it, -1 when it did not end in time.
   int Wait(std::chrono::milliseconds bound = std::chrono::seconds(60)) {

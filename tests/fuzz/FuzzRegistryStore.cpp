@@ -35,10 +35,16 @@ bool SameStore(const kiv::registry::Store& a, const kiv::registry::Store& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
   for (bool cut : {false, true}) {
-    const kiv::registry::Store store = kiv::registry::ParseStore(content, cut);
-    for (const auto& key : store.keys) {
+    kiv::registry::Store store = kiv::registry::ParseStore(content, cut);
+    Check(store.keys.size() <= kiv::registry::kMaxStoreKeys);
+    for (auto& key : store.keys) {
       Check(store.Exists(key.path));
-      for (const auto& value : key.values) Check(value.data.size() <= KIV_REGISTRY_MAX_VALUE_BYTES);
+      // The indexes find every key and value where it is.
+      Check(store.Find(key.path) == &key);
+      for (auto& value : key.values) {
+        Check(value.data.size() <= KIV_REGISTRY_MAX_VALUE_BYTES);
+        Check(key.Find(value.name) == &value);
+      }
     }
     const std::string written = kiv::registry::SerialiseStore(store);
     const kiv::registry::Store again = kiv::registry::ParseStore(written, false);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/TextConvert.h"
+#include "platform/sys/CodePage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
@@ -25,5 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ConvertCodePage(text, true);
   std::string other(reinterpret_cast<const char*>(data), size);
   ConvertCodePage(other, false);
+  // Converted in pieces, a reply must read exactly as converted whole.
+  if (size > 0 && other != kiv::Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(data), size))) {
+    __builtin_trap();
+  }
   return 0;
 }

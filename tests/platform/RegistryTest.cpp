@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/sys/Registry.h"
+#include "platform/sys/RegistryStore.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -284,6 +285,72 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadWholeIsNeverReplaced) {
             ERROR_CANTWRITE);
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);  // no temporary file
+}
+
+TEST_F(RegistryTest, AStoreOfMoreKeysThanItsBoundReadsInPartAndIsNeverReplaced) {
+  // 20,000 keys, about 1.3 MB: far more than the program ever keeps.
+  std::string text;
+  for (int k = 0; k < 20000; ++k) {
+    text += "[Software\\Flood\\Key" + std::to_string(k) + "]\nName=1:value" + std::to_string(k) + "\n";
+  }
+  text += "[Software\\Moravel\\KivDesk]\nUserName=1:ry0001\n";
+  const kiv::registry::Store parsed = kiv::registry::ParseStore(text, false);
+  EXPECT_EQ(parsed.keys.size(), kiv::registry::kMaxStoreKeys);
+  EXPECT_TRUE(parsed.keysCut);
+
+  WriteRaw(text);
+  HKEY key = nullptr;
+  ASSERT_EQ(Open("Software\\Flood\\Key17", &key), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key, "Name"), "value17");
+  EXPECT_EQ(SetText(key, "Name", "changed"), ERROR_CANTWRITE);
+  RegCloseKey(key);
+  EXPECT_EQ(Open(kKey, &key), ERROR_FILE_NOT_FOUND);  // beyond the bound
+  EXPECT_TRUE(ReadRaw() == text) << "the file was rewritten";
+}
+
+TEST_F(RegistryTest, KeysAndValuesAreFoundByTheirIndexAfterEveryChange) {
+  kiv::registry::Store store;
+  kiv::registry::StoredKey& key = store.FindOrAdd("Software\\Moravel\\KivDesk");
+  for (const char* name : {"A", "b", "C", "d"}) key.Set({name, REG_SZ, name});
+  key.Set({"B", REG_DWORD, "new"});  // replaces "b", keeps its place and its name
+  ASSERT_TRUE(key.Remove("a"));
+  EXPECT_FALSE(key.Remove("a"));
+  struct Case {
+    const char* name;
+    const char* data;  // null: none
+  };
+  const Case cases[] = {{"A", nullptr}, {"b", "new"}, {"B", "new"}, {"c", "C"}, {"D", "d"}, {"e", nullptr}};
+  for (const Case& c : cases) {
+    const kiv::registry::StoredValue* value = key.Find(c.name);
+    EXPECT_EQ(value ? value->data : std::string("<none>"), c.data ? c.data : "<none>") << c.name;
+  }
+  ASSERT_EQ(key.values.size(), 3u);
+  EXPECT_EQ(key.values[0].name, "b");
+  EXPECT_EQ(store.Find("software\\MORAVEL\\kivdesk"), &store.keys[0]);
+  for (const char* path : {"", "SOFTWARE", "software\\moravel", "Software\\Moravel\\KivDesk"}) {
+    EXPECT_TRUE(store.Exists(path)) << path;
+  }
+  for (const char* path : {"Soft", "Software\\Moravel\\KivDesk\\Below", "Software\\Mora"}) {
+    EXPECT_FALSE(store.Exists(path)) << path;
+  }
+  // Written and read back, the index finds the same.
+  kiv::registry::Store again = kiv::registry::ParseStore(kiv::registry::SerialiseStore(store), false);
+  ASSERT_NE(again.Find("SOFTWARE\\moravel\\KIVDESK"), nullptr);
+  EXPECT_EQ(again.Find("SOFTWARE\\moravel\\KIVDESK")->Find("c")->data, "C");
+}
+
+TEST_F(RegistryTest, AChangeByAnotherWriterIsSeenAtTheNextCall) {
+  HKEY key = Create(kKey);
+  ASSERT_EQ(SetText(key, "Value", "ours"), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key, "Value"), "ours");
+  // Another process replaces the file, and then rewrites it in place with
+  // the same size at once: each read sees the file as it is.
+  const std::string theirs = "[Software\\Moravel\\KivDesk]\nValue=1:them\n";
+  WriteRaw(theirs);
+  EXPECT_EQ(Query(key, "Value"), "them");
+  WriteRaw("[Software\\Moravel\\KivDesk]\nValue=1:they\n");
+  EXPECT_EQ(Query(key, "Value"), "they");
+  RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, StoreLivesUnderTheXdgConfigFolder) {

@@ -36,7 +36,18 @@ class HostileServer {
     std::string piece;        // then repeated; empty: silence after the opening
     std::chrono::milliseconds interval{0};
     std::chrono::milliseconds lifetime{60000};
+    bool closeAfterOpening = false;  // the opening is all: then the server closes
   };
+
+  // A head that announces `announced` body bytes, then `sent` of them (more
+  // or fewer), then the end of the connection.
+  static Script BodyOfWrongLength(size_t announced, size_t sent) {
+    Script s;
+    s.opening = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) +
+                "\r\nConnection: close\r\n\r\n" + std::string(sent, 'b');
+    s.closeAfterOpening = true;
+    return s;
+  }
 
   // "200 OK" without a length, then body bytes without end.
   static Script EndlessBody() {
@@ -191,6 +202,7 @@ class HostileServer {
   void Serve(int fd) {
     const auto end = std::chrono::steady_clock::now() + script_.lifetime;
     if (!ReadRequest(fd, end) || !SendAll(fd, script_.opening, end)) return;
+    if (script_.closeAfterOpening) return;
     for (;;) {
       if (script_.piece.empty() || script_.interval.count() > 0) {
         // Pause, watching for the client to leave.
