@@ -172,12 +172,21 @@ struct UiState {
   BYTE asyncKeys[256] = {};  // as the device reports them now
   std::string imeResult;     // of the WM_IME_COMPOSITION being handled
   std::deque<std::string> imeQueue;  // results of routed, unretrieved compositions
-  // Double-click detection.
   // The window the last key press went to: the character of that key goes
   // there too, even when the press made another window take the focus
   // before the character was read (a search pop-up opened by the first
   // digit must not get that digit a second time).
   HWND lastKeyDownHwnd = nullptr;
+  // Where each key's press went (by virtual key): the window and its
+  // top-level window. A press that closed its own top-level window (Escape
+  // or Enter in a pop-up) keeps its release: the owner that has the focus
+  // now never saw the press and must not act on the key.
+  struct KeyPress {
+    HWND window = nullptr;
+    HWND root = nullptr;
+  };
+  KeyPress keyPresses[256];
+  // Double-click detection.
   HWND lastClickHwnd = nullptr;
   UINT lastClickMsg = 0;
   uint64_t lastClickMs = 0;
