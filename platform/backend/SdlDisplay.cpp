@@ -187,6 +187,11 @@ struct SdlDisplay::Impl {
   // A window of ours went away or was clicked: give the X input focus back
   // to the active window if it is nowhere now.
   bool checkFocus = false;
+
+  // The X server is gone: SDL is asked nothing more (its calls would wait
+  // for replies that never come) while the program ends; its windows are
+  // left as they are.
+  bool Gone() const { return xFd >= 0 && X11ConnectionLost(); }
   std::map<HCURSOR, SDL_Cursor*> cursors;
   bool unshapedTraced = false;  // said once that regions show as bounding boxes
 
@@ -366,6 +371,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
 SdlDisplay::SdlDisplay() : impl_(std::make_unique<Impl>()) {}
 
 SdlDisplay::~SdlDisplay() {
+  if (impl_->Gone()) {
+    ::close(impl_->wakeFd);
+    return;
+  }
   for (auto& s : impl_->shown) SDL_DestroyWindow(s.second.window);
   for (auto& c : impl_->cursors) SDL_FreeCursor(c.second);
   SDL_StopTextInput();
@@ -389,6 +398,7 @@ CRect SdlDisplay::WorkArea() const {
 }
 
 void SdlDisplay::TopLevelChanged(HWND top) {
+  if (impl_->Gone()) return;
   SdlOwnedAllocations sdlOwned;
   win::Window* w = win::Get(top);
   // A minimised window keeps its SDL window, iconified, so that the desktop
@@ -491,6 +501,7 @@ void SdlDisplay::ContentChanged(HWND top, const RECT&) {
 }
 
 void SdlDisplay::Flush() {
+  if (impl_->Gone()) return;
   SdlOwnedAllocations sdlOwned;
   for (auto& s : impl_->shown) {
     if (s.second.dirty && !s.second.iconified) impl_->Present(s.first, s.second);
@@ -503,7 +514,7 @@ void SdlDisplay::WaitForEvents(int timeoutMs) {
     // What SDL and Xlib hold already is taken first: poll sees only what
     // is still unread on the connection.
     PollEvents();
-    if (!X11ConnectionLost() && X11EventsWaiting()) {
+    if (!impl_->Gone() && X11EventsWaiting()) {
       PollEvents();
       return;
     }
@@ -515,7 +526,7 @@ void SdlDisplay::WaitForEvents(int timeoutMs) {
     fds[1].events = POLLIN;
     fds[1].revents = 0;
     // A lost connection is waited on no more; the quit is on its way.
-    const nfds_t count = X11ConnectionLost() ? 1 : 2;
+    const nfds_t count = impl_->Gone() ? 1 : 2;
     ::poll(fds, count, timeoutMs < 0 ? -1 : timeoutMs);
     uint64_t wakes = 0;
     while (::read(impl_->wakeFd, &wakes, sizeof wakes) > 0) {
@@ -534,6 +545,7 @@ void SdlDisplay::WaitForEvents(int timeoutMs) {
 }
 
 void SdlDisplay::PollEvents() {
+  if (impl_->Gone()) return;
   SDL_Event e;
   for (;;) {
     {
@@ -558,6 +570,7 @@ void SdlDisplay::Wake() {
 }
 
 void SdlDisplay::SetCursorShape(HCURSOR cursor) {
+  if (impl_->Gone()) return;
   SdlOwnedAllocations sdlOwned;
   const win::CursorInfo* info = win::CursorInfoOf(cursor);
   if (!info) {
@@ -582,9 +595,12 @@ void SdlDisplay::SetCursorShape(HCURSOR cursor) {
   if (c) SDL_SetCursor(c);
 }
 
-void SdlDisplay::WarpPointer(POINT screen) { SDL_WarpMouseGlobal(screen.x, screen.y); }
+void SdlDisplay::WarpPointer(POINT screen) {
+  if (!impl_->Gone()) SDL_WarpMouseGlobal(screen.x, screen.y);
+}
 
 bool SdlDisplay::PointerPosition(POINT* screen) const {
+  if (impl_->Gone()) return false;
   // X11 tells where the pointer is anywhere on the screen; other drivers
   // answer for the focused window only, which is no screen position.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -606,6 +622,7 @@ bool SdlDisplay::PointerPosition(POINT* screen) const {
 }
 
 bool SdlDisplay::DockInSystemTray(HWND top) {
+  if (impl_->Gone()) return false;
   auto it = impl_->shown.find(top);
   if (it == impl_->shown.end()) return false;
   SdlOwnedAllocations sdlOwned;
