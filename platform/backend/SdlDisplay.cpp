@@ -175,6 +175,11 @@ struct SdlDisplay::Impl {
     bool dirty = true;
   };
   std::map<HWND, Shown> shown;
+  // SDL windows of top-level windows that hid or went, destroyed at the
+  // next Flush, after the windows shown meanwhile were presented: a window
+  // that shows where another goes (a tray icon where the main window hid)
+  // is on the screen before the other leaves it, never a moment after.
+  std::vector<SDL_Window*> leaving;
   std::vector<HWND> stacking;  // bottom to top, as last shown
   // Wake-ups. On X11, Wake writes to wakeFd and the UI thread waits in
   // poll on it beside the X connection (xFd), never in SDL's own wait,
@@ -232,8 +237,14 @@ struct SdlDisplay::Impl {
   void Hide(HWND h) {
     auto it = shown.find(h);
     if (it == shown.end()) return;
-    SDL_DestroyWindow(it->second.window);
+    leaving.push_back(it->second.window);
     shown.erase(it);
+  }
+
+  void DestroyLeaving() {
+    if (leaving.empty()) return;
+    for (SDL_Window* window : leaving) SDL_DestroyWindow(window);
+    leaving.clear();
     // Without a window manager SDL gave the X input focus to each window
     // it showed, to revert to nothing when that window goes; the keyboard
     // would reach no window of ours until the next one shows.
@@ -376,6 +387,7 @@ SdlDisplay::~SdlDisplay() {
     return;
   }
   for (auto& s : impl_->shown) SDL_DestroyWindow(s.second.window);
+  impl_->DestroyLeaving();
   for (auto& c : impl_->cursors) SDL_FreeCursor(c.second);
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -506,6 +518,7 @@ void SdlDisplay::Flush() {
   for (auto& s : impl_->shown) {
     if (s.second.dirty && !s.second.iconified) impl_->Present(s.first, s.second);
   }
+  impl_->DestroyLeaving();
   impl_->RestoreFocus();
 }
 

@@ -256,6 +256,12 @@ gdi::Region VisibleClientRegion(Window* w);  // client coordinates
 // The pixels of a region handle (empty for null).
 gdi::Region RegionFromHandle(HRGN region);
 
+// Told after the display whenever a top-level window is made, shown,
+// hidden, moved, sized, restacked or destroyed (the tray icons keep off the
+// program's windows by it). It runs in the middle of the change: it may
+// post, never change windows. Null: none.
+void SetTopLevelWatcher(void (*watcher)(HWND top));
+
 // Input (Input.cpp).
 // Routes the oldest raw input event into t.routedInput (zero or more
 // messages); false when there is none.

@@ -2,7 +2,10 @@
 // added with Shell_NotifyIcon (platform/sys/TrayIcon.h) shows as a small
 // top-most tool window at the screen's bottom right, the newest leftmost,
 // that never takes activation; on an X11 screen whose desktop runs a system
-// tray it is docked there instead. Mouse events on it (moves, presses,
+// tray it is docked there instead. Undocked, it hides while a window of the
+// program covers its place (a window maximised over the whole screen of a
+// bare X server, whose index ticker and clock it would hide) and shows
+// again when none does (the program's windows gone to the tray). Mouse events on it (moves, presses,
 // releases and double clicks of either button) become the icon's callback
 // messages through TrayIconEvent, as the desktop's tray would send them.
 //
@@ -58,8 +61,16 @@ class TrayIconWindow : public CWnd {
   void OnLButtonDblClk(UINT flags, CPoint point) override;
   void OnRButtonDown(UINT flags, CPoint point) override;
   void OnRButtonUp(UINT flags, CPoint point) override;
+  // The program's top-level windows changed (posted by the window system's
+  // watcher): every undocked icon looks again whether it is covered.
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Whether a shown, not minimised top-level window other than the icons
+  // overlaps this one's place.
+  bool Covered() const;
+  // Undocked: hidden while covered, shown otherwise.
+  void ShowUnlessCovered();
   static CRect SlotRect(int slot);
   void Report(UINT mouseMessage);
 

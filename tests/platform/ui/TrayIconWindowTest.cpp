@@ -101,6 +101,73 @@ TEST_F(TrayIconWindowTest, AnAddedIconShowsAtTheBottomRightWithItsOwnCopyOfThePi
   EXPECT_EQ(r2, r);
 }
 
+// Where no tray takes the icons (a bare X server, whose work area is the
+// whole screen), a window over the icons' place (the main window maximised
+// there, its index ticker and clock under the icons) hides them; they come
+// back once no window covers the place, so the user can still get the
+// program back from the tray.
+struct CoveringCase {
+  const char* name;
+  int uncover;  // how the covering window leaves the icon's place
+};
+enum { kHide, kMinimise, kMoveAway, kDestroy };
+
+class TrayIconCoveringTest : public TrayIconWindowTest, public ::testing::WithParamInterface<CoveringCase> {};
+
+TEST_P(TrayIconCoveringTest, AnUndockedIconHidesUnderAWindowOverItsPlaceAndShowsWhenItGoes) {
+  TestWnd* dialog = Top("dialog", CRect(100, 100, 400, 350));
+  ASSERT_TRUE(AddIcon(dialog->m_hWnd, kIconId, 179));
+  ASSERT_TRUE(AddIcon(dialog->m_hWnd, kIconId + 1, 120));
+  ui::TrayIconWindow* first = ui::TrayIconWindowOf(dialog->m_hWnd, kIconId);
+  ui::TrayIconWindow* second = ui::TrayIconWindowOf(dialog->m_hWnd, kIconId + 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_FALSE(first->Docked());
+  Pump();
+  EXPECT_TRUE(::IsWindowVisible(first->m_hWnd));
+  const CSize screen(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+  CRect r;
+  first->GetWindowRect(&r);
+
+  // Over the first icon's place only: it hides, the second stays.
+  TestWnd* cover = Top("cover", CRect(screen.cx - 20, screen.cy - 300, screen.cx, screen.cy));
+  Pump();
+  EXPECT_FALSE(::IsWindowVisible(first->m_hWnd));
+  EXPECT_TRUE(::IsWindowVisible(second->m_hWnd));
+  EXPECT_NE(Screen().ScreenPixel(r.left + 4, r.CenterPoint().y), kIconBlue);
+  // Over the whole screen: both hide.
+  cover->MoveWindow(0, 0, screen.cx, screen.cy);
+  Pump();
+  EXPECT_FALSE(::IsWindowVisible(first->m_hWnd));
+  EXPECT_FALSE(::IsWindowVisible(second->m_hWnd));
+  // A window elsewhere changes nothing.
+  Top("elsewhere", CRect(10, 10, 60, 60));
+  Pump();
+  EXPECT_FALSE(::IsWindowVisible(first->m_hWnd));
+
+  switch (GetParam().uncover) {
+    case kHide: cover->ShowWindow(SW_HIDE); break;
+    case kMinimise: cover->ShowWindow(SW_MINIMIZE); break;
+    case kMoveAway: cover->MoveWindow(0, 0, 300, 250); break;
+    case kDestroy: cover->DestroyWindow(); break;
+  }
+  Pump();
+  EXPECT_TRUE(::IsWindowVisible(first->m_hWnd));
+  EXPECT_TRUE(::IsWindowVisible(second->m_hWnd));
+  EXPECT_EQ(Screen().ScreenPixel(r.left + 4, r.CenterPoint().y), kIconBlue);
+  // Still the icons' own windows: the pointer on them reaches the callback.
+  callbacks_.clear();
+  Screen().Click(r.CenterPoint());
+  Pump();
+  EXPECT_FALSE(MouseMessages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrayIconCoveringTest,
+                         ::testing::Values(CoveringCase{"hidden", kHide}, CoveringCase{"minimised", kMinimise},
+                                           CoveringCase{"moved_away", kMoveAway},
+                                           CoveringCase{"destroyed", kDestroy}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TrayIconWindowTest, PointerEventsOnTheIconBecomeItsCallbackMessages) {
   TestWnd* dialog = Top("dialog", CRect(100, 100, 400, 350));
   TestWnd* other = Top("other", CRect(500, 100, 600, 200));
