@@ -457,7 +457,13 @@ void SdlDisplay::TopLevelChanged(HWND top) {
     }
     s.iconified = minimized;
   }
-  if (w->rect.TopLeft() != s.rect.TopLeft()) SDL_SetWindowPosition(s.window, w->rect.left, w->rect.top);
+  if (w->rect.TopLeft() != s.rect.TopLeft()) {
+    SDL_SetWindowPosition(s.window, w->rect.left, w->rect.top);
+    // What comes onto the screen has no pixels there yet (a window moved
+    // in from off the screen): presented at the next flush, not at the
+    // server's exposure later.
+    s.dirty = true;
+  }
   if (w->rect.Size() != s.rect.Size()) {
     SDL_SetWindowSize(s.window, w->rect.Width(), w->rect.Height());
     s.dirty = true;

@@ -97,26 +97,33 @@ CRect TrayIconWindow::SlotRect(int slot) {
   return CRect(right - kSize, screen.cy - kSize, right, screen.cy);
 }
 
+CRect TrayIconWindow::AsideRect(int slot) {
+  const CSize screen = CurrentDisplay().ScreenSize();
+  const int left = screen.cx + slot * kSize;
+  return CRect(left, screen.cy - kSize, left + kSize, screen.cy);
+}
+
 BOOL TrayIconWindow::Show(int slot) {
+  slot_ = slot;
   if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "KivTrayIcon", "", WS_POPUP, SlotRect(slot),
                 nullptr, 0)) {
     return FALSE;
   }
   ShowWindow(SW_SHOWNA);
   docked_ = CurrentDisplay().DockInSystemTray(m_hWnd);
-  ShowUnlessCovered();
+  KeepOffCoveringWindows();
   return TRUE;
 }
 
 void TrayIconWindow::Place(int slot) {
+  slot_ = slot;
   const CRect r = SlotRect(slot);
   SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowUnlessCovered();
+  KeepOffCoveringWindows();
 }
 
 bool TrayIconWindow::Covered() const {
-  CRect mine;
-  GetWindowRect(&mine);
+  const CRect mine = SlotRect(slot_);
   for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
     if (h == m_hWnd || IsTrayWindow(h) || !::IsWindowVisible(h) || ::IsIconic(h)) continue;
     CRect r;
@@ -127,17 +134,21 @@ bool TrayIconWindow::Covered() const {
   return false;
 }
 
-void TrayIconWindow::ShowUnlessCovered() {
+void TrayIconWindow::KeepOffCoveringWindows() {
   if (docked_ || !m_hWnd) return;
-  const bool show = !Covered();
-  if (show != (IsWindowVisible() != FALSE)) ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+  // Set aside, not hidden: the window stays (and comes back) without being
+  // made anew on the screen.
+  const CRect place = Covered() ? AsideRect(slot_) : SlotRect(slot_);
+  CRect now;
+  GetWindowRect(&now);
+  if (now != place) SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT TrayIconWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != WM_KIV_TRAY_COVERAGE) return CWnd::OnMessage(msg, wParam, lParam);
   g_coveragePosted = false;
   DropDeadTrayWindows();
-  for (auto& window : TrayWindows()) window->ShowUnlessCovered();
+  for (auto& window : TrayWindows()) window->KeepOffCoveringWindows();
   return 0;
 }
 

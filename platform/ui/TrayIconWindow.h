@@ -2,10 +2,11 @@
 // added with Shell_NotifyIcon (platform/sys/TrayIcon.h) shows as a small
 // top-most tool window at the screen's bottom right, the newest leftmost,
 // that never takes activation; on an X11 screen whose desktop runs a system
-// tray it is docked there instead. Undocked, it hides while a window of the
-// program covers its place (a window maximised over the whole screen of a
-// bare X server, whose index ticker and clock it would hide) and shows
-// again when none does (the program's windows gone to the tray). Mouse events on it (moves, presses,
+// tray it is docked there instead. Undocked, it is set aside (just right of
+// the screen) while a window of the program covers its place (a window
+// maximised over the whole screen of a bare X server, whose index ticker
+// and clock it would hide) and comes back when none does (the program's
+// windows gone to the tray). Mouse events on it (moves, presses,
 // releases and double clicks of either button) become the icon's callback
 // messages through TrayIconEvent, as the desktop's tray would send them.
 //
@@ -67,15 +68,18 @@ class TrayIconWindow : public CWnd {
 
  private:
   // Whether a shown, not minimised top-level window other than the icons
-  // overlaps this one's place.
+  // overlaps this one's slot.
   bool Covered() const;
-  // Undocked: hidden while covered, shown otherwise.
-  void ShowUnlessCovered();
+  // Undocked: set aside while its slot is covered, in it otherwise.
+  void KeepOffCoveringWindows();
   static CRect SlotRect(int slot);
+  // Where an icon of a covered slot waits: off the screen's right edge.
+  static CRect AsideRect(int slot);
   void Report(UINT mouseMessage);
 
   HWND owner_;
   UINT id_;
+  int slot_ = 0;
   std::shared_ptr<gdi::Surface> picture_;
   bool docked_ = false;
 };
