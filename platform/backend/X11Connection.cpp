@@ -17,10 +17,10 @@ namespace {
 
 std::atomic<bool> g_lost{false};
 std::atomic<int> g_errors{0};
-void (*g_onLost)() = nullptr;
 
 #if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
 ::Display* g_display = nullptr;
+void (*g_onLost)() = nullptr;
 
 // An error reply: traced, and the program goes on (returning is what tells
 // Xlib so). The request that failed is named by its major and minor codes,
