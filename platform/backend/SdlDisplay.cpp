@@ -1,6 +1,9 @@
 #include "platform/backend/SdlDisplay.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -12,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/backend/X11Connection.h"
 #include "platform/backend/X11Shape.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/gdi/Surface.h"
@@ -148,6 +152,12 @@ bool ShownWithoutActivation(const win::Window* w) {
   return (w->exStyle & WS_EX_NOACTIVATE) != 0 || (w->exStyle & kPopUp) == kPopUp;
 }
 
+// The X server went away: the program ends through its own exit steps (the
+// modal loops end on the quit, and the main window's end saves what it
+// saves), not through Xlib's exit. Runs on the UI thread, inside the Xlib
+// call that found the connection gone.
+void QuitOnLostConnection() { ::PostQuitMessage(0); }
+
 }  // namespace
 
 struct SdlDisplay::Impl {
@@ -165,8 +175,28 @@ struct SdlDisplay::Impl {
     bool dirty = true;
   };
   std::map<HWND, Shown> shown;
+  // SDL windows of top-level windows that hid or went, destroyed at the
+  // next Flush, after the windows shown meanwhile were presented: a window
+  // that shows where another goes (a tray icon where the main window hid)
+  // is on the screen before the other leaves it, never a moment after.
+  std::vector<SDL_Window*> leaving;
   std::vector<HWND> stacking;  // bottom to top, as last shown
+  // Wake-ups. On X11, Wake writes to wakeFd and the UI thread waits in
+  // poll on it beside the X connection (xFd), never in SDL's own wait,
+  // which wakes by sending an X event to a window chosen when the wait
+  // began: a window destroyed since makes that a BadWindow error. Elsewhere
+  // (xFd -1) a wake-up is an SDL event of type wakeEvent.
+  int wakeFd = -1;
+  int xFd = -1;
   Uint32 wakeEvent = 0;
+  // A window of ours went away or was clicked: give the X input focus back
+  // to the active window if it is nowhere now.
+  bool checkFocus = false;
+
+  // The X server is gone: SDL is asked nothing more (its calls would wait
+  // for replies that never come) while the program ends; its windows are
+  // left as they are.
+  bool Gone() const { return xFd >= 0 && X11ConnectionLost(); }
   std::map<HCURSOR, SDL_Cursor*> cursors;
   bool unshapedTraced = false;  // said once that regions show as bounding boxes
 
@@ -207,8 +237,33 @@ struct SdlDisplay::Impl {
   void Hide(HWND h) {
     auto it = shown.find(h);
     if (it == shown.end()) return;
-    SDL_DestroyWindow(it->second.window);
+    leaving.push_back(it->second.window);
     shown.erase(it);
+  }
+
+  void DestroyLeaving() {
+    if (leaving.empty()) return;
+    for (SDL_Window* window : leaving) SDL_DestroyWindow(window);
+    leaving.clear();
+    // Without a window manager SDL gave the X input focus to each window
+    // it showed, to revert to nothing when that window goes; the keyboard
+    // would reach no window of ours until the next one shows.
+    checkFocus = true;
+  }
+
+  // Gives the X input focus to the active window's SDL window when no
+  // window has it, as a window manager would on a desktop (where it rarely
+  // is nowhere): the window system routes keys to its own focus window,
+  // which is there (the owner of a pop-up that closed), and the screen must
+  // deliver them. A focus that another program holds is left alone.
+  void RestoreFocus() {
+    if (!checkFocus) return;
+    checkFocus = false;
+    if (xFd < 0 || !X11InputFocusIsNowhere()) return;
+    HWND active = ::GetActiveWindow();
+    auto it = shown.find(active);
+    if (it == shown.end() || it->second.iconified) return;
+    SDL_SetWindowInputFocus(it->second.window);
   }
 
   void Present(HWND h, Shown& s) {
@@ -240,6 +295,9 @@ struct SdlDisplay::Impl {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        // A click on a window of ours brings back a keyboard that went
+        // nowhere; no window manager does it on a bare X server.
+        if (e.type == SDL_MOUSEBUTTONDOWN) checkFocus = true;
         in.kind = e.type == SDL_MOUSEBUTTONDOWN ? win::InputEvent::kButtonDown : win::InputEvent::kButtonUp;
         in.screen = ScreenPoint(e.button.windowID, e.button.x, e.button.y);
         in.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
@@ -302,7 +360,21 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   SdlOwnedAllocations sdlOwned;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());
-  display->impl_->wakeEvent = SDL_RegisterEvents(1);
+  Impl& impl = *display->impl_;
+  impl.wakeEvent = SDL_RegisterEvents(1);
+  // SDL's X connection is reached through a window of it: a hidden one,
+  // made for that and let go.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") == 0) {
+    if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS)) {
+      impl.xFd = WatchX11Connection(probe, QuitOnLostConnection);
+      SDL_DestroyWindow(probe);
+    }
+    if (impl.xFd >= 0) {
+      impl.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      if (impl.wakeFd < 0) impl.xFd = -1;
+    }
+  }
   SDL_StartTextInput();
   return display;
 }
@@ -310,10 +382,16 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
 SdlDisplay::SdlDisplay() : impl_(std::make_unique<Impl>()) {}
 
 SdlDisplay::~SdlDisplay() {
+  if (impl_->Gone()) {
+    ::close(impl_->wakeFd);
+    return;
+  }
   for (auto& s : impl_->shown) SDL_DestroyWindow(s.second.window);
+  impl_->DestroyLeaving();
   for (auto& c : impl_->cursors) SDL_FreeCursor(c.second);
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (impl_->wakeFd >= 0) ::close(impl_->wakeFd);
 }
 
 CSize SdlDisplay::ScreenSize() const {
@@ -332,6 +410,7 @@ CRect SdlDisplay::WorkArea() const {
 }
 
 void SdlDisplay::TopLevelChanged(HWND top) {
+  if (impl_->Gone()) return;
   SdlOwnedAllocations sdlOwned;
   win::Window* w = win::Get(top);
   // A minimised window keeps its SDL window, iconified, so that the desktop
@@ -378,7 +457,13 @@ void SdlDisplay::TopLevelChanged(HWND top) {
     }
     s.iconified = minimized;
   }
-  if (w->rect.TopLeft() != s.rect.TopLeft()) SDL_SetWindowPosition(s.window, w->rect.left, w->rect.top);
+  if (w->rect.TopLeft() != s.rect.TopLeft()) {
+    SDL_SetWindowPosition(s.window, w->rect.left, w->rect.top);
+    // What comes onto the screen has no pixels there yet (a window moved
+    // in from off the screen): presented at the next flush, not at the
+    // server's exposure later.
+    s.dirty = true;
+  }
   if (w->rect.Size() != s.rect.Size()) {
     SDL_SetWindowSize(s.window, w->rect.Width(), w->rect.Height());
     s.dirty = true;
@@ -434,13 +519,40 @@ void SdlDisplay::ContentChanged(HWND top, const RECT&) {
 }
 
 void SdlDisplay::Flush() {
+  if (impl_->Gone()) return;
   SdlOwnedAllocations sdlOwned;
   for (auto& s : impl_->shown) {
     if (s.second.dirty && !s.second.iconified) impl_->Present(s.first, s.second);
   }
+  impl_->DestroyLeaving();
+  impl_->RestoreFocus();
 }
 
 void SdlDisplay::WaitForEvents(int timeoutMs) {
+  if (impl_->wakeFd >= 0) {
+    // What SDL and Xlib hold already is taken first: poll sees only what
+    // is still unread on the connection.
+    PollEvents();
+    if (!impl_->Gone() && X11EventsWaiting()) {
+      PollEvents();
+      return;
+    }
+    pollfd fds[2];
+    fds[0].fd = impl_->wakeFd;
+    fds[0].events = POLLIN;
+    fds[0].revents = 0;
+    fds[1].fd = impl_->xFd;
+    fds[1].events = POLLIN;
+    fds[1].revents = 0;
+    // A lost connection is waited on no more; the quit is on its way.
+    const nfds_t count = impl_->Gone() ? 1 : 2;
+    ::poll(fds, count, timeoutMs < 0 ? -1 : timeoutMs);
+    uint64_t wakes = 0;
+    while (::read(impl_->wakeFd, &wakes, sizeof wakes) > 0) {
+    }
+    PollEvents();
+    return;
+  }
   SDL_Event e;
   int got;
   {
@@ -452,6 +564,7 @@ void SdlDisplay::WaitForEvents(int timeoutMs) {
 }
 
 void SdlDisplay::PollEvents() {
+  if (impl_->Gone()) return;
   SDL_Event e;
   for (;;) {
     {
@@ -463,6 +576,12 @@ void SdlDisplay::PollEvents() {
 }
 
 void SdlDisplay::Wake() {
+  if (impl_->wakeFd >= 0) {
+    const uint64_t one = 1;
+    // A full counter (never, in practice) still wakes the waiter.
+    [[maybe_unused]] const ssize_t written = ::write(impl_->wakeFd, &one, sizeof one);
+    return;
+  }
   SDL_Event e;
   std::memset(&e, 0, sizeof(e));
   e.type = impl_->wakeEvent;
@@ -470,6 +589,7 @@ void SdlDisplay::Wake() {
 }
 
 void SdlDisplay::SetCursorShape(HCURSOR cursor) {
+  if (impl_->Gone()) return;
   SdlOwnedAllocations sdlOwned;
   const win::CursorInfo* info = win::CursorInfoOf(cursor);
   if (!info) {
@@ -494,9 +614,12 @@ void SdlDisplay::SetCursorShape(HCURSOR cursor) {
   if (c) SDL_SetCursor(c);
 }
 
-void SdlDisplay::WarpPointer(POINT screen) { SDL_WarpMouseGlobal(screen.x, screen.y); }
+void SdlDisplay::WarpPointer(POINT screen) {
+  if (!impl_->Gone()) SDL_WarpMouseGlobal(screen.x, screen.y);
+}
 
 bool SdlDisplay::PointerPosition(POINT* screen) const {
+  if (impl_->Gone()) return false;
   // X11 tells where the pointer is anywhere on the screen; other drivers
   // answer for the focused window only, which is no screen position.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -518,6 +641,7 @@ bool SdlDisplay::PointerPosition(POINT* screen) const {
 }
 
 bool SdlDisplay::DockInSystemTray(HWND top) {
+  if (impl_->Gone()) return false;
   auto it = impl_->shown.find(top);
   if (it == impl_->shown.end()) return false;
   SdlOwnedAllocations sdlOwned;

@@ -8,7 +8,10 @@
 //     are made for every window; the wheel goes to the focus window.
 //   - keys go to the focus window (else the active one); F10 and keys with
 //     Alt held are WM_SYSKEY*; text arrives as WM_CHAR bytes (GBK) and
-//     input-method results as WM_IME_COMPOSITION.
+//     input-method results as WM_IME_COMPOSITION. A key's character goes
+//     where its press went; the release of a press that closed its own
+//     top-level window is not routed (the window that has the focus now
+//     never saw the press).
 // The caption move loop takes the mouse while it runs.
 #include <cstdlib>
 
@@ -187,6 +190,16 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
   }
 }
 
+// Whether a key pressed in the top-level window pressRoot closed it (hid or
+// destroyed it) before its release, which would now go to target, another
+// window (the owner that got the focus back).
+bool PressClosedItsWindow(HWND pressRoot, HWND target) {
+  if (!pressRoot) return false;
+  Window* root = Get(pressRoot);
+  if (root && IsShownOnScreen(root)) return false;
+  return Get(target)->Root()->hwnd != pressRoot;
+}
+
 void RouteKey(WindowThread& t, const InputEvent& e) {
   UiState& ui = Ui();
   HWND target = Get(ui.focus) ? ui.focus : ui.active;
@@ -204,6 +217,19 @@ void RouteKey(WindowThread& t, const InputEvent& e) {
       UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
       // A key's character comes between its press and its release.
       ui.lastKeyDownHwnd = down ? target : nullptr;
+      UiState::KeyPress& press = ui.keyPresses[e.vk & 0xFF];
+      if (down) {
+        press.window = target;
+        press.root = Get(target)->Root()->hwnd;
+      } else {
+        const HWND pressRoot = press.root;
+        press = UiState::KeyPress();
+        if (PressClosedItsWindow(pressRoot, target)) {
+          // Never retrieved, the release still lets the key go.
+          ui.keys[e.vk & 0xFF] &= static_cast<BYTE>(~0x80);
+          break;
+        }
+      }
       Emit(t, target, msg, e.vk, lp);
       break;
     }

@@ -43,8 +43,16 @@ bool IsShownOnScreen(Window* w) {
 
 namespace {
 
+void (*g_topLevelWatcher)(HWND top) = nullptr;
+
+// The display mirrors the top-level windows; the watcher only hears of it.
+void TopLevelChanged(HWND top) {
+  CurrentDisplay().TopLevelChanged(top);
+  if (g_topLevelWatcher) g_topLevelWatcher(top);
+}
+
 void NotifyDisplay(Window* w) {
-  if (!w->IsChild()) CurrentDisplay().TopLevelChanged(w->hwnd);
+  if (!w->IsChild()) TopLevelChanged(w->hwnd);
 }
 
 std::vector<Window*>& Siblings(Window* w) {
@@ -212,8 +220,10 @@ void RaiseTopLevel(Window* w) {
   }
   for (Window* t : owned) PlaceOnTop(t);
   if (before != TopLevels()) RepaintRestackedTopLevels(before);
-  for (Window* t : TopLevels()) CurrentDisplay().TopLevelChanged(t->hwnd);
+  for (Window* t : TopLevels()) TopLevelChanged(t->hwnd);
 }
+
+void SetTopLevelWatcher(void (*watcher)(HWND top)) { g_topLevelWatcher = watcher; }
 
 void ActivateTopLevel(Window* w, UINT how) {
   w = w->Root();
@@ -341,7 +351,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   bool top = !w->IsChild();
   kiv::win::DestroyTree(w);
-  if (top) kiv::CurrentDisplay().TopLevelChanged(hwnd);
+  if (top) kiv::win::TopLevelChanged(hwnd);
   return TRUE;
 }
 

@@ -172,12 +172,21 @@ struct UiState {
   BYTE asyncKeys[256] = {};  // as the device reports them now
   std::string imeResult;     // of the WM_IME_COMPOSITION being handled
   std::deque<std::string> imeQueue;  // results of routed, unretrieved compositions
-  // Double-click detection.
   // The window the last key press went to: the character of that key goes
   // there too, even when the press made another window take the focus
   // before the character was read (a search pop-up opened by the first
   // digit must not get that digit a second time).
   HWND lastKeyDownHwnd = nullptr;
+  // Where each key's press went (by virtual key): the window and its
+  // top-level window. A press that closed its own top-level window (Escape
+  // or Enter in a pop-up) keeps its release: the owner that has the focus
+  // now never saw the press and must not act on the key.
+  struct KeyPress {
+    HWND window = nullptr;
+    HWND root = nullptr;
+  };
+  KeyPress keyPresses[256];
+  // Double-click detection.
   HWND lastClickHwnd = nullptr;
   UINT lastClickMsg = 0;
   uint64_t lastClickMs = 0;
@@ -246,6 +255,12 @@ void EnsureStore(Window* top);
 gdi::Region VisibleClientRegion(Window* w);  // client coordinates
 // The pixels of a region handle (empty for null).
 gdi::Region RegionFromHandle(HRGN region);
+
+// Told after the display whenever a top-level window is made, shown,
+// hidden, moved, sized, restacked or destroyed (the tray icons keep off the
+// program's windows by it). It runs in the middle of the change: it may
+// post, never change windows. Null: none.
+void SetTopLevelWatcher(void (*watcher)(HWND top));
 
 // Input (Input.cpp).
 // Routes the oldest raw input event into t.routedInput (zero or more

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Display.h"
+#include "platform/core/WindowSystem.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/IconRecord.h"
 #include "platform/sys/TrayIcon.h"
@@ -12,6 +13,11 @@ namespace kiv {
 namespace ui {
 
 namespace {
+
+// Posted to the first icon's window when the program's top-level windows
+// changed: the undocked icons look again whether a window covers them.
+constexpr UINT WM_KIV_TRAY_COVERAGE = WM_KIVLAYER_FIRST + 0x140;
+bool g_coveragePosted = false;
 
 // The icons' windows, oldest first; slot i belongs to trayWindows[i].
 // Never destroyed: a window still shown at exit is the window system's to
@@ -33,6 +39,25 @@ void DropDeadTrayWindows() {
 void PlaceTrayWindows() {
   auto& windows = TrayWindows();
   for (size_t i = 0; i < windows.size(); ++i) windows[i]->Place(static_cast<int>(i));
+}
+
+bool IsTrayWindow(HWND hwnd) {
+  for (auto& window : TrayWindows()) {
+    if (window->m_hWnd == hwnd) return true;
+  }
+  return false;
+}
+
+// The window system's watcher: told in the middle of a change, it only
+// posts, once until the post is handled.
+void WatchTopLevels(HWND top) {
+  if (g_coveragePosted || IsTrayWindow(top)) return;
+  for (auto& window : TrayWindows()) {
+    if (::IsWindow(window->m_hWnd) && window->PostMessage(WM_KIV_TRAY_COVERAGE, 0, 0)) {
+      g_coveragePosted = true;
+      return;
+    }
+  }
 }
 
 void PresentTrayChange(DWORD message, const TrayIconRecord& icon) {
@@ -72,19 +97,59 @@ CRect TrayIconWindow::SlotRect(int slot) {
   return CRect(right - kSize, screen.cy - kSize, right, screen.cy);
 }
 
+CRect TrayIconWindow::AsideRect(int slot) {
+  const CSize screen = CurrentDisplay().ScreenSize();
+  const int left = screen.cx + slot * kSize;
+  return CRect(left, screen.cy - kSize, left + kSize, screen.cy);
+}
+
 BOOL TrayIconWindow::Show(int slot) {
+  slot_ = slot;
   if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "KivTrayIcon", "", WS_POPUP, SlotRect(slot),
                 nullptr, 0)) {
     return FALSE;
   }
   ShowWindow(SW_SHOWNA);
   docked_ = CurrentDisplay().DockInSystemTray(m_hWnd);
+  KeepOffCoveringWindows();
   return TRUE;
 }
 
 void TrayIconWindow::Place(int slot) {
+  slot_ = slot;
   const CRect r = SlotRect(slot);
   SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  KeepOffCoveringWindows();
+}
+
+bool TrayIconWindow::Covered() const {
+  const CRect mine = SlotRect(slot_);
+  for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    if (h == m_hWnd || IsTrayWindow(h) || !::IsWindowVisible(h) || ::IsIconic(h)) continue;
+    CRect r;
+    ::GetWindowRect(h, &r);
+    CRect overlap;
+    if (overlap.IntersectRect(r, mine)) return true;
+  }
+  return false;
+}
+
+void TrayIconWindow::KeepOffCoveringWindows() {
+  if (docked_ || !m_hWnd) return;
+  // Set aside, not hidden: the window stays (and comes back) without being
+  // made anew on the screen.
+  const CRect place = Covered() ? AsideRect(slot_) : SlotRect(slot_);
+  CRect now;
+  GetWindowRect(&now);
+  if (now != place) SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT TrayIconWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_KIV_TRAY_COVERAGE) return CWnd::OnMessage(msg, wParam, lParam);
+  g_coveragePosted = false;
+  DropDeadTrayWindows();
+  for (auto& window : TrayWindows()) window->KeepOffCoveringWindows();
+  return 0;
 }
 
 void TrayIconWindow::SetPicture(HICON icon) {
@@ -116,10 +181,13 @@ void TrayIconWindow::OnRButtonUp(UINT, CPoint) { Report(WM_RBUTTONUP); }
 void ShowTrayIconsOnScreen() {
   SetDisplayHasTray(true);
   SetTrayPresenter(PresentTrayChange);
+  win::SetTopLevelWatcher(WatchTopLevels);
   for (const TrayIconRecord& icon : TrayIcons()) PresentTrayChange(NIM_ADD, icon);
 }
 
 void StopShowingTrayIcons() {
+  win::SetTopLevelWatcher(nullptr);
+  g_coveragePosted = false;
   SetTrayPresenter(nullptr);
   SetDisplayHasTray(false);
   for (auto& window : TrayWindows()) {

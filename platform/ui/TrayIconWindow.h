@@ -2,7 +2,11 @@
 // added with Shell_NotifyIcon (platform/sys/TrayIcon.h) shows as a small
 // top-most tool window at the screen's bottom right, the newest leftmost,
 // that never takes activation; on an X11 screen whose desktop runs a system
-// tray it is docked there instead. Mouse events on it (moves, presses,
+// tray it is docked there instead. Undocked, it is set aside (just right of
+// the screen) while a window of the program covers its place (a window
+// maximised over the whole screen of a bare X server, whose index ticker
+// and clock it would hide) and comes back when none does (the program's
+// windows gone to the tray). Mouse events on it (moves, presses,
 // releases and double clicks of either button) become the icon's callback
 // messages through TrayIconEvent, as the desktop's tray would send them.
 //
@@ -58,13 +62,24 @@ class TrayIconWindow : public CWnd {
   void OnLButtonDblClk(UINT flags, CPoint point) override;
   void OnRButtonDown(UINT flags, CPoint point) override;
   void OnRButtonUp(UINT flags, CPoint point) override;
+  // The program's top-level windows changed (posted by the window system's
+  // watcher): every undocked icon looks again whether it is covered.
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // Whether a shown, not minimised top-level window other than the icons
+  // overlaps this one's slot.
+  bool Covered() const;
+  // Undocked: set aside while its slot is covered, in it otherwise.
+  void KeepOffCoveringWindows();
   static CRect SlotRect(int slot);
+  // Where an icon of a covered slot waits: off the screen's right edge.
+  static CRect AsideRect(int slot);
   void Report(UINT mouseMessage);
 
   HWND owner_;
   UINT id_;
+  int slot_ = 0;
   std::shared_ptr<gdi::Surface> picture_;
   bool docked_ = false;
 };

@@ -299,6 +299,90 @@ TEST_F(InputTest, AKeysCharacterGoesWhereItsPressWentEvenAfterTheFocusMoved) {
   EXPECT_EQ(toPopup, (std::vector<WPARAM>{'0'}));
 }
 
+// A focused pop-up that a key closes (Escape or Enter in a search pop-up):
+// focus and activation go back to its owner, the closing key's release and
+// character stay with the pop-up (the owner must not act on that key a
+// second time), and the next key reaches the owner.
+struct ClosingPopupCase {
+  const char* name;
+  UINT key;       // the key that closes the pop-up, on its press
+  bool destroy;   // destroyed (else hidden)
+  bool modal;     // the owner disabled while the pop-up is open
+};
+
+class ClosingPopupTest : public InputTest, public ::testing::WithParamInterface<ClosingPopupCase> {};
+
+TEST_P(ClosingPopupTest, FocusGoesBackToTheOwnerAndTheClosingKeyStaysWithThePopup) {
+  const ClosingPopupCase& c = GetParam();
+  TestWnd* main = Top("main", CRect(0, 0, 400, 300));
+  TestWnd* inside = Child(main, "inside", CRect(10, 10, 100, 100));
+  inside->SetFocus();
+  if (c.modal) main->EnableWindow(FALSE);
+  TestWnd* popup = Top("popup", CRect(250, 100, 400, 300), WS_POPUP | WS_VISIBLE, 0, main);
+  TestWnd* edit = Child(popup, "edit", CRect(0, 0, 150, 22));
+  edit->SetFocus();
+  ASSERT_EQ(CWnd::GetActiveWindow(), popup);
+  edit->hook = [&](UINT msg, WPARAM wp, LPARAM, LRESULT*) {
+    if (msg == WM_KEYDOWN && wp == c.key) {
+      if (c.destroy) {
+        popup->DestroyWindow();
+      } else {
+        popup->ShowWindow(SW_HIDE);
+      }
+      if (c.modal) main->EnableWindow(TRUE);
+    }
+    return false;
+  };
+  Pump();
+  log_.clear();
+  Screen().KeyDown(c.key);
+  Pump();  // the press closes the pop-up before its release is read
+  Screen().KeyUp(c.key);
+  Pump();
+  EXPECT_EQ(CWnd::GetActiveWindow(), main);
+  EXPECT_EQ(CWnd::GetFocus(), main);
+  for (const char* name : {"main", "inside"}) {
+    for (UINT msg : {WM_KEYDOWN, WM_KEYUP, WM_CHAR}) {
+      EXPECT_TRUE(Of(name, msg).empty()) << name << " got message " << msg;
+    }
+  }
+  EXPECT_GE(GetKeyState(static_cast<int>(c.key)), 0) << "the closing key is not left held";
+  Screen().PressKey(VK_F4);
+  Pump();
+  ASSERT_EQ(Of("main", WM_KEYDOWN).size(), 1u);
+  EXPECT_EQ(Of("main", WM_KEYDOWN)[0].wParam, static_cast<WPARAM>(VK_F4));
+  EXPECT_EQ(Of("main", WM_KEYDOWN)[0].lParam & (1 << 30), 0) << "a fresh press, not a repeat";
+  ASSERT_EQ(Of("main", WM_KEYUP).size(), 1u);
+  EXPECT_EQ(Of("main", WM_KEYUP)[0].wParam, static_cast<WPARAM>(VK_F4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosingPopupTest,
+                         ::testing::Values(ClosingPopupCase{"escape_hides", VK_ESCAPE, false, false},
+                                           ClosingPopupCase{"escape_destroys", VK_ESCAPE, true, false},
+                                           ClosingPopupCase{"enter_hides_modal", VK_RETURN, false, true},
+                                           ClosingPopupCase{"enter_destroys_modal", VK_RETURN, true, true},
+                                           ClosingPopupCase{"escape_hides_modal", VK_ESCAPE, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The release of a key pressed in one window and let go after the focus
+// moved elsewhere within the same screen (no window closed) still goes to
+// the focus, as before.
+TEST_F(InputTest, AReleaseGoesToTheFocusWhenThePressWindowStillShows) {
+  TestWnd* main = Top("main", CRect(0, 0, 100, 100));
+  TestWnd* popup = Top("popup", CRect(200, 0, 300, 100), WS_POPUP | WS_VISIBLE, 0, main);
+  main->SetFocus();
+  main->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_KEYDOWN) popup->SetFocus();
+    return false;
+  };
+  Screen().KeyDown('6');
+  Pump();
+  Screen().KeyUp('6');
+  Pump();
+  EXPECT_EQ(Of("main", WM_KEYUP).size(), 0u);
+  EXPECT_EQ(Of("popup", WM_KEYUP).size(), 1u);
+}
+
 TEST_F(InputTest, InputMethodResultComesAsCompositionAndThenAsCharBytes) {
   TestWnd* w = Top("w", CRect(0, 0, 100, 100));
   w->SetFocus();

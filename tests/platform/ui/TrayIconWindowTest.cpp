@@ -101,6 +101,84 @@ TEST_F(TrayIconWindowTest, AnAddedIconShowsAtTheBottomRightWithItsOwnCopyOfThePi
   EXPECT_EQ(r2, r);
 }
 
+// Where no tray takes the icons (a bare X server, whose work area is the
+// whole screen), a window over an icon's place (the main window maximised
+// there, its index ticker and clock under the icons) sets that icon aside,
+// off the screen; it comes back once no window covers its place, so the
+// user can still get the program back from the tray.
+struct CoveringCase {
+  const char* name;
+  int uncover;  // how the covering window leaves the icon's place
+};
+enum { kHide, kMinimise, kMoveAway, kDestroy };
+
+class TrayIconCoveringTest : public TrayIconWindowTest, public ::testing::WithParamInterface<CoveringCase> {
+ protected:
+  static CRect RectOf(CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    return r;
+  }
+  static bool OnScreen(CWnd* w) {
+    const CRect r = RectOf(w);
+    return ::IsWindowVisible(w->m_hWnd) && r.right <= ::GetSystemMetrics(SM_CXSCREEN);
+  }
+};
+
+TEST_P(TrayIconCoveringTest, AnUndockedIconStepsAsideFromAWindowOverItsPlaceAndComesBackWhenItGoes) {
+  TestWnd* dialog = Top("dialog", CRect(100, 100, 400, 350));
+  ASSERT_TRUE(AddIcon(dialog->m_hWnd, kIconId, 179));
+  ASSERT_TRUE(AddIcon(dialog->m_hWnd, kIconId + 1, 120));
+  ui::TrayIconWindow* first = ui::TrayIconWindowOf(dialog->m_hWnd, kIconId);
+  ui::TrayIconWindow* second = ui::TrayIconWindowOf(dialog->m_hWnd, kIconId + 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_FALSE(first->Docked());
+  Pump();
+  const CRect r = RectOf(first);
+  const CRect r2 = RectOf(second);
+  EXPECT_TRUE(OnScreen(first));
+  const CSize screen(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+
+  // Over the first icon's place only: it steps aside, the second stays.
+  TestWnd* cover = Top("cover", CRect(screen.cx - 20, screen.cy - 300, screen.cx, screen.cy));
+  Pump();
+  EXPECT_FALSE(OnScreen(first));
+  EXPECT_EQ(RectOf(second), r2);
+  EXPECT_NE(Screen().ScreenPixel(r.left + 4, r.CenterPoint().y), kIconBlue);
+  // Over the whole screen: both step aside.
+  cover->MoveWindow(0, 0, screen.cx, screen.cy);
+  Pump();
+  EXPECT_FALSE(OnScreen(first));
+  EXPECT_FALSE(OnScreen(second));
+  // A window elsewhere changes nothing.
+  Top("elsewhere", CRect(10, 10, 60, 60));
+  Pump();
+  EXPECT_FALSE(OnScreen(first));
+
+  switch (GetParam().uncover) {
+    case kHide: cover->ShowWindow(SW_HIDE); break;
+    case kMinimise: cover->ShowWindow(SW_MINIMIZE); break;
+    case kMoveAway: cover->MoveWindow(0, 0, 300, 250); break;
+    case kDestroy: cover->DestroyWindow(); break;
+  }
+  Pump();
+  EXPECT_EQ(RectOf(first), r);
+  EXPECT_EQ(RectOf(second), r2);
+  EXPECT_EQ(Screen().ScreenPixel(r.left + 4, r.CenterPoint().y), kIconBlue);
+  // Still the icons' own windows: the pointer on them reaches the callback.
+  callbacks_.clear();
+  Screen().Click(r.CenterPoint());
+  Pump();
+  EXPECT_FALSE(MouseMessages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrayIconCoveringTest,
+                         ::testing::Values(CoveringCase{"hidden", kHide}, CoveringCase{"minimised", kMinimise},
+                                           CoveringCase{"moved_away", kMoveAway},
+                                           CoveringCase{"destroyed", kDestroy}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TrayIconWindowTest, PointerEventsOnTheIconBecomeItsCallbackMessages) {
   TestWnd* dialog = Top("dialog", CRect(100, 100, 400, 350));
   TestWnd* other = Top("other", CRect(500, 100, 600, 200));

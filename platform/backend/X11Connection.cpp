@@ -1,0 +1,97 @@
+#include "platform/backend/X11Connection.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if KIV_HAVE_XSHAPE
+#include <X11/Xlib.h>
+#endif
+
+#include <atomic>
+
+#include "platform/sys/Trace.h"
+
+namespace kiv {
+
+namespace {
+
+std::atomic<bool> g_lost{false};
+std::atomic<int> g_errors{0};
+
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+::Display* g_display = nullptr;
+void (*g_onLost)() = nullptr;
+
+// An error reply: traced, and the program goes on (returning is what tells
+// Xlib so). The request that failed is named by its major and minor codes,
+// the resource by its id.
+int TraceXError(::Display*, XErrorEvent* error) {
+  g_errors.fetch_add(1);
+  KivTrace("X error %d on request %d.%d for resource 0x%lx (serial %lu); going on\n",
+           static_cast<int>(error->error_code), static_cast<int>(error->request_code),
+           static_cast<int>(error->minor_code), static_cast<unsigned long>(error->resourceid),
+           static_cast<unsigned long>(error->serial));
+  return 0;
+}
+
+int TraceConnectionLost(::Display*) {
+  if (!g_lost.exchange(true)) KivTrace("the X server connection is lost; the program ends\n");
+  return 0;
+}
+
+// Instead of Xlib's exit: the program is told once and ends through its own
+// exit steps; Xlib's calls on the dead connection return without effect.
+void EndThroughTheProgram(::Display*, void*) {
+  static std::atomic<bool> told{false};
+  g_lost = true;
+  if (!told.exchange(true) && g_onLost) g_onLost();
+}
+#endif
+
+}  // namespace
+
+int WatchX11Connection(SDL_Window* window, void (*onLost)()) {
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  if (info.info.x11.display == nullptr) return -1;
+  g_display = info.info.x11.display;
+  g_onLost = onLost;
+  XSetErrorHandler(TraceXError);
+  XSetIOErrorHandler(TraceConnectionLost);
+  XSetIOErrorExitHandler(g_display, EndThroughTheProgram, nullptr);
+  return ConnectionNumber(g_display);
+#else
+  (void)window;
+  (void)onLost;
+  return -1;
+#endif
+}
+
+bool X11ConnectionLost() { return g_lost.load(); }
+
+bool X11EventsWaiting() {
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+  if (g_display == nullptr || g_lost) return false;
+  return XEventsQueued(g_display, QueuedAfterFlush) > 0;
+#else
+  return false;
+#endif
+}
+
+bool X11InputFocusIsNowhere() {
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+  if (g_display == nullptr || g_lost) return false;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(g_display, &focus, &revert);
+  return focus == None;
+#else
+  return false;
+#endif
+}
+
+int X11ErrorsSeen() { return g_errors.load(); }
+
+}  // namespace kiv

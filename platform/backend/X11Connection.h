@@ -1,0 +1,44 @@
+// The SDL display's X connection, where the display talks to Xlib itself
+// (kept apart, and out of the unity batches, as X11Shape.cpp is: Xlib's
+// headers define macros such as None, Bool and Status).
+//
+// - Errors: an X protocol error (a request naming a window that was just
+//   destroyed, say) is traced and the program goes on; Xlib's own handler
+//   would end the process. A lost connection (the X server gone) is traced
+//   once and reported to the handler given to WatchX11Connection, which ends
+//   the program through its ordinary exit; Xlib's own handler would end the
+//   process at once.
+// - Waiting: the connection's descriptor, to wait on beside a wake-up
+//   descriptor of our own, so that no wake-up has to travel as an X event
+//   to some window (which may be gone by the time the server reads it).
+// - Focus: whether the X input focus is nowhere (no window manager gives it
+//   back when the window holding it goes), and giving it to a window.
+//
+// UI thread only, as the display, except where said.
+#pragma once
+
+struct SDL_Window;
+
+namespace kiv {
+
+// Finds SDL's X connection through one of its windows and installs the error
+// handlers (process-wide, as Xlib's handlers are). onLost runs once, on the
+// thread whose Xlib call found the connection gone. Returns the connection's
+// file descriptor, or -1 when the window is no X11 window.
+int WatchX11Connection(SDL_Window* window, void (*onLost)());
+
+// Whether the connection was found gone (any thread).
+bool X11ConnectionLost();
+
+// Whether Xlib holds events that SDL has not taken yet, after sending what
+// waits to be sent and reading what the server has sent so far (no wait).
+bool X11EventsWaiting();
+
+// Whether no window has the X input focus (it reverted to nothing when the
+// window holding it went away). False when it cannot be told.
+bool X11InputFocusIsNowhere();
+
+// The X errors traced so far (tests and traces).
+int X11ErrorsSeen();
+
+}  // namespace kiv
