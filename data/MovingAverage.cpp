@@ -1,6 +1,9 @@
 #include "data/MovingAverage.h"
 
+#include <algorithm>
+
 #include "data/KLineSeries.h"
+#include "data/WindowPasses.h"
 
 void CMovingAverageLine::FreeValues() {
   std::vector<float>().swap(values_);
@@ -17,17 +20,26 @@ void CMovingAverageLine::ComputeVolume(const CKLineSeries* series, int32_t perio
 
 void CMovingAverageLine::Compute(const CKLineSeries* series, int32_t period, bool volume) {
   if (period < 1) period = period_;
-  FreeValues();
-  if (!series || series->GetCount() < 1 || period < 1 || period >= series->GetCount()) return;
+  // Emptied, but the storage kept for the values computed next.
+  values_.clear();
+  count_ = 0;
+  if (!series || series->GetCount() < 1 || period < 1 || period >= series->GetCount()) {
+    FreeValues();
+    return;
+  }
   period_ = period;
   count_ = series->GetCount();
-  values_.assign(static_cast<size_t>(count_), 0.0f);
+  const size_t size = static_cast<size_t>(count_);
   const KLineBar* bars = series->Bars();
-  for (int i = period - 1; i < count_; ++i) {
-    // Summed afresh in bar order in single precision, as the lines always
-    // were: a running sum would drift from the drawn values.
-    float sum = 0.0f;
-    for (int j = i - period + 1; j <= i; ++j) sum += volume ? bars[j].volume : bars[j].close;
-    values_[i] = static_cast<float>(static_cast<double>(sum) / period);
+  std::vector<float> column(size);
+  if (volume) {
+    for (size_t i = 0; i < size; ++i) column[i] = bars[i].volume;
+  } else {
+    for (size_t i = 0; i < size; ++i) column[i] = bars[i].close;
   }
+  values_.resize(size);
+  std::fill(values_.begin(), values_.begin() + (period - 1), 0.0f);
+  // Each window summed afresh in bar order in single precision, as the lines
+  // always were: a running sum would drift from the drawn values.
+  kiv::MeanWindowsForward(column.data(), period, period - 1, count_, values_.data());
 }

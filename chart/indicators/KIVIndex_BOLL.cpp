@@ -7,7 +7,7 @@
 
 #include "chart/engine/KLineViewState.h"
 #include "chart/indicators/IndicatorStyle.h"
-#include "chart/indicators/IndicatorWindows.h"
+#include "data/WindowPasses.h"
 #include "platform/gdi/Canvas.h"
 
 using kiv::kIndexLineColors;

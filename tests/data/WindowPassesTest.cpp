@@ -1,4 +1,4 @@
-// The indicators' window passes give bit for bit what a plain loop over each
+// The window passes give bit for bit what a plain loop over each
 // window gives: sums in their order (from the oldest or from the newest),
 // deviation sums about per-bar centres, and the extremes of windows
 // shortened at the start, for every window length the indicators use, from
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "chart/indicators/IndicatorWindows.h"
+#include "data/WindowPasses.h"
 
 namespace kiv {
 namespace {
@@ -30,7 +30,7 @@ std::vector<float> WindowValues(int count) {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TEST(IndicatorWindows, EverySumIsThePlainLoopsBitForBit) {
+TEST(WindowPasses, EverySumIsThePlainLoopsBitForBit) {
   const int count = 150;
   const std::vector<float> x = WindowValues(count);
   std::vector<float> centre(count);
@@ -68,7 +68,7 @@ TEST(IndicatorWindows, EverySumIsThePlainLoopsBitForBit) {
   }
 }
 
-TEST(IndicatorWindows, ExtremesAreThoseOfWindowsShortenedAtTheStart) {
+TEST(WindowPasses, ExtremesAreThoseOfWindowsShortenedAtTheStart) {
   const int count = 100;
   const std::vector<float> x = WindowValues(count);
   for (int n : {1, 2, 9, 14, 28, 120}) {
