@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DefaultInitAllocator.h"
 #include "data/KLineBar.h"
 #include "data/KLineSeries.h"
 #include "net/KivRWLock.h"
@@ -161,7 +162,9 @@ class CKIVIndex_Base {
   int arrays_ = 0;
   bool windowed_ = false;
   int firstRecomputed_ = 0;
-  std::vector<float> results_[kMaxArrays];
-  // The bars of the last computation (windowed indicators only).
-  std::vector<KLineBar> computedBars_;
+  // Grown without zeroing: Compute zeroes or writes every entry it adds.
+  std::vector<float, DefaultInitAllocator<float>> results_[kMaxArrays];
+  // The bars of the last computation (windowed indicators only), copied
+  // over whole from the first recomputed bar on.
+  std::vector<KLineBar, DefaultInitAllocator<KLineBar>> computedBars_;
 };
