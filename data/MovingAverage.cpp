@@ -19,27 +19,40 @@ void CMovingAverageLine::ComputeVolume(const CKLineSeries* series, int32_t perio
 }
 
 void CMovingAverageLine::Compute(const CKLineSeries* series, int32_t period, bool volume) {
+  const int32_t count = series ? series->GetCount() : 0;
+  std::vector<float> column(static_cast<size_t>(std::max(count, 0)));
+  if (count > 0) kiv::SeriesColumn(*series, volume, column.data());
+  ComputeColumn(column.data(), count, period);
+}
+
+void CMovingAverageLine::ComputeColumn(const float* column, int32_t count, int32_t period) {
   if (period < 1) period = period_;
   // Emptied, but the storage kept for the values computed next.
   values_.clear();
   count_ = 0;
-  if (!series || series->GetCount() < 1 || period < 1 || period >= series->GetCount()) {
+  if (!column || count < 1 || period < 1 || period >= count) {
     FreeValues();
     return;
   }
   period_ = period;
-  count_ = series->GetCount();
-  const size_t size = static_cast<size_t>(count_);
-  const KLineBar* bars = series->Bars();
-  std::vector<float> column(size);
-  if (volume) {
-    for (size_t i = 0; i < size; ++i) column[i] = bars[i].volume;
-  } else {
-    for (size_t i = 0; i < size; ++i) column[i] = bars[i].close;
-  }
-  values_.resize(size);
+  count_ = count;
+  values_.resize(static_cast<size_t>(count));
   std::fill(values_.begin(), values_.begin() + (period - 1), 0.0f);
   // Each window summed afresh in bar order in single precision, as the lines
   // always were: a running sum would drift from the drawn values.
-  kiv::MeanWindowsForward(column.data(), period, period - 1, count_, values_.data());
+  kiv::MeanWindowsForward(column, period, period - 1, count, values_.data());
 }
+
+namespace kiv {
+
+void SeriesColumn(const CKLineSeries& series, bool volume, float* out) {
+  const KLineBar* bars = series.Bars();
+  const int32_t count = series.GetCount();
+  if (volume) {
+    for (int32_t i = 0; i < count; ++i) out[i] = bars[i].volume;
+  } else {
+    for (int32_t i = 0; i < count; ++i) out[i] = bars[i].close;
+  }
+}
+
+}  // namespace kiv
