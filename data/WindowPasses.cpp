@@ -128,6 +128,14 @@ struct KeepSum {
   template <class V>
   void operator()(V&) const {}
 };
+// The sum divided by n in single precision.
+struct AverageOfSum {
+  float n;
+  template <class V>
+  void operator()(V& v) const {
+    v /= n;
+  }
+};
 // The sum divided by n in double precision, rounded to single.
 struct MeanOfSum {
   double n;
@@ -144,7 +152,7 @@ struct MeanOfSum {
 
 // Which pass, on which lanes: every pass is compiled twice, for SSE (which
 // every x86-64 processor has) and for AVX2, chosen once by the processor.
-enum class WindowPass { kForward, kBackward, kAbsolute, kSquared, kMean };
+enum class WindowPass { kForward, kBackward, kAbsolute, kSquared, kAverageForward, kAverageBackward, kMean };
 
 template <int L>
 inline void RunWindowPass(WindowPass pass, const float* x, const float* centre, int n, int first, int count, float* out) {
@@ -157,6 +165,10 @@ inline void RunWindowPass(WindowPass pass, const float* x, const float* centre, 
       return SumWindows<L>(x, centre, 1 - n, 1, n, first, count, out, AbsoluteTerm(), KeepSum());
     case WindowPass::kSquared:
       return SumWindows<L>(x, centre, 1 - n, 1, n, first, count, out, SquaredTerm(), KeepSum());
+    case WindowPass::kAverageForward:
+      return SumWindows<L>(x, nullptr, 1 - n, 1, n, first, count, out, PlainTerm(), AverageOfSum{static_cast<float>(n)});
+    case WindowPass::kAverageBackward:
+      return SumWindows<L>(x, nullptr, 0, -1, n, first, count, out, PlainTerm(), AverageOfSum{static_cast<float>(n)});
     case WindowPass::kMean:
       return SumWindows<L>(x, nullptr, 1 - n, 1, n, first, count, out, PlainTerm(), MeanOfSum{static_cast<double>(n)});
   }
@@ -199,6 +211,14 @@ void SumAbsoluteDeviations(const float* x, const float* centre, int n, int first
 
 void SumSquaredDeviations(const float* x, const float* centre, int n, int first, int count, float* out) {
   DispatchWindowPass(WindowPass::kSquared, x, centre, n, first, count, out);
+}
+
+void AverageWindowsForward(const float* x, int n, int first, int count, float* out) {
+  DispatchWindowPass(WindowPass::kAverageForward, x, nullptr, n, first, count, out);
+}
+
+void AverageWindowsBackward(const float* x, int n, int first, int count, float* out) {
+  DispatchWindowPass(WindowPass::kAverageBackward, x, nullptr, n, first, count, out);
 }
 
 void MeanWindowsForward(const float* x, int n, int first, int count, float* out) {

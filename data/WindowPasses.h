@@ -23,6 +23,10 @@ void SumWindowsForward(const float* x, int n, int first, int count, float* out);
 // out[i] = x[i] + x[i - 1] + ... + x[i - n + 1], added from the newest.
 void SumWindowsBackward(const float* x, int n, int first, int count, float* out);
 // out[i] = (x[i - n + 1] + ... + x[i]) / n: the sum as SumWindowsForward
+// (SumWindowsBackward) gives it, divided by n in single precision.
+void AverageWindowsForward(const float* x, int n, int first, int count, float* out);
+void AverageWindowsBackward(const float* x, int n, int first, int count, float* out);
+// out[i] = (x[i - n + 1] + ... + x[i]) / n: the sum as SumWindowsForward
 // gives it, divided in double precision and rounded to single.
 void MeanWindowsForward(const float* x, int n, int first, int count, float* out);
 // out[i] = |x[i - n + 1] - centre[i]| + ... + |x[i] - centre[i]|, from the oldest.

@@ -28,8 +28,7 @@ void CKIVIndex_BOLL::ComputeBars(const KLineBar* bars, int count, int from) {
   const size_t size = static_cast<size_t>(count);
   std::vector<float> closes(size), middle(size), squares(size);
   for (int i = first - n + 1; i < count; ++i) closes[i] = bars[i].close;
-  kiv::SumWindowsForward(closes.data(), n, first, count, middle.data());
-  for (int i = first; i < count; ++i) middle[i] /= static_cast<float>(n);
+  kiv::AverageWindowsForward(closes.data(), n, first, count, middle.data());
   kiv::SumSquaredDeviations(closes.data(), middle.data(), n, first, count, squares.data());
   for (int i = first; i < count; ++i) {
     // The sample deviation: divisor n - 1.
