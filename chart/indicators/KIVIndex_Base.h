@@ -129,6 +129,9 @@ class CKIVIndex_Base {
   static float Finite(double v) {
     return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f;
   }
+  // The same for a float, which is within float's range whenever it is
+  // finite: one test, no conversion.
+  static float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
   // Steps of Draw that NFI reuses around its own range: background, plot
   // and frame (false when nothing more is to be drawn), and the grid with
