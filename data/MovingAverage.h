@@ -16,6 +16,10 @@ class CMovingAverageLine {
   // bars, or a period not smaller than the bar count leaves no values.
   void ComputeClose(const CKLineSeries* series, int32_t period);
   void ComputeVolume(const CKLineSeries* series, int32_t period);
+  // The same from a column of `count` values, a series' closes or volumes in
+  // bar order (for lines that share one column); a null column is a series
+  // without bars.
+  void ComputeColumn(const float* column, int32_t count, int32_t period);
 
   void SetColor(uint32_t color) { color_ = color; }
   // Frees the values; count 0.
@@ -38,3 +42,10 @@ class CMovingAverageLine {
   int32_t period_ = 0;
   uint32_t color_ = 0;  // COLORREF, 0x00BBGGRR
 };
+
+namespace kiv {
+
+// The closes (or volumes) of the series' bars into out, GetCount() floats.
+void SeriesColumn(const CKLineSeries& series, bool volume, float* out);
+
+}  // namespace kiv

@@ -27,14 +27,23 @@ ChartLineSet::ChartLineSet() {
 void ChartLineSet::Compute(CMovingAverageLine& line, Key& key, const CKLineSeries* series, uint64_t generation,
                            int32_t period, bool volume) {
   if (key.generation == generation && key.period == period && generation != 0) return;
-  if (volume) {
-    line.ComputeVolume(series, period);
-  } else {
-    line.ComputeClose(series, period);
-  }
+  line.ComputeColumn(Column(series, generation, volume), series ? series->GetCount() : 0, period);
   key.generation = generation;
   key.period = period;
   ++recomputations_;
+}
+
+const float* ChartLineSet::Column(const CKLineSeries* series, uint64_t generation, bool volume) {
+  if (!series) return nullptr;
+  const int k = volume ? 1 : 0;
+  // Generation 0 names no state: such a column is never kept.
+  if (columnSeries_[k] != series || columnGeneration_[k] != generation || generation == 0) {
+    columns_[k].resize(static_cast<size_t>(series->GetCount()));
+    SeriesColumn(*series, volume, columns_[k].data());
+    columnSeries_[k] = series;
+    columnGeneration_[k] = generation;
+  }
+  return columns_[k].data();
 }
 
 void ChartLineSet::ComputeAverages(const CKLineSeries* series, uint64_t generation) {
@@ -61,6 +70,11 @@ void ChartLineSet::Clear() {
     m_PriceLines[i].FreeValues();
     m_VolumeLines[i].FreeValues();
     priceLineKeys_[i] = volumeLineKeys_[i] = Key();
+  }
+  for (int k = 0; k < 2; ++k) {
+    std::vector<float>().swap(columns_[k]);
+    columnSeries_[k] = nullptr;
+    columnGeneration_[k] = 0;
   }
 }
 

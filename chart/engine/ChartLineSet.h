@@ -5,12 +5,14 @@
 // A line is recomputed only when the series it is drawn on changed (each
 // series state carries a generation number, renewed on every change of its
 // bars) or its period changed; otherwise its values stay. The values are
-// those of a full recomputation.
+// those of a full recomputation. The lines of one series state read its
+// closes and volumes from two columns taken once.
 //
 // UI thread only.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/KLineSeries.h"
 #include "data/MovingAverage.h"
@@ -49,12 +51,19 @@ class ChartLineSet {
   };
   void Compute(CMovingAverageLine& line, Key& key, const CKLineSeries* series, uint64_t generation,
                int32_t period, bool volume);
+  // The closes (volumes) of `series` in state `generation`, taken again
+  // when either changed; null for a null series.
+  const float* Column(const CKLineSeries* series, uint64_t generation, bool volume);
 
   Key priceKeys_[kAverages];
   Key volumeKeys_[kAverages];
   Key priceLineKeys_[2];
   Key volumeLineKeys_[2];
   uint64_t recomputations_ = 0;
+  // Columns of the series state they were taken from (generation 0: none).
+  std::vector<float> columns_[2];  // closes, volumes
+  const CKLineSeries* columnSeries_[2] = {nullptr, nullptr};
+  uint64_t columnGeneration_[2] = {0, 0};
 };
 
 }  // namespace kiv

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chart/indicators/IndicatorStyle.h"
-#include "chart/indicators/IndicatorWindows.h"
+#include "data/WindowPasses.h"
 
 using kiv::kIndexLineColors;
 
@@ -21,16 +21,16 @@ CKIVIndex_BIAS::~CKIVIndex_BIAS() { FreeResults(); }
 void CKIVIndex_BIAS::ComputeBars(const KLineBar* bars, int count, int from) {
   const int periods[3] = {m_nParam1, m_nParam2, m_nParam3};
   float* out[3] = {m_pData1, m_pData2, m_pData3};
-  std::vector<float> closes(static_cast<size_t>(count)), sums(static_cast<size_t>(count));
+  std::vector<float> closes(static_cast<size_t>(count)), averages(static_cast<size_t>(count));
   const int longest = std::max({periods[0], periods[1], periods[2]});
   for (int i = std::max(from - longest + 1, 0); i < count; ++i) closes[i] = bars[i].close;
   for (int k = 0; k < 3; ++k) {
     const int n = periods[k];
     const int first = std::max(from, n - 1);
-    // Summed from bar i backwards, in single precision.
-    kiv::SumWindowsBackward(closes.data(), n, first, count, sums.data());
+    // Summed from bar i backwards and divided by n, in single precision.
+    kiv::AverageWindowsBackward(closes.data(), n, first, count, averages.data());
     for (int i = first; i < count; ++i) {
-      const float average = sums[i] / static_cast<float>(n);
+      const float average = averages[i];
       out[k][i] = average == 0.0f ? 0.0f : Finite((static_cast<double>(closes[i]) - average) / average * 100.0);
     }
   }

@@ -1,13 +1,17 @@
 #include "chart/indicators/KIVIndex_BOLL.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "chart/engine/KLineViewState.h"
 #include "chart/indicators/IndicatorStyle.h"
-#include "chart/indicators/IndicatorWindows.h"
+#include "data/DefaultInitAllocator.h"
+#include "data/WindowPasses.h"
 #include "platform/gdi/Canvas.h"
 
 using kiv::kIndexLineColors;
@@ -20,18 +24,49 @@ CKIVIndex_BOLL::CKIVIndex_BOLL(BOOL crosshair, CWnd* owner) : CKIVIndex_Base(cro
 
 CKIVIndex_BOLL::~CKIVIndex_BOLL() { FreeResults(); }
 
+namespace {
+
+// Finite of two doubles at once, as two floats in the low half.
+inline __m128 FiniteFloats(__m128d v) {
+  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+  // False for NaN as well: those lanes become +0, as Finite gives.
+  const __m128d inRange = _mm_cmple_pd(magnitude, _mm_set1_pd(static_cast<double>(FLT_MAX)));
+  return _mm_cvtpd_ps(_mm_and_pd(v, inRange));
+}
+
+inline __m128d LoadTwoFloats(const float* p) {
+  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+inline void StoreTwoFloats(float* p, __m128 v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
+
+}  // namespace
+
 void CKIVIndex_BOLL::ComputeBars(const KLineBar* bars, int count, int from) {
   const int n = m_nParam1;
   const double width = m_nParam2;
   const int first = std::max(from, n - 1);
   if (first >= count) return;
   const size_t size = static_cast<size_t>(count);
-  std::vector<float> closes(size), middle(size), squares(size);
+  // Each pass reads only entries an earlier one wrote: no zeroing first.
+  std::vector<float, DefaultInitAllocator<float>> closes(size), middle(size), squares(size);
   for (int i = first - n + 1; i < count; ++i) closes[i] = bars[i].close;
-  kiv::SumWindowsForward(closes.data(), n, first, count, middle.data());
-  for (int i = first; i < count; ++i) middle[i] /= static_cast<float>(n);
+  kiv::AverageWindowsForward(closes.data(), n, first, count, middle.data());
   kiv::SumSquaredDeviations(closes.data(), middle.data(), n, first, count, squares.data());
-  for (int i = first; i < count; ++i) {
+  // Two bars at a time: the division and the square root of both share one
+  // instruction each, the same IEEE operations as one bar's.
+  const __m128d divisor = _mm_set1_pd(n - 1);
+  const __m128d widths = _mm_set1_pd(width);
+  int i = first;
+  for (; i + 2 <= count; i += 2) {
+    const __m128d sd = _mm_sqrt_pd(_mm_div_pd(LoadTwoFloats(&squares[i]), divisor));
+    const __m128d mid = LoadTwoFloats(&middle[i]);
+    const __m128d band = _mm_mul_pd(sd, widths);
+    StoreTwoFloats(m_pData1 + i, FiniteFloats(mid));
+    StoreTwoFloats(m_pData2 + i, FiniteFloats(_mm_add_pd(mid, band)));
+    StoreTwoFloats(m_pData3 + i, FiniteFloats(_mm_sub_pd(mid, band)));
+  }
+  for (; i < count; ++i) {
     // The sample deviation: divisor n - 1.
     const double sd = std::sqrt(static_cast<double>(squares[i]) / (n - 1));
     m_pData1[i] = Finite(middle[i]);

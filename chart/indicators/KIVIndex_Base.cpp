@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "chart/engine/KLineViewState.h"
 #include "chart/indicators/IndicatorStyle.h"
@@ -52,8 +53,8 @@ std::string CKIVIndex_Base::Format(const char* format, double value) {
 void CKIVIndex_Base::ComputeBars(const KLineBar*, int, int) {}
 
 void CKIVIndex_Base::FreeResults() {
-  for (std::vector<float>& array : results_) std::vector<float>().swap(array);
-  std::vector<KLineBar>().swap(computedBars_);
+  for (auto& array : results_) std::remove_reference_t<decltype(array)>().swap(array);
+  decltype(computedBars_)().swap(computedBars_);
   m_pData1 = m_pData2 = m_pData3 = m_pData4 = m_pData5 = nullptr;
   m_nCount = 0;
 }

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DefaultInitAllocator.h"
 #include "data/KLineBar.h"
 #include "data/KLineSeries.h"
 #include "net/KivRWLock.h"
@@ -128,6 +129,9 @@ class CKIVIndex_Base {
   static float Finite(double v) {
     return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f;
   }
+  // The same for a float, which is within float's range whenever it is
+  // finite: one test, no conversion.
+  static float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
   // Steps of Draw that NFI reuses around its own range: background, plot
   // and frame (false when nothing more is to be drawn), and the grid with
@@ -161,7 +165,9 @@ class CKIVIndex_Base {
   int arrays_ = 0;
   bool windowed_ = false;
   int firstRecomputed_ = 0;
-  std::vector<float> results_[kMaxArrays];
-  // The bars of the last computation (windowed indicators only).
-  std::vector<KLineBar> computedBars_;
+  // Grown without zeroing: Compute zeroes or writes every entry it adds.
+  std::vector<float, DefaultInitAllocator<float>> results_[kMaxArrays];
+  // The bars of the last computation (windowed indicators only), copied
+  // over whole from the first recomputed bar on.
+  std::vector<KLineBar, DefaultInitAllocator<KLineBar>> computedBars_;
 };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart/indicators/IndicatorStyle.h"
-#include "chart/indicators/IndicatorWindows.h"
+#include "data/WindowPasses.h"
 
 using kiv::kIndexLineColors;
 

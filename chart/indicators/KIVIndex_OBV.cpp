@@ -1,5 +1,8 @@
 #include "chart/indicators/KIVIndex_OBV.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "chart/indicators/IndicatorStyle.h"
 
 using kiv::kIndexLineColors;
@@ -11,15 +14,32 @@ CKIVIndex_OBV::CKIVIndex_OBV(BOOL crosshair, CWnd* owner) : CKIVIndex_Base(cross
 
 CKIVIndex_OBV::~CKIVIndex_OBV() { FreeResults(); }
 
+namespace {
+
+// The volume when `keep`, else +0: a mask over its bits rather than a
+// choice, which the compiler could make a branch on the data.
+inline float VolumeIf(bool keep, float volume) {
+  uint32_t bits;
+  std::memcpy(&bits, &volume, sizeof bits);
+  bits &= 0u - static_cast<uint32_t>(keep);
+  std::memcpy(&volume, &bits, sizeof volume);
+  return volume;
+}
+
+}  // namespace
+
 void CKIVIndex_OBV::ComputeBars(const KLineBar* bars, int count, int) {
   float total = 0.0f;
   m_pData1[0] = 0.0f;
   for (int i = 1; i < count; ++i) {
     const float d = bars[i].close - bars[i - 1].close;
-    // Adding 0 leaves the total as it is; written as one addition, the
-    // rise or fall of a close costs no mispredicted branch.
+    // Adding 0 leaves the total as it is; written as one addition of two
+    // masked volumes, the rise or fall of a close costs no mispredicted
+    // branch. Their difference is exactly the volume, its negation or 0
+    // (never -0, and the total never is -0), so the totals are those of the
+    // plain branches.
     const float volume = bars[i].volume;
-    total += d > 0.0001f ? volume : d < -0.0001f ? -volume : 0.0f;
+    total += VolumeIf(d > 0.0001f, volume) - VolumeIf(d < -0.0001f, volume);
     m_pData1[i] = Finite(total);
   }
 }

@@ -1,15 +1,16 @@
-// The window passes of the indicators: sums of a per-bar column over a
-// window of the last n bars, and the highest and lowest value of such a
-// window.
+// The window passes of the chart's moving averages and of the indicators:
+// sums of a per-bar column over a window of the last n bars, and the highest
+// and lowest value of such a window.
 //
 // A running sum (add the new bar, take away the old) would drift from the
-// values the formulas define: every window here is summed afresh, in single
-// precision, in the order its formula gives, so each sum is bit for bit the
-// one a plain loop over the window gives. Eight windows are summed side by
-// side, which lets the processor overlap their additions (and the compiler
-// use vector instructions) without changing any single sum. Highs and lows
-// are exact: they come from block-wise prefix and suffix extremes, three
-// comparisons a bar whatever the window.
+// values the formulas and the drawn lines define: every window here is
+// summed afresh, in single precision, in the order its formula gives, so
+// each sum is bit for bit the one a plain loop over the window gives. Many
+// windows are summed side by side, one in each lane of a vector register
+// (64 at once with AVX2, 32 with SSE), which overlaps their additions
+// without changing any single sum. Highs and lows are exact: they come from
+// block-wise prefix and suffix extremes, three comparisons a bar whatever
+// the window.
 //
 // Each pass fills entries first .. count - 1 of its output and reads the
 // column from first - n + 1 (first - n + 1 >= 0). Any thread; no state.
@@ -21,6 +22,13 @@ namespace kiv {
 void SumWindowsForward(const float* x, int n, int first, int count, float* out);
 // out[i] = x[i] + x[i - 1] + ... + x[i - n + 1], added from the newest.
 void SumWindowsBackward(const float* x, int n, int first, int count, float* out);
+// out[i] = (x[i - n + 1] + ... + x[i]) / n: the sum as SumWindowsForward
+// (SumWindowsBackward) gives it, divided by n in single precision.
+void AverageWindowsForward(const float* x, int n, int first, int count, float* out);
+void AverageWindowsBackward(const float* x, int n, int first, int count, float* out);
+// out[i] = (x[i - n + 1] + ... + x[i]) / n: the sum as SumWindowsForward
+// gives it, divided in double precision and rounded to single.
+void MeanWindowsForward(const float* x, int n, int first, int count, float* out);
 // out[i] = |x[i - n + 1] - centre[i]| + ... + |x[i] - centre[i]|, from the oldest.
 void SumAbsoluteDeviations(const float* x, const float* centre, int n, int first, int count, float* out);
 // out[i] = (x[i - n + 1] - centre[i])^2 + ... + (x[i] - centre[i])^2, from the oldest.

@@ -1,4 +1,4 @@
-// The indicators' window passes give bit for bit what a plain loop over each
+// The window passes give bit for bit what a plain loop over each
 // window gives: sums in their order (from the oldest or from the newest),
 // deviation sums about per-bar centres, and the extremes of windows
 // shortened at the start, for every window length the indicators use, from
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "chart/indicators/IndicatorWindows.h"
+#include "data/WindowPasses.h"
 
 namespace kiv {
 namespace {
@@ -30,7 +30,7 @@ std::vector<float> WindowValues(int count) {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TEST(IndicatorWindows, EverySumIsThePlainLoopsBitForBit) {
+TEST(WindowPasses, EverySumIsThePlainLoopsBitForBit) {
   const int count = 150;
   const std::vector<float> x = WindowValues(count);
   std::vector<float> centre(count);
@@ -68,7 +68,39 @@ TEST(IndicatorWindows, EverySumIsThePlainLoopsBitForBit) {
   }
 }
 
-TEST(IndicatorWindows, ExtremesAreThoseOfWindowsShortenedAtTheStart) {
+TEST(WindowPasses, AveragesAreThePlainSumsDividedBitForBit) {
+  const int count = 300;  // blocks of 64 and of 32 windows, and single windows
+  std::vector<float> x = WindowValues(count);
+  x[40] = std::nanf("");
+  x[200] = INFINITY;
+  x[201] = -INFINITY;
+  x[250] = 1e-40f;  // subnormal: the quotients of its windows are tiny
+  for (int n : {1, 5, 6, 12, 24, 26, 90}) {
+    for (int first : {n - 1, n + 70, count - 1}) {
+      SCOPED_TRACE("window " + std::to_string(n) + " from " + std::to_string(first));
+      std::vector<float> forward(count, -1.0f), backward(count, -1.0f), mean(count, -1.0f);
+      AverageWindowsForward(x.data(), n, first, count, forward.data());
+      AverageWindowsBackward(x.data(), n, first, count, backward.data());
+      MeanWindowsForward(x.data(), n, first, count, mean.data());
+      for (int i = 0; i < count; ++i) {
+        if (i < first) {
+          ASSERT_EQ(forward[i], -1.0f);
+          ASSERT_EQ(backward[i], -1.0f);
+          ASSERT_EQ(mean[i], -1.0f);
+          continue;
+        }
+        float f = 0.0f, b = 0.0f;
+        for (int j = i - n + 1; j <= i; ++j) f += x[j];
+        for (int j = i; j > i - n; --j) b += x[j];
+        ASSERT_TRUE(SameBits(forward[i], f / static_cast<float>(n))) << i;
+        ASSERT_TRUE(SameBits(backward[i], b / static_cast<float>(n))) << i;
+        ASSERT_TRUE(SameBits(mean[i], static_cast<float>(static_cast<double>(f) / n))) << i;
+      }
+    }
+  }
+}
+
+TEST(WindowPasses, ExtremesAreThoseOfWindowsShortenedAtTheStart) {
   const int count = 100;
   const std::vector<float> x = WindowValues(count);
   for (int n : {1, 2, 9, 14, 28, 120}) {
