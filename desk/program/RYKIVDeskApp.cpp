@@ -62,7 +62,7 @@ BOOL CRYKIVDeskApp::InitInstance() {
           break;
         case kiv::SecondStartOutcome::kRefused:
           std::fprintf(stderr, "%s\n", kiv::kSecondStartRefusedText);
-          ended_ = Ending::kSecondStart;
+          ended_ = Ending::kSecondStartRefused;
           return FALSE;
         case kiv::SecondStartOutcome::kRaisedTheFirst:
           ended_ = Ending::kSecondStart;
