@@ -22,6 +22,7 @@
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/standin/StandinClient.h"
+#include "tools/standin/serve/BlockServer.h"
 #include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/ServeLimits.h"
@@ -53,6 +54,12 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool Connected() const { return fd_ >= 0; }
+  // The server closed its side (checked without waiting).
+  bool ClosedByServer() {
+    pollfd p{fd_, POLLIN, 0};
+    char byte;
+    return fd_ >= 0 && ::poll(&p, 1, 0) == 1 && ::recv(fd_, &byte, 1, MSG_PEEK) == 0;
+  }
   bool Send(const std::string& bytes) {
     return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
@@ -142,11 +149,29 @@ std::string IdleHttp(StandinServer& server) {
   return HttpPortAnswers(server.HttpPort()) ? "answering" : "not answering";
 }
 
+// Two hundred connections to the block port, each of which would cost a
+// thread: the port keeps its limit and closes the others at once.
+std::string BlockConnections(StandinServer& server) {
+  constexpr size_t kConnections = 200;
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (size_t i = 0; i < kConnections; ++i) clients.push_back(std::make_unique<RawConnection>(server.BlockPort()));
+  size_t closed = 0;
+  kiv::test::WaitUntil(
+      [&] {
+        closed = 0;
+        for (auto& client : clients) closed += client->ClosedByServer() ? 1 : 0;
+        return closed == kConnections - kMaxConnectionsPerPort;
+      },
+      std::chrono::seconds(60));
+  return "kept " + std::to_string(server.Block().AcceptedConnections()) + ", closed " + std::to_string(closed);
+}
+
 struct HostileClientCase {
   std::string name;
   std::function<std::string(StandinServer&)> attack;
   std::string expected;
   size_t peakBound;  // bytes
+  size_t addressSpaceHeadroom = size_t(1) << 30;  // 0: none (a thread's stack each)
 };
 
 class StandinLimitsTest : public ::testing::TestWithParam<HostileClientCase> {};
@@ -163,7 +188,7 @@ TEST_P(StandinLimitsTest, StaysSmallClosesTheCulpritAndServesOthers) {
         server.Stop();
         return report;
       },
-      std::chrono::seconds(150), size_t(1) << 30);
+      std::chrono::seconds(150), c.addressSpaceHeadroom);
   ASSERT_TRUE(run.exited) << run.Describe();
   EXPECT_EQ(run.report, c.expected);
   test::ExpectPeakBelow(run, c.peakBound, c.name);
@@ -174,7 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileClientCase{"forty frames announced at the frame limit", AnnouncedFrames, "answering", 64 * test::kMiB},
         HostileClientCase{"a client that asks and never reads", NeverReads, "closed, answering", 96 * test::kMiB},
-        HostileClientCase{"three hundred idle HTTP connections", IdleHttp, "answering", 64 * test::kMiB}),
+        HostileClientCase{"three hundred idle HTTP connections", IdleHttp, "answering", 64 * test::kMiB},
+        HostileClientCase{"two hundred block connections", BlockConnections,
+                          "kept " + std::to_string(kMaxConnectionsPerPort) + ", closed " +
+                              std::to_string(200 - kMaxConnectionsPerPort),
+                          64 * test::kMiB, 0}),
     test::CaseName());
 
 }  // namespace
