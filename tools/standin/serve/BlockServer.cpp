@@ -89,7 +89,7 @@ bool BlockServer::Start(const std::string& bindAddress, uint16_t port, std::stri
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   if (::inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) != 1 ||
-      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0) {
+      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, SOMAXCONN) != 0) {
     error = "block port " + std::to_string(port) + ": " + std::strerror(errno);
     ::close(fd);
     return false;
