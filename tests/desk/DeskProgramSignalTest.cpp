@@ -20,7 +20,11 @@
 namespace kiv::test {
 namespace {
 
-enum class Showing { kLogin, kMainWindow };
+enum class Showing {
+  kLogin,
+  kMainWindow,
+  kHeadlessMainWindow,  // on the headless display: no screen to look at
+};
 enum class Sender {
   kSignal,   // kill(pid, signal)
   kUpdater,  // the updater's own way: TERM, a grace period, then KILL
@@ -45,10 +49,12 @@ TEST_P(DeskProgramSignalTest, ClosesAsItsCloseButtonDoesAndEndsWithStatusZero) {
     WriteFileBytes(program, ReadFileBytes(KIV_DESK_PROGRAM));
     ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
   }
-  PrefillLogin(c.showing == Showing::kMainWindow);  // the login goes by itself
+  const bool headless = c.showing == Showing::kHeadlessMainWindow;
+  PrefillLogin(c.showing != Showing::kLogin);  // the login goes by itself
   DeskProcess desk(program, {}, folder_.path().string(),
                    {"XDG_CONFIG_HOME=" + folder_.File("settings"), "XDG_RUNTIME_DIR=" + Runtime(),
-                    "DISPLAY=" + screen_.Display(), "SDL_VIDEODRIVER=x11", "KIV_DISPLAY=", "KIV_TRACE=1"},
+                    "DISPLAY=" + screen_.Display(), "SDL_VIDEODRIVER=x11",
+                    headless ? "KIV_DISPLAY=headless" : "KIV_DISPLAY=", "KIV_TRACE=1"},
                    folder_.File("desk.out"));
   ASSERT_TRUE(desk.Started());
 
@@ -58,6 +64,10 @@ TEST_P(DeskProgramSignalTest, ClosesAsItsCloseButtonDoesAndEndsWithStatusZero) {
     ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(centre.x, centre.y)); }, &shot,
                                    "signal-login"))
         << Output("desk.out");
+  } else if (headless) {
+    // Logged in: the servers were handed to the link (a request that comes
+    // before the main dialog runs is handed on to it).
+    ASSERT_TRUE(standin_.WaitForConnections(1)) << Output("desk.out");
   } else {
     // The compact main window at the top left, the login gone.
     ASSERT_TRUE(screen_.ShootUntil(
@@ -77,7 +87,7 @@ TEST_P(DeskProgramSignalTest, ClosesAsItsCloseButtonDoesAndEndsWithStatusZero) {
   }
   const int status = desk.Wait();
   EXPECT_EQ(status, 0) << Output("desk.out");
-  if (c.showing == Showing::kMainWindow) {
+  if (c.showing != Showing::kLogin) {
     EXPECT_NE(ReadFileBytes(folder_.File("system.ini")).find("Placement="), std::string::npos);
     EXPECT_TRUE(standin_.WaitForOpenConnections(0));
   } else {
@@ -95,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"term at the login", SIGTERM, Showing::kLogin, Sender::kSignal},
                       SignalCase{"int at the login", SIGINT, Showing::kLogin, Sender::kSignal},
                       SignalCase{"the updater's term with the main window", SIGTERM, Showing::kMainWindow,
-                                 Sender::kUpdater}),
+                                 Sender::kUpdater},
+                      SignalCase{"term on the headless display", SIGTERM, Showing::kHeadlessMainWindow,
+                                 Sender::kSignal}),
     CaseName());
 
 }  // namespace
