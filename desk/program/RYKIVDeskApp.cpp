@@ -12,6 +12,7 @@
 #include "data/GlobalObjects.h"
 #include "data/ServerConfig.h"
 #include "desk/program/RoomMakers.h"
+#include "desk/program/TerminateSink.h"
 #include "desk/startup/SecondStart.h"
 #include "desk/startup/StoredServers.h"
 #include "desk/startup/UserStore.h"
@@ -20,6 +21,7 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SingleInstance.h"
+#include "platform/sys/TerminateRequests.h"
 #include "platform/sys/Trace.h"
 #include "platform/sys/TrayIcon.h"
 #include "platform/ui/MessageBox.h"
@@ -60,7 +62,7 @@ BOOL CRYKIVDeskApp::InitInstance() {
           break;
         case kiv::SecondStartOutcome::kRefused:
           std::fprintf(stderr, "%s\n", kiv::kSecondStartRefusedText);
-          ended_ = Ending::kSecondStart;
+          ended_ = Ending::kSecondStartRefused;
           return FALSE;
         case kiv::SecondStartOutcome::kRaisedTheFirst:
           ended_ = Ending::kSecondStart;
@@ -74,6 +76,17 @@ BOOL CRYKIVDeskApp::InitInstance() {
       break;
   }
 
+  // TERM and INT (the updater ending the program, a Ctrl+C) close the
+  // window that shows, as its close button does, so that the exit steps
+  // run. Handled from here, before the display starts, so that the
+  // display's library leaves them to us. A request made while no window
+  // shows is handed on when the next one runs.
+  kiv::TerminateSink terminateSink;
+  kiv::TerminateRequests terminate;
+  if (!terminate.Start([&terminateSink](int) { terminateSink.Post(); })) {
+    KivTrace("TERM and INT not handled: they end the program where it stands\n");
+  }
+
   // The global objects, at this one place (the network service's I/O
   // thread and the server-list thread start here).
   kiv::KivGlobalObjects globals;
@@ -82,14 +95,18 @@ BOOL CRYKIVDeskApp::InitInstance() {
   kiv::res::UseDeskResources();
   KivUiScale scale;
   SetUiScale(&scale);
+  terminateSink.Create();
 
   // Login: anything but OK ends the program, before any folder is made.
   auto login = std::make_unique<CKiv_Dlg_Login>(globals.Config(), globals.Net());
+  terminateSink.SetLogin(login.get());
+  if (terminate.Requested()) terminateSink.Repeat();
   if (login->DoModal() != IDOK) {
     // A new start may come while the workers are waited for.
     instance.Release();
     globals.Shutdown();
     workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs);
+    terminateSink.DestroyWindow();
     login.reset();
     SetUiScale(nullptr);
     ended_ = Ending::kLoginEnded;
@@ -129,6 +146,9 @@ BOOL CRYKIVDeskApp::InitInstance() {
   SetDeskEnvironment(environment);
 
   auto dialog = std::make_unique<CRYKIVDeskDlg>();
+  terminateSink.SetLogin(nullptr);
+  terminateSink.SetMainDialog(dialog.get());
+  if (terminate.Requested()) terminateSink.Repeat();
   dialog->DoModal();
   ended_ = Ending::kMainDialogEnded;
 
@@ -137,6 +157,7 @@ BOOL CRYKIVDeskApp::InitInstance() {
   globals.Shutdown();
   workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs);
   // Every window, then the globals (reverse order, at the end of scope).
+  terminateSink.DestroyWindow();
   if (::IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();
   dialog.reset();
   login.reset();

@@ -20,5 +20,7 @@ int main() {
     std::fflush(nullptr);
     std::_Exit(0);
   }
-  return 0;
+  // A start that could reach neither the running copy nor the lock says
+  // so on its standard error and fails, for whoever started it.
+  return app.Ended() == CRYKIVDeskApp::Ending::kSecondStartRefused ? 1 : 0;
 }

@@ -352,6 +352,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // TERM and INT are the program's (TerminateRequests), not a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Frames go to the X server as images (XShm), not through an OpenGL
   // texture: the windows are drawn by cairo in memory anyway, and the GL
   // path would start a software renderer's threads (and its data races)

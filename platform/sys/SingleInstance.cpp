@@ -9,11 +9,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
@@ -56,12 +59,16 @@ bool FillAddress(const std::string& path, sockaddr_un* address) {
   return true;
 }
 
-bool SendAll(int fd, const char* data, size_t size) {
+// Sends on a non-blocking socket, waiting for room until the deadline.
+bool SendAll(int fd, const char* data, size_t size, SteadyClock::time_point deadline) {
   while (size > 0) {
-    ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
+    ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
       if (errno == EINTR) continue;
-      return false;
+      if (errno != EAGAIN) return false;
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, RemainingMs(deadline)) <= 0) return false;
+      continue;
     }
     data += sent;
     size -= static_cast<size_t>(sent);
@@ -81,19 +88,26 @@ InstanceSendResult SendInstanceMessage(const std::string& name, const std::strin
   sockaddr_un address;
   if (!FillAddress(JoinPath(base, name + ".sock"), &address))
     return InstanceSendResult::kUnreachable;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+  // Non-blocking, so that a listener whose queue others have filled keeps
+  // this start waiting no longer than its time-out.
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return InstanceSendResult::kUnreachable;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return InstanceSendResult::kUnreachable;
+  for (;;) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN || RemainingMs(deadline) == 0) {
+      ::close(fd);
+      return InstanceSendResult::kUnreachable;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::string message;
   kiv::ByteWriter(&message).U8(static_cast<uint8_t>(kind)).Le16(static_cast<uint16_t>(data.size()));
   message += data;
   InstanceSendResult result = InstanceSendResult::kRefused;
-  if (SendAll(fd, message.data(), message.size())) {
+  if (SendAll(fd, message.data(), message.size(), deadline)) {
     ::shutdown(fd, SHUT_WR);
-    auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     uint8_t answer = kAnswerRefused;
     while (WaitReadable(fd, deadline)) {
       ssize_t got = ::recv(fd, &answer, 1, 0);
@@ -185,10 +199,11 @@ SingleInstance::Role SingleInstance::Acquire() {
     return Role::kFirst;
   }
   ::unlink(socketPath_.c_str());  // left by a first start that crashed
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Non-blocking: the serving thread accepts until there is nobody left.
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return Role::kFirst;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, 8) != 0) {
+      ::listen(fd, kListenBacklog) != 0) {
     KivTrace("single instance: cannot listen on %s: %s\n", socketPath_.c_str(),
              std::strerror(errno));
     ::close(fd);
@@ -216,55 +231,86 @@ void SingleInstance::SetCopyDataHandler(std::function<void(const std::string&)> 
   copyDataHandler_ = std::move(handler);
 }
 
+// One sender's connection while its message arrives.
+struct SingleInstance::Connection {
+  int fd = -1;
+  SteadyClock::time_point deadline;
+  char buffer[kMaxMessageBytes + 1];  // one byte beyond the largest valid message
+  size_t size = 0;
+};
+
 void SingleInstance::Serve() {
+  // Every sender is read as its bytes come, so that one that stalls holds
+  // up nobody; at most kMaxConnections at once, the oldest closed (and
+  // refused) to make room, so that a crowd of stalled senders cannot keep
+  // out a start that sends its message at once.
+  std::vector<std::unique_ptr<Connection>> connections;
+  auto finish = [&](size_t index, bool complete) {
+    Connection& c = *connections[index];
+    const uint8_t answer = Answer(c.buffer, c.size, complete);
+    SendAll(c.fd, reinterpret_cast<const char*>(&answer), 1, SteadyClock::now());
+    ::close(c.fd);
+    connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(index));
+  };
   for (;;) {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    int n = ::poll(fds, 2, -1);
+    std::vector<pollfd> fds = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    auto nextDeadline = SteadyClock::time_point::max();
+    for (const auto& c : connections) {
+      fds.push_back({c->fd, POLLIN, 0});
+      nextDeadline = std::min(nextDeadline, c->deadline);
+    }
+    const int waitMs = connections.empty() ? -1 : RemainingMs(nextDeadline);
+    int n = ::poll(fds.data(), fds.size(), waitMs);
     if (n < 0) {
       if (errno == EINTR) continue;
       KivTrace("single instance: poll failed: %s\n", std::strerror(errno));
-      return;
+      break;
     }
-    if (fds[1].revents) return;
+    if (fds[1].revents) break;
+
+    // Read what the senders sent; a connection ends at its sender's end of
+    // file, when it exceeds the largest message, or at its deadline.
+    const auto now = SteadyClock::now();
+    for (size_t i = connections.size(); i-- > 0;) {
+      Connection& c = *connections[i];
+      if (fds[2 + i].revents) {
+        ssize_t got = ::recv(c.fd, c.buffer + c.size, sizeof c.buffer - c.size, MSG_DONTWAIT);
+        if (got == 0) {
+          finish(i, true);
+          continue;
+        }
+        if (got < 0 && errno != EAGAIN && errno != EINTR) {
+          ::close(c.fd);
+          connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
+          continue;
+        }
+        if (got > 0) c.size += static_cast<size_t>(got);
+        if (c.size == sizeof c.buffer) {
+          finish(i, false);
+          continue;
+        }
+      }
+      if (now >= c.deadline) finish(i, false);
+    }
+
     if (fds[0].revents & POLLIN) {
-      int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client >= 0) {
-        HandleConnection(client);
-        ::close(client);
+      // A bounded number per round, so that a flood of connections does
+      // not keep the senders already accepted from being read.
+      for (size_t accepted = 0; accepted < kMaxConnections; ++accepted) {
+        int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) break;
+        if (connections.size() >= kMaxConnections) finish(0, false);
+        auto c = std::make_unique<Connection>();
+        c->fd = client;
+        c->deadline = SteadyClock::now() + std::chrono::milliseconds(receiveTimeoutMs_.load());
+        connections.push_back(std::move(c));
       }
     }
   }
+  for (const auto& c : connections) ::close(c->fd);
 }
 
-void SingleInstance::HandleConnection(int fd) {
-  // Read to the sender's end of file, one byte beyond the largest valid
-  // message so that an over-long one is recognised, within the time-out.
-  char buffer[kMaxMessageBytes + 1];
-  size_t size = 0;
-  bool complete = false;
-  auto deadline = SteadyClock::now() + std::chrono::milliseconds(receiveTimeoutMs_.load());
-  // A sender that stalls must not hold up the end of the program either.
-  auto readable = [&] {
-    for (;;) {
-      pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-      int n = ::poll(fds, 2, RemainingMs(deadline));
-      if (n < 0 && errno == EINTR) continue;
-      return n > 0 && fds[1].revents == 0;
-    }
-  };
-  while (size < sizeof buffer && readable()) {
-    ssize_t got = ::recv(fd, buffer + size, sizeof buffer - size, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (got == 0) {
-      complete = true;
-      break;
-    }
-    size += static_cast<size_t>(got);
-  }
-
+uint8_t SingleInstance::Answer(const char* buffer, size_t size, bool complete) {
   uint8_t answer = kAnswerRefused;
   if (complete && size >= kHeaderBytes) {
     uint8_t kind = static_cast<uint8_t>(buffer[0]);
@@ -300,7 +346,7 @@ void SingleInstance::HandleConnection(int fd) {
   } else {
     KivTrace("single instance: refused an incomplete or over-long message\n");
   }
-  SendAll(fd, reinterpret_cast<const char*>(&answer), 1);
+  return answer;
 }
 
 InstanceSendResult SendRaiseToInstance(const std::string& name, const std::string& folder,

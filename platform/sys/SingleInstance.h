@@ -19,14 +19,18 @@
 //                       at most kMaxCopyDataBytes for copy data)
 //   offset 3  data
 //
-// The receiver reads until the sender's end of file, never more than the
-// largest valid message plus one byte, and answers one byte: 1 when the
+// The receiver serves its senders side by side (non-blocking, up to
+// kMaxConnections at once; when more come, the oldest is closed and
+// refused), so that a sender that stalls holds up nobody else. It reads
+// each until the sender's end of file, never more than the largest valid
+// message plus one byte, and answers one byte: 1 when the
 // message was handed to a handler, 0 when it was refused (unknown kind,
 // length field not matching the bytes sent, data too long, or no handler
 // set yet). The copy-data text is the data up to its first zero byte.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,7 +76,8 @@ class SingleInstance {
   void SetRaiseHandler(std::function<void()> handler);
   void SetCopyDataHandler(std::function<void(const std::string& text)> handler);
 
-  // How long one connection may take to deliver its message (default 2 s).
+  // How long one connection may take to deliver its message (default 2 s);
+  // others are served meanwhile.
   void SetReceiveTimeoutMs(int ms) { receiveTimeoutMs_.store(ms); }
 
   const std::string& LockPath() const { return lockPath_; }
@@ -83,8 +88,14 @@ class SingleInstance {
   static std::string DefaultFolder();
 
  private:
+  struct Connection;
+  // Senders served at once, and connections the system queues for them.
+  static constexpr size_t kMaxConnections = 16;
+  static constexpr int kListenBacklog = 64;
+
   void Serve();
-  void HandleConnection(int fd);
+  // Hands a message to its handler: the answer byte for its sender.
+  uint8_t Answer(const char* buffer, size_t size, bool complete);
 
   std::string lockPath_;
   std::string socketPath_;
@@ -105,8 +116,8 @@ enum class InstanceSendResult {
   kUnreachable,  // nobody listens on the socket
 };
 
-// Asks the first instance to raise its window. timeoutMs bounds the wait
-// for its answer.
+// Asks the first instance to raise its window. timeoutMs bounds the whole
+// exchange: getting into a queue that others have filled, and the answer.
 InstanceSendResult SendRaiseToInstance(const std::string& name,
                                        const std::string& folder = std::string(),
                                        int timeoutMs = 2000);

@@ -45,11 +45,11 @@ constexpr UINT WM_KIV_DELETE_OWN_STOCK = 0x0488;
 constexpr UINT WM_KIV_MANUAL_FETCHED = WM_USER + 0x0A10;
 // A watch-list change on the web service ended (posted by its worker).
 constexpr UINT WM_KIV_WATCH_CHANGED = WM_USER + 0x0A11;
-// A second start asked for the window (posted by the single-instance
-// channel's thread).
+// A second start asked for the window (posted through the dialog's
+// CoalescedPost by the single-instance channel's thread; one waits at most).
 constexpr UINT WM_KIV_INSTANCE_RAISE = WM_USER + 0x0A12;
-// Another process's open-stock text: wParam a heap std::string, sent on by
-// the UI thread as WM_COPYDATA.
+// Another process's open-stock text waits in the dialog's CoalescedPost (the
+// newest only), taken by the UI thread and sent on as WM_COPYDATA.
 constexpr UINT WM_KIV_INSTANCE_COPYDATA = WM_USER + 0x0A13;
 
 // --- Commands to the pages ---------------------------------------------------

@@ -170,11 +170,12 @@ int CRYKIVDeskDlg::OnCreate(LPCREATESTRUCT cs) {
     // The channel's thread only posts: a second start's "raise", and the
     // text of a copy-data request, which the UI thread sends on as
     // WM_COPYDATA to the dialog.
-    const HWND self = m_hWnd;
-    instance->SetRaiseHandler([self] { ::PostMessage(self, WM_KIV_INSTANCE_RAISE, 0, 0); });
-    instance->SetCopyDataHandler([self](const std::string& text) {
-      kiv::PostOwned(self, WM_KIV_INSTANCE_COPYDATA, std::make_unique<std::string>(text));
-    });
+    // Only the newest of each waits for the UI thread, however fast
+    // another process sends them.
+    raiseRequests_ = std::make_shared<kiv::CoalescedPost>(m_hWnd, WM_KIV_INSTANCE_RAISE);
+    openRequests_ = std::make_shared<kiv::CoalescedPost>(m_hWnd, WM_KIV_INSTANCE_COPYDATA);
+    instance->SetRaiseHandler([raises = raiseRequests_] { raises->Offer(std::string()); });
+    instance->SetCopyDataHandler([opens = openRequests_](const std::string& text) { opens->Offer(text); });
   }
   return 0;
 }

@@ -22,7 +22,8 @@
 // service's push handler, which runs on its I/O thread through the dialog's
 // lifeline (revoked and unregistered first thing in the destructor) and
 // only stops the connection and posts. The single-instance handlers run on
-// the channel's thread and only post.
+// the channel's thread and only offer to a CoalescedPost, so that however
+// many requests come, one raise and one open (the newest) wait at a time.
 #pragma once
 
 #include <array>
@@ -36,6 +37,7 @@
 #include "net/KivRWLock.h"
 #include "net/StockId.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/post/CoalescedPost.h"
 #include "platform/post/Lifeline.h"
 #include "platform/sys/Thread.h"
 #include "platform/sys/TrayIcon.h"
@@ -255,6 +257,10 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   // to the window's token, and reads the handle it posts to from here.
   std::atomic<HWND> hwnd_{nullptr};
   bool pushHandlerSet_ = false;
+  // What the single-instance channel hands on, the newest of each only:
+  // made in OnCreate, shared with the channel's handlers.
+  std::shared_ptr<kiv::CoalescedPost> raiseRequests_;
+  std::shared_ptr<kiv::CoalescedPost> openRequests_;
   // Workers that change the watch list or fetch a manual: joined by the
   // destructor, since they use the global watch list.
   std::vector<CWinThreadPtr> workers_;

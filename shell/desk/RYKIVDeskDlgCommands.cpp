@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "data/GlobalObjects.h"
 #include "platform/core/WinUser.h"
@@ -37,7 +38,8 @@ StockId WithMarket(StockId stock) {
 }
 
 // The copy-data text as a stock key: only a decimal number of at most 32
-// bits whose code (low 24 bits) is not 0; 0 otherwise.
+// bits whose code (low 24 bits) is not 0 and whose market byte is 0 or a
+// market that exists; 0 otherwise.
 StockId CopyDataStock(const std::string& text) {
   if (text.empty() || text.size() > 10) return 0;
   uint64_t value = 0;
@@ -47,6 +49,7 @@ StockId CopyDataStock(const std::string& text) {
   }
   if (value > 0xFFFFFFFFull) return 0;
   const StockId stock = static_cast<StockId>(value);
+  if (StockMarket(stock) != kMarketNone && !IsValidMarket(StockMarket(stock))) return 0;
   return StockCode(stock) == 0 ? 0 : stock;
 }
 
@@ -127,6 +130,7 @@ LRESULT CRYKIVDeskDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnDeleteOwnStock(wParam);
       return 0;
     case WM_KIV_INSTANCE_RAISE: {
+      if (!raiseRequests_ || !raiseRequests_->Take()) return 0;
       // As the tray's left click, then to the front with its last pop-up.
       m_bMinimized = TRUE;
       SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -136,7 +140,7 @@ LRESULT CRYKIVDeskDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KIV_INSTANCE_COPYDATA: {
-      std::unique_ptr<std::string> text = kiv::AdoptPosted<std::string>(wParam);
+      std::optional<std::string> text = openRequests_ ? openRequests_->Take() : std::nullopt;
       if (!text) return 0;
       COPYDATASTRUCT data;
       data.cbData = static_cast<DWORD>(text->size());

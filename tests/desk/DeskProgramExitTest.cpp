@@ -4,10 +4,15 @@
 // is going.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 
+#include "desk/startup/SecondStart.h"
+#include "platform/sys/SingleInstance.h"
 #include "tests/desk/DeskProgramSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/HostileServer.h"
 
 namespace kiv::test {
@@ -48,6 +53,38 @@ TEST_F(DeskProgramExitTest, ClosedDuringAStalledLoginItEndsSoonAndANewStartRuns)
   EXPECT_TRUE(WaitUntil([&] { return !second->Running() || ReadFileBytes(Runtime() + "/KivDesk.lock") == holder; }));
   EXPECT_TRUE(second->Running()) << Output("second.out");
 }
+
+// A start beside a copy that holds the instance but takes no request (one
+// stuck at its login, or one whose channel cannot be reached): it says so
+// on its standard error and fails, instead of ending as if it had raised
+// the other.
+enum class Holder { kTakesNoRequest, kCannotBeReached };
+
+struct RefusedStartCase {
+  std::string name;
+  Holder holder;
+};
+
+class DeskProgramRefusedStartTest : public DeskProgramTest, public ::testing::WithParamInterface<RefusedStartCase> {};
+
+TEST_P(DeskProgramRefusedStartTest, SaysWhyOnItsStandardErrorAndEndsWithAFailure) {
+  SingleInstance holder("KivDesk", Runtime());
+  ASSERT_EQ(holder.Acquire(), SingleInstance::Role::kFirst);
+  if (GetParam().holder == Holder::kCannotBeReached) {
+    // The lock stays held; nobody listens where the socket was.
+    ASSERT_EQ(::unlink((Runtime() + "/KivDesk.sock").c_str()), 0);
+  }
+  auto start = StartDesk("start.out");
+  const int status = start->Wait();
+  EXPECT_NE(status, 0) << Output("start.out");
+  EXPECT_NE(status, -1) << "it did not end";
+  EXPECT_NE(Output("start.out").find(kSecondStartRefusedText), std::string::npos) << Output("start.out");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, DeskProgramRefusedStartTest,
+                         ::testing::Values(RefusedStartCase{"takes no request", Holder::kTakesNoRequest},
+                                           RefusedStartCase{"cannot be reached", Holder::kCannotBeReached}),
+                         CaseName());
 
 }  // namespace
 }  // namespace kiv::test

@@ -95,8 +95,8 @@ TEST(SingleInstanceConcurrencyTest, AStalledSenderDoesNotHoldUpTheEnd) {
   std::strncpy(address.sun_path, instance->SocketPath().c_str(), sizeof address.sun_path - 1);
   ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::send(stalled, "\x01", 1, MSG_NOSIGNAL), 1);
-  // The server is busy with the stalled sender: a raise gets no answer.
-  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), 200), InstanceSendResult::kRefused);
+  // The stalled sender holds up nobody: a raise beside it is taken.
+  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), 30000), InstanceSendResult::kDelivered);
   instance.reset();  // returns although the sender never finishes
   ::close(stalled);
 }

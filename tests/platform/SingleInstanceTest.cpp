@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include "platform/sys/SingleInstance.h"
 #include "tests/platform/ShortFolder.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -174,6 +176,65 @@ TEST(SingleInstanceTest, ASenderThatNeverFinishesTimesOutAndOthersStillGetThroug
             InstanceSendResult::kDelivered);
   EXPECT_EQ(received.Raises(), 1);
 }
+
+// Senders that connect, send part of a message and stall: each holds a
+// connection open until the object goes.
+class StalledSenders {
+ public:
+  StalledSenders(const std::string& socketPath, int count) {
+    for (int i = 0; i < count; ++i) {
+      int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          ::send(fd, "\x01", 1, MSG_NOSIGNAL) == 1) {
+        ++connected_;
+      }
+      fds_.push_back(fd);
+    }
+  }
+  ~StalledSenders() {
+    for (int fd : fds_) ::close(fd);
+  }
+  int Connected() const { return connected_; }
+
+ private:
+  std::vector<int> fds_;
+  int connected_ = 0;
+};
+
+struct StalledCase {
+  std::string name;
+  int stalled;
+};
+
+class SingleInstanceStalledTest : public ::testing::TestWithParam<StalledCase> {};
+
+TEST_P(SingleInstanceStalledTest, SendersThatStallHoldUpNoRaise) {
+  ShortFolder folder;
+  SingleInstance instance("Kiv", folder.path());
+  ASSERT_EQ(instance.Acquire(), SingleInstance::Role::kFirst);
+  // Stalled senders are never timed out here: only serving them side by
+  // side lets the raise through.
+  instance.SetReceiveTimeoutMs(600000);
+  Received received;
+  received.Attach(instance);
+  StalledSenders stalled(instance.SocketPath(), GetParam().stalled);
+  EXPECT_EQ(stalled.Connected(), GetParam().stalled);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(received.Raises(), 1);
+  // And a copy-data text after it.
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "600000", folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
+  EXPECT_EQ(received.Texts(), std::vector<std::string>{"600000"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, SingleInstanceStalledTest,
+                         ::testing::Values(StalledCase{"one", 1}, StalledCase{"eight, the old queue's length", 8},
+                                           StalledCase{"a hundred", 100}),
+                         kiv::test::CaseName());
 
 TEST(SingleInstanceTest, AStaleSocketFileDoesNotBlockANewFirstStart) {
   ShortFolder folder;

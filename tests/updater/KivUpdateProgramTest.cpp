@@ -117,7 +117,7 @@ class KivUpdateProgramTest : public UpdateRunFixture {
   }
 
   std::vector<std::string> Environment(const std::string& answers, const std::string& hold = "") const {
-    std::vector<std::string> env = {"KIV_DISPLAY=headless", "KIV_TRACE=1", "KIV_UPDATE_GRACE_MS=300",
+    std::vector<std::string> env = {"KIV_DISPLAY=headless", "KIV_TRACE=1", "KIV_UPDATE_GRACE_MS=" + graceMs_,
                                     "KIV_UPDATE_ANSWERS=" + answers, "KIV_UPDATE_PROMPT_LOG=" + prompts_};
     if (!hold.empty()) {
       env.push_back("KIV_UPDATE_HOLD=" + hold);
@@ -167,6 +167,7 @@ class KivUpdateProgramTest : public UpdateRunFixture {
   }
 
   std::string prompts_;
+  std::string graceMs_ = "300";  // how long the updater gives TERM
   std::unique_ptr<Child> running_;
 };
 
@@ -307,6 +308,18 @@ TEST_F(KivUpdateProgramTest, KillsAProgramThatIgnoresTermAfterTheGracePeriod) {
   StartInstalledProgram();
   ASSERT_EQ(RunUpdater(), 0);
   EXPECT_EQ(running_->Wait(std::chrono::seconds(60)), 128 + SIGKILL);
+  EXPECT_EQ(Installed("a.dll"), "library a, version 2");
+}
+
+TEST_F(KivUpdateProgramTest, AProgramThatAnswersTermTakesItsExitStepsAndNeedsNoKill) {
+  WriteInstalled("handle-term", "", 0644);
+  // A grace period far beyond what the exit steps take: a KILL here would
+  // mean TERM was not answered.
+  graceMs_ = "60000";
+  const pid_t old = StartInstalledProgram();
+  ASSERT_EQ(RunUpdater(), 0);
+  EXPECT_EQ(running_->Wait(std::chrono::seconds(60)), 0);
+  EXPECT_EQ(ReadFileBytes((program_.path() / "exit-steps.log").string()), std::to_string(old) + "\n");
   EXPECT_EQ(Installed("a.dll"), "library a, version 2");
 }
 

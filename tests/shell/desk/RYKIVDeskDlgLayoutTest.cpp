@@ -224,5 +224,41 @@ TEST_F(DeskLayoutTest, ThePropertyAndTheInstanceChannelLiveWithTheWindow) {
   EXPECT_EQ(SendRaiseToInstance("KivDeskTest", folder), InstanceSendResult::kRefused);
 }
 
+TEST_F(DeskLayoutTest, OpensSentFasterThanTheWindowTakesThemLeaveOneOpenTheNewest) {
+  const std::string folder = "/tmp/kivdesk-test-" + std::to_string(::getpid());
+  SingleInstance instance("KivDeskTest", folder);
+  ASSERT_EQ(instance.Acquire(), SingleInstance::Role::kFirst);
+  DeskEnvironment environment = GetDeskEnvironment();
+  environment.instance = &instance;
+  SetDeskEnvironment(environment);
+  CRYKIVDeskDlg& dlg = Open();
+  // All taken by the channel while the UI thread does nothing.
+  constexpr uint32_t kOpens = 300;
+  for (uint32_t code = 1; code <= kOpens; ++code) {
+    ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(MakeStockId(code, kMarketShenzhen)), folder),
+              InstanceSendResult::kDelivered);
+  }
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Pump();
+        return !Calls("side", "OpenStock").empty();
+      },
+      std::chrono::seconds(10)));
+  Pump();
+  EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(kOpens, kMarketShenzhen)}));
+  // The next one is taken as before.
+  StandInCallLog::Clear();
+  ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(MakeStockId(7, kMarketShenzhen)), folder),
+            InstanceSendResult::kDelivered);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        Pump();
+        return !Calls("side", "OpenStock").empty();
+      },
+      std::chrono::seconds(10)));
+  EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(7, kMarketShenzhen)}));
+  dlg.DestroyWindow();  // lets go of the channel before it goes
+}
+
 }  // namespace
 }  // namespace kiv::test

@@ -263,6 +263,8 @@ const CopyDataCase kCopyDataCases[] = {
     {"marketWithoutCode", "16777216", false},
     {"beyond32Bits", "99999999999", false},
     {"trailingText", "16777217x", false},
+    {"marketByteNoMarketHas", "4294967295", false},
+    {"marketFive", "83886081", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, DeskCopyDataTest, ::testing::ValuesIn(kCopyDataCases), CaseName());

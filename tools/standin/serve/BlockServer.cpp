@@ -13,6 +13,7 @@
 #include "platform/sys/ByteOrder.h"
 #include "platform/sys/CodePage.h"
 #include "tools/standin/market/Universe.h"
+#include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
 
@@ -88,7 +89,7 @@ bool BlockServer::Start(const std::string& bindAddress, uint16_t port, std::stri
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   if (::inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) != 1 ||
-      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0) {
+      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, SOMAXCONN) != 0) {
     error = "block port " + std::to_string(port) + ": " + std::strerror(errno);
     ::close(fd);
     return false;
@@ -127,6 +128,11 @@ void BlockServer::AcceptLoop() {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (open_.size() >= kMaxConnectionsPerPort) {
+      // Full: the newcomer goes at once (a thread each would be the cost).
+      ::close(fd);
+      continue;
+    }
     const uint64_t connection = ++accepted_;
     open_[connection] = fd;
     sessions_.emplace(connection, std::thread([this, fd, connection] { Serve(fd, connection); }));

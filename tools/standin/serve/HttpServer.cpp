@@ -2,7 +2,11 @@
 
 #include <boost/asio.hpp>
 
+#include <atomic>
+#include <deque>
 #include <thread>
+
+#include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
 
@@ -82,24 +86,33 @@ class HttpServer::Impl {
   class Session : public std::enable_shared_from_this<Session> {
    public:
     Session(Impl& owner, tcp::socket socket)
-        : owner_(owner), socket_(std::move(socket)), timer_(socket_.get_executor()) {}
+        : owner_(owner), socket_(std::move(socket)), timer_(socket_.get_executor()), idle_(socket_.get_executor()) {
+      ++owner_.live_;
+    }
+    ~Session() { Uncount(); }
 
     void Start() {
       auto self = shared_from_this();
+      ArmIdle(std::chrono::milliseconds(0));
       asio::async_read_until(socket_, buffer_, "\r\n\r\n",
                              [self](const error_code& ec, size_t) { self->OnHead(ec); });
     }
 
     void Close() {
+      Uncount();
+      timer_.cancel();
+      idle_.cancel();
       error_code ignored;
       socket_.shutdown(tcp::socket::shutdown_both, ignored);
       socket_.close(ignored);
     }
 
     const std::string& Path() const { return request_.rawPath; }
+    bool WaitsForHead() const { return !headRead_ && socket_.is_open(); }
 
    private:
     void OnHead(const error_code& ec) {
+      headRead_ = true;
       if (ec) return Close();
       const std::string head(static_cast<const char*>(buffer_.data().data()), buffer_.size());
       HttpResponse response;
@@ -109,6 +122,7 @@ class HttpServer::Impl {
         return Answer(response, "HTTP/1.1");
       }
       if (owner_.IsStalled(request_.rawPath)) {
+        idle_.cancel();  // held on purpose until the test lets it go
         owner_.Park(shared_from_this());
         return;
       }
@@ -148,6 +162,8 @@ class HttpServer::Impl {
           self->Close();
         });
       };
+      // The answer's own delay, then the idle time for the client to take it.
+      ArmIdle(std::chrono::duration_cast<std::chrono::milliseconds>(response.delay));
       if (response.delay.count() <= 0) return write();
       timer_.expires_after(response.delay);
       timer_.async_wait([write](const error_code& ec) {
@@ -155,9 +171,28 @@ class HttpServer::Impl {
       });
     }
 
+    // Closes the connection when it has sat `extra` plus the idle time-out
+    // without a request, or without its answer being taken.
+    void ArmIdle(std::chrono::milliseconds extra) {
+      idle_.expires_after(extra + owner_.idleTimeout_.load());
+      auto self = shared_from_this();
+      idle_.async_wait([self](const error_code& ec) {
+        if (!ec) self->Close();
+      });
+    }
+
+    // An open connection counts against the port's limit until it closes.
+    void Uncount() {
+      if (counted_) --owner_.live_;
+      counted_ = false;
+    }
+
     Impl& owner_;
+    bool counted_ = true;
     tcp::socket socket_;
     asio::steady_timer timer_;  // a delayed answer
+    asio::steady_timer idle_;   // the idle time-out
+    bool headRead_ = false;
     asio::streambuf buffer_{kMaxHeadBytes};
     HttpRequest request_;
     std::string reply_;
@@ -207,7 +242,17 @@ class HttpServer::Impl {
   void Accept() {
     acceptor_->async_accept([this](const error_code& ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted || !acceptor_->is_open()) return;
-      if (!ec) std::make_shared<Session>(*this, std::move(socket))->Start();
+      if (!ec) {
+        // Full: the connection that has waited longest for its request
+        // makes room, so that idle ones never keep a client out.
+        if (live_.load() >= kMaxConnectionsPerPort) CloseOldestWaiting();
+        DropSettled();
+        // Not make_shared: the entry in waiting_ must not keep the
+        // session's memory after it ends.
+        std::shared_ptr<Session> session(new Session(*this, std::move(socket)));
+        waiting_.push_back(session);
+        session->Start();
+      }
       Accept();
     });
   }
@@ -253,6 +298,27 @@ class HttpServer::Impl {
     return false;
   }
 
+  // Server thread only: forgets the oldest entries that no longer wait.
+  void DropSettled() {
+    while (!waiting_.empty()) {
+      std::shared_ptr<Session> oldest = waiting_.front().lock();
+      if (oldest && oldest->WaitsForHead()) return;
+      waiting_.pop_front();
+    }
+  }
+
+  // Server thread only.
+  void CloseOldestWaiting() {
+    while (!waiting_.empty()) {
+      std::shared_ptr<Session> oldest = waiting_.front().lock();
+      waiting_.pop_front();
+      if (oldest && oldest->WaitsForHead()) {
+        oldest->Close();
+        return;
+      }
+    }
+  }
+
   // Server thread only.
   void Park(std::shared_ptr<Session> session) { parked_.insert(std::move(session)); }
 
@@ -276,6 +342,12 @@ class HttpServer::Impl {
   std::unique_ptr<tcp::acceptor> acceptor_;
   std::thread thread_;
   std::set<std::shared_ptr<Session>> parked_;  // server thread only
+  // Sessions in accept order, to find the oldest still waiting for its
+  // request (those answered or gone are skipped as they come up). Server
+  // thread only.
+  std::deque<std::weak_ptr<Session>> waiting_;
+  std::atomic<size_t> live_{0};                 // sessions in being
+  std::atomic<std::chrono::milliseconds> idleTimeout_{kHttpIdleTimeout};
 
   mutable std::mutex mutex_;  // routes, switches, log
   std::map<std::string, HttpHandler> routes_;
@@ -324,6 +396,10 @@ void HttpServer::FailEndpoint(const std::string& prefix, int status) {
     impl_->failures_[prefix] = status;
   }
 }
+
+void HttpServer::SetIdleTimeout(std::chrono::milliseconds timeout) { impl_->idleTimeout_.store(timeout); }
+
+size_t HttpServer::OpenConnections() const { return impl_->live_.load(); }
 
 void HttpServer::StallEndpoint(const std::string& prefix, bool stall) {
   {

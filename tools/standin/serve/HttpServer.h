@@ -95,6 +95,13 @@ class HttpServer {
   // Requests to paths beginning with `prefix` are read and never answered
   // while the switch is on. Turning it off closes the stalled connections.
   void StallEndpoint(const std::string& prefix, bool stall);
+  // How long a connection may sit without a request, or without taking its
+  // answer, before it is closed (kHttpIdleTimeout unless set; stalled ones
+  // are exempt). Applies to connections accepted after the call.
+  void SetIdleTimeout(std::chrono::milliseconds timeout);
+  // Connections open now (stalled ones included); at most
+  // kMaxConnectionsPerPort, beyond which new ones are closed at once.
+  size_t OpenConnections() const;
 
   // Raw paths of the requests received since Start, in order: the last
   // logLimit of them.

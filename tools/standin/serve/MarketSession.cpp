@@ -1,5 +1,6 @@
 #include "tools/standin/serve/MarketSession.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Trace.h"
 #include "tools/standin/serve/ReplyIds.h"
+#include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
 
@@ -66,6 +68,7 @@ void MarketSession::Close() {
   for (const auto& timer : delayTimers_) timer->cancel();
   delayTimers_.clear();
   outgoing_.clear();
+  outgoingBytes_ = 0;
   batch_.clear();
   error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -94,18 +97,34 @@ void MarketSession::OnHeader(const error_code& error, size_t length) {
     Close();
     return;
   }
-  body_.resize(frame_.bodyLength);
-  auto self = shared_from_this();
-  asio::async_read(socket_, asio::buffer(&body_[0], body_.size()),
-                   [self](const error_code& error, size_t length) { self->OnBody(error, length); });
+  // The body grows as its bytes come: what a header announces (up to the
+  // terminal's frame limit) is never allocated before it is sent.
+  body_.clear();
+  if (body_.capacity() > 2 * kBodyReadChunk) body_.shrink_to_fit();
+  ReadBodyPiece();
 }
 
-void MarketSession::OnBody(const error_code& error, size_t length) {
-  if (closed_) return;
-  if (error || length != body_.size()) {
-    Close();
-    return;
-  }
+void MarketSession::ReadBodyPiece() {
+  const size_t have = body_.size();
+  const size_t piece = std::min<size_t>(kBodyReadChunk, frame_.bodyLength - have);
+  body_.resize(have + piece);
+  auto self = shared_from_this();
+  asio::async_read(socket_, asio::buffer(&body_[have], piece),
+                   [self, piece](const error_code& error, size_t length) {
+                     if (self->closed_) return;
+                     if (error || length != piece) {
+                       self->Close();
+                       return;
+                     }
+                     if (self->body_.size() < self->frame_.bodyLength) {
+                       self->ReadBodyPiece();
+                       return;
+                     }
+                     self->OnBody();
+                   });
+}
+
+void MarketSession::OnBody() {
   std::string data;
   if (DecodeFrameBody(frame_, body_.data(), body_.size(), data) != FrameBodyResult::kOk) {
     // A body that cannot be decoded is skipped; the frame boundary is sound.
@@ -278,6 +297,15 @@ void MarketSession::SendMalformedFrame(MalformedFrame kind) {
 
 void MarketSession::SendBytes(std::string bytes, bool closeAfter) {
   if (closed_) return;
+  if (!outgoing_.empty() && outgoingBytes_ + bytes.size() > kMaxUnsentBytes) {
+    // A client that asks and never reads would have its replies pile up
+    // here without end.
+    KivTrace("standin: connection %llu closed: %zu reply bytes unread\r\n",
+             static_cast<unsigned long long>(connection_), outgoingBytes_);
+    Close();
+    return;
+  }
+  outgoingBytes_ += bytes.size();
   outgoing_.push_back(Outgoing{std::move(bytes), closeAfter});
   if (!writing_) WriteNext();
 }
@@ -297,6 +325,7 @@ void MarketSession::WriteNext() {
                         return;
                       }
                       const bool closeAfter = self->outgoing_.front().closeAfter;
+                      self->outgoingBytes_ -= self->outgoing_.front().bytes.size();
                       self->outgoing_.pop_front();
                       if (closeAfter) {
                         self->Close();

@@ -91,7 +91,8 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
  private:
   void ReadHeader();
   void OnHeader(const boost::system::error_code& error, size_t length);
-  void OnBody(const boost::system::error_code& error, size_t length);
+  void ReadBodyPiece();
+  void OnBody();
   void HandleMessage(NetMessage& message);
   void Answer(const LoggedRequest& request);
   void SendReply(std::string message);
@@ -114,6 +115,7 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
     bool closeAfter = false;
   };
   std::deque<Outgoing> outgoing_;
+  size_t outgoingBytes_ = 0;  // of outgoing_, bounded by kMaxUnsentBytes
   bool writing_ = false;
   bool closed_ = false;
 

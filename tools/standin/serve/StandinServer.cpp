@@ -23,6 +23,7 @@
 #include "tools/standin/serve/MarketSession.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
+#include "tools/standin/serve/ServeLimits.h"
 #include "tools/standin/serve/ServerListService.h"
 #include "tools/standin/serve/UpdateFolder.h"
 
@@ -200,6 +201,15 @@ void StandinServer::Impl::Accept() {
     if (acceptor != acceptor_ || !acceptor->is_open()) return;  // closed or replaced meanwhile
     if (error) {
       // A failed accept (say, too many open files) is retried, not fatal.
+      Accept();
+      return;
+    }
+    if (sessions_.size() >= kMaxConnectionsPerPort) {
+      // Full: the newcomer goes at once, so the port stays open to the
+      // clients it has (and to new ones as they leave).
+      KivTrace("standin: market-data connection refused: %zu open\r\n", sessions_.size());
+      error_code ignored;
+      socket.close(ignored);
       Accept();
       return;
     }

@@ -1,0 +1,95 @@
+// RYKIVDesk flooded through its single-instance channel: thousands of
+// copy-data opens sent as fast as the channel takes them. Only the newest
+// open waits for the main window, so the terminal's memory stays where it
+// was, and a raise after the flood is still taken.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/StockId.h"
+#include "platform/sys/SingleInstance.h"
+#include "tests/desk/DeskProgramSupport.h"
+
+namespace kiv::test {
+namespace {
+
+// A "VmXxx:" figure of another process in bytes; 0 when it cannot be read.
+size_t ProcessStatusBytes(pid_t pid, const char* field) {
+  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!status) return 0;
+  char line[256];
+  size_t bytes = 0;
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+      bytes = std::strtoull(line + length + 1, nullptr, 10) * 1024;
+      break;
+    }
+  }
+  std::fclose(status);
+  return bytes;
+}
+
+class DeskProgramChannelTest : public DeskProgramTest {};
+
+TEST_F(DeskProgramChannelTest, AFloodOfOpensCostsOneOpenAndARaiseStillGetsThrough) {
+  PrefillLogin(true);
+  auto desk = StartDesk("desk.out");
+  const CPoint centre(kScreenWidth / 2, kScreenHeight / 2);
+  Screenshot shot;
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return Black(s.Pixel(centre.x, centre.y)) && !Black(s.Pixel(150, 14)); }, &shot,
+      "channel-main"))
+      << Output("desk.out");
+  // Maximised, where every open switches to the stock view and sets it.
+  ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(55, 258)); },
+      &shot, "channel-maximised"));
+  const size_t before = ProcessStatusBytes(desk->Pid(), "VmHWM");
+  ASSERT_GT(before, 0u);
+
+  // From eight senders at once, bounded in count and time.
+  constexpr uint32_t kSenders = 8;
+  constexpr uint32_t kOpensEach = 2500;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  std::atomic<uint32_t> sent{0};
+  std::vector<std::thread> senders;
+  for (uint32_t t = 0; t < kSenders; ++t) {
+    senders.emplace_back([&, t] {
+      for (uint32_t i = 0; i < kOpensEach && std::chrono::steady_clock::now() < deadline; ++i) {
+        const std::string text = std::to_string(MakeStockId(600000 + (t * kOpensEach + i) % 1000, kMarketShanghai));
+        if (SendCopyDataToInstance("KivDesk", text, Runtime(), 60000) == InstanceSendResult::kDelivered) ++sent;
+      }
+    });
+  }
+  for (std::thread& sender : senders) sender.join();
+  EXPECT_GT(sent.load(), kSenders * kOpensEach / 2) << Output("desk.out");
+  EXPECT_EQ(SendRaiseToInstance("KivDesk", Runtime(), 60000), InstanceSendResult::kDelivered);
+
+  // The close comes after whatever the flood left waiting: the peak is
+  // read until the program is gone.
+  size_t peak = before;
+  ASSERT_EQ(::kill(desk->Pid(), SIGTERM), 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    peak = std::max(peak, ProcessStatusBytes(desk->Pid(), "VmHWM"));
+    return !desk->Running();
+  }));
+  EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
+  const size_t growth = peak > before ? peak - before : 0;
+  std::printf("%u opens: the terminal's resident peak grew by %zu MiB\n", sent.load(), growth >> 20);
+  EXPECT_LT(growth, size_t(128) << 20);
+}
+
+}  // namespace
+}  // namespace kiv::test

@@ -1,0 +1,210 @@
+// The stand-in against clients that misbehave on purpose, on loopback:
+// frames announced at the terminal's limit and never sent, requests whose
+// replies are never read, idle HTTP connections by the hundred. Each runs
+// with a stand-in of its own in a forked child, whose resident peak is
+// measured; the stand-in must stay small, close the culprit and keep
+// serving everyone else.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/Frame.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tools/standin/StandinClient.h"
+#include "tools/standin/serve/BlockServer.h"
+#include "tools/standin/serve/HttpServer.h"
+#include "tools/standin/serve/ReplyIds.h"
+#include "tools/standin/serve/ServeLimits.h"
+#include "tools/standin/serve/StandinServer.h"
+
+namespace kiv::standin {
+namespace {
+
+using testing::StandinClient;
+
+// A plain TCP connection to a loopback port; closed when the object goes.
+class RawConnection {
+ public:
+  explicit RawConnection(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool Connected() const { return fd_ >= 0; }
+  // The server closed its side (checked without waiting).
+  bool ClosedByServer() {
+    pollfd p{fd_, POLLIN, 0};
+    char byte;
+    return fd_ >= 0 && ::poll(&p, 1, 0) == 1 && ::recv(fd_, &byte, 1, MSG_PEEK) == 0;
+  }
+  bool Send(const std::string& bytes) {
+    return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // Everything until the server closes, within the bound.
+  std::string ReadToClose(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+    std::string all;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (fd_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      all.append(buffer, static_cast<size_t>(n));
+    }
+    return all;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The market-data port still answers: a heartbeat comes back.
+bool MarketPortAnswers(uint16_t port) {
+  StandinClient client(port);
+  if (!client.Send(1, kTypeHeartbeat)) return false;
+  const auto messages = client.ReadMessages(true);
+  return messages && !messages->empty() && messages->front().header.type == kTypeHeartbeat;
+}
+
+// An HTTP request on a new connection is answered.
+bool HttpPortAnswers(uint16_t port) {
+  RawConnection connection(port);
+  if (!connection.Send("GET /nothing-here HTTP/1.0\r\n\r\n")) return false;
+  return connection.ReadToClose().rfind("HTTP/1.0 404", 0) == 0;
+}
+
+// Forty clients each announce a body at the terminal's own frame limit
+// and send none of it.
+std::string AnnouncedFrames(StandinServer& server) {
+  const std::string header = FrameBytes(FrameHeader::Make(kFrameMethodNone, kMaxFrameLength, 0), std::string());
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (int i = 0; i < 40; ++i) {
+    clients.push_back(std::make_unique<RawConnection>(server.MarketPort()));
+    if (!clients.back()->Send(header + std::string(1000, 'x'))) return "a client could not send";
+  }
+  if (!server.WaitForConnections(40)) return "not all connected";
+  // Served after the announcements were read (one I/O thread, in order).
+  for (int i = 0; i < 3; ++i) {
+    if (!MarketPortAnswers(server.MarketPort())) return "the port stopped answering";
+  }
+  return "answering";
+}
+
+// One client asks for the stock table again and again and never reads a
+// reply: it is closed once its unread replies pass the bound, and the port
+// serves others on. The loop is bounded in count and time.
+std::string NeverReads(StandinServer& server) {
+  StandinClient client(server.MarketPort());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool closed = false;
+  for (uint64_t id = 1; id <= 200000 && std::chrono::steady_clock::now() < deadline; ++id) {
+    if (!client.Send(id, DT_STOCK_TABLE)) {
+      closed = true;
+      break;
+    }
+  }
+  if (!closed) return "still open after every request";
+  if (!server.WaitForOpenConnections(0)) return "the server kept it";
+  return MarketPortAnswers(server.MarketPort()) ? "closed, answering" : "closed, not answering";
+}
+
+// Three hundred HTTP connections that never send a request: the port keeps
+// at most its limit, answers a new client meanwhile, and closes the idle
+// ones after the time-out.
+std::string IdleHttp(StandinServer& server) {
+  server.Http().SetIdleTimeout(std::chrono::milliseconds(500));
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 300; ++i) idle.push_back(std::make_unique<RawConnection>(server.HttpPort()));
+  if (!kiv::test::WaitUntil([&] { return server.Http().OpenConnections() > 0; })) return "none accepted";
+  // Accepted in order: by its answer, every idle one was taken in.
+  if (!HttpPortAnswers(server.HttpPort())) return "a new client was not answered";
+  if (server.Http().OpenConnections() > kMaxConnectionsPerPort) return "more than the limit kept";
+  if (!kiv::test::WaitUntil([&] { return server.Http().OpenConnections() == 0; }, std::chrono::seconds(60))) {
+    return "idle connections kept";
+  }
+  return HttpPortAnswers(server.HttpPort()) ? "answering" : "not answering";
+}
+
+// Two hundred connections to the block port, each of which would cost a
+// thread: the port keeps its limit and closes the others at once.
+std::string BlockConnections(StandinServer& server) {
+  constexpr size_t kConnections = 200;
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (size_t i = 0; i < kConnections; ++i) clients.push_back(std::make_unique<RawConnection>(server.BlockPort()));
+  size_t closed = 0;
+  kiv::test::WaitUntil(
+      [&] {
+        closed = 0;
+        for (auto& client : clients) closed += client->ClosedByServer() ? 1 : 0;
+        return closed == kConnections - kMaxConnectionsPerPort;
+      },
+      std::chrono::seconds(60));
+  return "kept " + std::to_string(server.Block().AcceptedConnections()) + ", closed " + std::to_string(closed);
+}
+
+struct HostileClientCase {
+  std::string name;
+  std::function<std::string(StandinServer&)> attack;
+  std::string expected;
+  size_t peakBound;  // bytes
+  size_t addressSpaceHeadroom = size_t(1) << 30;  // 0: none (a thread's stack each)
+};
+
+class StandinLimitsTest : public ::testing::TestWithParam<HostileClientCase> {};
+
+TEST_P(StandinLimitsTest, StaysSmallClosesTheCulpritAndServesOthers) {
+  const HostileClientCase& c = GetParam();
+  const test::ChildRun run = test::RunInChild(
+      [&] {
+        StandinOptions options;
+        options.fixedNowUtc = BeijingTime(2026, 3, 19, 14, 5, 0);
+        StandinServer server(options);
+        if (!server.Start()) return "not started: " + server.LastError();
+        std::string report = c.attack(server);
+        server.Stop();
+        return report;
+      },
+      std::chrono::seconds(150), c.addressSpaceHeadroom);
+  ASSERT_TRUE(run.exited) << run.Describe();
+  EXPECT_EQ(run.report, c.expected);
+  test::ExpectPeakBelow(run, c.peakBound, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, StandinLimitsTest,
+    ::testing::Values(
+        HostileClientCase{"forty frames announced at the frame limit", AnnouncedFrames, "answering", 64 * test::kMiB},
+        HostileClientCase{"a client that asks and never reads", NeverReads, "closed, answering", 96 * test::kMiB},
+        HostileClientCase{"three hundred idle HTTP connections", IdleHttp, "answering", 64 * test::kMiB},
+        HostileClientCase{"two hundred block connections", BlockConnections,
+                          "kept " + std::to_string(kMaxConnectionsPerPort) + ", closed " +
+                              std::to_string(200 - kMaxConnectionsPerPort),
+                          64 * test::kMiB, 0}),
+    test::CaseName());
+
+}  // namespace
+}  // namespace kiv::standin

@@ -1,0 +1,35 @@
+// What one client may cost the stand-in, on every port: how many
+// connections a port keeps, how much of a client's unread replies it
+// holds, and how long an HTTP connection may sit without a request. A
+// stand-in left running for days next to other programs must not be
+// brought down, or its ports stalled, by one client that misbehaves.
+//
+// The frame limit is the terminal's own (kMaxFrameLength, net/Frame.h): a
+// body is read as its bytes arrive, never allocated whole from what its
+// header announces.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace kiv::standin {
+
+// Connections a port keeps open at once; one more is closed as soon as it
+// is accepted. The terminal holds one or two per port; four ports at the
+// limit stay well inside a process's usual 1024 descriptors.
+constexpr size_t kMaxConnectionsPerPort = 128;
+
+// Reply bytes waiting for a market-data client that does not read: beyond
+// this the client is closed. A single reply larger than this still goes
+// when nothing else waits.
+constexpr size_t kMaxUnsentBytes = 16u << 20;
+
+// An HTTP connection whose request has not come (or whose answer has not
+// been taken) this long is closed. Connections a test stalls on purpose
+// are exempt.
+constexpr std::chrono::milliseconds kHttpIdleTimeout{30000};
+
+// The market-data body is read in pieces of at most this many bytes.
+constexpr size_t kBodyReadChunk = 64u << 10;
+
+}  // namespace kiv::standin
