@@ -22,14 +22,14 @@ constexpr int kRounds = 30;  // 60 changes of the window state and 30 searches: 
 // A point of the search pop-up's first row (bottom right of the screen).
 const CPoint kSearchFirstRow(kScreenWidth - 66, kScreenHeight - 171);
 
-class DeskWakeUpConcurrencyTest : public DeskProgramTest {
+class DeskWakeUpScreenTest : public DeskProgramTest {
  protected:
   static bool Maximised(const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }
   static bool Compact(const Screenshot& s) { return Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(150, 14)); }
   static bool SearchShown(const Screenshot& s) { return !Black(s.Pixel(kSearchFirstRow.x, kSearchFirstRow.y)); }
 };
 
-TEST_F(DeskWakeUpConcurrencyTest, OutlivesWindowsComingAndGoingWhileCopyDataRequestsWakeIt) {
+TEST_F(DeskWakeUpScreenTest, OutlivesWindowsComingAndGoingWhileCopyDataRequestsWakeIt) {
   ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));  // logs in by itself
   auto desk = StartDesk("desk.out");
   ASSERT_TRUE(desk->Started());
