@@ -23,6 +23,10 @@ namespace kiv::test {
 
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
+// A point of the stock search pop-up's first row, selected as it opens (the
+// pop-up stands at the bottom right of the screen, 150 x 200); black without
+// it, right of the stock view's chart.
+inline const CPoint kSearchFirstRow(kScreenWidth - 66, kScreenHeight - 171);
 constexpr COLORREF kRise = 0x0000E2;
 constexpr COLORREF kFall = 0x2BA631;
 constexpr COLORREF kTrayIconFace = 0x10308A;  // icon 179

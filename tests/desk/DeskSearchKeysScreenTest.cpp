@@ -16,10 +16,6 @@ namespace {
 
 constexpr StockId kShanghaiIndex = MakeStockId(1, kMarketShanghai);
 constexpr StockId kShenzhenIndex = MakeStockId(399001, kMarketShenzhen);
-// A point of the search pop-up's first row, selected as it opens (the pop-up
-// stands at the bottom right of the screen, 150 x 200); black without it,
-// right of the stock view's chart.
-const CPoint kSearchFirstRow(kScreenWidth - 66, kScreenHeight - 171);
 // The stock view's chart, on the maximised window's page.
 const CRect kChart(180, 60, 1090, 390);
 

@@ -19,8 +19,6 @@ namespace kiv::test {
 namespace {
 
 constexpr int kRounds = 30;  // 60 changes of the window state and 30 searches: about a minute
-// A point of the search pop-up's first row (bottom right of the screen).
-const CPoint kSearchFirstRow(kScreenWidth - 66, kScreenHeight - 171);
 
 class DeskWakeUpScreenTest : public DeskProgramTest {
  protected:
