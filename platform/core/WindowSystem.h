@@ -141,6 +141,7 @@ struct WindowThread {
   std::vector<Timer> timers;
   std::deque<MSG> routedInput;  // input already routed to a window
   UINT_PTR nextThreadTimerId = 1;
+  HWND lastPaintedTop = nullptr;  // the top-level window of the last WM_PAINT
   // UI thread: when the screen last showed everything drawn (a flush, or
   // the end of a wait, which follows one).
   uint64_t screenCurrentMs = 0;
