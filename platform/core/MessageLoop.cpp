@@ -94,7 +94,7 @@ int PumpPendingMessages() {
     Handle(&msg);
     ++handled;
   }
-  if (win::UiThread() == win::CurrentThread()) CurrentDisplay().Flush();
+  if (win::UiThread() == win::CurrentThread()) win::FlushDisplay(*win::CurrentThread());
   return handled;
 }
 

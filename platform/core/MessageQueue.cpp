@@ -191,6 +191,20 @@ void AbsorbForeignInvalidations(WindowThread& t) {
   }
 }
 
+// How long the UI thread may go on taking messages without waiting before
+// what it drew is presented anyway. The screen is otherwise brought up to
+// date only before a wait, and a thread that never runs out of work (posted
+// requests arriving as fast as it handles them, each followed by its paint)
+// would leave the screen as it was: windows drawn but never shown, pop-ups
+// closed but still there.
+constexpr uint64_t kBusyFlushMs = 100;
+
+void FlushWhenOverdue(WindowThread& t) {
+  const uint64_t now = CurrentClock().MonotonicMs();
+  if (now < t.screenCurrentMs) t.screenCurrentMs = now;  // a test replaced the clock
+  if (now - t.screenCurrentMs >= kBusyFlushMs) FlushDisplay(t);
+}
+
 // One attempt to take a message; false when nothing matches right now.
 bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
              uint64_t* nextDueMs) {
@@ -251,7 +265,7 @@ void WaitForMore(WindowThread& t, uint64_t nextDueMs) {
   // listener woke us.
   if (virtualTime && (timeoutMs < 0 || timeoutMs > 20)) timeoutMs = 20;
   bool isUi = UiThread().get() == &t;
-  if (isUi) CurrentDisplay().Flush();
+  if (isUi) FlushDisplay(t);
   if (isUi && CurrentDisplay().WaitsForEvents()) {
     {
       MutexLock lock(t.queue->mutex);
@@ -279,11 +293,19 @@ void WaitForMore(WindowThread& t, uint64_t nextDueMs) {
 
 }  // namespace
 
+void FlushDisplay(WindowThread& t) {
+  CurrentDisplay().Flush();
+  t.screenCurrentMs = CurrentClock().MonotonicMs();
+}
+
 bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool block) {
   auto t = CurrentThread();
   for (;;) {
     bool isUi = UiThread() == t;
-    if (isUi) CurrentDisplay().PollEvents();
+    if (isUi) {
+      CurrentDisplay().PollEvents();
+      FlushWhenOverdue(*t);
+    }
     uint64_t nextDueMs;
     if (TryTake(*t, msg, filter, filterMin, filterMax, remove, &nextDueMs)) {
       msg->time = static_cast<DWORD>(CurrentClock().MonotonicMs());
@@ -293,6 +315,8 @@ bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool rem
     }
     if (!block) return false;
     WaitForMore(*t, nextDueMs);
+    // The wait began with a flush and nothing was drawn during it.
+    if (isUi) t->screenCurrentMs = CurrentClock().MonotonicMs();
   }
 }
 

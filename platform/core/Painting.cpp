@@ -228,9 +228,20 @@ void MovePaintArea(Window* w) {
 }  // namespace
 
 bool TakePaintMessage(WindowThread& t, MSG* msg) {
-  for (Window* top : TopLevels()) {
+  // The top-level windows take turns, from the one after the window painted
+  // last: a window invalidated again as fast as it is painted (a chart that
+  // every request redraws) would otherwise keep those after it (a pop-up over
+  // it) from ever being painted.
+  const std::vector<Window*>& tops = TopLevels();
+  size_t start = 0;
+  for (size_t i = 0; i < tops.size(); ++i) {
+    if (tops[i]->hwnd == t.lastPaintedTop) start = i + 1;
+  }
+  for (size_t k = 0; k < tops.size(); ++k) {
+    Window* top = tops[(start + k) % tops.size()];
     if (top->thread.get() != &t) continue;
     if (Window* w = FirstToPaint(top)) {
+      t.lastPaintedTop = top->hwnd;
       MovePaintArea(w);
       *msg = MSG();
       msg->hwnd = w->hwnd;

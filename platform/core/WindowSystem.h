@@ -141,6 +141,10 @@ struct WindowThread {
   std::vector<Timer> timers;
   std::deque<MSG> routedInput;  // input already routed to a window
   UINT_PTR nextThreadTimerId = 1;
+  HWND lastPaintedTop = nullptr;  // the top-level window of the last WM_PAINT
+  // UI thread: when the screen last showed everything drawn (a flush, or
+  // the end of a wait, which follows one).
+  uint64_t screenCurrentMs = 0;
 
   // Caller holds queue->mutex: something to take, route or paint is waiting.
   bool HasWorkLocked() const KIV_REQUIRES(queue->mutex) {
@@ -296,6 +300,9 @@ void ActivateTopLevel(Window* w, UINT how);
 // Takes the next message of the calling thread's queue (GetMessage and
 // PeekMessage); with block false, returns false when nothing is ready.
 bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool block);
+// UI thread: brings the screen up to date with what was drawn
+// (Display::Flush) and notes when, for NextMessage's flushes while busy.
+void FlushDisplay(WindowThread& t);
 void ResetQueuesForTesting();
 
 }  // namespace win

@@ -77,6 +77,48 @@ TEST_F(MessageLoopTest, TimerFiresOnTheVirtualClockOncePerDueTime) {
   EXPECT_EQ(Of("w", WM_TIMER).size(), 2u);
 }
 
+// Counts the flushes that bring the screen up to date.
+class FlushCountingDisplay : public HeadlessDisplay {
+ public:
+  void Flush() override { ++flushes; }
+  int flushes = 0;
+};
+
+// A UI thread that never runs out of work (each message brings the next, as
+// requests arriving as fast as it handles them do) never waits, and waiting
+// was when the screen was brought up to date: it is brought up to date
+// every so often while the thread is busy, not after every message.
+TEST_F(MessageLoopTest, TheScreenIsBroughtUpToDateWhileTheUiThreadNeverRunsOutOfWork) {
+  auto display = std::make_unique<FlushCountingDisplay>();
+  FlushCountingDisplay* screen = display.get();
+  SetDisplay(std::move(display));
+  TestWnd* w = Top("w", CRect(0, 0, 10, 10));
+  w->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_TEST_A) {
+      clock_.Advance(10);  // each request takes a while
+      w->PostMessage(WM_TEST_A);
+    }
+    return false;
+  };
+  Pump();  // idle: the screen is up to date
+  screen->flushes = 0;
+  w->PostMessage(WM_TEST_A);
+  auto handleRequests = [&](int count) {
+    int handled = 0;
+    MSG msg;
+    while (handled < count && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_TEST_A) ++handled;
+      DispatchMessage(&msg);
+    }
+    return handled;
+  };
+  ASSERT_EQ(handleRequests(5), 5);
+  EXPECT_EQ(screen->flushes, 0);  // a short burst waits for the thread to go idle
+  ASSERT_EQ(handleRequests(100), 100);  // a second of work
+  EXPECT_GE(screen->flushes, 5);
+  EXPECT_LE(screen->flushes, 20);
+}
+
 TEST_F(MessageLoopTest, SettingAnExistingTimerReplacesItAndKillStopsIt) {
   TestWnd* w = Top("w", CRect(0, 0, 10, 10));
   w->SetTimer(1, 100);

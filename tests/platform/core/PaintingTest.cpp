@@ -107,6 +107,26 @@ TEST_F(PaintingTest, OverlappingChildrenShowTheUpperOneEvenWhenTheLowerRepaints)
   EXPECT_EQ(Who(WM_PAINT).back(), "low");
 }
 
+// A window invalidated again as fast as it is painted (a chart that every
+// request redraws) does not keep a pop-up shown over it from being painted.
+TEST_F(PaintingTest, AWindowInvalidatedAtEveryPaintLetsThePopupOverItBePainted) {
+  TestWnd* busy = Top("busy", CRect(0, 0, 200, 200));
+  Pump();
+  busy->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_PAINT) busy->Invalidate();
+    return false;
+  };
+  busy->Invalidate();
+  TestWnd* popup = Top("popup", CRect(50, 50, 100, 100), WS_POPUP | WS_VISIBLE, 0, busy);
+  popup->fill = kGreen;
+  MSG msg;
+  for (int i = 0; i < 100 && popup->paints == 0 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(popup->paints, 1);
+  EXPECT_EQ(At(60, 60), kGreen);
+}
+
 TEST_F(PaintingTest, MovingAChildUncoversTheParentWhichRepaints) {
   TestWnd* top = Top("top", CRect(0, 0, 200, 200));
   top->fill = kWhite;
