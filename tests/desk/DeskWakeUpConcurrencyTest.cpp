@@ -20,14 +20,14 @@ namespace {
 
 constexpr int kRounds = 30;  // 60 changes of the window state and 30 searches: about a minute
 
-class DeskWakeUpScreenTest : public DeskProgramTest {
+class DeskWakeUpConcurrencyTest : public DeskProgramTest {
  protected:
   static bool Maximised(const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }
   static bool Compact(const Screenshot& s) { return Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(150, 14)); }
   static bool SearchShown(const Screenshot& s) { return !Black(s.Pixel(kSearchFirstRow.x, kSearchFirstRow.y)); }
 };
 
-TEST_F(DeskWakeUpScreenTest, OutlivesWindowsComingAndGoingWhileCopyDataRequestsWakeIt) {
+TEST_F(DeskWakeUpConcurrencyTest, OutlivesWindowsComingAndGoingWhileCopyDataRequestsWakeIt) {
   ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));  // logs in by itself
   auto desk = StartDesk("desk.out");
   ASSERT_TRUE(desk->Started());
