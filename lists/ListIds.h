@@ -1,0 +1,15 @@
+// The constants of the ranking lists and market panels, named once: the
+// grid's art and timers, the stock-table loader's timers and file, the
+// messages the lists post. The art is registered in the terminal's resource
+// table (res/DeskResources.cpp) under these ids.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/WinUser.h"
+
+// --- The grid's scroll-bar arrows (bitmaps) ---------------------------------
+constexpr UINT kIdbGridArrowDown = 247;   // 10 x 11
+constexpr UINT kIdbGridArrowLeft = 248;   // 11 x 10
+constexpr UINT kIdbGridArrowRight = 249;  // 11 x 10
+constexpr UINT kIdbGridArrowUp = 250;     // 10 x 11
