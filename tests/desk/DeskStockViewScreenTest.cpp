@@ -268,15 +268,17 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   const StockViewLayoutResult big = Layout(k600000, 1, 2);
   const CRect bigChart = OnScreen(big.children[kViewChart].rect);
   const CRect bigPane = OnScreen(big.children[kViewIndexPane].rect);
-  ASSERT_TRUE(screen_.ShootUntil(
+  const CRect rightOfNormal(pane.right + 5, bigPane.top, bigPane.right, bigPane.bottom - kIndexTabHeight);
+  // The chart and the pane repaint one after the other: wait for both, the
+  // pane's lines across the width included.
+  EXPECT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         const CandleCount c = Candles(s, bigChart, std::max(level - 2, 0));
-        return c.checked > 20 && c.shown >= c.checked * 9 / 10;
+        return c.checked > 20 && c.shown >= c.checked * 9 / 10 && Count(s, rightOfNormal, kIndexLineColors[0]) > 10;
       },
       &shot, "view-enlarged"))
+      << "the chart and the pane span the width\n"
       << Output("desk.out");
-  CRect rightOfNormal(pane.right + 5, bigPane.top, bigPane.right, bigPane.bottom - kIndexTabHeight);
-  EXPECT_GT(Count(shot, rightOfNormal, kIndexLineColors[0]), 10) << "the pane spans the width";
   const CRect restore = OnScreen(big.children[kViewButtonRestore].rect);
   ClickAt(restore.CenterPoint());
   ASSERT_TRUE(screen_.ShootUntil(
