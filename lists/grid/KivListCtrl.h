@@ -229,6 +229,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   int headerH_ = -1;
   int rowH_ = -1;
   int lineH_ = 0;  // the list font's text height, measured at each rebuild
+  int paintRows_ = 0;  // the rows and the sort key of the rebuild under way
+  int paintKey_ = 0;
   int frozenWidth_ = 0;
   int scrollWidth_ = 0;
   int contentH_ = 0;

@@ -86,6 +86,8 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
   for (int c = firstScroll; c < n; ++c) header(c);
 
   const int rows = store_.Rows();
+  paintRows_ = rows;
+  paintKey_ = key;
   if (rows == 0) {
     vPos_ = 0.0f;
   } else {
@@ -248,7 +250,9 @@ void CKivListCtrl::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const Kiv
   rect.right -= kCellInset;
   std::string text;
   if (col == 0 && !header_.empty() && header_[0].value[0] == '\0') {
-    text = std::to_string(orderPos + 1);
+    // The line's number on the screen: the order shown bottom up (a
+    // negative key) still counts from 1 at the top.
+    text = std::to_string(paintKey_ < 0 ? paintRows_ - orderPos : orderPos + 1);
   } else {
     text = HeaderText(cell);  // the display text: the cell's own format by kind
   }

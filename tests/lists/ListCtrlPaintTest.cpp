@@ -86,6 +86,28 @@ TEST_F(ListCtrlPaintTest, AutoFitWidensNarrowColumnsToTheWidthLessTheBar) {
   EXPECT_FALSE(grid->HorizontalBarShown());
 }
 
+TEST_F(ListCtrlPaintTest, AutoFitMeasuresAChangedTextAgainAndKeepsTheRest) {
+  // Narrower than the names, so the widths stay as measured.
+  auto grid = Make(CRect(0, 0, 120, 200));
+  Columns(*grid, {"", "名称"});
+  Fill(*grid, {{IntCell(0), TextCell("甲")}, {IntCell(0), TextCell("中国平安保险")}});
+  grid->SetAutoFitColumns(TRUE);
+  auto fitted = [&] {
+    grid->SetAutoFitColumns(TRUE);
+    grid->SetDirty(TRUE);
+    grid->Invalidate(FALSE);
+    Pump();
+    return grid->GetColumnWidth(1);
+  };
+  const int first = fitted();
+  EXPECT_EQ(fitted(), first) << "kept widths measure the same";
+  grid->SetCell(0, 1, TextCell("上海浦东发展银行股份"));
+  const int longer = fitted();
+  EXPECT_GT(longer, first);
+  grid->SetCell(0, 1, TextCell("甲"));
+  EXPECT_EQ(fitted(), first);
+}
+
 TEST_F(ListCtrlPaintTest, AFillThroughKivListFillIsShownWithoutSetDirty) {
   auto grid = Rows(1);
   EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kEvenRow);
