@@ -17,19 +17,6 @@ namespace {
 
 class ListCtrlMouseTest : public GridTest {
  protected:
-  // n rows: names 甲.., a float column counting up.
-  std::unique_ptr<Grid> Rows(int n, CRect rect = CRect(0, 0, 400, 300)) {
-    auto grid = Make(rect);
-    Columns(*grid, {"", "名称", "涨幅"});
-    std::vector<std::vector<KivListCell>> rows;
-    for (int i = 0; i < n; ++i) {
-      const StockId stock = MakeStockId(600000 + i, 1);
-      rows.push_back({IntCell(0, stock), TextCell(std::to_string(i).c_str(), stock), FloatCell(i * 0.5f, stock)});
-    }
-    Fill(*grid, rows);
-    Pump();  // the first paint measures the rows
-    return grid;
-  }
   void Press(CWnd& grid, CPoint p) {
     Screen().PressButton(ToScreen(grid, p));
     Pump();

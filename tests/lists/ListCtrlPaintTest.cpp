@@ -16,15 +16,6 @@ namespace {
 
 class ListCtrlPaintTest : public GridTest {
  protected:
-  std::unique_ptr<Grid> Rows(int n, CRect rect = CRect(0, 0, 400, 300)) {
-    auto grid = Make(rect);
-    Columns(*grid, {"", "名称", "涨幅"});
-    std::vector<std::vector<KivListCell>> rows;
-    for (int i = 0; i < n; ++i) rows.push_back({IntCell(0), TextCell("甲"), FloatCell(static_cast<float>(i))});
-    Fill(*grid, rows);
-    Pump();
-    return grid;
-  }
   // The middle of a row's left inset (the rows start 2 pixels in, the
   // text 5 pixels further).
   int RowY(CKivListCtrl& grid, int line) { return grid.HeaderHeight() + line * grid.RowHeight() + grid.RowHeight() / 2; }
