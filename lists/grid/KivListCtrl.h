@@ -181,8 +181,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   void DrawHorizontalBar(CDC& dc, const CRect& client);
   void DeleteAllRowsLocked() KIV_REQUIRES(rowLock_);
   void SortLocked(int col) KIV_REQUIRES(rowLock_);
-  void MergeSort(std::vector<int>& order, std::vector<int>& scratch, int lo, int hi, int col)
-      KIV_REQUIRES(rowLock_);
+  static void MergeSort(const std::vector<kiv::GridCellStore::SortKey>& keys, std::vector<int>& order,
+                        std::vector<int>& scratch, int lo, int hi);
   int StepSelection(int direction);
   int StorageRowAtLine(int line) KIV_REQUIRES_SHARED(rowLock_);
 
