@@ -81,7 +81,9 @@ void CKivListCtrl::SetRowCount(int n) {
   rowsChanged_ = true;
 }
 
-void CKivListCtrl::DeleteAllRows(BOOL takeLock) {
+// Without takeLock the caller holds the row lock for writing, which the
+// analysis cannot see through the flag.
+void CKivListCtrl::DeleteAllRows(BOOL takeLock) KIV_NO_THREAD_SAFETY_ANALYSIS {
   if (takeLock) {
     ScopedSpinWriteLock write(&rowLock_);
     DeleteAllRowsLocked();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "lists/ListIds.h"
 #include "lists/grid/KivListCtrl.h"
@@ -75,15 +76,16 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
   // Header: the frozen columns, then the visible scrolling ones.
   const int key = sortKey_;
   const int firstScroll = FirstScrollColumn(client);
+  std::vector<int> shown;
+  for (int c = 0; c < frozen_; ++c) shown.push_back(c);
+  for (int c = firstScroll; c < n; ++c) shown.push_back(c);
   int x = client.left;
-  auto header = [&](int c) {
+  for (int c : shown) {
     const int w = widths_[static_cast<size_t>(c)];
     const int state = c == key - 1 ? 1 : (c == -key - 1 ? -1 : 0);
     DrawHeaderCell(&dc, c, CRect(x, client.top, x + w, client.top + headerH_), header_[static_cast<size_t>(c)], state);
     x += w;
-  };
-  for (int c = 0; c < frozen_; ++c) header(c);
-  for (int c = firstScroll; c < n; ++c) header(c);
+  }
 
   const int rows = store_.Rows();
   paintRows_ = rows;
@@ -114,14 +116,13 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
       const int row = order_[static_cast<size_t>(p)];
       const int y = rowsArea_.top + i * rowH_;
       int cx = client.left + 2;
-      auto draw = [&](int c) {
+      for (int c : shown) {
+        if (c >= store_.Columns()) break;
         const int w = widths_[static_cast<size_t>(c)];
         store_.Get(row, c, &cell);
         DrawCell(&dc, p, c, CRect(cx, y, cx + w, y + rowH_), cell, p % 2 == 0, row == selected);
         cx += w;
-      };
-      for (int c = 0; c < frozen_ && c < store_.Columns(); ++c) draw(c);
-      for (int c = firstScroll; c < n && c < store_.Columns(); ++c) draw(c);
+      }
     }
   }
 
