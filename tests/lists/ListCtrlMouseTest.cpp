@@ -78,7 +78,9 @@ TEST_F(ListCtrlMouseTest, ADraggedEdgeStopsAtTwelvePixelsAndAutoFitStaysOff) {
   ASSERT_GT(grid->GetColumnWidth(1), 60) << "auto-fit widened the narrow columns";
   Press(*grid, CPoint(edge + 2, h / 2));
   MoveTo(*grid, CPoint(edge - 200, h / 2));
+  EXPECT_EQ(Pixel(*grid, edge - 200, 150), CKivListCtrl::kResizeGuide) << "the guide line follows the mouse";
   Release(*grid, CPoint(edge - 200, h / 2));
+  EXPECT_NE(Pixel(*grid, edge - 200, 150), CKivListCtrl::kResizeGuide);
   EXPECT_EQ(grid->GetColumnWidth(1), CKivListCtrl::kMinColumnWidth);
   // A later fill lays the grid out again without measuring it.
   Fill(*grid, {{IntCell(0), TextCell("一个长得多的名字"), FloatCell(1.0f)}});
