@@ -1,5 +1,6 @@
 #include "lists/grid/GridCellStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,11 +29,17 @@ GridFormatShape ShapeOfGridFormat(std::string_view format) {
     ++i;
     if (i < format.size() && format[i] == '%') continue;
     while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
-    while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    // A width or precision of more than three digits would only pad what
+    // the display cut throws away.
+    size_t digits = 0;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i, ++digits;
     if (i < format.size() && format[i] == '.') {
       ++i;
-      while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+      size_t precision = 0;
+      while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i, ++precision;
+      digits = std::max(digits, precision);
     }
+    if (digits > 3) return GridFormatShape::kUnusable;
     bool longModifier = false;
     if (i < format.size() && format[i] == 'l') {
       longModifier = true;

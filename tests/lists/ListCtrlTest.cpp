@@ -300,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"IntegerAlwaysDecimal", "%.2f", 1, "", -42, "-42"},
                       DisplayCase{"FloatThroughItsFormat", "%.2f%%", 2, "", FloatBits(3.14159f), "3.14%"},
                       DisplayCase{"FormatWithTwoConversionsShowsTheText", "%s%s", 0, "平安", 0, "平安"},
+                      DisplayCase{"PaddedFormat", "%6s|", 0, "ab", 0, "    ab|"},
+                      DisplayCase{"HugePaddingShowsTheText", "%99999s", 0, "ab", 0, "ab"},
                       DisplayCase{"FiftyOneAsciiBytesAreCut", "%s", 0, std::string(51, 'a'), 0,
                                   std::string(50, 'a') + "..."},
                       DisplayCase{"FiftyBytesStayWhole", "%s", 0, Repeat("股", 25), 0, Repeat("股", 25)},
