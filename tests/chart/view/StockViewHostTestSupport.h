@@ -17,6 +17,7 @@
 #include "chart/engine/ChartIds.h"
 #include "chart/engine/CrosshairBarSummary.h"
 #include "chart/engine/IndustryMembers.h"
+#include "lists/grid/KivDesk_List_Grade.h"
 #include "chart/engine/KLineViewState.h"
 #include "chart/engine/window/KIVKLineBlock.h"
 #include "chart/indicators/KivDesk_Wnd_Index.h"
@@ -178,6 +179,12 @@ class FakePaneMaker : public StockViewPaneMaker {
   }
   std::unique_ptr<StockViewIndustryList> MakeIndustryList() override {
     if (noList) return nullptr;
+    if (gradeList) {
+      // The program's own member grid, as the lists' room makes it.
+      auto grade = std::make_unique<CKivDesk_List_Grade>();
+      madeGrade = grade.get();
+      return grade;
+    }
     auto made = std::make_unique<FakeIndustryList>();
     list = made.get();
     return made;
@@ -189,6 +196,8 @@ class FakePaneMaker : public StockViewPaneMaker {
 
   std::map<StockViewPaneKind, bool> missing;  // kinds made as empty slots
   bool noList = false;
+  bool gradeList = false;  // make the real grade list instead of the recording fake
+  CKivDesk_List_Grade* madeGrade = nullptr;
   std::map<StockViewPaneKind, FakePane*> made;
   FakeIndustryList* list = nullptr;
   std::vector<std::string> calls;  // SetStock calls, by pane kind, in order

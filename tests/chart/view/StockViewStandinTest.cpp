@@ -76,6 +76,28 @@ TEST_F(StockViewStandinTest, OpeningAStockAsksForItsBarsAndExRightsOnceAndHidden
   EXPECT_EQ(Logged(kDataTypeDay), 2u);
 }
 
+TEST_F(StockViewStandinTest, ASectorsMembersFillTheProgramsGradeList) {
+  maker_.gradeList = true;
+  OpenServed();
+  Open(kSector880001);
+  ASSERT_NE(maker_.madeGrade, nullptr);
+  CKivDesk_List_Grade& list = *maker_.madeGrade;
+  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() > 0; }, 60000));
+  EXPECT_EQ(list.GetColumnCount(), 4);
+  EXPECT_EQ(list.GetFrozenColumnCount(), 3);
+  // Every member has its name from the stock table and a number from 1.
+  for (int p = 0; p < list.GetRowCount(); ++p) {
+    KivListCell number;
+    KivListCell name;
+    ASSERT_TRUE(list.GetCellAt(p, 0, &number));
+    ASSERT_TRUE(list.GetCellAt(p, 1, &name));
+    EXPECT_NE(StockCode(number.stock), 0u);
+    EXPECT_EQ(number.Integer(), p + 1) << "numbered in the order shown";
+  }
+  ASSERT_TRUE(PumpUntil([&] { return list.IsWindowVisible() && !list.IsDirty() && list.RowHeight() > 0; }, 60000));
+  EXPECT_GT(list.GetColumnWidth(1), 0);
+}
+
 TEST_F(StockViewStandinTest, ASectorListsItsMembersAndRefreshesThemEveryTenSeconds) {
   CKivDesk_Wnd_KLine& view = OpenServed();
   Open(kSector880001);
