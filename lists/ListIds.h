@@ -14,6 +14,10 @@ constexpr UINT kIdbGridArrowLeft = 248;   // 11 x 10
 constexpr UINT kIdbGridArrowRight = 249;  // 11 x 10
 constexpr UINT kIdbGridArrowUp = 250;     // 10 x 11
 
+// --- The grid's timers ------------------------------------------------------
+// Repeats a held scroll arrow's step while the button stays down on it.
+constexpr UINT_PTR kGridArrowRepeatTimer = 11201;
+constexpr UINT kGridArrowRepeatMs = 200;
 
 // --- The stock-table loader (CKivDesk_Wnd_Market) --------------------------
 // Its one timer: the next stock-table request.

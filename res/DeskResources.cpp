@@ -18,6 +18,7 @@
 #include "chart/engine/ChartIds.h"
 #include "chart/indicators/IndicatorIds.h"
 #include "chart/view/StockViewIds.h"
+#include "lists/ListIds.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/UiTypes.h"
@@ -212,10 +213,10 @@ void AddPageSkins(SkinTable* t) {
   t->AddBitmap(IDB_SIGNAL_MARK_PENDING, Marks(26, 15, false));
 
   // Grid scroll arrows.
-  t->AddBitmap(250, Arrow(10, 11, Glyph::kUp));
-  t->AddBitmap(247, Arrow(10, 11, Glyph::kDown));
-  t->AddBitmap(248, Arrow(11, 10, Glyph::kLeft));
-  t->AddBitmap(249, Arrow(11, 10, Glyph::kRight));
+  t->AddBitmap(kIdbGridArrowUp, Arrow(10, 11, Glyph::kUp));
+  t->AddBitmap(kIdbGridArrowDown, Arrow(10, 11, Glyph::kDown));
+  t->AddBitmap(kIdbGridArrowLeft, Arrow(11, 10, Glyph::kLeft));
+  t->AddBitmap(kIdbGridArrowRight, Arrow(11, 10, Glyph::kRight));
 
   // Panels: formula pictures, investment bands, strips and bars.
   t->AddBitmap(259, Picture(250, 44, "公式选股", kAccent));

@@ -43,4 +43,19 @@ inline size_t FindCharGbk(std::string_view text, char c, size_t from = 0) {
   return std::string_view::npos;
 }
 
+// The length of the longest start of `text` that is at most maxBytes long
+// and ends on a character boundary: a cut there never keeps half of a
+// double-byte character. Every display or storage cut at a byte count goes
+// through it.
+inline size_t GbkPrefixLength(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text.size();
+  size_t i = 0;
+  while (i < maxBytes) {
+    const size_t width = IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    if (i + width > maxBytes) break;
+    i += width;
+  }
+  return i;
+}
+
 }  // namespace kiv

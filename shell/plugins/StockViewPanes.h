@@ -48,7 +48,7 @@ class StockViewPane {
 
 // The member grid of a sector instrument: a grid the view fills through
 // KivListFill (its window, rows and cells are KivListGrid's).
-class StockViewIndustryList : public KivListGrid {
+class StockViewIndustryList : public virtual KivListGrid {
  public:
   virtual BOOL CreateList(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) = 0;
   virtual void SetFontIndirect(const LOGFONT* font) = 0;

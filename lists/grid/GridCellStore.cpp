@@ -1,0 +1,262 @@
+#include "lists/grid/GridCellStore.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sys/GbkText.h"
+
+namespace kiv {
+
+namespace {
+
+// Styles kept before a refill starts the table again (the cells that
+// pointed into it are gone then).
+constexpr size_t kGridStyleLimit = 4096;
+
+// Two floats closer than this are the same value (the constant as a float).
+constexpr float kGridFloatTolerance = 1e-4f;
+
+enum class GridFormatShape { kLiteral, kText, kFloat, kUnusable };
+
+// What a format asks for: at most one conversion, of text or of a double,
+// with flags, width and precision as digits (no '*', no other argument).
+GridFormatShape ShapeOfGridFormat(std::string_view format) {
+  GridFormatShape shape = GridFormatShape::kLiteral;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    ++i;
+    if (i < format.size() && format[i] == '%') continue;
+    while (i < format.size() && std::strchr("-+ #0", format[i])) ++i;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    if (i < format.size() && format[i] == '.') {
+      ++i;
+      while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    }
+    bool longModifier = false;
+    if (i < format.size() && format[i] == 'l') {
+      longModifier = true;
+      ++i;
+    }
+    if (i >= format.size() || shape != GridFormatShape::kLiteral) return GridFormatShape::kUnusable;
+    const char conversion = format[i];
+    if (conversion == 's' && !longModifier) {
+      shape = GridFormatShape::kText;
+    } else if (std::strchr("fFeEgGaA", conversion)) {
+      shape = GridFormatShape::kFloat;
+    } else {
+      return GridFormatShape::kUnusable;
+    }
+  }
+  return shape;
+}
+
+template <class Arg>
+std::string PrintfToString(const std::string& format, Arg arg) {
+  char small[256];
+  const int n = std::snprintf(small, sizeof small, format.c_str(), arg);  // NOLINT: shape checked
+  if (n < 0) return std::string();
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(&out[0], out.size(), format.c_str(), arg);  // NOLINT: shape checked
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+// The value of a cell read as text: kind 0 its text, the others the four
+// bytes of their number up to the first zero.
+std::string_view GridValueText(const GridCellStore::Cell& cell, char (&bytes)[5]) {
+  if (cell.kind == KivListCell::kText) return cell.text;
+  std::memcpy(bytes, &cell.number, 4);
+  bytes[4] = '\0';
+  return std::string_view(bytes, std::strlen(bytes));
+}
+
+float GridFloatOf(int32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+GridCellStore::GridCellStore() { StyleOf(KivListCell()); }
+
+void GridCellStore::Reset(int columns) {
+  columns_ = columns > 0 ? columns : 0;
+  rows_ = 0;
+  cells_.clear();
+  cells_.shrink_to_fit();
+  styles_.clear();
+  styleIndex_.clear();
+  StyleOf(KivListCell());
+}
+
+void GridCellStore::Allocate(int rows) {
+  if (styles_.size() > kGridStyleLimit) {
+    styles_.clear();
+    styleIndex_.clear();
+    StyleOf(KivListCell());
+  }
+  rows_ = rows > 0 ? rows : 0;
+  std::vector<Cell> fresh(static_cast<size_t>(rows_) * static_cast<size_t>(columns_));
+  cells_.swap(fresh);
+}
+
+uint32_t GridCellStore::StyleOf(const KivListCell& cell) {
+  Style style{std::string(cell.format, strnlen(cell.format, KivListCell::kFormatBytes)), cell.colour, cell.flags};
+  std::string key = style.format;
+  key.push_back('\0');
+  key.append(reinterpret_cast<const char*>(&style.colour), sizeof style.colour);
+  key.append(reinterpret_cast<const char*>(&style.flags), sizeof style.flags);
+  auto found = styleIndex_.find(key);
+  if (found != styleIndex_.end()) return found->second;
+  const uint32_t index = static_cast<uint32_t>(styles_.size());
+  styles_.push_back(std::move(style));
+  styleIndex_.emplace(std::move(key), index);
+  return index;
+}
+
+bool GridCellStore::Set(int row, int col, const KivListCell& in) {
+  if (row < 0 || row >= rows_ || col < 0 || col >= columns_) return false;
+  Cell& cell = cells_[Index(row, col)];
+  const uint8_t kind = static_cast<uint8_t>(in.kind <= KivListCell::kFloat ? in.kind : 0xFF);
+  const size_t textLength = strnlen(in.value, KivListCell::kValueBytes);
+  int32_t number;
+  std::memcpy(&number, in.value, sizeof number);
+  const uint32_t style = StyleOf(in);
+  bool same = cell.stock == in.stock && cell.kind == kind && cell.style == style;
+  if (same) {
+    switch (kind) {
+      case KivListCell::kText:
+        same = std::string_view(in.value, textLength) == cell.text;
+        break;
+      case KivListCell::kInteger:
+        same = number == cell.number;
+        break;
+      case KivListCell::kFloat:
+        same = !(std::fabs(GridFloatOf(number) - GridFloatOf(cell.number)) > kGridFloatTolerance);
+        break;
+      default:
+        same = number == cell.number;
+        break;
+    }
+  }
+  if (same) return false;
+  cell.stock = in.stock;
+  cell.kind = kind;
+  cell.style = style;
+  cell.number = number;
+  if (kind == KivListCell::kText) {
+    cell.text.assign(in.value, textLength);
+  } else {
+    cell.text.clear();
+  }
+  cell.width = kUnmeasured;
+  return true;
+}
+
+void GridCellStore::Get(int row, int col, KivListCell* out) const {
+  const Cell& cell = cells_[Index(row, col)];
+  const Style& style = styles_[cell.style];
+  *out = KivListCell();
+  if (cell.kind == KivListCell::kText) {
+    std::memcpy(out->value, cell.text.data(), cell.text.size());
+  } else {
+    std::memcpy(out->value, &cell.number, sizeof cell.number);
+  }
+  out->kind = cell.kind == 0xFF ? 0xFF : cell.kind;
+  std::memcpy(out->format, style.format.data(), style.format.size());
+  out->stock = cell.stock;
+  out->colour = style.colour;
+  out->flags = style.flags;
+}
+
+void GridCellStore::SetNumber(int row, int col, int32_t number) {
+  Cell& cell = cells_[Index(row, col)];
+  if (cell.number == number) return;
+  cell.number = number;
+  if (cell.kind != KivListCell::kText) cell.width = kUnmeasured;
+}
+
+void GridCellStore::ForgetWidths() {
+  for (Cell& cell : cells_) cell.width = kUnmeasured;
+}
+
+std::string GridCellStore::DisplayText(int row, int col) const {
+  const Cell& cell = cells_[Index(row, col)];
+  return FormatValue(styles_[cell.style].format, cell.kind, cell.text, cell.number);
+}
+
+std::string GridCellStore::FormatValue(std::string_view format, uint32_t kind, std::string_view text, int32_t number) {
+  const std::string fmt(format);
+  const GridFormatShape shape = ShapeOfGridFormat(fmt);
+  std::string shown;
+  switch (kind) {
+    case KivListCell::kText:
+      if (shape == GridFormatShape::kText) {
+        shown = PrintfToString(fmt, std::string(text).c_str());
+      } else if (shape == GridFormatShape::kLiteral) {
+        shown = PrintfToString(fmt, 0);
+      } else {
+        shown = std::string(text);  // a format that cannot take a text: the text itself
+      }
+      break;
+    case KivListCell::kInteger:
+      shown = std::to_string(number);
+      break;
+    case KivListCell::kFloat:
+      if (shape == GridFormatShape::kFloat) {
+        shown = PrintfToString(fmt, static_cast<double>(GridFloatOf(number)));
+      } else if (shape == GridFormatShape::kLiteral) {
+        shown = PrintfToString(fmt, 0);
+      } else {
+        shown = PrintfToString(std::string("%g"), static_cast<double>(GridFloatOf(number)));
+      }
+      break;
+    default:
+      break;
+  }
+  return CutForDisplay(std::move(shown));
+}
+
+std::string GridCellStore::CutForDisplay(std::string text) {
+  if (text.size() <= kDisplayCut) return text;
+  text.resize(GbkPrefixLength(text, kDisplayCut));
+  text += "...";
+  return text;
+}
+
+bool GridCellStore::Greater(int rowA, int rowB, int col) const {
+  const Cell& a = cells_[Index(rowA, col)];
+  const Cell& b = cells_[Index(rowB, col)];
+  char bytesA[5];
+  char bytesB[5];
+  const std::string_view textA = GridValueText(a, bytesA);
+  if (textA == "--") return false;
+  switch (a.kind) {
+    case KivListCell::kText: {
+      const std::string_view textB = GridValueText(b, bytesB);
+      const size_t n = std::min(textA.size(), textB.size());
+      const int c = std::memcmp(textA.data(), textB.data(), n);
+      return c > 0 || (c == 0 && textA.size() > textB.size());
+    }
+    case KivListCell::kInteger:
+      return a.number > b.number;
+    case KivListCell::kFloat:
+      if (GridValueText(b, bytesB) == "--") return true;
+      return GridFloatOf(a.number) > GridFloatOf(b.number);
+    default:
+      return false;
+  }
+}
+
+size_t GridCellStore::CellBytes() const {
+  size_t bytes = cells_.capacity() * sizeof(Cell);
+  for (const Cell& cell : cells_) {
+    if (cell.text.capacity() > 15) bytes += cell.text.capacity() + 1;
+  }
+  return bytes;
+}
+
+}  // namespace kiv

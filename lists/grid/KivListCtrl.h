@@ -1,0 +1,249 @@
+// CKivListCtrl: the program's dark grid, under every list (the ranking
+// lists, the watch lists, the robot ranking, the stock view's member grid).
+// A child window showing a header row and rows of cells, with frozen leading
+// columns, its own painted scroll bars with repeating arrows, column resizing
+// by the header's edges, click-to-sort and one selected row. Subclasses fill
+// the cells (usually from a reply handler, through KivListFill) and may
+// override how a header cell and a row cell are drawn, how the columns are
+// fitted and how a panel places the list.
+//
+// Cells come in as KivListCell values and are kept compactly
+// (GridCellStore); DrawCell gets a KivListCell made for the call.
+//
+// Positions: "row" is a storage index (the order the filler wrote), an
+// "order position" is an index into the sorted order. With a negative sort
+// key the order is shown bottom up, so the top shown row is the last order
+// position. SelectNextRow/SelectPrevRow return order positions, and
+// StockAtPosition takes one.
+//
+// Ownership: the owner creates the window (Create with no class name, style
+// WS_CHILD | WS_VISIBLE) and destroys it before deleting the object.
+// Threads: the row and cell operations (SetRowCount, DeleteAllRows,
+// SetCell, Resort, SetDirty, GetCellAt) may run on any thread; they hold
+// the row lock, and the flags they set are atomic. Everything else, the
+// header, widths, fonts, scrolling and the mouse, is the UI thread's.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "lists/grid/GridCellStore.h"
+#include "net/RWSpinLock.h"
+#include "net/StockId.h"
+#include "platform/core/Wnd.h"
+#include "platform/gdi/Canvas.h"
+#include "shell/plugins/DeskPages.h"
+#include "shell/plugins/KivListCell.h"
+#include "shell/plugins/KivListFill.h"
+
+class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual NavigationList {
+ public:
+  // Colours of the grid.
+  static constexpr COLORREF kEvenRow = 0x0F0F0F;  // also the background and the bar tracks
+  static constexpr COLORREF kOddRow = 0x181818;
+  static constexpr COLORREF kHeaderBack = 0x000000;
+  static constexpr COLORREF kSelectedRow = 0x333333;
+  static constexpr COLORREF kAscendingMark = 0x2BA631;
+  static constexpr COLORREF kDescendingMark = 0x0000E2;
+  static constexpr COLORREF kFrame = 0x555455;
+  static constexpr COLORREF kResizeGuide = 0x555555;
+  static constexpr COLORREF kChannel = 0x333333;
+  static constexpr COLORREF kThumb = 0x999999;
+
+  static constexpr int kDefaultColumnWidth = 60;
+  static constexpr int kScrollBarSize = 10;
+  static constexpr int kMinColumnWidth = 12;
+  static constexpr int kEdgeGrip = 5;  // pixels either side of a column edge that resize it
+  static constexpr int kCellInset = 5;
+
+  CKivListCtrl();
+  ~CKivListCtrl() override;
+
+  // --- Columns (UI thread) ---------------------------------------------------
+  // n < 1 is ignored; else every row and header cell goes, n default header
+  // cells and widths come, and no column is the sort column.
+  void SetColumnCount(int n);
+  int GetColumnCount();
+  void SetColumn(int col, const KivListCell& cell);
+  void SetColumn(int col, const KivListCell* cell);
+  void SetColumnWidth(int col, int width);
+  int GetColumnWidth(int col) const;
+  void SetFrozenColumnCount(int n);
+  int GetFrozenColumnCount() const { return frozen_; }
+
+  // --- Rows and cells (any thread) -------------------------------------------
+  // n < 1, or n equal to the present count, changes nothing; otherwise n
+  // rows of default cells replace the old ones (order: as stored). A
+  // selection beyond the new rows is cleared.
+  void SetRowCount(int n) override;
+  void DeleteAllRows(BOOL takeLock) override;
+  // Out-of-range rows and columns are ignored; a cell equal to the stored
+  // one is not copied. Sets no redraw flag: the filler calls SetDirty.
+  void SetCell(int row, int col, const KivListCell& cell);
+  void SetCell(int row, int col, const KivListCell* cell) override;
+  // The cell of the row at order position orderPos; false out of range.
+  bool GetCellAt(int orderPos, int col, KivListCell* out);
+  int GetRowCount() override;
+  void SetDirty(BOOL dirty);
+  BOOL IsDirty() const { return dirty_.load(); }
+  void SetAutoFitColumns(BOOL on);
+  void SetFontIndirect(const LOGFONT* font);
+  // The grid's row lock, for a subclass that reads its rows in one piece.
+  CRWSpinLock& RowLock() { return rowLock_; }
+
+  // --- Selection and sorting ----------------------------------------------
+  int GetSelectedRow() override { return selected_.load(); }
+  // Rows outside -1..rows-1 are ignored.
+  void SetSelectedRow(int row) override;
+  int SelectNextRow() override;
+  int SelectPrevRow() override;
+  StockId StockAtPosition(int position) override;
+  // Sorts by col; the same column again turns the direction round.
+  void SortByColumn(int col);
+  // Sorts again by the sort column in its direction; the flip and the sort
+  // are one write-locked step.
+  void Resort() override;
+  // The sort key: 0 never set, k > 0 column k-1 greatest on top, -k
+  // smallest on top, columns + 1 none.
+  int GetSortKey();
+  BOOL IsCursorOffScrollBar();
+
+  CWnd& Window() override { return *this; }
+  // The panels' placement (0 hide, 1 compact, 2 full); the plain grid is
+  // placed by its owner and does nothing here.
+  virtual void PlacePane(int mode, const RECT& rect);
+
+  // --- Seen from tests and benchmarks ----------------------------------------
+  float VerticalPosition() const { return vPos_; }
+  float HorizontalPosition() const { return hPos_; }
+  bool VerticalBarShown() const { return vBar_; }
+  bool HorizontalBarShown() const { return hBar_; }
+  int RowHeight() const { return rowH_; }
+  int HeaderHeight() const { return headerH_; }
+  int ArrowSize() const { return arrow_; }
+  CRect RowsArea() const { return rowsArea_; }
+  // Bytes the rows hold, texts included, and the styles they share.
+  size_t CellBytes();
+  // Rebuilds the kept picture now when the redraw flag is set (as a paint
+  // would) and hands it back; null when it cannot be built.
+  CDC* RebuildNow();
+
+ protected:
+  // sortState 1: sorted by this column greatest on top, -1 smallest on top.
+  virtual void DrawHeaderCell(CDC* dc, int col, RECT rect, const KivListCell& cell, int sortState);
+  virtual void DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell, BOOL evenRow,
+                        BOOL selected);
+  // Measures every column's widest text (with the row lock held for reading).
+  virtual void AutoFitColumns(CDC* dc) KIV_REQUIRES_SHARED(rowLock_);
+
+  // Which column's stock a row stands for (double-click, stepping).
+  virtual int StockColumn() const { return 0; }
+  // A double-click's open: posts WM_KIV_OPEN_STOCK with the selected row's
+  // stock (a heap StockId) to the parent, origin this list. Lists that open
+  // stocks call it from OnLButtonDblClk. False when the point is off the
+  // rows or on the scroll bar, or no row is selected.
+  bool OnRowDoubleClick(UINT flags, CPoint point);
+
+  // The text of a header cell as measured (its value in its own format).
+  static std::string HeaderText(const KivListCell& cell);
+  // The cached width of (row, col)'s display text with the current font
+  // (row lock held for reading, UI thread).
+  int MeasuredWidth(CDC* dc, int row, int col) KIV_REQUIRES_SHARED(rowLock_);
+
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnRButtonDown(UINT, CPoint) override {}
+  void OnRButtonUp(UINT, CPoint) override {}
+  void OnTimer(UINT_PTR id) override;
+  void OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) override;
+
+  CFont font_;
+
+ private:
+  struct ArrowImage {
+    CBitmap bitmap;
+    CDC dc;
+    CBitmap* previous = nullptr;
+    bool loaded = false;
+    CSize size;
+  };
+
+  bool Rebuild(CDC& dc, const CRect& client) KIV_REQUIRES_SHARED(rowLock_);
+  void Layout(CDC& dc, const CRect& client) KIV_REQUIRES_SHARED(rowLock_);
+  bool LoadArrow(ArrowImage& image, UINT id, bool useHeight);
+  void ReleaseArrow(ArrowImage& image);
+  void DrawVerticalBar(CDC& dc, const CRect& client);
+  void DrawHorizontalBar(CDC& dc, const CRect& client);
+  void DeleteAllRowsLocked() KIV_REQUIRES(rowLock_);
+  void SortLocked(int col) KIV_REQUIRES(rowLock_);
+  void MergeSort(std::vector<int>& order, std::vector<int>& scratch, int lo, int hi, int col)
+      KIV_REQUIRES(rowLock_);
+  int StepSelection(int direction);
+  int StorageRowAtLine(int line) KIV_REQUIRES_SHARED(rowLock_);
+
+  int Extent(const CRect& client) const;
+  int VerticalOffset(const CRect& client) const;
+  int FirstScrollColumn(const CRect& client) const;
+  float RowStep(const CRect& client) const;
+  float ColumnStep() const;
+  void ClampPositions();
+  void ScrollVertically(float delta);
+  void ScrollHorizontally(float delta);
+
+  CRect UpArrowRect(const CRect& c) const;
+  CRect DownArrowRect(const CRect& c) const;
+  CRect LeftArrowRect(const CRect& c) const;
+  CRect RightArrowRect(const CRect& c) const;
+  CRect VerticalBarRect(const CRect& c) const;
+  CRect HorizontalBarRect(const CRect& c) const;
+  bool RepeatArrowStep(const CRect& client);
+  void Redraw();
+
+  kiv::gdi::KeptCanvas canvas_;
+  CRWSpinLock rowLock_;
+  kiv::GridCellStore store_ KIV_GUARDED_BY(rowLock_);
+  std::vector<int> order_ KIV_GUARDED_BY(rowLock_);
+  int sortKey_ KIV_GUARDED_BY(rowLock_) = 0;
+  // Header cells and widths: written on the UI thread, SetColumnCount
+  // under the row lock.
+  std::vector<KivListCell> header_;
+  std::vector<int> widths_;
+  int frozen_ = 0;
+
+  std::atomic<bool> dirty_{true};
+  // Set by every change of the rows, the cells or the order: a fill that
+  // never calls SetDirty (KivListFill) is still shown.
+  std::atomic<bool> rowsChanged_{true};
+  std::atomic<bool> relayout_{true};
+  std::atomic<bool> autoFit_{false};
+  std::atomic<int> selected_{-1};
+
+  ArrowImage up_, down_, left_, right_;
+  CRect rowsArea_;
+  CRect vBarRect_;  // recorded at a press while the vertical bar is shown
+  int headerH_ = -1;
+  int rowH_ = -1;
+  int lineH_ = 0;  // the list font's text height, measured at each rebuild
+  int frozenWidth_ = 0;
+  int scrollWidth_ = 0;
+  int contentH_ = 0;
+  int rowCountAtLayout_ = 0;
+  int arrow_ = 0;
+  bool vBar_ = false;
+  bool hBar_ = false;
+  float vPos_ = 0.0f;
+  float hPos_ = 0.0f;
+  int vThumb_ = 0;
+  int hThumb_ = 0;
+  int resizeCol_ = -1;
+  bool vDrag_ = false;
+  bool hDrag_ = false;
+  CPoint press_;
+  CPoint resizePoint_;
+  int pressedArrow_ = 0;  // 0 none, 1 up, 2 down, 3 left, 4 right
+};

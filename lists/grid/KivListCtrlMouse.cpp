@@ -1,0 +1,263 @@
+// The grid under the mouse: the scroll bars and their repeating arrows,
+// thumb drags, column resizing by the header's edges, click-to-sort, row
+// selection and the wheel (forwarded as WM_VSCROLL).
+#include <algorithm>
+#include <cstdlib>
+
+#include "lists/ListIds.h"
+#include "lists/grid/KivListCtrl.h"
+
+using namespace kiv;  // NOLINT: the layer's and the grid's vocabulary
+
+namespace {
+
+void ShowResizeCursor() { ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE)); }
+
+// Wheel codes in WM_VSCROLL's low word: towards the user, away.
+constexpr UINT kWheelTowardsUser = 2;
+constexpr UINT kWheelAway = 3;
+constexpr int kWheelRows = 5;
+
+}  // namespace
+
+int CKivListCtrl::StorageRowAtLine(int line) {
+  const int rows = static_cast<int>(order_.size());
+  if (line < 0 || line >= rows) return -1;
+  return order_[static_cast<size_t>(sortKey_ >= 0 ? line : rows - 1 - line)];
+}
+
+void CKivListCtrl::OnLButtonDown(UINT flags, CPoint point) {
+  CRect client;
+  GetClientRect(&client);
+  vDrag_ = false;
+  hDrag_ = false;
+  bool done = false;
+
+  if (vBar_) {
+    const CRect bar = VerticalBarRect(client);
+    vBarRect_ = bar;
+    if (UpArrowRect(client).PtInRect(point)) {
+      ScrollVertically(-RowStep(client));
+      pressedArrow_ = 1;
+      SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
+      Redraw();
+      done = true;
+    } else if (DownArrowRect(client).PtInRect(point)) {
+      ScrollVertically(RowStep(client));
+      pressedArrow_ = 2;
+      SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
+      Redraw();
+      done = true;
+    } else if (bar.PtInRect(point)) {
+      const int thumbTop =
+          static_cast<int>((bar.bottom - arrow_ - vThumb_ - (bar.top + arrow_)) * vPos_ / 100.0f + bar.top + arrow_);
+      if (point.y >= thumbTop && point.y < thumbTop + vThumb_) {
+        vDrag_ = true;
+        press_ = point;
+      } else {
+        int rows;
+        {
+          ScopedSpinReadLock read(&rowLock_);
+          rows = store_.Rows();
+        }
+        if (rows > 0 && rowH_ > 0) {
+          const float page = static_cast<float>(bar.Height() / rowH_) * 100.0f / static_cast<float>(rows);
+          ScrollVertically(point.y < thumbTop ? -page : page);
+        }
+        Redraw();
+      }
+      done = true;
+    }
+  }
+
+  if (!done && hBar_) {
+    const CRect bar = HorizontalBarRect(client);
+    if (LeftArrowRect(client).PtInRect(point)) {
+      ScrollHorizontally(-ColumnStep());
+      pressedArrow_ = 3;
+      SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
+      Redraw();
+      done = true;
+    } else if (RightArrowRect(client).PtInRect(point)) {
+      ScrollHorizontally(ColumnStep());
+      pressedArrow_ = 4;
+      SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
+      Redraw();
+      done = true;
+    } else if (bar.PtInRect(point)) {
+      const int thumbLeft = static_cast<int>((bar.right - hThumb_ - bar.left) * hPos_ / 100.0f + bar.left);
+      const int span = bar.Width() - hThumb_;
+      if (point.x >= thumbLeft && point.x < thumbLeft + hThumb_) {
+        hDrag_ = true;
+        press_ = point;
+      } else if (span > 0) {
+        const int edge = point.x < thumbLeft ? thumbLeft - hThumb_ : thumbLeft + hThumb_;
+        hPos_ = static_cast<float>(edge - client.left) * 100.0f / static_cast<float>(span);
+        ClampPositions();
+        Redraw();
+      }
+      done = true;
+    }
+  }
+
+  if (!done && headerH_ > 0 && point.y >= client.top && point.y < client.top + headerH_) {
+    const int n = static_cast<int>(widths_.size());
+    const int firstScroll = FirstScrollColumn(client);
+    int x0 = client.left;
+    auto hit = [&](int c, bool scrolling) {
+      const int w = widths_[static_cast<size_t>(c)];
+      if (point.x > x0 + kEdgeGrip && point.x < x0 + w - kEdgeGrip) {
+        // The row-number column never sorts.
+        if (c != 0) {
+          SortByColumn(c);
+          Redraw();
+        }
+        return true;
+      }
+      const int edge = x0 + w;
+      if ((!scrolling || edge > 0) && std::abs(point.x - edge) <= kEdgeGrip) {
+        ShowResizeCursor();
+        resizeCol_ = c;
+        press_ = point;
+        resizePoint_ = point;
+        return true;
+      }
+      x0 += w;
+      return false;
+    };
+    for (int c = 0; c < frozen_ && !done; ++c) done = hit(c, false);
+    for (int c = firstScroll; c < n && !done; ++c) done = hit(c, true);
+    done = true;
+  }
+
+  if (!done && rowH_ > 0) {
+    const int off = VerticalOffset(client);
+    const int line = (point.y - headerH_ + off - off % rowH_) / rowH_;
+    int row;
+    {
+      ScopedSpinReadLock read(&rowLock_);
+      row = point.y - headerH_ + off - off % rowH_ < 0 ? -1 : StorageRowAtLine(line);
+    }
+    if (row >= 0 && row != selected_.load()) {
+      selected_ = row;
+      Redraw();
+    }
+  }
+  CWnd::OnLButtonDown(flags, point);
+}
+
+void CKivListCtrl::OnMouseMove(UINT flags, CPoint point) {
+  CRect client;
+  GetClientRect(&client);
+  if (vDrag_) {
+    if (!(flags & MK_LBUTTON)) {
+      vDrag_ = false;
+    } else if (point.y != press_.y) {
+      const int span = client.Height() - 2 * arrow_ - vThumb_ - headerH_ - (hBar_ ? kScrollBarSize : 0);
+      if (span > 0) ScrollVertically(static_cast<float>(point.y - press_.y) * 100.0f / static_cast<float>(span));
+      press_ = point;
+      Redraw();
+    }
+  } else if (hDrag_) {
+    if (!(flags & MK_LBUTTON)) {
+      hDrag_ = false;
+    } else if (point.x != press_.x) {
+      const int span = client.Width() - 2 * arrow_ - hThumb_ - (vBar_ ? kScrollBarSize : 0);
+      if (span > 0) ScrollHorizontally(static_cast<float>(point.x - press_.x) * 100.0f / static_cast<float>(span));
+      press_ = point;
+      Redraw();
+    }
+  } else if ((flags & MK_LBUTTON) && resizeCol_ >= 0) {
+    ShowResizeCursor();
+    resizePoint_ = point;
+    // Only the guide line moves: the kept picture is copied again.
+    Invalidate(FALSE);
+  } else if (headerH_ > 0 && point.y >= client.top && point.y < client.top + headerH_) {
+    const int n = static_cast<int>(widths_.size());
+    int edge = client.left;
+    bool near = false;
+    for (int c = 0; c < frozen_ && !near; ++c) {
+      edge += widths_[static_cast<size_t>(c)];
+      near = std::abs(point.x - edge) <= kEdgeGrip;
+    }
+    for (int c = FirstScrollColumn(client); c < n && !near; ++c) {
+      edge += widths_[static_cast<size_t>(c)];
+      near = edge > 0 && std::abs(point.x - edge) <= kEdgeGrip;
+    }
+    if (near) ShowResizeCursor();
+  }
+  CWnd::OnMouseMove(flags, point);
+}
+
+void CKivListCtrl::OnLButtonUp(UINT flags, CPoint point) {
+  pressedArrow_ = 0;
+  if (resizeCol_ < 0) {
+    vDrag_ = false;
+    hDrag_ = false;
+  } else {
+    if (resizeCol_ < static_cast<int>(widths_.size())) {
+      int& width = widths_[static_cast<size_t>(resizeCol_)];
+      width = std::max(kMinColumnWidth, width + point.x - press_.x);
+    }
+    press_.x = point.x;
+    // A column sized by hand keeps its width: auto-fit is off from now on.
+    autoFit_ = false;
+    relayout_ = true;
+    resizeCol_ = -1;
+    Redraw();
+  }
+  CWnd::OnLButtonUp(flags, point);
+}
+
+void CKivListCtrl::OnTimer(UINT_PTR id) {
+  if (id != kGridArrowRepeatTimer) {
+    CWnd::OnTimer(id);
+    return;
+  }
+  CRect client;
+  GetClientRect(&client);
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  ScreenToClient(&cursor);
+  if (pressedArrow_ != 0 && !client.PtInRect(cursor)) pressedArrow_ = 0;
+  if (pressedArrow_ == 0) {
+    KillTimer(kGridArrowRepeatTimer);
+    return;
+  }
+  // Off the arrow the repetition pauses; back on it, it goes on.
+  bool stepped = true;
+  switch (pressedArrow_) {
+    case 1:
+      if ((stepped = UpArrowRect(client).PtInRect(cursor))) ScrollVertically(-RowStep(client));
+      break;
+    case 2:
+      if ((stepped = DownArrowRect(client).PtInRect(cursor))) ScrollVertically(RowStep(client));
+      break;
+    case 3:
+      if ((stepped = LeftArrowRect(client).PtInRect(cursor))) ScrollHorizontally(-ColumnStep());
+      break;
+    case 4:
+      if ((stepped = RightArrowRect(client).PtInRect(cursor))) ScrollHorizontally(ColumnStep());
+      break;
+    default:
+      stepped = false;
+      break;
+  }
+  if (stepped) Redraw();
+}
+
+void CKivListCtrl::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
+  // The owners forward the wheel here with the cursor's screen position.
+  CPoint point(static_cast<short>(LOWORD(scrollBarOrPoint)), static_cast<short>(HIWORD(scrollBarOrPoint)));
+  ScreenToClient(&point);
+  CRect client;
+  GetClientRect(&client);
+  const UINT code = LOWORD(sbCode);
+  if (headerH_ > 0 && client.PtInRect(point) && point.y >= client.top + headerH_ &&
+      (code == kWheelTowardsUser || code == kWheelAway)) {
+    const float step = RowStep(client) * kWheelRows;
+    ScrollVertically(code == kWheelTowardsUser ? step : -step);
+    Redraw();
+  }
+  CWnd::OnVScroll(sbCode, pos, scrollBarOrPoint);
+}

@@ -1,0 +1,393 @@
+// The grid's picture: the layout that decides the scroll bars, the kept
+// image and how the header, the rows and the bars are drawn into it.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "lists/ListIds.h"
+#include "lists/grid/KivListCtrl.h"
+
+using namespace kiv;  // NOLINT: the layer's and the grid's vocabulary
+
+namespace {
+
+// Integer division truncating towards zero, 0 for a zero divisor.
+int TruncatedRatio(int64_t numerator, int64_t denominator) {
+  return denominator == 0 ? 0 : static_cast<int>(numerator / denominator);
+}
+
+std::string CellTextOf(const KivListCell& cell) {
+  return std::string(cell.value, strnlen(cell.value, KivListCell::kValueBytes));
+}
+
+}  // namespace
+
+void CKivListCtrl::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  canvas_.Rebuild(cx, cy);
+  dirty_ = true;
+  // The bars follow the new size at once, not only after the next fill.
+  relayout_ = true;
+}
+
+void CKivListCtrl::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  if (client.IsRectEmpty()) return;
+  ScopedSpinReadLock read(&rowLock_);
+  if (canvas_.Size() != CSize(client.Width(), client.Height())) dirty_ = true;
+  if (!canvas_.Fit(client.Width(), client.Height())) return;
+  if ((dirty_ || rowsChanged_) && !Rebuild(canvas_.Dc(), client)) return;
+  canvas_.CopyTo(dc);
+  if (resizeCol_ >= 0) {
+    CPen guide(PS_SOLID, 1, kResizeGuide);
+    gdi::ScopedSelect pen(dc, &guide);
+    dc.MoveTo(resizePoint_.x, client.top);
+    dc.LineTo(resizePoint_.x, client.bottom);
+  }
+}
+
+CDC* CKivListCtrl::RebuildNow() {
+  CRect client;
+  GetClientRect(&client);
+  if (client.IsRectEmpty()) return nullptr;
+  ScopedSpinReadLock read(&rowLock_);
+  if (canvas_.Size() != CSize(client.Width(), client.Height())) dirty_ = true;
+  if (!canvas_.Fit(client.Width(), client.Height())) return nullptr;
+  if ((dirty_ || rowsChanged_) && !Rebuild(canvas_.Dc(), client)) return nullptr;
+  return &canvas_.Dc();
+}
+
+bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
+  // Whatever a filler changes from here on asks for the next rebuild.
+  rowsChanged_ = false;
+  dc.FillSolidRect(&client, kEvenRow);
+  gdi::ScopedSelect font(dc, &font_);
+  dc.SetBkMode(TRANSPARENT);
+  lineH_ = dc.GetTextExtent("国").cy;
+  if (rowH_ < 0) rowH_ = std::max(lineH_, 0) + 5;
+  headerH_ = rowH_ + 5;
+  const int n = static_cast<int>(widths_.size());
+  if (n > 0 && relayout_.exchange(false)) Layout(dc, client);
+
+  // Header: the frozen columns, then the visible scrolling ones.
+  const int key = sortKey_;
+  const int firstScroll = FirstScrollColumn(client);
+  int x = client.left;
+  auto header = [&](int c) {
+    const int w = widths_[static_cast<size_t>(c)];
+    const int state = c == key - 1 ? 1 : (c == -key - 1 ? -1 : 0);
+    DrawHeaderCell(&dc, c, CRect(x, client.top, x + w, client.top + headerH_), header_[static_cast<size_t>(c)], state);
+    x += w;
+  };
+  for (int c = 0; c < frozen_; ++c) header(c);
+  for (int c = firstScroll; c < n; ++c) header(c);
+
+  const int rows = store_.Rows();
+  if (rows == 0) {
+    vPos_ = 0.0f;
+  } else {
+    rowsArea_ = client;
+    {
+      CPen frame(PS_SOLID, 0, kFrame);
+      gdi::ScopedSelect pen(dc, &frame);
+      dc.MoveTo(client.left + 1, client.top + 1);
+      dc.LineTo(client.left + 1, client.bottom - 1);
+      dc.LineTo(client.right - 1, client.bottom - 1);
+      dc.LineTo(client.right - 1, client.top + 1);
+      dc.LineTo(client.left + 1, client.top + 1);
+    }
+    rowsArea_.top += headerH_;
+    const int off = VerticalOffset(client);
+    const int first = off / rowH_;
+    const int last = std::min((rowsArea_.Height() + off) / rowH_, rows);
+    const int selected = selected_.load();
+    KivListCell cell;
+    for (int i = 0; i < last - first; ++i) {
+      // A negative key shows the order bottom up.
+      const int p = key >= 0 ? first + i : rows - first - 1 - i;
+      if (p < 0 || p >= static_cast<int>(order_.size())) break;
+      const int row = order_[static_cast<size_t>(p)];
+      const int y = rowsArea_.top + i * rowH_;
+      int cx = client.left + 2;
+      auto draw = [&](int c) {
+        const int w = widths_[static_cast<size_t>(c)];
+        store_.Get(row, c, &cell);
+        DrawCell(&dc, p, c, CRect(cx, y, cx + w, y + rowH_), cell, p % 2 == 0, row == selected);
+        cx += w;
+      };
+      for (int c = 0; c < frozen_ && c < store_.Columns(); ++c) draw(c);
+      for (int c = firstScroll; c < n && c < store_.Columns(); ++c) draw(c);
+    }
+  }
+
+  // A missing image ends this rebuild; the redraw flag stays for the next.
+  if (vBar_) {
+    if (!up_.loaded && !LoadArrow(up_, kIdbGridArrowUp, true)) return false;
+    if (!down_.loaded && !LoadArrow(down_, kIdbGridArrowDown, true)) return false;
+  }
+  if (hBar_) {
+    if (!left_.loaded && !LoadArrow(left_, kIdbGridArrowLeft, false)) return false;
+    if (!right_.loaded && !LoadArrow(right_, kIdbGridArrowRight, false)) return false;
+    DrawHorizontalBar(dc, client);
+  }
+  if (vBar_) DrawVerticalBar(dc, client);
+  dirty_ = false;
+  return true;
+}
+
+void CKivListCtrl::Layout(CDC& dc, const CRect& client) {
+  if (autoFit_) AutoFitColumns(&dc);
+  frozenWidth_ = 0;
+  scrollWidth_ = 0;
+  for (size_t c = 0; c < widths_.size(); ++c) {
+    (static_cast<int>(c) < frozen_ ? frozenWidth_ : scrollWidth_) += widths_[c];
+  }
+  contentH_ = (store_.Rows() + 1) * rowH_;
+  const int w = client.Width();
+  const int h = client.Height();
+  const int total = frozenWidth_ + scrollWidth_;
+  if (w < total) {
+    hBar_ = true;
+    vBar_ = h - kScrollBarSize < contentH_ + headerH_;
+  } else {
+    vBar_ = h < contentH_ + headerH_;
+    hBar_ = vBar_ && w - kScrollBarSize < total;
+  }
+  if (!hBar_) hPos_ = 0.0f;
+  if (!vBar_) vPos_ = 0.0f;
+}
+
+bool CKivListCtrl::LoadArrow(ArrowImage& image, UINT id, bool useHeight) {
+  if (!image.bitmap.LoadBitmap(id)) return false;
+  BITMAP info{};
+  image.bitmap.GetBitmap(&info);
+  image.size = CSize(info.bmWidth, info.bmHeight);
+  image.dc.CreateCompatibleDC(nullptr);
+  image.previous = image.dc.SelectObject(&image.bitmap);
+  image.loaded = true;
+  if (arrow_ < 1) arrow_ = useHeight ? info.bmHeight : info.bmWidth;
+  return true;
+}
+
+void CKivListCtrl::ReleaseArrow(ArrowImage& image) {
+  if (!image.loaded) return;
+  if (image.previous) image.dc.SelectObject(image.previous);
+  image.dc.DeleteDC();
+  image.bitmap.DeleteObject();
+  image.loaded = false;
+}
+
+void CKivListCtrl::DrawVerticalBar(CDC& dc, const CRect& c) {
+  const int sb = kScrollBarSize;
+  const int t = c.Height() - headerH_ - 1 - (hBar_ ? sb : 0);
+  const int x = c.right - sb - 1;
+  dc.FillSolidRect(x, c.top + headerH_, sb + 2, t, kEvenRow);
+  dc.BitBlt(x, c.top + headerH_, sb, arrow_, &up_.dc, 0, 0, SRCCOPY);
+  const int downY = c.bottom - arrow_ - 1 - (hBar_ && left_.loaded ? sb : 0);
+  dc.BitBlt(x, downY, sb, arrow_, &down_.dc, 0, 0, SRCCOPY);
+  const int channel = t - 2 * arrow_;
+  vThumb_ = std::max(3, TruncatedRatio(static_cast<int64_t>(channel) * t, contentH_));
+  const int thumbTop =
+      static_cast<int>((channel - vThumb_) * vPos_ / 100.0f + static_cast<float>(c.top + headerH_)) + arrow_ + 1;
+  dc.FillSolidRect(x, c.top + headerH_ + arrow_, sb, channel, kChannel);
+  dc.FillSolidRect(x, thumbTop, sb, vThumb_, kThumb);
+  if (hBar_) dc.FillSolidRect(c.right - sb - 2, c.bottom - sb - 1, sb + 1, sb + 1, kChannel);
+}
+
+void CKivListCtrl::DrawHorizontalBar(CDC& dc, const CRect& c) {
+  const int sb = kScrollBarSize;
+  const int t = c.Width() - (vBar_ ? 2 + sb : 0);
+  dc.FillSolidRect(c.left, c.bottom - sb - 1, c.Width(), sb + 2, kEvenRow);
+  dc.BitBlt(c.left, c.bottom - sb, arrow_, sb, &left_.dc, 0, 0, SRCCOPY);
+  const int rightX = c.right - arrow_ - 2 - (vBar_ && up_.loaded ? sb : 0);
+  dc.BitBlt(rightX, c.bottom - sb, arrow_, sb, &right_.dc, 0, 0, SRCCOPY);
+  const int channel = t - 2 * arrow_;
+  hThumb_ = std::max(3, TruncatedRatio(static_cast<int64_t>(channel) * t, frozenWidth_ + scrollWidth_));
+  const int thumbLeft = static_cast<int>((channel - hThumb_) * hPos_ / 100.0f + static_cast<float>(c.left)) + arrow_ + 1;
+  dc.FillSolidRect(c.left + arrow_, c.bottom - sb, channel, sb, kChannel);
+  dc.FillSolidRect(thumbLeft, c.bottom - sb, hThumb_, sb, kThumb);
+}
+
+// --- Cells -------------------------------------------------------------------------
+
+std::string CKivListCtrl::HeaderText(const KivListCell& cell) {
+  int32_t number;
+  std::memcpy(&number, cell.value, sizeof number);
+  return GridCellStore::FormatValue(std::string_view(cell.format, strnlen(cell.format, KivListCell::kFormatBytes)),
+                                    cell.kind, std::string_view(cell.value, strnlen(cell.value, KivListCell::kValueBytes)),
+                                    number);
+}
+
+void CKivListCtrl::DrawHeaderCell(CDC* dc, int, RECT rect, const KivListCell& cell, int sortState) {
+  dc->FillSolidRect(&rect, kHeaderBack);
+  rect.left += kCellInset;
+  rect.right -= kCellInset;
+  std::string text = CellTextOf(cell);
+  COLORREF colour = cell.colour;
+  if (sortState == -1) {
+    colour = kAscendingMark;
+    text += "↑";
+  } else if (sortState == 1) {
+    colour = kDescendingMark;
+    text += "↓";
+  }
+  // Centred, one pixel low.
+  rect.top = (rect.bottom - lineH_ - rect.top) / 2 + rect.top + 1;
+  const COLORREF old = dc->SetTextColor(colour);
+  dc->DrawText(text, &rect, cell.flags);
+  dc->SetTextColor(old);
+}
+
+void CKivListCtrl::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell, BOOL evenRow,
+                            BOOL selected) {
+  dc->FillSolidRect(&rect, selected ? kSelectedRow : (evenRow ? kEvenRow : kOddRow));
+  rect.left += kCellInset;
+  rect.right -= kCellInset;
+  std::string text;
+  if (col == 0 && !header_.empty() && header_[0].value[0] == '\0') {
+    text = std::to_string(orderPos + 1);
+  } else {
+    text = HeaderText(cell);  // the display text: the cell's own format by kind
+  }
+  rect.top = (rect.bottom - lineH_ - rect.top) / 2 + rect.top + 1;
+  const COLORREF old = dc->SetTextColor(cell.colour);
+  dc->DrawText(text, &rect, cell.flags);
+  dc->SetTextColor(old);
+}
+
+int CKivListCtrl::MeasuredWidth(CDC* dc, int row, int col) KIV_NO_THREAD_SAFETY_ANALYSIS {
+  // Only the UI thread measures, under the read lock; fills (which change
+  // texts and reset the width) hold the write lock.
+  int16_t& width = store_.Width(row, col);
+  if (width == GridCellStore::kUnmeasured) {
+    const int measured = dc->GetTextExtent(store_.DisplayText(row, col)).cx;
+    width = static_cast<int16_t>(std::clamp(measured, 0, 32767));
+  }
+  return width;
+}
+
+void CKivListCtrl::AutoFitColumns(CDC* dc) KIV_NO_THREAD_SAFETY_ANALYSIS {
+  const int rows = store_.Rows();
+  if (rows == 0) return;
+  const int n = static_cast<int>(widths_.size());
+  std::vector<int> fitted(static_cast<size_t>(n));
+  int64_t sum = 0;
+  for (int c = 0; c < n; ++c) {
+    int w = dc->GetTextExtent(HeaderText(header_[static_cast<size_t>(c)])).cx + 10;
+    if (c < store_.Columns()) {
+      for (int r = 0; r < rows; ++r) w = std::max(w, MeasuredWidth(dc, r, c) + 10);
+    }
+    fitted[static_cast<size_t>(c)] = w;
+    sum += w;
+  }
+  CRect client;
+  GetClientRect(&client);
+  const int avail = client.Width() - kScrollBarSize;
+  if (sum > 0 && sum < avail) {
+    // Narrow content is widened in proportion to fill the width.
+    const double ratio = static_cast<double>(sum) / avail;
+    for (int& w : fitted) w = static_cast<int>(w / ratio);
+  }
+  widths_ = std::move(fitted);
+}
+
+// --- Geometry ---------------------------------------------------------------------
+
+int CKivListCtrl::Extent(const CRect& client) const {
+  return contentH_ + headerH_ - client.Height() + (hBar_ ? kScrollBarSize : 0);
+}
+
+int CKivListCtrl::VerticalOffset(const CRect& client) const {
+  if (!vBar_) return 0;
+  return std::max(0, static_cast<int>(static_cast<float>(Extent(client)) * vPos_ / 100.0f));
+}
+
+int CKivListCtrl::FirstScrollColumn(const CRect& client) const {
+  const int n = static_cast<int>(widths_.size());
+  if (hPos_ < 1e-4f || !hBar_ || frozen_ >= n) return frozen_;
+  const int avail = client.Width() - kScrollBarSize - frozenWidth_;
+  const float target = static_cast<float>(scrollWidth_ - avail) * hPos_ / 100.0f + static_cast<float>(avail);
+  int last = n;
+  int sum = 0;
+  for (int c = frozen_; c < n; ++c) {
+    if (static_cast<float>(sum + widths_[static_cast<size_t>(c)]) > target) {
+      last = c - 1;
+      break;
+    }
+    sum += widths_[static_cast<size_t>(c)];
+  }
+  last = std::max(std::min(last, n - 1), frozen_);
+  int first = frozen_ - 1;
+  sum = 0;
+  for (int c = last; c >= frozen_; --c) {
+    if (sum + widths_[static_cast<size_t>(c)] > avail) {
+      first = c + 1;
+      break;
+    }
+    sum += widths_[static_cast<size_t>(c)];
+  }
+  first = std::min(first, n - 1);
+  return first > frozen_ ? first : frozen_;
+}
+
+float CKivListCtrl::RowStep(const CRect& client) const {
+  const int extent = Extent(client);
+  if (extent <= 0 || rowH_ <= 0) return 0.0f;
+  return static_cast<float>(rowH_) * 100.0f / static_cast<float>(extent);
+}
+
+float CKivListCtrl::ColumnStep() const {
+  const int scrolling = static_cast<int>(widths_.size()) - frozen_;
+  return scrolling > 0 ? 100.0f / static_cast<float>(scrolling) : 0.0f;
+}
+
+void CKivListCtrl::ClampPositions() {
+  if (!(vPos_ >= 0.0f)) vPos_ = 0.0f;  // NaN too
+  if (!(hPos_ >= 0.0f)) hPos_ = 0.0f;
+  vPos_ = std::min(vPos_, 100.0f);
+  hPos_ = std::min(hPos_, 100.0f);
+}
+
+void CKivListCtrl::ScrollVertically(float delta) {
+  vPos_ += delta;
+  ClampPositions();
+}
+
+void CKivListCtrl::ScrollHorizontally(float delta) {
+  hPos_ += delta;
+  ClampPositions();
+}
+
+CRect CKivListCtrl::UpArrowRect(const CRect& c) const {
+  return CRect(c.right - kScrollBarSize - 1, c.top + headerH_, c.right, c.top + headerH_ + arrow_);
+}
+
+CRect CKivListCtrl::DownArrowRect(const CRect& c) const {
+  const int b = c.bottom - (hBar_ ? 2 + kScrollBarSize : 0);
+  return CRect(c.right - kScrollBarSize - 1, b - arrow_, c.right, b);
+}
+
+CRect CKivListCtrl::LeftArrowRect(const CRect& c) const {
+  return CRect(c.left, c.bottom - kScrollBarSize, c.left + arrow_, c.bottom);
+}
+
+CRect CKivListCtrl::RightArrowRect(const CRect& c) const {
+  const int r = c.right - (vBar_ ? kScrollBarSize : 0);
+  return CRect(r - arrow_, c.bottom - kScrollBarSize, r, c.bottom);
+}
+
+CRect CKivListCtrl::VerticalBarRect(const CRect& c) const {
+  return CRect(c.right - kScrollBarSize, c.top + headerH_, c.right, c.bottom - (hBar_ ? kScrollBarSize : 0));
+}
+
+CRect CKivListCtrl::HorizontalBarRect(const CRect& c) const {
+  return CRect(c.left + arrow_, c.bottom - kScrollBarSize, c.right - arrow_ - (vBar_ ? kScrollBarSize : 0), c.bottom);
+}
+
+void CKivListCtrl::Redraw() {
+  dirty_ = true;
+  if (m_hWnd) Invalidate(FALSE);
+}

@@ -1,0 +1,174 @@
+// What the grid's tests share: a headless screen with the terminal's
+// resource table (the scroll arrows) and the theme's fonts, a parent window
+// that logs what it is posted (and frees the open-stock keys it gets, as
+// the main dialog does), a grid made as an owner makes it, cells of each
+// kind, and the grid read back in display order.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lists/grid/KivDesk_List_Grade.h"
+#include "lists/grid/KivListCtrl.h"
+#include "platform/gdi/Surface.h"
+#include "platform/post/Posting.h"
+#include "res/ResourceTables.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/look/KivUiTheme.h"
+#include "tests/platform/core/WindowTestSupport.h"
+
+namespace kiv::test {
+
+using Grid = ScopedWindow<CKivListCtrl>;
+using GradeList = ScopedWindow<CKivDesk_List_Grade>;
+
+inline KivListCell TextCell(const char* text, StockId stock = 0) {
+  KivListCell cell;
+  cell.SetText(text);
+  cell.SetFormat("%s");
+  cell.stock = stock;
+  return cell;
+}
+
+inline KivListCell IntCell(int32_t value, StockId stock = 0) {
+  KivListCell cell;
+  cell.SetInteger(value);
+  cell.stock = stock;
+  return cell;
+}
+
+inline KivListCell FloatCell(float value, StockId stock = 0) {
+  KivListCell cell;
+  cell.SetFloat(value);
+  cell.SetFormat("%.2f");
+  cell.stock = stock;
+  return cell;
+}
+
+// A missing value in a float column, as the lists write it.
+inline KivListCell DashCell(StockId stock = 0) { return TextCell("--", stock); }
+
+inline KivListCell Caption(const char* text) {
+  KivListCell cell;
+  cell.SetText(text);
+  cell.SetFormat("%s");
+  cell.colour = 0xFCFC54;
+  return cell;
+}
+
+// An open-stock key the parent received: the stock and the origin.
+struct OpenedStock {
+  StockId stock;
+  LPARAM origin;
+};
+
+class GridTest : public WindowTest {
+ protected:
+  static constexpr int kParentLeft = 100;
+  static constexpr int kParentTop = 80;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    res::UseDeskResources();
+    InitUiFonts(UiTheme().Fonts());
+    if (ParentAtSetUp()) OpenParent();
+  }
+  // A test that installs another display first opens the parent itself.
+  virtual bool ParentAtSetUp() { return true; }
+
+  void OpenParent() {
+    parent_ = Top("parent", CRect(kParentLeft, kParentTop, kParentLeft + 900, kParentTop + 600));
+    // As the main dialog: takes every key it is posted and frees it.
+    parent_->hook = [this](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+      if (msg != WM_KIV_OPEN_STOCK) return false;
+      std::unique_ptr<StockId> key = AdoptPosted<StockId>(wParam);
+      opened_.push_back({key ? *key : 0, lParam});
+      *result = 0;
+      return true;
+    };
+  }
+
+  // Created as an owner creates one: no class name, a child of the parent.
+  template <class G = Grid>
+  std::unique_ptr<G> Make(CRect rect = CRect(0, 0, 400, 300)) {
+    auto grid = std::make_unique<G>();
+    EXPECT_TRUE(grid->Create(nullptr, "Kiv_List_Test", WS_CHILD | WS_VISIBLE, rect, parent_, 1));
+    return grid;
+  }
+
+  // Columns with these captions (column 0 usually the number column, "").
+  static void Columns(CKivListCtrl& grid, const std::vector<const char*>& captions, int frozen = 1) {
+    grid.SetColumnCount(static_cast<int>(captions.size()));
+    for (size_t c = 0; c < captions.size(); ++c) grid.SetColumn(static_cast<int>(c), Caption(captions[c]));
+    grid.SetFrozenColumnCount(frozen);
+  }
+
+  // The rows as a list's fill writes them: count, cells, resort, redraw.
+  static void Fill(CKivListCtrl& grid, const std::vector<std::vector<KivListCell>>& rows) {
+    grid.SetDirty(FALSE);
+    grid.DeleteAllRows(TRUE);
+    grid.SetRowCount(static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < rows[r].size(); ++c) grid.SetCell(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+    }
+    grid.Resort();
+    grid.SetDirty(TRUE);
+    grid.Invalidate(FALSE);
+  }
+
+  // Order positions from the top of the screen down.
+  static std::vector<int> DisplayPositions(CKivListCtrl& grid) {
+    const int rows = grid.GetRowCount();
+    std::vector<int> positions;
+    for (int i = 0; i < rows; ++i) positions.push_back(grid.GetSortKey() >= 0 ? i : rows - 1 - i);
+    return positions;
+  }
+
+  // Column col's display texts from the top down (numbers as "%d").
+  static std::vector<std::string> Shown(CKivListCtrl& grid, int col) {
+    std::vector<std::string> texts;
+    for (int p : DisplayPositions(grid)) {
+      KivListCell cell;
+      if (!grid.GetCellAt(p, col, &cell)) continue;
+      if (cell.kind == KivListCell::kInteger) {
+        texts.push_back(std::to_string(cell.Integer()));
+      } else if (cell.kind == KivListCell::kFloat) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.2f", cell.Float());
+        texts.push_back(buffer);
+      } else {
+        texts.push_back(cell.value);
+      }
+    }
+    return texts;
+  }
+
+  static CPoint ToScreen(CWnd& wnd, CPoint client) {
+    wnd.ClientToScreen(&client);
+    return client;
+  }
+  COLORREF Pixel(CWnd& wnd, int x, int y) {
+    const CPoint p = ToScreen(wnd, CPoint(x, y));
+    return Screen().ScreenPixel(p.x, p.y);
+  }
+  // Whether any pixel of the client rectangle r shows colour (the screen
+  // composed once).
+  bool Shows(CWnd& wnd, const CRect& r, COLORREF colour) {
+    const std::unique_ptr<gdi::Surface> screen = Screen().ComposeScreen();
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) {
+        const CPoint p = ToScreen(wnd, CPoint(x, y));
+        if (screen->PixelAt(p.x, p.y) == colour) return true;
+      }
+    }
+    return false;
+  }
+
+  TestWnd* parent_ = nullptr;
+  std::vector<OpenedStock> opened_;
+};
+
+}  // namespace kiv::test

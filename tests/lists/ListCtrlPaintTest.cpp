@@ -1,0 +1,125 @@
+// The grid's picture, read back from the headless screen: the black header,
+// the striped rows, the selected row, the frame, the scroll bar's channel
+// and thumb; the bars only when the rows or columns overflow; auto-fit
+// widening narrow columns to the width; a fill through KivListFill shown
+// without a SetDirty; and the shared list fonts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lists/grid/PanelRoutines.h"
+#include "net/KivRWLock.h"
+#include "tests/lists/GridTestSupport.h"
+
+namespace kiv::test {
+namespace {
+
+class ListCtrlPaintTest : public GridTest {
+ protected:
+  std::unique_ptr<Grid> Rows(int n, CRect rect = CRect(0, 0, 400, 300)) {
+    auto grid = Make(rect);
+    Columns(*grid, {"", "名称", "涨幅"});
+    std::vector<std::vector<KivListCell>> rows;
+    for (int i = 0; i < n; ++i) rows.push_back({IntCell(0), TextCell("甲"), FloatCell(static_cast<float>(i))});
+    Fill(*grid, rows);
+    Pump();
+    return grid;
+  }
+  // The middle of a row's left inset (the rows start 2 pixels in, the
+  // text 5 pixels further).
+  int RowY(CKivListCtrl& grid, int line) { return grid.HeaderHeight() + line * grid.RowHeight() + grid.RowHeight() / 2; }
+};
+
+TEST_F(ListCtrlPaintTest, HeaderStripesSelectionAndFrame) {
+  auto grid = Rows(3);
+  ASSERT_GT(grid->RowHeight(), 5);
+  EXPECT_EQ(grid->HeaderHeight(), grid->RowHeight() + 5);
+  EXPECT_EQ(Pixel(*grid, 3, grid->HeaderHeight() / 2), CKivListCtrl::kHeaderBack);
+  EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 0)), CKivListCtrl::kEvenRow);
+  EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kOddRow);
+  EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 2)), CKivListCtrl::kEvenRow);
+  // The frame: one line round the client, over the header's top row.
+  EXPECT_EQ(Pixel(*grid, 1, RowY(*grid, 1)), CKivListCtrl::kFrame);
+  EXPECT_EQ(Pixel(*grid, 399, RowY(*grid, 1)), CKivListCtrl::kFrame);
+  EXPECT_EQ(Pixel(*grid, 200, 299), CKivListCtrl::kFrame);
+  EXPECT_EQ(Pixel(*grid, 200, 298), CKivListCtrl::kEvenRow);
+  EXPECT_EQ(Pixel(*grid, 50, 1), CKivListCtrl::kFrame);
+  EXPECT_EQ(Pixel(*grid, 200, 250), CKivListCtrl::kEvenRow) << "below the rows";
+
+  grid->SetSelectedRow(1);
+  Pump();
+  EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kSelectedRow);
+  EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 0)), CKivListCtrl::kEvenRow);
+  EXPECT_FALSE(grid->VerticalBarShown()) << "three rows fit";
+  EXPECT_FALSE(grid->HorizontalBarShown()) << "three columns fit";
+}
+
+TEST_F(ListCtrlPaintTest, TheVerticalBarShowsItsChannelAndThumb) {
+  auto grid = Rows(60);
+  ASSERT_TRUE(grid->VerticalBarShown());
+  const int arrow = grid->ArrowSize();
+  ASSERT_EQ(arrow, 11);
+  const int x = 400 - CKivListCtrl::kScrollBarSize - 1 + 5;
+  const int top = grid->HeaderHeight() + arrow;
+  EXPECT_EQ(Pixel(*grid, x, top + 1), CKivListCtrl::kThumb) << "at the top while at 0";
+  EXPECT_EQ(Pixel(*grid, x, 300 - arrow - 2), CKivListCtrl::kChannel);
+  // Scrolled to the end, the thumb sits at the channel's bottom.
+  for (int i = 0; i < 100; ++i) {
+    const CPoint s = ToScreen(*grid, CPoint(100, 150));
+    grid->SendMessage(WM_VSCROLL, MAKEWPARAM(2, 120), MAKELPARAM(s.x, s.y));
+  }
+  Pump();
+  EXPECT_EQ(grid->VerticalPosition(), 100.0f);
+  EXPECT_EQ(Pixel(*grid, x, 300 - arrow - 3), CKivListCtrl::kThumb);
+  EXPECT_EQ(Pixel(*grid, x, top + 1), CKivListCtrl::kChannel);
+}
+
+TEST_F(ListCtrlPaintTest, AutoFitWidensNarrowColumnsToTheWidthLessTheBar) {
+  auto grid = Rows(2);
+  grid->SetAutoFitColumns(TRUE);
+  grid->SetDirty(TRUE);
+  grid->Invalidate(FALSE);
+  Pump();
+  const int sum = grid->GetColumnWidth(0) + grid->GetColumnWidth(1) + grid->GetColumnWidth(2);
+  EXPECT_LE(sum, 400 - CKivListCtrl::kScrollBarSize);
+  EXPECT_GE(sum, 400 - CKivListCtrl::kScrollBarSize - 3) << "only truncation short";
+  EXPECT_FALSE(grid->HorizontalBarShown());
+}
+
+TEST_F(ListCtrlPaintTest, AFillThroughKivListFillIsShownWithoutSetDirty) {
+  auto grid = Rows(1);
+  EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kEvenRow);
+  CKivRWLock lock;
+  {
+    KivListFill fill(grid.get(), &lock);
+    fill.SetRowCount(2);
+    fill.SetRow(0, std::array<KivListCell, 3>{IntCell(0), TextCell("甲"), FloatCell(1.0f)});
+    fill.SetRow(1, std::array<KivListCell, 3>{IntCell(0), TextCell("乙"), FloatCell(2.0f)});
+    fill.Resort();
+  }
+  Pump();
+  EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kOddRow);
+}
+
+TEST_F(ListCtrlPaintTest, TheLargeSharedFontMeasuresWiderThanTheSmall) {
+  InitUiFontsForScreen(UiTheme().Fonts(), 1440, 900);
+  SetListFont(nullptr, true);  // ignored
+  auto grid = Make(CRect(0, 0, 150, 100));  // narrower than the name: widths as measured
+  Columns(*grid, {"", "名称"});
+  Fill(*grid, {{IntCell(0), TextCell("上海浦东发展银行股份有限公司")}});
+  grid->SetAutoFitColumns(TRUE);
+  std::vector<int> widths;
+  for (bool large : {false, true}) {
+    SetListFont(grid.get(), large);
+    grid->SetAutoFitColumns(TRUE);  // measured again
+    grid->SetDirty(TRUE);
+    grid->Invalidate(FALSE);
+    Pump();
+    widths.push_back(grid->GetColumnWidth(1));
+  }
+  EXPECT_GT(widths[1], widths[0]);
+  InitUiFonts(UiTheme().Fonts());
+}
+
+}  // namespace
+}  // namespace kiv::test
