@@ -15,28 +15,30 @@
 
 namespace kiv {
 
-ListCacheLayout ListCacheLayout::Bare(size_t minimumSize) {
+namespace {
+
+ListCacheLayout ListCacheLayoutOf(ListCacheLead lead, uint32_t value, ListCacheForeign onForeign,
+                                  size_t minimumSize) {
   ListCacheLayout layout;
+  layout.lead = lead;
+  layout.leadValue = value;
+  layout.onForeign = onForeign;
   layout.minimumSize = minimumSize;
   return layout;
+}
+
+}  // namespace
+
+ListCacheLayout ListCacheLayout::Bare(size_t minimumSize) {
+  return ListCacheLayoutOf(ListCacheLead::kNone, 0, ListCacheForeign::kDelete, minimumSize);
 }
 
 ListCacheLayout ListCacheLayout::DataType(uint32_t dataType, ListCacheForeign onForeign, size_t minimumSize) {
-  ListCacheLayout layout;
-  layout.lead = ListCacheLead::kDataType;
-  layout.leadValue = dataType;
-  layout.onForeign = onForeign;
-  layout.minimumSize = minimumSize;
-  return layout;
+  return ListCacheLayoutOf(ListCacheLead::kDataType, dataType, onForeign, minimumSize);
 }
 
 ListCacheLayout ListCacheLayout::Kind(uint16_t kind, ListCacheForeign onForeign, size_t minimumSize) {
-  ListCacheLayout layout;
-  layout.lead = ListCacheLead::kKind;
-  layout.leadValue = kind;
-  layout.onForeign = onForeign;
-  layout.minimumSize = minimumSize;
-  return layout;
+  return ListCacheLayoutOf(ListCacheLead::kKind, kind, onForeign, minimumSize);
 }
 
 size_t ListCacheLayout::LeadBytes() const {

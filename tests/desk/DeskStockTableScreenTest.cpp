@@ -24,13 +24,6 @@ const CRect kFirstRowName(kScreenWidth - 78, kScreenHeight - 176, kScreenWidth -
 
 class DeskStockTableScreenTest : public DeskProgramTest {
  protected:
-  bool StockAsked(StockId stock) const {
-    for (const standin::LoggedRequest& r : standin_.Requests()) {
-      KivNetPack payload(r.payload);
-      if (static_cast<StockId>(payload.GetInt32(FIELD_STOCK_ID, 0)) == stock) return true;
-    }
-    return false;
-  }
   static bool ChartShown(const Screenshot& s) { return IndexFigurePixels(s, kTableChart) > 500; }
   // Pixels of the row's name: those unlike the row's own background.
   static int NamePixels(const Screenshot& s) {

@@ -5,7 +5,6 @@
 // records what the loader posts it.
 #pragma once
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +23,7 @@
 #include "shell/chrome/ChromeIds.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/StandinLink.h"
+#include "tests/support/StockTableRows.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/market/Universe.h"
 #include "tools/standin/serve/MarketService.h"
@@ -33,24 +33,6 @@ namespace kiv::test {
 
 // The main dialog's control id of the loader.
 constexpr UINT kLoaderId = 175;
-
-// A stock-table group of these securities, each named `name`.
-inline KivNetPack LoaderTableGroup(const std::vector<StockId>& ids, const char* name) {
-  KivNetPack group;
-  for (size_t r = 0; r < ids.size(); ++r) {
-    const int32_t row = static_cast<int32_t>(r);
-    char text[16] = {};
-    std::strncpy(text, name, sizeof text - 1);
-    EXPECT_TRUE(group.SetInt32(static_cast<int32_t>(ids[r]), FIELD_STOCK_ID, row));
-    EXPECT_TRUE(group.SetText(text, sizeof text, FIELD_STOCK_NAME, row));
-  }
-  return group;
-}
-inline KivNetPack LoaderTableReply(const KivNetPack& group) {
-  KivNetPack reply;
-  EXPECT_TRUE(reply.SetPack(group, GROUP_STOCK_TABLE, 0));
-  return reply;
-}
 
 class StockTableLoaderFixture : public WindowTest {
  protected:
@@ -91,7 +73,7 @@ class StockTableLoaderFixture : public WindowTest {
   }
 
   void StoreTable(const std::vector<StockId>& ids) {
-    ASSERT_TRUE(CKivStockTable::SaveToFile(StoredPath(), LoaderTableGroup(ids, "stored")));
+    ASSERT_TRUE(CKivStockTable::SaveToFile(StoredPath(), StockTableGroup(ids, "stored")));
   }
   std::string StoredBytes() const { return ReadFileBytes(StoredPath()); }
 
@@ -113,12 +95,7 @@ class StockTableLoaderFixture : public WindowTest {
   // a later probe of another type has been answered, the link (which keeps
   // order) has delivered every reply before it, on the one I/O thread.
   size_t TableRequestsAnswered() {
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    EXPECT_TRUE(service_.RequestMarketRisk([answered](KivNetPack&, const uint32_t&, const uint32_t&) {
-      *answered = true;
-      return true;
-    }));
-    EXPECT_TRUE(WaitUntil([&] { return answered->load(); }));
+    EXPECT_TRUE(WaitForEarlierReplies(service_));
     return server_.RequestsOfType(DT_MARKET_OVERVIEW).size();
   }
   // What the loader told the parent, handled so far.

@@ -82,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EmptyReplyCase{"NoGroup", [] { return KivNetPack(); }},
         EmptyReplyCase{"EmptyGroup",
-                       [] { return LoaderTableReply(LoaderTableGroup({}, "")); }},
+                       [] { return StockTableReplyOf(StockTableGroup({}, "")); }},
         // Rows, but none of a listed market: the table would be empty.
         EmptyReplyCase{"NoListedMarket",
                        [] {
-                         return LoaderTableReply(
-                             LoaderTableGroup({MakeStockId(430001, 3)}, "third board"));
+                         return StockTableReplyOf(
+                             StockTableGroup({MakeStockId(430001, 3)}, "third board"));
                        }}),
     CaseName());
 
@@ -96,7 +96,7 @@ TEST_F(StockTableLoaderTest, AReplyOfAnotherTypeChangesNothing) {
   server_.SetSilent(true);
   CKivDesk_Wnd_Market& loader = Open();
   const std::string stored = StoredBytes();
-  KivNetPack reply = LoaderTableReply(LoaderTableGroup({kPuFa}, "other"));
+  KivNetPack reply = StockTableReplyOf(StockTableGroup({kPuFa}, "other"));
   EXPECT_TRUE(loader.ReplyHandler()(reply, DT_MARKET_OVERVIEW + 1, 0));
   EXPECT_EQ(stocks_.GetCount(), 1);
   EXPECT_EQ(NameOf(kPingAn), "stored");
