@@ -227,25 +227,30 @@ std::string GridCellStore::CutForDisplay(std::string text) {
   return text;
 }
 
-bool GridCellStore::Greater(int rowA, int rowB, int col) const {
-  const Cell& a = cells_[Index(rowA, col)];
-  const Cell& b = cells_[Index(rowB, col)];
-  char bytesA[5];
-  char bytesB[5];
-  const std::string_view textA = GridValueText(a, bytesA);
-  if (textA == "--") return false;
+void GridCellStore::SortKeys(int col, std::vector<SortKey>* keys) const {
+  keys->assign(static_cast<size_t>(rows_), SortKey());
+  for (int r = 0; r < rows_; ++r) {
+    const Cell& cell = cells_[Index(r, col)];
+    SortKey& key = (*keys)[static_cast<size_t>(r)];
+    key.kind = cell.kind;
+    key.number = cell.number;
+    key.text = GridValueText(cell, key.bytes);
+    key.dash = key.text == "--";
+  }
+}
+
+bool GridCellStore::Greater(const SortKey& a, const SortKey& b) {
+  if (a.dash) return false;
   switch (a.kind) {
     case KivListCell::kText: {
-      const std::string_view textB = GridValueText(b, bytesB);
-      const size_t n = std::min(textA.size(), textB.size());
-      const int c = std::memcmp(textA.data(), textB.data(), n);
-      return c > 0 || (c == 0 && textA.size() > textB.size());
+      const size_t n = std::min(a.text.size(), b.text.size());
+      const int c = std::memcmp(a.text.data(), b.text.data(), n);
+      return c > 0 || (c == 0 && a.text.size() > b.text.size());
     }
     case KivListCell::kInteger:
       return a.number > b.number;
     case KivListCell::kFloat:
-      if (GridValueText(b, bytesB) == "--") return true;
-      return GridFloatOf(a.number) > GridFloatOf(b.number);
+      return b.dash || GridFloatOf(a.number) > GridFloatOf(b.number);
     default:
       return false;
   }

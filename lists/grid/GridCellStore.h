@@ -66,10 +66,22 @@ class GridCellStore {
   // The cell's display text: its format applied to its value by kind,
   // "%d" for integers, cut after kDisplayCut bytes with "..." added.
   std::string DisplayText(int row, int col) const;
-  // A greater-than on column col between two rows, as the sort needs it:
-  // a "--" cell is never greater, a number is greater than a "--" cell, text
+  // One row's cell of the sort column, laid out for comparing: a sort
+  // reads these in a row instead of cells a row's width apart.
+  struct SortKey {
+    std::string_view text;  // the value read as text (a number: its 4 bytes up to a zero)
+    int32_t number = 0;
+    uint8_t kind = 0;
+    bool dash = false;  // the value reads "--"
+    char bytes[5] = {};
+  };
+  // Every row's key of column col, by storage index. The texts point into
+  // the store and the keys: valid while neither changes.
+  void SortKeys(int col, std::vector<SortKey>* keys) const;
+  // A greater-than between two rows' keys, as the sort needs it: a "--"
+  // cell is never greater, a number is greater than a "--" cell, text
   // compares bytewise; only a's kind decides how.
-  bool Greater(int rowA, int rowB, int col) const;
+  static bool Greater(const SortKey& a, const SortKey& b);
 
   // Styles in the table (for the memory measure).
   size_t StyleCount() const { return styles_.size(); }

@@ -81,7 +81,9 @@ void CKivListCtrl::SetRowCount(int n) {
   rowsChanged_ = true;
 }
 
-void CKivListCtrl::DeleteAllRows(BOOL takeLock) {
+// Without takeLock the caller holds the row lock for writing, which the
+// analysis cannot see through the flag.
+void CKivListCtrl::DeleteAllRows(BOOL takeLock) KIV_NO_THREAD_SAFETY_ANALYSIS {
   if (takeLock) {
     ScopedSpinWriteLock write(&rowLock_);
     DeleteAllRowsLocked();
@@ -238,24 +240,28 @@ void CKivListCtrl::SortLocked(int col) {
   const int key = sortKey_;
   const int magnitude = key < 0 ? -key : key;
   if (magnitude < 1 || magnitude > columns || rows == 0) return;
+  std::vector<GridCellStore::SortKey> keys;
+  store_.SortKeys(magnitude - 1, &keys);
   std::vector<int> scratch(static_cast<size_t>(rows));
-  MergeSort(order_, scratch, 0, rows - 1, magnitude - 1);
+  MergeSort(keys, order_, scratch, 0, rows - 1);
   // The top row shown is number 1 either way.
   for (int i = 0; i < rows; ++i) store_.SetNumber(order_[static_cast<size_t>(i)], 0, key > 0 ? i + 1 : rows - i);
   relayout_ = true;
 }
 
-void CKivListCtrl::MergeSort(std::vector<int>& order, std::vector<int>& scratch, int lo, int hi, int col) {
+void CKivListCtrl::MergeSort(const std::vector<GridCellStore::SortKey>& keys, std::vector<int>& order,
+                             std::vector<int>& scratch, int lo, int hi) {
   if (lo >= hi) return;
   const int mid = (lo + hi) / 2;
-  MergeSort(order, scratch, lo, mid, col);
-  MergeSort(order, scratch, mid + 1, hi, col);
+  MergeSort(keys, order, scratch, lo, mid);
+  MergeSort(keys, order, scratch, mid + 1, hi);
   int i = lo;
   int j = mid + 1;
   int k = lo;
   // Greatest first; on equal keys the right run's row comes first.
   while (i <= mid && j <= hi) {
-    if (store_.Greater(order[static_cast<size_t>(i)], order[static_cast<size_t>(j)], col)) {
+    if (GridCellStore::Greater(keys[static_cast<size_t>(order[static_cast<size_t>(i)])],
+                               keys[static_cast<size_t>(order[static_cast<size_t>(j)])])) {
       scratch[static_cast<size_t>(k++)] = order[static_cast<size_t>(i++)];
     } else {
       scratch[static_cast<size_t>(k++)] = order[static_cast<size_t>(j++)];

@@ -181,8 +181,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   void DrawHorizontalBar(CDC& dc, const CRect& client);
   void DeleteAllRowsLocked() KIV_REQUIRES(rowLock_);
   void SortLocked(int col) KIV_REQUIRES(rowLock_);
-  void MergeSort(std::vector<int>& order, std::vector<int>& scratch, int lo, int hi, int col)
-      KIV_REQUIRES(rowLock_);
+  static void MergeSort(const std::vector<kiv::GridCellStore::SortKey>& keys, std::vector<int>& order,
+                        std::vector<int>& scratch, int lo, int hi);
   int StepSelection(int direction);
   int StorageRowAtLine(int line) KIV_REQUIRES_SHARED(rowLock_);
 
@@ -229,6 +229,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   int headerH_ = -1;
   int rowH_ = -1;
   int lineH_ = 0;  // the list font's text height, measured at each rebuild
+  int paintRows_ = 0;  // the rows and the sort key of the rebuild under way
+  int paintKey_ = 0;
   int frozenWidth_ = 0;
   int scrollWidth_ = 0;
   int contentH_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "lists/ListIds.h"
 #include "lists/grid/KivListCtrl.h"
@@ -75,17 +76,20 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
   // Header: the frozen columns, then the visible scrolling ones.
   const int key = sortKey_;
   const int firstScroll = FirstScrollColumn(client);
+  std::vector<int> shown;
+  for (int c = 0; c < frozen_; ++c) shown.push_back(c);
+  for (int c = firstScroll; c < n; ++c) shown.push_back(c);
   int x = client.left;
-  auto header = [&](int c) {
+  for (int c : shown) {
     const int w = widths_[static_cast<size_t>(c)];
     const int state = c == key - 1 ? 1 : (c == -key - 1 ? -1 : 0);
     DrawHeaderCell(&dc, c, CRect(x, client.top, x + w, client.top + headerH_), header_[static_cast<size_t>(c)], state);
     x += w;
-  };
-  for (int c = 0; c < frozen_; ++c) header(c);
-  for (int c = firstScroll; c < n; ++c) header(c);
+  }
 
   const int rows = store_.Rows();
+  paintRows_ = rows;
+  paintKey_ = key;
   if (rows == 0) {
     vPos_ = 0.0f;
   } else {
@@ -112,14 +116,13 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
       const int row = order_[static_cast<size_t>(p)];
       const int y = rowsArea_.top + i * rowH_;
       int cx = client.left + 2;
-      auto draw = [&](int c) {
+      for (int c : shown) {
+        if (c >= store_.Columns()) break;
         const int w = widths_[static_cast<size_t>(c)];
         store_.Get(row, c, &cell);
         DrawCell(&dc, p, c, CRect(cx, y, cx + w, y + rowH_), cell, p % 2 == 0, row == selected);
         cx += w;
-      };
-      for (int c = 0; c < frozen_ && c < store_.Columns(); ++c) draw(c);
-      for (int c = firstScroll; c < n && c < store_.Columns(); ++c) draw(c);
+      }
     }
   }
 
@@ -248,7 +251,9 @@ void CKivListCtrl::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const Kiv
   rect.right -= kCellInset;
   std::string text;
   if (col == 0 && !header_.empty() && header_[0].value[0] == '\0') {
-    text = std::to_string(orderPos + 1);
+    // The line's number on the screen: the order shown bottom up (a
+    // negative key) still counts from 1 at the top.
+    text = std::to_string(paintKey_ < 0 ? paintRows_ - orderPos : orderPos + 1);
   } else {
     text = HeaderText(cell);  // the display text: the cell's own format by kind
   }

@@ -54,7 +54,7 @@ class NavigationList {
 };
 
 // The watch list of the main dialog (page 0).
-class DeskWatchList : public virtual DeskPage, public virtual NavigationList {
+class DeskWatchList : public virtual DeskPage, public NavigationList {
  public:
   virtual void SetFontIndirect(const LOGFONT& font) = 0;
 };

@@ -48,6 +48,26 @@ TEST_F(GradeListTest, ADoubleClickOpensColumnOnesStockWithTheListAsOrigin) {
   EXPECT_EQ(opened_[0].origin, reinterpret_cast<LPARAM>(list->m_hWnd));
 }
 
+// A list that opens stocks as the ranking lists do: column 0's stock.
+class OpeningList : public CKivListCtrl {
+ protected:
+  void OnLButtonDblClk(UINT flags, CPoint point) override {
+    OnRowDoubleClick(flags, point);
+    CKivListCtrl::OnLButtonDblClk(flags, point);
+  }
+};
+
+TEST_F(GradeListTest, ARankingListOpensColumnZerosStock) {
+  auto list = Make<ScopedWindow<OpeningList>>();
+  Columns(*list, {"", "代码"});
+  Fill(*list, {{IntCell(0, MakeStockId(600036, 1)), TextCell("600036", MakeStockId(1, 0))}});
+  Pump();
+  DoubleClick(*list, CPoint(100, Line(*list, 0)));
+  Pump();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].stock, MakeStockId(600036, 1));
+}
+
 TEST_F(GradeListTest, AnOwnerFillingOnlyColumnZeroOpensStockZero) {
   auto list = Make<GradeList>();
   Columns(*list, {"", "代码"});

@@ -119,6 +119,22 @@ class GridTest : public WindowTest {
     grid.Invalidate(FALSE);
   }
 
+  // n rows under "", "名称", "涨幅": names "0".., changes counting up by
+  // 0.5, each row standing for 600000 + its storage index; painted once, so
+  // the heights are measured.
+  std::unique_ptr<Grid> Rows(int n, CRect rect = CRect(0, 0, 400, 300)) {
+    auto grid = Make(rect);
+    Columns(*grid, {"", "名称", "涨幅"});
+    std::vector<std::vector<KivListCell>> rows;
+    for (int i = 0; i < n; ++i) {
+      const StockId stock = MakeStockId(600000 + i, 1);
+      rows.push_back({IntCell(0, stock), TextCell(std::to_string(i).c_str(), stock), FloatCell(i * 0.5f, stock)});
+    }
+    Fill(*grid, rows);
+    PumpPendingMessages();
+    return grid;
+  }
+
   // Order positions from the top of the screen down.
   static std::vector<int> DisplayPositions(CKivListCtrl& grid) {
     const int rows = grid.GetRowCount();

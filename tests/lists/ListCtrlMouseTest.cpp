@@ -17,19 +17,6 @@ namespace {
 
 class ListCtrlMouseTest : public GridTest {
  protected:
-  // n rows: names 甲.., a float column counting up.
-  std::unique_ptr<Grid> Rows(int n, CRect rect = CRect(0, 0, 400, 300)) {
-    auto grid = Make(rect);
-    Columns(*grid, {"", "名称", "涨幅"});
-    std::vector<std::vector<KivListCell>> rows;
-    for (int i = 0; i < n; ++i) {
-      const StockId stock = MakeStockId(600000 + i, 1);
-      rows.push_back({IntCell(0, stock), TextCell(std::to_string(i).c_str(), stock), FloatCell(i * 0.5f, stock)});
-    }
-    Fill(*grid, rows);
-    Pump();  // the first paint measures the rows
-    return grid;
-  }
   void Press(CWnd& grid, CPoint p) {
     Screen().PressButton(ToScreen(grid, p));
     Pump();
@@ -91,7 +78,9 @@ TEST_F(ListCtrlMouseTest, ADraggedEdgeStopsAtTwelvePixelsAndAutoFitStaysOff) {
   ASSERT_GT(grid->GetColumnWidth(1), 60) << "auto-fit widened the narrow columns";
   Press(*grid, CPoint(edge + 2, h / 2));
   MoveTo(*grid, CPoint(edge - 200, h / 2));
+  EXPECT_EQ(Pixel(*grid, edge - 200, 150), CKivListCtrl::kResizeGuide) << "the guide line follows the mouse";
   Release(*grid, CPoint(edge - 200, h / 2));
+  EXPECT_NE(Pixel(*grid, edge - 200, 150), CKivListCtrl::kResizeGuide);
   EXPECT_EQ(grid->GetColumnWidth(1), CKivListCtrl::kMinColumnWidth);
   // A later fill lays the grid out again without measuring it.
   Fill(*grid, {{IntCell(0), TextCell("一个长得多的名字"), FloatCell(1.0f)}});

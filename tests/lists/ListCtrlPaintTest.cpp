@@ -16,15 +16,6 @@ namespace {
 
 class ListCtrlPaintTest : public GridTest {
  protected:
-  std::unique_ptr<Grid> Rows(int n, CRect rect = CRect(0, 0, 400, 300)) {
-    auto grid = Make(rect);
-    Columns(*grid, {"", "名称", "涨幅"});
-    std::vector<std::vector<KivListCell>> rows;
-    for (int i = 0; i < n; ++i) rows.push_back({IntCell(0), TextCell("甲"), FloatCell(static_cast<float>(i))});
-    Fill(*grid, rows);
-    Pump();
-    return grid;
-  }
   // The middle of a row's left inset (the rows start 2 pixels in, the
   // text 5 pixels further).
   int RowY(CKivListCtrl& grid, int line) { return grid.HeaderHeight() + line * grid.RowHeight() + grid.RowHeight() / 2; }
@@ -84,6 +75,28 @@ TEST_F(ListCtrlPaintTest, AutoFitWidensNarrowColumnsToTheWidthLessTheBar) {
   EXPECT_LE(sum, 400 - CKivListCtrl::kScrollBarSize);
   EXPECT_GE(sum, 400 - CKivListCtrl::kScrollBarSize - 3) << "only truncation short";
   EXPECT_FALSE(grid->HorizontalBarShown());
+}
+
+TEST_F(ListCtrlPaintTest, AutoFitMeasuresAChangedTextAgainAndKeepsTheRest) {
+  // Narrower than the names, so the widths stay as measured.
+  auto grid = Make(CRect(0, 0, 120, 200));
+  Columns(*grid, {"", "名称"});
+  Fill(*grid, {{IntCell(0), TextCell("甲")}, {IntCell(0), TextCell("中国平安保险")}});
+  grid->SetAutoFitColumns(TRUE);
+  auto fitted = [&] {
+    grid->SetAutoFitColumns(TRUE);
+    grid->SetDirty(TRUE);
+    grid->Invalidate(FALSE);
+    Pump();
+    return grid->GetColumnWidth(1);
+  };
+  const int first = fitted();
+  EXPECT_EQ(fitted(), first) << "kept widths measure the same";
+  grid->SetCell(0, 1, TextCell("上海浦东发展银行股份"));
+  const int longer = fitted();
+  EXPECT_GT(longer, first);
+  grid->SetCell(0, 1, TextCell("甲"));
+  EXPECT_EQ(fitted(), first);
 }
 
 TEST_F(ListCtrlPaintTest, AFillThroughKivListFillIsShownWithoutSetDirty) {

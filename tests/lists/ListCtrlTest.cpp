@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lists/grid/GridCellStore.h"
+#include "net/KivRWLock.h"
 #include "platform/sys/GbkText.h"
 #include "tests/lists/GridTestSupport.h"
 
@@ -228,10 +229,38 @@ TEST_F(ListCtrlTest, AGradeListStandsForColumnOnesStock) {
   Fill(*list, {{IntCell(0, MakeStockId(1, 1)), TextCell("甲", MakeStockId(600000, 1))},
                {IntCell(0, MakeStockId(2, 1)), TextCell("乙", MakeStockId(2594, 0))}});
   EXPECT_EQ(list->StockAtPosition(1), MakeStockId(2594, 0));
-  // The stock view fills it through its industry-list face.
-  StockViewIndustryList& face = *list;
-  face.SetColumnCount(3);
-  EXPECT_EQ(list->GetColumnCount(), 3);
+}
+
+TEST_F(ListCtrlTest, TheStockViewFillsAGradeListThroughItsIndustryListFace) {
+  // As the view holds it: the industry-list face only, filled through
+  // KivListFill under the view's own lock.
+  std::unique_ptr<StockViewIndustryList> face = std::make_unique<GradeList>();
+  ASSERT_TRUE(face->CreateList("KIV_LIST_Idus", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), parent_, 586));
+  EXPECT_EQ(face->Window().GetDlgCtrlID(), 586);
+  face->SetFontIndirect(&UiTheme().lfNormal);
+  face->SetColumnCount(2);
+  const KivListCell caption = Caption("名称");
+  face->SetColumn(1, &caption);
+  face->SetAutoFitColumns(TRUE);
+  face->SetFrozenColumnCount(1);
+  CKivRWLock lock;
+  {
+    KivListFill fill(face.get(), &lock);
+    fill.SetRowCount(2);
+    fill.SetRow(0, std::array<KivListCell, 2>{IntCell(1, MakeStockId(1, 0)), TextCell("甲", MakeStockId(1, 0))});
+    fill.SetRow(1, std::array<KivListCell, 2>{IntCell(2, MakeStockId(2, 0)), TextCell("乙", MakeStockId(2, 0))});
+    fill.Resort();
+  }
+  face->SetDirty(TRUE);
+  Pump();
+  auto* grid = dynamic_cast<CKivListCtrl*>(&face->Window());
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(Shown(*grid, 1), (Strings{"甲", "乙"}));
+  auto* navigation = dynamic_cast<NavigationList*>(&face->Window());
+  ASSERT_NE(navigation, nullptr) << "the main dialog steps it from the open-stock origin";
+  EXPECT_EQ(navigation->GetRowCount(), 2);
+  EXPECT_EQ(navigation->StockAtPosition(1), MakeStockId(2, 0));
+  face->Window().DestroyWindow();
 }
 
 // --- Display texts ----------------------------------------------------------------

@@ -1,0 +1,307 @@
+// What the lists' grid costs with the rise list's 21 columns, at ~640 rows
+// (one market's list) and 5,000 (the whole market), every seventh value
+// missing ("--"):
+//
+//   Fill:        the rows written into the grid as a fill writes them
+//                (rows gone, count, every cell); anchor: a memcpy of the
+//                same cells as 536-byte records.
+//   Resort:      the grid sorting a float column again; a header click
+//                sorting it the other way round. Anchor: std::stable_sort
+//                of the column's keys.
+//   Paint:       a full rebuild of the 1,366 x 768 picture with auto-fit
+//                (widths measured once, then kept) and of the sorted grid;
+//                anchor: the visible cells (background and text) drawn
+//                straight with cairo and pango.
+//
+// After the runs the ratios are printed, each paint against the 16 ms
+// frame, and the memory a cell takes beside a 536-byte record.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "lists/grid/KivListCtrl.h"
+#include "platform/core/MessageLoop.h"
+#include "res/ResourceTables.h"
+#include "shell/look/KivUiTheme.h"
+
+namespace {
+
+constexpr int kColumns = 21;
+constexpr int kWidth = 1366;
+constexpr int kHeight = 768;
+
+// The headless screen of one benchmark: the window system reset, the
+// terminal's resources and its fonts for a 1366 x 768 screen.
+struct GridBenchScreen {
+  GridBenchScreen() {
+    kiv::ResetWindowSystemForTesting();
+    kiv::res::UseDeskResources();
+    InitUiFontsForScreen(UiTheme().Fonts(), kWidth, kHeight);
+  }
+  ~GridBenchScreen() { kiv::ResetWindowSystemForTesting(); }
+};
+
+// Rows as the rise list writes them: number, code, name, then 18 values.
+std::vector<KivListCell> RiseCells(int rows) {
+  std::vector<KivListCell> cells(static_cast<size_t>(rows) * kColumns);
+  for (int r = 0; r < rows; ++r) {
+    const StockId stock = MakeStockId(600000 + r, 1);
+    KivListCell* row = &cells[static_cast<size_t>(r) * kColumns];
+    row[0].SetInteger(r + 1);
+    row[0].colour = 0x54FCFC;
+    char code[16];
+    std::snprintf(code, sizeof code, "%06d", 600000 + r);
+    row[1].SetText(code);
+    row[1].SetFormat("%s");
+    row[2].SetText(r % 2 ? "浦发银行" : "贵州茅台");
+    row[2].SetFormat("%s");
+    for (int c = 3; c < kColumns; ++c) {
+      if ((r + c) % 7 == 0) {
+        row[c].SetText("--");
+        row[c].SetFormat("%s");
+      } else {
+        row[c].SetFloat(static_cast<float>(((r * 37 + c * 11) % 2001) - 1000) / 100.0f);
+        row[c].SetFormat("%.2f");
+        row[c].colour = row[c].Float() > 0 ? 0x0000E2 : 0x2BA631;
+      }
+      row[c].flags = 2;  // right-aligned
+    }
+    for (int c = 0; c < kColumns; ++c) row[c].stock = stock;
+  }
+  return cells;
+}
+
+class BenchGrid : public CKivListCtrl {
+ public:
+  ~BenchGrid() override { DestroyWindow(); }
+};
+
+// A grid of the whole screen with the rise list's columns and rows.
+struct GridScene {
+  explicit GridScene(int rows) : cells(RiseCells(rows)) {
+    parent.CreateEx(0, "GridBench", "bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), nullptr, 0);
+    grid.Create(nullptr, "Kiv_List_Rise", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &parent, 1);
+    grid.SetFontIndirect(&UiTheme().lfNormal);
+    grid.SetColumnCount(kColumns);
+    const char* captions[kColumns] = {"",     "代码", "名称", "涨幅", "现价", "涨跌", "买价", "卖价", "总量", "现量", "涨速",
+                                      "换手", "今开", "最高", "最低", "昨收", "市盈", "总额", "量比", "振幅", "均价"};
+    for (int c = 0; c < kColumns; ++c) {
+      KivListCell caption;
+      caption.SetText(captions[c]);
+      caption.SetFormat("%s");
+      caption.colour = 0xFCFC54;
+      grid.SetColumn(c, caption);
+    }
+    grid.SetFrozenColumnCount(3);
+    Fill();
+  }
+  ~GridScene() {
+    grid.DestroyWindow();
+    parent.DestroyWindow();
+  }
+  void Fill() {
+    const int rows = static_cast<int>(cells.size() / kColumns);
+    grid.SetDirty(FALSE);
+    grid.DeleteAllRows(TRUE);
+    grid.SetRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < kColumns; ++c) grid.SetCell(r, c, cells[static_cast<size_t>(r) * kColumns + c]);
+    }
+    grid.Resort();
+    grid.SetDirty(TRUE);
+  }
+  GridBenchScreen screen;
+  std::vector<KivListCell> cells;
+  CWnd parent;
+  BenchGrid grid;
+};
+
+void BM_GridFill(benchmark::State& state, int rows) {
+  GridScene scene(rows);
+  for (auto _ : state) scene.Fill();
+}
+
+void BM_CellRecordsCopied(benchmark::State& state, int rows) {
+  const std::vector<KivListCell> cells = RiseCells(rows);
+  std::vector<KivListCell> copy(cells.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), cells.data(), cells.size() * sizeof(KivListCell));
+    benchmark::DoNotOptimize(copy.data());
+  }
+}
+
+void BM_GridResort(benchmark::State& state, int rows) {
+  GridScene scene(rows);
+  scene.grid.SortByColumn(3);
+  for (auto _ : state) scene.grid.Resort();
+}
+
+void BM_GridHeaderClickSort(benchmark::State& state, int rows) {
+  GridScene scene(rows);
+  scene.grid.RebuildNow();  // the header measured
+  const int x = 3 * 60 + 30;  // the change column's middle
+  const LPARAM at = MAKELPARAM(x, scene.grid.HeaderHeight() / 2);
+  for (auto _ : state) {
+    scene.grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    scene.grid.SendMessage(WM_LBUTTONUP, 0, at);
+  }
+}
+
+void BM_KeysStableSorted(benchmark::State& state, int rows) {
+  const std::vector<KivListCell> cells = RiseCells(rows);
+  struct Key {
+    float value;
+    bool missing;
+    int row;
+  };
+  std::vector<Key> keys;
+  for (int r = 0; r < rows; ++r) {
+    const KivListCell& cell = cells[static_cast<size_t>(r) * kColumns + 3];
+    keys.push_back({cell.kind == KivListCell::kFloat ? cell.Float() : 0.0f, cell.kind != KivListCell::kFloat, r});
+  }
+  std::vector<Key> work;
+  for (auto _ : state) {
+    work = keys;
+    std::stable_sort(work.begin(), work.end(), [](const Key& a, const Key& b) {
+      if (a.missing) return false;
+      return b.missing || a.value > b.value;
+    });
+    benchmark::DoNotOptimize(work.data());
+  }
+}
+
+void BM_GridPaintAutoFit(benchmark::State& state, int rows) {
+  GridScene scene(rows);
+  scene.grid.SetAutoFitColumns(TRUE);
+  scene.grid.RebuildNow();
+  for (auto _ : state) {
+    scene.grid.SetAutoFitColumns(TRUE);  // laid out and fitted again
+    scene.grid.SetDirty(TRUE);
+    benchmark::DoNotOptimize(scene.grid.RebuildNow());
+  }
+}
+
+void BM_GridPaintSorted(benchmark::State& state, int rows) {
+  GridScene scene(rows);
+  scene.grid.SortByColumn(3);
+  scene.grid.SortByColumn(3);  // smallest on top, "--" first
+  scene.grid.RebuildNow();
+  for (auto _ : state) {
+    scene.grid.SetDirty(TRUE);
+    benchmark::DoNotOptimize(scene.grid.RebuildNow());
+  }
+}
+
+// The anchor: the cells the grid shows at 1366 x 768 drawn straight, each
+// its background and its text through one pango layout.
+void BM_VisibleCellsWithCairoAndPango(benchmark::State& state, int rows) {
+  GridScene scene(rows);
+  scene.grid.RebuildNow();
+  const int rowH = scene.grid.RowHeight();
+  const int visible = std::min((kHeight - scene.grid.HeaderHeight()) / rowH, rows);
+  const int cellW = (kWidth - 10) / kColumns;
+  std::vector<std::string> texts;
+  for (int r = 0; r < visible; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const KivListCell& cell = scene.cells[static_cast<size_t>(r) * kColumns + c];
+      char buffer[32];
+      if (c == 2) {
+        texts.push_back(r % 2 ? u8"浦发银行" : u8"贵州茅台");
+      } else if (cell.kind == KivListCell::kFloat) {
+        std::snprintf(buffer, sizeof buffer, "%.2f", cell.Float());
+        texts.push_back(buffer);
+      } else if (cell.kind == KivListCell::kInteger) {
+        texts.push_back(std::to_string(cell.Integer()));
+      } else {
+        texts.push_back(cell.value);  // ASCII: codes and "--"
+      }
+    }
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string("AR PL UMing CN 15px");
+  pango_layout_set_font_description(layout, font);
+  for (auto _ : state) {
+    size_t i = 0;
+    for (int r = 0; r < visible; ++r) {
+      for (int c = 0; c < kColumns; ++c, ++i) {
+        const int x = c * cellW;
+        const int y = scene.grid.HeaderHeight() + r * rowH;
+        cairo_set_source_rgb(cr, r % 2 ? 0.094 : 0.059, r % 2 ? 0.094 : 0.059, r % 2 ? 0.094 : 0.059);
+        cairo_rectangle(cr, x, y, cellW, rowH);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+        pango_layout_set_text(layout, texts[i].data(), static_cast<int>(texts[i].size()));
+        cairo_move_to(cr, x + 5, y + 2);
+        pango_cairo_show_layout(cr, layout);
+      }
+    }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+void PrintCellMemory() {
+  for (int rows : {640, 5000}) {
+    GridScene scene(rows);
+    const double perCell = static_cast<double>(scene.grid.CellBytes()) / (static_cast<double>(rows) * kColumns);
+    std::printf("memory per cell, %d rows: %.1f bytes (a KivListCell record: %zu)\n", rows, perCell,
+                sizeof(KivListCell));
+  }
+}
+
+std::string Sized(const char* what, int rows) { return std::string(what) + "_" + std::to_string(rows); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  struct {
+    const char* name;
+    void (*run)(benchmark::State&, int);
+    benchmark::TimeUnit unit;
+  } const benches[] = {
+      {"BM_GridFill", BM_GridFill, benchmark::kMicrosecond},
+      {"BM_CellRecordsCopied", BM_CellRecordsCopied, benchmark::kMicrosecond},
+      {"BM_GridResort", BM_GridResort, benchmark::kMicrosecond},
+      {"BM_GridHeaderClickSort", BM_GridHeaderClickSort, benchmark::kMicrosecond},
+      {"BM_KeysStableSorted", BM_KeysStableSorted, benchmark::kMicrosecond},
+      {"BM_GridPaintAutoFit", BM_GridPaintAutoFit, benchmark::kMillisecond},
+      {"BM_GridPaintSorted", BM_GridPaintSorted, benchmark::kMillisecond},
+      {"BM_VisibleCellsWithCairoAndPango", BM_VisibleCellsWithCairoAndPango, benchmark::kMillisecond},
+  };
+  for (int rows : {640, 5000}) {
+    for (const auto& b : benches) benchmark::RegisterBenchmark(Sized(b.name, rows).c_str(), b.run, rows)->Unit(b.unit);
+  }
+  return RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
+    for (const char* rows : {"640", "5000"}) {
+      const std::string n = std::string("_") + rows;
+      const std::string label = std::string(", ") + rows + " rows";
+      reporter.PrintRatio(("ratio grid fill / memcpy of 536-byte cells" + label).c_str(), "BM_GridFill" + n,
+                          "BM_CellRecordsCopied" + n);
+      reporter.PrintRatio(("ratio grid resort / stable_sort of the keys" + label).c_str(), "BM_GridResort" + n,
+                          "BM_KeysStableSorted" + n);
+      reporter.PrintRatio(("ratio header-click sort / stable_sort of the keys" + label).c_str(),
+                          "BM_GridHeaderClickSort" + n, "BM_KeysStableSorted" + n);
+      reporter.PrintRatio(("ratio paint with auto-fit / cells drawn with cairo and pango" + label).c_str(),
+                          "BM_GridPaintAutoFit" + n, "BM_VisibleCellsWithCairoAndPango" + n);
+      reporter.PrintRatio(("ratio paint after a sort / cells drawn with cairo and pango" + label).c_str(),
+                          "BM_GridPaintSorted" + n, "BM_VisibleCellsWithCairoAndPango" + n);
+      reporter.PrintBudget(("grid paint with auto-fit, 1366 x 768" + label).c_str(), "BM_GridPaintAutoFit" + n);
+      reporter.PrintBudget(("grid paint after a sort, 1366 x 768" + label).c_str(), "BM_GridPaintSorted" + n);
+    }
+    PrintCellMemory();
+  });
+}
