@@ -19,3 +19,14 @@ constexpr UINT kIdbGridArrowUp = 250;     // 10 x 11
 constexpr UINT_PTR kGridArrowRepeatTimer = 11201;
 constexpr UINT kGridArrowRepeatMs = 200;
 
+// --- The stock-table loader (CKivDesk_Wnd_Market) --------------------------
+// Its one timer: the next stock-table request.
+constexpr UINT_PTR kMarketRequestTimer = 10117;
+// The second request follows the first this soon, and so does the next one
+// after a failed or ended request.
+constexpr UINT kMarketRetryMs = 1000;
+// Then one request a minute.
+constexpr UINT kMarketRefreshMs = 60000;
+// wParam of the main dialog's WM_KIV_TIP_REFRESH (0xFF2) that the loader
+// posts after a reply refilled the stock table: the names are current.
+constexpr WPARAM kStockTableRefilled = 100;

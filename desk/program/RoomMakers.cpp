@@ -4,6 +4,10 @@
 
 #include "chart/dialogs/ChartMenuDialogMaker.h"
 #include "chart/view/KivDesk_Wnd_KLine.h"
+#include "data/CachePath.h"
+#include "lists/common/ListPages.h"
+#include "lists/common/ListServices.h"
+#include "lists/market/KivDesk_Wnd_Market.h"
 
 namespace kiv {
 
@@ -24,6 +28,22 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     // places stay empty.
     services.panes = nullptr;
     return std::make_unique<CKivDesk_Wnd_KLine>(resources, services);
+  };
+
+  // The lists' room: the hidden stock-table loader and the pages it makes.
+  const auto listServices = [&globals] {
+    ListServices services;
+    services.net = &globals.Net();
+    services.stocks = &globals.Stocks();
+    services.watchList = &globals.WatchList();
+    services.dataFolder = GetDataFolder();
+    return services;
+  };
+  plugins.stockTableWindow = [listServices]() -> std::unique_ptr<DeskPage> {
+    return std::make_unique<CKivDesk_Wnd_Market>(listServices());
+  };
+  plugins.page = [listServices](int page, const std::vector<UINT>& resources) {
+    return MakeListPage(page, resources, listServices());
   };
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "net/FieldIds.h"
+#include "net/KivNetPack.h"
 #include "tests/desk/DeskProcess.h"
 #include "tests/platform/ShortFolder.h"
 #include "tests/support/StandinLink.h"
@@ -84,6 +86,16 @@ class DeskProgramTest : public ::testing::Test {
     return std::system(("DISPLAY=" + screen_.Display() + " xdotool " + arguments).c_str()) == 0;
   }
   std::string Output(const std::string& name) { return ReadFileBytes(folder_.File(name)); }
+  // Whether the program asked the stand-in anything about this stock since
+  // the requests were last cleared (the stock view asks for its bars on
+  // opening).
+  bool StockAsked(StockId stock) const {
+    for (const standin::LoggedRequest& r : standin_.Requests()) {
+      KivNetPack payload(r.payload);
+      if (static_cast<StockId>(payload.GetInt32(FIELD_STOCK_ID, 0)) == stock) return true;
+    }
+    return false;
+  }
   // Fills in the login as a remembered ry0001 / 123456 (and with autoLogin
   // ticks automatic login), through kivdesk_settings.
   void PrefillLogin(bool autoLogin) {

@@ -21,15 +21,6 @@ const CRect kChart(180, 60, 1090, 390);
 
 class DeskSearchKeysScreenTest : public DeskProgramTest {
  protected:
-  // Whether the program asked the stand-in anything about this stock since
-  // the requests were last cleared (the view asks for its bars on opening).
-  bool StockAsked(StockId stock) const {
-    for (const standin::LoggedRequest& r : standin_.Requests()) {
-      KivNetPack payload(r.payload);
-      if (static_cast<StockId>(payload.GetInt32(FIELD_STOCK_ID, 0)) == stock) return true;
-    }
-    return false;
-  }
   static bool SearchShown(const Screenshot& s) { return !Black(s.Pixel(kSearchFirstRow.x, kSearchFirstRow.y)); }
   // Candles in the chart: the stock view shows a chart.
   static bool ChartShown(const Screenshot& s) { return IndexFigurePixels(s, kChart) > 500; }

@@ -24,6 +24,7 @@
 #include "tools/standin/market/Universe.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tests/support/StandinLink.h"
+#include "tests/support/StockTableRows.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv {
@@ -65,20 +66,10 @@ class ReferenceListWindowFixture : public WindowTest {
   }
   // A stock-table reply listing these securities, each named `name`.
   static KivNetPack StockTableReply(const std::vector<StockId>& ids, const char* name) {
-    KivNetPack reply;
-    EXPECT_TRUE(reply.SetPack(TableGroup(ids, name), GROUP_STOCK_TABLE, 0));
-    return reply;
+    return StockTableReplyOf(TableGroup(ids, name));
   }
   static KivNetPack TableGroup(const std::vector<StockId>& ids, const char* name) {
-    KivNetPack group;
-    for (size_t r = 0; r < ids.size(); ++r) {
-      const int32_t row = static_cast<int32_t>(r);
-      char text[16] = {};
-      std::strncpy(text, name, sizeof text - 1);
-      EXPECT_TRUE(group.SetInt32(static_cast<int32_t>(ids[r]), FIELD_STOCK_ID, row));
-      EXPECT_TRUE(group.SetText(text, sizeof text, FIELD_STOCK_NAME, row));
-    }
-    return group;
+    return StockTableGroup(ids, name);
   }
   // The first rows the stand-in serves: its securities of the listed
   // markets, in its order.
@@ -97,12 +88,7 @@ class ReferenceListWindowFixture : public WindowTest {
   // request (a probe of another type) has been answered: the link keeps its
   // requests in order, so none sent before is still on the way.
   size_t StockTableRequestsReceived() {
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    EXPECT_TRUE(service_.RequestMarketRisk([answered](KivNetPack&, const uint32_t&, const uint32_t&) {
-      *answered = true;
-      return true;
-    }));
-    EXPECT_TRUE(WaitUntil([&] { return answered->load(); }));
+    EXPECT_TRUE(WaitForEarlierReplies(service_));
     return server_.RequestsOfType(DT_MARKET_OVERVIEW).size();
   }
 

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include "net/NetService.h"
+#include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::test {
@@ -29,6 +33,22 @@ inline void ConnectToStandin(standin::StandinServer& server, CNetService& servic
 inline void DisconnectFromStandin(standin::StandinServer& server, CNetService& service) {
   service.Shutdown();
   server.Stop();
+}
+
+// Waits until the reply to every request the service sent before this call
+// has been handled: a probe of another type (the market risk, 20000028) goes
+// out after them, the link keeps their order and the service's one I/O
+// thread handles the replies one by one. False when the probe's reply did
+// not come within the bound.
+inline bool WaitForEarlierReplies(CNetService& service) {
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  if (!service.RequestMarketRisk([answered](KivNetPack&, const uint32_t&, const uint32_t&) {
+        *answered = true;
+        return true;
+      })) {
+    return false;
+  }
+  return WaitUntil([&] { return answered->load(); });
 }
 
 }  // namespace kiv::test

@@ -1,0 +1,27 @@
+// ListServices: what the lists' room gets from the program's global objects
+// (KivGlobalObjects): the network service its windows request through, the
+// stock table and the watch list they read, and the data folder their
+// cache files live in. The program hands one to every maker of the room.
+//
+// Ownership: the pointers are the program's; they outlive every window of
+// the room. Threads: the struct is copied on the UI thread; each service
+// says for itself which threads may call it.
+#pragma once
+
+#include <string>
+
+class CKIVDesk_ZiXuan;
+class CKivStockTable;
+class CNetService;
+
+namespace kiv {
+
+struct ListServices {
+  CNetService* net = nullptr;
+  CKivStockTable* stocks = nullptr;
+  CKIVDesk_ZiXuan* watchList = nullptr;
+  // <cwd>/Data, GBK.
+  std::string dataFolder;
+};
+
+}  // namespace kiv

@@ -1,0 +1,179 @@
+// The list base under a small data list against the stand-in: the rows of
+// a reply with the watch list's and the change's colours, a fill from the
+// network thread that leaves the grid to be drawn, the timer that asks only
+// while the list is shown, the cache file written after each fill and read
+// back through the list's handler at creation, and a double-click that
+// opens the row's stock.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/lists/ListBaseTestSupport.h"
+
+namespace kiv::test {
+namespace {
+
+class ListBaseTest : public ListBaseFixture {};
+
+TEST_F(ListBaseTest, FillsTheReplysRowsColouredByTheWatchListAndTheChange) {
+  NameMembers();
+  const std::vector<const standin::Security*> members = Members();
+  ASSERT_GE(members.size(), 3u);
+  const StockId watched = members[1]->id;
+  Watch({watched});
+  MembersTestList& list = OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return list.Fills() == 1; }));
+  ASSERT_EQ(list.GetRowCount(), static_cast<int>(members.size()));
+
+  for (int p = 0; p < list.GetRowCount(); ++p) {
+    SCOPED_TRACE(p);
+    KivListCell cell[MembersTestList::kColumns];
+    for (int c = 0; c < MembersTestList::kColumns; ++c) ASSERT_TRUE(list.GetCellAt(p, c, &cell[c]));
+    const StockId id = cell[MembersTestList::kNumber].stock;
+    for (const KivListCell& each : cell) EXPECT_EQ(each.stock, id);  // every cell opens the row's stock
+    EXPECT_EQ(cell[MembersTestList::kNumber].colour, kListNumberColour);
+    const COLORREF watch = id == watched ? kListWatchedColour : kListUnwatchedColour;
+    EXPECT_EQ(cell[MembersTestList::kCode].colour, watch);
+    EXPECT_EQ(cell[MembersTestList::kName].colour, watch);
+    char code[16];
+    std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(StockCode(id)));
+    EXPECT_STREQ(cell[MembersTestList::kCode].value, code);
+    StockRecord record{};
+    ASSERT_TRUE(stocks_.Find(id, record));
+    EXPECT_STREQ(cell[MembersTestList::kName].value, record.name);
+    const KivListCell& change = cell[MembersTestList::kChange];
+    if (change.kind == KivListCell::kText) {
+      EXPECT_STREQ(change.value, kListMissingText);
+      continue;
+    }
+    const float value = change.Float();
+    const COLORREF expected = value > 0 ? UiTheme().clrRise : value < 0 ? UiTheme().clrFall : UiTheme().clrLevel;
+    EXPECT_EQ(change.colour, expected);
+    EXPECT_EQ(cell[MembersTestList::kPrice].colour, expected);
+  }
+}
+
+TEST_F(ListBaseTest, AFillFromAnotherThreadLeavesTheGridToBeDrawnAgain) {
+  MembersTestList& list = OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return list.Fills() == 1; }));
+  Pump();
+  ASSERT_FALSE(list.IsDirty());  // painted
+  KivNetPack reply;
+  {
+    KivNetPack group;
+    ASSERT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(600000, kMarketShanghai)), FIELD_STOCK_ID, 0));
+    ASSERT_TRUE(group.SetInt32(123400, FIELD_LAST_PRICE, 0));
+    ASSERT_TRUE(group.SetInt32(-23500, FIELD_CHANGE_PCT4, 0));
+    ASSERT_TRUE(reply.SetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
+  }
+  const PacketHandler handler = list.ReplyHandler();
+  std::thread network([&] { handler(reply, DT_STOCK_INDUSTRY, 0); });
+  network.join();
+  EXPECT_EQ(list.GetRowCount(), 1);
+  EXPECT_TRUE(list.IsDirty());
+  // Invalidated as well: the next paint draws the new rows.
+  Pump();
+  EXPECT_FALSE(list.IsDirty());
+  EXPECT_EQ(Shown(list, MembersTestList::kChange), std::vector<std::string>{"-2.35"});
+}
+
+TEST_F(ListBaseTest, TheTimerAsksOnEveryTickOnlyWhileTheListIsShown) {
+  MembersTestList& list = OpenList();
+  EXPECT_TRUE(list.IsShown());
+  EXPECT_EQ(list.Requests(), 1);  // at creation
+  // A tick, and the reply to what it asked shown: a request still out
+  // would refuse the next one as a duplicate.
+  const auto tick = [&] {
+    clock_.Advance(kMembersListPeriodMs);
+    Pump();
+    EXPECT_TRUE(PumpUntil([&] { return list.Fills() == list.Requests(); }));
+    return list.Requests();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return list.Fills() == 1; }));
+  EXPECT_EQ(tick(), 2);
+  list.PlacePane(0, CRect());
+  EXPECT_FALSE(list.IsShown());
+  EXPECT_FALSE(list.IsWindowVisible());
+  EXPECT_EQ(tick(), 2);
+  EXPECT_EQ(tick(), 2);
+  // Shown by its owner directly: WM_SHOWWINDOW sets the flag.
+  list.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(list.IsShown());
+  EXPECT_EQ(tick(), 3);
+  list.ShowWindow(SW_HIDE);
+  EXPECT_EQ(tick(), 3);
+  // The full placement moves and shows it.
+  list.PlacePane(2, CRect(10, 20, 310, 220));
+  EXPECT_TRUE(list.IsShown());
+  CRect placed;
+  list.GetWindowRect(&placed);
+  parent_->ScreenToClient(&placed);
+  EXPECT_EQ(placed, CRect(10, 20, 310, 220));
+  EXPECT_EQ(tick(), 4);
+  // Every request reached the stand-in and was answered.
+  EXPECT_EQ(MemberRequestsAnswered(), 4u);
+}
+
+TEST_F(ListBaseTest, ShowsTheCachedRowsAtCreationAndRewritesTheCacheAfterEachFill) {
+  {
+    MembersTestList& list = OpenList();
+    ASSERT_TRUE(PumpUntil([&] { return list.Fills() == 1; }));
+  }
+  // The file: the data type, then the reply.
+  const ListCacheFile file = ListCacheFile::InDataFolder(kMembersListFile, ListCacheLayout::DataType(DT_STOCK_INDUSTRY));
+  KivNetPack cached;
+  ASSERT_EQ(file.Read(cached), ListCacheResult::kLoaded);
+  KivNetPack group;
+  ASSERT_TRUE(cached.GetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
+  EXPECT_EQ(group.GetRecordCount(), Members().size());
+  CloseList();
+
+  // Without a reply, the next list shows the cached rows as it is made.
+  server_.SetSilent(true);
+  MembersTestList& again = OpenList();
+  EXPECT_EQ(again.Fills(), 1);
+  EXPECT_EQ(again.GetRowCount(), static_cast<int>(Members().size()));
+}
+
+TEST_F(ListBaseTest, ACacheFileOfAnotherTypeIsDeletedAndShowsNothing) {
+  CreateFolders(DataFolder(), 0755);
+  const ListCacheFile foreign =
+      ListCacheFile::InDataFolder(kMembersListFile, ListCacheLayout::DataType(DT_STOCK_INDUSTRY + 1));
+  KivNetPack reply;
+  KivNetPack group;
+  ASSERT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(600000, kMarketShanghai)), FIELD_STOCK_ID, 0));
+  ASSERT_TRUE(reply.SetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
+  ASSERT_TRUE(foreign.Write(reply));
+  server_.SetSilent(true);
+  MembersTestList& list = OpenList();
+  EXPECT_EQ(list.Fills(), 0);
+  EXPECT_EQ(list.GetRowCount(), 0);
+  EXPECT_EQ(::access(CachePath().c_str(), F_OK), -1);
+}
+
+TEST_F(ListBaseTest, ADoubleClickOpensTheRowsStock) {
+  MembersTestList& list = OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return list.Fills() == 1; }));
+  Pump();
+  // The second row shown; the first click selects it, the second comes as
+  // a double-click.
+  const CPoint second(100, list.HeaderHeight() + list.RowHeight() + 2);
+  KivListCell shown;
+  ASSERT_TRUE(list.GetCellAt(1, 0, &shown));
+  clock_.Advance(1000);
+  Screen().Click(ToScreen(list, second));
+  Pump();
+  list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(second.x, second.y));
+  Pump();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].stock, shown.stock);
+  EXPECT_EQ(opened_[0].origin, reinterpret_cast<LPARAM>(list.m_hWnd));
+}
+
+}  // namespace
+}  // namespace kiv::test

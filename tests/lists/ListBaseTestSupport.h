@@ -1,0 +1,186 @@
+// The list base's fixture: the grid's headless screen and parent (GridTest),
+// the stand-in on loopback with the network service connected, a stock
+// table and a watch list of the test's own and a data folder in the test's
+// scratch folder; and a small data list on the base, as the program's lists
+// are written: the members of one sector (20000011) with their number,
+// code, name, price and change, cached in members.data.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/CachePath.h"
+#include "data/KIVDesk_ZiXuan.h"
+#include "data/StockTable.h"
+#include "lists/cache/ListCacheFile.h"
+#include "lists/common/ListBase.h"
+#include "net/DataTypes.h"
+#include "net/FieldIds.h"
+#include "net/NetService.h"
+#include "net/NetTimings.h"
+#include "platform/core/MessageLoop.h"
+#include "platform/sys/AtomicFile.h"
+#include "tests/lists/GridTestSupport.h"
+#include "tests/support/StandinLink.h"
+#include "tests/support/TestSupport.h"
+#include "tools/standin/market/Universe.h"
+#include "tools/standin/serve/MarketService.h"
+#include "tools/standin/serve/StandinServer.h"
+
+namespace kiv::test {
+
+constexpr UINT_PTR kMembersListTimer = 10190;
+constexpr UINT kMembersListPeriodMs = 5000;
+constexpr const char* kMembersListFile = "members.data";
+const StockId kMembersSector = MakeStockId(880001, kMarketFourthBoard);
+
+class MembersTestList : public ListBase {
+ public:
+  enum Column { kNumber, kCode, kName, kPrice, kChange, kColumns };
+
+  MembersTestList(const ListServices& services, StockId sector)
+      : ListBase(services, kMembersListTimer, kMembersListPeriodMs), sector_(sector) {
+    UseCacheFile(ListCacheFile::InDataFolder(kMembersListFile, ListCacheLayout::DataType(DT_STOCK_INDUSTRY)),
+                 DT_STOCK_INDUSTRY);
+  }
+  ~MembersTestList() override { DestroyWindow(); }
+
+  int Requests() const { return requests_; }
+  // Replies shown and cached.
+  int Fills() const { return fills_.load(); }
+
+  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t&) override {
+    if (type != DT_STOCK_INDUSTRY) return true;
+    KivNetPack group;
+    if (!payload.GetPack(group, GROUP_INDUSTRY_MEMBERS, 0)) return false;
+    const int rows = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), 10000));
+    {
+      Fill fill(*this);
+      fill.SetRowCount(rows);
+      for (int r = 0; r < rows; ++r) fill.SetRow(r, RowCells(group, r));
+      fill.Resort();
+    }
+    StoreCache(payload);
+    ++fills_;  // counted once the cache is written too
+    return true;
+  }
+
+ protected:
+  void SetUpColumns() override { SetColumns({"", "代码", "名称", "现价", "涨幅"}, 3); }
+  void Request() override {
+    ++requests_;
+    Services().net->RequestStockIndustry(ReplyHandler(), sector_, 0, 200);
+  }
+
+ private:
+  std::array<KivListCell, kColumns> RowCells(KivNetPack& group, int r) const {
+    const StockId id = static_cast<StockId>(group.GetInt32(FIELD_STOCK_ID, r));
+    const int32_t price = group.GetInt32(FIELD_LAST_PRICE, r);    // x 10000
+    const int32_t change = group.GetInt32(FIELD_CHANGE_PCT4, r);  // percent x 10000
+    StockRecord record{};
+    const bool named = Services().stocks && Services().stocks->Find(id, record);
+    const COLORREF colour = ListChangeColour(change);
+    std::array<KivListCell, kColumns> cells;
+    cells[kNumber] = ListNumberCell(r + 1, id);
+    cells[kCode] = CodeCell(id);
+    cells[kName] = NameCell(named ? record.name : "", 16, id);
+    cells[kPrice] = price > 0 ? ListFloatCell(price / 10000.0f, "%.2f", colour, id) : ListMissingCell(id);
+    cells[kChange] = price > 0 ? ListFloatCell(change / 10000.0f, "%.2f%%", colour, id) : ListMissingCell(id);
+    return cells;
+  }
+
+  const StockId sector_;
+  int requests_ = 0;  // UI thread
+  std::atomic<int> fills_{0};
+};
+
+class ListBaseFixture : public GridTest {
+ protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    SetDataFolder(DataFolder());
+    ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
+  }
+  void TearDown() override {
+    service_.Shutdown();  // the network stops before any window goes
+    CloseList();
+    server_.Stop();
+    SetDataFolder("");
+    GridTest::TearDown();
+  }
+
+  std::string DataFolder() const { return scratch_.File("Data"); }
+  std::string CachePath() const { return DataFolder() + "/" + kMembersListFile; }
+
+  MembersTestList& OpenList(CRect rect = CRect(0, 0, 600, 400)) {
+    ListServices services;
+    services.net = &service_;
+    services.stocks = &stocks_;
+    services.watchList = &watch_;
+    services.dataFolder = DataFolder();
+    list_ = std::make_unique<MembersTestList>(services, kMembersSector);
+    EXPECT_TRUE(list_->Create(nullptr, "Kiv_List_Members", WS_CHILD | WS_VISIBLE, rect, parent_, 1));
+    return *list_;
+  }
+  void CloseList() {
+    if (list_) list_->DestroyWindow();
+    list_.reset();
+  }
+
+  // The sector's members, as the stand-in lists them.
+  std::vector<const standin::Security*> Members() const {
+    return server_.Service().GetUniverse().SectorMembers(kMembersSector);
+  }
+  // The stock table knows the members' names.
+  void NameMembers() {
+    KivNetPack group;
+    int32_t row = 0;
+    for (const standin::Security* s : Members()) {
+      char name[16] = {};
+      std::strncpy(name, s->name.c_str(), sizeof name - 1);
+      ASSERT_TRUE(group.SetInt32(static_cast<int32_t>(s->id), FIELD_STOCK_ID, row));
+      ASSERT_TRUE(group.SetText(name, sizeof name, FIELD_STOCK_NAME, row));
+      ++row;
+    }
+    ASSERT_TRUE(stocks_.FillFromPack(group));
+  }
+  // The watch list holds these stocks (as its web service would say).
+  void Watch(const std::vector<StockId>& ids) {
+    std::string json = "[";
+    for (StockId id : ids) {
+      if (json.size() > 1) json += ",";
+      json += "{\"stockid\":\"" + std::to_string(id) + "\",\"timeline\":\"1\"}";
+    }
+    json += "]";
+    WatchListEnv env;
+    env.serverTime = [] { return int64_t{100000}; };
+    env.userId = [] { return 10001; };
+    env.webHost = [] { return std::string("127.0.0.1:1"); };
+    env.get = [json](const std::string&, std::string& text, DWORD&) {
+      text = json;
+      return 1;
+    };
+    watch_.SetEnvironment(env);
+    ASSERT_EQ(watch_.Download(), 1);
+    ASSERT_EQ(watch_.GetCount(), static_cast<int>(ids.size()));
+  }
+  // Requests of the list's type the stand-in has received, every reply
+  // before a later probe handled.
+  size_t MemberRequestsAnswered() {
+    EXPECT_TRUE(WaitForEarlierReplies(service_));
+    return server_.RequestsOfType(DT_STOCK_INDUSTRY).size();
+  }
+
+  ScratchFolder scratch_{"listbase"};
+  standin::StandinServer server_{StandinAt(standin::BeijingTime(2026, 3, 19, 14, 5, 0))};
+  CNetService service_{NetTimings::Fast()};
+  CKivStockTable stocks_;
+  CKIVDesk_ZiXuan watch_;
+  std::unique_ptr<MembersTestList> list_;
+};
+
+}  // namespace kiv::test
