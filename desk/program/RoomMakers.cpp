@@ -4,6 +4,7 @@
 
 #include "chart/dialogs/ChartMenuDialogMaker.h"
 #include "chart/view/KivDesk_Wnd_KLine.h"
+#include "desk/program/DeskPaneMaker.h"
 
 namespace kiv {
 
@@ -12,6 +13,9 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
   // the program's life, as the charts that use it are.
   static std::unique_ptr<kiv::ChartMenuDialogMaker> chartDialogs;
   chartDialogs = std::make_unique<kiv::ChartMenuDialogMaker>(globals.Net());
+  // The panes beside the chart, from the rooms that have them so far.
+  static std::unique_ptr<DeskPaneMaker> panes;
+  panes = std::make_unique<DeskPaneMaker>(QuotePaneMaker(ProgramQuotePaneServices(globals)));
 
   plugins.stockView = [&globals](const std::vector<UINT>& resources) -> std::unique_ptr<DeskStockView> {
     StockViewServices services;
@@ -20,9 +24,7 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     services.chart.hosts = &globals.IpTable();
     services.config = &globals.Config();
     services.dialogs = chartDialogs.get();
-    // The panes beside the chart come with their rooms; until then their
-    // places stay empty.
-    services.panes = nullptr;
+    services.panes = panes.get();
     return std::make_unique<CKivDesk_Wnd_KLine>(resources, services);
   };
 }
