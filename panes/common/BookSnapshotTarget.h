@@ -15,7 +15,7 @@
 
 #include "data/BS5Record.h"
 #include "data/MapTables.h"
-#include "platform/sys/WinTypes.h"
+#include "platform/post/Posting.h"
 
 namespace kiv {
 

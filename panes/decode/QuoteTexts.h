@@ -19,14 +19,14 @@ constexpr uint32_t kMarketFiftyCodeOffset = 10000000;
 
 constexpr bool IsMarketFifty(StockId stock) { return StockMarket(stock) == kMarketFifty; }
 // Market 1 below 600000 or market 2 from 399000: no average line, grey trades.
-constexpr bool IsIndexStock(StockId stock) {
+constexpr bool IsQuoteIndex(StockId stock) {
   return (StockMarket(stock) == kMarketShanghai && StockCode(stock) < 600000) ||
          (StockMarket(stock) == kMarketShenzhen && StockCode(stock) >= 399000);
 }
 // The tick chart draws an average line for shares but not for indices nor
 // codes 131xxx and 204xxx.
 constexpr bool DrawsAverageLine(StockId stock) {
-  return !IsIndexStock(stock) && StockCode(stock) / 1000 != 131 && StockCode(stock) / 1000 != 204;
+  return !IsQuoteIndex(stock) && StockCode(stock) / 1000 != 131 && StockCode(stock) / 1000 != 204;
 }
 
 // 4 for market 50, else the code's (2 or 3).

@@ -202,7 +202,7 @@ void CKIVDesk_Tick::DrawBase(CDC& dc, const CRect& client) {
   dc.FillSolidRect(&client, theme.clrBack);
   gdi::ScopedSelect font(dc, &font_);
   dc.SetBkMode(TRANSPARENT);
-  const bool index = IsIndexStock(m_StockId);
+  const bool index = IsQuoteIndex(m_StockId);
   const CSize margin = dc.GetTextExtent(kTimeLabel);
   const int textHeight = margin.cy;
   const bool hasRecord = !held_.empty();

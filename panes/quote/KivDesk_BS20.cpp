@@ -128,7 +128,7 @@ void CKivDesk_BS20::DrawTrades(CDC& dc, const CRect& client) {
     const int available = static_cast<int>((copy.size - sizeof(TradeHead)) / sizeof(TradeEntry));
     const int count = std::clamp<int>(head.count, 0, available);
     const unsigned char* entries = copy.bytes.get() + sizeof(TradeHead);
-    const bool index = IsIndexStock(m_StockId);
+    const bool index = IsQuoteIndex(m_StockId);
     const int decimals = PriceDecimalsOf(m_StockId);
     int y = B - pitch - 2;
     for (int i = count - 1; i >= 0 && y >= T + 23; --i, y -= pitch) {
