@@ -1,7 +1,7 @@
 // The quote panes' timers, periods and their own message.
 #pragma once
 
-#include "platform/sys/WinTypes.h"
+#include "platform/core/WinUser.h"
 
 namespace kiv {
 

@@ -104,6 +104,31 @@ ChangeTexts QuoteChangeTexts(int32_t last, int32_t preClose, int decimals) {
   return texts;
 }
 
+ChangeTexts PanelChangeTexts(int32_t last, int32_t preClose) {
+  ChangeTexts texts;
+  const double change = (static_cast<double>(last) - preClose) / 10000.0;
+  const bool hasBase = preClose != 0;
+  const double percent = hasBase ? (static_cast<double>(last) - preClose) / preClose * 100.0 : 0.0;
+  if (change > 0.001) {
+    texts.sign = 1;
+    texts.change = Format("▲ %.2f", change);
+    texts.percent = hasBase ? Format("+%.2f%%", percent) : "--";
+  } else if (change < -0.001) {
+    texts.sign = -1;
+    texts.change = Format("▼ %.2f", change);
+    texts.percent = hasBase ? Format("%.2f%%", percent) : "--";
+  } else {
+    texts.change = Format(" %.2f", change);
+    texts.percent = hasBase ? Format("%.2f%%", percent) : "--";
+  }
+  return texts;
+}
+
+std::string PanelPriceText(int32_t price) {
+  if (price < 1 || price > 9999999) return "--";
+  return Format("%.2f", price / 10000.0);
+}
+
 LimitTexts DailyLimitTexts(const char* name, StockId stock, int32_t preClose) {
   float up = 1.1f, down = 0.9f;
   const char* digits = "%.2f";

@@ -56,6 +56,13 @@ struct ChangeTexts {
 };
 ChangeTexts QuoteChangeTexts(int32_t last, int32_t preClose, int decimals);
 
+// The compact panel's change, always two decimals: a rise or fall from
+// 0.001 yuan ("▲ %.2f", "+%.2f%%"; "▼ %.2f", "%.2f%%"), flat otherwise;
+// a previous close of 0 gives a percentage of "--".
+ChangeTexts PanelChangeTexts(int32_t last, int32_t preClose);
+// A price of the compact panel: "%.2f", "--" outside 1..9999999.
+std::string PanelPriceText(int32_t price);
+
 // The daily limit texts of a previous close: "(涨停:%.2f)" and "(跌停:%.2f)"
 // at ±5 % for a name holding "ST", ±20 % for 688xxx and 300xxx, ±10 %
 // otherwise (market 50 with four decimals, three-decimal codes with three).

@@ -17,7 +17,6 @@
 namespace kiv::test {
 namespace {
 
-constexpr COLORREF kRise = 0x0000E2, kFall = 0x2BA631, kFrame = 0x555555, kText = 0xCCCCCC, kHighlight = 0x40FFFF;
 
 TEST_F(QuotePaneTest, OrderBookShowsItsStocksServedBookAtTwoSizes) {
   for (const CSize size : {CSize(240, 300), CSize(320, 440)}) {

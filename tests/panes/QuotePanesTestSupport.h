@@ -38,6 +38,8 @@ inline const int64_t kQuotePanesNow = standin::BeijingTime(2026, 3, 19, 14, 5, 0
 constexpr StockId kPufa = (kMarketShanghai << 24) | 600000;
 constexpr StockId kShanghaiIndex = (kMarketShanghai << 24) | 1;
 constexpr StockId kOption1 = (50u << 24) | 1;
+// The theme's colours the panes paint in.
+constexpr COLORREF kRise = 0x0000E2, kFall = 0x2BA631, kFrame = 0x555555, kText = 0xCCCCCC, kHighlight = 0x40FFFF;
 
 class QuotePaneTest : public WindowTest {
  protected:

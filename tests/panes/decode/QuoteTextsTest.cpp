@@ -138,6 +138,17 @@ TEST(QuoteTextsTest, ChangeTexts) {
   }
 }
 
+TEST(QuoteTextsTest, CompactPanelChangeAndPrices) {
+  const ChangeTexts flat = PanelChangeTexts(100000, 100000);
+  EXPECT_EQ(flat.change, " 0.00");
+  EXPECT_EQ(flat.percent, "0.00%");
+  EXPECT_EQ(flat.sign, 0);
+  EXPECT_EQ(PanelChangeTexts(95000, 100000).change, "▼ -0.50");
+  EXPECT_EQ(PanelChangeTexts(100000, 0).percent, "--");
+  EXPECT_EQ(PanelPriceText(0), "--");
+  EXPECT_EQ(PanelPriceText(123400), "12.34");
+}
+
 TEST(QuoteTextsTest, OuterAndInnerVolumes) {
   EXPECT_EQ(OuterText(-5), "--");
   EXPECT_EQ(OuterText(0), "--");
