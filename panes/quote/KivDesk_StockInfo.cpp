@@ -253,8 +253,13 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
       dc.SetTextColor(cell.color);
       dc.TextOut(valueX, y, cell.text);
       if (!cell.suffix.empty()) {
+        // The limits stay inside their column (a narrow strip cuts them).
         dc.SetTextColor(kLimitColor);
-        dc.TextOut(valueX + dc.GetTextExtent(cell.text).cx + 3, y, cell.suffix);
+        const int suffixX = valueX + dc.GetTextExtent(cell.text).cx + 3;
+        const CRect column(suffixX, y, x2 + 10 + static_cast<int>((k + 1) * c) - 4, y + h + 2);
+        if (column.Width() > 0) {
+          dc.ExtTextOut(suffixX, y, ETO_CLIPPED, &column, cell.suffix.c_str(), static_cast<int>(cell.suffix.size()));
+        }
       }
     }
   }
