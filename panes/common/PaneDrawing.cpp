@@ -1,5 +1,7 @@
 #include "panes/common/PaneDrawing.h"
 
+#include <cstdio>
+
 #include "platform/gdi/Canvas.h"
 #include "shell/look/KivUiTheme.h"
 
@@ -26,6 +28,12 @@ void TextRightAt(CDC& dc, int right, int y, const std::string& text) {
 
 void TextCentredAt(CDC& dc, int centre, int y, const std::string& text) {
   dc.TextOut(centre - dc.GetTextExtent(text).cx / 2, y, text);
+}
+
+std::string FormatNumber(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
 }
 
 COLORREF PriceColor(int32_t price, int32_t reference) {

@@ -15,6 +15,8 @@ void DrawLine(CDC& dc, int x1, int y1, int x2, int y2);
 // The text with its right edge at right (centre at centre).
 void TextRightAt(CDC& dc, int right, int y, const std::string& text);
 void TextCentredAt(CDC& dc, int centre, int y, const std::string& text);
+// One number in a printf format ("%.2f%%" and the like).
+std::string FormatNumber(const char* format, double value);
 // Rise colour when price is 1 or more above reference, fall colour when 1
 // or more below, the text colour otherwise.
 COLORREF PriceColor(int32_t price, int32_t reference);

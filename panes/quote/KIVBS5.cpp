@@ -69,19 +69,8 @@ void CKIVBS5::OnFetched(const std::string& body) {
 }
 
 void CKIVBS5::StoreSnapshot(const BS5Record& record) {
-  {
-    ScopedWriteLock write(&m_Lock);
-    if (!snapshot_) snapshot_ = std::make_unique<BS5Record>();
-    snapshot_->Assign(record);
-  }
+  snapshot_.Store(record);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-bool CKIVBS5::CopySnapshot(BS5Record& out) {
-  OldReadLock read(&m_Lock);
-  if (!snapshot_) return false;
-  out.Assign(*snapshot_);
-  return true;
 }
 
 void CKIVBS5::OnSize(UINT type, int cx, int cy) {
@@ -110,9 +99,8 @@ void CKIVBS5::OnPaint() {
 
 void CKIVBS5::DrawBook(CDC& dc, const CRect& client) {
   m_bRequesting = FALSE;
-  OldReadLock read(&m_Lock);
-  if (!snapshot_) return;
-  const BS5Record& book = *snapshot_;
+  BS5Record book;
+  if (!snapshot_.Copy(book)) return;
   const int L = client.left, T = client.top, R = client.right, B = client.bottom;
   gdi::ScopedSelect font(dc, &font_);
   const CSize glyph = dc.GetTextExtent("卖");

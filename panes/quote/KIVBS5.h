@@ -21,6 +21,7 @@
 
 #include "data/BS5Record.h"
 #include "panes/common/BookSnapshotTarget.h"
+#include "panes/common/SnapshotSlot.h"
 #include "panes/common/StockPane.h"
 #include "platform/sys/ThreadSafety.h"
 
@@ -41,7 +42,7 @@ class CKIVBS5 : public StockPane, public BookSnapshotTarget {
   HWND SnapshotHost() const override { return host_; }
 
   // A copy of the snapshot (false: none yet). For tests.
-  bool CopySnapshot(BS5Record& out);
+  bool CopySnapshot(BS5Record& out) const { return snapshot_.Copy(out); }
 
  protected:
   void Request() override;
@@ -54,7 +55,7 @@ class CKIVBS5 : public StockPane, public BookSnapshotTarget {
  private:
   void DrawBook(CDC& dc, const CRect& client);
 
-  std::unique_ptr<BS5Record> snapshot_ KIV_GUARDED_BY(m_Lock);
+  SnapshotSlot snapshot_;
   std::atomic<StockId> replyStock_{0};
   HWND host_ = nullptr;
   CFont font_;

@@ -24,12 +24,6 @@ constexpr COLORREF kTagFrame = 0x999999;
 constexpr COLORREF kTagBack = 0xC00000;
 constexpr COLORREF kCrossPen = 0x888888;
 
-std::string Printf(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 const char* AxisFormat(StockId stock) {
   if (IsMarketFifty(stock)) return "%.04f";
   return PriceDecimals(static_cast<int32_t>(StockCode(stock))) == 3 ? "%.03f" : "%.02f";
@@ -276,8 +270,8 @@ void CKIVDesk_Tick::DrawBase(CDC& dc, const CRect& client) {
       dc.SetTextColor(k > 0 ? theme.clrRise : k < 0 ? theme.clrFall : theme.clrLevel);
       const int labelY = k == -parts ? y - textHeight : y - textHeight / 2;
       const double percent = close != 0 ? std::fabs(share * band_.halfRange / close * 100.0) : 0.0;
-      dc.TextOut(chart_.right + 4, labelY, Printf("%.2f%%", percent));
-      TextRightAt(dc, chart_.left - 4, labelY, Printf(format, (share * band_.halfRange + close) / 10000.0));
+      dc.TextOut(chart_.right + 4, labelY, FormatNumber("%.2f%%", percent));
+      TextRightAt(dc, chart_.left - 4, labelY, FormatNumber(format, (share * band_.halfRange + close) / 10000.0));
     }
     dc.SetTextColor(theme.clrHighlight);
     for (int k = 1; k <= parts && third_ > 0; ++k) {
@@ -328,10 +322,10 @@ void CKIVDesk_Tick::DrawOverlay(CDC& dc, const CRect& client) {
   const int y = mouse_.y;
   if (y > chart_.top && y < border_ && border_ > chart_.top) {
     const double price = band_.top - static_cast<double>(band_.top - band_.bottom) * (y - chart_.top) / (border_ - chart_.top);
-    const std::string text = Printf(AxisFormat(m_StockId), price / 10000.0);
+    const std::string text = FormatNumber(AxisFormat(m_StockId), price / 10000.0);
     BoxedText(dc, chart_.left - dc.GetTextExtent(text).cx - 6, y, text);
     const int32_t close = PreviousClose();
-    BoxedText(dc, chart_.right + 2, y, Printf("%.2f%%", close != 0 ? (price - close) / close * 100.0 : 0.0));
+    BoxedText(dc, chart_.right + 2, y, FormatNumber("%.2f%%", close != 0 ? (price - close) / close * 100.0 : 0.0));
   } else if (y > border_ && y < chart_.bottom) {
     const int64_t volume = band_.maxVolume - static_cast<int64_t>(y - border_) * band_.maxVolume / (chart_.bottom - border_);
     const std::string text = std::to_string(volume);
@@ -376,9 +370,9 @@ void CKIVDesk_Tick::DrawInfoBox(CDC& dc, const CRect& client, int slot) {
   Row rows[6] = {
       {kTimeLabel, TickSlotLabel(slot), theme.clrText},
       {"最 新 价", PriceText(price, decimals), PriceColor(price, close)},
-      {"涨    跌", has ? arrow + Printf(digits, std::fabs(change)) : "--", signColor},
+      {"涨    跌", has ? arrow + FormatNumber(digits, std::fabs(change)) : "--", signColor},
       {"涨 跌 幅",
-       has && close != 0 ? Printf(sign > 0 ? "+%.2f%%" : sign < 0 ? "-%.2f%%" : "%.2f%%",
+       has && close != 0 ? FormatNumber(sign > 0 ? "+%.2f%%" : sign < 0 ? "-%.2f%%" : "%.2f%%",
                                   std::fabs(change * 10000.0 / close * 100.0))
                          : "--",
        signColor},

@@ -23,12 +23,6 @@ namespace {
 
 constexpr COLORREF kLimitColor = 0x888888;
 
-std::string Printf(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 // One column: two labels, two values right of the wider label.
 struct StripCell {
   std::string text;
@@ -82,10 +76,7 @@ LRESULT CKivDesk_StockInfo::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_QUOTE_SNAPSHOT) {
     std::unique_ptr<BS5Record> record = AdoptPosted<BS5Record>(wParam);
     if (!record) return 0;
-    {
-      ScopedWriteLock write(&m_Lock);
-      snapshot_ = std::move(record);  // the replaced one is freed here
-    }
+    snapshot_.Adopt(std::move(record));  // the replaced one is freed there
     ++snapshotsTaken_;
     Invalidate(TRUE);
     return 0;
@@ -210,7 +201,7 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
   columns[0] = {"开盘:", fifty ? "均价:" : "昨收:", priceCell(quote.open), {}};
   if (fifty) {
     const double average = quote.volume != 0 ? (quote.amount / 100.0) / static_cast<double>(quote.volume) / 10000.0 : 0.0;
-    columns[0].value2 = {Printf("%.4f", average), theme.clrText, ""};
+    columns[0].value2 = {FormatNumber("%.4f", average), theme.clrText, ""};
   } else {
     columns[0].value2 = {PriceText(quote.preClose, decimals), theme.clrText, ""};
   }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "data/BS5Record.h"
+#include "panes/common/SnapshotSlot.h"
 #include "panes/common/StockPane.h"
 #include "panes/decode/QuoteDecoders.h"
 #include "platform/sys/ThreadSafety.h"
@@ -47,7 +48,7 @@ class CKivDesk_StockInfo : public StockPane {
   void DrawQuote(CDC& dc, const CRect& client);
   void DrawColumns(CDC& dc, const CRect& client, int x2, const BS5Record& quote, int decimals);
 
-  std::unique_ptr<BS5Record> snapshot_ KIV_GUARDED_BY(m_Lock);
+  SnapshotSlot snapshot_;  // the host's last payload: kept, not painted
   FinanceRatios finance_ KIV_GUARDED_BY(m_Lock);
   int snapshotsTaken_ = 0;
   CFont priceFont_;

@@ -64,29 +64,15 @@ bool CKivDesk_StockInfo_Small::OnPacket(KivNetPack& reply, const uint32_t& type,
 }
 
 void CKivDesk_StockInfo_Small::StoreSnapshot(const BS5Record& record) {
-  {
-    ScopedWriteLock write(&m_Lock);
-    if (!snapshot_) snapshot_ = std::make_unique<BS5Record>();
-    snapshot_->Assign(record);
-  }
+  snapshot_.Store(record);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-bool CKivDesk_StockInfo_Small::CopySnapshot(BS5Record& out) {
-  OldReadLock read(&m_Lock);
-  if (!snapshot_) return false;
-  out.Assign(*snapshot_);
-  return true;
 }
 
 LRESULT CKivDesk_StockInfo_Small::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_QUOTE_SNAPSHOT) {
     std::unique_ptr<BS5Record> record = AdoptPosted<BS5Record>(wParam);
     if (!record) return 0;
-    {
-      ScopedWriteLock write(&m_Lock);
-      snapshot_ = std::move(record);
-    }
+    snapshot_.Adopt(std::move(record));
     Invalidate(TRUE);
     return 0;
   }
@@ -108,9 +94,9 @@ void CKivDesk_StockInfo_Small::OnPaint() {
 void CKivDesk_StockInfo_Small::DrawPanel(CDC& dc, const CRect& client) {
   const KivUiTheme& theme = UiTheme();
   dc.FillSolidRect(&client, theme.clrBack);
-  OldReadLock read(&m_Lock);
-  if (!snapshot_) return;
-  const BS5Record& quote = *snapshot_;
+  BS5Record quote;
+  if (!snapshot_.Copy(quote)) return;
+  OldReadLock read(&m_Lock);  // the ratios
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(theme.clrText);
   const int left = client.left, right = client.right;

@@ -21,6 +21,7 @@
 
 #include "data/BS5Record.h"
 #include "panes/common/BookSnapshotTarget.h"
+#include "panes/common/SnapshotSlot.h"
 #include "panes/common/StockPane.h"
 #include "panes/decode/QuoteDecoders.h"
 #include "platform/sys/ThreadSafety.h"
@@ -41,7 +42,7 @@ class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
   void StoreSnapshot(const BS5Record& record) override;
   HWND SnapshotHost() const override { return host_; }
 
-  bool CopySnapshot(BS5Record& out);
+  bool CopySnapshot(BS5Record& out) const { return snapshot_.Copy(out); }
 
  protected:
   void Request() override;
@@ -53,7 +54,7 @@ class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
  private:
   void DrawPanel(CDC& dc, const CRect& client);
 
-  std::unique_ptr<BS5Record> snapshot_ KIV_GUARDED_BY(m_Lock);
+  SnapshotSlot snapshot_;
   FinanceRatios finance_ KIV_GUARDED_BY(m_Lock);
   std::atomic<StockId> replyStock_{0};
   HWND host_ = nullptr;
