@@ -11,8 +11,6 @@ std::array<KivListCell, 4> IndustryRowCells(int row, const IndustryMember& membe
   number.SetInteger(row + 1);
   number.SetFormat("%d");
   number.colour = kIndustryNumberColour;
-  // The market byte is left 0: whoever opens the row fills it from the code.
-  number.stock = StockCode(member.stock);
 
   cells[1].SetText(name ? name : "");
   cells[1].SetFormat("%s");
@@ -38,6 +36,10 @@ std::array<KivListCell, 4> IndustryRowCells(int row, const IndustryMember& membe
   const COLORREF colour = member.change > 0 ? colours.rise : member.change < 0 ? colours.fall : colours.flat;
   cells[2].colour = colour;
   cells[3].colour = colour;
+  // Every cell stands for the member, as in every list: the grid opens and
+  // steps by its name column's stock. The market byte is left 0: whoever
+  // opens the row fills it from the code.
+  for (KivListCell& cell : cells) cell.stock = StockCode(member.stock);
   return cells;
 }
 

@@ -8,6 +8,7 @@
 #include "lists/common/ListPages.h"
 #include "lists/common/ListServices.h"
 #include "lists/market/KivDesk_Wnd_Market.h"
+#include "desk/program/DeskPaneMaker.h"
 
 namespace kiv {
 
@@ -16,6 +17,9 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
   // the program's life, as the charts that use it are.
   static std::unique_ptr<kiv::ChartMenuDialogMaker> chartDialogs;
   chartDialogs = std::make_unique<kiv::ChartMenuDialogMaker>(globals.Net());
+  // The panes beside the chart, from the rooms that have them so far.
+  static std::unique_ptr<DeskPaneMaker> panes;
+  panes = std::make_unique<DeskPaneMaker>(QuotePaneMaker(ProgramQuotePaneServices(globals)));
 
   plugins.stockView = [&globals](const std::vector<UINT>& resources) -> std::unique_ptr<DeskStockView> {
     StockViewServices services;
@@ -24,9 +28,7 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     services.chart.hosts = &globals.IpTable();
     services.config = &globals.Config();
     services.dialogs = chartDialogs.get();
-    // The panes beside the chart come with their rooms; until then their
-    // places stay empty.
-    services.panes = nullptr;
+    services.panes = panes.get();
     return std::make_unique<CKivDesk_Wnd_KLine>(resources, services);
   };
 

@@ -328,5 +328,50 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
 }
 
+TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
+  ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));
+  auto desk = StartDesk("desk.out");
+  ASSERT_TRUE(desk->Started());
+  Screenshot shot;
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(150, 14)); }, &shot, "tick-compact"))
+      << Output("desk.out");
+  ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }, &shot,
+                                 "tick-maximised"));
+  ASSERT_NO_FATAL_FAILURE(OpenFromOutside(k600000));
+  // Opened from outside on the day chart, the quote strip above it.
+  const StockViewLayoutResult day = Layout(k600000, 1);
+  const CRect dayQuote = OnScreen(day.children[kViewQuoteStrip].rect);
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return Count(s, dayQuote, kRise) + Count(s, dayQuote, kFall) > 10; }, &shot,
+      "tick-day"))
+      << Output("desk.out");
+  ClickAt(PeriodTabItem(OnScreen(day.children[kViewPeriodTab].rect), 0).CenterPoint());  // 分时
+
+  // The time-share page: the tick chart with its price line, average line
+  // and volume bars, the book with its volumes, the trades and the quote
+  // strip in the colours of their prices.
+  const StockViewLayoutResult page = Layout(k600000, 0);
+  const CRect tick = OnScreen(page.children[kViewTickPane].rect);
+  const CRect book = OnScreen(page.children[kViewOrderBook].rect);
+  const CRect trades = OnScreen(page.children[kViewTradeList].rect);
+  const CRect quote = OnScreen(page.children[kViewQuoteStrip].rect);
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) {
+        return Count(s, tick, UiTheme().clrHighlight) > 200 && Count(s, tick, UiTheme().clrText) > 200 &&
+               Count(s, book, UiTheme().clrHighlight) > 20 &&
+               Count(s, trades, kRise) + Count(s, trades, kFall) > 20 &&
+               Count(s, quote, kRise) + Count(s, quote, kFall) > 10;
+      },
+      &shot, "view-time-share"))
+      << Output("desk.out");
+  EXPECT_EQ(shot.Pixel(book.left, book.CenterPoint().y), UiTheme().clrGrid) << "the book's frame";
+  // The book asks again while shown (every 5 s on the program's clock).
+  ASSERT_TRUE(WaitUntil([&] { return standin_.RequestsOfType(20000043).size() >= 2; }, std::chrono::seconds(60)));
+
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
+  EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
+}
+
 }  // namespace
 }  // namespace kiv::test

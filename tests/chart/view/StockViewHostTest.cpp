@@ -621,7 +621,9 @@ TEST(IndustryRowCellsTest, MapsAMemberToItsFourCells) {
     EXPECT_EQ(cells[0].Integer(), 7);
     EXPECT_STREQ(cells[0].format, "%d");
     EXPECT_EQ(cells[0].colour, kIndustryNumberColour);
-    EXPECT_EQ(cells[0].stock, StockCode(c.member.stock));  // market byte 0
+    // Every cell stands for the member (the grid opens its name column's),
+    // market byte 0.
+    for (const KivListCell& cell : cells) EXPECT_EQ(cell.stock, StockCode(c.member.stock));
     EXPECT_STREQ(cells[1].value, "浦发银行");
     EXPECT_STREQ(cells[1].format, "%s");
     if (*c.priceText) {

@@ -140,6 +140,42 @@ TEST(StandinHttpTest, EndpointsFailOrStallOnRequest) {
   EXPECT_EQ(body, "fine");
 }
 
+// A delayed endpoint holds its answer back while the server answers others,
+// and answers once the delay has passed.
+TEST(StandinHttpTest, DelayedEndpointAnswersLaterAndOthersMeanwhile) {
+  HttpServer server;
+  server.Route("/", [](const HttpRequest&) {
+    HttpResponse out;
+    out.body = "fine";
+    return out;
+  });
+  ASSERT_TRUE(server.Start(0));
+  std::string body;
+  DWORD error = 0;
+  const HttpTimeouts saved = GetHttpTimeouts();
+  server.DelayEndpoint("/data&8194&", std::chrono::minutes(10));
+  SetHttpTimeouts({5000, 200});
+  EXPECT_FALSE(HttpGet(Url(server.Port(), "/data&8194&10000001&"), body, error));
+  EXPECT_EQ(error, kHttpErrorTimeout);
+  SetHttpTimeouts(saved);
+  body.clear();
+  EXPECT_TRUE(HttpGet(Url(server.Port(), "/data&8195&10000001&20&"), body, error));  // while the other waits
+  EXPECT_EQ(body, "fine");
+  // A failure is delayed too; a short delay is answered (the client's
+  // generous time-outs: no window is timed).
+  server.DelayEndpoint("/data&8194&", std::chrono::milliseconds(300));
+  server.FailEndpoint("/data&8194&", 503);
+  body.clear();
+  EXPECT_FALSE(HttpGet(Url(server.Port(), "/data&8194&10000001&"), body, error));
+  EXPECT_EQ(error, 503u);
+  server.FailEndpoint("/data&8194&", 0);
+  body.clear();
+  EXPECT_TRUE(HttpGet(Url(server.Port(), "/data&8194&10000001&"), body, error));
+  EXPECT_EQ(body, "fine");
+  server.DelayEndpoint("/data&8194&", std::chrono::milliseconds(0));
+  server.Stop();  // closes the connection still held back
+}
+
 TEST(StandinHttpTest, ServerListReplyHoldsTheSevenKeysInOrder) {
   ServerListService service(DefaultServerListValues(18080));
   ASSERT_TRUE(service.Start(0)) << service.LastError();

@@ -35,6 +35,8 @@ enum class HashKind : uint64_t {
   kFlow = 12,        // main-force inflow and outflow
   kOption = 13,      // market-50 options
   kFinance = 14,     // quarterly reports of shares
+  kTrades = 15,      // the trades within a minute
+  kBook = 16,        // order-book volumes
 };
 
 

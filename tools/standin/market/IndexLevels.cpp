@@ -272,6 +272,24 @@ void IndexLevels::ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar
   bar.open = std::min(std::max(bar.open, bar.low), bar.high);
 }
 
+void IndexLevels::ShapeSession(StockId index, IntradaySession& session) {
+  const int d = FindDefinition(index);
+  const long t = DayIndexOf(session.day);
+  if (d < 0 || t < 0) return;
+  const size_t dayIndex = static_cast<size_t>(t);
+  std::lock_guard<std::mutex> lock(mutex_);
+  session.previousClose = dayIndex > 0 ? CloseLocked(d, dayIndex - 1) : ToWire(definitions_[d].base);
+  session.limitUp = session.limitDown = 0;
+  if (!session.opened) return;
+  session.path = PathLocked(d, dayIndex);
+  const size_t points = std::min(session.path.size(), session.volumes.size());
+  if (session.amounts.size() < points) session.amounts.resize(points);
+  for (size_t m = 0; m < points; ++m) {
+    const double price = m == 0 ? session.path[0] : (double(session.path[m - 1]) + session.path[m]) / 2.0;
+    session.amounts[m] = static_cast<int64_t>(session.volumes[m] * 100 * price / 10000.0);
+  }
+}
+
 bool IndexLevels::QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out) {
   const int d = FindDefinition(index);
   if (d < 0 || out == nullptr) return false;

@@ -74,6 +74,11 @@ class IndexLevels {
   // the day's minute path, so its close is the quote's last at that minute.
   // A bar of another security or day is left as it is.
   void ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar& bar);
+  // Gives a session of the index (PriceHistory::SessionAt) the index's own
+  // levels: its path MinutePath's, its previous close the level the day
+  // before closed at, its amounts priced along that path (its lots stay the
+  // price model's). A session of another security is left as it is.
+  void ShapeSession(StockId index, IntradaySession& session);
   // Last and previous close at nowUtc (seconds since 1970 UTC); false for a
   // security it does not compute or an instant before its first day.
   bool QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out);

@@ -393,10 +393,11 @@ std::vector<int64_t> MinuteVolumes(uint64_t seed, uint64_t id, int64_t day, int6
 
 }  // namespace
 
-MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record, int minutes) const {
+MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record, int minutes,
+                                 const MinutePathSource& paths) const {
   if (minutes >= kMinutes) return record.bar;
   std::vector<MarketBar> minuteBars;
-  IntradayBars(history, record, minutes, 1, minuteBars);
+  IntradayBars(history, record, minutes, 1, minuteBars, paths);
   MarketBar bar = record.bar;
   bar.open = record.bar.open;
   bar.high = bar.low = bar.close = bar.open;
@@ -414,8 +415,10 @@ MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record
 }
 
 void PriceHistory::IntradayBars(const History& history, const DayRecord& record, int minutes, int period,
-                                std::vector<MarketBar>& out) const {
-  const std::vector<int32_t> path = PathOf(history, record);
+                                std::vector<MarketBar>& out, const MinutePathSource& paths) const {
+  std::vector<int32_t> path;
+  if (paths) path = paths(record.day);
+  if (path.size() != static_cast<size_t>(kPathPoints)) path = PathOf(history, record);
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
   const std::vector<int64_t> volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
@@ -452,7 +455,7 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
 }
 
 std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64_t nowUtc, int count,
-                                          const DayBarShaper& shaper) {
+                                          const DayBarShaper& shaper, const MinutePathSource& paths) {
   std::vector<MarketBar> out;
   std::shared_ptr<const History> history = HistoryOf(stock);
   if (!history || count < 1) return out;
@@ -468,7 +471,7 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   }
   auto dayBar = [&](size_t i) {
     const bool forming = i + 1 == end && days[i].day == now.day;
-    MarketBar bar = forming ? DayBarAt(*history, days[i], todayMinutes) : days[i].bar;
+    MarketBar bar = forming ? DayBarAt(*history, days[i], todayMinutes, paths) : days[i].bar;
     if (shaper) shaper(days[i].day, forming ? todayMinutes : kMinutes, bar);
     return bar;
   };
@@ -528,7 +531,7 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   std::vector<MarketBar> all;
   for (size_t i = first; i < end; ++i) {
     const int minutes = i + 1 == end && days[i].day == now.day ? todayMinutes : kMinutes;
-    IntradayBars(*history, days[i], minutes, minutesPer, all);
+    IntradayBars(*history, days[i], minutes, minutesPer, all, paths);
   }
   ComputeSignalWords(all);
   const size_t from = all.size() > size_t(count) ? all.size() - count : 0;
@@ -553,16 +556,7 @@ bool PriceHistory::QuoteAt(StockId stock, int64_t nowUtc, MarketQuote* out) {
                                       [](int64_t d, const DayRecord& r) { return d < r.day; }) - days.begin();
   if (end == 0) return false;
   const size_t t = end - 1;
-  // The reference price of a day: the close before it, after the day's
-  // ex-rights event if it has one.
-  auto referenceOf = [&](size_t i) {
-    const int32_t previous = i > 0 ? days[i - 1].bar.close : DefaultsOf(*history->security).basePrice;
-    for (const ExRightsEvent& e : history->events) {
-      if (e.day != days[i].day) continue;
-      return RoundTo((previous - e.cashX1000 * 10.0) / (1.0 + e.bonusX1000 / 1000.0), history->tick);
-    }
-    return previous;
-  };
+  auto referenceOf = [&](size_t i) { return ReferenceOf(*history, i); };
   if (days[t].day != now.day) {
     if (now.tradingDay) {  // suspended today
       out->last = out->previousClose = days[t].bar.close;
@@ -581,6 +575,73 @@ bool PriceHistory::QuoteAt(StockId stock, int64_t nowUtc, MarketQuote* out) {
   } else {
     out->last = PathOf(*history, days[t])[static_cast<size_t>(now.minutes)];
   }
+  return true;
+}
+
+int32_t PriceHistory::ReferenceOf(const History& history, size_t i) const {
+  const std::vector<DayRecord>& days = history.days;
+  const int32_t previous = i > 0 ? days[i - 1].bar.close : DefaultsOf(*history.security).basePrice;
+  for (const ExRightsEvent& e : history.events) {
+    if (e.day != days[i].day) continue;
+    return RoundTo((previous - e.cashX1000 * 10.0) / (1.0 + e.bonusX1000 / 1000.0), history.tick);
+  }
+  return previous;
+}
+
+bool PriceHistory::SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out) {
+  std::shared_ptr<const History> history = HistoryOf(stock);
+  if (!history || out == nullptr) return false;
+  const std::vector<DayRecord>& days = history->days;
+  const MarketInstant now = MarketInstantOf(nowUtc);
+  const size_t end = std::upper_bound(days.begin(), days.end(), now.day,
+                                      [](int64_t d, const DayRecord& r) { return d < r.day; }) - days.begin();
+  if (end == 0) return false;
+  const size_t t = end - 1;
+  IntradaySession session;
+  session.tick = history->tick;
+  if (days[t].day != now.day && now.tradingDay) {  // suspended today: nothing trades
+    session.day = now.day;
+    session.previousClose = days[t].bar.close;
+    *out = std::move(session);
+    return true;
+  }
+  const DayRecord& record = days[t];
+  session.day = record.day;
+  session.previousClose = ReferenceOf(*history, t);
+  session.dayVolume = record.bar.volume;
+  const Security& s = *history->security;
+  if (!IsIndexGroup(s.group) && !IsSectorGroup(s.group)) {
+    const double limit = DefaultsOf(s).limitPercent / 100.0;
+    session.limitUp = RoundTo(session.previousClose * (1 + limit), history->tick);
+    session.limitDown = RoundTo(session.previousClose * (1 - limit), history->tick);
+  }
+  if (record.day == now.day) {
+    const BeijingDateTime local = ToBeijing(nowUtc);
+    if (local.hour * 60 + local.minute < 9 * 60 + 30) {  // before the open, and through the auction
+      *out = std::move(session);
+      return true;
+    }
+    session.minutes = now.minutes;
+  } else {
+    session.minutes = kMinutes;  // a day without trading: the last session whole
+  }
+  session.opened = true;
+  session.path = PathOf(*history, record);
+  const std::vector<int64_t> perMinute = MinuteVolumes(universe_.Seed(), s.id, record.day, record.bar.volume);
+  session.volumes.assign(kPathPoints, 0);
+  session.amounts.assign(kPathPoints, 0);
+  for (int m = 1; m <= kMinutes; ++m) {
+    session.volumes[m] = perMinute[m];
+    // As the minute bars price it, so that the sums are the forming bar's.
+    session.amounts[m] = static_cast<int64_t>(perMinute[m] * 100 * (double(session.path[m - 1]) + session.path[m]) /
+                                              2.0 / 10000.0);
+  }
+  // The opening match takes a fifth of the first minute's lots, at the open.
+  session.volumes[0] = session.volumes[1] / 5;
+  session.volumes[1] -= session.volumes[0];
+  session.amounts[0] = static_cast<int64_t>(session.volumes[0] * 100 * (session.path[0] / 10000.0));
+  session.amounts[1] -= session.amounts[0];
+  *out = std::move(session);
   return true;
 }
 
@@ -618,9 +679,77 @@ std::string PriceHistory::OptionNameUtf8(uint32_t code) {
   return std::string(code % 2 ? u8"50ETF购3月" : u8"50ETF沽3月") + strike;
 }
 
+namespace {
+
+int64_t FourthWednesday(int year, int month) {
+  int64_t d = DaysFromCivil(year, month, 1);
+  while (WeekdayOf(d) != 3) ++d;
+  return d + 21;
+}
+
+// An option's expiry: the fourth Wednesday of the month, or of the next one
+// once that has passed.
+int64_t ExpiryAfter(int64_t today) {
+  const BeijingDateTime t = ToBeijing(CloseStampOf(today));
+  int64_t expiry = FourthWednesday(t.year, t.month);
+  if (expiry < today) expiry = t.month == 12 ? FourthWednesday(t.year + 1, 1) : FourthWednesday(t.year, t.month + 1);
+  return expiry;
+}
+
+// Intrinsic value plus a time value decaying to the expiry, x 10000.
+int32_t OptionValue(bool call, double strike, double underlying, int64_t today) {
+  const double intrinsic = std::max(0.0, call ? underlying - strike : strike - underlying);
+  const double timeValue = underlying * 0.03 * std::sqrt(std::max<int64_t>(1, ExpiryAfter(today) - today) / 30.0);
+  return std::max<int32_t>(1, static_cast<int32_t>(std::lround(intrinsic + timeValue)));
+}
+
+}  // namespace
+
 std::vector<MarketBar> PriceHistory::OptionBars(uint32_t code, int64_t nowUtc, int count) {
   std::vector<MarketBar> out;
   if (code < 1 || code > 8 || count < 1) return out;
+  double strike = 0;
+  std::vector<MarketBar> all = OptionSeries(code, nowUtc, &strike);
+  const size_t from = all.size() > size_t(count) ? all.size() - count : 0;
+  out.assign(all.begin() + from, all.end());
+  return out;
+}
+
+bool PriceHistory::OptionSessionAt(uint32_t code, int64_t nowUtc, OptionSession* out) {
+  if (code < 1 || code > 8 || out == nullptr) return false;
+  double strike = 0;
+  const std::vector<MarketBar> all = OptionSeries(code, nowUtc, &strike);
+  if (all.empty()) return false;
+  const MarketInstant now = MarketInstantOf(nowUtc);
+  const MarketBar& last = all.back();
+  const int64_t lastDay = (last.time + kBeijingOffsetSeconds) / kSecondsPerDay;
+  OptionSession session;
+  if (lastDay != now.day && now.tradingDay) {  // today has not traded yet
+    session.day = now.day;
+    session.previousSettle = last.close;
+    session.daysToExpiry = static_cast<int>(ExpiryAfter(now.day) - now.day);
+    *out = std::move(session);
+    return true;
+  }
+  session.day = lastDay;
+  session.opened = true;
+  session.minutes = lastDay == now.day ? now.minutes : kMinutes;
+  session.previousSettle = all.size() > 1 ? all[all.size() - 2].close : last.open;
+  session.daysToExpiry = static_cast<int>(ExpiryAfter(lastDay) - lastDay);
+  session.bar = last;
+  const std::vector<int32_t> underlying = MinutePath(MakeStockId(510050, kMarketShanghai), lastDay);
+  session.path.assign(kPathPoints, last.close);
+  const bool call = code % 2 == 1;
+  for (size_t m = 0; m < underlying.size() && m < session.path.size(); ++m) {
+    session.path[m] = std::clamp(OptionValue(call, strike, underlying[m], lastDay), last.low, last.high);
+  }
+  session.path[0] = last.open;
+  session.path[static_cast<size_t>(session.minutes)] = last.close;  // the bar's close, to the unit
+  *out = std::move(session);
+  return true;
+}
+
+std::vector<MarketBar> PriceHistory::OptionSeries(uint32_t code, int64_t nowUtc, double* strikeOut) {
   const std::vector<MarketBar> underlying = Bars(MakeStockId(510050, kMarketShanghai), BarPeriod::kDay, nowUtc, 1 << 30);
   const int64_t listed = CloseStampOf(DaysFromCivil(2015, 2, 9));
   const bool call = code % 2 == 1;
@@ -632,21 +761,11 @@ std::vector<MarketBar> PriceHistory::OptionBars(uint32_t code, int64_t nowUtc, i
   for (const MarketBar& day : underlying) {
     if (day.time < listed) continue;
     if (strike == 0) strike = day.close * strikeShare;
-    // Days to the fourth Wednesday of the month (or of the next one).
     const BeijingDateTime t = ToBeijing(day.time);
-    auto fourthWednesday = [](int year, int month) {
-      int64_t d = DaysFromCivil(year, month, 1);
-      while (WeekdayOf(d) != 3) ++d;
-      return d + 21;
-    };
     const int64_t today = DaysFromCivil(t.year, t.month, t.day);
-    int64_t expiry = fourthWednesday(t.year, t.month);
-    if (expiry < today) expiry = t.month == 12 ? fourthWednesday(t.year + 1, 1) : fourthWednesday(t.year, t.month + 1);
-    const double intrinsic = std::max(0.0, call ? day.close - strike : strike - day.close);
-    const double timeValue = day.close * 0.03 * std::sqrt(std::max<int64_t>(1, expiry - today) / 30.0);
     MarketBar bar;
     bar.time = day.time;
-    bar.close = std::max<int32_t>(1, static_cast<int32_t>(std::lround(intrinsic + timeValue)));
+    bar.close = OptionValue(call, strike, day.close, today);
     bar.open = prev > 0 ? prev : bar.close;
     bar.high = std::max(bar.open, bar.close) + static_cast<int32_t>(UnitInterval(Hash(seed, HashKind::kOption, code, today, 0, 1)) * 30);
     bar.low = std::max<int32_t>(1, std::min(bar.open, bar.close) - static_cast<int32_t>(UnitInterval(Hash(seed, HashKind::kOption, code, today, 0, 2)) * 30));
@@ -656,9 +775,8 @@ std::vector<MarketBar> PriceHistory::OptionBars(uint32_t code, int64_t nowUtc, i
     prev = bar.close;
   }
   ComputeSignalWords(all);
-  const size_t from = all.size() > size_t(count) ? all.size() - count : 0;
-  out.assign(all.begin() + from, all.end());
-  return out;
+  *strikeOut = strike;
+  return all;
 }
 
 void ComputeSignalWords(std::vector<MarketBar>& bars) {

@@ -97,11 +97,51 @@ struct MarketInstant {
 };
 MarketInstant MarketInstantOf(int64_t nowUtc);
 
+// A security's trading session at an instant of the market clock: what the
+// intraday replies (ticks, quote, order book, trades) are all cut from, so
+// that they agree with each other and with the bars on the last price.
+struct IntradaySession {
+  int64_t day = 0;       // days since 1970 of the session
+  // Whether the session has opened (the clock has reached its 09:30); when
+  // not, nothing has traded: no path points, no volume.
+  bool opened = false;
+  int minutes = 0;       // path[minutes] is the last price (0 = the opening match)
+  int32_t previousClose = 0;  // the day's reference price, x 10000
+  int32_t tick = 100;         // price step, x 10000
+  // The daily band (0: none, as for an index): book levels beyond it are empty.
+  int32_t limitUp = 0;
+  int32_t limitDown = 0;
+  int64_t dayVolume = 0;           // lots of the whole day
+  std::vector<int32_t> path;       // 241 points, x 10000 (empty before the open)
+  // Lots and yuan traded at each point: [0] the opening match, [m] minute m.
+  // Their sums from 0 through m (m >= 1) are the forming day bar's volume and
+  // amount at that minute.
+  std::vector<int64_t> volumes;
+  std::vector<int64_t> amounts;
+};
+
+// A market-50 option's session at an instant of the clock (codes 1 to 8).
+struct OptionSession {
+  int64_t day = 0;
+  bool opened = false;
+  int minutes = 0;             // path[minutes] is the last price
+  int32_t previousSettle = 0;  // the previous day's close, x 10000
+  int daysToExpiry = 0;
+  MarketBar bar;               // the session's day bar as the bar text serves it
+  std::vector<int32_t> path;   // 241 points, x 10000, within the bar's low and high
+};
+
+// Where the intraday bars of a day take their minute path from when the
+// security's own path is not its price (an index made from its members): the
+// day's 241 points, or anything else to keep the own path.
+using MinutePathSource = std::function<std::vector<int32_t>(int64_t day)>;
+
 class PriceHistory {
  public:
   static constexpr int kPathPoints = 241;
 
   explicit PriceHistory(const Universe& universe);
+  uint64_t Seed() const { return universe_.Seed(); }
 
   // Reshapes one day bar before the day, week and month series are made
   // from it and their signals computed: `day` (days since 1970) and the
@@ -114,8 +154,10 @@ class PriceHistory {
   // oldest first. Empty for a security the universe does not list. The
   // shaper, when given, reshapes every day bar of the day, week and month
   // periods.
+  // The path source, when given, gives the intraday periods' minute paths.
   std::vector<MarketBar> Bars(StockId stock, BarPeriod period, int64_t nowUtc, int count,
-                              const DayBarShaper& shaper = DayBarShaper());
+                              const DayBarShaper& shaper = DayBarShaper(),
+                              const MinutePathSource& paths = MinutePathSource());
   // The ex-rights events of the security up to the market clock, ascending.
   std::vector<ExRightsEvent> ExRights(StockId stock, int64_t nowUtc);
   // The minute path of a day (prices x 10000); empty without a bar that day.
@@ -134,9 +176,17 @@ class PriceHistory {
   // day's band is. False for a security the universe does not list or
   // before its first bar.
   bool QuoteAt(StockId stock, int64_t nowUtc, MarketQuote* out);
+  // Its session at nowUtc, agreeing with QuoteAt: on a trading day before
+  // 09:30 (and while suspended) not opened; from 09:30 the path up to the
+  // minute the clock has reached (frozen over lunch, whole from 15:00); on a
+  // day without trading the last session whole. False as QuoteAt.
+  bool SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out);
   // Options of market 50: their daily bars (codes 1 to 8).
   std::vector<MarketBar> OptionBars(uint32_t code, int64_t nowUtc, int count);
   static std::string OptionNameUtf8(uint32_t code);
+  // An option's session: on its bar's day, the option's price along the
+  // underlying's minute path. False for another code or before its listing.
+  bool OptionSessionAt(uint32_t code, int64_t nowUtc, OptionSession* out);
 
   // The model beneath the bars, for aggregates over members, computed
   // without building (or keeping) each member's bars:
@@ -171,10 +221,15 @@ class PriceHistory {
   std::shared_ptr<const History> Build(const Security& security) const;
   double MarketFactor(size_t dayIndex) const;
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
+  // The day's reference price: the close before it, after its ex-rights event.
+  int32_t ReferenceOf(const History& history, size_t dayIndex) const;
+  // Every option bar since its listing and the strike of the option.
+  std::vector<MarketBar> OptionSeries(uint32_t code, int64_t nowUtc, double* strike);
   // The day's bar cut at `minutes` trading minutes (240: the whole day).
-  MarketBar DayBarAt(const History& history, const DayRecord& record, int minutes) const;
+  MarketBar DayBarAt(const History& history, const DayRecord& record, int minutes,
+                     const MinutePathSource& paths) const;
   void IntradayBars(const History& history, const DayRecord& record, int minutes, int period,
-                    std::vector<MarketBar>& out) const;
+                    std::vector<MarketBar>& out, const MinutePathSource& paths) const;
 
   const Universe& universe_;
   std::vector<int64_t> tradingDays_;   // days since 1970

@@ -112,6 +112,11 @@ std::vector<std::string> PathFields(const std::string& path) {
 
 int64_t Number(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
+MinutePathSource IndexPathsOf(IndexLevels* indices, StockId stock) {
+  if (indices == nullptr || !indices->Computes(stock)) return MinutePathSource();
+  return [indices, stock](int64_t day) { return indices->MinutePath(stock, day); };
+}
+
 HttpResponse Json(std::string body) {
   HttpResponse response;
   response.contentType = "application/json; charset=utf-8";
@@ -137,7 +142,7 @@ KivNetPack BarReplyOf(PriceHistory& history, IndexLevels* indices, uint32_t type
       indices->ShapeDayBar(stock, day, minutes, bar);
     };
   }
-  if (BarPeriodOf(type, period)) bars = history.Bars(stock, period, nowUtc, count, shaper);
+  if (BarPeriodOf(type, period)) bars = history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock));
   if (fault == BarFault::kZeroCloseRow && !bars.empty()) {
     MarketBar zero = bars.back();
     zero.time += 60;
@@ -191,8 +196,9 @@ KivNetPack BuildExRightsReply(PriceHistory& history, const KivNetPack& request, 
   return reply;
 }
 
-std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc) {
-  const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kHour, nowUtc, ClampCount(count));
+std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
+  const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kHour, nowUtc, ClampCount(count),
+                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock));
   std::string text = "{\"count\":" + std::to_string(bars.size()) + ",\"values\":[";
   for (size_t i = 0; i < bars.size(); ++i) {
     const MarketBar& b = bars[i];
@@ -204,8 +210,9 @@ std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_
   return text + "]}";
 }
 
-std::string MinuteBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc) {
-  const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kMinute1, nowUtc, ClampCount(count));
+std::string MinuteBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
+  const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kMinute1, nowUtc, ClampCount(count),
+                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock));
   // The terminal drops a text holding "error": shift the base64 until it has none.
   for (uint32_t padding = 0;; ++padding) {
     const std::string encoded = Base64Encode(MinuteTable(bars, padding));
@@ -248,21 +255,21 @@ std::string Base64Encode(const std::string& bytes) {
   return out;
 }
 
-void RegisterBarRoutes(HttpServer& server, PriceHistory& history, std::function<int64_t()> now,
-                       const std::atomic<bool>* errorText) {
+void RegisterBarRoutes(HttpServer& server, PriceHistory& history, IndexLevels* indices,
+                       std::function<int64_t()> now, const std::atomic<bool>* errorText) {
   PriceHistory* h = &history;
   auto broken = [errorText] { return errorText && errorText->load(); };
-  server.Route("/data&4354&", [h, now, broken](const HttpRequest& request) {
+  server.Route("/data&4354&", [h, indices, now, broken](const HttpRequest& request) {
     if (broken()) return Json("{\"error\":\"switched on\"}");
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",4354,id,0,count,""
     if (f.size() < 5) return Json("{\"count\":0,\"values\":[]}");
-    return Json(HourBarsJson(*h, static_cast<StockId>(Number(f[2])), static_cast<int>(Number(f[4])), now()));
+    return Json(HourBarsJson(*h, static_cast<StockId>(Number(f[2])), static_cast<int>(Number(f[4])), now(), indices));
   });
-  server.Route("/data&8193&2&", [h, now, broken](const HttpRequest& request) {
+  server.Route("/data&8193&2&", [h, indices, now, broken](const HttpRequest& request) {
     if (broken()) return Json("{\"error\":\"switched on\"}");
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",8193,2,id,0,count,""
     if (f.size() < 6) return Json("{\"values\":\"\"}");
-    return Json(MinuteBarsJson(*h, static_cast<StockId>(Number(f[3])), static_cast<int>(Number(f[5])), now()));
+    return Json(MinuteBarsJson(*h, static_cast<StockId>(Number(f[3])), static_cast<int>(Number(f[5])), now(), indices));
   });
   server.Route("/data&8208&", [h, now](const HttpRequest& request) {
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",8208,code+10000000,0,count,""

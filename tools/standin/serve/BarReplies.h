@@ -39,25 +39,31 @@ enum class BarFault {
 // stock); a stock the market does not list gets the container with no bars.
 KivNetPack BuildBarReply(PriceHistory& history, uint32_t type, const KivNetPack& request, int64_t nowUtc,
                          BarFault fault = BarFault::kNone);
-// The same, the day, week and month bars of the nine indices made from
-// their levels (IndexLevels::ShapeDayBar), so that the last bar closes at
-// the index's quote.
+// The same, the bars of the nine indices made from their levels: the day,
+// week and month bars through IndexLevels::ShapeDayBar, the intraday ones
+// along IndexLevels::MinutePath, so that the last bar closes at the index's
+// quote.
 KivNetPack BuildBarReply(PriceHistory& history, IndexLevels& indices, uint32_t type, const KivNetPack& request,
                          int64_t nowUtc, BarFault fault = BarFault::kNone);
 // Payload of the ex-rights reply: 100010057 with the stock and, when it has
 // events, 100010032 with one row per event in ascending date.
 KivNetPack BuildExRightsReply(PriceHistory& history, const KivNetPack& request, int64_t nowUtc);
 
-std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc);
-std::string MinuteBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc);
+// With `indices`, the nine indices' bars follow their own levels
+// (IndexLevels::MinutePath), as their bars on the market-data port do.
+std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc,
+                         IndexLevels* indices = nullptr);
+std::string MinuteBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc,
+                           IndexLevels* indices = nullptr);
 std::string OptionBarsJson(PriceHistory& history, uint32_t code, int count, int64_t nowUtc);
 // Standard base64 with "=" padding.
 std::string Base64Encode(const std::string& bytes);
 
-// Routes the three URLs on `server`. `errorText`, when set, makes the hour
-// and minute replies a text holding "error". Both must outlive the server's
-// use of them.
-void RegisterBarRoutes(HttpServer& server, PriceHistory& history, std::function<int64_t()> now,
-                       const std::atomic<bool>* errorText);
+// Routes the three URLs on `server`. `indices`, when set, gives the nine
+// indices' hour and minute bars their levels. `errorText`, when set, makes
+// the hour and minute replies a text holding "error". All must outlive the
+// server's use of them.
+void RegisterBarRoutes(HttpServer& server, PriceHistory& history, IndexLevels* indices,
+                       std::function<int64_t()> now, const std::atomic<bool>* errorText);
 
 }  // namespace kiv::standin

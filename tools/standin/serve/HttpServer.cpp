@@ -2,6 +2,7 @@
 
 #include <boost/asio.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <thread>
@@ -258,6 +259,15 @@ class HttpServer::Impl {
   }
 
   HttpResponse Handle(const HttpRequest& request) {
+    HttpResponse response = Respond(request);
+    std::lock_guard<std::mutex> state(mutex_);
+    for (const auto& delay : delays_) {
+      if (StartsWith(request.rawPath, delay.first)) response.delay = std::max(response.delay, delay.second);
+    }
+    return response;
+  }
+
+  HttpResponse Respond(const HttpRequest& request) {
     HttpHandler handler;
     {
       std::lock_guard<std::mutex> state(mutex_);
@@ -353,6 +363,7 @@ class HttpServer::Impl {
   std::map<std::string, HttpHandler> routes_;
   std::map<std::string, int> failures_;
   std::set<std::string> stalls_;
+  std::map<std::string, std::chrono::milliseconds> delays_;
   BoundedLog<std::string> paths_;
   std::string lastError_;
 };
@@ -394,6 +405,15 @@ void HttpServer::FailEndpoint(const std::string& prefix, int status) {
     impl_->failures_.erase(prefix);
   } else {
     impl_->failures_[prefix] = status;
+  }
+}
+
+void HttpServer::DelayEndpoint(const std::string& prefix, std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> state(impl_->mutex_);
+  if (delay.count() <= 0) {
+    impl_->delays_.erase(prefix);
+  } else {
+    impl_->delays_[prefix] = delay;
   }
 }
 

@@ -10,9 +10,10 @@
 //   - a route's handler decides the status; the stand-in's own services
 //     answer 200. A path without a route gets 404.
 //
-// Switches per endpoint (a path prefix), for tests: fail with a status, or
+// Switches per endpoint (a path prefix), for tests: fail with a status,
 // stall (read the request and never answer, holding the connection open
-// until the switch is cleared or the server stops).
+// until the switch is cleared or the server stops), or delay the answer (a
+// slow server: the others are answered meanwhile).
 //
 // Threads: one io_context run by one thread that Start creates and Stop
 // joins. Routes and switches may be changed from any thread at any time;
@@ -95,6 +96,11 @@ class HttpServer {
   // Requests to paths beginning with `prefix` are read and never answered
   // while the switch is on. Turning it off closes the stalled connections.
   void StallEndpoint(const std::string& prefix, bool stall);
+  // Answers to paths beginning with `prefix` (failures included) are written
+  // `delay` after their request was read, while other requests are served
+  // meanwhile; 0 clears it. A path under several delayed prefixes takes the
+  // longest.
+  void DelayEndpoint(const std::string& prefix, std::chrono::milliseconds delay);
   // How long a connection may sit without a request, or without taking its
   // answer, before it is closed (kHttpIdleTimeout unless set; stalled ones
   // are exempt). Applies to connections accepted after the call.

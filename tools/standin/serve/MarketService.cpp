@@ -3,6 +3,7 @@
 #include "net/DataTypes.h"
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
+#include "tools/standin/serve/QuoteReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/SectorReplies.h"
@@ -32,7 +33,8 @@ bool IsBarType(uint32_t type) {
 
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
-         type == DT_STOCK_INDUSTRY || type == DT_FINANCE || IsBarType(type);
+         type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
+         type == DT_BS20 || IsBarType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -82,6 +84,12 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildSectorMembersReply(universe_, history_, request, nowUtc);
     case DT_FINANCE:
       return BuildFinanceReply(universe_, finance_, request, nowUtc);
+    case DT_TICKS:
+      return BuildTicksReply(universe_, history_, indices_, request, nowUtc);
+    case DT_QUOTE:
+      return BuildQuoteReply(universe_, history_, indices_, request, nowUtc);
+    case DT_BS20:
+      return BuildTradesReply(universe_, history_, indices_, request, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       return KivNetPack();

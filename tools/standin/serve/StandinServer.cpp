@@ -21,6 +21,7 @@
 #include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/ManualFiles.h"
 #include "tools/standin/serve/MarketSession.h"
+#include "tools/standin/serve/OptionReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/ServeLimits.h"
@@ -49,7 +50,9 @@ class StandinServer::Impl {
     std::shared_ptr<MarketPortState> state = state_;
     RegisterDataRoutes(http_, state_->service.GetUniverse(), &state_->service.Prices(),
                        [state] { return state->NowUtc(); });
-    RegisterBarRoutes(http_, state_->service.Prices(), [state] { return state->NowUtc(); }, &barErrorText_);
+    RegisterBarRoutes(http_, state_->service.Prices(), &state_->service.Indices(), [state] { return state->NowUtc(); },
+                      &barErrorText_);
+    RegisterOptionRoutes(http_, state_->service.Prices(), [state] { return state->NowUtc(); });
     RegisterManualRoutes(http_);
   }
 

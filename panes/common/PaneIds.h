@@ -1,0 +1,33 @@
+// The quote panes' timers, periods and their own message.
+#pragma once
+
+#include "platform/core/WinUser.h"
+
+namespace kiv {
+
+// Request timers (ids are per window: the compact panel and the order book
+// both use 10104) and repaint timers.
+constexpr UINT_PTR kTickRequestTimer = 10103;
+constexpr UINT_PTR kPanelRequestTimer = 10104;
+constexpr UINT_PTR kBookRequestTimer = 10104;
+constexpr UINT_PTR kTradeRequestTimer = 10108;
+constexpr UINT_PTR kBookRepaintTimer = 10149;
+constexpr UINT_PTR kStripRepaintTimer = 10146;
+constexpr UINT_PTR kStripRequestTimer = 10154;
+
+constexpr UINT kPaneRequestMs = 5000;     // every pane's normal request period
+constexpr UINT kPaneFirstRequestMs = 500; // the tick pane's and quote strip's first
+constexpr UINT kPanePendingMs = 1000;     // a pending-gated pane's re-arm; the hidden book's first
+constexpr UINT kBookRepaintMs = 1000;
+constexpr UINT kStripRepaintMs = 200;
+
+// A market-50 fetch's result, from the pane's worker to the pane:
+// wParam PaneFetchResult (AdoptPosted), lParam 0.
+// The view's arrow keys, passed on to the shown tick pane: its cross-hair
+// one minute left or right (0, 0).
+constexpr UINT WM_KIV_TICK_KEY_LEFT = 0x09E2;
+constexpr UINT WM_KIV_TICK_KEY_RIGHT = 0x09E3;
+
+constexpr UINT WM_KIV_PANE_FETCHED = WM_USER + 0x0B01;
+
+}  // namespace kiv

@@ -1,0 +1,31 @@
+// What the quote panes are made with: the network service, the mapped
+// tables they keep their stocks' records in, and the host of the market-50
+// data URLs. The maker (QuotePaneMaker) fills it from the program's global
+// objects; tests from their own. The objects outlive every pane.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "data/MapTableEntryLists.h"
+#include "data/MapTables.h"
+
+class CNetService;
+
+namespace kiv {
+
+struct QuotePaneServices {
+  CNetService* net = nullptr;
+  KivMapTick* ticks = nullptr;
+  KivTradeinfo* trades = nullptr;
+  KivMapShortFairy* books = nullptr;
+  // "host[:port]" of the market-50 data URLs; empty: those stocks get no data.
+  // Called on the UI thread.
+  std::function<std::string()> optionHost;
+};
+
+// Opens a table the first time a pane needs it; later switches keep it
+// open (a load re-maps the whole file).
+void OpenPaneTable(MapTable* table, const char* fileName, const char* mappingName);
+
+}  // namespace kiv

@@ -1,0 +1,122 @@
+#include "panes/common/StockPane.h"
+
+#include <cstdio>
+
+#include "data/HttpClient.h"
+#include "net/KivMessages.h"
+#include "panes/common/PaneIds.h"
+#include "panes/decode/QuoteTexts.h"
+#include "platform/post/Posting.h"
+#include "platform/sys/Thread.h"
+
+namespace kiv {
+
+namespace {
+
+struct PaneFetchJob {
+  HWND hwnd = nullptr;
+  std::string url;
+};
+
+// The worker: one GET, reported to the pane's handle. It reads nothing of
+// the pane; a pane gone meanwhile gets nothing, and the result is freed.
+UINT RunPaneFetch(void* param) {
+  std::unique_ptr<PaneFetchJob> job(static_cast<PaneFetchJob*>(param));
+  auto result = std::make_unique<PaneFetchResult>();
+  DWORD error = 0;
+  result->ok = HttpGet(job->url, result->body, error);
+  PostOwned(job->hwnd, WM_KIV_PANE_FETCHED, std::move(result));
+  return 0;
+}
+
+}  // namespace
+
+StockPane::StockPane(const QuotePaneServices& services, UINT_PTR requestTimer, BOOL shownAtStart,
+                     bool transparentToMouse)
+    : services_(services),
+      requestTimer_(requestTimer),
+      m_bShown(shownAtStart),
+      transparentToMouse_(transparentToMouse) {}
+
+StockPane::~StockPane() = default;
+
+BOOL StockPane::CreatePane(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return Create(nullptr, windowName, style, rect, parent, id);
+}
+
+bool StockPane::TakeStock(StockId stock) {
+  if (StockCode(stock) == 0) return false;
+  m_StockId = stock;
+  return true;
+}
+
+void StockPane::RunRequestTimer(TimerForm form, UINT normalMs) {
+  if (form == TimerForm::kShownGated && !m_bShown) return;  // stays armed: polling resumes when shown
+  KillTimer(requestTimer_);
+  if (form == TimerForm::kPendingGated) {
+    if (m_bRequesting) {
+      SetTimer(requestTimer_, kPanePendingMs);
+      return;
+    }
+    m_bRequesting = TRUE;
+  }
+  Request();
+  SetTimer(requestTimer_, normalMs);
+}
+
+void StockPane::StartFetch(const std::string& url) {
+  if (fetching_ || url.empty() || !m_hWnd) return;
+  auto job = std::make_unique<PaneFetchJob>();
+  job->hwnd = m_hWnd;
+  job->url = url;
+  if (AfxBeginThread(RunPaneFetch, job.get())) {
+    job.release();
+    fetching_ = true;
+  }
+}
+
+std::string StockPane::FiftyUrl(int kind, const char* tail) const {
+  const std::string host = services_.optionHost ? services_.optionHost() : std::string();
+  if (host.empty()) return std::string();
+  char url[512];
+  std::snprintf(url, sizeof url, "http://%s/data&%d&%u&%s", host.c_str(), kind,
+                StockCode(m_StockId) + kMarketFiftyCodeOffset, tail);
+  return url;
+}
+
+void StockPane::OnShowWindow(BOOL show, UINT status) {
+  CWnd::OnShowWindow(show, status);
+  m_bShown = show;
+}
+
+LRESULT StockPane::OnNcHitTest(CPoint screenPoint) {
+  if (transparentToMouse_) return HTTRANSPARENT;
+  return CWnd::OnNcHitTest(screenPoint);
+}
+
+BOOL StockPane::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void StockPane::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  canvas_.Rebuild(cx, cy);
+  Invalidate(TRUE);
+}
+
+LRESULT StockPane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_KIV_REQUEST_FAILED:
+    case WM_KIV_REQUEST_ENDED:
+      m_bRequesting = FALSE;
+      return 0;
+    case WM_KIV_PANE_FETCHED: {
+      std::unique_ptr<PaneFetchResult> result = AdoptPosted<PaneFetchResult>(wParam);
+      fetching_ = false;
+      if (result && result->ok) OnFetched(result->body);
+      return 0;
+    }
+    default:
+      return CWnd::OnMessage(msg, wParam, lParam);
+  }
+}
+
+}  // namespace kiv

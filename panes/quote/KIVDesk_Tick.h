@@ -1,0 +1,81 @@
+// CKIVDesk_Tick: the intraday time-share chart of one stock: the price
+// line and (for shares) the average line of every minute against the
+// previous close, the minute volume bars, price, percentage and time axes,
+// value tags that follow the mouse, and on a click or the view's arrow
+// keys a cross-hair with an information box. The view makes it wide as
+// "BlockTick"; the side dialog narrow as "TickData_Small".
+//
+// Replies (20000010, or the market-50 text fetched on a worker) go into the
+// tick table under the stock they name; the painter copies its stock's
+// record at every paint. The base layer (grid, axes, lines) is kept and
+// drawn again only when the record, the size or the stock changed; the
+// overlay (tags, cross-hair) goes over a copy of it. It asks at SetStock,
+// half a second later, then every five seconds, shown or not.
+//
+// Threads: UI thread; OnPacket on the network I/O thread, touching only
+// the table and the invalidation. Mouse input is its own (no HTTRANSPARENT).
+#pragma once
+
+#include <vector>
+
+#include "panes/common/StockPane.h"
+#include "panes/decode/QuoteTexts.h"
+
+namespace kiv {
+
+class CKIVDesk_Tick : public StockPane {
+ public:
+  CKIVDesk_Tick(const QuotePaneServices& services, BOOL wide);
+  ~CKIVDesk_Tick() override;
+
+  void SetStock(StockId stock) override;
+  PacketHandler ReplyHandler() override;
+  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
+
+  // For tests: the chart rectangle, the cross-hair and how many times the
+  // base layer was drawn.
+  CRect ChartRect() const { return chart_; }
+  bool CrosshairOn() const { return crosshair_; }
+  int BaseDraws() const { return baseDraws_; }
+
+ protected:
+  void Request() override;
+  void OnFetched(const std::string& body) override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnPaint() override;
+  void OnShowWindow(BOOL show, UINT status) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void DrawBase(CDC& dc, const CRect& client);
+  void DrawOverlay(CDC& dc, const CRect& client);
+  void DrawInfoBox(CDC& dc, const CRect& client, int slot);
+  LRESULT StepCrosshair(bool left);
+  int Count() const;
+  const TickEntry* Entries() const;
+  int32_t PreviousClose() const;
+  int PriceY(int32_t price, int span) const;
+
+  const BOOL wide_;
+  CFont font_;
+  std::vector<unsigned char> held_;  // the last painted record (head and entries)
+  gdi::KeptCanvas base_;
+  bool baseValid_ = false;
+  StockId baseStock_ = 0;
+  int baseDraws_ = 0;
+  uint32_t fastPoll_ = 0;
+  bool painted_ = false;
+  CRect chart_;
+  int third_ = 0;
+  int closeLine_ = 0;
+  int border_ = 0;
+  TickBand band_;
+  CPoint mouse_{-1, -1};
+  bool crosshair_ = false;
+};
+
+}  // namespace kiv

@@ -1,0 +1,259 @@
+#include "panes/quote/KivDesk_StockInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "net/BindAlive.h"
+#include "net/DataTypes.h"
+#include "net/KivMessages.h"
+#include "panes/common/PaneDrawing.h"
+#include "panes/common/PaneIds.h"
+#include "panes/decode/QuoteTexts.h"
+#include "platform/core/PaintBuffered.h"
+#include "platform/post/Posting.h"
+#include "requests/RequestProcedures.h"
+#include "shell/look/KivUiTheme.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr COLORREF kLimitColor = 0x888888;
+
+// One column: two labels, two values right of the wider label.
+struct StripCell {
+  std::string text;
+  COLORREF color;
+  std::string suffix;  // grey text 3 pixels after the value (the limits)
+};
+
+}  // namespace
+
+CKivDesk_StockInfo::CKivDesk_StockInfo(const QuotePaneServices& services)
+    : StockPane(services, kStripRequestTimer, TRUE, true) {}
+
+CKivDesk_StockInfo::~CKivDesk_StockInfo() { DestroyWindow(); }
+
+int CKivDesk_StockInfo::OnCreate(LPCREATESTRUCT cs) {
+  if (StockPane::OnCreate(cs) == -1) return -1;
+  SetTimer(kStripRepaintTimer, kStripRepaintMs);
+  return 0;
+}
+
+void CKivDesk_StockInfo::SetStock(StockId stock) {
+  m_StockId = stock;
+  OpenPaneTable(services_.books, kShortFairyFile, kShortFairyMapping);
+  KillTimer(kStripRequestTimer);
+  if (!IsMarketFifty(m_StockId)) Request();
+  ArmRequestTimer(kPaneFirstRequestMs);
+}
+
+PacketHandler CKivDesk_StockInfo::ReplyHandler() { return BindAlive(this, &CKivDesk_StockInfo::OnPacket); }
+
+void CKivDesk_StockInfo::Request() {
+  if (services_.net && !IsMarketFifty(m_StockId)) RequestStockInfoData(this, *services_.net);
+}
+
+bool CKivDesk_StockInfo::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
+  if (type != DT_FINANCE) {
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    return true;
+  }
+  FinanceRatios ratios;
+  if (!DecodeFinanceReply(reply, ratios)) return false;
+  {
+    ScopedWriteLock write(&m_Lock);
+    finance_ = ratios;
+  }
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return true;
+}
+
+LRESULT CKivDesk_StockInfo::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KIV_QUOTE_SNAPSHOT) {
+    std::unique_ptr<BS5Record> record = AdoptPosted<BS5Record>(wParam);
+    if (!record) return 0;
+    snapshot_.Adopt(std::move(record));  // the replaced one is freed there
+    ++snapshotsTaken_;
+    Invalidate(TRUE);
+    return 0;
+  }
+  return StockPane::OnMessage(msg, wParam, lParam);
+}
+
+void CKivDesk_StockInfo::OnSize(UINT type, int cx, int cy) {
+  if (!rowFont_.GetSafeHandle()) {
+    priceFont_.CreateFontIndirect(&UiTheme().lfLarger);
+    nameFont_.CreateFontIndirect(&UiTheme().lfLarge);
+    rowFont_.CreateFontIndirect(&UiTheme().lfNormal);
+  }
+  StockPane::OnSize(type, cx, cy);
+}
+
+void CKivDesk_StockInfo::OnTimer(UINT_PTR id) {
+  if (id == kStripRepaintTimer) {
+    Invalidate(TRUE);
+  } else if (id == kStripRequestTimer) {
+    RunRequestTimer(TimerForm::kPlain, kPaneRequestMs);
+  } else {
+    StockPane::OnTimer(id);
+  }
+}
+
+void CKivDesk_StockInfo::OnPaint() {
+  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
+    dc.FillSolidRect(&client, UiTheme().clrBack);
+    if (m_bShown && rowFont_.GetSafeHandle()) DrawQuote(dc, client);
+  });
+}
+
+void CKivDesk_StockInfo::DrawQuote(CDC& dc, const CRect& client) {
+  const KivUiTheme& theme = UiTheme();
+  const int L = client.left, T = client.top, B = client.bottom;
+  DrawPaneFrame(dc, client, theme.clrGrid);
+  // The pane's own stock's quote: the table's current key is moved by every
+  // order book of the program, this strip's stock is its own.
+  BS5TableRecord stored;
+  std::memset(&stored, 0, sizeof stored);
+  stored.key = m_StockId;
+  if (services_.books) services_.books->Find(stored);
+  const BS5Record& quote = stored.record;
+  const bool fifty = IsMarketFifty(m_StockId);
+  const int decimals = fifty ? 4 : (PriceDecimals(static_cast<int32_t>(StockCode(m_StockId))) == 2 ? 2 : 3);
+
+  OldReadLock read(&m_Lock);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(theme.clrText);
+  CPen pen(PS_SOLID, 1, theme.clrGrid);
+  gdi::ScopedSelect selectPen(dc, &pen);
+  int w0 = 0;
+  {
+    gdi::ScopedSelect font(dc, &rowFont_);
+    w0 = dc.GetTextExtent("000000").cx;
+  }
+  int nameEnd = 0;
+  {
+    gdi::ScopedSelect font(dc, &nameFont_);
+    char name[sizeof quote.name + 1] = {};
+    std::memcpy(name, quote.name, sizeof quote.name);
+    const std::string shown = fifty ? std::string("50ETF") + name : std::string(name);
+    const CSize size = dc.GetTextExtent(shown);
+    dc.TextOut(fifty ? L + 10 : L + 20, (T + B) / 2 - size.cy + 2, shown);
+    nameEnd = L + 20 + size.cx;
+  }
+  {
+    gdi::ScopedSelect font(dc, &priceFont_);
+    const bool traded = quote.last > 5;
+    const std::string price = PriceText(traded ? quote.last : quote.preClose, decimals);
+    dc.SetTextColor(traded ? PriceColor(quote.last, quote.preClose) : theme.clrText);
+    const CSize size = dc.GetTextExtent(price);
+    const int s1 = L + 80 + 3 * w0;
+    const int x = fifty ? (nameEnd + s1) / 2 - 8 : (nameEnd + s1) / 2 - size.cx / 2;
+    dc.TextOut(x, (T + B) / 2 - size.cy + 2, price);
+    const int separator = fifty ? L + 97 + 4 * w0 : s1;
+    DrawLine(dc, separator, T, separator, B - 1);
+  }
+  gdi::ScopedSelect font(dc, &rowFont_);
+  const int y = (T + B) / 2 + 9;
+  dc.SetTextColor(theme.clrText);
+  const std::string code = fifty ? CodeText(m_StockId) : CodeText(quote.stock);
+  const int codeWidth = dc.GetTextExtent(code).cx;
+  dc.TextOut(L + 20, y, code);
+  const ChangeTexts change = QuoteChangeTexts(quote.last, quote.preClose, decimals);
+  dc.SetTextColor(change.sign > 0 ? theme.clrRise : change.sign < 0 ? theme.clrFall : theme.clrText);
+  dc.TextOut(L + 40 + codeWidth, y, change.change);
+  dc.TextOut(L + 50 + codeWidth + dc.GetTextExtent(change.change).cx, y, change.percent);
+  const int x2 = L + 20 + 3 * codeWidth + (fifty ? 75 : 60);
+  DrawLine(dc, x2, T, x2, B - 1);
+  DrawColumns(dc, client, x2, quote, decimals);
+}
+
+void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const BS5Record& quote, int decimals) {
+  const KivUiTheme& theme = UiTheme();
+  const int T = client.top, R = client.right, B = client.bottom;
+  const bool fifty = IsMarketFifty(m_StockId);
+  const int h = dc.GetTextExtent("开盘:").cy;
+  const double g = (B - 2 * h - T) / 3.0;
+  const int y1 = static_cast<int>(std::lround(T + g));
+  const int y2 = static_cast<int>(std::lround(T + 2 * g + h));
+  const uint32_t code = StockCode(m_StockId);
+  const bool wideShanghai = StockMarket(m_StockId) == kMarketShanghai && code >= 500000 && code <= 599999;
+  const double c = (R - x2) / (wideShanghai ? 3.12 : 5.0);
+
+  auto priceCell = [&](int32_t price) -> StripCell {
+    if (price <= 5) return {"--", theme.clrText, ""};
+    return {PriceText(price, decimals), PriceColor(price, quote.preClose), ""};
+  };
+  char name[sizeof quote.name + 1] = {};
+  std::memcpy(name, quote.name, sizeof quote.name);
+  const LimitTexts limits = DailyLimitTexts(name, quote.stock != 0 ? quote.stock : m_StockId, quote.preClose);
+
+  struct Column {
+    const char* label1;
+    const char* label2;
+    StripCell value1;
+    StripCell value2;
+  };
+  Column columns[5];
+  columns[0] = {"开盘:", fifty ? "均价:" : "昨收:", priceCell(quote.open), {}};
+  if (fifty) {
+    const double average = quote.volume != 0 ? (quote.amount / 100.0) / static_cast<double>(quote.volume) / 10000.0 : 0.0;
+    columns[0].value2 = {FormatNumber("%.4f", average), theme.clrText, ""};
+  } else {
+    columns[0].value2 = {PriceText(quote.preClose, decimals), theme.clrText, ""};
+  }
+  columns[1] = {"最高:", "最低:", priceCell(quote.high), priceCell(quote.low)};
+  columns[1].value1.suffix = limits.up;
+  columns[1].value2.suffix = limits.down;
+  if (fifty) {
+    columns[2] = {"总量:", "总额:", {std::to_string(static_cast<int32_t>(quote.volume)), theme.clrHighlight, ""},
+                  {FiftyAmountText(quote.amount), theme.clrHighlight, ""}};
+    columns[3] = {"持仓:", "仓差:", {std::to_string(quote.openInterest), theme.clrText, ""},
+                  {std::to_string(quote.circulating), theme.clrText, ""}};
+    columns[4] = {"结算:", "昨结:", {PriceText(quote.inner, 4), theme.clrText, ""},
+                  {PriceText(quote.preClose, 4), theme.clrText, ""}};
+  } else {
+    columns[2] = {"成交量:", "成交额:", {StripVolumeText(quote.volume), theme.clrHighlight, ""},
+                  {StripAmountText(quote.amount), theme.clrHighlight, ""}};
+    columns[3] = {"总流通:", "换手:", {StripCirculatingText(quote.circulating), theme.clrText, ""},
+                  {TurnoverText(quote.volume, quote.circulating), theme.clrText, ""}};
+    columns[4] = {"市净:", "市盈:", {PriceToBookText(finance_, quote.stock), theme.clrText, ""},
+                  {PriceToEarningsText(finance_, quote.stock), theme.clrText, ""}};
+  }
+  for (int k = 0; k < 5; ++k) {
+    const Column& column = columns[k];
+    const int labelX = x2 + 10 + static_cast<int>(k * c);
+    dc.SetTextColor(theme.clrText);
+    dc.TextOut(labelX, y1, column.label1);
+    dc.TextOut(labelX, y2, column.label2);
+    const int labelWidth =
+        std::max(dc.GetTextExtent(column.label1).cx, dc.GetTextExtent(column.label2).cx);
+    int valueX = labelX + labelWidth + 4;
+    if (k == 4) {
+      // Between the labels and the right edge.
+      const int valueWidth =
+          std::max(dc.GetTextExtent(column.value1.text).cx, dc.GetTextExtent(column.value2.text).cx);
+      valueX = std::max(valueX, labelX + labelWidth + (R - (labelX + labelWidth) - valueWidth) / 2);
+    }
+    for (int row = 0; row < 2; ++row) {
+      const StripCell& cell = row == 0 ? column.value1 : column.value2;
+      const int y = row == 0 ? y1 : y2;
+      dc.SetTextColor(cell.color);
+      dc.TextOut(valueX, y, cell.text);
+      if (!cell.suffix.empty()) {
+        // The limits stay inside their column (a narrow strip cuts them).
+        dc.SetTextColor(kLimitColor);
+        const int suffixX = valueX + dc.GetTextExtent(cell.text).cx + 3;
+        const CRect column(suffixX, y, x2 + 10 + static_cast<int>((k + 1) * c) - 4, y + h + 2);
+        if (column.Width() > 0) {
+          dc.ExtTextOut(suffixX, y, ETO_CLIPPED, &column, cell.suffix.c_str(), static_cast<int>(cell.suffix.size()));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kiv

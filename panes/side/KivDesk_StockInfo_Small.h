@@ -1,0 +1,65 @@
+// CKivDesk_StockInfo_Small: the compact quote panel, the "详" page of the
+// stock side dialog ("StockInfo_Small"): name, last price and change, then
+// open, previous close, high, low, volume, amount, float, turnover and the
+// valuation ratios in two columns.
+//
+// It asks for the quote with five levels itself and handles the reply as
+// the order book does (BookSnapshotTarget: stored in the order-book table,
+// posted to its host, its own stock's record kept as its snapshot); it
+// also keeps what its host passes on as WM_KIV_QUOTE_SNAPSHOT (owned, one
+// at a time), and asks for the ratios (20000055). Shown-gated timer; a
+// SetStock asks whether shown or not. Until the side dialog exists it
+// lives in a test host.
+//
+// Threads: UI thread; OnPacket on the network I/O thread (bound to the
+// panel's token), touching the table, the snapshot and the ratios under
+// the lock, posts and the invalidation.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "data/BS5Record.h"
+#include "panes/common/BookSnapshotTarget.h"
+#include "panes/common/SnapshotSlot.h"
+#include "panes/common/StockPane.h"
+#include "panes/decode/QuoteDecoders.h"
+#include "platform/sys/ThreadSafety.h"
+
+namespace kiv {
+
+class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
+ public:
+  explicit CKivDesk_StockInfo_Small(const QuotePaneServices& services);
+  ~CKivDesk_StockInfo_Small() override;
+
+  void SetStock(StockId stock) override;
+  PacketHandler ReplyHandler() override;
+  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
+
+  // BookSnapshotTarget
+  StockId SnapshotStock() const override { return replyStock_.load(); }
+  void StoreSnapshot(const BS5Record& record) override;
+  HWND SnapshotHost() const override { return host_; }
+
+  bool CopySnapshot(BS5Record& out) const { return snapshot_.Copy(out); }
+
+ protected:
+  void Request() override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnPaint() override;
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void DrawPanel(CDC& dc, const CRect& client);
+
+  SnapshotSlot snapshot_;
+  FinanceRatios finance_ KIV_GUARDED_BY(m_Lock);
+  std::atomic<StockId> replyStock_{0};
+  HWND host_ = nullptr;
+  CFont titleFont_;
+  CFont textFont_;
+};
+
+}  // namespace kiv

@@ -1,0 +1,161 @@
+// The quote panes' pure rules as tables: minute slots, band scale, trade
+// times, daily limits, volume and amount thresholds, price decimals, the
+// change texts and the outer and inner volume.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "panes/decode/QuoteTexts.h"
+
+namespace kiv {
+namespace {
+
+constexpr StockId Sh(uint32_t code) { return (kMarketShanghai << 24) | code; }
+constexpr StockId Sz(uint32_t code) { return (kMarketShenzhen << 24) | code; }
+constexpr StockId Fifty(uint32_t code) { return (kMarketFifty << 24) | code; }
+
+TEST(QuoteTextsTest, MinuteSlotsLabelAndPlaceTheTradingDay) {
+  const std::pair<int, const char*> labels[] = {{0, "9:30"},   {29, "9:59"},  {120, "11:30"}, {121, "13:00"},
+                                                {241, "15:00"}, {242, ""},     {-1, ""}};
+  for (const auto& [slot, label] : labels) EXPECT_EQ(TickSlotLabel(slot), label) << slot;
+  // 242 pixels: one pixel per slot, slot 0 one pixel in.
+  EXPECT_EQ(TickSlotX(0, 100, 342), 101);
+  EXPECT_EQ(TickSlotX(241, 100, 342), 342);
+  EXPECT_EQ(TickSlotOfX(100, 100, 342), 0);
+  EXPECT_EQ(TickSlotOfX(341, 100, 342), 241);
+  EXPECT_EQ(TickSlotOfX(342, 100, 342), 242);
+  EXPECT_EQ(TickSlotOfX(50, 100, 100), -1);  // no width: no slot
+}
+
+TEST(QuoteTextsTest, BandScaleCoversPricesAndAveragesAroundTheClose) {
+  struct Case {
+    const char* name;
+    std::vector<TickEntry> entries;
+    bool withAverage;
+    int32_t half;
+    int32_t maxVolume;
+  };
+  const Case cases[] = {
+      {"no entries: one percent", {}, true, 1000, 1},
+      {"flat day: one percent", {{100000, 50, 100000, 0}, {100000, 80, 100000, 0}}, true, 1000, 50},
+      {"share: average widens", {{101000, 10, 101000, 0}, {102000, 30, 104000, 0}}, true, 4000, 20},
+      {"index: average left out", {{101000, 10, 101000, 0}, {102000, 30, 104000, 0}}, false, 2000, 20},
+      {"no trade minutes skipped", {{0, 0, 0, 0}, {0, 90, 0, 0}, {97000, 100, 97000, 0}}, true, 3000, 10},
+  };
+  for (const Case& c : cases) {
+    const TickBand band =
+        ScaleTickBand(100000, c.entries.data(), static_cast<int>(c.entries.size()), c.withAverage);
+    EXPECT_EQ(band.halfRange, c.half) << c.name;
+    EXPECT_EQ(band.top, 100000 + c.half) << c.name;
+    EXPECT_EQ(band.bottom, 100000 - c.half) << c.name;
+    EXPECT_EQ(band.maxVolume, c.maxVolume) << c.name;
+  }
+}
+
+TEST(QuoteTextsTest, IndicesAndSpecialCodesDrawNoAverageLine) {
+  const std::pair<StockId, bool> cases[] = {{Sh(1), false},      {Sz(399001), false}, {Sh(600000), true},
+                                            {Sz(1), true},       {Sh(204001), false}, {Sz(131810), false}};
+  for (const auto& [stock, draws] : cases) EXPECT_EQ(DrawsAverageLine(stock), draws) << std::hex << stock;
+}
+
+TEST(QuoteTextsTest, TradeTimesOfSharesAndMarketFifty) {
+  const std::pair<int16_t, const char*> shares[] = {{0, "09:30"}, {120, "11:30"}, {121, "13:01"}, {240, "15:00"}};
+  for (const auto& [time, text] : shares) EXPECT_EQ(TradeTimeText(time, false), text) << time;
+  EXPECT_EQ(TradeTimeText(3600, true), "10:00:00");
+  EXPECT_EQ(TradeTimeText(0, true), "09:00:00");
+  EXPECT_STREQ(TradeNatureText(2), "多换");
+  EXPECT_STREQ(TradeNatureText(9), "");
+}
+
+TEST(QuoteTextsTest, DailyLimitsByNameBoardAndDecimals) {
+  ASSERT_EQ(PriceDecimals(510050), 3);
+  struct Case {
+    const char* name;
+    const char* stockName;
+    StockId stock;
+    int32_t preClose;
+    const char* up;
+    const char* down;
+  };
+  const Case cases[] = {
+      {"main board", "浦发银行", Sh(600000), 100000, "(涨停:11.00)", "(跌停:9.00)"},
+      {"ST", "*ST海润", Sh(600401), 100000, "(涨停:10.50)", "(跌停:9.50)"},
+      {"STAR market", "", Sh(688001), 100000, "(涨停:12.00)", "(跌停:8.00)"},
+      {"ChiNext", "", Sz(300001), 100000, "(涨停:12.00)", "(跌停:8.00)"},
+      {"fund", "", Sh(510050), 25000, "(涨停:2.750)", "(跌停:2.250)"},
+      {"market 50", "", Fifty(1234), 2512, "(涨停:0.2763)", "(跌停:0.2261)"},
+  };
+  for (const Case& c : cases) {
+    const LimitTexts limits = DailyLimitTexts(c.stockName, c.stock, c.preClose);
+    EXPECT_EQ(limits.up, c.up) << c.name;
+    EXPECT_EQ(limits.down, c.down) << c.name;
+  }
+}
+
+TEST(QuoteTextsTest, VolumeAndAmountThresholds) {
+  EXPECT_EQ(StripVolumeText(999999), "999999");
+  EXPECT_EQ(StripVolumeText(1000000), "100.0 万");
+  EXPECT_EQ(StripAmountText(999999), "999999 万");
+  EXPECT_EQ(StripAmountText(1000000), "100.0 亿");
+  EXPECT_EQ(StripCirculatingText(999999), "999999万");
+  EXPECT_EQ(StripCirculatingText(2930000), "293.0亿");
+  EXPECT_EQ(PanelCirculatingText(0), "0 万");
+  EXPECT_EQ(FiftyAmountText(999999), "9999.99");
+  EXPECT_EQ(FiftyAmountText(3000050), "3.0万");
+  EXPECT_EQ(TurnoverText(5000, 0), "--");
+  EXPECT_EQ(TurnoverText(5000, 20000), "0.25%");
+}
+
+TEST(QuoteTextsTest, PricesShowTheirCodesDecimals) {
+  EXPECT_EQ(PriceText(123400, PriceDecimalsOf(Sh(600000))), "12.34");
+  EXPECT_EQ(PriceText(123400, PriceDecimalsOf(Sh(510050))), "12.340");
+  EXPECT_EQ(PriceText(123400, PriceDecimalsOf(Fifty(1234))), "12.3400");
+  EXPECT_EQ(CodeText(Fifty(1234)), "10001234");
+  EXPECT_EQ(CodeText(Sz(1)), "000001");
+}
+
+TEST(QuoteTextsTest, ChangeTexts) {
+  struct Case {
+    const char* name;
+    int32_t last, preClose;
+    const char* change;
+    const char* percent;
+    int sign;
+  };
+  const Case cases[] = {
+      {"rise to the limit", 110000, 100000, "▲ 1.00", "+10.00%", 1},
+      {"fall", 95000, 100000, "▼ -0.50", "-5.00%", -1},
+      {"flat", 100000, 100000, " 0.00", "0.00%", 0},
+      {"no trade yet", 5, 100000, "      --", "  --", 0},
+      {"no previous close", 100000, 0, "▲ 10.00", "--", 1},
+  };
+  for (const Case& c : cases) {
+    const ChangeTexts texts = QuoteChangeTexts(c.last, c.preClose, 2);
+    EXPECT_EQ(texts.change, c.change) << c.name;
+    EXPECT_EQ(texts.percent, c.percent) << c.name;
+    EXPECT_EQ(texts.sign, c.sign) << c.name;
+  }
+}
+
+TEST(QuoteTextsTest, CompactPanelChangeAndPrices) {
+  const ChangeTexts flat = PanelChangeTexts(100000, 100000);
+  EXPECT_EQ(flat.change, " 0.00");
+  EXPECT_EQ(flat.percent, "0.00%");
+  EXPECT_EQ(flat.sign, 0);
+  EXPECT_EQ(PanelChangeTexts(95000, 100000).change, "▼ -0.50");
+  EXPECT_EQ(PanelChangeTexts(100000, 0).percent, "--");
+  EXPECT_EQ(PanelPriceText(0), "--");
+  EXPECT_EQ(PanelPriceText(123400), "12.34");
+}
+
+TEST(QuoteTextsTest, OuterAndInnerVolumes) {
+  EXPECT_EQ(OuterText(-5), "--");
+  EXPECT_EQ(OuterText(0), "--");
+  EXPECT_EQ(OuterText(12), "12");
+  EXPECT_EQ(InnerText(-5), "-5");
+  EXPECT_EQ(InnerText(0), "--");
+}
+
+}  // namespace
+}  // namespace kiv
