@@ -394,7 +394,7 @@ std::vector<int64_t> MinuteVolumes(uint64_t seed, uint64_t id, int64_t day, int6
 }  // namespace
 
 MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record, int minutes,
-                                 const MinutePathSource& paths) const {
+                                 const MinutePathShaper& paths) const {
   if (minutes >= kMinutes) return record.bar;
   std::vector<MarketBar> minuteBars;
   IntradayBars(history, record, minutes, 1, minuteBars, paths);
@@ -415,10 +415,12 @@ MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record
 }
 
 void PriceHistory::IntradayBars(const History& history, const DayRecord& record, int minutes, int period,
-                                std::vector<MarketBar>& out, const MinutePathSource& paths) const {
-  std::vector<int32_t> path;
-  if (paths) path = paths(record.day);
-  if (path.size() != static_cast<size_t>(kPathPoints)) path = PathOf(history, record);
+                                std::vector<MarketBar>& out, const MinutePathShaper& paths) const {
+  std::vector<int32_t> path = PathOf(history, record);
+  if (paths) {
+    paths(record.day, path);
+    if (path.size() != static_cast<size_t>(kPathPoints)) path = PathOf(history, record);
+  }
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
   const std::vector<int64_t> volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
@@ -455,7 +457,7 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
 }
 
 std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64_t nowUtc, int count,
-                                          const DayBarShaper& shaper, const MinutePathSource& paths) {
+                                          const DayBarShaper& shaper, const MinutePathShaper& paths) {
   std::vector<MarketBar> out;
   std::shared_ptr<const History> history = HistoryOf(stock);
   if (!history || count < 1) return out;

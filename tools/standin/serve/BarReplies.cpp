@@ -112,9 +112,11 @@ std::vector<std::string> PathFields(const std::string& path) {
 
 int64_t Number(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
-MinutePathSource IndexPathsOf(IndexLevels* indices, StockId stock) {
-  if (indices == nullptr || !indices->Computes(stock)) return MinutePathSource();
-  return [indices, stock](int64_t day) { return indices->MinutePath(stock, day); };
+MinutePathShaper IndexPathsOf(IndexLevels* indices, StockId stock, int64_t nowUtc) {
+  if (indices == nullptr || !indices->Computes(stock)) return MinutePathShaper();
+  return [indices, stock, nowUtc](int64_t day, std::vector<int32_t>& path) {
+    indices->ShapeMinutePath(stock, day, nowUtc, path);
+  };
 }
 
 HttpResponse Json(std::string body) {
@@ -142,7 +144,7 @@ KivNetPack BarReplyOf(PriceHistory& history, IndexLevels* indices, uint32_t type
       indices->ShapeDayBar(stock, day, minutes, bar);
     };
   }
-  if (BarPeriodOf(type, period)) bars = history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock));
+  if (BarPeriodOf(type, period)) bars = history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock, nowUtc));
   if (fault == BarFault::kZeroCloseRow && !bars.empty()) {
     MarketBar zero = bars.back();
     zero.time += 60;
@@ -198,7 +200,7 @@ KivNetPack BuildExRightsReply(PriceHistory& history, const KivNetPack& request, 
 
 std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
   const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kHour, nowUtc, ClampCount(count),
-                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock));
+                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock, nowUtc));
   std::string text = "{\"count\":" + std::to_string(bars.size()) + ",\"values\":[";
   for (size_t i = 0; i < bars.size(); ++i) {
     const MarketBar& b = bars[i];
@@ -212,7 +214,7 @@ std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_
 
 std::string MinuteBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
   const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kMinute1, nowUtc, ClampCount(count),
-                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock));
+                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock, nowUtc));
   // The terminal drops a text holding "error": shift the base64 until it has none.
   for (uint32_t padding = 0;; ++padding) {
     const std::string encoded = Base64Encode(MinuteTable(bars, padding));
