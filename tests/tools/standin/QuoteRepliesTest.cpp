@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "data/HttpClient.h"
 #include "data/TaggedRecordTable.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/StandinClient.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/MarketService.h"
@@ -321,6 +323,39 @@ TEST(StandinQuoteRepliesTest, OptionTextsParseAndAgree) {
   EXPECT_EQ(none["stockId"].get<double>(), 0.0);
   const nlohmann::json early = nlohmann::json::parse(OptionTicksJson(prices, 1, BeijingTime(2026, 3, 16, 9, 0, 0)));
   EXPECT_EQ(early["values"].size(), 0u);
+}
+
+// Over the wire: the market-data port answers the three types by their
+// ids, and the HTTP port routes an option's tick URL apart from the share
+// minute bars' URL that shares its first field.
+TEST(StandinQuoteRepliesTest, ServedOverTheWire) {
+  StandinOptions options;
+  options.fixedNowUtc = kClocks[0].now;
+  StandinServer server(options);
+  ASSERT_TRUE(server.Start()) << server.LastError();
+  testing::StandinClient client(server.MarketPort());
+  ASSERT_TRUE(client.IsConnected());
+  uint64_t id = 2001;
+  for (uint32_t type : {DT_QUOTE, DT_BS20, DT_TICKS}) {
+    ASSERT_TRUE(client.Send(id, type, StockRequest(kShare, 20)));
+    const std::optional<NetMessage> reply = client.ReadMessage();
+    ASSERT_TRUE(reply.has_value()) << type;
+    EXPECT_EQ(reply->header.requestId, id++);
+    EXPECT_EQ(reply->header.type, type);
+    EXPECT_GT(reply->payload.GetPackSize(), KivNetPack::kHeaderSize) << type;
+  }
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.HttpPort());
+  std::string body;
+  DWORD error = 0;
+  ASSERT_TRUE(HttpGet(base + "/data&8193&10000003&", body, error)) << error;
+  EXPECT_EQ(nlohmann::json::parse(body)["stockId"].get<double>(), double((50u << 24) | 3));
+  body.clear();
+  ASSERT_TRUE(HttpGet(base + "/data&8195&10000003&20&", body, error)) << error;
+  EXPECT_EQ(nlohmann::json::parse(body)["values"].size(), 20u);
+  body.clear();
+  ASSERT_TRUE(HttpGet(base + "/data&8193&2&" + std::to_string(kShare) + "&0&5&", body, error)) << error;
+  EXPECT_TRUE(nlohmann::json::parse(body)["values"].is_string());
+  server.Stop();
 }
 
 }  // namespace
