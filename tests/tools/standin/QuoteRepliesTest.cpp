@@ -103,10 +103,11 @@ std::vector<Trade> ReadTrades(const KivNetPack& reply, bool* found) {
   return out;
 }
 
-int32_t LastClose(KivNetPack reply) {
-  KivNetPack group, rows;
-  if (!reply.GetPack(group, 100010054, 0) || !group.GetPack(rows, 100010028, 0) || rows.GetRecordCount() == 0) return 0;
-  return rows.GetInt32(300000004, int32_t(rows.GetRecordCount() - 1));
+using testing::BarCloses;
+
+int32_t LastClose(const KivNetPack& reply) {
+  const std::vector<int32_t> closes = BarCloses(reply);
+  return closes.empty() ? 0 : closes.back();
 }
 
 struct Clock {
@@ -166,23 +167,14 @@ TEST(StandinQuoteRepliesTest, EveryViewAgreesOnTheLastPrice) {
   }
 }
 
-// Closes of a bar reply, oldest first.
-std::vector<int32_t> Closes(KivNetPack reply) {
-  KivNetPack group, rows;
-  std::vector<int32_t> out;
-  if (!reply.GetPack(group, 100010054, 0) || !group.GetPack(rows, 100010028, 0)) return out;
-  for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) out.push_back(rows.GetInt32(300000004, int32_t(i)));
-  return out;
-}
-
 // The nine indices' intraday bars follow their own levels: an earlier day's
 // hour bars close where its day bar does, and the HTTP hour and minute
 // texts end at the ticker's level too.
 TEST(StandinQuoteRepliesTest, IndexIntradayBarsFollowItsLevels) {
   MarketService service(kDefaultSeed);
   const int64_t now = kClocks[0].now;
-  const std::vector<int32_t> days = Closes(service.Reply(20000017, StockRequest(kSzIndex, 3), now));
-  const std::vector<int32_t> hours = Closes(service.Reply(20000021, StockRequest(kSzIndex, 9), now));
+  const std::vector<int32_t> days = BarCloses(service.Reply(20000017, StockRequest(kSzIndex, 3), now));
+  const std::vector<int32_t> hours = BarCloses(service.Reply(20000021, StockRequest(kSzIndex, 9), now));
   ASSERT_EQ(days.size(), 3u);
   ASSERT_EQ(hours.size(), 9u);  // Thursday's last three, Friday's four, Monday's two by 10:32
   EXPECT_EQ(hours[2], days[0]);

@@ -549,13 +549,18 @@ int32_t PriceHistory::CloseOnOrBefore(StockId stock, int64_t day) {
   return after == history->days.begin() ? 0 : std::prev(after)->bar.close;
 }
 
+size_t PriceHistory::DaysThrough(const History& history, int64_t day) {
+  return std::upper_bound(history.days.begin(), history.days.end(), day,
+                          [](int64_t d, const DayRecord& r) { return d < r.day; }) -
+         history.days.begin();
+}
+
 bool PriceHistory::QuoteAt(StockId stock, int64_t nowUtc, MarketQuote* out) {
   std::shared_ptr<const History> history = HistoryOf(stock);
   if (!history || out == nullptr) return false;
   const std::vector<DayRecord>& days = history->days;
   const MarketInstant now = MarketInstantOf(nowUtc);
-  const size_t end = std::upper_bound(days.begin(), days.end(), now.day,
-                                      [](int64_t d, const DayRecord& r) { return d < r.day; }) - days.begin();
+  const size_t end = DaysThrough(*history, now.day);
   if (end == 0) return false;
   const size_t t = end - 1;
   auto referenceOf = [&](size_t i) { return ReferenceOf(*history, i); };
@@ -595,8 +600,7 @@ bool PriceHistory::SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out
   if (!history || out == nullptr) return false;
   const std::vector<DayRecord>& days = history->days;
   const MarketInstant now = MarketInstantOf(nowUtc);
-  const size_t end = std::upper_bound(days.begin(), days.end(), now.day,
-                                      [](int64_t d, const DayRecord& r) { return d < r.day; }) - days.begin();
+  const size_t end = DaysThrough(*history, now.day);
   if (end == 0) return false;
   const size_t t = end - 1;
   IntradaySession session;

@@ -119,13 +119,6 @@ MinutePathShaper IndexPathsOf(IndexLevels* indices, StockId stock, int64_t nowUt
   };
 }
 
-HttpResponse Json(std::string body) {
-  HttpResponse response;
-  response.contentType = "application/json; charset=utf-8";
-  response.body = std::move(body);
-  return response;
-}
-
 }  // namespace
 
 namespace {
@@ -262,22 +255,22 @@ void RegisterBarRoutes(HttpServer& server, PriceHistory& history, IndexLevels* i
   PriceHistory* h = &history;
   auto broken = [errorText] { return errorText && errorText->load(); };
   server.Route("/data&4354&", [h, indices, now, broken](const HttpRequest& request) {
-    if (broken()) return Json("{\"error\":\"switched on\"}");
+    if (broken()) return JsonResponse("{\"error\":\"switched on\"}");
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",4354,id,0,count,""
-    if (f.size() < 5) return Json("{\"count\":0,\"values\":[]}");
-    return Json(HourBarsJson(*h, static_cast<StockId>(Number(f[2])), static_cast<int>(Number(f[4])), now(), indices));
+    if (f.size() < 5) return JsonResponse("{\"count\":0,\"values\":[]}");
+    return JsonResponse(HourBarsJson(*h, static_cast<StockId>(Number(f[2])), static_cast<int>(Number(f[4])), now(), indices));
   });
   server.Route("/data&8193&2&", [h, indices, now, broken](const HttpRequest& request) {
-    if (broken()) return Json("{\"error\":\"switched on\"}");
+    if (broken()) return JsonResponse("{\"error\":\"switched on\"}");
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",8193,2,id,0,count,""
-    if (f.size() < 6) return Json("{\"values\":\"\"}");
-    return Json(MinuteBarsJson(*h, static_cast<StockId>(Number(f[3])), static_cast<int>(Number(f[5])), now(), indices));
+    if (f.size() < 6) return JsonResponse("{\"values\":\"\"}");
+    return JsonResponse(MinuteBarsJson(*h, static_cast<StockId>(Number(f[3])), static_cast<int>(Number(f[5])), now(), indices));
   });
   server.Route("/data&8208&", [h, now](const HttpRequest& request) {
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",8208,code+10000000,0,count,""
-    if (f.size() < 5) return Json("{\"stockId\":0}");
+    if (f.size() < 5) return JsonResponse("{\"stockId\":0}");
     const int64_t code = Number(f[2]) - 10000000;
-    return Json(OptionBarsJson(*h, static_cast<uint32_t>(std::clamp<int64_t>(code, 0, 1 << 24)),
+    return JsonResponse(OptionBarsJson(*h, static_cast<uint32_t>(std::clamp<int64_t>(code, 0, 1 << 24)),
                                static_cast<int>(Number(f[4])), now()));
   });
 }
