@@ -203,6 +203,10 @@ TEST(StandinQuoteRepliesTest, NoRowsBeforeTheOpen) {
                         Case{15, 0, 0, 242}}) {
     const int64_t now = BeijingTime(2026, 3, 16, c.hour, c.minute, c.second);
     SCOPED_TRACE(FormatBeijingTime(now));
+    // The index's forming day bar stands at its open from 09:30 as well.
+    const Ticks index = ReadTicks(service.Reply(DT_TICKS, StockRequest(kShIndex), now));
+    EXPECT_EQ(index.prices.size(), c.slots);
+    if (c.slots > 0) EXPECT_EQ(LastClose(service.Reply(20000017, StockRequest(kShIndex, 5), now)), index.prices.back());
     const Ticks ticks = ReadTicks(service.Reply(DT_TICKS, StockRequest(kShare), now));
     ASSERT_TRUE(ticks.found);
     EXPECT_EQ(ticks.prices.size(), c.slots);
@@ -220,6 +224,7 @@ TEST(StandinQuoteRepliesTest, NoRowsBeforeTheOpen) {
       EXPECT_EQ(quote.open, ticks.prices.front());
       EXPECT_EQ(quote.last, ticks.prices.back());
       EXPECT_EQ(trades.back().price, quote.last);
+      EXPECT_EQ(LastClose(service.Reply(20000017, StockRequest(kShare, 5), now)), quote.last);
     }
   }
 }

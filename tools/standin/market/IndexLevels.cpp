@@ -240,7 +240,7 @@ void IndexLevels::ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar
   const long t = DayIndexOf(day);
   if (d < 0 || t < 0) return;
   const int last = PriceHistory::kPathPoints - 1;
-  if (minutes > 0 && minutes < last) {
+  if (minutes >= 0 && minutes < last) {
     std::vector<int32_t> path;
     {
       std::lock_guard<std::mutex> lock(mutex_);

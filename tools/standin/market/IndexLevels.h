@@ -71,7 +71,7 @@ class IndexLevels {
   std::vector<int32_t> MinutePath(StockId index, int64_t day);
   // Gives a day bar of the index the index's own levels: a whole day
   // (minutes 240) closes at CloseOf, its open, high and low scaled with it
-  // from the bar's shape; a forming day's bar (minutes 1 to 239) is cut from
+  // from the bar's shape; a forming day's bar (minutes 0 to 239) is cut from
   // the day's minute path, so its close is the quote's last at that minute.
   // A bar of another security or day is left as it is.
   void ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar& bar);

@@ -463,13 +463,14 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   if (!history || count < 1) return out;
   const MarketInstant now = MarketInstantOf(nowUtc);
   const std::vector<DayRecord>& days = history->days;
-  // Days up to now; today only once it has traded.
-  size_t end = std::upper_bound(days.begin(), days.end(), now.day,
-                                [](int64_t d, const DayRecord& r) { return d < r.day; }) - days.begin();
+  // Days up to now; today once it has opened: from 09:30 its bar stands at
+  // the open, as the quote does.
+  size_t end = DaysThrough(*history, now.day);
   int todayMinutes = kMinutes;
   if (end > 0 && days[end - 1].day == now.day) {
     todayMinutes = now.minutes;
-    if (todayMinutes == 0) --end;
+    const BeijingDateTime local = ToBeijing(nowUtc);
+    if (todayMinutes == 0 && local.hour * 60 + local.minute < 9 * 60 + 30) --end;
   }
   auto dayBar = [&](size_t i) {
     const bool forming = i + 1 == end && days[i].day == now.day;
