@@ -20,6 +20,7 @@
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/MarketService.h"
+#include "tools/standin/serve/MinuteTextCache.h"
 #include "tools/standin/serve/OptionReplies.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -320,6 +321,19 @@ TEST(StandinQuoteRepliesTest, OptionTextsParseAndAgree) {
   EXPECT_EQ(none["stockId"].get<double>(), 0.0);
   const nlohmann::json early = nlohmann::json::parse(OptionTicksJson(prices, 1, BeijingTime(2026, 3, 16, 9, 0, 0)));
   EXPECT_EQ(early["values"].size(), 0u);
+}
+
+// The option texts are kept for their minute of the clock only.
+TEST(StandinQuoteRepliesTest, TextsAreKeptForTheirMinute) {
+  MinuteTextCache cache;
+  int builds = 0;
+  auto build = [&builds] { return "text " + std::to_string(++builds); };
+  const int64_t minute = kClocks[0].now;  // on a whole minute
+  EXPECT_EQ(cache.Get("/a", minute, build), "text 1");
+  EXPECT_EQ(cache.Get("/a", minute + 59, build), "text 1");
+  EXPECT_EQ(cache.Get("/b", minute + 59, build), "text 2");
+  EXPECT_EQ(cache.Get("/a", minute + 60, build), "text 3");
+  EXPECT_EQ(cache.Get("/a", minute, build), "text 4");  // an earlier minute is not kept either
 }
 
 // Over the wire: the market-data port answers the three types by their
