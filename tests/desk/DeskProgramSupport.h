@@ -81,6 +81,25 @@ class DeskProgramTest : public ::testing::Test {
                                  "DISPLAY=" + screen_.Display(), "SDL_VIDEODRIVER=x11", "KIV_DISPLAY="},
         folder_.File(output));
   }
+  // Started (with the login filled in and automatic), then maximised from
+  // the title bar: the program's pages show. shot names the screenshots.
+  std::unique_ptr<DeskProcess> StartMaximised(const std::string& output, const std::string& shot) {
+    auto desk = StartDesk(output);
+    EXPECT_TRUE(desk->Started());
+    Screenshot s;
+    EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(150, 14)); }, &s,
+                                   shot + "-compact"))
+        << Output(output);
+    EXPECT_TRUE(Xdo("mousemove 215 14 click 1"));
+    EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kScreenWidth - 100, 14)); }, &s,
+                                   shot + "-maximised"));
+    return desk;
+  }
+  // Closed from the maximised title bar's close button: status 0.
+  void CloseMaximised(DeskProcess& desk, const std::string& output) {
+    ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
+    EXPECT_EQ(desk.Wait(), 0) << Output(output);
+  }
   // xdotool on the private screen.
   bool Xdo(const std::string& arguments) {
     return std::system(("DISPLAY=" + screen_.Display() + " xdotool " + arguments).c_str()) == 0;

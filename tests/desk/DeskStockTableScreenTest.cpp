@@ -36,19 +36,6 @@ class DeskStockTableScreenTest : public DeskProgramTest {
   }
   std::string StoredTable() const { return ReadFileBytes(folder_.File("Data/market.dat")); }
 
-  // Logs in by itself, then maximised: the program's pages show.
-  std::unique_ptr<DeskProcess> StartMaximised(const std::string& output, const char* shot) {
-    auto desk = StartDesk(output);
-    EXPECT_TRUE(desk->Started());
-    Screenshot s;
-    EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(150, 14)); }, &s,
-                                   (std::string(shot) + "-compact").c_str()))
-        << Output(output);
-    EXPECT_TRUE(Xdo("mousemove 215 14 click 1"));
-    EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kScreenWidth - 100, 14)); }, &s,
-                                   (std::string(shot) + "-maximised").c_str()));
-    return desk;
-  }
   // Types the code: the search lists the stock with its name; Enter opens
   // it in the stock view, which asks for its bars and draws them.
   void FindsAndOpensPuFa(const std::string& output, const char* shot) {
@@ -63,10 +50,6 @@ class DeskStockTableScreenTest : public DeskProgramTest {
     EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return ChartShown(x); }, &s,
                                    (std::string(shot) + "-chart").c_str()));
   }
-  void Close(DeskProcess& desk, const std::string& output) {
-    ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
-    EXPECT_EQ(desk.Wait(), 0) << Output(output);
-  }
 };
 
 TEST_F(DeskStockTableScreenTest, SearchFindsAStockServedAndLaterFromTheStoredTable) {
@@ -76,7 +59,7 @@ TEST_F(DeskStockTableScreenTest, SearchFindsAStockServedAndLaterFromTheStoredTab
     // The loader asked at creation; its reply refilled the table and stored it.
     ASSERT_TRUE(WaitUntil([&] { return !StoredTable().empty(); })) << Output("first.out");
     ASSERT_NO_FATAL_FAILURE(FindsAndOpensPuFa("first.out", "table-first"));
-    ASSERT_NO_FATAL_FAILURE(Close(*desk, "first.out"));
+    ASSERT_NO_FATAL_FAILURE(CloseMaximised(*desk, "first.out"));
   }
   const std::string stored = StoredTable();
 
@@ -87,7 +70,7 @@ TEST_F(DeskStockTableScreenTest, SearchFindsAStockServedAndLaterFromTheStoredTab
   ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(DT_MARKET_OVERVIEW).empty(); })) << Output("second.out");
   ASSERT_NO_FATAL_FAILURE(FindsAndOpensPuFa("second.out", "table-second"));
   EXPECT_EQ(StoredTable(), stored);
-  ASSERT_NO_FATAL_FAILURE(Close(*desk, "second.out"));
+  ASSERT_NO_FATAL_FAILURE(CloseMaximised(*desk, "second.out"));
 }
 
 }  // namespace

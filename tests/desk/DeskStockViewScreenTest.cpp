@@ -24,6 +24,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/desk/DeskProgramSupport.h"
+#include "tests/desk/DeskViewGeometry.h"
 
 namespace kiv::test {
 namespace {
@@ -31,18 +32,6 @@ namespace {
 constexpr StockId k600000 = MakeStockId(600000, kMarketShanghai);
 constexpr COLORREF kCrosshair = 0x555555;
 constexpr COLORREF kFirstAverage = 0x0BFFFF;  // MA5's colour
-constexpr int kTabHeight = 24;
-
-int TextWidth(const LOGFONT& logFont, const char* text, int* height = nullptr) {
-  CDC dc;
-  CFont font;
-  font.CreateFontIndirect(&logFont);
-  CFont* old = dc.SelectObject(&font);
-  const CSize size = dc.GetTextExtent(text);
-  dc.SelectObject(old);
-  if (height) *height = size.cy;
-  return size.cx;
-}
 
 class DeskStockViewScreenTest : public DeskProgramTest {
  protected:
@@ -53,34 +42,15 @@ class DeskStockViewScreenTest : public DeskProgramTest {
     InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
   }
 
-  // The view's place: the maximised main dialog's page, right of the button
-  // column and under the title bar, above the status bar.
-  CRect ViewRect() const {
-    int statusText = 0;
-    TextWidth(UiTheme().lfNormal, "上证", &statusText);
-    return CRect(111, 30, kScreenWidth - 1, kScreenHeight - 1 - (statusText + 8));
-  }
+  CRect ViewRect() const { return DeskViewRect(); }
   StockViewLayoutResult Layout(StockId stock, int item, int stockMode = 1) const {
-    StockViewLayoutInput in;
-    const CRect view = ViewRect();
-    in.client = CRect(0, 0, view.Width(), view.Height());
-    in.tabHeight = kTabHeight;
-    in.stock = stock;
-    in.isIndex = IsIndexForSetStock(stock);
-    in.periodItem = item;
-    in.stockMode = stockMode;
-    return LayOutStockView(in);
+    return DeskViewLayout(stock, item, stockMode);
   }
-  // A child's rectangle on the screen.
-  CRect OnScreen(const CRect& inView) const {
-    CRect r = inView;
-    r.OffsetRect(ViewRect().TopLeft());
-    return r;
-  }
+  CRect OnScreen(const CRect& inView) const { return DeskViewOnScreen(inView); }
   // The price plot of a chart of this screen rectangle.
   static KLinePlots Plots(const CRect& chart) {
     int labelHeight = 0;
-    const int margin = TextWidth(UiTheme().lfSmall, "20000000", &labelHeight) + 2;
+    const int margin = DeskTextWidth(UiTheme().lfSmall, "20000000", &labelHeight) + 2;
     return LayoutKLinePlots(CRect(0, 0, chart.Width(), chart.Height()), margin);
   }
   // The period strip's item i on the screen: text-sized items in the small
@@ -88,8 +58,8 @@ class DeskStockViewScreenTest : public DeskProgramTest {
   CRect PeriodTabItem(const CRect& strip, int item) const {
     static const char* const kTexts[] = {"分时", "日K", "1分钟", "5分钟", "15分钟", "30分钟", "1小时", "周K", "月K", "F10"};
     int x = strip.left;
-    for (int i = 0; i < item; ++i) x += 20 + TextWidth(UiTheme().lfSmall, kTexts[i]) + 1 + 2;
-    return CRect(x, strip.top, x + 20 + TextWidth(UiTheme().lfSmall, kTexts[item]), strip.bottom);
+    for (int i = 0; i < item; ++i) x += 20 + DeskTextWidth(UiTheme().lfSmall, kTexts[i]) + 1 + 2;
+    return CRect(x, strip.top, x + 20 + DeskTextWidth(UiTheme().lfSmall, kTexts[item]), strip.bottom);
   }
   // Opens a stock as another program asks the running terminal to: the
   // StockId in decimal through the single-instance channel. The answer may
@@ -219,7 +189,7 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   EXPECT_FALSE(Black(shot.Pixel(pane.CenterPoint().x, pane.bottom - kIndexTabHeight / 2)));
   // The period strip under the (empty) quote strip's place.
   const CRect strip = OnScreen(day.children[kViewPeriodTab].rect);
-  EXPECT_FALSE(Black(shot.Pixel(strip.left + 3, strip.top + kTabHeight / 2)));
+  EXPECT_FALSE(Black(shot.Pixel(strip.left + 3, strip.top + kDeskViewTabHeight / 2)));
   EXPECT_TRUE(Black(shot.Pixel(strip.left + 3, strip.top - 10)));
 
   // A click in the chart: the crosshair down the clicked column, the
@@ -313,14 +283,14 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   const CRect sectorChart = OnScreen(sector.children[kViewChart].rect);
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return !Black(s.Pixel(sectorStrip.left + 3, sectorStrip.top + kTabHeight / 2)) &&
+        return !Black(s.Pixel(sectorStrip.left + 3, sectorStrip.top + kDeskViewTabHeight / 2)) &&
                Count(s, sectorChart, kRise) + Count(s, sectorChart, kFall) > 200;
       },
       &shot, "view-sector"))
       << Output("desk.out");
   // Its chart in the left two thirds, nothing of the period strip's.
-  EXPECT_TRUE(Black(shot.Pixel(strip.left + 3, strip.top + kTabHeight / 2)) ||
-              sectorChart.PtInRect(CPoint(strip.left + 3, strip.top + kTabHeight / 2)));
+  EXPECT_TRUE(Black(shot.Pixel(strip.left + 3, strip.top + kDeskViewTabHeight / 2)) ||
+              sectorChart.PtInRect(CPoint(strip.left + 3, strip.top + kDeskViewTabHeight / 2)));
   EXPECT_FALSE(standin_.RequestsOfType(DT_STOCK_INDUSTRY).empty());
 
   // Closed from the title bar.
