@@ -2,13 +2,17 @@
 // data until SIGINT or SIGTERM. The first line of standard output names the
 // ports it listens on, so that a script that asked for port 0 can find them.
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace {
@@ -24,7 +28,7 @@ void Usage(std::FILE* out) {
   std::fprintf(out,
                "usage: kivstandin [--market-port N] [--block-port N] [--list-port N] [--http-port N]\n"
                "                  [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"] [--request-log N]\n"
-               "                  [--update-root DIR]\n"
+               "                  [--update-root DIR] [--http-delay PREFIX=MS]...\n"
                "Serves the terminal's protocols on 127.0.0.1 with synthetic data until SIGINT or SIGTERM.\n"
                "  --market-port N  the market-data link (default %u)\n"
                "  --block-port N   the block data port (default %u)\n"
@@ -35,6 +39,8 @@ void Usage(std::FILE* out) {
                "  --request-log N  requests each port's log keeps (default %zu)\n"
                "  --update-root DIR  the update server's folder, served under /update with a\n"
                "                   package list made from it (see update-manifest.txt)\n"
+               "  --http-delay PREFIX=MS  answers to HTTP paths beginning with PREFIX wait MS\n"
+               "                   milliseconds (a slow server; repeatable), e.g. /data&8194&=2000\n"
                "Port 0 takes any free port; the first line of output names the ports taken\n"
                "(\"ports market=N block=N list=N http=N\"). Beside another stand-in, or without root:\n"
                "  kivstandin --market-port 0 --block-port 0 --list-port 0 --http-port 0\n",
@@ -59,6 +65,7 @@ int main(int argc, char** argv) {
   options.listPort = kDefaultListPort;
   options.httpPort = kDefaultHttpPort;
 
+  std::vector<std::pair<std::string, unsigned long long>> httpDelays;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -80,6 +87,10 @@ int main(int argc, char** argv) {
       options.seed = number;
     } else if (option == "--update-root" && value && *value) {
       options.updateRoot = value;
+    } else if (option == "--http-delay" && value && std::strchr(value, '=') && *value != '=' &&
+               ParseNumber(std::strrchr(value, '=') + 1, 3600000, number)) {
+      const std::string text = value;
+      httpDelays.emplace_back(text.substr(0, text.rfind('=')), number);
     } else if (option == "--now" && value && kiv::standin::ParseBeijingTime(value)) {
       options.fixedNowUtc = kiv::standin::ParseBeijingTime(value);
     } else {
@@ -99,6 +110,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   kiv::standin::StandinServer server(options);
+  for (const auto& delay : httpDelays) {
+    server.Http().DelayEndpoint(delay.first, std::chrono::milliseconds(delay.second));
+  }
   if (!server.Start()) {
     std::fprintf(stderr, "kivstandin: %s\n", server.LastError().c_str());
     std::fprintf(stderr,

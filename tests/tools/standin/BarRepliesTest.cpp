@@ -12,6 +12,7 @@
 #include "data/KLineSeries.h"
 #include "data/TaggedRecordTable.h"
 #include "net/FieldIds.h"
+#include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/DataRoutes.h"
@@ -32,13 +33,7 @@ KivNetPack Request(StockId stock, int count) {
   return request;
 }
 
-std::vector<int32_t> Closes(KivNetPack reply) {
-  KivNetPack group, rows;
-  std::vector<int32_t> out;
-  if (!reply.GetPack(group, 100010054, 0) || !group.GetPack(rows, 100010028, 0)) return out;
-  for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) out.push_back(rows.GetInt32(300000004, int32_t(i)));
-  return out;
-}
+std::vector<int32_t> Closes(const KivNetPack& reply) { return testing::BarCloses(reply); }
 
 TEST(StandinBars, EveryPeriodAgreesOnTheLastClose) {
   Universe universe(kDefaultSeed);

@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "data/HttpClient.h"
 #include "data/TaggedRecordTable.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/StandinClient.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/MarketService.h"
+#include "tools/standin/serve/MinuteTextCache.h"
 #include "tools/standin/serve/OptionReplies.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -101,10 +104,11 @@ std::vector<Trade> ReadTrades(const KivNetPack& reply, bool* found) {
   return out;
 }
 
-int32_t LastClose(KivNetPack reply) {
-  KivNetPack group, rows;
-  if (!reply.GetPack(group, 100010054, 0) || !group.GetPack(rows, 100010028, 0) || rows.GetRecordCount() == 0) return 0;
-  return rows.GetInt32(300000004, int32_t(rows.GetRecordCount() - 1));
+using testing::BarCloses;
+
+int32_t LastClose(const KivNetPack& reply) {
+  const std::vector<int32_t> closes = BarCloses(reply);
+  return closes.empty() ? 0 : closes.back();
 }
 
 struct Clock {
@@ -164,10 +168,19 @@ TEST(StandinQuoteRepliesTest, EveryViewAgreesOnTheLastPrice) {
   }
 }
 
-// The nine indices' HTTP hour and minute texts follow their own levels too.
-TEST(StandinQuoteRepliesTest, IndexHttpBarsEndAtTheTickersLevel) {
+// The nine indices' intraday bars follow their own levels: an earlier day's
+// hour bars close where its day bar does, and the HTTP hour and minute
+// texts end at the ticker's level too.
+TEST(StandinQuoteRepliesTest, IndexIntradayBarsFollowItsLevels) {
   MarketService service(kDefaultSeed);
   const int64_t now = kClocks[0].now;
+  const std::vector<int32_t> days = BarCloses(service.Reply(20000017, StockRequest(kSzIndex, 3), now));
+  const std::vector<int32_t> hours = BarCloses(service.Reply(20000021, StockRequest(kSzIndex, 9), now));
+  ASSERT_EQ(days.size(), 3u);
+  ASSERT_EQ(hours.size(), 9u);  // Thursday's last three, Friday's four, Monday's two by 10:32
+  EXPECT_EQ(hours[2], days[0]);
+  EXPECT_EQ(hours[6], days[1]);
+  EXPECT_EQ(hours[8], days[2]);
   IndexQuote quote;
   ASSERT_TRUE(service.Indices().QuoteAt(kShIndex, now, &quote));
   const nlohmann::json hour = nlohmann::json::parse(HourBarsJson(service.Prices(), kShIndex, 10, now, &service.Indices()));
@@ -191,6 +204,10 @@ TEST(StandinQuoteRepliesTest, NoRowsBeforeTheOpen) {
                         Case{15, 0, 0, 242}}) {
     const int64_t now = BeijingTime(2026, 3, 16, c.hour, c.minute, c.second);
     SCOPED_TRACE(FormatBeijingTime(now));
+    // The index's forming day bar stands at its open from 09:30 as well.
+    const Ticks index = ReadTicks(service.Reply(DT_TICKS, StockRequest(kShIndex), now));
+    EXPECT_EQ(index.prices.size(), c.slots);
+    if (c.slots > 0) EXPECT_EQ(LastClose(service.Reply(20000017, StockRequest(kShIndex, 5), now)), index.prices.back());
     const Ticks ticks = ReadTicks(service.Reply(DT_TICKS, StockRequest(kShare), now));
     ASSERT_TRUE(ticks.found);
     EXPECT_EQ(ticks.prices.size(), c.slots);
@@ -208,6 +225,7 @@ TEST(StandinQuoteRepliesTest, NoRowsBeforeTheOpen) {
       EXPECT_EQ(quote.open, ticks.prices.front());
       EXPECT_EQ(quote.last, ticks.prices.back());
       EXPECT_EQ(trades.back().price, quote.last);
+      EXPECT_EQ(LastClose(service.Reply(20000017, StockRequest(kShare, 5), now)), quote.last);
     }
   }
 }
@@ -303,6 +321,52 @@ TEST(StandinQuoteRepliesTest, OptionTextsParseAndAgree) {
   EXPECT_EQ(none["stockId"].get<double>(), 0.0);
   const nlohmann::json early = nlohmann::json::parse(OptionTicksJson(prices, 1, BeijingTime(2026, 3, 16, 9, 0, 0)));
   EXPECT_EQ(early["values"].size(), 0u);
+}
+
+// The option texts are kept for their minute of the clock only.
+TEST(StandinQuoteRepliesTest, TextsAreKeptForTheirMinute) {
+  MinuteTextCache cache;
+  int builds = 0;
+  auto build = [&builds] { return "text " + std::to_string(++builds); };
+  const int64_t minute = kClocks[0].now;  // on a whole minute
+  EXPECT_EQ(cache.Get("/a", minute, build), "text 1");
+  EXPECT_EQ(cache.Get("/a", minute + 59, build), "text 1");
+  EXPECT_EQ(cache.Get("/b", minute + 59, build), "text 2");
+  EXPECT_EQ(cache.Get("/a", minute + 60, build), "text 3");
+  EXPECT_EQ(cache.Get("/a", minute, build), "text 4");  // an earlier minute is not kept either
+}
+
+// Over the wire: the market-data port answers the three types by their
+// ids, and the HTTP port routes an option's tick URL apart from the share
+// minute bars' URL that shares its first field.
+TEST(StandinQuoteRepliesTest, ServedOverTheWire) {
+  StandinOptions options;
+  options.fixedNowUtc = kClocks[0].now;
+  StandinServer server(options);
+  ASSERT_TRUE(server.Start()) << server.LastError();
+  testing::StandinClient client(server.MarketPort());
+  ASSERT_TRUE(client.IsConnected());
+  uint64_t id = 2001;
+  for (uint32_t type : {DT_QUOTE, DT_BS20, DT_TICKS}) {
+    ASSERT_TRUE(client.Send(id, type, StockRequest(kShare, 20)));
+    const std::optional<NetMessage> reply = client.ReadMessage();
+    ASSERT_TRUE(reply.has_value()) << type;
+    EXPECT_EQ(reply->header.requestId, id++);
+    EXPECT_EQ(reply->header.type, type);
+    EXPECT_GT(reply->payload.GetPackSize(), KivNetPack::kHeaderSize) << type;
+  }
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.HttpPort());
+  std::string body;
+  DWORD error = 0;
+  ASSERT_TRUE(HttpGet(base + "/data&8193&10000003&", body, error)) << error;
+  EXPECT_EQ(nlohmann::json::parse(body)["stockId"].get<double>(), double((50u << 24) | 3));
+  body.clear();
+  ASSERT_TRUE(HttpGet(base + "/data&8195&10000003&20&", body, error)) << error;
+  EXPECT_EQ(nlohmann::json::parse(body)["values"].size(), 20u);
+  body.clear();
+  ASSERT_TRUE(HttpGet(base + "/data&8193&2&" + std::to_string(kShare) + "&0&5&", body, error)) << error;
+  EXPECT_TRUE(nlohmann::json::parse(body)["values"].is_string());
+  server.Stop();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "net/KivNetPack.h"
 
@@ -16,6 +17,15 @@ inline KivNetPack Reloaded(const KivNetPack& payload) {
   KivNetPack loaded;
   EXPECT_TRUE(loaded.LoadFromString(bytes)) << loaded.GetErrorText();
   return loaded;
+}
+
+// The closes of a bar reply's rows (100010054 > 100010028), oldest first.
+inline std::vector<int32_t> BarCloses(KivNetPack reply) {
+  KivNetPack group, rows;
+  std::vector<int32_t> out;
+  if (!reply.GetPack(group, 100010054, 0) || !group.GetPack(rows, 100010028, 0)) return out;
+  for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) out.push_back(rows.GetInt32(300000004, int32_t(i)));
+  return out;
 }
 
 }  // namespace kiv::standin::testing

@@ -122,7 +122,8 @@ TEST(StandinProgramTest, PrintsItsPortsServesAndEndsOnSigterm) {
 TEST(StandinProgramTest, RefusesABadOption) {
   const std::string program = ProgramPath();
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << "no program at " << program;
-  for (const char* argument : {"--now=2026-02-30", "--market-port 70000", "--seed -1", "--bogus"}) {
+  for (const char* argument : {"--now=2026-02-30", "--market-port 70000", "--seed -1", "--bogus",
+                                "--http-delay =5", "--http-delay '/data&8194&=soon'"}) {
     const std::string command = program + " " + argument + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << argument;
@@ -134,7 +135,7 @@ TEST(StandinProgramTest, HelpPrintsTheOptionsAndSucceeds) {
     std::string output;
     EXPECT_EQ(RunProgram(argument, output), 0) << argument;
     for (const char* option : {"usage: kivstandin", "--market-port", "--block-port", "--list-port", "--http-port",
-                               "--seed", "--now", "Port 0"}) {
+                               "--seed", "--now", "--http-delay", "Port 0"}) {
       EXPECT_NE(output.find(option), std::string::npos) << argument << " lacks " << option << ":\n" << output;
     }
   }

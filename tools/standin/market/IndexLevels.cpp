@@ -117,7 +117,10 @@ long IndexLevels::DayIndexOf(int64_t day) const {
 }
 
 void IndexLevels::ComputeThrough(size_t dayIndex) {
-  const size_t end = std::min(dayIndex + 1, prices_.TradingDays().size());
+  if (dayIndex < computed_) return;
+  // At least a year at a time: a caller walking the days one by one (the
+  // day bars' shaper on a fresh model) must not pay the threads per day.
+  const size_t end = std::min(std::max(dayIndex + 1, computed_ + kComputeChunk), prices_.TradingDays().size());
   if (end <= computed_) return;
   const size_t first = computed_, days = end - first;
   // Each share's returns and weights of the new days: a chain of its own
@@ -237,7 +240,7 @@ void IndexLevels::ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar
   const long t = DayIndexOf(day);
   if (d < 0 || t < 0) return;
   const int last = PriceHistory::kPathPoints - 1;
-  if (minutes > 0 && minutes < last) {
+  if (minutes >= 0 && minutes < last) {
     std::vector<int32_t> path;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -270,6 +273,25 @@ void IndexLevels::ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar
   bar.low = std::min(scaled(bar.low), close);
   bar.close = close;
   bar.open = std::min(std::max(bar.open, bar.low), bar.high);
+}
+
+void IndexLevels::ShapeMinutePath(StockId index, int64_t day, int64_t nowUtc, std::vector<int32_t>& path) {
+  const int d = FindDefinition(index);
+  const long t = DayIndexOf(day);
+  if (d < 0 || t < 0 || path.size() != static_cast<size_t>(PriceHistory::kPathPoints) || path.back() <= 0) return;
+  const std::vector<int64_t>& days = prices_.TradingDays();
+  const int64_t today = MarketInstantOf(nowUtc).day;
+  const size_t upTo = static_cast<size_t>(std::upper_bound(days.begin(), days.end(), today) - days.begin());
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (upTo > 0 && static_cast<size_t>(t) + 1 >= upTo) {
+    path = PathLocked(d, static_cast<size_t>(t));
+    return;
+  }
+  const int32_t close = CloseLocked(d, static_cast<size_t>(t));
+  if (close <= 0) return;
+  const double scale = static_cast<double>(close) / path.back();
+  for (int32_t& point : path) point = static_cast<int32_t>(std::lround(point * scale));
+  path.back() = close;
 }
 
 void IndexLevels::ShapeSession(StockId index, IntradaySession& session) {

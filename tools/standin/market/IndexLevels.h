@@ -54,6 +54,7 @@ class IndexLevels {
   static constexpr size_t kIndexCount = 9;
   static constexpr size_t kKeptPaths = 16;  // minute paths memoised
   static constexpr size_t kMaxThreads = 8;  // sharing out the members' chains
+  static constexpr size_t kComputeChunk = 260;  // trading days computed at least at once
 
   IndexLevels(const Universe& universe, const PriceHistory& prices);
 
@@ -70,10 +71,18 @@ class IndexLevels {
   std::vector<int32_t> MinutePath(StockId index, int64_t day);
   // Gives a day bar of the index the index's own levels: a whole day
   // (minutes 240) closes at CloseOf, its open, high and low scaled with it
-  // from the bar's shape; a forming day's bar (minutes 1 to 239) is cut from
+  // from the bar's shape; a forming day's bar (minutes 0 to 239) is cut from
   // the day's minute path, so its close is the quote's last at that minute.
   // A bar of another security or day is left as it is.
   void ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar& bar);
+  // Reshapes a day's minute path of the index's own price model (241 points,
+  // its close last) for its intraday bars: on the day of the session at
+  // nowUtc (the last trading day up to it) the index's levels (MinutePath),
+  // so that the bars end at its quote; on every earlier day the path scaled
+  // to the day's close, as ShapeDayBar scales a whole day's bar, so that a
+  // long history costs no more than the price model's own. A path of
+  // another security, or of another length, is left as it is.
+  void ShapeMinutePath(StockId index, int64_t day, int64_t nowUtc, std::vector<int32_t>& path);
   // Gives a session of the index (PriceHistory::SessionAt) the index's own
   // levels: its path MinutePath's, its previous close the level the day
   // before closed at, its amounts priced along that path (its lots stay the

@@ -394,7 +394,7 @@ std::vector<int64_t> MinuteVolumes(uint64_t seed, uint64_t id, int64_t day, int6
 }  // namespace
 
 MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record, int minutes,
-                                 const MinutePathSource& paths) const {
+                                 const MinutePathShaper& paths) const {
   if (minutes >= kMinutes) return record.bar;
   std::vector<MarketBar> minuteBars;
   IntradayBars(history, record, minutes, 1, minuteBars, paths);
@@ -415,10 +415,12 @@ MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record
 }
 
 void PriceHistory::IntradayBars(const History& history, const DayRecord& record, int minutes, int period,
-                                std::vector<MarketBar>& out, const MinutePathSource& paths) const {
-  std::vector<int32_t> path;
-  if (paths) path = paths(record.day);
-  if (path.size() != static_cast<size_t>(kPathPoints)) path = PathOf(history, record);
+                                std::vector<MarketBar>& out, const MinutePathShaper& paths) const {
+  std::vector<int32_t> path = PathOf(history, record);
+  if (paths) {
+    paths(record.day, path);
+    if (path.size() != static_cast<size_t>(kPathPoints)) path = PathOf(history, record);
+  }
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
   const std::vector<int64_t> volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
@@ -455,19 +457,20 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
 }
 
 std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64_t nowUtc, int count,
-                                          const DayBarShaper& shaper, const MinutePathSource& paths) {
+                                          const DayBarShaper& shaper, const MinutePathShaper& paths) {
   std::vector<MarketBar> out;
   std::shared_ptr<const History> history = HistoryOf(stock);
   if (!history || count < 1) return out;
   const MarketInstant now = MarketInstantOf(nowUtc);
   const std::vector<DayRecord>& days = history->days;
-  // Days up to now; today only once it has traded.
-  size_t end = std::upper_bound(days.begin(), days.end(), now.day,
-                                [](int64_t d, const DayRecord& r) { return d < r.day; }) - days.begin();
+  // Days up to now; today once it has opened: from 09:30 its bar stands at
+  // the open, as the quote does.
+  size_t end = DaysThrough(*history, now.day);
   int todayMinutes = kMinutes;
   if (end > 0 && days[end - 1].day == now.day) {
     todayMinutes = now.minutes;
-    if (todayMinutes == 0) --end;
+    const BeijingDateTime local = ToBeijing(nowUtc);
+    if (todayMinutes == 0 && local.hour * 60 + local.minute < 9 * 60 + 30) --end;
   }
   auto dayBar = [&](size_t i) {
     const bool forming = i + 1 == end && days[i].day == now.day;
@@ -547,13 +550,18 @@ int32_t PriceHistory::CloseOnOrBefore(StockId stock, int64_t day) {
   return after == history->days.begin() ? 0 : std::prev(after)->bar.close;
 }
 
+size_t PriceHistory::DaysThrough(const History& history, int64_t day) {
+  return std::upper_bound(history.days.begin(), history.days.end(), day,
+                          [](int64_t d, const DayRecord& r) { return d < r.day; }) -
+         history.days.begin();
+}
+
 bool PriceHistory::QuoteAt(StockId stock, int64_t nowUtc, MarketQuote* out) {
   std::shared_ptr<const History> history = HistoryOf(stock);
   if (!history || out == nullptr) return false;
   const std::vector<DayRecord>& days = history->days;
   const MarketInstant now = MarketInstantOf(nowUtc);
-  const size_t end = std::upper_bound(days.begin(), days.end(), now.day,
-                                      [](int64_t d, const DayRecord& r) { return d < r.day; }) - days.begin();
+  const size_t end = DaysThrough(*history, now.day);
   if (end == 0) return false;
   const size_t t = end - 1;
   auto referenceOf = [&](size_t i) { return ReferenceOf(*history, i); };
@@ -593,8 +601,7 @@ bool PriceHistory::SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out
   if (!history || out == nullptr) return false;
   const std::vector<DayRecord>& days = history->days;
   const MarketInstant now = MarketInstantOf(nowUtc);
-  const size_t end = std::upper_bound(days.begin(), days.end(), now.day,
-                                      [](int64_t d, const DayRecord& r) { return d < r.day; }) - days.begin();
+  const size_t end = DaysThrough(*history, now.day);
   if (end == 0) return false;
   const size_t t = end - 1;
   IntradaySession session;

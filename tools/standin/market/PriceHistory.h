@@ -131,10 +131,11 @@ struct OptionSession {
   std::vector<int32_t> path;   // 241 points, x 10000, within the bar's low and high
 };
 
-// Where the intraday bars of a day take their minute path from when the
-// security's own path is not its price (an index made from its members): the
-// day's 241 points, or anything else to keep the own path.
-using MinutePathSource = std::function<std::vector<int32_t>(int64_t day)>;
+// Reshapes the minute path of a day (days since 1970; 241 points) before
+// the intraday bars are cut from it, when the security's own path is not its
+// price (an index made from its members). A path left with another length
+// is replaced by the own path again.
+using MinutePathShaper = std::function<void(int64_t day, std::vector<int32_t>& path)>;
 
 class PriceHistory {
  public:
@@ -154,10 +155,10 @@ class PriceHistory {
   // oldest first. Empty for a security the universe does not list. The
   // shaper, when given, reshapes every day bar of the day, week and month
   // periods.
-  // The path source, when given, gives the intraday periods' minute paths.
+  // The path shaper, when given, reshapes the intraday periods' minute paths.
   std::vector<MarketBar> Bars(StockId stock, BarPeriod period, int64_t nowUtc, int count,
                               const DayBarShaper& shaper = DayBarShaper(),
-                              const MinutePathSource& paths = MinutePathSource());
+                              const MinutePathShaper& paths = MinutePathShaper());
   // The ex-rights events of the security up to the market clock, ascending.
   std::vector<ExRightsEvent> ExRights(StockId stock, int64_t nowUtc);
   // The minute path of a day (prices x 10000); empty without a bar that day.
@@ -221,15 +222,17 @@ class PriceHistory {
   std::shared_ptr<const History> Build(const Security& security) const;
   double MarketFactor(size_t dayIndex) const;
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
+  // How many of its day records lie on or before `day`.
+  static size_t DaysThrough(const History& history, int64_t day);
   // The day's reference price: the close before it, after its ex-rights event.
   int32_t ReferenceOf(const History& history, size_t dayIndex) const;
   // Every option bar since its listing and the strike of the option.
   std::vector<MarketBar> OptionSeries(uint32_t code, int64_t nowUtc, double* strike);
   // The day's bar cut at `minutes` trading minutes (240: the whole day).
   MarketBar DayBarAt(const History& history, const DayRecord& record, int minutes,
-                     const MinutePathSource& paths) const;
+                     const MinutePathShaper& paths) const;
   void IntradayBars(const History& history, const DayRecord& record, int minutes, int period,
-                    std::vector<MarketBar>& out, const MinutePathSource& paths) const;
+                    std::vector<MarketBar>& out, const MinutePathShaper& paths) const;
 
   const Universe& universe_;
   std::vector<int64_t> tradingDays_;   // days since 1970

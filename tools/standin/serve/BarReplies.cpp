@@ -112,16 +112,11 @@ std::vector<std::string> PathFields(const std::string& path) {
 
 int64_t Number(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
-MinutePathSource IndexPathsOf(IndexLevels* indices, StockId stock) {
-  if (indices == nullptr || !indices->Computes(stock)) return MinutePathSource();
-  return [indices, stock](int64_t day) { return indices->MinutePath(stock, day); };
-}
-
-HttpResponse Json(std::string body) {
-  HttpResponse response;
-  response.contentType = "application/json; charset=utf-8";
-  response.body = std::move(body);
-  return response;
+MinutePathShaper IndexPathsOf(IndexLevels* indices, StockId stock, int64_t nowUtc) {
+  if (indices == nullptr || !indices->Computes(stock)) return MinutePathShaper();
+  return [indices, stock, nowUtc](int64_t day, std::vector<int32_t>& path) {
+    indices->ShapeMinutePath(stock, day, nowUtc, path);
+  };
 }
 
 }  // namespace
@@ -142,7 +137,7 @@ KivNetPack BarReplyOf(PriceHistory& history, IndexLevels* indices, uint32_t type
       indices->ShapeDayBar(stock, day, minutes, bar);
     };
   }
-  if (BarPeriodOf(type, period)) bars = history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock));
+  if (BarPeriodOf(type, period)) bars = history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock, nowUtc));
   if (fault == BarFault::kZeroCloseRow && !bars.empty()) {
     MarketBar zero = bars.back();
     zero.time += 60;
@@ -198,7 +193,7 @@ KivNetPack BuildExRightsReply(PriceHistory& history, const KivNetPack& request, 
 
 std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
   const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kHour, nowUtc, ClampCount(count),
-                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock));
+                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock, nowUtc));
   std::string text = "{\"count\":" + std::to_string(bars.size()) + ",\"values\":[";
   for (size_t i = 0; i < bars.size(); ++i) {
     const MarketBar& b = bars[i];
@@ -212,7 +207,7 @@ std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_
 
 std::string MinuteBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
   const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kMinute1, nowUtc, ClampCount(count),
-                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock));
+                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock, nowUtc));
   // The terminal drops a text holding "error": shift the base64 until it has none.
   for (uint32_t padding = 0;; ++padding) {
     const std::string encoded = Base64Encode(MinuteTable(bars, padding));
@@ -260,22 +255,22 @@ void RegisterBarRoutes(HttpServer& server, PriceHistory& history, IndexLevels* i
   PriceHistory* h = &history;
   auto broken = [errorText] { return errorText && errorText->load(); };
   server.Route("/data&4354&", [h, indices, now, broken](const HttpRequest& request) {
-    if (broken()) return Json("{\"error\":\"switched on\"}");
+    if (broken()) return JsonResponse("{\"error\":\"switched on\"}");
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",4354,id,0,count,""
-    if (f.size() < 5) return Json("{\"count\":0,\"values\":[]}");
-    return Json(HourBarsJson(*h, static_cast<StockId>(Number(f[2])), static_cast<int>(Number(f[4])), now(), indices));
+    if (f.size() < 5) return JsonResponse("{\"count\":0,\"values\":[]}");
+    return JsonResponse(HourBarsJson(*h, static_cast<StockId>(Number(f[2])), static_cast<int>(Number(f[4])), now(), indices));
   });
   server.Route("/data&8193&2&", [h, indices, now, broken](const HttpRequest& request) {
-    if (broken()) return Json("{\"error\":\"switched on\"}");
+    if (broken()) return JsonResponse("{\"error\":\"switched on\"}");
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",8193,2,id,0,count,""
-    if (f.size() < 6) return Json("{\"values\":\"\"}");
-    return Json(MinuteBarsJson(*h, static_cast<StockId>(Number(f[3])), static_cast<int>(Number(f[5])), now(), indices));
+    if (f.size() < 6) return JsonResponse("{\"values\":\"\"}");
+    return JsonResponse(MinuteBarsJson(*h, static_cast<StockId>(Number(f[3])), static_cast<int>(Number(f[5])), now(), indices));
   });
   server.Route("/data&8208&", [h, now](const HttpRequest& request) {
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",8208,code+10000000,0,count,""
-    if (f.size() < 5) return Json("{\"stockId\":0}");
+    if (f.size() < 5) return JsonResponse("{\"stockId\":0}");
     const int64_t code = Number(f[2]) - 10000000;
-    return Json(OptionBarsJson(*h, static_cast<uint32_t>(std::clamp<int64_t>(code, 0, 1 << 24)),
+    return JsonResponse(OptionBarsJson(*h, static_cast<uint32_t>(std::clamp<int64_t>(code, 0, 1 << 24)),
                                static_cast<int>(Number(f[4])), now()));
   });
 }

@@ -408,6 +408,13 @@ void HttpServer::FailEndpoint(const std::string& prefix, int status) {
   }
 }
 
+HttpResponse JsonResponse(std::string body) {
+  HttpResponse response;
+  response.contentType = "application/json; charset=utf-8";
+  response.body = std::move(body);
+  return response;
+}
+
 void HttpServer::DelayEndpoint(const std::string& prefix, std::chrono::milliseconds delay) {
   std::lock_guard<std::mutex> state(impl_->mutex_);
   if (delay.count() <= 0) {

@@ -56,6 +56,9 @@ struct HttpResponse {
 
 typedef std::function<HttpResponse(const HttpRequest&)> HttpHandler;
 
+// A 200 answer holding a JSON text (UTF-8).
+HttpResponse JsonResponse(std::string body);
+
 // The reason phrase of the statuses the stand-in sends.
 const char* HttpReason(int status);
 

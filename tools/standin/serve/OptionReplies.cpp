@@ -193,13 +193,6 @@ uint32_t OptionCodeOf(int64_t number) {
   return static_cast<uint32_t>(std::clamp<int64_t>(number - 10000000, 0, 1 << 24));
 }
 
-HttpResponse OptionJson(std::string body) {
-  HttpResponse response;
-  response.contentType = "application/json; charset=utf-8";
-  response.body = std::move(body);
-  return response;
-}
-
 }  // namespace
 
 void RegisterOptionRoutes(HttpServer& server, PriceHistory& history, std::function<int64_t()> now) {
@@ -211,7 +204,7 @@ void RegisterOptionRoutes(HttpServer& server, PriceHistory& history, std::functi
       int64_t first = 0, second = 0;
       OptionPathNumbers(request.rawPath, prefix.size(), &first, &second);
       const int64_t nowUtc = now();
-      return OptionJson(cache->Get(request.rawPath, nowUtc, [&] { return text(OptionCodeOf(first), second, nowUtc); }));
+      return JsonResponse(cache->Get(request.rawPath, nowUtc, [&] { return text(OptionCodeOf(first), second, nowUtc); }));
     });
   };
   route("/data&8193&", [h](uint32_t code, int64_t, int64_t nowUtc) { return OptionTicksJson(*h, code, nowUtc); });

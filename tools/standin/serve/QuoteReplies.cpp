@@ -15,12 +15,12 @@ constexpr int32_t kGroupTicksReply = 100010047, kGroupTicks = 100010048;
 constexpr int32_t kGroupQuoteReply = 100010037, kGroupLevels = 100010038;
 constexpr int32_t kGroupTradesReply = 100010060, kGroupTrades = 100010059;
 constexpr int32_t kFieldTradeMinute = 200000019;
-constexpr int32_t kFieldOpen = 300000006, kFieldHigh = 300000007, kFieldLow = 300000008;
+constexpr int32_t kQuoteFieldOpen = 300000006, kQuoteFieldHigh = 300000007, kQuoteFieldLow = 300000008;
 constexpr int32_t kFieldBid = 300000003, kFieldAsk = 300000009;
 constexpr int32_t kFieldBidVolume = 300000107, kFieldAskVolume = 300000108;
 constexpr int32_t kFieldTradeVolume = 300000128, kFieldOuter = 300000129, kFieldInner = 300000130;
 constexpr int32_t kFieldFloatShares = 300000106, kFieldAverage = 300000140;
-constexpr int32_t kFieldVolume = 500000010, kFieldAmount = 500000011;
+constexpr int32_t kQuoteFieldVolume = 500000010, kQuoteFieldAmount = 500000011;
 
 // A security's session at the clock and what it is.
 struct SessionOfRequest {
@@ -62,7 +62,7 @@ KivNetPack BuildTicksReply(const Universe& universe, PriceHistory& history, Inde
     }
     const int32_t price = session.path[static_cast<size_t>(point)];
     rows.SetInt32(price, FIELD_LAST_PRICE, slot);
-    rows.SetInt64(lots, kFieldVolume, slot);
+    rows.SetInt64(lots, kQuoteFieldVolume, slot);
     rows.SetInt32(lots > 0 ? Narrow(amount * 100 / lots) : price, kFieldAverage, slot);
   }
   KivNetPack group;
@@ -89,13 +89,13 @@ KivNetPack BuildQuoteReply(const Universe& universe, PriceHistory& history, Inde
   group.SetInt32(quote.lastTradeVolume, kFieldTradeVolume, 0);
   group.SetInt32(Narrow(quote.outer), kFieldOuter, 0);
   group.SetInt32(Narrow(quote.inner), kFieldInner, 0);
-  group.SetInt32(quote.open, kFieldOpen, 0);
-  group.SetInt32(quote.high, kFieldHigh, 0);
-  group.SetInt32(quote.low, kFieldLow, 0);
+  group.SetInt32(quote.open, kQuoteFieldOpen, 0);
+  group.SetInt32(quote.high, kQuoteFieldHigh, 0);
+  group.SetInt32(quote.low, kQuoteFieldLow, 0);
   group.SetInt32(quote.last, FIELD_LAST_PRICE, 0);
   group.SetInt32(quote.previousClose, FIELD_PREV_CLOSE, 0);
-  group.SetInt64(quote.volume, kFieldVolume, 0);
-  group.SetInt64(quote.amount / 10000, kFieldAmount, 0);
+  group.SetInt64(quote.volume, kQuoteFieldVolume, 0);
+  group.SetInt64(quote.amount / 10000, kQuoteFieldAmount, 0);
   group.SetInt32(Narrow(found.security->floatShares / 10000), kFieldFloatShares, 0);
   KivNetPack levels;
   for (size_t i = 0; i < quote.levels.size(); ++i) {
