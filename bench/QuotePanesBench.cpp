@@ -10,12 +10,24 @@
 //                   every mouse move painted before the base layer was kept.
 //   BookPaint, TradesPaint, StripPaint: one repaint of the order book, the
 //                   trade list and the quote strip from their stored records.
+//   FiftyPollWorker/<ms>: the UI thread's time in one request-timer expiry
+//                   of an option's order book whose text the stand-in
+//                   answers <ms> late: the fetch starts on a worker and the
+//                   expiry returns (the fetch's end and the repaint are left
+//                   out of the timing).
+//   FiftyPollBlocking/<ms>: the reference: the same text fetched and
+//                   decoded on the calling thread, as a blocking loader
+//                   would stall the UI thread for it.
 //
-// After the runs, each paint's time over its anchor's is printed, and the
-// tick chart's mouse-move paint over its full paint.
+// After the runs, each paint's time over its anchor's is printed, the
+// tick chart's mouse-move paint over its full paint, and at each latency
+// how many times longer the blocking GET holds the calling thread than the
+// worker's start does.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -32,7 +44,11 @@
 #include "panes/quote/KivDesk_BS20.h"
 #include "panes/quote/KivDesk_StockInfo.h"
 #include "platform/core/MessageLoop.h"
+#include "panes/common/PaneIds.h"
 #include "platform/core/PaintBuffered.h"
+#include "data/HttpClient.h"
+#include "tools/standin/serve/HttpServer.h"
+#include "tools/standin/serve/StandinServer.h"
 
 namespace {
 
@@ -182,6 +198,63 @@ void BlitOnly(benchmark::State& state, int width, int height) {
   host.DestroyWindow();
 }
 
+// The stand-in on loopback, its option texts answered late.
+struct FiftyServer {
+  kiv::standin::StandinServer server{[] {
+    kiv::standin::StandinOptions options;
+    options.fixedNowUtc = kiv::standin::BeijingTime(2026, 3, 19, 14, 5, 0);
+    return options;
+  }()};
+  bool ok = false;
+  explicit FiftyServer(int latencyMs) {
+    ok = server.Start();
+    if (ok) server.Http().DelayEndpoint("/data&8194&", std::chrono::milliseconds(latencyMs));
+  }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(server.HttpPort()); }
+};
+
+constexpr StockId kBenchOption = (50u << 24) | 1;
+
+void WaitForFetch(kiv::CKIVBS5& book) {
+  for (int i = 0; i < 20000 && book.IsFetching(); ++i) {
+    kiv::PumpPendingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  book.Invalidate(FALSE);
+  book.UpdateWindow();  // the paint re-enables the pending-gated timer
+}
+
+void FiftyPollWorker(benchmark::State& state, int latencyMs) {
+  FiftyServer fifty(latencyMs);
+  PaneScene scene;
+  const std::string host = fifty.Host();
+  scene.services.optionHost = [host] { return host; };
+  auto* book = scene.Open<kiv::CKIVBS5>(270, 260);
+  if (!fifty.ok || !scene.ok) return state.SkipWithError("no stand-in or no pane");
+  book->SetStock(kBenchOption);
+  WaitForFetch(*book);
+  for (auto _ : state) {
+    book->SendMessage(WM_TIMER, kiv::kBookRequestTimer, 0);
+    state.PauseTiming();
+    WaitForFetch(*book);
+    state.ResumeTiming();
+  }
+  BS5Record shown{};
+  if (!book->CopySnapshot(shown) || shown.stock != kBenchOption) state.SkipWithError("the option's book never came");
+}
+
+void FiftyPollBlocking(benchmark::State& state, int latencyMs) {
+  FiftyServer fifty(latencyMs);
+  if (!fifty.ok) return state.SkipWithError("no stand-in");
+  const std::string url = "http://" + fifty.Host() + "/data&8194&" + std::to_string(10000001) + "&";
+  for (auto _ : state) {
+    std::string body;
+    DWORD error = 0;
+    BS5Record record;
+    if (!HttpGet(url, body, error) || !kiv::ParseBookJson(body, record)) state.SkipWithError("no text");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +274,22 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string(p.name) + "Blit").c_str(), BlitOnly, p.width, p.height)
         ->Unit(benchmark::kMicrosecond);
   }
+  const int latencies[] = {200, 2000};
+  for (int ms : latencies) {
+    benchmark::RegisterBenchmark(("FiftyPollWorker/" + std::to_string(ms)).c_str(), FiftyPollWorker, ms)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("FiftyPollBlocking/" + std::to_string(ms)).c_str(), FiftyPollBlocking, ms)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(3);
+  }
   return RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
+    for (int ms : latencies) {
+      const std::string what = "ratio UI thread per option book poll, blocking GET / worker, " + std::to_string(ms) +
+                               " ms latency";
+      reporter.PrintRatio(what.c_str(), "FiftyPollBlocking/" + std::to_string(ms),
+                          "FiftyPollWorker/" + std::to_string(ms));
+    }
     reporter.PrintRatio("ratio tick mouse-move paint / full paint", "TickMouseMove", "TickFullPaint");
     reporter.PrintRatio("ratio tick mouse-move paint / back buffer copy", "TickMouseMove", "TickBlit");
     for (const Sized& p : panes) {
