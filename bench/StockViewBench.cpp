@@ -10,12 +10,19 @@
 //                     computed, the chart and the KDJ drawn.
 //   AnchorCacheLoad:  the anchor: the same cache files read alternately
 //                     into one series, as the chart reads them.
+//   StockViewSwitchWithQuotePanes: the same switch with the quote strip,
+//                     the order book and the trade list beside the chart
+//                     (made by their maker, their tables holding both
+//                     stocks' records, opened once), each given the stock;
+//                     their repaints follow their timers and replies and
+//                     are measured by bench_quotepanes.
 //
 // After the runs: the switch's time over the anchor's. The ratio says how
 // many reads of the cache file one whole switch costs: 1 would mean the
 // view, the chart and the pane add nothing to reading the bars; what lies
 // above 1 is their own work (lines and indicator computed over every bar,
-// both windows drawn). Then the switch's share of a 16 ms frame.
+// both windows drawn). Then the switch's share of a 16 ms frame, and the
+// switch with the quote panes over the switch without them.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -37,6 +44,10 @@
 #include "chart/view/KivDesk_Wnd_KLine.h"
 #include "data/CachePath.h"
 #include "data/KLineSeries.h"
+#include "data/MapTableEntryLists.h"
+#include "data/MapTables.h"
+#include "panes/decode/QuoteDecoders.h"
+#include "panes/maker/QuotePaneMaker.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WinUser.h"
 
@@ -72,6 +83,47 @@ bool WriteDayCache(int which) {
   return series.GetCount() == kBars && series.SaveToFile() == 1;
 }
 
+// The quote panes beside the chart, without the tick pane (with one the
+// view opens its stocks on the time-share page, not the day chart), over
+// tables holding both stocks' book and trades; no network.
+class QuotePanesBesideChart : public StockViewPaneMaker {
+ public:
+  QuotePanesBesideChart() : maker_(Services()) {
+    trades_.Load(MapTablePath(kTradeinfoFile), kTradeinfoMapping);
+    books_.Load(MapTablePath(kShortFairyFile), kShortFairyMapping);
+    for (int which = 0; which < 2; ++which) {
+      BS5TableRecord book{};
+      book.key = book.record.stock = kStocks[which];
+      std::snprintf(book.record.name, sizeof book.record.name, "%s", kNames[which]);
+      book.record.preClose = 100000;
+      book.record.last = book.record.open = book.record.high = book.record.low = 101000;
+      for (int i = 0; i < 5; ++i) book.record.levels[i] = {100900 - 100 * i, 300 + i, 101000 + 100 * i, 200 + i};
+      books_.Put(book);
+      kiv::TradeBlock block;
+      block.head.stock = kStocks[which];
+      for (int i = 0; i < 20; ++i) block.entries.push_back({static_cast<int16_t>(200 + i), 0, 100000 + i, 300, 99990, 100010});
+      block.head.count = 20;
+      const std::vector<unsigned char> bytes = block.Bytes();
+      trades_.Put(bytes.data(), bytes.size());
+    }
+  }
+  std::unique_ptr<StockViewPane> MakePane(StockViewPaneKind kind, const UINT (&)[kStockViewBitmapCount]) override {
+    return kind == StockViewPaneKind::kTickPane ? nullptr : maker_.MakePane(kind);
+  }
+  std::unique_ptr<StockViewIndustryList> MakeIndustryList() override { return nullptr; }
+
+ private:
+  kiv::QuotePaneServices Services() {
+    kiv::QuotePaneServices services;
+    services.trades = &trades_;
+    services.books = &books_;
+    return services;
+  }
+  KivTradeinfo trades_;
+  KivMapShortFairy books_;
+  kiv::QuotePaneMaker maker_;
+};
+
 // Handles what is pending, again while handling it left more (a post
 // answered by another post); bounded, so a window that keeps posting to
 // itself cannot hang the run.
@@ -84,10 +136,14 @@ void PumpUntilIdle() {
 // first stock on the day chart.
 struct ViewScene {
   ChartBenchScreen screen;
-  ViewScene() {
+  explicit ViewScene(bool withQuotePanes = false) {
     kiv::g_bFirstKLineLoad = false;
     host.CreateEx(0, nullptr, "desk", WS_POPUP | WS_VISIBLE, CRect(0, 0, kViewWidth, kViewHeight), nullptr, 0);
     kiv::StockViewServices services;  // no network, no stock table, no panes of the rooms beside
+    if (withQuotePanes) {
+      panes = std::make_unique<QuotePanesBesideChart>();
+      services.panes = panes.get();
+    }
     view = std::make_unique<CKivDesk_Wnd_KLine>(std::vector<UINT>{165, 163, 164, 182, 181, 229, 228, 230, 215, 214},
                                                 services);
     if (!view->CreatePage("CKivDesk_Wnd_KLine", WS_CHILD | WS_VISIBLE, CRect(0, 0, kViewWidth, kViewHeight), &host,
@@ -120,13 +176,14 @@ struct ViewScene {
            view->IndexPane()->Series() == model.DrawnSeries() && !view->IndexPane()->m_bRedraw;
   }
 
+  std::unique_ptr<QuotePanesBesideChart> panes;  // outlives the view's panes
   CWnd host;
   std::unique_ptr<CKivDesk_Wnd_KLine> view;
   int shown = 0;
 };
 
-void StockViewSwitch(benchmark::State& state) {
-  ViewScene scene;
+void StockViewSwitch(benchmark::State& state, bool withQuotePanes) {
+  ViewScene scene(withQuotePanes);
   if (!scene.ShowsAll()) {
     state.SkipWithError("the view did not show the cached bars of its first stock");
     return;
@@ -170,11 +227,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not write the day cache files under %s\n", folder.Path().c_str());
     return 1;
   }
-  benchmark::RegisterBenchmark("StockViewSwitch", StockViewSwitch)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("StockViewSwitch", StockViewSwitch, false)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("StockViewSwitchWithQuotePanes", StockViewSwitch, true)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("AnchorCacheLoad", AnchorCacheLoad)->Unit(benchmark::kMillisecond);
   return RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
     reporter.PrintRatio("ratio stock view switch (cache of 20480 day bars, chart and pane painted) / cache file load",
                         "StockViewSwitch", "AnchorCacheLoad");
     reporter.PrintBudget("stock view switch, 20480 cached day bars", "StockViewSwitch");
+    reporter.PrintRatio("ratio stock view switch with the quote panes / without", "StockViewSwitchWithQuotePanes",
+                        "StockViewSwitch");
   });
 }

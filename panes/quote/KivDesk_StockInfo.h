@@ -46,7 +46,8 @@ class CKivDesk_StockInfo : public StockPane {
 
  private:
   void DrawQuote(CDC& dc, const CRect& client);
-  void DrawColumns(CDC& dc, const CRect& client, int x2, const BS5Record& quote, int decimals);
+  void DrawColumns(CDC& dc, const CRect& client, int x2, const BS5Record& quote, int decimals)
+      KIV_REQUIRES_SHARED(m_Lock);
 
   SnapshotSlot snapshot_;  // the host's last payload: kept, not painted
   FinanceRatios finance_ KIV_GUARDED_BY(m_Lock);

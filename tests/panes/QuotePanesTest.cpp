@@ -226,6 +226,16 @@ TEST_F(QuotePaneTest, MarketFiftyBookAndTradesComeFromTheOptionTexts) {
   ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(trades_.GetCopy(kOption1)); }, 60000));
   Repaint();
   EXPECT_GT(CountColour(CRect(1, 24, 299, 399), kRise) + CountColour(CRect(1, 24, 299, 399), kFall), 0);
+  pane_->DestroyWindow();
+  pane_.reset();
+
+  CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
+  tick.SetStock(kOption1);
+  ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kOption1)); }, 60000));
+  Repaint();
+  const CRect chart = tick.ChartRect();
+  EXPECT_GT(CountColour(CRect(chart.left + 1, chart.top + 2, chart.right, chart.bottom), kText), 0);
+  EXPECT_EQ(Logged(DT_TICKS), 0u);
 }
 
 TEST_F(QuotePaneTest, AMarketFiftyPaneHasOneFetchInFlight) {
