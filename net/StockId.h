@@ -16,6 +16,9 @@ constexpr uint32_t kMarketShanghai = 1;
 constexpr uint32_t kMarketShenzhen = 2;
 constexpr uint32_t kMarketThirdBoard = 3;
 constexpr uint32_t kMarketFourthBoard = 4;
+// Instruments whose data come from the HTTP data services (the options;
+// their URLs carry the code plus 10000000), not from the market link.
+constexpr uint32_t kMarketHttp = 50;
 
 constexpr uint32_t kStockCodeMask = 0x00FFFFFFu;
 
@@ -28,10 +31,13 @@ constexpr StockId MakeStockId(uint32_t code, uint32_t market) {
 }
 constexpr bool SameStockCode(StockId a, StockId b) { return StockCode(a) == StockCode(b); }
 
-// Markets 1 to 4 are valid; 0 and anything above 4 are not.
+// Markets 1 to 4 are valid; 0 and anything above 4 are not. (The cache
+// folders are theirs; market 50 keeps no bars on disk.)
 constexpr bool IsValidMarket(uint32_t market) {
   return market >= kMarketShanghai && market <= kMarketFourthBoard;
 }
+// A market some instrument is in: 1 to 4 and 50.
+constexpr bool IsKnownMarket(uint32_t market) { return IsValidMarket(market) || market == kMarketHttp; }
 
 // The cache folder of a market: "sh", "sz", "sb", "sdy"; null for a market
 // that is not valid.

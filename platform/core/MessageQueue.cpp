@@ -205,14 +205,12 @@ void FlushWhenOverdue(WindowThread& t) {
   if (now - t.screenCurrentMs >= kBusyFlushMs) FlushDisplay(t);
 }
 
-// One attempt to take a message; false when nothing matches right now.
-bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
-             uint64_t* nextDueMs) {
-  *nextDueMs = UINT64_MAX;
+// The quit request, input, paint and timers, in that order: what comes
+// after the posted messages.
+template <typename Wanted>
+bool TakeOthers(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
+                uint64_t* nextDueMs, const Wanted& wanted) {
   post::ThreadQueue& q = *t.queue;
-  post::ServeIncomingSends(q);
-  auto wanted = [&](const MSG& m) { return MatchesWindow(m.hwnd, filter) && InRange(m.message, filterMin, filterMax); };
-  if (q.TakePosted(wanted, remove, msg)) return true;
   {
     MutexLock lock(q.mutex);
     if (q.quitPosted && !filter) {
@@ -254,7 +252,42 @@ bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filter
   return false;
 }
 
+// How long posted messages may keep the thread busy before input, paint
+// and timers get a turn ahead of the next one. Posted messages come first
+// (as on Windows), but a thread whose posts arrive as fast as it handles
+// them (another process's requests, a stream of replies) would otherwise
+// never read the user's keys and clicks, nor paint. Real time, not the
+// test clock: it is about the work the thread did.
+constexpr uint64_t kPostedRunMs = 100;
+
+uint64_t SteadyMs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// One attempt to take a message; false when nothing matches right now.
+bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
+             uint64_t* nextDueMs) {
+  *nextDueMs = UINT64_MAX;
+  post::ThreadQueue& q = *t.queue;
+  post::ServeIncomingSends(q);
+  auto wanted = [&](const MSG& m) { return MatchesWindow(m.hwnd, filter) && InRange(m.message, filterMin, filterMax); };
+  const bool othersFirst = t.postedRunSinceMs != 0 && SteadyMs() - t.postedRunSinceMs >= kPostedRunMs;
+  if (!othersFirst && q.TakePosted(wanted, remove, msg)) {
+    if (remove && t.postedRunSinceMs == 0) t.postedRunSinceMs = SteadyMs();
+    return true;
+  }
+  if (TakeOthers(t, msg, filter, filterMin, filterMax, remove, nextDueMs, wanted)) {
+    if (remove) t.postedRunSinceMs = 0;
+    return true;
+  }
+  // Nothing else waits: the posted messages go on.
+  return othersFirst && q.TakePosted(wanted, remove, msg);
+}
+
 void WaitForMore(WindowThread& t, uint64_t nextDueMs) {
+  t.postedRunSinceMs = 0;  // the posted messages ran out
   bool virtualTime = WatchClock();
   int timeoutMs = -1;
   if (nextDueMs != UINT64_MAX) {

@@ -145,6 +145,10 @@ struct WindowThread {
   // UI thread: when the screen last showed everything drawn (a flush, or
   // the end of a wait, which follows one).
   uint64_t screenCurrentMs = 0;
+  // When the thread began taking posted messages one after another without
+  // giving input, paint or timers a turn (steady-clock ms), 0 when it last
+  // gave them one or waited.
+  uint64_t postedRunSinceMs = 0;
 
   // Caller holds queue->mutex: something to take, route or paint is waiting.
   bool HasWorkLocked() const KIV_REQUIRES(queue->mutex) {

@@ -49,7 +49,7 @@ StockId CopyDataStock(const std::string& text) {
   }
   if (value > 0xFFFFFFFFull) return 0;
   const StockId stock = static_cast<StockId>(value);
-  if (StockMarket(stock) != kMarketNone && !IsValidMarket(StockMarket(stock))) return 0;
+  if (StockMarket(stock) != kMarketNone && !IsKnownMarket(StockMarket(stock))) return 0;
   return StockCode(stock) == 0 ? 0 : stock;
 }
 

@@ -1,5 +1,8 @@
 // Posting and sending, timers on the virtual clock, nested modal loops and
 // the PreTranslateMessage chain.
+#include <chrono>
+#include <thread>
+
 #include "tests/platform/core/WindowTestSupport.h"
 
 namespace kiv {
@@ -117,6 +120,36 @@ TEST_F(MessageLoopTest, TheScreenIsBroughtUpToDateWhileTheUiThreadNeverRunsOutOf
   ASSERT_EQ(handleRequests(100), 100);  // a second of work
   EXPECT_GE(screen->flushes, 5);
   EXPECT_LE(screen->flushes, 20);
+}
+
+// Posted messages come before input, but a thread whose posted messages
+// never run out (another process's requests arriving as fast as they are
+// handled) still reads the user's keys: after a while of posted work, input
+// gets a turn ahead of the next one. The bound is work, not luck: the key
+// must come before hundreds of times the while.
+TEST_F(MessageLoopTest, AKeyGetsATurnWhilePostedMessagesNeverRunOut) {
+  TestWnd* w = Top("w", CRect(0, 0, 10, 10));
+  w->SetFocus();
+  w->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_TEST_A) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // each request takes a while
+      w->PostMessage(WM_TEST_A);
+    }
+    return false;
+  };
+  Pump();
+  w->PostMessage(WM_TEST_A);
+  Screen().KeyDown('6');
+  int handled = 0;
+  bool keySeen = false;
+  MSG msg;
+  while (!keySeen && handled < 5000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_TEST_A) ++handled;
+    keySeen = msg.message == WM_KEYDOWN && msg.wParam == '6';
+    DispatchMessage(&msg);
+  }
+  EXPECT_TRUE(keySeen) << "after " << handled << " posted messages";
+  EXPECT_GE(handled, 1);  // the posted message came first
 }
 
 TEST_F(MessageLoopTest, SettingAnExistingTimerReplacesItAndKillStopsIt) {

@@ -222,7 +222,7 @@ TEST_F(DeskPagesTest, TheCompactPanelDragsWithItsSideDialog) {
 struct CopyDataCase {
   const char* name;
   std::string text;
-  bool opens;
+  StockId opens;  // 0: nothing opens
 };
 
 class DeskCopyDataTest : public DeskTest, public ::testing::WithParamInterface<CopyDataCase> {};
@@ -243,7 +243,7 @@ TEST_P(DeskCopyDataTest, OnlyADecimalStockNumberOpensAStock) {
   }
   Pump();
   if (c.opens) {
-    EXPECT_EQ(Calls("stockview", "SetStock"), std::vector<int64_t>({0x01000001}));
+    EXPECT_EQ(Calls("stockview", "SetStock"), std::vector<int64_t>({c.opens}));
     EXPECT_EQ(Calls("stockview", "SelectTab"), std::vector<int64_t>({1}));
     EXPECT_FALSE(dlg.CopyDataTab());
   } else {
@@ -256,15 +256,17 @@ TEST_P(DeskCopyDataTest, OnlyADecimalStockNumberOpensAStock) {
 }
 
 const CopyDataCase kCopyDataCases[] = {
-    {"shanghaiIndex", "16777217", true},
-    {"empty", "", false},
-    {"notANumber", "abc", false},
-    {"codeZero", "0", false},
-    {"marketWithoutCode", "16777216", false},
-    {"beyond32Bits", "99999999999", false},
-    {"trailingText", "16777217x", false},
-    {"marketByteNoMarketHas", "4294967295", false},
-    {"marketFive", "83886081", false},
+    {"shanghaiIndex", "16777217", 0x01000001},
+    // An option of market 50, whose data come from the HTTP services.
+    {"market50Option", "838860801", 0x32000001},
+    {"empty", "", 0},
+    {"notANumber", "abc", 0},
+    {"codeZero", "0", 0},
+    {"marketWithoutCode", "16777216", 0},
+    {"beyond32Bits", "99999999999", 0},
+    {"trailingText", "16777217x", 0},
+    {"marketByteNoMarketHas", "4294967295", 0},
+    {"marketFive", "83886081", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, DeskCopyDataTest, ::testing::ValuesIn(kCopyDataCases), CaseName());
