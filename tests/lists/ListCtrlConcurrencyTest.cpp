@@ -19,6 +19,12 @@ TEST_F(ListCtrlConcurrencyTest, FillsOnAnotherThreadAgainstPaintClicksWheelAndSt
   auto grid = Make(CRect(0, 0, 400, 200));
   Columns(*grid, {"", "名称", "涨幅", "量"});
   Pump();
+  // Sorted from the start: on a busy machine the filler may be done before
+  // the loop below clicks any header, and an unsorted grid numbers nothing.
+  const int firstHeader = grid->HeaderHeight() > 0 ? grid->HeaderHeight() / 2 : 5;
+  grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2 * 60 + 30, firstHeader));
+  grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2 * 60 + 30, firstHeader));
+  ASSERT_EQ(grid->GetSortKey(), 3);  // column 2, greatest on top
   constexpr int kFills = 150;
   std::atomic<bool> done{false};
   std::thread filler([&] {
