@@ -169,27 +169,35 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   const CRect chart = OnScreen(day.children[kViewChart].rect);
   const CRect pane = OnScreen(day.children[kViewIndexPane].rect);
   const int level = KLineViewState().zoomLevel;
-  ASSERT_TRUE(screen_.ShootUntil(
+  CRect paneLines = pane;
+  paneLines.bottom -= kIndexTabHeight;
+  const CRect strip = OnScreen(day.children[kViewPeriodTab].rect);
+  // The chart, the indicator pane and the period strip paint one after the
+  // other: wait for the pane's lines and tabs and the strip as well as the
+  // candles.
+  auto paneShown = [&](const Screenshot& s) {
+    if (Black(s.Pixel(strip.left + 3, strip.top + kDeskViewTabHeight / 2))) return false;
+    for (int i = 0; i < 3; ++i) {
+      if (Count(s, paneLines, kIndexLineColors[i]) <= 30) return false;
+    }
+    return !Black(s.Pixel(pane.CenterPoint().x, pane.bottom - kIndexTabHeight / 2));
+  };
+  EXPECT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         const CandleCount c = Candles(s, chart, level);
-        return c.checked > 20 && c.shown >= c.checked * 9 / 10;
+        return c.checked > 20 && c.shown >= c.checked * 9 / 10 && paneShown(s);
       },
       &shot, "view-600000"))
+      << "the candles, the pane's KDJ lines and tabs, the period strip\n"
       << Output("desk.out");
   // The status bar's index figures still show under the view.
   EXPECT_GE(IndexFigurePixels(shot, CRect(ViewRect().left, ViewRect().bottom + 2, kScreenWidth, kScreenHeight)), 5);
-  // The first average in its colour, the pane's KDJ lines and its strip.
+  // The first average in its colour.
   const KLinePlots plots = Plots(chart);
   CRect price = plots.price;
   price.OffsetRect(chart.TopLeft());
   EXPECT_GT(Count(shot, price, kFirstAverage), 100);
-  CRect paneLines = pane;
-  paneLines.bottom -= kIndexTabHeight;
-  for (int i = 0; i < 3; ++i) EXPECT_GT(Count(shot, paneLines, kIndexLineColors[i]), 30) << "KDJ line " << i;
-  EXPECT_FALSE(Black(shot.Pixel(pane.CenterPoint().x, pane.bottom - kIndexTabHeight / 2)));
-  // The period strip under the (empty) quote strip's place.
-  const CRect strip = OnScreen(day.children[kViewPeriodTab].rect);
-  EXPECT_FALSE(Black(shot.Pixel(strip.left + 3, strip.top + kDeskViewTabHeight / 2)));
+  // The period strip under the quote strip's place.
   EXPECT_TRUE(Black(shot.Pixel(strip.left + 3, strip.top - 10)));
 
   // A click in the chart: the crosshair down the clicked column, the
