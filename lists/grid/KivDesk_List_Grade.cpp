@@ -6,7 +6,6 @@ BOOL CKivDesk_List_Grade::CreateList(LPCSTR windowName, DWORD style, const RECT&
 
 void CKivDesk_List_Grade::OnLButtonDblClk(UINT flags, CPoint point) {
   // A double-click on the scroll bar is two presses of it, nothing more.
-  if (!IsCursorOffScrollBar()) return;
-  OnRowDoubleClick(flags, point);
+  if (IsCursorOffScrollBar()) OnRowDoubleClick(flags, point);
   CKivListCtrl::OnLButtonDblClk(flags, point);
 }

@@ -157,6 +157,10 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
+  // The second of a quick pair of clicks: on the header or a scroll bar it is
+  // a second press (a header clicked twice sorts twice); over the rows,
+  // lists that open stocks call OnRowDoubleClick first.
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
   void OnRButtonDown(UINT, CPoint) override {}
   void OnRButtonUp(UINT, CPoint) override {}
   void OnTimer(UINT_PTR id) override;

@@ -146,6 +146,19 @@ void CKivListCtrl::OnLButtonDown(UINT flags, CPoint point) {
   CWnd::OnLButtonDown(flags, point);
 }
 
+void CKivListCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
+  CRect client;
+  GetClientRect(&client);
+  const bool onBars = (vBar_ && VerticalBarRect(client).PtInRect(point)) ||
+                      (hBar_ && HorizontalBarRect(client).PtInRect(point));
+  const bool onHeader = headerH_ > 0 && point.y >= client.top && point.y < client.top + headerH_;
+  if (onBars || onHeader) {
+    OnLButtonDown(flags, point);
+    return;
+  }
+  CWnd::OnLButtonDblClk(flags, point);
+}
+
 void CKivListCtrl::OnMouseMove(UINT flags, CPoint point) {
   CRect client;
   GetClientRect(&client);

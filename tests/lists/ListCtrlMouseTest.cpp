@@ -1,9 +1,9 @@
 // The grid under the mouse, on the virtual clock: header clicks sort (never
-// by column 0) and mark the column, a dragged column edge stops at 12
-// pixels and turns auto-fit off, a held arrow repeats every 200 ms, the
-// wheel scrolls five rows over the rows and nothing over the header, a
-// click selects the row shown there, and nothing turns into NaN without
-// rows or scrolling columns.
+// by column 0) and mark the column, a quick pair of clicks counts twice, a
+// dragged column edge stops at 12 pixels and turns auto-fit off, a held
+// arrow repeats every 200 ms, the wheel scrolls five rows over the rows and
+// nothing over the header, a click selects the row shown there, and nothing
+// turns into NaN without rows or scrolling columns.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,6 +65,27 @@ TEST_F(ListCtrlMouseTest, HeaderClicksSortDownThenUpAndNeverByTheNumberColumn) {
   Screen().Click(ToScreen(*grid, CPoint(30, h / 2)));
   Pump();
   EXPECT_EQ(grid->GetSortKey(), -3) << "column 0 never sorts";
+}
+
+// A quick pair of clicks arrives as a press and a double-click: on the
+// header and on the scroll bar's arrow the second is a press as well.
+TEST_F(ListCtrlMouseTest, AQuickSecondClickOnTheHeaderOrAnArrowPressesItAgain) {
+  auto grid = Rows(60);
+  const int h = grid->HeaderHeight();
+  Screen().Click(ToScreen(*grid, CPoint(150, h / 2)));
+  Pump();
+  Screen().Click(ToScreen(*grid, CPoint(150, h / 2)));
+  Pump();
+  EXPECT_EQ(grid->GetSortKey(), -3) << "sorted down, then up";
+  EXPECT_TRUE(Shows(*grid, CRect(120, 0, 180, h), CKivListCtrl::kAscendingMark));
+
+  clock_.Advance(1000);
+  const CPoint down(394, 300 - grid->ArrowSize() / 2 - 1);
+  Screen().Click(ToScreen(*grid, down));
+  Pump();
+  Screen().Click(ToScreen(*grid, down));
+  Pump();
+  EXPECT_FLOAT_EQ(grid->VerticalPosition(), 2 * RowStep(*grid, 60)) << "two rows";
 }
 
 TEST_F(ListCtrlMouseTest, ADraggedEdgeStopsAtTwelvePixelsAndAutoFitStaysOff) {
