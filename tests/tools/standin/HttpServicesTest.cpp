@@ -12,6 +12,7 @@
 #include "data/HttpClient.h"
 #include "data/Md5Digest.h"
 #include "platform/net/HttpTransport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/standin/market/Accounts.h"
 #include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/ServerListService.h"
@@ -133,6 +134,20 @@ TEST(StandinHttpTest, EndpointsFailOrStallOnRequest) {
   body.clear();
   EXPECT_FALSE(HttpGet(Url(server.Port(), "/slow/x"), body, error));
   EXPECT_EQ(error, kHttpErrorTimeout);
+  // A stalled request is held while its client waits, and no longer once
+  // the client has given up.
+  EXPECT_TRUE(kiv::test::WaitUntil([&] { return server.HeldRequests() == 0; }));
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(server.Port());
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  const std::string request = "GET /slow/y HTTP/1.1\r\nHost: x\r\n\r\n";
+  ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  EXPECT_TRUE(kiv::test::WaitUntil([&] { return server.HeldRequests() == 1; }));
+  ::close(fd);
+  EXPECT_TRUE(kiv::test::WaitUntil([&] { return server.HeldRequests() == 0; }));
   server.StallEndpoint("/slow", false);
   SetHttpTimeouts(saved);
   body.clear();

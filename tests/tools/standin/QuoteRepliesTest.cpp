@@ -6,6 +6,8 @@
 // before; the market-50 texts parse and agree among themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -306,7 +308,27 @@ TEST(StandinQuoteRepliesTest, OptionTextsParseAndAgree) {
       EXPECT_EQ(book["close"].get<double>(), last);
       EXPECT_EQ(trades["values"].back()["price"].get<double>(), last);
       EXPECT_LT(ticks["values"].back()["average"].get<double>(), 10.0);  // yuan
+      // The ticks so far reach the quote's high and low.
+      if (clock.slots >= 4) {
+        double high = 0, low = 1e9;
+        for (const nlohmann::json& t : ticks["values"]) {
+          high = std::max(high, t["price"].get<double>());
+          low = std::min(low, t["price"].get<double>());
+        }
+        EXPECT_EQ(high, book["high"].get<double>());
+        EXPECT_EQ(low, book["low"].get<double>());
+      }
       EXPECT_GE(book["syDay"].get<double>(), 0.0);
+      // The book's volume comes in hundreds of contracts, which the terminal
+      // scales back by 100 (truncating): the day's contracts, over which the
+      // amount in yuan gives an average price inside the day's range.
+      const int64_t contracts = static_cast<int64_t>(book["volume"].get<double>() * 100.0);
+      EXPECT_EQ(contracts, static_cast<int64_t>(ticks["values"].back()["volume"].get<double>()));
+      if (contracts > 0) {
+        const double average = book["amount"].get<double>() / double(contracts) / 10000.0;
+        EXPECT_GE(average, book["low"].get<double>() - 1e-9);
+        EXPECT_LE(average, book["high"].get<double>() + 1e-9);
+      }
       double time = 0;
       for (const nlohmann::json& t : trades["values"]) {
         EXPECT_GE(t["time"].get<double>(), time);

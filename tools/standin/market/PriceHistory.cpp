@@ -744,14 +744,36 @@ bool PriceHistory::OptionSessionAt(uint32_t code, int64_t nowUtc, OptionSession*
   session.previousSettle = all.size() > 1 ? all[all.size() - 2].close : last.open;
   session.daysToExpiry = static_cast<int>(ExpiryAfter(lastDay) - lastDay);
   session.bar = last;
-  const std::vector<int32_t> underlying = MinutePath(MakeStockId(510050, kMarketShanghai), lastDay);
-  session.path.assign(kPathPoints, last.close);
-  const bool call = code % 2 == 1;
-  for (size_t m = 0; m < underlying.size() && m < session.path.size(); ++m) {
-    session.path[m] = std::clamp(OptionValue(call, strike, underlying[m], lastDay), last.low, last.high);
+  // The day so far walks from the open to the close at this minute and
+  // touches the bar's high and low on the way, so that the ticks, the quote
+  // and the day bar agree on all four (an option's time value barely moves
+  // with the underlying's minutes, which left the line flat below a high it
+  // never reached).
+  const int until = session.minutes;
+  const uint64_t id = (uint64_t{50} << 24) | code;
+  std::vector<std::pair<int, double>> anchors;
+  if (until >= 3) {
+    const uint64_t seed = universe_.Seed();
+    const int highAt = static_cast<int>(UniformInt(Hash(seed, HashKind::kMinutePath, id, lastDay, 0, 1), 1, until - 1));
+    int lowAt = static_cast<int>(UniformInt(Hash(seed, HashKind::kMinutePath, id, lastDay, 0, 2), 1, until - 2));
+    if (lowAt >= highAt) ++lowAt;
+    anchors = SortedAnchors(highAt, lowAt, last.open, last.high, last.low, last.close);
+    anchors.back().first = until;
+  } else {
+    anchors = {{0, double(last.open)}, {until, double(last.close)}};
   }
-  session.path[0] = last.open;
-  session.path[static_cast<size_t>(session.minutes)] = last.close;  // the bar's close, to the unit
+  if (anchors.back().first < kMinutes) anchors.emplace_back(kMinutes, double(last.close));
+  if (anchors.front().first == anchors[1].first) anchors.erase(anchors.begin());  // a day of minute 0
+  const double sigma = std::max(1.0, (last.high - last.low) * 0.06);
+  const std::vector<double> walk = BridgeBetween(universe_.Seed(), id, lastDay, anchors, sigma);
+  session.path.assign(kPathPoints, last.close);
+  for (int m = 0; m < kPathPoints; ++m) {
+    session.path[static_cast<size_t>(m)] =
+        std::clamp(static_cast<int32_t>(std::lround(walk[static_cast<size_t>(m)])), last.low, last.high);
+  }
+  for (const auto& anchor : anchors) session.path[static_cast<size_t>(anchor.first)] = static_cast<int32_t>(anchor.second);
+  session.path[0] = until == 0 ? last.close : last.open;
+  session.path[static_cast<size_t>(until)] = last.close;  // the bar's close, to the unit
   *out = std::move(session);
   return true;
 }

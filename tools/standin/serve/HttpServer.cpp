@@ -90,7 +90,10 @@ class HttpServer::Impl {
         : owner_(owner), socket_(std::move(socket)), timer_(socket_.get_executor()), idle_(socket_.get_executor()) {
       ++owner_.live_;
     }
-    ~Session() { Uncount(); }
+    ~Session() {
+      Uncount();
+      Unhold();
+    }
 
     void Start() {
       auto self = shared_from_this();
@@ -101,6 +104,7 @@ class HttpServer::Impl {
 
     void Close() {
       Uncount();
+      Unhold();
       timer_.cancel();
       idle_.cancel();
       error_code ignored;
@@ -125,6 +129,7 @@ class HttpServer::Impl {
       if (owner_.IsStalled(request_.rawPath)) {
         idle_.cancel();  // held on purpose until the test lets it go
         owner_.Park(shared_from_this());
+        WatchHeld();
         return;
       }
       Answer(owner_.Handle(request_), request_.version == "HTTP/1.0" ? "HTTP/1.0" : "HTTP/1.1");
@@ -182,6 +187,19 @@ class HttpServer::Impl {
       });
     }
 
+    // A parked request counts as held until its client gives up (closes its
+    // end, or sends anything more) or the stall is lifted.
+    void WatchHeld() {
+      held_ = true;
+      ++owner_.held_;
+      auto self = shared_from_this();
+      socket_.async_read_some(asio::buffer(probe_), [self](const error_code&, size_t) { self->Unhold(); });
+    }
+    void Unhold() {
+      if (held_) --owner_.held_;
+      held_ = false;
+    }
+
     // An open connection counts against the port's limit until it closes.
     void Uncount() {
       if (counted_) --owner_.live_;
@@ -190,6 +208,8 @@ class HttpServer::Impl {
 
     Impl& owner_;
     bool counted_ = true;
+    bool held_ = false;
+    char probe_[1] = {};
     tcp::socket socket_;
     asio::steady_timer timer_;  // a delayed answer
     asio::steady_timer idle_;   // the idle time-out
@@ -357,6 +377,7 @@ class HttpServer::Impl {
   // thread only.
   std::deque<std::weak_ptr<Session>> waiting_;
   std::atomic<size_t> live_{0};                 // sessions in being
+  std::atomic<size_t> held_{0};                 // parked requests still awaited
   std::atomic<std::chrono::milliseconds> idleTimeout_{kHttpIdleTimeout};
 
   mutable std::mutex mutex_;  // routes, switches, log
@@ -427,6 +448,8 @@ void HttpServer::DelayEndpoint(const std::string& prefix, std::chrono::milliseco
 void HttpServer::SetIdleTimeout(std::chrono::milliseconds timeout) { impl_->idleTimeout_.store(timeout); }
 
 size_t HttpServer::OpenConnections() const { return impl_->live_.load(); }
+
+size_t HttpServer::HeldRequests() const { return impl_->held_.load(); }
 
 void HttpServer::StallEndpoint(const std::string& prefix, bool stall) {
   {

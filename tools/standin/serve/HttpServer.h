@@ -111,6 +111,9 @@ class HttpServer {
   // Connections open now (stalled ones included); at most
   // kMaxConnectionsPerPort, beyond which new ones are closed at once.
   size_t OpenConnections() const;
+  // Stalled requests whose client still waits for the answer: it has
+  // neither closed its end nor sent anything more.
+  size_t HeldRequests() const;
 
   // Raw paths of the requests received since Start, in order: the last
   // logLimit of them.

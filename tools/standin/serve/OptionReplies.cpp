@@ -99,6 +99,17 @@ OptionDay OptionDayOf(PriceHistory& history, uint32_t code, int64_t nowUtc) {
   return day;
 }
 
+// The book's day volume goes out in hundreds of contracts, as the terminal
+// scales it back by 100 (its average price is the amount over that volume).
+// The terminal truncates the product, and 19.81 x 100 comes out as
+// 1980.999...: half a contract more in a third decimal keeps the count.
+std::string Hundreds(int64_t contracts) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%lld.%02lld5", static_cast<long long>(contracts / 100),
+                static_cast<long long>(contracts % 100));
+  return text;
+}
+
 std::string Head(uint32_t code, bool found) {
   return "\"stockId\":" + std::to_string(found ? OptionStockId(code) : 0) + ",\"name\":\"" +
          (found ? PriceHistory::OptionNameUtf8(code) : std::string()) + "\"";
@@ -157,7 +168,7 @@ std::string OptionBookJson(PriceHistory& history, uint32_t code, int64_t nowUtc)
   return "{" + Head(code, day.found) + ",\"syDay\":" + std::to_string(day.option.daysToExpiry) +
          ",\"jieSuan\":" + Yuan(settle) + ",\"open\":" + Yuan(opened ? day.option.bar.open : 0) +
          ",\"high\":" + Yuan(opened ? day.option.bar.high : 0) + ",\"low\":" + Yuan(opened ? day.option.bar.low : 0) +
-         ",\"close\":" + Yuan(quote.last) + ",\"preJS\":" + Yuan(settle) + ",\"volume\":" + std::to_string(quote.volume) +
+         ",\"close\":" + Yuan(quote.last) + ",\"preJS\":" + Yuan(settle) + ",\"volume\":" + Hundreds(quote.volume) +
          ",\"amount\":" + std::to_string(quote.amount) + ",\"position\":" + std::to_string(interest) +
          ",\"cangc\":" + std::to_string(interest - day.openingInterest) + ",\"BuySell5\":[" + levels + "]}";
 }
