@@ -1,9 +1,10 @@
 // The stock view in the running program, as a user sees it: RYKIVDesk on a
 // private X server against the stand-in at a trading day's 14:05, the demo
-// user logged in, the main window maximised and 600000 opened as another
-// program asks the terminal to open a stock. Where things must be is computed the way the program computes
-// it (the view's layout, the chart's geometry, the fonts' metrics), the
-// bars are fetched from the same stand-in, and the screen is read back.
+// user logged in, the main window maximised and 600000 (or an option)
+// opened as another program asks the terminal to open a stock. Where things
+// must be is computed the way the program computes it (the view's layout,
+// the chart's geometry, the fonts' metrics), the bars are fetched from the
+// same stand-in, and the screen is read back.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,6 +26,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "tests/desk/DeskProgramSupport.h"
 #include "tests/desk/DeskViewGeometry.h"
+#include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::test {
 namespace {
@@ -349,6 +351,61 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
 
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
   EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
+}
+
+// An option is served over HTTP, here 2 s late. Opened from outside, its
+// book shows the days to expiry under "存续期" and its trades a "性质"
+// column; while the book's next fetch is held unanswered the window still
+// follows the user's clicks.
+TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhileTheyAreFetched) {
+  for (const char* endpoint : {"/data&8193&", "/data&8194&", "/data&8195&"}) {
+    standin_.Http().DelayEndpoint(endpoint, std::chrono::seconds(2));
+  }
+  ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));
+  auto desk = StartMaximised("desk.out", "option");
+  const StockId option = MakeStockId(1, kMarketHttp);
+  ASSERT_NO_FATAL_FAILURE(OpenFromOutside(option));
+  // Opened on the day chart, the quote strip above it; then 分时.
+  const StockViewLayoutResult opened = Layout(option, 1);
+  const CRect quote = OnScreen(opened.children[kViewQuoteStrip].rect);
+  Screenshot shot;
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return Count(s, quote, kRise) + Count(s, quote, kFall) > 10; }, &shot, "option-day"))
+      << Output("desk.out");
+  ClickAt(PeriodTabItem(OnScreen(opened.children[kViewPeriodTab].rect), 0).CenterPoint());
+
+  const StockViewLayoutResult page = Layout(option, 0);
+  const CRect tick = OnScreen(page.children[kViewTickPane].rect);
+  const CRect book = OnScreen(page.children[kViewOrderBook].rect);
+  const CRect trades = OnScreen(page.children[kViewTradeList].rect);
+  const std::vector<CPoint> expiry = DeskTextInk(UiTheme().lfSmall, "存续期", UiTheme().clrText);
+  const std::vector<CPoint> kind = DeskTextInk(UiTheme().lfSmall, "性质", UiTheme().clrText);
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) {
+        return Count(s, tick, UiTheme().clrText) > 200 && DeskTextShown(s, book, expiry, UiTheme().clrText) &&
+               DeskTextShown(s, trades, kind, UiTheme().clrText) &&
+               Count(s, book, kRise) + Count(s, book, kFall) > 20 &&
+               Count(s, trades, kRise) + Count(s, trades, kFall) > 20;
+      },
+      &shot, "option-time-share"))
+      << Output("desk.out");
+  EXPECT_TRUE(standin_.RequestsOfType(20000043).empty()) << "an option's book comes over HTTP only";
+
+  // The book's next fetch is held. Meanwhile the day chart, enlarged: the
+  // book gives way to the chart while its fetch still waits.
+  standin_.Http().StallEndpoint("/data&8194&", true);
+  ASSERT_TRUE(WaitUntil([&] { return standin_.Http().HeldRequests() >= 1; }, std::chrono::seconds(60)))
+      << Output("desk.out");
+  ClickAt(PeriodTabItem(OnScreen(page.children[kViewPeriodTab].rect), 1).CenterPoint());  // 日K
+  const StockViewLayoutResult day = Layout(option, 1);
+  ClickAt(OnScreen(day.children[kViewButtonEnlarge].rect).CenterPoint());
+  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !DeskTextShown(s, book, expiry, UiTheme().clrText); },
+                                 &shot, "option-enlarged"))
+      << Output("desk.out");
+  EXPECT_GE(standin_.Http().HeldRequests(), 1u) << "the window answered only once the fetch had ended";
+  standin_.Http().StallEndpoint("/data&8194&", false);
+
+  ASSERT_NO_FATAL_FAILURE(CloseMaximised(*desk, "desk.out"));
 }
 
 }  // namespace

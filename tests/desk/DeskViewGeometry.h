@@ -4,7 +4,11 @@
 // this screen (InitUiFontsForScreen) before any of these is asked.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "chart/view/StockViewLayout.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/desk/DeskProgramSupport.h"
@@ -23,6 +27,48 @@ inline int DeskTextWidth(const LOGFONT& logFont, const char* text, int* height =
   dc.SelectObject(old);
   if (height) *height = size.cy;
   return size.cx;
+}
+
+// The pixels a text takes in its full colour when drawn in this font on the
+// panes' background, relative to its top-left corner: what to look for on
+// the screen (the edges' blended pixels are left out).
+inline std::vector<CPoint> DeskTextInk(const LOGFONT& logFont, const char* text, COLORREF colour) {
+  int height = 0;
+  const int width = DeskTextWidth(logFont, text, &height);
+  CDC screen;
+  gdi::MemoryCanvas canvas(&screen, width, height);
+  CDC& dc = canvas.Dc();
+  CFont font;
+  font.CreateFontIndirect(&logFont);
+  CFont* old = dc.SelectObject(&font);
+  dc.FillSolidRect(0, 0, width, height, UiTheme().clrBack);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(colour);
+  dc.TextOut(0, 0, text);
+  dc.SelectObject(old);
+  std::vector<CPoint> ink;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (dc.GetPixel(x, y) == colour) ink.emplace_back(x, y);
+  return ink;
+}
+
+// Whether the text's ink shows in its colour somewhere inside box.
+inline bool DeskTextShown(const Screenshot& s, const CRect& box, const std::vector<CPoint>& ink, COLORREF colour) {
+  if (ink.empty()) return false;
+  int right = 0, bottom = 0;
+  for (const CPoint& p : ink) {
+    right = std::max(right, static_cast<int>(p.x));
+    bottom = std::max(bottom, static_cast<int>(p.y));
+  }
+  for (int y = box.top; y + bottom < box.bottom; ++y) {
+    for (int x = box.left; x + right < box.right; ++x) {
+      bool all = true;
+      for (size_t i = 0; i < ink.size() && all; ++i) all = s.Pixel(x + ink[i].x, y + ink[i].y) == colour;
+      if (all) return true;
+    }
+  }
+  return false;
 }
 
 // The view's place: the maximised main dialog's page, right of the button
