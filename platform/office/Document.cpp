@@ -62,6 +62,13 @@ void TextFlow::ContinueFormatOf(const TextFlow& other) {
   paragraphs_.back().format = other.paragraphs_.back().format;
 }
 
+void TextFlow::SetBoldThroughout(bool bold) {
+  for (Paragraph& paragraph : paragraphs_) {
+    for (Run& run : paragraph.runs) run.format.bold = bold;
+  }
+  font_.bold = bold;
+}
+
 Table::Table(int rows, int columns, float widthPt)
     : rows_(std::clamp(rows, 1, 1000)),
       columns_(std::clamp(columns, 1, 63)),

@@ -80,6 +80,10 @@ class TextFlow {
   bool DropEmptyLast();
   // Starts with the font and paragraph format where `other` stands.
   void ContinueFormatOf(const TextFlow& other);
+  // Makes the whole flow bold or not, as Word's Range.Bold on a cell: every
+  // run typed so far, and the current font, so that text typed into it
+  // later is bold too unless the font is changed again.
+  void SetBoldThroughout(bool bold);
 
  private:
   std::vector<Paragraph> paragraphs_;
@@ -91,12 +95,14 @@ class Cell : public TextFlow {
   VerticalAlignment verticalAlignment = VerticalAlignment::kTop;
 };
 
-// Table borders: the outer frame and the lines between cells, single lines
-// of one width.
+// Table borders: the outer frame and the lines between cells, single black
+// lines, each with a width of its own in eighths of a point (Word's line
+// widths: 4 is half a point, 12 one and a half, 18 two and a quarter).
 struct TableBorders {
   bool outside = true;
   bool inside = true;
-  int widthEighthPt = 4;  // half a point
+  int outsideWidthEighthPt = 4;
+  int insideWidthEighthPt = 4;
 };
 
 // A grid of rows x columns cells, addressed from 0. Merging joins a
@@ -125,6 +131,11 @@ class Table {
   const TableBorders& Borders() const { return borders_; }
   // Where the table stands between the page margins.
   Alignment alignment = Alignment::kLeft;
+  // The width the table asks for; 0: the sum of its columns. With
+  // allowAutoFit the office program may widen columns to their content and
+  // to this width; without it the columns keep their widths.
+  float preferredWidthPt = 0;
+  bool allowAutoFit = false;
 
   // Merges the rectangle between the two cells (either order). False, with
   // nothing changed, when a cell is out of range or the rectangle cuts
@@ -177,10 +188,16 @@ class Document {
   };
   const std::vector<Block>& Body() const { return body_; }
 
+  // The document's title property (GBK), which office programs show in
+  // place of the file name; empty: none.
+  void SetTitle(std::string gbk) { title_ = std::move(gbk); }
+  const std::string& Title() const { return title_; }
+
   Document() : body_(1) {}
 
  private:
   std::vector<Block> body_;  // always ends in a text block
+  std::string title_;
 };
 
 }  // namespace kiv::office

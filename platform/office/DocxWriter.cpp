@@ -170,10 +170,13 @@ void WriteParagraph(const Paragraph& paragraph, std::string* xml) {
   *xml += "</w:p>";
 }
 
+// Border widths the file format accepts: a quarter point to twelve points.
+int BorderWidth(int eighthPt) { return std::clamp(eighthPt, 2, 96); }
+
 void WriteBorder(const char* side, bool present, int widthEighthPt, std::string* xml) {
   if (present) {
     *xml += std::string("<w:") + side + " w:val=\"single\" w:sz=\"" +
-            std::to_string(widthEighthPt) + "\" w:space=\"0\" w:color=\"000000\"/>";
+            std::to_string(BorderWidth(widthEighthPt)) + "\" w:space=\"0\" w:color=\"000000\"/>";
   } else {
     *xml += std::string("<w:") + side + " w:val=\"nil\"/>";
   }
@@ -182,20 +185,20 @@ void WriteBorder(const char* side, bool present, int widthEighthPt, std::string*
 void WriteTable(const Table& table, std::string* xml) {
   long totalWidth = 0;
   for (int c = 0; c < table.Columns(); ++c) totalWidth += Twips(table.ColumnWidth(c));
+  if (table.preferredWidthPt > 0) totalWidth = Twips(table.preferredWidthPt);
   const TableBorders& borders = table.Borders();
-  int width =
-      borders.widthEighthPt < 2 ? 2 : (borders.widthEighthPt > 96 ? 96 : borders.widthEighthPt);
 
   *xml += "<w:tbl><w:tblPr><w:tblW w:w=\"" + std::to_string(totalWidth) + "\" w:type=\"dxa\"/>";
   *xml += "<w:jc w:val=\"" + std::string(AlignmentValue(table.alignment)) + "\"/>";
   *xml += "<w:tblBorders>";
-  WriteBorder("top", borders.outside, width, xml);
-  WriteBorder("left", borders.outside, width, xml);
-  WriteBorder("bottom", borders.outside, width, xml);
-  WriteBorder("right", borders.outside, width, xml);
-  WriteBorder("insideH", borders.inside, width, xml);
-  WriteBorder("insideV", borders.inside, width, xml);
-  *xml += "</w:tblBorders><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>";
+  WriteBorder("top", borders.outside, borders.outsideWidthEighthPt, xml);
+  WriteBorder("left", borders.outside, borders.outsideWidthEighthPt, xml);
+  WriteBorder("bottom", borders.outside, borders.outsideWidthEighthPt, xml);
+  WriteBorder("right", borders.outside, borders.outsideWidthEighthPt, xml);
+  WriteBorder("insideH", borders.inside, borders.insideWidthEighthPt, xml);
+  WriteBorder("insideV", borders.inside, borders.insideWidthEighthPt, xml);
+  *xml += std::string("</w:tblBorders><w:tblLayout w:type=\"") +
+          (table.allowAutoFit ? "autofit" : "fixed") + "\"/></w:tblPr><w:tblGrid>";
   for (int c = 0; c < table.Columns(); ++c) {
     *xml += "<w:gridCol w:w=\"" + std::to_string(Twips(table.ColumnWidth(c))) + "\"/>";
   }
@@ -246,6 +249,8 @@ std::string ContentTypesXml() {
          "<Override PartName=\"/word/styles.xml\" "
          "ContentType=\"application/"
          "vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+         "<Override PartName=\"/docProps/core.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
          "</Types>";
 }
 
@@ -255,7 +260,11 @@ std::string PackageRelationshipsXml() {
          "<Relationship Id=\"rId1\" "
          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
          "officeDocument\" "
-         "Target=\"word/document.xml\"/></Relationships>";
+         "Target=\"word/document.xml\"/>"
+         "<Relationship Id=\"rId2\" "
+         "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+         "core-properties\" "
+         "Target=\"docProps/core.xml\"/></Relationships>";
 }
 
 std::string DocumentRelationshipsXml() {
@@ -286,6 +295,19 @@ std::string StylesXml() {
          "<w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/>"
          "</w:tblCellMar></w:tblPr></w:style>"
          "</w:styles>";
+}
+
+// The document's properties: its title only. No dates, so that the same
+// document always gives the same bytes.
+std::string CorePropertiesXml(const Document& document) {
+  std::string xml = std::string(kXmlDeclaration) +
+                    "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/"
+                    "metadata/core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                    "xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+                    "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
+                    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
+  if (!document.Title().empty()) xml += "<dc:title>" + Text(document.Title()) + "</dc:title>";
+  return xml + "</cp:coreProperties>";
 }
 
 std::string SafeName(const std::string& gbk) {
@@ -331,15 +353,22 @@ std::string DocumentXml(const Document& document) {
   return xml;
 }
 
+std::vector<DocxPart> DocxParts(const Document& document) {
+  // [Content_Types].xml first, as consumers that sniff the format expect.
+  return {{"[Content_Types].xml", ContentTypesXml()},
+          {"_rels/.rels", PackageRelationshipsXml()},
+          {"word/document.xml", DocumentXml(document)},
+          {"word/_rels/document.xml.rels", DocumentRelationshipsXml()},
+          {"word/styles.xml", StylesXml()},
+          {"docProps/core.xml", CorePropertiesXml(document)}};
+}
+
 std::string DocxBytes(const Document& document) {
   ZipWriter zip;
-  // [Content_Types].xml first, as consumers that sniff the format expect.
-  bool ok = zip.Add("[Content_Types].xml", ContentTypesXml()) &&
-            zip.Add("_rels/.rels", PackageRelationshipsXml()) &&
-            zip.Add("word/document.xml", DocumentXml(document)) &&
-            zip.Add("word/_rels/document.xml.rels", DocumentRelationshipsXml()) &&
-            zip.Add("word/styles.xml", StylesXml());
-  return ok ? zip.Finish() : std::string();
+  for (const DocxPart& part : DocxParts(document)) {
+    if (!zip.Add(part.name, part.content)) return std::string();
+  }
+  return zip.Finish();
 }
 
 bool SaveDocxAsNewFile(const Document& document, const std::string& gbkFolder,

@@ -2,12 +2,14 @@
 // form in which reports reach the user's office program.
 //
 // The package holds [Content_Types].xml, _rels/.rels, word/document.xml,
-// word/_rels/document.xml.rels and word/styles.xml. Text is GBK in the
+// word/_rels/document.xml.rels, word/styles.xml and docProps/core.xml (the
+// title). Text is GBK in the
 // program and UTF-8 in the file; characters XML cannot carry (control
 // characters other than tab and line breaks) are left out.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/office/Document.h"
 
@@ -16,7 +18,16 @@ namespace kiv::office {
 // The main part, word/document.xml.
 std::string DocumentXml(const Document& document);
 
-// The whole .docx file; empty on failure.
+// One member of the package: its path in the archive and its content.
+struct DocxPart {
+  std::string name;
+  std::string content;
+};
+
+// The package's parts in the order they are stored.
+std::vector<DocxPart> DocxParts(const Document& document);
+
+// The whole .docx file: the parts zipped; empty on failure.
 std::string DocxBytes(const Document& document);
 
 // Saves the document as a new file in `gbkFolder` (created if missing):

@@ -30,6 +30,30 @@ TEST(DocumentTest, TypedTextFormsRunsByFormatAndParagraphsKeepTheirFormat) {
   EXPECT_FALSE(paragraphs[1].runs[0].format.bold);
 }
 
+TEST(DocumentTest, ACellMadeBoldIsBoldThroughoutUntilItsFontChangesAgain) {
+  Cell cell;
+  cell.TypeText("a");
+  cell.Font().underline = true;
+  cell.TypeText("b");
+  cell.TypeParagraph();
+  cell.TypeText("c");
+  cell.SetBoldThroughout(true);
+  cell.TypeText("d");
+  cell.Font().bold = false;
+  cell.TypeText("e");
+
+  std::string bold, plain;
+  for (const Paragraph& paragraph : cell.Paragraphs()) {
+    for (const kiv::office::Run& run : paragraph.runs) (run.format.bold ? bold : plain) += run.text;
+  }
+  EXPECT_EQ(bold, "abcd");
+  EXPECT_EQ(plain, "e");
+  EXPECT_TRUE(cell.Paragraphs()[0].runs[1].format.underline) << "other formats stay";
+
+  cell.SetBoldThroughout(false);
+  EXPECT_FALSE(cell.Paragraphs()[1].runs[0].format.bold);
+}
+
 TEST(DocumentTest, ATableTakesTheEmptyCurrentParagraphAndTypingContinuesAfterIt) {
   Document document;
   document.TypeText("before");

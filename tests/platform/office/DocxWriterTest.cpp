@@ -42,6 +42,7 @@ bool HavePythonDocx() {
 // and vertical alignment. GBK text throughout.
 Document ReportLikeDocument() {
   Document d;
+  d.SetTitle("\xB1\xA8\xB8\xE6 <&>");  // 报告
   d.SetAlignment(Alignment::kCenter);
   d.Font().bold = true;
   d.Font().sizePt = 16;
@@ -67,7 +68,7 @@ Document ReportLikeDocument() {
   t->SetRowHeight(0, 24, HeightRule::kExact);
   t->SetRowHeight(1, 18, HeightRule::kAtLeast);
   t->alignment = Alignment::kCenter;
-  t->Borders().widthEighthPt = 8;
+  t->Borders().outsideWidthEighthPt = 12;
   t->At(0, 0)->Font().bold = true;
   t->At(0, 0)->TypeText("\xC3\xFB\xB3\xC6");  // 名称
   t->At(0, 0)->verticalAlignment = VerticalAlignment::kCenter;
@@ -123,7 +124,9 @@ TEST_F(DocxWriterTest, PythonDocxReadsBackParagraphsRunsAndTables) {
                 &out),
             0)
       << out;
-  const json body = json::parse(out);
+  const json read = json::parse(out);
+  EXPECT_EQ(read["title"], u8"报告 <&>");
+  const json& body = read["body"];
   ASSERT_EQ(body.size(), 5u) << body.dump(1);
 
   const json& title = body[0];
@@ -147,6 +150,12 @@ TEST_F(DocxWriterTest, PythonDocxReadsBackParagraphsRunsAndTables) {
   const json& table = body[3];
   ASSERT_EQ(table["kind"], "table");
   EXPECT_EQ(table["widths"], json::parse("[60.0, 120.0, 90.0]"));
+  EXPECT_EQ(table["width"], json::parse("[270.0, \"dxa\"]")) << "the columns' sum";
+  EXPECT_EQ(table["layout"], "fixed");
+  EXPECT_EQ(table["alignment"], 1);  // centred
+  EXPECT_EQ(table["borders"], json::parse(R"({"top": ["single", 12], "left": ["single", 12],
+      "bottom": ["single", 12], "right": ["single", 12], "insideH": ["single", 4],
+      "insideV": ["single", 4]})"));
   EXPECT_EQ(table["heights"][0], json::parse("[24.0, 2]"));  // exactly
   EXPECT_EQ(table["heights"][1], json::parse("[18.0, 1]"));  // at least
   EXPECT_EQ(table["heights"][2][1], nullptr);
@@ -163,6 +172,36 @@ TEST_F(DocxWriterTest, PythonDocxReadsBackParagraphsRunsAndTables) {
   EXPECT_EQ(cells[2][2]["valign"], 3);  // bottom
 
   EXPECT_EQ(body[4]["text"], "end");
+}
+
+TEST_F(DocxWriterTest, PreferredWidthAutoFitAndMissingBordersReachTheFile) {
+  if (!HavePythonDocx()) GTEST_SKIP() << "python3-docx is not installed";
+  Document d;
+  Table* t = d.AddTable(2, 2);
+  t->preferredWidthPt = 500;
+  t->allowAutoFit = true;
+  t->Borders().inside = false;
+  t->Borders().outsideWidthEighthPt = 1000;  // beyond what the format holds
+  t->At(0, 0)->TypeText("bold later");
+  t->At(0, 0)->SetBoldThroughout(true);
+  t->At(0, 0)->Font().sizePt = 14;
+  t->At(0, 0)->TypeText(" typed after");
+  const std::string path = Save(d);
+  std::string out;
+  ASSERT_EQ(RunCommand(
+                std::string(kPython) + " '" KIV_OFFICE_TEST_SCRIPTS "/read_docx.py' '" + path + "'",
+                &out),
+            0)
+      << out;
+  const json read = json::parse(out);
+  EXPECT_EQ(read["title"], "") << "no title property";
+  const json& table = read["body"][0];
+  EXPECT_EQ(table["width"], json::parse("[500.0, \"dxa\"]"));
+  EXPECT_EQ(table["layout"], "autofit");
+  EXPECT_EQ(table["borders"]["top"], json::parse("[\"single\", 96]"));
+  EXPECT_EQ(table["borders"]["insideH"], json::parse("[\"nil\", null]"));
+  EXPECT_EQ(table["cells"][0][0]["bold"], json::parse("[true, true]"))
+      << "a cell made bold stays bold for text typed into it later";
 }
 
 TEST_F(DocxWriterTest, LibreOfficeConvertsTheDocumentToPdf) {
