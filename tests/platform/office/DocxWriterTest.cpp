@@ -8,6 +8,7 @@
 #include "platform/office/DocxWriter.h"
 #include "platform/office/ZipWriter.h"
 #include "platform/sys/Shell.h"
+#include "tests/platform/office/OfficeTestTools.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -18,24 +19,10 @@ using kiv::test::ReadFileBytes;
 using kiv::test::ScratchFolder;
 using nlohmann::json;
 
-const char kPython[] = "/usr/bin/python3";
-
-// Runs a shell command; its exit status, its standard output in *output.
-int RunCommand(const std::string& command, std::string* output = nullptr) {
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::string text;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-  int status = ::pclose(pipe);
-  if (output) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool HavePythonDocx() {
-  return RunCommand(std::string(kPython) + " -c 'import docx' 2>/dev/null") == 0;
-}
+using kiv::test::HavePythonDocx;
+using kiv::test::kSystemPython;
+using kiv::test::RunCommand;
+constexpr const char* kPython = kSystemPython;
 
 // The kind of document the advice reports make: headings, formatted body
 // text with tabs, and a table with widths, heights, borders, merged cells

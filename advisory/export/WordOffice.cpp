@@ -1,0 +1,58 @@
+#include "advisory/export/WordOffice.h"
+
+#include <cstdio>
+
+#include "platform/office/DocxWriter.h"
+#include "platform/sys/GbkText.h"
+
+namespace {
+
+// Bytes of the title kept in a file name: well within a file name's 255
+// bytes once the GBK text has become UTF-8.
+constexpr size_t kMaxTitleBytesInName = 100;
+
+}  // namespace
+
+void CWordOffice::KeepFont() {
+  keptSizePt_ = document_.Font().sizePt;
+  keptBold_ = document_.Font().bold;
+}
+
+void CWordOffice::RestoreFont() {
+  document_.Font().sizePt = keptSizePt_;
+  document_.Font().bold = keptBold_;
+}
+
+std::string CWordOffice::ReportFileName(const std::string& gbkTitle, const std::tm& localNow) {
+  std::string title = gbkTitle.substr(0, kiv::GbkPrefixLength(gbkTitle, kMaxTitleBytesInName));
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  for (size_t i = 0; i < title.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(title[i]);
+    if (kiv::IsGbkLeadByte(byte) && i + 1 < title.size() &&
+        static_cast<unsigned char>(title[i + 1]) >= 0x40) {
+      ++i;  // the trail byte of a character
+    } else if (byte < 0x20 || byte == 0x7F) {
+      title[i] = '_';
+    }
+  }
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", localNow.tm_year + 1900,
+                localNow.tm_mon + 1, localNow.tm_mday, localNow.tm_hour, localNow.tm_min,
+                localNow.tm_sec);
+  return title.empty() ? std::string(stamp) : title + " " + stamp;
+}
+
+kiv::ReportExport CWordOffice::SaveAndOpen(const std::string& gbkFolder, const std::tm& localNow) {
+  kiv::ReportExport result;
+  result.saved = kiv::office::SaveDocxAsNewFile(
+      document_, gbkFolder, ReportFileName(document_.Title(), localNow), &result.gbkPath);
+  if (result.saved) result.opened = kiv::office::OpenWithDefaultApplication(result.gbkPath);
+  return result;
+}
+
+kiv::ReportExport CWordOffice::SaveAndOpen() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return SaveAndOpen(kiv::office::ReportsFolder(), local);
+}
