@@ -37,6 +37,7 @@ enum class HashKind : uint64_t {
   kFinance = 14,     // quarterly reports of shares
   kTrades = 15,      // the trades within a minute
   kBook = 16,        // order-book volumes
+  kAdvice = 17,      // shareholder counts of the advice reply
 };
 
 

@@ -1,6 +1,7 @@
 #include "tools/standin/serve/MarketService.h"
 
 #include "net/DataTypes.h"
+#include "tools/standin/serve/AdviceReplies.h"
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
 #include "tools/standin/serve/QuoteReplies.h"
@@ -34,7 +35,7 @@ bool IsBarType(uint32_t type) {
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || IsBarType(type);
+         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -90,6 +91,8 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildQuoteReply(universe_, history_, indices_, request, nowUtc);
     case DT_BS20:
       return BuildTradesReply(universe_, history_, indices_, request, nowUtc);
+    case DT_STOCK_ANALYSIS:
+      return BuildAdviceReply(universe_, advice_, request, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       return KivNetPack();

@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "net/KivNetPack.h"
+#include "tools/standin/market/Advice.h"
 #include "tools/standin/market/Finance.h"
 #include "tools/standin/market/IndexLevels.h"
 #include "tools/standin/market/PriceHistory.h"
@@ -37,6 +38,8 @@ class MarketService {
   IndexLevels& Indices() const { return indices_; }
   // The shares' quarterly reports (memoised, thread-safe).
   FinanceModel& Finance() const { return finance_; }
+  // The advice codes, grades and figures of the advice reply (thread-safe).
+  AdviceModel& Advice() const { return advice_; }
 
   // Breaks every later bar reply in the given way (kNone mends them).
   void SetBarFault(BarFault fault) { fault_ = static_cast<int>(fault); }
@@ -60,6 +63,7 @@ class MarketService {
   mutable PriceHistory history_{universe_};  // thread-safe memo; replies read it
   mutable IndexLevels indices_{universe_, history_};  // likewise
   mutable FinanceModel finance_{universe_, history_};  // likewise
+  mutable AdviceModel advice_{universe_, history_, indices_, finance_};  // likewise
   std::atomic<int> fault_{static_cast<int>(BarFault::kNone)};
   mutable std::mutex mutex_;
   int64_t cacheMinute_ = 0;

@@ -1,0 +1,319 @@
+// The advice reply (20000009) as the terminal reads it: the outer group of
+// the security and the inner group of its industry, every field but
+// 300000001 in both; AdviceCodes whose every field holds a value its
+// reader knows, and across the universe every state the trend fields can
+// take; grades, finance values and shareholder texts as the reports read
+// them; nothing for a security the market does not list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/DataTypes.h"
+#include "net/FieldIds.h"
+#include "platform/sys/CodePage.h"
+#include "tests/tools/standin/ReplySupport.h"
+#include "tools/standin/market/Advice.h"
+#include "tools/standin/market/MarketTime.h"
+#include "tools/standin/serve/MarketService.h"
+
+namespace kiv::standin::advice_reply_test {
+namespace {
+
+const int64_t kMorning = BeijingTime(2026, 3, 16, 10, 30, 0);  // a Monday
+
+KivNetPack AdviceRequest(StockId stock) {
+  KivNetPack request;
+  request.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
+  return request;
+}
+
+// Both groups of a reply as it arrives; `found` false without them.
+struct Groups {
+  bool found = false;
+  KivNetPack outer;
+  KivNetPack inner;
+};
+
+Groups Read(const KivNetPack& reply) {
+  KivNetPack loaded = testing::Reloaded(reply);
+  Groups g;
+  g.found = loaded.GetPack(g.outer, 100010056, 0) && g.outer.GetPack(g.inner, 100010021, 0);
+  return g;
+}
+
+constexpr int32_t kFinanceFields[kAdviceFinanceCount] = {
+    300000045, 300000046, 300000047, 300000048, 300000049, 300000050, 300000051,
+    300000052, 300000053, 300000054, 300000055, 300000056, 300000057, 300000058,
+    300000059, 300000060, 300000155, 300000062, 300000063, 300000064, 300000065,
+    300000066, 300000067, 300000068, 300000069, 300000070, 300000071, 300000072};
+
+// Whether every field of an AdviceCode holds a value its reader knows.
+bool FieldsInRange(uint64_t code, bool share) {
+  auto in = [&](AdviceField f, uint64_t low, uint64_t high) {
+    const uint64_t v = AdviceFieldOf(code, f);
+    return v >= low && v <= high;
+  };
+  return in(kLongTrend, 1, 3) && in(kMidTrend, 1, 3) && in(kAuxRelation, 1, 3) && in(kTrendCross, 1, 3) &&
+         in(kVolumeCross, 1, 3) && in(kIndustryStrength, share ? 1 : 0, share ? 2 : 0) && in(kShortSignal, 0, 4) &&
+         in(kMidSignal, 0, 6) && in(kNewStockShort, 0, 5) && in(kNewStockMid, 0, 5) && (code >> 34) == 0 &&
+         (code & (uint64_t{0x3} << 12 | uint64_t{0x3} << 16)) == 0;
+}
+
+TEST(AdviceReplyTest, ShareRepliesCarryEveryFieldInBothGroups) {
+  MarketService service(20050104);
+  struct Case {
+    const char* what;
+    StockId stock;
+    StockId marketIndex;
+  };
+  const Case cases[] = {
+      {"Shanghai share", MakeStockId(600000, 1), MakeStockId(1, 1)},
+      {"Shenzhen main board share", MakeStockId(1, 2), MakeStockId(399001, 2)},
+  };
+  for (const Case& c : cases) {
+    Groups g = Read(service.Reply(DT_STOCK_ANALYSIS, AdviceRequest(c.stock), kMorning));
+    ASSERT_TRUE(g.found) << c.what;
+    const Security* share = service.GetUniverse().Find(c.stock);
+    ASSERT_NE(share, nullptr) << c.what;
+    EXPECT_EQ(StockId(g.outer.GetInt32(FIELD_STOCK_ID, 0)), c.stock) << c.what;
+    EXPECT_EQ(StockId(g.inner.GetInt32(FIELD_STOCK_ID, 0)), MakeStockId(880001 + share->industry, 4)) << c.what;
+    for (KivNetPack* group : {&g.outer, &g.inner}) {
+      EXPECT_EQ(group->GetValueText(FIELD_STOCK_NAME, 0), share->name) << c.what;
+      EXPECT_EQ(StockId(group->GetInt32(300000042, 0)), c.marketIndex) << c.what;
+      EXPECT_EQ(group->GetInt64(500000009, 0), int64_t(service.Advice().CodeOf(c.marketIndex, kMorning))) << c.what;
+      EXPECT_TRUE(FieldsInRange(uint64_t(group->GetInt64(500000008, 0)), true)) << c.what;
+      EXPECT_TRUE(FieldsInRange(uint64_t(group->GetInt64(500000016, 0)), true)) << c.what;
+      EXPECT_TRUE(FieldsInRange(uint64_t(group->GetInt64(500000009, 0)), false)) << c.what;
+      const int64_t grade = group->GetInt64(500000007, 0);
+      for (int shift : {0, 4, 8}) {
+        EXPECT_GE((grade >> shift) & 0xF, 1) << c.what;
+        EXPECT_LE((grade >> shift) & 0xF, 6) << c.what;
+      }
+      EXPECT_GT(group->GetInt32(300000043, 0), 0) << c.what;
+      EXPECT_GT(group->GetInt32(300000044, 0), 0) << c.what;
+      const Security* industry = service.GetUniverse().Find(MakeStockId(880001 + share->industry, 4));
+      EXPECT_EQ(group->GetValueText(700000017, 0), industry->name) << c.what;
+      EXPECT_EQ(group->GetValueText(700000016, 0).empty(), false) << c.what;
+      const std::string change = group->GetValueText(700000015, 0);
+      EXPECT_EQ(change.rfind(Utf8ToGbk(u8"较上期"), 0), 0u) << c.what;
+      // The industry grade reads the first ten in pairs, each at least 1.0.
+      for (int i = 0; i < 10; ++i) EXPECT_GE(group->GetInt32(kFinanceFields[i], 0), 1000) << c.what << " " << i;
+      PackFieldDesc desc;
+      for (int32_t field : kFinanceFields) EXPECT_GE(group->FindField(field, desc), 0) << c.what << " " << field;
+    }
+  }
+}
+
+TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
+  MarketService service(20050104);
+  std::set<uint64_t> trends;   // LongTrend, MidTrend, TrendCross, VolumeCross, two bits each
+  std::set<int> flags;         // bits set
+  std::set<uint64_t> shortSignals, midSignals, newShort, newMid;
+  const int64_t clocks[] = {kMorning, BeijingTime(2025, 11, 20, 15, 30, 0), BeijingTime(2024, 6, 5, 14, 0, 0),
+                            BeijingTime(2023, 9, 12, 16, 0, 0), BeijingTime(2022, 4, 26, 11, 0, 0)};
+  for (int64_t now : clocks) {
+    for (const Security& s : service.GetUniverse().Securities()) {
+      const uint64_t code = service.Advice().CodeOf(s.id, now);
+      if (code == 0) continue;
+      ASSERT_TRUE(FieldsInRange(code, AdviceModel::IndustryOf(s) != 0)) << s.id << " " << code;
+      trends.insert(AdviceFieldOf(code, kLongTrend) | AdviceFieldOf(code, kMidTrend) << 2 |
+                    AdviceFieldOf(code, kTrendCross) << 4 | AdviceFieldOf(code, kVolumeCross) << 6);
+      for (int bit = 0; bit < 64; ++bit) {
+        if ((code >> bit) & 1) flags.insert(bit);
+      }
+      shortSignals.insert(AdviceFieldOf(code, kShortSignal));
+      midSignals.insert(AdviceFieldOf(code, kMidSignal));
+      newShort.insert(AdviceFieldOf(code, kNewStockShort));
+      newMid.insert(AdviceFieldOf(code, kNewStockMid));
+    }
+  }
+  std::string missing;
+  for (uint64_t l = 1; l <= 3; ++l) {
+    for (uint64_t m = 1; m <= 3; ++m) {
+      for (uint64_t t = 1; t <= 3; ++t) {
+        for (uint64_t v = 1; v <= 3; ++v) {
+          if (trends.count(l | m << 2 | t << 4 | v << 6) == 0) {
+            missing += " L" + std::to_string(l) + "M" + std::to_string(m) + "T" + std::to_string(t) + "V" + std::to_string(v);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(missing, "");
+  for (int bit : {kMidVolumeChanceBit, kMidVolumeRiskBit, kShortVolumeChanceBit, kShortVolumeRiskBit, kGapBit,
+                  kOverboughtBit}) {
+    EXPECT_EQ(flags.count(bit), 1u) << "flag " << bit;
+  }
+  EXPECT_EQ(shortSignals, (std::set<uint64_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(midSignals, (std::set<uint64_t>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_GT(newShort.size(), 1u);  // some share listed within 60 bars of a clock
+  EXPECT_GT(newMid.size(), 1u);
+}
+
+// A series of day bars: closes, and each bar's high and low 1 % around its
+// close, volume 1000 lots.
+std::vector<MarketBar> Series(const std::vector<double>& closes) {
+  std::vector<MarketBar> bars;
+  for (double close : closes) {
+    MarketBar b;
+    b.close = static_cast<int32_t>(close * 10000);
+    b.open = b.close;
+    b.high = static_cast<int32_t>(close * 10100);
+    b.low = static_cast<int32_t>(close * 9900);
+    b.volume = 1000;
+    bars.push_back(b);
+  }
+  return bars;
+}
+
+std::vector<double> Line(int n, double first, double step) {
+  std::vector<double> out;
+  for (int i = 0; i < n; ++i) out.push_back(first + step * i);
+  return out;
+}
+
+TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
+  struct Expect {
+    AdviceField field;
+    uint64_t value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<MarketBar> bars;
+    bool newListing;
+    std::vector<Expect> fields;
+    std::vector<int> flagsSet;
+    std::vector<int> flagsClear;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a flat market is flat and level everywhere", Series(Line(130, 10, 0)), false,
+                   {{kLongTrend, 3}, {kMidTrend, 3}, {kAuxRelation, 3}, {kTrendCross, 3}, {kVolumeCross, 3},
+                    {kMidSignal, 4}, {kNewStockShort, 0}},
+                   {}, {kGapBit, kOverboughtBit, kShortVolumeChanceBit}});
+  cases.push_back({"a steady rise trends up, the 18 over the 90, overbought", Series(Line(130, 10, 0.1)), false,
+                   {{kLongTrend, 1}, {kMidTrend, 1}, {kAuxRelation, 1}, {kTrendCross, 1}, {kMidSignal, 3}},
+                   {kOverboughtBit}, {}});
+  cases.push_back({"a steady fall trends down, the 18 under the 90", Series(Line(130, 30, -0.1)), false,
+                   {{kLongTrend, 2}, {kMidTrend, 2}, {kAuxRelation, 2}, {kTrendCross, 2}, {kMidSignal, 6}},
+                   {}, {kOverboughtBit}});
+  cases.push_back({"a listing's first three days", Series(Line(3, 10, 0.1)), true,
+                   {{kNewStockShort, 1}, {kNewStockMid, 1}, {kMidSignal, 0}}, {}, {}});
+  cases.push_back({"a new listing rising above its averages", Series(Line(20, 10, 0.1)), true,
+                   {{kNewStockShort, 3}, {kNewStockMid, 3}}, {}, {}});
+  cases.push_back({"a new listing falling below its averages", Series(Line(20, 20, -0.1)), true,
+                   {{kNewStockShort, 5}, {kNewStockMid, 5}}, {}, {}});
+  {
+    std::vector<double> closes = Line(20, 20, -0.1);
+    closes.push_back(closes.back() * 1.1);  // today crosses its MA5 upwards
+    cases.push_back({"a new listing crossing its MA5 today", Series(closes), true, {{kNewStockShort, 2}}, {}, {}});
+  }
+  {
+    std::vector<MarketBar> bars = Series(Line(40, 10, 0));
+    bars.back().close = bars.back().open = bars.back().low = 110000;  // gapped up 10 %
+    bars.back().high = 111000;
+    bars.back().volume = 5000;
+    cases.push_back({"a gap up on five times the volume", bars, false, {{kVolumeCross, 1}},
+                     {kGapBit, kShortVolumeChanceBit}, {kShortVolumeRiskBit}});
+  }
+  {
+    std::vector<MarketBar> bars = Series(Line(40, 10, 0));
+    bars.back().close = 98000;
+    bars.back().volume = 3000;
+    cases.push_back({"a falling day on three times the volume", bars, false, {},
+                     {kShortVolumeRiskBit}, {kShortVolumeChanceBit, kGapBit}});
+  }
+  {
+    std::vector<MarketBar> bars = Series(Line(130, 10, 0));
+    bars[125].volume = 4000;
+    bars.back().close = 101000;
+    cases.push_back({"a burst of volume in the last ten days on a rise", bars, false, {}, {kMidVolumeChanceBit},
+                     {kMidVolumeRiskBit}});
+  }
+  {
+    std::vector<MarketBar> bars = Series(Line(130, 10, 0));
+    bars.back().signal = 0x301;  // buy point today, mid-term sell crossing
+    cases.push_back({"today's signal word", bars, false, {{kShortSignal, 1}, {kMidSignal, 5}}, {}, {}});
+    bars.back().signal = 0x104;
+    cases.push_back({"today's long state and a mid-term buy crossing", bars, false,
+                     {{kShortSignal, 2}, {kMidSignal, 1}}, {}, {}});
+    bars.back().signal = 0x2;
+    cases.push_back({"today's short state", bars, false, {{kShortSignal, 4}}, {}, {}});
+  }
+  for (const Case& c : cases) {
+    const uint64_t code = AdviceCodeOfBars(c.bars, 2, c.newListing);
+    EXPECT_EQ(AdviceFieldOf(code, kIndustryStrength), 2u) << c.what;
+    for (const Expect& e : c.fields) EXPECT_EQ(AdviceFieldOf(code, e.field), e.value) << c.what << " bit " << e.field.shift;
+    for (int bit : c.flagsSet) EXPECT_TRUE((code >> bit) & 1) << c.what << " flag " << bit;
+    for (int bit : c.flagsClear) EXPECT_FALSE((code >> bit) & 1) << c.what << " flag " << bit;
+  }
+  EXPECT_EQ(AdviceCodeOfBars({}, 1, false), 0u);
+}
+
+TEST(AdviceCodeOfBarsTest, GradesBySixthsOfTheScale) {
+  struct Case {
+    int32_t score;
+    uint32_t grade;
+  };
+  const Case cases[] = {{1000000, 1}, {900000, 1}, {800000, 2}, {500000, 3}, {499999, 4}, {200000, 5}, {0, 6}, {-5, 6}};
+  for (const Case& c : cases) {
+    // Profitability, solvency (not graded), growth, valuation.
+    EXPECT_EQ(GradeCodeOf({c.score, 0, c.score, c.score}), c.grade | c.grade << 4 | c.grade << 8) << c.score;
+  }
+  EXPECT_EQ(GradeCodeOf({1000000, 0, 0, 500000}), 1u | 6u << 4 | 3u << 8);
+}
+
+TEST(AdviceReplyTest, AnIndexCarriesItsOwnCodeAsTheMarketsAndNoIndustry) {
+  MarketService service(20050104);
+  for (StockId index : {MakeStockId(1, 1), MakeStockId(399006, 2)}) {
+    Groups g = Read(service.Reply(DT_STOCK_ANALYSIS, AdviceRequest(index), kMorning));
+    ASSERT_TRUE(g.found) << index;
+    const int64_t code = g.outer.GetInt64(500000008, 0);
+    EXPECT_EQ(code, int64_t(service.Advice().CodeOf(index, kMorning))) << index;
+    EXPECT_TRUE(FieldsInRange(uint64_t(code), false)) << index;
+    EXPECT_EQ(g.outer.GetInt64(500000009, 0), code) << index;
+    EXPECT_EQ(StockId(g.outer.GetInt32(300000042, 0)), index) << index;
+    EXPECT_EQ(g.inner.GetInt32(FIELD_STOCK_ID, 0), 0) << index;
+    EXPECT_EQ(g.inner.GetInt64(500000016, 0), 0) << index;
+    EXPECT_EQ(g.inner.GetInt64(500000008, 0), code) << index;
+  }
+}
+
+TEST(AdviceReplyTest, BoardsAreJudgedByTheirOwnIndex) {
+  MarketService service(20050104);
+  struct Case {
+    SecurityGroup group;
+    StockId index;
+  };
+  const Case cases[] = {{SecurityGroup::kShShare, MakeStockId(1, 1)}, {SecurityGroup::kStarShare, MakeStockId(1, 1)},
+                        {SecurityGroup::kSzMainShare, MakeStockId(399001, 2)},
+                        {SecurityGroup::kSmeShare, MakeStockId(399005, 2)},
+                        {SecurityGroup::kChiNextShare, MakeStockId(399006, 2)}};
+  for (const Case& c : cases) {
+    const Security* share = service.GetUniverse().OfGroup(c.group).front();
+    Groups g = Read(service.Reply(DT_STOCK_ANALYSIS, AdviceRequest(share->id), kMorning));
+    ASSERT_TRUE(g.found) << share->id;
+    EXPECT_EQ(StockId(g.outer.GetInt32(300000042, 0)), c.index) << share->id;
+  }
+}
+
+TEST(AdviceReplyTest, AnUnlistedSecurityGetsNoGroups) {
+  MarketService service(20050104);
+  EXPECT_FALSE(Read(service.Reply(DT_STOCK_ANALYSIS, AdviceRequest(MakeStockId(999999, 1)), kMorning)).found);
+  EXPECT_FALSE(Read(service.Reply(DT_STOCK_ANALYSIS, KivNetPack(), kMorning)).found);
+}
+
+TEST(AdviceReplyTest, OneSeedAndClockGiveTheSameBytes) {
+  MarketService first(20050104), second(20050104);
+  std::string a, b;
+  second.Reply(DT_STOCK_ANALYSIS, AdviceRequest(MakeStockId(300001, 2)), kMorning);  // other work first
+  first.Reply(DT_STOCK_ANALYSIS, AdviceRequest(MakeStockId(600000, 1)), kMorning).GetAllPackData(a);
+  second.Reply(DT_STOCK_ANALYSIS, AdviceRequest(MakeStockId(600000, 1)), kMorning).GetAllPackData(b);
+  EXPECT_EQ(a, b);
+  EXPECT_GT(a.size(), 300u);
+}
+
+}  // namespace
+}  // namespace kiv::standin::advice_reply_test

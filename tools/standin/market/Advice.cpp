@@ -1,0 +1,314 @@
+#include "tools/standin/market/Advice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/sys/CodePage.h"
+#include "tools/standin/market/Hash.h"
+
+namespace kiv::standin {
+
+namespace {
+
+// Bands within which two figures count as level ("flat", "=").
+constexpr double kLongTrendBand = 0.003;
+constexpr double kMidTrendBand = 0.007;
+constexpr double kAuxBand = 0.01;
+constexpr double kTrendCrossBand = 0.015;
+constexpr double kVolumeCrossBand = 0.08;
+
+// Mean of field(bar) over the n bars ending `back` bars before the newest
+// (fewer when the series is shorter); 0 for none.
+template <class Field>
+double MeanOf(const std::vector<MarketBar>& bars, size_t n, size_t back, Field field) {
+  if (back >= bars.size()) return 0;
+  const size_t end = bars.size() - back;
+  const size_t begin = end > n ? end - n : 0;
+  double sum = 0;
+  for (size_t i = begin; i < end; ++i) sum += static_cast<double>(field(bars[i]));
+  return end > begin ? sum / static_cast<double>(end - begin) : 0;
+}
+
+double Ma(const std::vector<MarketBar>& bars, size_t n, size_t back = 0) {
+  return MeanOf(bars, n, back, [](const MarketBar& b) { return b.close; });
+}
+
+double Mav(const std::vector<MarketBar>& bars, size_t n, size_t back = 0) {
+  return MeanOf(bars, n, back, [](const MarketBar& b) { return b.volume; });
+}
+
+// 1 when a is above b by more than the band (relative to b), 2 when below
+// by more, 3 within it; 3 when b is 0.
+uint64_t Compare(double a, double b, double band) {
+  if (b <= 0) return 3;
+  const double change = a / b - 1;
+  return change > band ? 1 : change < -band ? 2 : 3;
+}
+
+uint64_t Flag(int bit) { return uint64_t{1} << bit; }
+
+double Rsi(const std::vector<MarketBar>& bars, size_t n) {
+  if (bars.size() < n + 1) return 50;
+  double gains = 0, losses = 0;
+  for (size_t i = bars.size() - n; i < bars.size(); ++i) {
+    const double change = static_cast<double>(bars[i].close) - bars[i - 1].close;
+    (change > 0 ? gains : losses) += std::fabs(change);
+  }
+  return gains + losses > 0 ? 100 * gains / (gains + losses) : 50;
+}
+
+// A crossing of a over b today: 2 up, 4 down, 3 above, 5 below (the
+// new-stock scale).
+uint64_t NewStockState(double aToday, double bToday, double aBefore, double bBefore) {
+  const bool above = aToday > bToday, wasAbove = aBefore > bBefore;
+  if (above) return wasAbove ? 3 : 2;
+  return wasAbove ? 4 : 5;
+}
+
+// The quantile of a score x 10000 on the standard normal scale (the
+// inverse of the mapping the finance model scores with).
+double QuantileOf(int32_t score) {
+  const double p = std::clamp(score / 1e6, 0.001, 0.999);
+  double low = -4, high = 4;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = (low + high) / 2;
+    (0.5 * std::erfc(-mid / std::sqrt(2.0)) < p ? low : high) = mid;
+  }
+  return (low + high) / 2;
+}
+
+int32_t Thousandths(double value) {
+  return static_cast<int32_t>(std::lround(std::clamp(value, -2.0e6, 2.0e6) * 1000));
+}
+
+// The six shown figures from the quantiles of profitability, growth and
+// valuation: gross margin %, net margin %, revenue growth %, profit growth
+// %, price to book, price to earnings.
+std::array<double, 6> FiguresOf(double zProfit, double zGrowth, double zValue) {
+  const double pb = std::clamp(2.5 * std::exp(-0.6 * zValue), 0.5, 12.0);
+  const double roe = std::max(0.01, 0.08 + 0.06 * zProfit);
+  return {std::clamp(28 + 12 * zProfit, 2.0, 85.0), std::clamp(8 + 6 * zProfit, -30.0, 45.0),
+          10 + 15 * zGrowth, 8 + 30 * zGrowth, pb, pb / roe};
+}
+
+int32_t AccountsOf(const Universe& universe, const Security& share, int32_t quarterEnd) {
+  const double u = UnitInterval(Hash(universe.Seed(), HashKind::kAdvice, share.id, uint64_t(quarterEnd)));
+  const double perAccount = 2000 + 18000 * u;
+  const double accounts = static_cast<double>(std::max<int64_t>(share.floatShares, 1)) / perAccount;
+  return static_cast<int32_t>(std::clamp(std::lround(accounts), 100L, 2000000000L));
+}
+
+int32_t PreviousQuarterEnd(int32_t quarterEnd) {
+  const int year = quarterEnd / 10000, month = quarterEnd / 100 % 100;
+  switch (month) {
+    case 3: return (year - 1) * 10000 + 1231;
+    case 6: return year * 10000 + 331;
+    case 9: return year * 10000 + 630;
+    default: return year * 10000 + 930;
+  }
+}
+
+}  // namespace
+
+uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing) {
+  if (bars.empty()) return 0;
+  const MarketBar& today = bars.back();
+  const size_t n = bars.size();
+  uint64_t code = 0;
+  code = WithAdviceField(code, kLongTrend, Compare(Ma(bars, 90), Ma(bars, 90, 5), kLongTrendBand));
+  code = WithAdviceField(code, kMidTrend, Compare(Ma(bars, 18), Ma(bars, 18, 3), kMidTrendBand));
+  code = WithAdviceField(code, kAuxRelation, Compare(today.close, Ma(bars, 18), kAuxBand));
+  code = WithAdviceField(code, kTrendCross, Compare(Ma(bars, 18), Ma(bars, 90), kTrendCrossBand));
+  code = WithAdviceField(code, kVolumeCross, Compare(Mav(bars, 6), Mav(bars, 36), kVolumeCrossBand));
+
+  if (n > 10) {
+    int64_t largest = 0;
+    for (size_t i = n - 10; i < n; ++i) largest = std::max(largest, bars[i].volume);
+    const double before = Mav(bars, 90, 10);
+    if (before > 0 && largest >= 2.5 * before) {
+      code |= Flag(today.close > bars[n - 11].close ? kMidVolumeChanceBit : kMidVolumeRiskBit);
+    }
+  }
+  if (n > 5) {
+    const double before = Mav(bars, 5, 1);
+    if (before > 0 && today.volume >= 2 * before) {
+      code |= Flag(today.close >= bars[n - 2].close ? kShortVolumeChanceBit : kShortVolumeRiskBit);
+    }
+  }
+  if (n > 1 && (today.low > bars[n - 2].high || today.high < bars[n - 2].low)) code |= Flag(kGapBit);
+  if (Rsi(bars, 14) > 80) code |= Flag(kOverboughtBit);
+  code = WithAdviceField(code, kIndustryStrength, static_cast<uint64_t>(industryStrength));
+
+  // Nibble 0: 1 buy point, 2 short, 3 sell point, 4 long.
+  static const uint64_t kShortOfNibble[16] = {0, 1, 4, 3, 2};
+  code = WithAdviceField(code, kShortSignal, kShortOfNibble[today.signal & 0xF]);
+  const uint32_t mid = (today.signal >> 8) & 0xF;
+  uint64_t midSignal = 0;
+  if (mid == 1) {
+    midSignal = 1;
+  } else if (mid == 3) {
+    midSignal = 5;
+  } else if (n >= 120) {
+    const double ma60 = Ma(bars, 60), ma120 = Ma(bars, 120), close = today.close;
+    if (ma60 > ma120) {
+      midSignal = close >= ma60 && close <= ma60 * 1.02 ? 2 : 3;
+    } else {
+      midSignal = close <= ma60 && close >= ma60 * 0.98 ? 4 : 6;
+    }
+  }
+  code = WithAdviceField(code, kMidSignal, midSignal);
+
+  if (newListing) {
+    const uint64_t shortState =
+        n <= 3 ? 1 : NewStockState(today.close, Ma(bars, 5), bars[n - 2].close, Ma(bars, 5, 1));
+    const uint64_t midState = n <= 5 ? 1 : NewStockState(Ma(bars, 5), Ma(bars, 10), Ma(bars, 5, 1), Ma(bars, 10, 1));
+    code = WithAdviceField(code, kNewStockShort, shortState);
+    code = WithAdviceField(code, kNewStockMid, midState);
+  }
+  return code;
+}
+
+uint32_t GradeCodeOf(const std::array<int32_t, kScoreCount>& scores) {
+  auto grade = [](int32_t score) {
+    const int64_t s = std::clamp<int64_t>(score, 0, 1000000);
+    return static_cast<uint32_t>(1 + std::min<int64_t>(5, (1000000 - s) * 6 / 1000001));
+  };
+  return grade(scores[0]) | grade(scores[2]) << 4 | grade(scores[3]) << 8;
+}
+
+AdviceModel::AdviceModel(const Universe& universe, PriceHistory& prices, IndexLevels& indices,
+                         FinanceModel& finance)
+    : universe_(universe), prices_(prices), indices_(indices), finance_(finance) {}
+
+StockId AdviceModel::MarketIndexOf(const Security& s) {
+  switch (s.group) {
+    case SecurityGroup::kShIndex:
+    case SecurityGroup::kSzIndex:
+      return s.id;
+    case SecurityGroup::kSmeShare:
+      return MakeStockId(399005, kMarketShenzhen);
+    case SecurityGroup::kChiNextShare:
+      return MakeStockId(399006, kMarketShenzhen);
+    default:
+      return StockMarket(s.id) == kMarketShenzhen ? MakeStockId(399001, kMarketShenzhen)
+                                                  : MakeStockId(1, kMarketShanghai);
+  }
+}
+
+StockId AdviceModel::IndustryOf(const Security& s) {
+  if (s.group == SecurityGroup::kIndustrySector) return s.id;
+  if (s.industry < 0 || IsSectorGroup(s.group) || IsIndexGroup(s.group)) return 0;
+  return MakeStockId(880001 + static_cast<uint32_t>(s.industry), kMarketFourthBoard);
+}
+
+std::vector<MarketBar> AdviceModel::DayBars(const Security& s, int64_t nowUtc) {
+  PriceHistory::DayBarShaper shaper;
+  if (indices_.Computes(s.id)) {
+    const StockId id = s.id;
+    IndexLevels* indices = &indices_;
+    shaper = [indices, id](int64_t day, int minutes, MarketBar& bar) { indices->ShapeDayBar(id, day, minutes, bar); };
+  }
+  return prices_.Bars(s.id, BarPeriod::kDay, nowUtc, kBarsUsed, shaper);
+}
+
+std::array<int, kIndustryCount> AdviceModel::IndustryStrengths(int64_t nowUtc) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = strengths_.find(nowUtc);
+    if (found != strengths_.end()) return found->second;
+  }
+  // Built outside the lock: a pure function of the clock.
+  std::array<double, kIndustryCount> returns{};
+  for (int i = 0; i < kIndustryCount; ++i) {
+    const std::vector<MarketBar> bars =
+        prices_.Bars(MakeStockId(880001 + static_cast<uint32_t>(i), kMarketFourthBoard), BarPeriod::kDay, nowUtc, 21);
+    returns[i] = bars.size() > 1 && bars.front().close > 0 ? double(bars.back().close) / bars.front().close - 1 : 0;
+  }
+  std::array<double, kIndustryCount> sorted = returns;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = (sorted[kIndustryCount / 2 - 1] + sorted[kIndustryCount / 2]) / 2;
+  std::array<int, kIndustryCount> strengths{};
+  for (int i = 0; i < kIndustryCount; ++i) strengths[i] = returns[i] >= median ? 1 : 2;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (strengths_.size() >= kKeptInstants) strengths_.clear();
+  return strengths_.emplace(nowUtc, strengths).first->second;
+}
+
+uint64_t AdviceModel::CodeOf(StockId id, int64_t nowUtc) {
+  const Security* s = universe_.Find(id);
+  if (s == nullptr) return 0;
+  const std::vector<MarketBar> bars = DayBars(*s, nowUtc);
+  if (bars.empty()) return 0;
+  int strength = 0;
+  const StockId industry = IndustryOf(*s);
+  if (industry != 0) strength = IndustryStrengths(nowUtc)[StockCode(industry) - 880001];
+  // Every series but a share's starts with the model, not with a listing.
+  const bool shareSeries = IsAShareGroup(s->group) || s->group == SecurityGroup::kShBShare ||
+                           s->group == SecurityGroup::kSzBShare;
+  const bool newListing = shareSeries && bars.size() <= kNewListingBars;
+  return AdviceCodeOfBars(bars, strength, newListing);
+}
+
+uint32_t AdviceModel::GradeOf(StockId share, int64_t nowUtc) {
+  const std::vector<QuarterReport> reports = finance_.Reports(share, nowUtc);
+  return reports.empty() ? 0 : GradeCodeOf(reports.back().scores);
+}
+
+AdviceFinance AdviceModel::FinanceOf(StockId share, int64_t nowUtc) {
+  AdviceFinance out{};
+  const std::vector<QuarterReport> reports = finance_.Reports(share, nowUtc);
+  if (reports.empty()) return out;
+  const QuarterReport& r = reports.back();
+  // The industry's averages and the market's medians, points x 1000, at
+  // least 1000 each.
+  int64_t composite = 0;
+  for (int k = 0; k < kScoreCount; ++k) {
+    out[k] = std::max(1000, r.sectorAverages[k] / 10);
+    composite += out[k];
+    out[5 + k] = 50000;
+  }
+  out[4] = static_cast<int32_t>(composite / kScoreCount);
+  out[9] = 50000;
+
+  const std::array<double, 6> own =
+      FiguresOf(QuantileOf(r.scores[0]), QuantileOf(r.scores[2]), QuantileOf(r.scores[3]));
+  const std::array<double, 6> industry = FiguresOf(
+      QuantileOf(r.sectorAverages[0]), QuantileOf(r.sectorAverages[2]), QuantileOf(r.sectorAverages[3]));
+  const std::array<double, 6> market = FiguresOf(0, 0, 0);
+  // Gross margin: share, market column, industry column (the fields' order).
+  out[10] = Thousandths(own[0]);
+  out[11] = Thousandths(market[0]);
+  out[12] = Thousandths(industry[0]);
+  // The others: share, industry column, market column.
+  for (int f = 1; f < 6; ++f) {
+    out[10 + 3 * f] = Thousandths(own[f]);
+    out[11 + 3 * f] = Thousandths(industry[f]);
+    out[12 + 3 * f] = Thousandths(market[f]);
+  }
+  // The share's own ratios as its report gives them (x 10000 there).
+  out[22] = r.pbX10000 / 10;
+  out[25] = r.peX10000 / 10;
+  return out;
+}
+
+ShareholderFigures AdviceModel::ShareholdersOf(StockId share, int64_t nowUtc) {
+  ShareholderFigures out;
+  const Security* s = universe_.Find(share);
+  const std::vector<QuarterReport> reports = finance_.Reports(share, nowUtc);
+  if (s == nullptr || reports.empty()) return out;
+  const int32_t quarter = reports.back().quarterEnd;
+  out.accounts = AccountsOf(universe_, *s, quarter);
+  out.averageShares = static_cast<int32_t>(std::min<int64_t>(s->floatShares / out.accounts, INT32_MAX));
+  const int32_t before = AccountsOf(universe_, *s, PreviousQuarterEnd(quarter));
+  const double change = 100.0 * (double(out.accounts) - before) / before;
+  char number[32];
+  std::snprintf(number, sizeof number, "%.2f%%", std::fabs(change));
+  out.changeText = Utf8ToGbk(change >= 0 ? u8"较上期增加" : u8"较上期减少") + number;
+  out.concentrationText = Utf8ToGbk(change < -2   ? u8"筹码趋于集中"
+                                    : change > 2 ? u8"筹码趋于分散"
+                                                 : u8"筹码变化不大");
+  return out;
+}
+
+}  // namespace kiv::standin
