@@ -166,7 +166,9 @@ TEST_F(ReportDocumentTest, TheServicePlanReadsBackAsItsExportLaysItOut) {
     EXPECT_EQ(cells[0][c]["text"], heads[c]);
     EXPECT_EQ(cells[0][c]["valign"], 1);
     for (const json& bold : cells[0][c]["bold"]) EXPECT_EQ(bold, true) << c;
-    if (c > 0) EXPECT_EQ(cells[0][c]["paragraphs"][0]["alignment"], 1) << c;
+    if (c > 0) {
+      EXPECT_EQ(cells[0][c]["paragraphs"][0]["alignment"], 1) << c;
+    }
   }
   EXPECT_EQ(cells[1][0]["text"], u8"目前上证指数处于强牛市");
   EXPECT_EQ(cells[1][0]["bold"], json::parse("[true]"));
