@@ -13,7 +13,7 @@ namespace {
 
 // Floats added, subtracted and multiplied lane by lane with the same IEEE
 // rounding as single floats (the compiler's vector extension): 4 lanes fill
-// an SSE register, 8 an AVX one.
+// an SSE register, 8 an AVX one, 16 an AVX-512 one.
 template <int L>
 struct LaneTypes {
   typedef float Floats __attribute__((vector_size(L * sizeof(float))));
@@ -25,7 +25,7 @@ struct LaneTypes {
 constexpr int kVectors = 8;
 // Vectors go to and from the helpers by reference only: an 8-lane vector by
 // value would pass differently with AVX than without, and the helpers are
-// compiled for both.
+// compiled for each width.
 
 template <class V>
 inline void LoadLanes(V& v, const float* p) {
@@ -86,6 +86,7 @@ template <int L, class Term, class Finish>
 void SumWindows(const float* x, const float* centre, int shift, int direction, int n, int first, int count,
                 float* out, Term term, Finish finish) {
   int i = SumBlocks<L>(x, centre, shift, direction, n, first, count, out, term, finish);
+  if (L > 8) i = SumBlocks<8>(x, centre, shift, direction, n, i, count, out, term, finish);
   if (L > 4) i = SumBlocks<4>(x, centre, shift, direction, n, i, count, out, term, finish);
   for (; i < count; ++i) {
     float sum = 0.0f;
@@ -150,8 +151,9 @@ struct MeanOfSum {
   }
 };
 
-// Which pass, on which lanes: every pass is compiled twice, for SSE (which
-// every x86-64 processor has) and for AVX2, chosen once by the processor.
+// Which pass, on which lanes: every pass is compiled three times, for SSE
+// (which every x86-64 processor has), for AVX2 and for AVX-512, chosen once
+// by the processor.
 enum class WindowPass { kForward, kBackward, kAbsolute, kSquared, kAverageForward, kAverageBackward, kMean };
 
 template <int L>
@@ -186,9 +188,20 @@ __attribute__((target("avx2"), flatten)) void RunWindowPassAvx2(WindowPass pass,
   RunWindowPass<8>(pass, x, centre, n, first, count, out);
 }
 
+// The same with AVX-512's 16 lanes. AVX-512 has fused multiply-add, which
+// the compiler would use for a multiplication followed by an addition
+// (the squared terms): contraction is switched off for this one function.
+__attribute__((target("avx512f"), optimize("fp-contract=off"), flatten)) void RunWindowPassAvx512(
+    WindowPass pass, const float* x, const float* centre, int n, int first, int count, float* out) {
+  RunWindowPass<16>(pass, x, centre, n, first, count, out);
+}
+
 void DispatchWindowPass(WindowPass pass, const float* x, const float* centre, int n, int first, int count, float* out) {
+  static const bool avx512 = __builtin_cpu_supports("avx512f");
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
+  if (avx512) {
+    RunWindowPassAvx512(pass, x, centre, n, first, count, out);
+  } else if (avx2) {
     RunWindowPassAvx2(pass, x, centre, n, first, count, out);
   } else {
     RunWindowPassSse(pass, x, centre, n, first, count, out);

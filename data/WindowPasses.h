@@ -7,8 +7,8 @@
 // summed afresh, in single precision, in the order its formula gives, so
 // each sum is bit for bit the one a plain loop over the window gives. Many
 // windows are summed side by side, one in each lane of a vector register
-// (64 at once with AVX2, 32 with SSE), which overlaps their additions
-// without changing any single sum. Highs and lows are exact: they come from
+// (128 at once with AVX-512, 64 with AVX2, 32 with SSE), which overlaps
+// their additions without changing any single sum. Highs and lows are exact: they come from
 // block-wise prefix and suffix extremes, three comparisons a bar whatever
 // the window.
 //

@@ -69,7 +69,7 @@ TEST(WindowPasses, EverySumIsThePlainLoopsBitForBit) {
 }
 
 TEST(WindowPasses, AveragesAreThePlainSumsDividedBitForBit) {
-  const int count = 300;  // blocks of 64 and of 32 windows, and single windows
+  const int count = 300;  // blocks of 128, 64 and 32 windows, and single windows
   std::vector<float> x = WindowValues(count);
   x[40] = std::nanf("");
   x[200] = INFINITY;
