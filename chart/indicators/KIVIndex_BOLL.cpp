@@ -1,6 +1,6 @@
 #include "chart/indicators/KIVIndex_BOLL.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -40,6 +40,64 @@ inline __m128d LoadTwoFloats(const float* p) {
 
 inline void StoreTwoFloats(float* p, __m128 v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v)); }
 
+// Finite of four doubles, as four floats; false for NaN as well.
+__attribute__((target("avx2"))) inline __m128 FiniteFourDoubles(__m256d v) {
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
+  const __m256d inRange = _mm256_cmp_pd(magnitude, _mm256_set1_pd(static_cast<double>(FLT_MAX)), _CMP_LE_OQ);
+  return _mm256_cvtpd_ps(_mm256_and_pd(v, inRange));
+}
+
+// The bands four bars at a time, where the processor has AVX2: the division
+// and the square root take most of the time, and one instruction does four
+// bars' worth, each the IEEE operation a single bar's would be. Returns the
+// first bar not done.
+__attribute__((target("avx2"))) int BandsFourAtATime(const float* middle, const float* squares, int first,
+                                                     int count, double divisor, double width, float* mid,
+                                                     float* upper, float* lower) {
+  const __m256d divisors = _mm256_set1_pd(divisor);
+  const __m256d widths = _mm256_set1_pd(width);
+  int i = first;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d sd = _mm256_sqrt_pd(_mm256_div_pd(_mm256_cvtps_pd(_mm_loadu_ps(squares + i)), divisors));
+    const __m256d centre = _mm256_cvtps_pd(_mm_loadu_ps(middle + i));
+    const __m256d band = _mm256_mul_pd(sd, widths);
+    _mm_storeu_ps(mid + i, FiniteFourDoubles(centre));
+    _mm_storeu_ps(upper + i, FiniteFourDoubles(_mm256_add_pd(centre, band)));
+    _mm_storeu_ps(lower + i, FiniteFourDoubles(_mm256_sub_pd(centre, band)));
+  }
+  return i;
+}
+
+// Finite of eight doubles, as eight floats; false for NaN as well. (The
+// masked forms here and below: the plain ones of this compiler's headers
+// start from an undefined register, which it warns of.)
+__attribute__((target("avx512f"))) inline __m256 FiniteEightDoubles(__m512d v) {
+  const __mmask8 inRange = _mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(static_cast<double>(FLT_MAX)), _CMP_LE_OQ);
+  return _mm512_maskz_cvtpd_ps(inRange, v);
+}
+
+// The same eight bars at a time, with AVX-512. AVX-512 has fused
+// multiply-add, which the compiler would make of the band's multiplication
+// and the addition after it: contraction is switched off here.
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) int BandsEightAtATime(
+    const float* middle, const float* squares, int first, int count, double divisor, double width, float* mid,
+    float* upper, float* lower) {
+  const __m512d divisors = _mm512_set1_pd(divisor);
+  const __m512d widths = _mm512_set1_pd(width);
+  const __mmask8 kAllLanes = 0xFF;
+  int i = first;
+  for (; i + 8 <= count; i += 8) {
+    const __m512d squareSum = _mm512_maskz_cvtps_pd(kAllLanes, _mm256_loadu_ps(squares + i));
+    const __m512d sd = _mm512_maskz_sqrt_pd(kAllLanes, _mm512_div_pd(squareSum, divisors));
+    const __m512d centre = _mm512_maskz_cvtps_pd(kAllLanes, _mm256_loadu_ps(middle + i));
+    const __m512d band = _mm512_mul_pd(sd, widths);
+    _mm256_storeu_ps(mid + i, FiniteEightDoubles(centre));
+    _mm256_storeu_ps(upper + i, FiniteEightDoubles(_mm512_add_pd(centre, band)));
+    _mm256_storeu_ps(lower + i, FiniteEightDoubles(_mm512_sub_pd(centre, band)));
+  }
+  return i;
+}
+
 }  // namespace
 
 void CKIVIndex_BOLL::ComputeBars(const KLineBar* bars, int count, int from) {
@@ -53,11 +111,19 @@ void CKIVIndex_BOLL::ComputeBars(const KLineBar* bars, int count, int from) {
   for (int i = first - n + 1; i < count; ++i) closes[i] = bars[i].close;
   kiv::AverageWindowsForward(closes.data(), n, first, count, middle.data());
   kiv::SumSquaredDeviations(closes.data(), middle.data(), n, first, count, squares.data());
-  // Two bars at a time: the division and the square root of both share one
-  // instruction each, the same IEEE operations as one bar's.
+  // Eight, four or two bars at a time, as wide as the processor goes: the
+  // division and the square root of them share one instruction each, the
+  // same IEEE operations as one bar's.
+  static const bool avx512 = __builtin_cpu_supports("avx512f");
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  int i = first;
+  if (avx512) {
+    i = BandsEightAtATime(middle.data(), squares.data(), i, count, n - 1, width, m_pData1, m_pData2, m_pData3);
+  } else if (avx2) {
+    i = BandsFourAtATime(middle.data(), squares.data(), i, count, n - 1, width, m_pData1, m_pData2, m_pData3);
+  }
   const __m128d divisor = _mm_set1_pd(n - 1);
   const __m128d widths = _mm_set1_pd(width);
-  int i = first;
   for (; i + 2 <= count; i += 2) {
     const __m128d sd = _mm_sqrt_pd(_mm_div_pd(LoadTwoFloats(&squares[i]), divisor));
     const __m128d mid = LoadTwoFloats(&middle[i]);
