@@ -23,6 +23,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/UiTypes.h"
 #include "res/AccountTemplates.h"
+#include "res/AdviceTemplates.h"
 #include "res/IntervalTemplate.h"
 #include "res/MASettingsTemplates.h"
 #include "res/ResourceTables.h"
@@ -200,8 +201,11 @@ void AddPageSkins(SkinTable* t) {
   t->AddBitmap(256, Button(70, 24, false, "取消"));
   t->AddBitmap(274, Button(80, 24, false, "导出Word"));
   t->AddBitmap(275, Button(80, 24, false, "导出报告"));
-  t->AddBitmap(325, Dialog(600, 36, 36, "", false));
-  t->AddBitmap(326, Dialog(1000, 36, 36, "", false));
+  // The advice reports' backgrounds, each the size of its dialog: the
+  // service plan's title band holds its export and close pictures, the
+  // proposal's its close picture.
+  t->AddBitmap(325, Dialog(600, 390, 36, "当前服务计划书", false));
+  t->AddBitmap(326, Dialog(978, 648, 22, "投资建议书", false));
 
   // Chart: caption buttons, enlarge / restore / toggle, signal marks.
   // The mark buttons (短线机会, 中线机会), in the same 65-pixel slots.
@@ -275,6 +279,7 @@ SkinTable* BuildDesk() {
   AddStockInputTemplate(t);
   AddMainDialogTemplate(t);
   AddIntervalTemplate(t);
+  AddAdviceTemplates(t);
 
   t->AddIcon(179, IconRecipe{0x10308A, RGB(255, 255, 255), "溪"});
   t->AddIcon(120, IconRecipe{0x10308A, RGB(255, 255, 255), "溪"});

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "advisory/reports/AnalysisallDlg.h"
+#include "advisory/reports/AnalysispersonDlg.h"
 #include "chart/dialogs/ChartMenuDialogMaker.h"
 #include "chart/view/KivDesk_Wnd_KLine.h"
 #include "data/CachePath.h"
@@ -30,6 +32,15 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     services.dialogs = chartDialogs.get();
     services.panes = panes.get();
     return std::make_unique<CKivDesk_Wnd_KLine>(resources, services);
+  };
+
+  // The advisory room: the 投顾 button's two reports, run modally by the
+  // mask: the service plan for an index, the investment proposal otherwise.
+  plugins.allAnalysis = [&globals](CWnd* parent) -> std::unique_ptr<AdviceDialog> {
+    return std::make_unique<CAnalysisallDlg>(globals.Net(), parent);
+  };
+  plugins.personAnalysis = [&globals](CWnd* parent) -> std::unique_ptr<AdviceDialog> {
+    return std::make_unique<CAnalysispersonDlg>(globals.Net(), globals.MapTG(), parent);
   };
 
   // The lists' room: the hidden stock-table loader and the pages it makes.

@@ -145,6 +145,7 @@ constexpr auto FW_NORMAL = 400;
 constexpr auto FW_MEDIUM = 500;
 constexpr auto FW_SEMIBOLD = 600;
 constexpr auto FW_BOLD = 700;
+constexpr auto FW_EXTRABOLD = 800;
 constexpr auto FW_HEAVY = 900;
 constexpr auto ANSI_CHARSET = 0;
 constexpr auto DEFAULT_CHARSET = 1;
@@ -154,6 +155,7 @@ constexpr auto CLIP_DEFAULT_PRECIS = 0;
 constexpr auto DEFAULT_QUALITY = 0;
 constexpr auto DEFAULT_PITCH = 0;
 constexpr auto FF_DONTCARE = 0;
+constexpr auto FF_SWISS = 0x20;
 constexpr auto FF_MODERN = 0x30;
 constexpr auto LF_FACESIZE = 32;
 

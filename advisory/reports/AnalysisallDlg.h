@@ -1,0 +1,94 @@
+// CAnalysisallDlg: the current service plan for client advisers, a modal
+// dialog (template 448, 600 x 400 pixels) over one index: its market state
+// ("目前上证指数处于强牛市", in red), the outlook (后市预测), the strategy
+// (投资策略) and the service plan (服务策略), composed by CResolve from the
+// index's AdviceCode that the advice reply (20000009) carries. The export
+// picture writes the same as a document ("当前服务计划书") and opens it.
+//
+// The stock view's 投顾 runs it for an index through the mask: SetStock,
+// then DoModal. The request goes out in OnInitDialog; the texts are empty
+// until the reply comes and are painted again then. Every lookup writes into
+// a text cleared for it, so a state code without a rule leaves that text
+// empty rather than showing an earlier one.
+//
+// Threads: OnPacket runs on the network service's I/O thread, bound to the
+// dialog's window (a reply after the dialog went is dropped); it writes the
+// texts under the dialog's lock and posts WM_KIV_PLAN_TEXTS, on which the
+// UI thread gives the state control its text. Everything else is UI thread.
+#pragma once
+
+#include <string>
+
+#include "net/KivNetPack.h"
+#include "net/KivRWLock.h"
+#include "net/NetService.h"
+#include "net/StockId.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/sys/ThreadSafety.h"
+#include "platform/ui/Dialog.h"
+#include "shell/plugins/ShellPlugins.h"
+
+class CAnalysisallDlg : public CDialog, public AdviceDialog {
+ public:
+  static constexpr COLORREF kBackground = 0x0C0C0C;
+  static constexpr COLORREF kLabelBackground = 0x323232;
+  static constexpr COLORREF kText = 0xCCCCCC;
+  static constexpr COLORREF kStateColour = 0x0000FF;
+  static constexpr COLORREF kSeparator = 0x555455;
+  static constexpr int kSeparatorRight = 1000;
+
+  explicit CAnalysisallDlg(CNetService& service, CWnd* parent = nullptr);
+  ~CAnalysisallDlg() override;
+
+  // ---- AdviceDialog ----
+  void SetStock(StockId stock) override { stock_ = stock; }
+  INT_PTR DoModal() override { return CDialog::DoModal(); }
+
+  // The advice reply (I/O thread): true for every type but a 20000009
+  // reply without its group.
+  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
+
+  // What the dialog holds and shows (any thread; copies under the lock).
+  struct Texts {
+    std::string state, longTrend, midTrend, trendCross, volumeCross, volumePrice;
+    std::string forecast, strategy, servicePlan;
+  };
+  Texts CurrentTexts() const;
+  // Writes the document of the texts shown and opens it; a box says so
+  // when nothing could open it (the file stays).
+  void ExportToWord();
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnPaint() override;
+  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
+  LRESULT OnNcHitTest(CPoint screenPoint) override;
+  void OnSysCommand(UINT id, LPARAM lParam) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  HCURSOR OnQueryDragIcon() override;
+  // WM_KIV_PLAN_TEXTS.
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // The band right of a label, between its separator lines.
+  CRect TextBand(UINT labelId) const;
+
+  CNetService& service_;
+  StockId stock_ = 0;
+  HICON icon_ = nullptr;
+  CBrush background_;
+  CBrush labelBackground_;
+  CBitmap titleTile_;   // required; its absence is a resource error
+  CBitmap backdrop_;    // the painted background
+  CBitmap closeFace_;
+  CBitmap exportFace_;
+  CFont labelFont_;
+  CFont stateFont_;
+  CFont textFont_;
+
+  mutable CKivRWLock lock_;
+  Texts texts_ KIV_GUARDED_BY(lock_);
+};
