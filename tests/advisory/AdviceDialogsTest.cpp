@@ -1,0 +1,199 @@
+// The two advice report dialogs headless against the stand-in's advice
+// reply: each shows what the resolver makes of the served codes, in its
+// places and colours; the proposal keeps the record in the advice table;
+// an export writes a new document and opens it once, or names the kept
+// file when nothing opens it; a reply without its groups leaves the texts
+// empty; without its title tile a dialog says so and ends cancelled.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "advisory/advice/Resolve.h"
+#include "advisory/export/ProposalDocument.h"
+#include "platform/sys/CodePage.h"
+#include "res/SkinTable.h"
+#include "tests/advisory/AdviceDialogsTestSupport.h"
+
+namespace kiv::test {
+namespace {
+
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kTextGrey = 0xCCCCCC;
+
+TEST_F(AdviceDialogTest, TheServicePlanShowsTheIndexsStateOutlookStrategyAndPlan) {
+  int64_t code = 0;
+  StockId index = 0;
+  ASSERT_TRUE(DecodeMarketAdvice(ServedReply(kShanghaiIndex), &code, &index));
+  EXPECT_EQ(index, kShanghaiIndex);
+  const CResolve resolve;
+  std::string state, forecast, strategy, plan;
+  ASSERT_TRUE(resolve.GetIndexState(state, static_cast<AdviceCode>(code), index));
+  resolve.GetMarketForecast(forecast, static_cast<AdviceCode>(code));
+  resolve.GetMarketStrategy(strategy, static_cast<AdviceCode>(code));
+  resolve.GetServicePlan(plan, static_cast<AdviceCode>(code));
+  ASSERT_EQ(state.rfind("目前上证指数处于", 0), 0u) << state;
+
+  CAnalysisallDlg dialog(service_);
+  dialog.SetStock(kShanghaiIndex);
+  CAnalysisallDlg::Texts shown;
+  std::unique_ptr<gdi::Surface> shot;
+  CRect stateRect, forecastLabel, forecastBand, window;
+  const INT_PTR result = RunModal(dialog, [&](ModalDriver& d) {
+    ASSERT_TRUE(d.WaitOnUi([&] { return dialog.m_hWnd && ItemText(dialog, kIdcPlanState) == state; }));
+    // The controls paint after the dialog's own paint, each in its turn.
+    ASSERT_TRUE(d.WaitOnUi([&] {
+      stateRect = ItemRect(dialog, kIdcPlanState);
+      forecastLabel = ItemRect(dialog, kIdcPlanForecastLabel);
+      dialog.GetWindowRect(&window);
+      forecastBand = CRect(forecastLabel.right, forecastLabel.top, window.right, forecastLabel.bottom);
+      shot = Screen().ComposeScreen();
+      return CountIn(shot, stateRect, kRed) > 30 &&
+             CountIn(shot, forecastLabel, CAnalysisallDlg::kLabelBackground) > forecastLabel.Width() * 10 &&
+             CountIn(shot, forecastBand, kTextGrey) > 50;
+    }));
+    d.OnUi([&] { shown = dialog.CurrentTexts(); });
+    // The close picture cancels it.
+    d.OnUi([&] { Screen().Click(ItemRect(dialog, kIdcPlanClose).CenterPoint()); });
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(shown.forecast, forecast);
+  EXPECT_EQ(shown.strategy, strategy);
+  EXPECT_EQ(shown.servicePlan, plan);
+  EXPECT_TRUE(shown.volumePrice == "量价同步" || shown.volumePrice == "量价背离") << shown.volumePrice;
+  const char* const longTrends[] = {"", "90日走多", "90日走空", "90日走平"};
+  EXPECT_EQ(shown.longTrend, longTrends[LongTrend(static_cast<AdviceCode>(code))]);
+
+  // A separator under each band.
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->PixelAt(window.right - 3, forecastLabel.bottom), CAnalysisallDlg::kSeparator);
+}
+
+TEST_F(AdviceDialogTest, TheProposalFillsItsFieldsFromTheRecordAndKeepsItInTheAdviceTable) {
+  TGRecord served{};
+  ASSERT_TRUE(DecodeAdviceRecord(ServedReply(kAdviceShare), &served));
+  const std::string header = ProposalHeader(served.name, 600000);
+  const CResolve resolve;
+  std::string forecast;
+  resolve.GetMarketForecast(forecast, static_cast<AdviceCode>(served.marketAdvice));
+  char grossMargin[32];
+  std::snprintf(grossMargin, sizeof grossMargin, "%.2f%%", served.industry.finance[10] / 1000.0);
+  char priceEarnings[32];
+  std::snprintf(priceEarnings, sizeof priceEarnings, "%.2f", served.industry.finance[25] / 1000.0);
+
+  CAnalysispersonDlg dialog(service_, table_);
+  dialog.SetStock(kAdviceShare);
+  std::unique_ptr<gdi::Surface> shot;
+  std::map<UINT, std::string> texts;
+  CRect marketBand;
+  RunModal(dialog, [&](ModalDriver& d) {
+    ASSERT_TRUE(d.WaitOnUi([&] { return dialog.m_hWnd && ItemText(dialog, kIdcProposalHeader) == header; }));
+    ASSERT_TRUE(d.WaitOnUi([&] {
+      CRect state = ItemRect(dialog, kIdcMarketStateLabel);
+      marketBand = CRect(state.right, state.top, state.right + 400, state.bottom);
+      shot = Screen().ComposeScreen();
+      return CountIn(shot, marketBand, kRed) > 20 && CountIn(shot, marketBand, kTextGrey) > 20;
+    }));
+    d.OnUi([&] {
+      for (UINT id : {kIdcMarketForecast, kIdcFinanceStock[0], kIdcFinanceStock[4], kIdcIndustryName, kIdcShortRisk,
+                      kIdcAccounts}) {
+        texts[id] = ItemText(dialog, id);
+      }
+      dialog.EndDialog(IDOK);
+    });
+  });
+  EXPECT_EQ(texts[kIdcMarketForecast], forecast);
+  EXPECT_EQ(texts[kIdcFinanceStock[0]], grossMargin) << "毛利率 in percent";
+  EXPECT_EQ(texts[kIdcFinanceStock[4]], priceEarnings) << "市盈率 without";
+  EXPECT_EQ(texts[kIdcIndustryName], served.industry.industryName);
+  EXPECT_EQ(texts[kIdcShortRisk], "连续二天收盘价跌破6日均价线、且6日均价线走空");
+  EXPECT_EQ(texts[kIdcAccounts], std::to_string(served.accounts));
+  EXPECT_EQ(dialog.Texts().header, header);
+  // The index state, its state name set apart in red.
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(EndsInStateName(dialog.Texts().indexState)) << dialog.Texts().indexState;
+
+  // The record stays in the advice table for the next opening.
+  ASSERT_TRUE(table_.IsOpen());
+  EXPECT_EQ(table_.GetCount(), 1u);
+  TGTableRecord stored{};
+  stored.key = served.stock;
+  stored.record = served;
+  const std::string file = ReadFileBytes(MapTablePath(kTGFile));
+  EXPECT_NE(file.find(std::string(reinterpret_cast<const char*>(&stored), sizeof stored)), std::string::npos);
+}
+
+TEST_F(AdviceDialogTest, AReplyWithoutItsGroupsLeavesBothDialogsEmpty) {
+  std::atomic<int> answered{0};
+  server_.SetReplyOverride(DT_STOCK_ANALYSIS, [&](const standin::LoggedRequest&) {
+    ++answered;
+    return KivNetPack();
+  });
+  CAnalysisallDlg plan(service_);
+  plan.SetStock(kShanghaiIndex);
+  RunModal(plan, [&](ModalDriver& d) {
+    ASSERT_TRUE(WaitUntil([&] { return answered.load() == 1; }));
+    ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd != nullptr; }));
+    d.OnUi([&] {
+      EXPECT_EQ(ItemText(plan, kIdcPlanState), "");
+      EXPECT_EQ(plan.CurrentTexts().forecast, "");
+      plan.EndDialog(IDOK);
+    });
+  });
+  CAnalysispersonDlg proposal(service_, table_);
+  proposal.SetStock(kAdviceShare);
+  RunModal(proposal, [&](ModalDriver& d) {
+    ASSERT_TRUE(WaitUntil([&] { return answered.load() == 2; }));
+    d.OnUi([&] {
+      EXPECT_EQ(ItemText(proposal, kIdcProposalHeader), "");
+      EXPECT_EQ(proposal.Texts().marketForecast, "");
+      proposal.EndDialog(IDOK);
+    });
+  });
+  EXPECT_EQ(table_.GetCount(), 0u);
+}
+
+TEST_F(AdviceDialogTest, AnExportWritesANewReportAndOpensItOnceOrNamesTheKeptFile) {
+  CAnalysisallDlg plan(service_);
+  plan.SetStock(kShanghaiIndex);
+  RunModal(plan, [&](ModalDriver& d) {
+    ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !ItemText(plan, kIdcPlanState).empty(); }));
+    d.OnUi([&] { Screen().Click(ItemRect(plan, kIdcPlanExport).CenterPoint()); });
+    ASSERT_TRUE(WaitUntil([&] { return Opened().size() == 1; }));
+    // Nothing opens the second: the box names the file, which stays.
+    d.OnUi([&] { SetShellOpenerForTesting({"/bin/false"}); });
+    d.OnUi([&] { plan.ExportToWord(); });
+    d.OnUi([&] { plan.EndDialog(IDOK); });
+  });
+  const std::vector<std::string> opened = Opened();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(opened[0]));
+  EXPECT_EQ(std::filesystem::path(opened[0]).parent_path(), scratch_.path() / "Data" / "Reports");
+  const std::vector<ui::MessageBoxRequest> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("请检查是否安装了Office!", 0), 0u) << boxes[0].text;
+  const std::string kept = GbkToUtf8(boxes[0].text.substr(boxes[0].text.find('\n') + 1));
+  EXPECT_NE(kept, opened[0]) << "a new file, never the first one again";
+  EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+TEST_F(AdviceDialogTest, WithoutTheTitleTileEachDialogSaysSoAndEndsCancelled) {
+  res::SkinTable bare;
+  for (UINT id : {kIddServicePlan, kIddProposal}) bare.AddDialogTemplate(id, *ui::FindDialogTemplate(id));
+  bare.AddBitmap(kIdbPlanBackground, {});  // anything but the tile
+  gdi::SetResourceTable(&bare);
+  CAnalysisallDlg plan(service_);
+  EXPECT_EQ(plan.DoModal(), IDCANCEL);
+  CAnalysispersonDlg proposal(service_, table_);
+  EXPECT_EQ(proposal.DoModal(), IDCANCEL);
+  gdi::SetResourceTable(nullptr);
+  const std::vector<ui::MessageBoxRequest> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const ui::MessageBoxRequest& box : boxes) {
+    EXPECT_EQ(box.text, "程序资源错误!");
+    EXPECT_EQ(box.caption, UiTheme().strMsgCaption);
+  }
+}
+
+}  // namespace
+}  // namespace kiv::test
