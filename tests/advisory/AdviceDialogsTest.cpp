@@ -11,6 +11,7 @@
 
 #include "advisory/advice/Resolve.h"
 #include "advisory/export/ProposalDocument.h"
+#include "net/FieldIds.h"
 #include "platform/sys/CodePage.h"
 #include "res/SkinTable.h"
 #include "tests/advisory/AdviceDialogsTestSupport.h"
@@ -192,6 +193,103 @@ TEST_F(AdviceDialogTest, WithoutTheTitleTileEachDialogSaysSoAndEndsCancelled) {
   for (const ui::MessageBoxRequest& box : boxes) {
     EXPECT_EQ(box.text, "程序资源错误!");
     EXPECT_EQ(box.caption, UiTheme().strMsgCaption);
+  }
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// A reply of the stand-in's shape with the given codes and values.
+KivNetPack AdvicePayload(StockId stock, int64_t stockCode, const std::function<void(KivNetPack&)>& more = {}) {
+  KivNetPack outer;
+  outer.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
+  outer.SetInt64(stockCode, FIELD_ADVICE_STOCK, 0);
+  if (more) more(outer);
+  KivNetPack inner;
+  inner.SetInt32(static_cast<int32_t>(MakeStockId(880003, 4)), FIELD_STOCK_ID, 0);
+  outer.SetPack(inner, GROUP_ADVICE_INDUSTRY, 0);
+  KivNetPack payload;
+  payload.SetPack(outer, GROUP_ADVICE, 0);
+  return payload;
+}
+
+// The service plan's words for codes the resolver finds no rule for, or
+// only some: a field of 0 leaves its word empty, a lookup without a rule
+// its text, and the volume-price word says 背离 unless the phrases say 同步.
+TEST_F(AdviceDialogTest, TheServicePlanLeavesWhatNoRuleCoversEmpty) {
+  struct Case {
+    const char* name;
+    AdviceCode code;
+    const char* midTrend;
+    const char* volumePrice;
+    bool stateFound;
+    bool forecastFound;
+  };
+  const AdviceCode mid2 = WithField(0, kMidSignalField, 2);
+  const Case cases[] = {
+      {"mid trend 0, mid signal 2", mid2 | MakeTrendCode(1, 0, 1, 1), "", "量价背离", false, false},
+      {"strong bull, volumes in step", WithField(MakeTrendCode(1, 1, 1, 1), kMidSignalField, 1), "18日走多", "量价同步",
+       true, true},
+      {"mid signal 2 adds no phrase", mid2 | MakeTrendCode(1, 2, 1, 1), "18日走空", "量价背离", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KivNetPack reply = AdvicePayload(kShanghaiIndex, static_cast<int64_t>(c.code));
+    server_.SetReplyOverride(DT_STOCK_ANALYSIS, [reply](const standin::LoggedRequest&) { return reply; });
+    CAnalysisallDlg plan(service_);
+    plan.SetStock(kShanghaiIndex);
+    CAnalysisallDlg::Texts shown;
+    RunModal(plan, [&](ModalDriver& d) {
+      ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !plan.CurrentTexts().volumePrice.empty(); }));
+      d.OnUi([&] {
+        shown = plan.CurrentTexts();
+        plan.EndDialog(IDOK);
+      });
+    });
+    EXPECT_EQ(shown.midTrend, c.midTrend);
+    EXPECT_EQ(shown.longTrend, "90日走多");
+    EXPECT_EQ(shown.volumePrice, c.volumePrice);
+    EXPECT_EQ(!shown.state.empty(), c.stateFound) << shown.state;
+    EXPECT_EQ(!shown.forecast.empty(), c.forecastFound) << shown.forecast;
+    EXPECT_EQ(!shown.strategy.empty(), c.forecastFound) << shown.strategy;
+  }
+}
+
+// Finance values in thousandths: 12345 is 12.35% in a rate's row and 12.35
+// in the two ratios'; a code of 1 shows as 000001 in the header, which
+// ends in a blank.
+TEST_F(AdviceDialogTest, TheProposalWritesFinanceValuesAndTheCodeAsTheReportShowsThem) {
+  const StockId stock = MakeStockId(1, kMarketShenzhen);
+  const KivNetPack reply = AdvicePayload(stock, 0, [](KivNetPack& outer) {
+    const std::string name("ABCD\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+    outer.SetText(name.data(), 16, FIELD_STOCK_NAME, 0);
+    for (int i = 0; i < kAdviceFinanceValues; ++i) outer.SetInt32(12345, kAdviceFinanceFields[i], 0);
+  });
+  server_.SetReplyOverride(DT_STOCK_ANALYSIS, [reply](const standin::LoggedRequest&) { return reply; });
+  CAnalysispersonDlg proposal(service_, table_);
+  proposal.SetStock(stock);
+  std::map<UINT, std::string> texts;
+  RunModal(proposal, [&](ModalDriver& d) {
+    ASSERT_TRUE(d.WaitOnUi([&] { return proposal.m_hWnd && !ItemText(proposal, kIdcProposalHeader).empty(); }));
+    d.OnUi([&] {
+      for (int row = 0; row < 6; ++row) {
+        for (UINT id : {kIdcFinanceStock[row], kIdcFinanceIndustry[row], kIdcFinanceMarket[row]}) {
+          texts[id] = ItemText(proposal, id);
+        }
+      }
+      texts[kIdcProposalHeader] = ItemText(proposal, kIdcProposalHeader);
+      proposal.EndDialog(IDOK);
+    });
+  });
+  EXPECT_EQ(texts[kIdcProposalHeader], "ABCD 000001 ");
+  for (int row = 0; row < 6; ++row) {
+    const char* expected = row < 4 ? "12.35%" : "12.35";
+    EXPECT_EQ(texts[kIdcFinanceStock[row]], expected) << row;
+    EXPECT_EQ(texts[kIdcFinanceIndustry[row]], expected) << row;
+    EXPECT_EQ(texts[kIdcFinanceMarket[row]], expected) << row;
   }
 }
 

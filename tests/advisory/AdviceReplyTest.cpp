@@ -264,7 +264,9 @@ TEST(AdviceRecord, CorruptRepliesGiveFalseOrASoundRecord) {
     const bool decoded = DecodeAdviceRecord(Arrived(c.payload), &record);
     EXPECT_EQ(decoded, c.decodes) << c.what;
     EXPECT_TRUE(SoundRecord(record)) << c.what;
-    if (!decoded) EXPECT_EQ(BytesOf(record), std::vector<unsigned char>(sizeof record, 0)) << c.what;
+    if (!decoded) {
+      EXPECT_EQ(BytesOf(record), std::vector<unsigned char>(sizeof record, 0)) << c.what;
+    }
     int64_t code = -1;
     StockId index = 99;
     const bool market = DecodeMarketAdvice(Arrived(c.payload), &code, &index);
