@@ -103,10 +103,10 @@ void TypeHeading(const ProposalTexts& texts, const std::tm& localDate, office::D
   document->SetAlignment(Alignment::kCenter);
   document->Font().bold = true;
   document->Font().sizePt = kReportTitleSizePt;
-  // The header's first characters: a stock name of four characters, never
-  // half of one.
-  const std::string name =
-      texts.header.substr(0, GbkPrefixLength(texts.header, kProposalTitleNameBytes));
+  // The stock's name, as much of it as four characters take and never half
+  // of one. (Taking the header's first bytes instead would put the start of
+  // the code after a shorter name: "万科A 00".)
+  const std::string name = texts.name.substr(0, GbkPrefixLength(texts.name, kProposalTitleNameBytes));
   document->TypeText(DateTitle(localDate) + " " + name + " " + kProposalTitleTail);
   document->TypeParagraph();
 

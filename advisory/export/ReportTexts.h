@@ -26,8 +26,8 @@ inline constexpr const char* kMarketStateNames[] = {"强牛市", "弱牛市", "�
                                                     "弱猴市", "强熊市", "弱熊市"};
 inline constexpr size_t kStateNameBytes = 6;
 
-// The proposal's heading holds the first characters of the header text
-// (a stock name of four characters), cut at this many bytes.
+// The proposal's heading holds the stock's name, cut at this many bytes
+// (four characters).
 inline constexpr size_t kProposalTitleNameBytes = 8;
 
 // Both reports' type and tables: headings bold at 15 points over body text

@@ -315,7 +315,7 @@ TEST_F(ReportDocumentTest, TheProposalReadsBackAsItsExportLaysItOut) {
   EXPECT_EQ(body[6]["text"], u8"\t\t\t\t\t请谨记投资有风险，风险且自负\t联系方式:______________");
 }
 
-TEST_F(ReportDocumentTest, TheHeadingKeepsWholeCharactersOfTheHeadersFirstEightBytes) {
+TEST_F(ReportDocumentTest, TheHeadingKeepsWholeCharactersOfTheNamesFirstEightBytes) {
   struct Case {
     const char* what;
     std::string name;
@@ -326,7 +326,7 @@ TEST_F(ReportDocumentTest, TheHeadingKeepsWholeCharactersOfTheHeadersFirstEightB
       {"a longer name is cut", "中国平安银行", "2024年5月6日 中国平安 投资建议书"},
       {"the ninth byte would be half a character", "ABC平安银行",
        "2024年5月6日 ABC平安 投资建议书"},
-      {"a short name takes the code's start", "万科A", "2024年5月6日 万科A 00 投资建议书"},
+      {"a shorter name stands alone", "万科A", "2024年5月6日 万科A 投资建议书"},
   };
   for (const Case& c : cases) {
     CWordOffice office;
