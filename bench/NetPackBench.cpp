@@ -1,12 +1,14 @@
 // Cost of the record-set codec on a reply of realistic shape: 10,000 rows of
 // 12 fields (16-, 32- and 64-bit integers, texts and a small nested pack).
 // The round trip (serialise, load in place, read every field of every row
-// through columns, as a reply handler does) is set against two anchors in
-// the same run, and the ratios printed:
+// through columns checked once for the loop, as a reply handler does) is
+// set against two anchors in the same run, and the ratios printed:
 //   - a plain copy of the same serialised bytes;
 //   - a hand-written reader that knows the reply's layout at compile time:
 //     it copies the same bytes and reads every field at its fixed offset,
 //     with no descriptors and no checks.
+// The same round trip reading through the getters by column, which check
+// column and row on every read, is printed against the copy as well.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -81,9 +83,61 @@ std::string SerialisedReply() {
 }
 
 // Reads every field of every row as a reply handler does: each field id is
-// resolved to a column once, then read row by row; the level inside each
-// row's nested pack is read where it lies.
+// resolved to a column once, the columns and their types are checked once
+// for the loop, then read row by row; the level inside each row's nested
+// pack is read where it lies. -1 when the reply's layout is not the one
+// the loop reads.
 int64_t ReadAll(KivNetPack& pack) {
+  const PackColumn stockId = pack.GetColumn(FIELD_STOCK_ID);
+  const PackColumn stockName = pack.GetColumn(FIELD_STOCK_NAME);
+  const PackColumn first16 = pack.GetColumn(kFieldFirst16);
+  const PackColumn second16 = pack.GetColumn(kFieldSecond16);
+  const PackColumn price = pack.GetColumn(kFieldPrice);
+  const PackColumn volume = pack.GetColumn(kFieldVolume);
+  const PackColumn amount = pack.GetColumn(kFieldAmount);
+  const PackColumn time = pack.GetColumn(kFieldTime);
+  const PackColumn value64 = pack.GetColumn(kFieldValue64);
+  const PackColumn sectorName = pack.GetColumn(kFieldSector);
+  const PackColumn selector = pack.GetColumn(FIELD_SELECTOR);
+  const PackNestedColumn levelVolume = pack.GetNestedColumn(kFieldLevels, kFieldVolume);
+  const PackRows rows = pack.CheckRows({{&stockId, PACK_TYPE_INT32},
+                                        {&stockName, PACK_TYPE_TEXT},
+                                        {&first16, PACK_TYPE_INT16},
+                                        {&second16, PACK_TYPE_INT16},
+                                        {&price, PACK_TYPE_INT32},
+                                        {&volume, PACK_TYPE_INT32},
+                                        {&amount, PACK_TYPE_INT32},
+                                        {&time, PACK_TYPE_INT64},
+                                        {&value64, PACK_TYPE_INT64},
+                                        {&sectorName, PACK_TYPE_TEXT},
+                                        {&selector, PACK_TYPE_INT16}},
+                                       {{&levelVolume, PACK_TYPE_INT32}});
+  if (rows.Count() != pack.GetRecordCount()) return -1;
+  int64_t sum = 0;
+  char text[kNameSize + 1];
+  for (uint32_t row = 0; row < rows.Count(); ++row) {
+    const unsigned char* cells = rows.Row(row);
+    sum += PackRows::Int32(stockId, cells);
+    PackRows::Text(text, sizeof text, stockName, cells);
+    sum += text[5];
+    sum += PackRows::Int16(first16, cells);
+    sum += PackRows::Int16(second16, cells);
+    sum += PackRows::Int32(price, cells);
+    sum += PackRows::Int32(volume, cells);
+    sum += PackRows::Int32(amount, cells);
+    sum += PackRows::Int64(time, cells);
+    sum += PackRows::Int64(value64, cells);
+    PackRows::Text(text, sizeof text, sectorName, cells);
+    sum += text[6];
+    sum += PackRows::UInt16(selector, cells);
+    sum += rows.NestedInt32(levelVolume, row, 1);
+  }
+  return sum;
+}
+
+// The same reads through the getters by column, each of which checks its
+// column and row: what a reader pays that does not check its loop once.
+int64_t ReadAllCheckingEachRead(KivNetPack& pack) {
   const PackColumn stockId = pack.GetColumn(FIELD_STOCK_ID);
   const PackColumn stockName = pack.GetColumn(FIELD_STOCK_NAME);
   const PackColumn first16 = pack.GetColumn(kFieldFirst16);
@@ -176,10 +230,12 @@ void BM_NetPackRoundTrip(benchmark::State& state) {
   const KivNetPack& reply = Reply();
   const std::string expected = SerialisedReply();
   {
-    // Both readers must read the same values, or the comparison means nothing.
+    // All readers must read the same values, or the comparison means nothing.
+    const int64_t fixed = ReadAllFixed(reinterpret_cast<const unsigned char*>(expected.data()));
     KivNetPack loaded(expected);
-    if (ReadAll(loaded) != ReadAllFixed(reinterpret_cast<const unsigned char*>(expected.data()))) {
-      state.SkipWithError("the column reader and the fixed-layout reader disagree");
+    KivNetPack checkingEach(expected);
+    if (ReadAll(loaded) != fixed || ReadAllCheckingEachRead(checkingEach) != fixed) {
+      state.SkipWithError("the column readers and the fixed-layout reader disagree");
       return;
     }
   }
@@ -193,6 +249,20 @@ void BM_NetPackRoundTrip(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(expected.size()));
 }
 BENCHMARK(BM_NetPackRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The round trip again, reading through the getters by column.
+void BM_NetPackRoundTripCheckingEachRead(benchmark::State& state) {
+  const KivNetPack& reply = Reply();
+  for (auto _ : state) {
+    std::string wire;
+    reply.GetAllPackData(wire);
+    KivNetPack loaded;
+    loaded.LoadFromString(std::move(wire));
+    benchmark::DoNotOptimize(ReadAllCheckingEachRead(loaded));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(SerialisedReply().size()));
+}
+BENCHMARK(BM_NetPackRoundTripCheckingEachRead)->Unit(benchmark::kMicrosecond);
 
 void BM_NetPackMemcpy(benchmark::State& state) {
   const std::string source = SerialisedReply();
@@ -224,5 +294,7 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("NetPack round trip / memcpy ratio", "BM_NetPackRoundTrip", "BM_NetPackMemcpy");
     reporter.PrintRatio("NetPack round trip / fixed-layout reader ratio", "BM_NetPackRoundTrip",
                         "BM_FixedLayoutRoundTrip");
+    reporter.PrintRatio("NetPack round trip checking each read / memcpy ratio",
+                        "BM_NetPackRoundTripCheckingEachRead", "BM_NetPackMemcpy");
   });
 }

@@ -653,6 +653,45 @@ int64_t KivNetPack::NestedInt64ById(const PackNestedColumn& column, int32_t row,
   return value;
 }
 
+namespace {
+
+// Whether a column of this field type may be read as the stated type.
+bool RowReaderTakes(uint32_t stated, uint32_t fieldType) {
+  if (stated == PACK_TYPE_INT64) return IsInt64Type(fieldType);
+  const bool hasReader = stated == PACK_TYPE_INT32 || stated == PACK_TYPE_INT16 || stated == PACK_TYPE_DOUBLE ||
+                         stated == PACK_TYPE_TEXT;
+  return hasReader && fieldType == stated;
+}
+
+}  // namespace
+
+PackRows KivNetPack::CheckRows(std::initializer_list<PackRowField> fields,
+                               std::initializer_list<PackNestedRowField> nestedFields) {
+  state_ = STATE_READ;
+  PackRows rows;
+  rows.pack_ = this;
+  if (view_ == 0) view_ = NewStamp();
+  for (const PackRowField& field : fields) {
+    // A column of these rows knows their count; no other column matches
+    // the view (stamps are never reused, and a missing field has none).
+    if (field.column->view_ != view_ || !RowReaderTakes(field.type, field.column->type_)) return rows;
+  }
+  for (const PackNestedRowField& field : nestedFields) {
+    // Resolved on a field of these rows; its inner field's type holds for
+    // every row whose nested pack has the same field list, the only rows
+    // read where they lie.
+    const PackNestedColumn& column = *field.column;
+    if (column.fieldCount_ == 0 || column.outer_.view_ != view_ || field.type != PACK_TYPE_INT32 ||
+        column.type_ != PACK_TYPE_INT32) {
+      return rows;
+    }
+  }
+  rows.rows_ = rows_;
+  rows.recordSize_ = recordSize_;
+  rows.count_ = recordCount_;
+  return rows;
+}
+
 double KivNetPack::GetDouble(const PackColumn& column, const int32_t& row) {
   const unsigned char* cell;
   if (ColumnCell(column, row, &cell)) {

@@ -39,7 +39,10 @@
 // type. For reading many rows, GetColumn resolves a field id once and the
 // getters that take the column skip the search (see PackColumn); for a
 // field inside every row's nested pack, GetNestedColumn reads it where it
-// lies, without loading each row's nested pack (see PackNestedColumn).
+// lies, without loading each row's nested pack (see PackNestedColumn). A
+// loop over every row that reads the same columns has CheckRows make the
+// column, row and type checks once for the loop and reads each cell
+// straight from its row (see PackRows).
 //
 // Who owns the bytes. A pack built by setters, copied from bytes (Load,
 // LoadFromString of a const string) or written to after loading keeps its
@@ -56,6 +59,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +123,7 @@ class PackColumn {
 
  private:
   friend class KivNetPack;
+  friend class PackRows;
   // The stamp of a column that matches no pack.
   static constexpr uint64_t kNoStamp = ~uint64_t{0};
 
@@ -149,6 +154,7 @@ class PackNestedColumn {
 
  private:
   friend class KivNetPack;
+  friend class PackRows;
   // Nested packs of more fields than this are read the long way.
   static constexpr uint32_t kMaxFields = 8;
 
@@ -172,6 +178,18 @@ class PackNestedColumn {
   uint32_t cellOffset_ = 0;          // from a nested pack's first byte to the field in its row 0
   uint32_t recordSize_ = 0;          // of the nested packs
   uint32_t recordCount_ = 0;
+};
+
+class PackRows;
+
+// A column a loop will read, and the type it reads it as (PackRows).
+struct PackRowField {
+  const PackColumn* column;
+  uint32_t type;
+};
+struct PackNestedRowField {
+  const PackNestedColumn* column;
+  uint32_t type;
 };
 
 class KivNetPack {
@@ -296,6 +314,13 @@ class KivNetPack {
   int32_t GetInt32(const PackNestedColumn& column, const int32_t& row, const int32_t& nestedRow);
   int64_t GetInt64(const PackNestedColumn& column, const int32_t& row, const int32_t& nestedRow);
 
+  // The checks of the getters by column, made once for a loop over every
+  // row that reads these columns, and these nested columns, as these types
+  // (see PackRows). Makes the pack read-only (state 3), as GetColumn does;
+  // sets no error.
+  PackRows CheckRows(std::initializer_list<PackRowField> fields,
+                     std::initializer_list<PackNestedRowField> nestedFields = {});
+
   // Setters: value first, then field id, then row. A missing field is
   // defined on row 0 (states 0 and 1 only); row = record count appends a
   // zeroed row (freezing the field list). Failures set the error text but
@@ -313,6 +338,7 @@ class KivNetPack {
   bool SetPack(const KivNetPack& sub, const int32_t& id, const int32_t& row);
 
  private:
+  friend class PackRows;
   // True, with the cell of (column, row), when the column belongs to this
   // pack's field list and the row exists; either way the pack is read
   // (state 3).
@@ -530,3 +556,86 @@ inline bool KivNetPack::GetPack(KivNetPack& out, const PackColumn& column, const
   }
   return PackByColumn(out, column, row);
 }
+
+// The rows of a pack for a loop that reads the same columns in every row,
+// with the checks the getters by column make on every read made once, for
+// all rows, by KivNetPack::CheckRows: that each column was taken from the
+// pack's current rows and found, and that its field has the type the loop
+// reads it as; for a nested column (PackNestedColumn), that it was
+// resolved on a field of these rows and the type of its inner field. The
+// loop then reads each cell where it lies, as a reader that knew the
+// layout would, and gets what the getters by column give:
+//
+//   const PackRows rows = pack.CheckRows({{&price, PACK_TYPE_INT32}, {&name, PACK_TYPE_TEXT}},
+//                                        {{&levelVolume, PACK_TYPE_INT32}});
+//   for (uint32_t row = 0; row < rows.Count(); ++row) {
+//     const unsigned char* cells = rows.Row(row);
+//     total += PackRows::Int32(price, cells);
+//     PackRows::Text(text, sizeof text, name, cells);
+//     volume += rows.NestedInt32(levelVolume, row, 0);
+//   }
+//
+// Count() is the record count when every column passed, else 0: a reply of
+// another layout, which the caller reads through the getters by column
+// (they report what is wrong). Everything the pack's bytes say about its
+// layout was checked when it loaded; the packs nested in a field, which
+// each row's own bytes describe, are still checked row by row
+// (NestedInt32).
+//
+// What the caller keeps true, as for an iterator: a reader is used only on a
+// column checked with the type it reads, on a row below Count(), and only
+// while the pack's rows stay where they were: nothing writes to, loads,
+// clears or assigns the pack, or destroys it, before the loop ends.
+class PackRows {
+ public:
+  // Rows the loop may read: every row, or none.
+  uint32_t Count() const { return count_; }
+  // The cells of a row below Count(), for the readers.
+  const unsigned char* Row(uint32_t row) const { return rows_ + static_cast<size_t>(row) * recordSize_; }
+
+  // A column checked as PACK_TYPE_INT32.
+  static int32_t Int32(const PackColumn& column, const unsigned char* cells) {
+    return static_cast<int32_t>(kiv::LoadLe32(cells + column.offset_));
+  }
+  // A column checked as PACK_TYPE_INT16: GetInt32's value, and GetUInt16's.
+  static int16_t Int16(const PackColumn& column, const unsigned char* cells) {
+    return static_cast<int16_t>(kiv::LoadLe16(cells + column.offset_));
+  }
+  static uint16_t UInt16(const PackColumn& column, const unsigned char* cells) {
+    return kiv::LoadLe16(cells + column.offset_);
+  }
+  // A column checked as PACK_TYPE_INT64 (which also takes PACK_TYPE_TIME64).
+  static int64_t Int64(const PackColumn& column, const unsigned char* cells) {
+    return static_cast<int64_t>(kiv::LoadLe64(cells + column.offset_));
+  }
+  // A column checked as PACK_TYPE_DOUBLE.
+  static double Double(const PackColumn& column, const unsigned char* cells) {
+    return kiv::LoadLeDouble(cells + column.offset_);
+  }
+  // A column checked as PACK_TYPE_TEXT: what GetText puts in a buffer of
+  // size >= 1 bytes.
+  static void Text(char* buffer, size_t size, const PackColumn& column, const unsigned char* cells) {
+    KivNetPack::CopyTextCell(buffer, size, cells + column.offset_, column.desc_.Size());
+  }
+  // A nested column checked as PACK_TYPE_INT32: what the pack's GetInt32
+  // of it gives, the error included. The row's nested pack is read where
+  // it lies when it has the layout the column was resolved on (its header
+  // and field list, checked here row by row), else the long way.
+  int32_t NestedInt32(const PackNestedColumn& column, uint32_t row, int32_t nestedRow) const {
+    if (row < count_ && static_cast<uint32_t>(nestedRow) < column.recordCount_) {
+      const unsigned char* cell = Row(row) + column.outer_.offset_;
+      if (column.LayoutMatches(cell)) {
+        const size_t at = column.cellOffset_ + static_cast<size_t>(static_cast<uint32_t>(nestedRow)) * column.recordSize_;
+        return static_cast<int32_t>(kiv::LoadLe32(cell + at));
+      }
+    }
+    return pack_->GetInt32(column, static_cast<int32_t>(row), nestedRow);
+  }
+
+ private:
+  friend class KivNetPack;
+  KivNetPack* pack_ = nullptr;
+  const unsigned char* rows_ = nullptr;
+  uint32_t recordSize_ = 0;
+  uint32_t count_ = 0;
+};

@@ -177,6 +177,68 @@ void RewriteRow(KivNetPack& source, KivNetPack& copy, int32_t row, size_t fieldL
   }
 }
 
+// A loop whose columns are checked once (PackRows) against the getters by
+// column on a twin: each field whose type has a row reader, on its first
+// `rows` rows, and the first field of a nested pack field's packs, errors
+// of the rows read the long way included.
+void CompareCheckedRows(const std::string& input, size_t fields, size_t rows) {
+  KivNetPack pack;
+  KivNetPack twin;
+  Check(pack.LoadFromString(std::string(input)) && twin.LoadFromString(input));
+  for (size_t i = 0; i < fields; ++i) {
+    const int32_t id = static_cast<int32_t>(pack.GetFields()[i].id);
+    const PackColumn column = pack.GetColumn(id);  // the first field with the id
+    const PackColumn twinColumn = twin.GetColumn(id);
+    const uint32_t type = column.Field().Type();
+    const bool hasReader = type == PACK_TYPE_INT32 || type == PACK_TYPE_INT16 || type == PACK_TYPE_INT64 ||
+                           type == PACK_TYPE_TIME64 || type == PACK_TYPE_DOUBLE || type == PACK_TYPE_TEXT;
+    const PackRows checked = pack.CheckRows({{&column, type == PACK_TYPE_TIME64 ? PACK_TYPE_INT64 : type}});
+    Check(checked.Count() == (hasReader ? pack.GetRecordCount() : 0));
+    for (uint32_t r = 0; r < checked.Count() && r < rows; ++r) {
+      const unsigned char* cells = checked.Row(r);
+      const int32_t row = static_cast<int32_t>(r);
+      if (type == PACK_TYPE_INT32) Check(PackRows::Int32(column, cells) == twin.GetInt32(twinColumn, row));
+      if (type == PACK_TYPE_INT16) {
+        Check(PackRows::Int16(column, cells) == twin.GetInt32(twinColumn, row));
+        Check(PackRows::UInt16(column, cells) == twin.GetUInt16(twinColumn, row));
+      }
+      if (type == PACK_TYPE_INT64 || type == PACK_TYPE_TIME64) {
+        Check(PackRows::Int64(column, cells) == twin.GetInt64(twinColumn, row));
+      }
+      if (type == PACK_TYPE_DOUBLE) {
+        const double a = PackRows::Double(column, cells), b = twin.GetDouble(twinColumn, row);
+        Check(std::memcmp(&a, &b, sizeof a) == 0);
+      }
+      if (type == PACK_TYPE_TEXT) {
+        char c[9], d[9];
+        std::memset(c, 'x', sizeof c);
+        PackRows::Text(c, sizeof c, column, cells);
+        Check(twin.GetText(d, sizeof d, twinColumn, row) && std::memcmp(c, d, sizeof c) == 0);
+      }
+    }
+    KivNetPack first;
+    if (type != PACK_TYPE_PACK || rows == 0 || !twin.GetPack(first, twinColumn, 0) || first.GetFieldCount() == 0) {
+      continue;
+    }
+    const int32_t innerId = static_cast<int32_t>(first.GetFields()[0].id);
+    KivNetPack viaRows;
+    KivNetPack viaGetter;
+    Check(viaRows.LoadFromString(std::string(input)) && viaGetter.LoadFromString(input));
+    const PackNestedColumn nested = viaRows.GetNestedColumn(id, innerId);
+    const PackNestedColumn getterNested = viaGetter.GetNestedColumn(id, innerId);
+    const PackRows nestedRows = viaRows.CheckRows({}, {{&nested, PACK_TYPE_INT32}});
+    Check(nestedRows.Count() == 0 || nestedRows.Count() == viaRows.GetRecordCount());
+    for (uint32_t r = 0; r < nestedRows.Count() && r < rows; ++r) {
+      for (int32_t nestedRow : {0, 1}) {
+        Check(nestedRows.NestedInt32(nested, r, nestedRow) ==
+              viaGetter.GetInt32(getterNested, static_cast<int32_t>(r), nestedRow));
+        Check(viaRows.GetErrorText() == viaGetter.GetErrorText());
+        Check(viaRows.GetErrorFlag() == viaGetter.GetErrorFlag());
+      }
+    }
+  }
+}
+
 void Exercise(const uint8_t* data, size_t size, int depth) {
   if (size > UINT32_MAX) return;
   const uint32_t length = static_cast<uint32_t>(size);
@@ -221,6 +283,7 @@ void Exercise(const uint8_t* data, size_t size, int depth) {
     CompareColumns(inPlace, twin, 0x7FFFFFFF, 0, inner);
     Check(Serialise(inPlace) == Serialise(pack));
   }
+  CompareCheckedRows(input, fields, rows);
   // Rows that do not exist fail cleanly.
   const int32_t past = static_cast<int32_t>(pack.GetRecordCount() > INT32_MAX ? INT32_MAX : pack.GetRecordCount());
   (void)pack.GetInt32(pack.GetFieldCount() > 0 ? static_cast<int32_t>(pack.GetFields()[0].id) : 0, past);

@@ -1143,6 +1143,220 @@ TEST(NetPackColumns, NestedColumnReadsWhatGetPackAndTheGetterWouldRead) {
 }
 
 // ---------------------------------------------------------------------------
+// Rows checked once for a loop
+
+// Rows of every type the row readers take, and a nested pack of two int32
+// fields in each row.
+std::string ReaderRows(int32_t rows) {
+  const std::string nested = Bytes().Header(8, 1, 2).Desc(6, 4, 1).Desc(6, 4, 2).U32(0).U32(0).str();
+  const uint32_t nestedSize = static_cast<uint32_t>(nested.size());
+  Bytes out;
+  out.Header(4 + 2 + 8 + 8 + 8 + 5 + nestedSize, static_cast<uint32_t>(rows), 7)
+      .Desc(6, 4, kInt32Id)
+      .Desc(7, 2, kInt16Id)
+      .Desc(4, 8, kInt64Id)
+      .Desc(5, 8, 5)
+      .Desc(3, 8, 3)
+      .Desc(2, 5, kTextId)
+      .Desc(1, nestedSize, kPackId);
+  for (int32_t r = 0; r < rows; ++r) {
+    out.U32(static_cast<uint32_t>(-100 * r))
+        .U16(static_cast<uint16_t>(-r))
+        .U64(static_cast<uint64_t>(r) << 40)
+        .U64(1700000000ull + static_cast<uint64_t>(r))
+        .F64(r + 0.5)
+        .Text(r % 2 ? std::string("ab\0cd", 5) : std::string("vwxyz"))
+        .Header(8, 1, 2)
+        .Desc(6, 4, 1)
+        .Desc(6, 4, 2)
+        .U32(static_cast<uint32_t>(r))
+        .U32(static_cast<uint32_t>(r * 7));
+  }
+  return out.str();
+}
+
+// Every row reader gives what the getter by column gives, in every row,
+// on rows loaded in place and on rows of the pack's own.
+TEST(NetPackRows, ReadWhatTheGettersByColumnRead) {
+  const int32_t count = 5;
+  const std::string bytes = ReaderRows(count);
+  for (bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "loaded in place" : "loaded by copy");
+    KivNetPack pack;
+    ASSERT_TRUE(inPlace ? pack.LoadFromString(std::string(bytes)) : pack.LoadFromString(bytes));
+    const PackColumn int32 = pack.GetColumn(kInt32Id);
+    const PackColumn int16 = pack.GetColumn(kInt16Id);
+    const PackColumn int64 = pack.GetColumn(kInt64Id);
+    const PackColumn time64 = pack.GetColumn(5);
+    const PackColumn real = pack.GetColumn(3);
+    const PackColumn text = pack.GetColumn(kTextId);
+    const PackNestedColumn second = pack.GetNestedColumn(kPackId, 2);
+    const PackRows rows = pack.CheckRows({{&int32, PACK_TYPE_INT32},
+                                          {&int16, PACK_TYPE_INT16},
+                                          {&int64, PACK_TYPE_INT64},
+                                          {&time64, PACK_TYPE_INT64},
+                                          {&real, PACK_TYPE_DOUBLE},
+                                          {&text, PACK_TYPE_TEXT}},
+                                         {{&second, PACK_TYPE_INT32}});
+    ASSERT_EQ(rows.Count(), static_cast<uint32_t>(count));
+    EXPECT_EQ(pack.GetState(), KivNetPack::STATE_READ);
+    for (uint32_t row = 0; row < rows.Count(); ++row) {
+      SCOPED_TRACE(row);
+      const int32_t r = static_cast<int32_t>(row);
+      const unsigned char* cells = rows.Row(row);
+      EXPECT_EQ(PackRows::Int32(int32, cells), pack.GetInt32(int32, r));
+      EXPECT_EQ(PackRows::Int16(int16, cells), pack.GetInt32(int16, r));
+      EXPECT_EQ(PackRows::UInt16(int16, cells), pack.GetUInt16(int16, r));
+      EXPECT_EQ(PackRows::Int64(int64, cells), pack.GetInt64(int64, r));
+      EXPECT_EQ(PackRows::Int64(time64, cells), pack.GetTime64(time64, r));
+      EXPECT_EQ(PackRows::Double(real, cells), pack.GetDouble(real, r));
+      for (int32_t size : {1, 3, 5, 9}) {
+        char byReader[12], byGetter[12];
+        std::memset(byReader, 'x', sizeof byReader);
+        std::memset(byGetter, 'x', sizeof byGetter);
+        PackRows::Text(byReader, static_cast<size_t>(size), text, cells);
+        EXPECT_TRUE(pack.GetText(byGetter, size, text, r));
+        EXPECT_EQ(std::string(byReader, sizeof byReader), std::string(byGetter, sizeof byGetter));
+      }
+      EXPECT_EQ(rows.NestedInt32(second, row, kRow0), r * 7);
+      EXPECT_EQ(rows.NestedInt32(second, row, kRow0), pack.GetInt32(second, r, kRow0));
+    }
+    EXPECT_EQ(pack.GetErrorFlag(), 0);
+  }
+}
+
+// The check passes only when every column was taken from these rows, was
+// found and is of the stated type; otherwise no row is to be read, and the
+// pack reports nothing (its getters will).
+TEST(NetPackRows, CountNoRowsUnlessEveryColumnHolds) {
+  const std::string bytes = ReaderRows(3);
+  KivNetPack other(bytes);
+  const PackColumn foreign = other.GetColumn(kInt32Id);
+  const PackNestedColumn foreignNested = other.GetNestedColumn(kPackId, 1);
+  KivNetPack reloaded(bytes);
+  const PackColumn beforeReload = reloaded.GetColumn(kInt32Id);
+  ASSERT_TRUE(reloaded.LoadFromString(bytes));
+  const PackColumn afterReload = reloaded.GetColumn(kInt32Id);
+  EXPECT_EQ(reloaded.CheckRows({{&beforeReload, PACK_TYPE_INT32}}).Count(), 0u);
+  EXPECT_EQ(reloaded.CheckRows({{&afterReload, PACK_TYPE_INT32}}).Count(), 3u);
+
+  KivNetPack pack(bytes);
+  const PackColumn int32 = pack.GetColumn(kInt32Id);
+  const PackColumn int16 = pack.GetColumn(kInt16Id);
+  const PackColumn int64 = pack.GetColumn(kInt64Id);
+  const PackColumn time64 = pack.GetColumn(5);
+  const PackColumn real = pack.GetColumn(3);
+  const PackColumn text = pack.GetColumn(kTextId);
+  const PackColumn nestedField = pack.GetColumn(kPackId);
+  const PackColumn absent = pack.GetColumn(kInt32Id + 1);
+  const PackNestedColumn nested = pack.GetNestedColumn(kPackId, 1);
+  const PackNestedColumn nestedAbsent = pack.GetNestedColumn(kPackId, 9);
+  const PackNestedColumn notNested = pack.GetNestedColumn(kInt32Id, 1);
+  struct Case {
+    const char* name;
+    PackRowField field;
+    uint32_t count;
+  } cases[] = {
+      {"int32 as int32", {&int32, PACK_TYPE_INT32}, 3},
+      {"int16 as int16", {&int16, PACK_TYPE_INT16}, 3},
+      {"int64 as int64", {&int64, PACK_TYPE_INT64}, 3},
+      {"time64 as int64", {&time64, PACK_TYPE_INT64}, 3},
+      {"double as double", {&real, PACK_TYPE_DOUBLE}, 3},
+      {"text as text", {&text, PACK_TYPE_TEXT}, 3},
+      {"int32 as int16", {&int32, PACK_TYPE_INT16}, 0},
+      {"int16 as int32", {&int16, PACK_TYPE_INT32}, 0},
+      {"int64 as int32", {&int64, PACK_TYPE_INT32}, 0},
+      {"time64 as time64", {&time64, PACK_TYPE_TIME64}, 0},
+      {"double as int64", {&real, PACK_TYPE_INT64}, 0},
+      {"text as int32", {&text, PACK_TYPE_INT32}, 0},
+      {"nested pack as pack", {&nestedField, PACK_TYPE_PACK}, 0},
+      {"absent field", {&absent, PACK_TYPE_INT32}, 0},
+      {"column of another pack", {&foreign, PACK_TYPE_INT32}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pack.CheckRows({{&int32, PACK_TYPE_INT32}, c.field}).Count(), c.count);
+  }
+  struct NestedCase {
+    const char* name;
+    PackNestedRowField field;
+    uint32_t count;
+  } nestedCases[] = {
+      {"nested int32 as int32", {&nested, PACK_TYPE_INT32}, 3},
+      {"nested int32 as int16", {&nested, PACK_TYPE_INT16}, 0},
+      {"absent nested field", {&nestedAbsent, PACK_TYPE_INT32}, 0},
+      {"field that is not nested", {&notNested, PACK_TYPE_INT32}, 0},
+      {"nested column of another pack", {&foreignNested, PACK_TYPE_INT32}, 0},
+  };
+  for (const NestedCase& c : nestedCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pack.CheckRows({{&int32, PACK_TYPE_INT32}}, {c.field}).Count(), c.count);
+  }
+  EXPECT_EQ(pack.GetErrorFlag(), 0);
+  EXPECT_EQ(pack.GetErrorText(), "");
+}
+
+// A row whose nested pack has another layout, or is damaged, is read the
+// long way and gives, with its error, what GetInt32 of the nested column
+// gives; the rows around it are still read where they lie.
+TEST(NetPackRows, NestedRowsOfAnotherLayoutReadTheLongWay) {
+  const std::string twoInts = Bytes().Header(8, 1, 2).Desc(6, 4, 1).Desc(6, 4, 2).U32(10).U32(20).str();
+  const std::string swapped = Bytes().Header(8, 1, 2).Desc(6, 4, 2).Desc(6, 4, 1).U32(30).U32(40).str();
+  const std::string wideField = Bytes().Header(8, 1, 2).Desc(4, 8, 1).Desc(2, 0, 2).U64(1ull << 40 | 7).str();
+  const std::string noField = Bytes().Header(8, 1, 2).Desc(6, 4, 3).Desc(6, 4, 2).U32(0).U32(0).str();
+  const std::string badType = Bytes().Header(8, 1, 2).Desc(6, 4, 1).Desc(9, 4, 2).U32(0).U32(0).str();
+  const std::string longCount = Bytes().Header(8, 2, 2).Desc(6, 4, 1).Desc(6, 4, 2).U32(0).U32(0).str();
+  struct Row {
+    const std::string* bytes;
+    int32_t field1;
+    const char* error;
+  } rows[] = {
+      {&twoInts, 10, ""},          {&swapped, 40, ""},
+      {&wideField, 7, ""},         {&noField, 0, "no Kiv type error"},
+      {&badType, 0, "data type error"},
+      {&longCount, 0, "load length error"},
+      {&twoInts, 10, ""},
+  };
+  const int32_t count = static_cast<int32_t>(sizeof rows / sizeof rows[0]);
+  const uint32_t size = static_cast<uint32_t>(twoInts.size());
+  Bytes table;
+  table.Header(size, static_cast<uint32_t>(count), 1).Desc(1, size, kPackId);
+  for (const Row& r : rows) {
+    ASSERT_EQ(r.bytes->size(), size);
+    table.Text(*r.bytes);
+  }
+  // Row after row against a twin read through the getter, whose errors
+  // stay, as any getter's, until the next error.
+  KivNetPack pack(table.str());
+  KivNetPack twin(table.str());
+  const PackNestedColumn column = pack.GetNestedColumn(kPackId, 1);
+  const PackNestedColumn twinColumn = twin.GetNestedColumn(kPackId, 1);
+  PackRows checked = pack.CheckRows({}, {{&column, PACK_TYPE_INT32}});
+  ASSERT_EQ(checked.Count(), static_cast<uint32_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(checked.NestedInt32(column, static_cast<uint32_t>(i), kRow0), rows[i].field1);
+    EXPECT_EQ(twin.GetInt32(twinColumn, i, kRow0), rows[i].field1);
+    if (*rows[i].error != '\0') {
+      EXPECT_EQ(pack.GetErrorText(), rows[i].error);
+    }
+    EXPECT_EQ(pack.GetErrorText(), twin.GetErrorText());
+    EXPECT_EQ(pack.GetErrorFlag(), twin.GetErrorFlag());
+  }
+  // Beyond the rows and the nested rows: the getter's own error.
+  ASSERT_TRUE(pack.LoadFromString(table.str()));
+  const PackNestedColumn again = pack.GetNestedColumn(kPackId, 1);
+  checked = pack.CheckRows({}, {{&again, PACK_TYPE_INT32}});
+  EXPECT_EQ(checked.NestedInt32(again, static_cast<uint32_t>(count), kRow0), 0);
+  EXPECT_EQ(pack.GetErrorText(), "index error");
+  ASSERT_TRUE(pack.LoadFromString(table.str()));
+  const PackNestedColumn third = pack.GetNestedColumn(kPackId, 1);
+  checked = pack.CheckRows({}, {{&third, PACK_TYPE_INT32}});
+  EXPECT_EQ(checked.NestedInt32(third, 0, kRow1), 0);
+  EXPECT_EQ(pack.GetErrorText(), "index error");
+}
+
+// ---------------------------------------------------------------------------
 // RequestHeader
 
 TEST(RequestHeader, EncodesLittleEndianFieldByField) {
