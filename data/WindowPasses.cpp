@@ -11,6 +11,19 @@ namespace kiv {
 
 namespace {
 
+// GCC fuses a multiplication and an addition after it into one rounding
+// wherever the target has the instruction (AVX-512 has), even across
+// statements: switched off for the functions that use it. Clang fuses only
+// inside one expression, which they never write, and knows no such switch.
+#ifndef KIV_NO_FP_CONTRACT
+#if defined(__clang__)
+#define KIV_NO_FP_CONTRACT
+#else
+#define KIV_NO_FP_CONTRACT optimize("fp-contract=off")
+#endif
+#endif
+
+
 // Floats added, subtracted and multiplied lane by lane with the same IEEE
 // rounding as single floats (the compiler's vector extension): 4 lanes fill
 // an SSE register, 8 an AVX one, 16 an AVX-512 one.
@@ -191,7 +204,7 @@ __attribute__((target("avx2"), flatten)) void RunWindowPassAvx2(WindowPass pass,
 // The same with AVX-512's 16 lanes. AVX-512 has fused multiply-add, which
 // the compiler would use for a multiplication followed by an addition
 // (the squared terms): contraction is switched off for this one function.
-__attribute__((target("avx512f"), optimize("fp-contract=off"), flatten)) void RunWindowPassAvx512(
+__attribute__((target("avx512f"), KIV_NO_FP_CONTRACT, flatten)) void RunWindowPassAvx512(
     WindowPass pass, const float* x, const float* centre, int n, int first, int count, float* out) {
   RunWindowPass<16>(pass, x, centre, n, first, count, out);
 }

@@ -16,6 +16,18 @@
 
 using kiv::kIndexLineColors;
 
+// GCC fuses a multiplication and an addition after it into one rounding
+// wherever the target has the instruction (AVX-512 has), even across
+// statements: switched off for the functions that use it. Clang fuses only
+// inside one expression, which they never write, and knows no such switch.
+#ifndef KIV_NO_FP_CONTRACT
+#if defined(__clang__)
+#define KIV_NO_FP_CONTRACT
+#else
+#define KIV_NO_FP_CONTRACT optimize("fp-contract=off")
+#endif
+#endif
+
 CKIVIndex_BOLL::CKIVIndex_BOLL(BOOL crosshair, CWnd* owner) : CKIVIndex_Base(crosshair, owner) {
   m_nParam1 = 26;
   m_nParam2 = 2;
@@ -79,7 +91,7 @@ __attribute__((target("avx512f"))) inline __m256 FiniteEightDoubles(__m512d v) {
 // The same eight bars at a time, with AVX-512. AVX-512 has fused
 // multiply-add, which the compiler would make of the band's multiplication
 // and the addition after it: contraction is switched off here.
-__attribute__((target("avx512f"), optimize("fp-contract=off"))) int BandsEightAtATime(
+__attribute__((target("avx512f"), KIV_NO_FP_CONTRACT)) int BandsEightAtATime(
     const float* middle, const float* squares, int first, int count, double divisor, double width, float* mid,
     float* upper, float* lower) {
   const __m512d divisors = _mm512_set1_pd(divisor);
