@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "bench/RatioReporter.h"
 #include "platform/gdi/Surface.h"
@@ -34,13 +35,12 @@ struct StripScene {
     skin.LoadBitmap(kIdbTabNormal);
     height = skin.GetSize().cy;
     skinDc.CreateCompatibleDC(nullptr);
-    oldSkin = skinDc.SelectObject(&skin);
+    skinSelected.emplace(skinDc, &skin);
     canvas.Rebuild(kStripWidth, height);
   }
-  ~StripScene() { skinDc.SelectObject(oldSkin); }
   CBitmap skin;
   CDC skinDc;
-  CBitmap* oldSkin = nullptr;
+  std::optional<kiv::gdi::ScopedSelect> skinSelected;  // after skinDc: selected out before it goes
   kiv::gdi::KeptCanvas canvas;
   int height = 0;
 };

@@ -169,6 +169,8 @@ bool CKivListCtrl::LoadArrow(ArrowImage& image, UINT id, bool useHeight) {
   image.bitmap.GetBitmap(&info);
   image.size = CSize(info.bmWidth, info.bmHeight);
   image.dc.CreateCompatibleDC(nullptr);
+  // Selected by hand, not by a ScopedSelect: the arrow stays selected in its
+  // DC from loading to ReleaseArrow, as the source every paint copies from.
   image.previous = image.dc.SelectObject(&image.bitmap);
   image.loaded = true;
   if (arrow_ < 1) arrow_ = useHeight ? info.bmHeight : info.bmWidth;

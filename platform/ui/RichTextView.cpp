@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/gdi/Canvas.h"
 #include "platform/sys/GbkText.h"
 
 namespace {
@@ -107,7 +108,8 @@ void CRichTextView::Layout() {
   lines_.clear();
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
-  CFont* original = dc.GetCurrentFont();
+  // Each run selects its own font; the DC's own comes back when the layout is done.
+  kiv::gdi::ScopedSelect measuring(dc, dc.GetCurrentFont());
   Line line;
   int x = 0;
   auto finishLine = [&](int fallbackHeight, int fallbackAscent) {
@@ -155,7 +157,6 @@ void CRichTextView::Layout() {
     }
   }
   if (!line.fragments.empty()) finishLine(tm.tmHeight, tm.tmAscent);
-  dc.SelectObject(original);
   int y = kTextMargin;
   for (auto& l : lines_) {
     l.top = y;

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/GdiData.h"
+
 BOOL CStatic::Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("STATIC", text, style | WS_CHILD, rect, parent, id);
 }
@@ -56,14 +59,17 @@ void CStatic::OnPaint() {
     if (!::GetObject(bitmap_, sizeof(info), &info)) return;
     CDC mem;
     mem.CreateCompatibleDC(&dc);
-    HGDIOBJ old = ::SelectObject(mem.GetSafeHdc(), bitmap_);
+    // The control shows the handle it was given and does not own it: a
+    // wrapper sharing the bitmap's data leaves the handle table alone.
+    CBitmap shown;
+    shown.SetData(kiv::gdi::SharedFromHandle(bitmap_));
+    kiv::gdi::ScopedSelect select(mem, &shown);
     int x = 0, y = 0;
     if (style & SS_CENTERIMAGE) {
       x = (client.Width() - info.bmWidth) / 2;
       y = (client.Height() - info.bmHeight) / 2;
     }
     dc.BitBlt(x, y, info.bmWidth, info.bmHeight, &mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem.GetSafeHdc(), old);
     return;
   }
   std::string text;

@@ -7,6 +7,10 @@ PPToolTipDcCanvas::~PPToolTipDcCanvas() { RestoreFont(); }
 void PPToolTipDcCanvas::SelectFont(const LOGFONT& font) {
   auto made = std::make_unique<CFont>();
   if (!made->CreateFontIndirect(&font)) return;
+  // Selected by hand, not by a ScopedSelect: the selection outlives this
+  // call (the markup pass selects and restores through two calls of the
+  // interface), and RestoreFont must bring back the font from before the
+  // first of several SelectFont calls.
   CFont* previous = dc_.SelectObject(made.get());
   if (!fontSelected_) {
     previousFont_ = previous;
