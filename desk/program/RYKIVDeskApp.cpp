@@ -55,26 +55,7 @@ BOOL CRYKIVDeskApp::InitInstance() {
   // refused, and the second ends after a brief wait for the lock, or runs
   // in place of a first that was ending.
   kiv::SingleInstance instance(kInstanceName);
-  switch (instance.Acquire()) {
-    case kiv::SingleInstance::Role::kSecond:
-      switch (kiv::StartBesideAnotherCopy(instance, kInstanceName, std::string(), kTakeOverWaitMs)) {
-        case kiv::SecondStartOutcome::kTookOver:
-          break;
-        case kiv::SecondStartOutcome::kRefused:
-          std::fprintf(stderr, "%s\n", kiv::kSecondStartRefusedText);
-          ended_ = Ending::kSecondStartRefused;
-          return FALSE;
-        case kiv::SecondStartOutcome::kRaisedTheFirst:
-          ended_ = Ending::kSecondStart;
-          return FALSE;
-      }
-      break;
-    case kiv::SingleInstance::Role::kFailed:
-      KivTrace("single instance unavailable: running without it\n");
-      break;
-    case kiv::SingleInstance::Role::kFirst:
-      break;
-  }
+  if (!TakeSingleInstance(instance)) return FALSE;
 
   // TERM and INT (the updater ending the program, a Ctrl+C) close the
   // window that shows, as its close button does, so that the exit steps
@@ -112,32 +93,7 @@ BOOL CRYKIVDeskApp::InitInstance() {
     ended_ = Ending::kLoginEnded;
     return FALSE;
   }
-  // The user's configuration store, with the login record in it (the
-  // password only when the user asked for it to be remembered).
-  CCongfig& config = globals.Config();
-  const kiv::UserStoreOpening store = kiv::OpenUserStore(config, CurrentFolder(), login->m_strLoginName,
-                                               login->m_strPassword, login->SavesPassword() != FALSE);
-
-  // The stored market-data servers, current first, on the configured port.
-  CNetService& net = globals.Net();
-  kiv::HandStoredServers(config, GetServerConfig().marketPort,
-                    [&net](const std::string& host, uint16_t port, const std::string& label) {
-                      return net.AddServer(host, port, label);
-                    });
-
-  // The theme: written once, before the main dialog, then only read.
-  globals.Stocks().Clear();
-  WriteUiTheme();
-  // Told once, with the theme's caption: the settings this run starts
-  // from are the defaults.
-  if (store.tellUser) AfxMessageBox(kiv::kUserSettingsResetText, MB_OK);
-
-  // The windows of the rooms above the shell, which only the program sees.
-  kiv::RegisterRoomMakers(GetShellPlugins(), globals);
-
-  // The tray: icons on the screen, their callbacks posted to their windows.
-  kiv::SetTrayMessageSink(PostTrayMessage);
-  kiv::ui::ShowTrayIconsOnScreen();
+  OpenUserSession(globals, *login);
 
   DeskEnvironment environment;
   environment.globals = &globals;
@@ -166,4 +122,57 @@ BOOL CRYKIVDeskApp::InitInstance() {
   SetDeskEnvironment(DeskEnvironment());
   SetUiScale(nullptr);
   return FALSE;
+}
+
+bool CRYKIVDeskApp::TakeSingleInstance(kiv::SingleInstance& instance) {
+  switch (instance.Acquire()) {
+    case kiv::SingleInstance::Role::kSecond:
+      switch (kiv::StartBesideAnotherCopy(instance, kInstanceName, std::string(), kTakeOverWaitMs)) {
+        case kiv::SecondStartOutcome::kTookOver:
+          break;
+        case kiv::SecondStartOutcome::kRefused:
+          std::fprintf(stderr, "%s\n", kiv::kSecondStartRefusedText);
+          ended_ = Ending::kSecondStartRefused;
+          return false;
+        case kiv::SecondStartOutcome::kRaisedTheFirst:
+          ended_ = Ending::kSecondStart;
+          return false;
+      }
+      break;
+    case kiv::SingleInstance::Role::kFailed:
+      KivTrace("single instance unavailable: running without it\n");
+      break;
+    case kiv::SingleInstance::Role::kFirst:
+      break;
+  }
+  return true;
+}
+
+void CRYKIVDeskApp::OpenUserSession(kiv::KivGlobalObjects& globals, const CKiv_Dlg_Login& login) {
+  // The user's configuration store, with the login record in it (the
+  // password only when the user asked for it to be remembered).
+  CCongfig& config = globals.Config();
+  const kiv::UserStoreOpening store = kiv::OpenUserStore(config, CurrentFolder(), login.m_strLoginName,
+                                               login.m_strPassword, login.SavesPassword() != FALSE);
+
+  // The stored market-data servers, current first, on the configured port.
+  CNetService& net = globals.Net();
+  kiv::HandStoredServers(config, GetServerConfig().marketPort,
+                    [&net](const std::string& host, uint16_t port, const std::string& label) {
+                      return net.AddServer(host, port, label);
+                    });
+
+  // The theme: written once, before the main dialog, then only read.
+  globals.Stocks().Clear();
+  WriteUiTheme();
+  // Told once, with the theme's caption: the settings this run starts
+  // from are the defaults.
+  if (store.tellUser) AfxMessageBox(kiv::kUserSettingsResetText, MB_OK);
+
+  // The windows of the rooms above the shell, which only the program sees.
+  kiv::RegisterRoomMakers(GetShellPlugins(), globals);
+
+  // The tray: icons on the screen, their callbacks posted to their windows.
+  kiv::SetTrayMessageSink(PostTrayMessage);
+  kiv::ui::ShowTrayIconsOnScreen();
 }

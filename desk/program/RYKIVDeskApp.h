@@ -23,6 +23,12 @@
 
 #include "platform/sys/WinTypes.h"
 
+class CKiv_Dlg_Login;
+namespace kiv {
+class KivGlobalObjects;
+class SingleInstance;
+}  // namespace kiv
+
 class CRYKIVDeskApp {
  public:
   // The single-instance name: the lock and socket a second start finds.
@@ -49,6 +55,15 @@ class CRYKIVDeskApp {
   static constexpr DWORD kTakeOverWaitMs = 5000;
 
  private:
+  // One running copy per user: false when this start ends here (ended_
+  // says why), true when it runs (first, in place of a first that was
+  // ending, or without the lock when there is none to take).
+  bool TakeSingleInstance(kiv::SingleInstance& instance);
+  // After an accepted login: the user's configuration store, the stored
+  // servers handed to the network service, the theme, the rooms' windows
+  // and the tray, in that order.
+  void OpenUserSession(kiv::KivGlobalObjects& globals, const CKiv_Dlg_Login& login);
+
   Ending ended_ = Ending::kNotRun;
   bool workersOutlived_ = false;
 };

@@ -189,6 +189,12 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
                         std::vector<int>& scratch, int lo, int hi);
   int StepSelection(int direction);
   int StorageRowAtLine(int line) KIV_REQUIRES_SHARED(rowLock_);
+  // A press, offered to the grid's parts in turn: each is true when the
+  // press was on it (and handled there), and the row takes what is left.
+  bool PressVerticalBar(const CRect& client, CPoint point);
+  bool PressHorizontalBar(const CRect& client, CPoint point);
+  bool PressHeader(const CRect& client, CPoint point);
+  void PressRow(const CRect& client, CPoint point);
 
   int Extent(const CRect& client) const;
   int VerticalOffset(const CRect& client) const;

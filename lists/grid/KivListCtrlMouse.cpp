@@ -31,119 +31,129 @@ void CKivListCtrl::OnLButtonDown(UINT flags, CPoint point) {
   GetClientRect(&client);
   vDrag_ = false;
   hDrag_ = false;
-  bool done = false;
-
-  if (vBar_) {
-    const CRect bar = VerticalBarRect(client);
-    vBarRect_ = bar;
-    if (UpArrowRect(client).PtInRect(point)) {
-      ScrollVertically(-RowStep(client));
-      pressedArrow_ = 1;
-      SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
-      Redraw();
-      done = true;
-    } else if (DownArrowRect(client).PtInRect(point)) {
-      ScrollVertically(RowStep(client));
-      pressedArrow_ = 2;
-      SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
-      Redraw();
-      done = true;
-    } else if (bar.PtInRect(point)) {
-      const int thumbTop =
-          static_cast<int>((bar.bottom - arrow_ - vThumb_ - (bar.top + arrow_)) * vPos_ / 100.0f + bar.top + arrow_);
-      if (point.y >= thumbTop && point.y < thumbTop + vThumb_) {
-        vDrag_ = true;
-        press_ = point;
-      } else {
-        int rows;
-        {
-          ScopedSpinReadLock read(&rowLock_);
-          rows = store_.Rows();
-        }
-        if (rows > 0 && rowH_ > 0) {
-          const float page = static_cast<float>(bar.Height() / rowH_) * 100.0f / static_cast<float>(rows);
-          ScrollVertically(point.y < thumbTop ? -page : page);
-        }
-        Redraw();
-      }
-      done = true;
-    }
-  }
-
-  if (!done && hBar_) {
-    const CRect bar = HorizontalBarRect(client);
-    if (LeftArrowRect(client).PtInRect(point)) {
-      ScrollHorizontally(-ColumnStep());
-      pressedArrow_ = 3;
-      SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
-      Redraw();
-      done = true;
-    } else if (RightArrowRect(client).PtInRect(point)) {
-      ScrollHorizontally(ColumnStep());
-      pressedArrow_ = 4;
-      SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
-      Redraw();
-      done = true;
-    } else if (bar.PtInRect(point)) {
-      const int thumbLeft = static_cast<int>((bar.right - hThumb_ - bar.left) * hPos_ / 100.0f + bar.left);
-      const int span = bar.Width() - hThumb_;
-      if (point.x >= thumbLeft && point.x < thumbLeft + hThumb_) {
-        hDrag_ = true;
-        press_ = point;
-      } else if (span > 0) {
-        const int edge = point.x < thumbLeft ? thumbLeft - hThumb_ : thumbLeft + hThumb_;
-        hPos_ = static_cast<float>(edge - client.left) * 100.0f / static_cast<float>(span);
-        ClampPositions();
-        Redraw();
-      }
-      done = true;
-    }
-  }
-
-  if (!done && headerH_ > 0 && point.y >= client.top && point.y < client.top + headerH_) {
-    const int n = static_cast<int>(widths_.size());
-    const int firstScroll = FirstScrollColumn(client);
-    int x0 = client.left;
-    auto hit = [&](int c, bool scrolling) {
-      const int w = widths_[static_cast<size_t>(c)];
-      if (point.x > x0 + kEdgeGrip && point.x < x0 + w - kEdgeGrip) {
-        // The row-number column never sorts.
-        if (c != 0) {
-          SortByColumn(c);
-          Redraw();
-        }
-        return true;
-      }
-      const int edge = x0 + w;
-      if ((!scrolling || edge > 0) && std::abs(point.x - edge) <= kEdgeGrip) {
-        ShowResizeCursor();
-        resizeCol_ = c;
-        press_ = point;
-        resizePoint_ = point;
-        return true;
-      }
-      x0 += w;
-      return false;
-    };
-    for (int c = 0; c < frozen_ && !done; ++c) done = hit(c, false);
-    for (int c = firstScroll; c < n && !done; ++c) done = hit(c, true);
-    done = true;
-  }
-
-  if (!done && rowH_ > 0) {
-    const int off = VerticalOffset(client);
-    const int line = (point.y - headerH_ + off - off % rowH_) / rowH_;
-    int row;
-    {
-      ScopedSpinReadLock read(&rowLock_);
-      row = point.y - headerH_ + off - off % rowH_ < 0 ? -1 : StorageRowAtLine(line);
-    }
-    if (row >= 0 && row != selected_.load()) {
-      selected_ = row;
-      Redraw();
-    }
+  // The first part of the grid that takes the press has it.
+  if (!PressVerticalBar(client, point) && !PressHorizontalBar(client, point) && !PressHeader(client, point)) {
+    PressRow(client, point);
   }
   CWnd::OnLButtonDown(flags, point);
+}
+
+bool CKivListCtrl::PressVerticalBar(const CRect& client, CPoint point) {
+  if (!vBar_) return false;
+  const CRect bar = VerticalBarRect(client);
+  vBarRect_ = bar;
+  if (UpArrowRect(client).PtInRect(point)) {
+    ScrollVertically(-RowStep(client));
+    pressedArrow_ = 1;
+    SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
+    Redraw();
+    return true;
+  }
+  if (DownArrowRect(client).PtInRect(point)) {
+    ScrollVertically(RowStep(client));
+    pressedArrow_ = 2;
+    SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
+    Redraw();
+    return true;
+  }
+  if (!bar.PtInRect(point)) return false;
+  const int thumbTop =
+      static_cast<int>((bar.bottom - arrow_ - vThumb_ - (bar.top + arrow_)) * vPos_ / 100.0f + bar.top + arrow_);
+  if (point.y >= thumbTop && point.y < thumbTop + vThumb_) {
+    vDrag_ = true;
+    press_ = point;
+    return true;
+  }
+  int rows;
+  {
+    ScopedSpinReadLock read(&rowLock_);
+    rows = store_.Rows();
+  }
+  if (rows > 0 && rowH_ > 0) {
+    const float page = static_cast<float>(bar.Height() / rowH_) * 100.0f / static_cast<float>(rows);
+    ScrollVertically(point.y < thumbTop ? -page : page);
+  }
+  Redraw();
+  return true;
+}
+
+bool CKivListCtrl::PressHorizontalBar(const CRect& client, CPoint point) {
+  if (!hBar_) return false;
+  const CRect bar = HorizontalBarRect(client);
+  if (LeftArrowRect(client).PtInRect(point)) {
+    ScrollHorizontally(-ColumnStep());
+    pressedArrow_ = 3;
+    SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
+    Redraw();
+    return true;
+  }
+  if (RightArrowRect(client).PtInRect(point)) {
+    ScrollHorizontally(ColumnStep());
+    pressedArrow_ = 4;
+    SetTimer(kGridArrowRepeatTimer, kGridArrowRepeatMs);
+    Redraw();
+    return true;
+  }
+  if (!bar.PtInRect(point)) return false;
+  const int thumbLeft = static_cast<int>((bar.right - hThumb_ - bar.left) * hPos_ / 100.0f + bar.left);
+  const int span = bar.Width() - hThumb_;
+  if (point.x >= thumbLeft && point.x < thumbLeft + hThumb_) {
+    hDrag_ = true;
+    press_ = point;
+  } else if (span > 0) {
+    const int edge = point.x < thumbLeft ? thumbLeft - hThumb_ : thumbLeft + hThumb_;
+    hPos_ = static_cast<float>(edge - client.left) * 100.0f / static_cast<float>(span);
+    ClampPositions();
+    Redraw();
+  }
+  return true;
+}
+
+bool CKivListCtrl::PressHeader(const CRect& client, CPoint point) {
+  if (headerH_ <= 0 || point.y < client.top || point.y >= client.top + headerH_) return false;
+  const int n = static_cast<int>(widths_.size());
+  const int firstScroll = FirstScrollColumn(client);
+  int x0 = client.left;
+  auto hit = [&](int c, bool scrolling) {
+    const int w = widths_[static_cast<size_t>(c)];
+    if (point.x > x0 + kEdgeGrip && point.x < x0 + w - kEdgeGrip) {
+      // The row-number column never sorts.
+      if (c != 0) {
+        SortByColumn(c);
+        Redraw();
+      }
+      return true;
+    }
+    const int edge = x0 + w;
+    if ((!scrolling || edge > 0) && std::abs(point.x - edge) <= kEdgeGrip) {
+      ShowResizeCursor();
+      resizeCol_ = c;
+      press_ = point;
+      resizePoint_ = point;
+      return true;
+    }
+    x0 += w;
+    return false;
+  };
+  bool done = false;
+  for (int c = 0; c < frozen_ && !done; ++c) done = hit(c, false);
+  for (int c = firstScroll; c < n && !done; ++c) done = hit(c, true);
+  return true;  // a press on the header between columns selects no row either
+}
+
+void CKivListCtrl::PressRow(const CRect& client, CPoint point) {
+  if (rowH_ <= 0) return;
+  const int off = VerticalOffset(client);
+  const int line = (point.y - headerH_ + off - off % rowH_) / rowH_;
+  int row;
+  {
+    ScopedSpinReadLock read(&rowLock_);
+    row = point.y - headerH_ + off - off % rowH_ < 0 ? -1 : StorageRowAtLine(line);
+  }
+  if (row >= 0 && row != selected_.load()) {
+    selected_ = row;
+    Redraw();
+  }
 }
 
 void CKivListCtrl::OnLButtonDblClk(UINT flags, CPoint point) {

@@ -196,120 +196,135 @@ void CKIVDesk_Tick::DrawBase(CDC& dc, const CRect& client) {
   dc.FillSolidRect(&client, theme.clrBack);
   gdi::ScopedSelect font(dc, &font_);
   dc.SetBkMode(TRANSPARENT);
-  const bool index = IsQuoteIndex(m_StockId);
   const CSize margin = dc.GetTextExtent(kTimeLabel);
   const int textHeight = margin.cy;
   const bool hasRecord = !held_.empty();
-  if (hasRecord) {
-    TickHead head;
-    std::memcpy(&head, held_.data(), sizeof head);
-    char name[sizeof head.name + 1] = {};
-    std::memcpy(name, head.name, sizeof head.name);
-    const std::string caption = CodeText(m_StockId) + "  " + name;
-    int x = margin.cx + 15;
-    dc.SetTextColor(theme.clrText);
-    dc.TextOut(x, 4, caption);
-    x += dc.GetTextExtent(caption).cx;
-    dc.TextOut(x, 4, "     --最新价");
-    x += dc.GetTextExtent("     --最新价").cx;
-    if (!index) {
-      dc.SetTextColor(theme.clrHighlight);
-      dc.TextOut(x, 4, "   --均价");
-    }
-  }
+  if (hasRecord) DrawCaption(dc, margin.cx + 15);
   chart_.left = client.left + margin.cx + 10;
   chart_.top = client.top + textHeight * 3 / 2 + 1;
   chart_.bottom = client.bottom - 3 - textHeight;
   chart_.right = client.right - dc.GetTextExtent("-00.00%").cx - (wide_ ? 10 : 5);
-  const int width = chart_.right - chart_.left;
   third_ = (chart_.bottom - chart_.top) / 3;
   closeLine_ = chart_.top + third_;
   border_ = chart_.top + 2 * third_;
   const int parts = wide_ ? 5 : 3;
-  {
-    CPen solid(PS_SOLID, 1, theme.clrTickPen1);
-    CPen dotted(PS_DOT, 1, theme.clrTickPen2);
-    {
-      gdi::ScopedSelect select(dc, &solid);
-      DrawLine(dc, chart_.left, chart_.top, chart_.right, chart_.top);
-      DrawLine(dc, chart_.left, chart_.bottom, chart_.right, chart_.bottom);
-      for (int line : {closeLine_, border_}) {
-        DrawLine(dc, chart_.left, line, chart_.right, line);
-        DrawLine(dc, chart_.left, line + 1, chart_.right, line + 1);
-      }
-    }
-    if (third_ > 0) {
-      gdi::ScopedSelect select(dc, &dotted);
-      for (int part = 0; part < 3; ++part) {
-        for (int i = 1; i < parts; ++i) {
-          const int y = chart_.top + part * third_ + i * third_ / parts;
-          DrawLine(dc, chart_.left, y, chart_.right, y);
-        }
-      }
-    }
-    const int columns = wide_ ? 8 : 4;
-    dc.SetTextColor(theme.clrText);
-    for (int i = 0; i <= columns; ++i) {
-      const int x = chart_.left + i * width / columns;
-      const bool strong = i % (columns / 2) == 0;
-      gdi::ScopedSelect select(dc, strong ? &solid : &dotted);
-      DrawLine(dc, x, chart_.top, x, chart_.bottom);
-      const int labelX = i == columns ? x - 1 : x;
-      TextCentredAt(dc, x, chart_.bottom + 2, TickSlotLabel(TickSlotOfX(labelX, chart_.left, chart_.right)));
-    }
-  }
+  DrawGrid(dc, parts);
   if (hasRecord) {
-    const int count = Count();
-    const TickEntry* entries = Entries();
-    const int32_t close = PreviousClose();
-    band_ = ScaleTickBand(close, entries, count, !index);
-    const char* format = AxisFormat(m_StockId);
-    for (int k = -parts; k <= parts && third_ > 0; ++k) {
-      const int y = closeLine_ - k * third_ / parts;
-      const double share = static_cast<double>(closeLine_ - y) / third_;
-      dc.SetTextColor(k > 0 ? theme.clrRise : k < 0 ? theme.clrFall : theme.clrLevel);
-      const int labelY = k == -parts ? y - textHeight : y - textHeight / 2;
-      const double percent = close != 0 ? std::fabs(share * band_.halfRange / close * 100.0) : 0.0;
-      dc.TextOut(chart_.right + 4, labelY, FormatNumber("%.2f%%", percent));
-      TextRightAt(dc, chart_.left - 4, labelY, FormatNumber(format, (share * band_.halfRange + close) / 10000.0));
-    }
-    dc.SetTextColor(theme.clrHighlight);
-    for (int k = 1; k <= parts && third_ > 0; ++k) {
-      const int y = chart_.bottom - k * third_ / parts;
-      const double volume = static_cast<double>(chart_.bottom - y) / third_ * band_.maxVolume;
-      TextRightAt(dc, chart_.left - 4, y - textHeight / 2, std::to_string(static_cast<int64_t>(volume)));
-    }
-    auto walk = [&](bool average) {
-      int lastY = closeLine_;
-      for (int i = 0; i < count; ++i) {
-        const int32_t value = average ? entries[i].averagePrice : entries[i].price;
-        const int span = average && i == 0 ? third_ : third_ - 1;
-        const int y = value > 0 ? PriceY(value, span) : lastY;
-        const int x = TickSlotX(i, chart_.left, chart_.right);
-        if (i == 0) {
-          dc.MoveTo(x, y);
-        } else {
-          dc.LineTo(x, y);
-        }
-        lastY = y;
-      }
-    };
-    {
-      CPen pen(PS_SOLID, 1, theme.clrText);
-      gdi::ScopedSelect select(dc, &pen);
-      walk(false);
-    }
-    CPen averagePen(PS_SOLID, 1, theme.clrHighlight);
-    gdi::ScopedSelect select(dc, &averagePen);
-    if (DrawsAverageLine(m_StockId)) walk(true);
-    for (int i = 0; i < count && third_ > 1; ++i) {
-      const int64_t volume = i == 0 ? entries[0].volume : static_cast<int64_t>(entries[i].volume) - entries[i - 1].volume;
-      const int x = chart_.left + static_cast<int>((i + 1) * static_cast<double>(width) / 242.0);
-      const int64_t height = std::max<int64_t>(volume * (third_ - 1) / band_.maxVolume, 1);
-      DrawLine(dc, x, chart_.bottom - 1, x, chart_.bottom - 1 - static_cast<int>(std::min<int64_t>(height, third_)));
-    }
+    band_ = ScaleTickBand(PreviousClose(), Entries(), Count(), !IsQuoteIndex(m_StockId));
+    DrawScales(dc, parts, textHeight);
+    DrawCurves(dc);
   }
   DrawPaneFrame(dc, client, theme.clrGrid);
+}
+
+void CKIVDesk_Tick::DrawCaption(CDC& dc, int x) {
+  const KivUiTheme& theme = UiTheme();
+  TickHead head;
+  std::memcpy(&head, held_.data(), sizeof head);
+  char name[sizeof head.name + 1] = {};
+  std::memcpy(name, head.name, sizeof head.name);
+  const std::string caption = CodeText(m_StockId) + "  " + name;
+  dc.SetTextColor(theme.clrText);
+  dc.TextOut(x, 4, caption);
+  x += dc.GetTextExtent(caption).cx;
+  dc.TextOut(x, 4, "     --最新价");
+  x += dc.GetTextExtent("     --最新价").cx;
+  if (!IsQuoteIndex(m_StockId)) {
+    dc.SetTextColor(theme.clrHighlight);
+    dc.TextOut(x, 4, "   --均价");
+  }
+}
+
+void CKIVDesk_Tick::DrawGrid(CDC& dc, int parts) {
+  const KivUiTheme& theme = UiTheme();
+  const int width = chart_.right - chart_.left;
+  CPen solid(PS_SOLID, 1, theme.clrTickPen1);
+  CPen dotted(PS_DOT, 1, theme.clrTickPen2);
+  {
+    gdi::ScopedSelect select(dc, &solid);
+    DrawLine(dc, chart_.left, chart_.top, chart_.right, chart_.top);
+    DrawLine(dc, chart_.left, chart_.bottom, chart_.right, chart_.bottom);
+    for (int line : {closeLine_, border_}) {
+      DrawLine(dc, chart_.left, line, chart_.right, line);
+      DrawLine(dc, chart_.left, line + 1, chart_.right, line + 1);
+    }
+  }
+  if (third_ > 0) {
+    gdi::ScopedSelect select(dc, &dotted);
+    for (int part = 0; part < 3; ++part) {
+      for (int i = 1; i < parts; ++i) {
+        const int y = chart_.top + part * third_ + i * third_ / parts;
+        DrawLine(dc, chart_.left, y, chart_.right, y);
+      }
+    }
+  }
+  const int columns = wide_ ? 8 : 4;
+  dc.SetTextColor(theme.clrText);
+  for (int i = 0; i <= columns; ++i) {
+    const int x = chart_.left + i * width / columns;
+    const bool strong = i % (columns / 2) == 0;
+    gdi::ScopedSelect select(dc, strong ? &solid : &dotted);
+    DrawLine(dc, x, chart_.top, x, chart_.bottom);
+    const int labelX = i == columns ? x - 1 : x;
+    TextCentredAt(dc, x, chart_.bottom + 2, TickSlotLabel(TickSlotOfX(labelX, chart_.left, chart_.right)));
+  }
+}
+
+void CKIVDesk_Tick::DrawScales(CDC& dc, int parts, int textHeight) {
+  const KivUiTheme& theme = UiTheme();
+  const int32_t close = PreviousClose();
+  const char* format = AxisFormat(m_StockId);
+  for (int k = -parts; k <= parts && third_ > 0; ++k) {
+    const int y = closeLine_ - k * third_ / parts;
+    const double share = static_cast<double>(closeLine_ - y) / third_;
+    dc.SetTextColor(k > 0 ? theme.clrRise : k < 0 ? theme.clrFall : theme.clrLevel);
+    const int labelY = k == -parts ? y - textHeight : y - textHeight / 2;
+    const double percent = close != 0 ? std::fabs(share * band_.halfRange / close * 100.0) : 0.0;
+    dc.TextOut(chart_.right + 4, labelY, FormatNumber("%.2f%%", percent));
+    TextRightAt(dc, chart_.left - 4, labelY, FormatNumber(format, (share * band_.halfRange + close) / 10000.0));
+  }
+  dc.SetTextColor(theme.clrHighlight);
+  for (int k = 1; k <= parts && third_ > 0; ++k) {
+    const int y = chart_.bottom - k * third_ / parts;
+    const double volume = static_cast<double>(chart_.bottom - y) / third_ * band_.maxVolume;
+    TextRightAt(dc, chart_.left - 4, y - textHeight / 2, std::to_string(static_cast<int64_t>(volume)));
+  }
+}
+
+void CKIVDesk_Tick::DrawCurves(CDC& dc) {
+  const KivUiTheme& theme = UiTheme();
+  const int count = Count();
+  const TickEntry* entries = Entries();
+  const int width = chart_.right - chart_.left;
+  auto walk = [&](bool average) {
+    int lastY = closeLine_;
+    for (int i = 0; i < count; ++i) {
+      const int32_t value = average ? entries[i].averagePrice : entries[i].price;
+      const int span = average && i == 0 ? third_ : third_ - 1;
+      const int y = value > 0 ? PriceY(value, span) : lastY;
+      const int x = TickSlotX(i, chart_.left, chart_.right);
+      if (i == 0) {
+        dc.MoveTo(x, y);
+      } else {
+        dc.LineTo(x, y);
+      }
+      lastY = y;
+    }
+  };
+  {
+    CPen pen(PS_SOLID, 1, theme.clrText);
+    gdi::ScopedSelect select(dc, &pen);
+    walk(false);
+  }
+  CPen averagePen(PS_SOLID, 1, theme.clrHighlight);
+  gdi::ScopedSelect select(dc, &averagePen);
+  if (DrawsAverageLine(m_StockId)) walk(true);
+  for (int i = 0; i < count && third_ > 1; ++i) {
+    const int64_t volume = i == 0 ? entries[0].volume : static_cast<int64_t>(entries[i].volume) - entries[i - 1].volume;
+    const int x = chart_.left + static_cast<int>((i + 1) * static_cast<double>(width) / 242.0);
+    const int64_t height = std::max<int64_t>(volume * (third_ - 1) / band_.maxVolume, 1);
+    DrawLine(dc, x, chart_.bottom - 1, x, chart_.bottom - 1 - static_cast<int>(std::min<int64_t>(height, third_)));
+  }
 }
 
 void CKIVDesk_Tick::DrawOverlay(CDC& dc, const CRect& client) {

@@ -51,7 +51,14 @@ class CKIVDesk_Tick : public StockPane {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The picture kept between paints, in its sections: the caption (only
+  // with a record), the grid and time labels, the price and volume scales
+  // and the curves with the volume bars (with a record, band_ scaled).
   void DrawBase(CDC& dc, const CRect& client);
+  void DrawCaption(CDC& dc, int x);
+  void DrawGrid(CDC& dc, int parts);
+  void DrawScales(CDC& dc, int parts, int textHeight);
+  void DrawCurves(CDC& dc);
   void DrawOverlay(CDC& dc, const CRect& client);
   void DrawInfoBox(CDC& dc, const CRect& client, int slot);
   LRESULT StepCrosshair(bool left);

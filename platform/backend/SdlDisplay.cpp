@@ -234,6 +234,15 @@ struct SdlDisplay::Impl {
     return p;
   }
 
+  // A shown top-level window's SDL window following it (TopLevelChanged):
+  // made and shown the first time (false when SDL makes none), then its
+  // place, its look (title, icon, opacity, shape) and the screen's
+  // stacking kept in step with the window system's.
+  bool ShowNew(HWND top, const win::Window& w, const std::string& title);
+  void FollowPlace(const win::Window& w, Shown& s);
+  void FollowLook(const win::Window& w, Shown& s, const std::string& title);
+  void KeepStacking();
+
   void Hide(HWND h) {
     auto it = shown.find(h);
     if (it == shown.end()) return;
@@ -421,35 +430,44 @@ void SdlDisplay::TopLevelChanged(HWND top) {
     impl_->Hide(top);
     return;
   }
-  const bool minimized = w->minimized;
+  const std::string title = GbkToUtf8(w->text);
   auto& s = impl_->shown[top];
-  std::string title = GbkToUtf8(w->text);
-  BYTE alpha = (w->layeredFlags & LWA_ALPHA) ? w->alpha : 255;
+  if (!s.window && !impl_->ShowNew(top, *w, title)) return;
+  impl_->FollowPlace(*w, s);
+  impl_->FollowLook(*w, s, title);
+  impl_->KeepStacking();
+}
+
+bool SdlDisplay::Impl::ShowNew(HWND top, const win::Window& w, const std::string& title) {
+  Shown& s = shown[top];
+  Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+  if (w.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  s.topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
+  if (w.exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
+  s.window = SDL_CreateWindow(title.c_str(), w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height(), flags);
   if (!s.window) {
-    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    if (w->exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    s.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
-    if (w->exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
-    s.window = SDL_CreateWindow(title.c_str(), w->rect.left, w->rect.top, w->rect.Width(), w->rect.Height(), flags);
-    if (!s.window) {
-      impl_->shown.erase(top);
-      return;
-    }
-    s.rect = w->rect;
-    s.title = title;
-    const bool quiet = ShownWithoutActivation(w);
-    if (quiet) SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
-    SDL_ShowWindow(s.window);
-    if (quiet) SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
-    s.dirty = true;
+    shown.erase(top);
+    return false;
   }
+  s.rect = w.rect;
+  s.title = title;
+  const bool quiet = ShownWithoutActivation(&w);
+  if (quiet) SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+  SDL_ShowWindow(s.window);
+  if (quiet) SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
+  s.dirty = true;
+  return true;
+}
+
+void SdlDisplay::Impl::FollowPlace(const win::Window& w, Shown& s) {
   // Top-most set after creation (SetWindowPos with HWND_TOPMOST) or taken
   // back reaches the screen too.
-  const bool topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+  const bool topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
   if (topmost != s.topmost) {
     SDL_SetWindowAlwaysOnTop(s.window, topmost ? SDL_TRUE : SDL_FALSE);
     s.topmost = topmost;
   }
+  const bool minimized = w.minimized;
   if (minimized != s.iconified) {
     if (minimized) {
       SDL_MinimizeWindow(s.window);
@@ -459,58 +477,63 @@ void SdlDisplay::TopLevelChanged(HWND top) {
     }
     s.iconified = minimized;
   }
-  if (w->rect.TopLeft() != s.rect.TopLeft()) {
-    SDL_SetWindowPosition(s.window, w->rect.left, w->rect.top);
+  if (w.rect.TopLeft() != s.rect.TopLeft()) {
+    SDL_SetWindowPosition(s.window, w.rect.left, w.rect.top);
     // What comes onto the screen has no pixels there yet (a window moved
     // in from off the screen): presented at the next flush, not at the
     // server's exposure later.
     s.dirty = true;
   }
-  if (w->rect.Size() != s.rect.Size()) {
-    SDL_SetWindowSize(s.window, w->rect.Width(), w->rect.Height());
+  if (w.rect.Size() != s.rect.Size()) {
+    SDL_SetWindowSize(s.window, w.rect.Width(), w.rect.Height());
     s.dirty = true;
   }
-  s.rect = w->rect;
+  s.rect = w.rect;
+}
+
+void SdlDisplay::Impl::FollowLook(const win::Window& w, Shown& s, const std::string& title) {
   if (title != s.title) {
     SDL_SetWindowTitle(s.window, title.c_str());
     s.title = title;
   }
-  HICON icon = w->bigIcon ? w->bigIcon : w->smallIcon;
+  HICON icon = w.bigIcon ? w.bigIcon : w.smallIcon;
   if (icon != s.icon) {
     ShowSdlWindowIcon(s.window, icon);
     s.icon = icon;
   }
+  const BYTE alpha = (w.layeredFlags & LWA_ALPHA) ? w.alpha : 255;
   if (alpha != s.alpha) {
     SDL_SetWindowOpacity(s.window, alpha / 255.0f);  // fails quietly without a compositor
     s.alpha = alpha;
   }
   // The window's region as its shape on the screen.
-  const std::vector<RECT> rects = w->hasRegion ? w->region.Rects() : std::vector<RECT>();
+  const std::vector<RECT> rects = w.hasRegion ? w.region.Rects() : std::vector<RECT>();
   const auto sameRect = [](const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
   };
-  if (w->hasRegion != s.shaped ||
+  if (w.hasRegion != s.shaped ||
       !std::equal(rects.begin(), rects.end(), s.shape.begin(), s.shape.end(), sameRect)) {
-    s.shaped = w->hasRegion;
+    s.shaped = w.hasRegion;
     s.shape = rects;
-    impl_->ApplyShape(s);
+    ApplyShape(s);
   }
-  // Keep the screen's stacking in step with the window system's.
-  std::vector<HWND> stacking;
+}
+
+void SdlDisplay::Impl::KeepStacking() {
+  std::vector<HWND> now;
   for (win::Window* t : win::TopLevels()) {
-    if (impl_->shown.count(t->hwnd) && !ShownWithoutActivation(t) && !t->minimized) stacking.push_back(t->hwnd);
+    if (shown.count(t->hwnd) && !ShownWithoutActivation(t) && !t->minimized) now.push_back(t->hwnd);
   }
-  if (stacking != impl_->stacking) {
-    for (HWND h : stacking) SDL_RaiseWindow(impl_->shown[h].window);
-    impl_->stacking = stacking;
-    // Top-most windows stay above what was just raised, also where no
-    // window manager keeps them there (a bare X server): the quiet ones
-    // (tray icons, alert pop-ups) are raised without taking the focus.
-    for (win::Window* t : win::TopLevels()) {
-      auto it = impl_->shown.find(t->hwnd);
-      if (it != impl_->shown.end() && (t->exStyle & WS_EX_TOPMOST) && !t->minimized) {
-        RaiseX11WindowQuietly(it->second.window);
-      }
+  if (now == stacking) return;
+  for (HWND h : now) SDL_RaiseWindow(shown[h].window);
+  stacking = now;
+  // Top-most windows stay above what was just raised, also where no
+  // window manager keeps them there (a bare X server): the quiet ones
+  // (tray icons, alert pop-ups) are raised without taking the focus.
+  for (win::Window* t : win::TopLevels()) {
+    auto it = shown.find(t->hwnd);
+    if (it != shown.end() && (t->exStyle & WS_EX_TOPMOST) && !t->minimized) {
+      RaiseX11WindowQuietly(it->second.window);
     }
   }
 }

@@ -113,6 +113,58 @@ std::string Ellipsize(const FontFace& face, const std::string& utf8, int width) 
   return cut + "...";
 }
 
+// The mnemonic is underlined: line, UTF-8 offset and length of its
+// character (found on unwrapped text only).
+struct Underline {
+  size_t line = std::string::npos;
+  int start = -1;
+  int length = 0;
+};
+
+// DrawText's lines, in UTF-8: the text on one line (DT_SINGLELINE), or its
+// paragraphs, each wrapped to `width` with DT_WORDBREAK; *underline gets
+// the mnemonic at byte `mnemonic` of gbk where it can be shown.
+std::vector<std::string> LayOutLines(const FontFace& face, const std::string& gbk, size_t mnemonic, UINT format,
+                                     int width, Underline* underline) {
+  auto mark = [&](size_t line, const std::string& gbkLine, size_t offset) {
+    if (offset >= gbkLine.size()) return;
+    underline->line = line;
+    underline->start = static_cast<int>(kiv::GbkToUtf8(gbkLine.substr(0, offset)).size());
+    underline->length =
+        static_cast<int>(kiv::GbkToUtf8(gbkLine.substr(offset, GbkCharLength(gbkLine, offset))).size());
+  };
+  std::vector<std::string> lines;
+  if (format & DT_SINGLELINE) {
+    std::string one;
+    size_t mnemonicInOne = std::string::npos;
+    for (size_t i = 0; i < gbk.size(); ++i) {
+      if (i == mnemonic) mnemonicInOne = one.size();
+      if (gbk[i] != '\r' && gbk[i] != '\n') one.push_back(gbk[i]);
+    }
+    if (mnemonicInOne != std::string::npos) mark(0, one, mnemonicInOne);
+    lines.push_back(kiv::GbkToUtf8(one));
+    return lines;
+  }
+  size_t paragraphStart = 0;
+  for (const std::string& paragraph : SplitParagraphs(gbk)) {
+    std::string utf8 = kiv::GbkToUtf8(paragraph);
+    if (format & DT_WORDBREAK) {
+      for (std::string& line : face.Wrap(utf8, width)) lines.push_back(std::move(line));
+    } else {
+      if (mnemonic != std::string::npos && mnemonic >= paragraphStart &&
+          mnemonic < paragraphStart + paragraph.size()) {
+        mark(lines.size(), paragraph, mnemonic - paragraphStart);
+      }
+      lines.push_back(std::move(utf8));
+    }
+    // Paragraphs were split at "\r\n", "\n" or "\r".
+    paragraphStart += paragraph.size();
+    if (paragraphStart < gbk.size() && gbk[paragraphStart] == '\r') ++paragraphStart;
+    if (paragraphStart < gbk.size() && gbk[paragraphStart] == '\n') ++paragraphStart;
+  }
+  return lines;
+}
+
 }  // namespace
 
 int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
@@ -133,50 +185,8 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
   CRect box(*rect);
   int boxWidth = box.Width();
 
-  // The mnemonic is underlined: line, UTF-8 offset and length of its
-  // character (found on unwrapped text only).
-  struct Underline {
-    size_t line = std::string::npos;
-    int start = -1;
-    int length = 0;
-  } underline;
-  auto mark = [&](size_t line, const std::string& gbkLine, size_t offset) {
-    if (offset >= gbkLine.size()) return;
-    underline.line = line;
-    underline.start = static_cast<int>(kiv::GbkToUtf8(gbkLine.substr(0, offset)).size());
-    underline.length =
-        static_cast<int>(kiv::GbkToUtf8(gbkLine.substr(offset, GbkCharLength(gbkLine, offset))).size());
-  };
-
-  std::vector<std::string> lines;
-  if (format & DT_SINGLELINE) {
-    std::string one;
-    size_t mnemonicInOne = std::string::npos;
-    for (size_t i = 0; i < gbk.size(); ++i) {
-      if (i == mnemonic) mnemonicInOne = one.size();
-      if (gbk[i] != '\r' && gbk[i] != '\n') one.push_back(gbk[i]);
-    }
-    if (mnemonicInOne != std::string::npos) mark(0, one, mnemonicInOne);
-    lines.push_back(kiv::GbkToUtf8(one));
-  } else {
-    size_t paragraphStart = 0;
-    for (const std::string& paragraph : SplitParagraphs(gbk)) {
-      std::string utf8 = kiv::GbkToUtf8(paragraph);
-      if (format & DT_WORDBREAK) {
-        for (std::string& line : face.Wrap(utf8, boxWidth)) lines.push_back(std::move(line));
-      } else {
-        if (mnemonic != std::string::npos && mnemonic >= paragraphStart &&
-            mnemonic < paragraphStart + paragraph.size()) {
-          mark(lines.size(), paragraph, mnemonic - paragraphStart);
-        }
-        lines.push_back(std::move(utf8));
-      }
-      // Paragraphs were split at "\r\n", "\n" or "\r".
-      paragraphStart += paragraph.size();
-      if (paragraphStart < gbk.size() && gbk[paragraphStart] == '\r') ++paragraphStart;
-      if (paragraphStart < gbk.size() && gbk[paragraphStart] == '\n') ++paragraphStart;
-    }
-  }
+  Underline underline;
+  std::vector<std::string> lines = LayOutLines(face, gbk, mnemonic, format, boxWidth, &underline);
   if ((format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && !(format & DT_CALCRECT)) {
     for (std::string& line : lines) line = Ellipsize(face, line, boxWidth);
   }

@@ -127,28 +127,7 @@ BOOL CKiv_Dlg_Login::OnInitDialog() {
 
   CRect client;
   GetClientRect(&client);
-  const int left = client.Width() / 3;
-  const int right = client.right - (client.right - LoginScaled(editFrame_).cx - client.left) / 2;
-  const int top = client.Height() / 2 - LoginScaleY(16);
-  const int boxHeight = LoginScaled(editBack_).cy;
-  CWnd* user = GetDlgItem(kIdcLoginUserName);
-  CWnd* hint = GetDlgItem(kIdcLoginPasswordHint);
-  CWnd* password = GetDlgItem(kIdcLoginPassword);
-  if (user == nullptr || hint == nullptr || password == nullptr) {
-    ResourceError("程序资源错误!");
-    return FALSE;
-  }
-  user->MoveWindow(left, top, right - left, boxHeight);
-  user->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(editFont_)), TRUE);
-  user->SetWindowText(kUserNameHint);
-  const int passwordTop = top + boxHeight + LoginScaleY(12);
-  hint->MoveWindow(left, passwordTop, right - left, boxHeight);
-  hint->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(editFont_)), TRUE);
-  hint->SetWindowText(kPasswordHint);
-  hint->ShowWindow(SW_SHOW);
-  password->MoveWindow(left, passwordTop, right - left, boxHeight);
-  password->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(editFont_)), TRUE);
-  password->ShowWindow(SW_HIDE);
+  if (!PlaceEdits(client)) return FALSE;
 
   CBitmap closeSkin;
   const CSize close = closeSkin.LoadBitmap(kIdbLoginCloseNormal) ? LoginScaled(closeSkin) : CSize(0, 0);
@@ -163,6 +142,54 @@ BOOL CKiv_Dlg_Login::OnInitDialog() {
   }
   closeButton_->EnableHover(TRUE);
 
+  ApplyStoredLogin();
+
+  Layout();
+  m_pBusyBar = std::make_unique<CNDProgressCtrl>();
+  if (m_pBusyBar->Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, rcBusyArea_, this, kIdcLoginBusyBar)) {
+    m_pBusyBar->ModifyStyleEx(WS_EX_STATICEDGE, 0);
+    m_pBusyBar->SetRangeMax(1000);
+    m_pBusyBar->ShowWindow(SW_HIDE);
+  }
+  loginButton_ = std::make_unique<CKivDesk_Button>(kIdbLoginButton, kIdbLoginButton);
+  if (!loginButton_->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rcLoginArea_, this, kIdcLoginButton)) {
+    loginButton_.reset();
+    ResourceError("程序资源错误！");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool CKiv_Dlg_Login::PlaceEdits(const CRect& client) {
+  const int left = client.Width() / 3;
+  const int right = client.right - (client.right - LoginScaled(editFrame_).cx - client.left) / 2;
+  const int top = client.Height() / 2 - LoginScaleY(16);
+  const int boxHeight = LoginScaled(editBack_).cy;
+  CWnd* user = GetDlgItem(kIdcLoginUserName);
+  CWnd* hint = GetDlgItem(kIdcLoginPasswordHint);
+  CWnd* password = GetDlgItem(kIdcLoginPassword);
+  if (user == nullptr || hint == nullptr || password == nullptr) {
+    ResourceError("程序资源错误!");
+    return false;
+  }
+  user->MoveWindow(left, top, right - left, boxHeight);
+  user->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(editFont_)), TRUE);
+  user->SetWindowText(kUserNameHint);
+  const int passwordTop = top + boxHeight + LoginScaleY(12);
+  hint->MoveWindow(left, passwordTop, right - left, boxHeight);
+  hint->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(editFont_)), TRUE);
+  hint->SetWindowText(kPasswordHint);
+  hint->ShowWindow(SW_SHOW);
+  password->MoveWindow(left, passwordTop, right - left, boxHeight);
+  password->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(editFont_)), TRUE);
+  password->ShowWindow(SW_HIDE);
+  return true;
+}
+
+void CKiv_Dlg_Login::ApplyStoredLogin() {
+  CWnd* user = GetDlgItem(kIdcLoginUserName);
+  CWnd* hint = GetDlgItem(kIdcLoginPasswordHint);
+  CWnd* password = GetDlgItem(kIdcLoginPassword);
   std::string stored;
   if (ReadLoginSetting("UserName", &stored)) user->SetWindowText(stored.c_str());
   if (ReadLoginSetting("SaveKey", &stored) && stored == "1") {
@@ -181,21 +208,6 @@ BOOL CKiv_Dlg_Login::OnInitDialog() {
   user->Invalidate();
   user->UpdateWindow();
   user->GetWindowText(m_strLoginName);
-
-  Layout();
-  m_pBusyBar = std::make_unique<CNDProgressCtrl>();
-  if (m_pBusyBar->Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, rcBusyArea_, this, kIdcLoginBusyBar)) {
-    m_pBusyBar->ModifyStyleEx(WS_EX_STATICEDGE, 0);
-    m_pBusyBar->SetRangeMax(1000);
-    m_pBusyBar->ShowWindow(SW_HIDE);
-  }
-  loginButton_ = std::make_unique<CKivDesk_Button>(kIdbLoginButton, kIdbLoginButton);
-  if (!loginButton_->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rcLoginArea_, this, kIdcLoginButton)) {
-    loginButton_.reset();
-    ResourceError("程序资源错误！");
-    return FALSE;
-  }
-  return TRUE;
 }
 
 void CKiv_Dlg_Login::ApplyRegion() {

@@ -92,6 +92,12 @@ class CKiv_Dlg_Login : public CDialog {
   void ResourceError(const char* text);
   void Layout();
   void ApplyRegion();
+  // OnInitDialog's parts: the user name, password hint and password boxes
+  // placed in the client area with their hints (false, with the resource
+  // error shown, when one is missing), then what the last login stored
+  // (the name, the password when it was kept, the automatic login).
+  bool PlaceEdits(const CRect& client);
+  void ApplyStoredLogin();
   void StartLogin();
   void OnLoginSuccess(int pclogged);
   void OnLoginFailed(WPARAM why);
