@@ -43,7 +43,7 @@ CArgumentDlg::CArgumentDlg(CWnd* parent) : CDialog(kIddMASettings, parent) {
   editBrush_.CreateSolidBrush(kEditBrush);
   labelBrush_.CreateSolidBrush(kBackground);
   restoreBrush_.CreateSolidBrush(kRestoreBack);
-  for (COLORREF& colour : m_Color) colour = kUnsetColour;
+  for (COLORREF& colour : colours_) colour = kUnsetColour;
   m_hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kIdiDeskIcon));
 }
 
@@ -55,16 +55,16 @@ UINT CArgumentDlg::PeriodId(int line) { return kPeriodIds[line]; }
 UINT CArgumentDlg::SwatchId(int line) { return kSwatchIds[line]; }
 
 int CArgumentDlg::SetSettings(const uint32_t record[kiv::kMASettingsWords]) {
-  for (int i = 0; i < kColours; ++i) m_Color[i] = record[i];
-  for (int i = 0; i < kLines; ++i) m_Period[i] = static_cast<int>(record[6 + i]);
+  for (int i = 0; i < kColours; ++i) colours_[i] = record[i];
+  for (int i = 0; i < kLines; ++i) periods_[i] = static_cast<int>(record[6 + i]);
   spare_ = record[11];
   return 1;
 }
 
 int CArgumentDlg::GetSettings(uint32_t record[kiv::kMASettingsWords]) const {
   std::memset(record, 0, sizeof(uint32_t) * kiv::kMASettingsWords);
-  for (int i = 0; i < kLines; ++i) record[6 + i] = static_cast<uint32_t>(PeriodTextValue(m_PeriodText[i]));
-  for (int i = 0; i < kColours; ++i) record[i] = m_Color[i];
+  for (int i = 0; i < kLines; ++i) record[6 + i] = static_cast<uint32_t>(PeriodTextValue(periodTexts_[i]));
+  for (int i = 0; i < kColours; ++i) record[i] = colours_[i];
   return 1;
 }
 
@@ -85,7 +85,7 @@ int CArgumentDlg::PeriodTextValue(const std::string& text) {
 }
 
 bool CArgumentDlg::HasColour(COLORREF colour) const {
-  for (COLORREF c : m_Color) {
+  for (COLORREF c : colours_) {
     if (c == colour) return true;
   }
   return false;
@@ -105,7 +105,7 @@ BOOL CArgumentDlg::OnInitDialog() {
 
   for (int i = 0; i < kLines; ++i) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", m_Period[i]);
+    std::snprintf(text, sizeof text, "%d", periods_[i]);
     SetDlgItemText(static_cast<int>(kPeriodIds[i]), text);
   }
   editColour_ = kEditBrush;
@@ -143,7 +143,7 @@ BOOL CArgumentDlg::OnInitDialog() {
 void CArgumentDlg::OnOK() { Confirm(); }
 
 void CArgumentDlg::Confirm() {
-  for (int i = 0; i < kLines; ++i) GetDlgItemText(static_cast<int>(kPeriodIds[i]), m_PeriodText[i]);
+  for (int i = 0; i < kLines; ++i) GetDlgItemText(static_cast<int>(kPeriodIds[i]), periodTexts_[i]);
   EndDialog(IDOK);
 }
 
@@ -172,7 +172,7 @@ BOOL CArgumentDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CArgumentDlg::RestoreDefaults() {
   for (int i = 0; i < kLines; ++i) SetDlgItemText(static_cast<int>(kPeriodIds[i]), kDefaultPeriods[i]);
-  for (int i = 0; i < kLines - 1; ++i) m_Color[i] = kDefaultColours[i];
+  for (int i = 0; i < kLines - 1; ++i) colours_[i] = kDefaultColours[i];
   Invalidate();
   RedrawSwatches();
 }
@@ -209,7 +209,7 @@ LRESULT CArgumentDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_MA_COLOR) {
     const int slot = static_cast<int>(lParam);
     if (slot >= 1 && slot <= kLines) {
-      m_Color[slot - 1] = static_cast<COLORREF>(wParam);
+      colours_[slot - 1] = static_cast<COLORREF>(wParam);
       Invalidate();
       RedrawSwatches();
     }
@@ -297,7 +297,7 @@ void CArgumentDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT drawItem) {
   CRect r(drawItem->rcItem);
   dc->Draw3dRect(&r, 0xFFFFFF, 0x000000);
   r.DeflateRect(1, 1);
-  dc->FillSolidRect(&r, m_Color[slot - 1]);
+  dc->FillSolidRect(&r, colours_[slot - 1]);
 }
 
 BOOL CArgumentDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {

@@ -76,7 +76,7 @@ class CArgumentDlg : public CDialog {
   static int PeriodTextValue(const std::string& text);
 
   // Colour i (0-5).
-  COLORREF Colour(int i) const { return m_Color[i]; }
+  COLORREF Colour(int i) const { return colours_[i]; }
   bool HasColour(COLORREF colour) const;
   // The palette's rectangle for slot 1-5 (client coordinates); empty for
   // another slot or before the swatches exist.
@@ -112,13 +112,13 @@ class CArgumentDlg : public CDialog {
 
   CBrush editBrush_;
   COLORREF editColour_ = kEditBrush;
-  COLORREF m_Color[kColours];
-  int m_Period[kLines] = {};
+  COLORREF colours_[kColours];
+  int periods_[kLines] = {};
   uint32_t spare_ = 0;  // kept when handed in; never handed back
   CBitmap tile_;        // 217
   CSize tileSize_;
   kiv::gdi::KeptCanvas surface_;  // the painted body, made at the first erase
-  std::string m_PeriodText[kLines];
+  std::string periodTexts_[kLines];
   std::unique_ptr<CSelectcolorDialog> palette_;
   HICON m_hIcon = nullptr;
   CBitmap pictures_[4];  // 323, 220, 255, 256 shown by the bitmap statics

@@ -106,7 +106,7 @@ void CKivDesk_Wnd_KLine::PlacePane(int mode, const RECT& rect) {
 
 int CKivDesk_Wnd_KLine::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  m_MaskDlg.Create(this);
+  maskDialog_.Create(this);
   SetFocus();
   {
     CBitmap tab;
@@ -122,7 +122,7 @@ int CKivDesk_Wnd_KLine::OnCreate(LPCREATESTRUCT cs) {
 
 void CKivDesk_Wnd_KLine::CreateChildren() {
   const CRect none(0, 0, 0, 0);
-  if (!m_pTab) {
+  if (!periodTab_) {
     auto tab = std::make_unique<CKivDesk_Wnd_Tab>(bitmapIds_[0], bitmapIds_[1], bitmapIds_[2],
                                                   kViewTabSelectedText, TRUE, FALSE);
     if (tab->Create(nullptr, "StockTab", WS_CHILD | WS_VISIBLE, none, this, kIdcViewPeriodTab)) {
@@ -134,12 +134,12 @@ void CKivDesk_Wnd_KLine::CreateChildren() {
       // The time-share page needs the tick pane: the strip starts on the
       // day chart and goes to item 0 once the tick pane is made (below).
       tab->SetCurSel(kViewTabDay);
-      m_pTab = std::move(tab);
+      periodTab_ = std::move(tab);
     }
   }
   CreateIndustryList();
   CreatePaneOf(StockViewPaneKind::kIndexQuote);
-  if (!m_pTabSector) {
+  if (!sectorTab_) {
     auto tab = std::make_unique<CKivDesk_Wnd_Tab>(bitmapIds_[0], bitmapIds_[1], bitmapIds_[2],
                                                   kViewTabSelectedText, TRUE, FALSE);
     if (tab->Create(nullptr, "StockTab", WS_CHILD | WS_VISIBLE, none, this, kIdcViewSectorTab)) {
@@ -148,22 +148,22 @@ void CKivDesk_Wnd_KLine::CreateChildren() {
       tab->SetItemText(0, "日K");
       tab->SetItemText(1, "周K");
       tab->SetItemText(2, "月K");
-      m_pTabSector = std::move(tab);
+      sectorTab_ = std::move(tab);
     }
   }
   CreateButtons();
-  if (!m_pKLine) {
+  if (!chart_) {
     auto chart = std::make_unique<CKIVKLineBlock>(services_.chart, services_.config, services_.dialogs);
     if (chart->Create(nullptr, "StockBlock1", WS_CHILD | WS_VISIBLE, none, this, kIdcViewChart)) {
       chart->ShowWindow(SW_HIDE);
-      m_pKLine = std::move(chart);
+      chart_ = std::move(chart);
     }
   }
-  if (!m_pIndex) {
+  if (!indexPane_) {
     auto pane = std::make_unique<CKivDesk_Wnd_Index>("KDJ", bitmapIds_[3], bitmapIds_[4]);
     if (pane->Create(nullptr, "StockIndex", WS_CHILD | WS_VISIBLE, none, this, kIdcViewIndexPane)) {
       pane->ShowWindow(SW_HIDE);
-      m_pIndex = std::move(pane);
+      indexPane_ = std::move(pane);
     }
   }
   CreatePaneOf(StockViewPaneKind::kQuoteStrip);
@@ -176,9 +176,9 @@ void CKivDesk_Wnd_KLine::CreateChildren() {
   CreatePaneOf(StockViewPaneKind::kTickPane);
   CreatePaneOf(StockViewPaneKind::kF10Viewer);
   if (StockViewPane* f10 = Pane(StockViewPaneKind::kF10Viewer)) f10->Window().ShowWindow(SW_HIDE);
-  relay_ = ChartPaneRelay(m_pKLine.get(), m_pIndex.get(), [this] { return ChartShown(); });
+  relay_ = ChartPaneRelay(chart_.get(), indexPane_.get(), [this] { return ChartShown(); });
   // With a tick pane the view opens its stocks on the time-share page.
-  if (m_pTab && Pane(StockViewPaneKind::kTickPane)) m_pTab->SetCurSel(kViewTabTick);
+  if (periodTab_ && Pane(StockViewPaneKind::kTickPane)) periodTab_->SetCurSel(kViewTabTick);
 }
 
 BOOL CKivDesk_Wnd_KLine::CreateButtons() {
@@ -218,7 +218,7 @@ void CKivDesk_Wnd_KLine::CreatePaneOf(StockViewPaneKind kind) {
 }
 
 void CKivDesk_Wnd_KLine::CreateIndustryList() {
-  if (m_pList || !services_.panes) return;
+  if (industryList_ || !services_.panes) return;
   std::unique_ptr<StockViewIndustryList> list = services_.panes->MakeIndustryList();
   if (!list) return;
   if (!list->CreateList("KIV_LIST_Idus", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kIdcViewIndustryList)) {
@@ -234,7 +234,7 @@ void CKivDesk_Wnd_KLine::CreateIndustryList() {
   list->SetFrozenColumnCount(3);
   list->Window().SendMessage(WM_SETREDRAW, TRUE, 0);
   list->Window().ShowWindow(SW_HIDE);
-  m_pList = std::move(list);
+  industryList_ = std::move(list);
 }
 
 void CKivDesk_Wnd_KLine::CreateToolTip() {
@@ -257,10 +257,10 @@ void CKivDesk_Wnd_KLine::CreateToolTip() {
 // The chart starts on day bars with ex-rights prices, short-term marks and
 // index marks on; the buttons show that.
 void CKivDesk_Wnd_KLine::InitMarkButtons() {
-  if (!m_pKLine) return;
-  m_pKLine->ToggleExRights();
+  if (!chart_) return;
+  chart_->ToggleExRights();
   ShowBit(kIdcViewExRights, kiv::kExRightsBit);
-  m_pKLine->ToggleShortMarks();
+  chart_->ToggleShortMarks();
   ShowBit(kIdcViewShortStocks, kiv::kShortMarksBit);
   SetDisplayBits(DisplayBits() | kiv::kIndexMarksBit);
   ShowBit(kIdcViewShortIndices, kiv::kIndexMarksBit);
@@ -274,23 +274,23 @@ void CKivDesk_Wnd_KLine::OnDestroy() {
     if (pane && pane->Window().m_hWnd) pane->Window().DestroyWindow();
     pane.reset();
   }
-  if (m_pList && m_pList->Window().m_hWnd) m_pList->Window().DestroyWindow();
-  m_pList.reset();
+  if (industryList_ && industryList_->Window().m_hWnd) industryList_->Window().DestroyWindow();
+  industryList_.reset();
   relay_.SetWindows(nullptr, nullptr);
-  if (m_pIndex) m_pIndex->DestroyWindow();
-  m_pIndex.reset();
-  if (m_pKLine) m_pKLine->DestroyWindow();
-  m_pKLine.reset();
+  if (indexPane_) indexPane_->DestroyWindow();
+  indexPane_.reset();
+  if (chart_) chart_->DestroyWindow();
+  chart_.reset();
   for (auto& button : buttons_) {
     if (button) button->DestroyWindow();
     button.reset();
   }
-  if (m_pTabSector) m_pTabSector->DestroyWindow();
-  m_pTabSector.reset();
-  if (m_pTab) m_pTab->DestroyWindow();
-  m_pTab.reset();
+  if (sectorTab_) sectorTab_->DestroyWindow();
+  sectorTab_.reset();
+  if (periodTab_) periodTab_->DestroyWindow();
+  periodTab_.reset();
   if (toolTip_.m_hWnd) toolTip_.DestroyWindow();
-  if (m_MaskDlg.m_hWnd) m_MaskDlg.DestroyWindow();
+  if (maskDialog_.m_hWnd) maskDialog_.DestroyWindow();
   CWnd::OnDestroy();
 }
 
@@ -307,11 +307,11 @@ StockViewPane* CKivDesk_Wnd_KLine::Pane(StockViewPaneKind kind) const { return p
 
 CWnd* CKivDesk_Wnd_KLine::ChildWindow(int slot) const {
   switch (slot) {
-    case kViewPeriodTab: return m_pTab.get();
-    case kViewSectorTab: return m_pTabSector.get();
-    case kViewIndustryList: return m_pList ? &m_pList->Window() : nullptr;
-    case kViewChart: return m_pKLine.get();
-    case kViewIndexPane: return m_pIndex.get();
+    case kViewPeriodTab: return periodTab_.get();
+    case kViewSectorTab: return sectorTab_.get();
+    case kViewIndustryList: return industryList_ ? &industryList_->Window() : nullptr;
+    case kViewChart: return chart_.get();
+    case kViewIndexPane: return indexPane_.get();
     default: break;
   }
   for (size_t i = 0; i < buttons_.size(); ++i) {
@@ -326,9 +326,9 @@ CWnd* CKivDesk_Wnd_KLine::ChildWindow(int slot) const {
   return nullptr;
 }
 
-int CKivDesk_Wnd_KLine::PeriodItem() const { return m_pTab ? m_pTab->GetCurSel() : 0; }
+int CKivDesk_Wnd_KLine::PeriodItem() const { return periodTab_ ? periodTab_->GetCurSel() : 0; }
 
-bool CKivDesk_Wnd_KLine::ChartShown() const { return m_pKLine && m_pKLine->Model().IsShown(); }
+bool CKivDesk_Wnd_KLine::ChartShown() const { return chart_ && chart_->Model().IsShown(); }
 
 bool CKivDesk_Wnd_KLine::PaneShown() const { return relay_.PaneShown(); }
 
@@ -341,7 +341,7 @@ kiv::StockViewLayoutInput CKivDesk_Wnd_KLine::LayoutInput(BOOL isIndex) const {
   in.isIndex = isIndex != FALSE;
   in.stock = m_StockId;
   in.periodItem = PeriodItem();
-  in.sectorItem = m_pTabSector ? m_pTabSector->GetCurSel() : 0;
+  in.sectorItem = sectorTab_ ? sectorTab_->GetCurSel() : 0;
   in.stockMode = stockMode_;
   in.indexMode = indexMode_;
   in.sectorMode = sectorMode_;
@@ -356,14 +356,14 @@ void CKivDesk_Wnd_KLine::Layout(BOOL isIndex) {
   // An arrangement that closes the F10 viewer while its tab is selected
   // (a resize, another stock) goes back to the page F10 was opened from,
   // so the strip never shows F10 over a chart.
-  if (result.closesF10 && f10Shown_ && in.periodItem == kViewTabF10 && m_pTab) {
+  if (result.closesF10 && f10Shown_ && in.periodItem == kViewTabF10 && periodTab_) {
     HideF10Viewer();
     int saved;
     {
-      ScopedWriteLock write(&m_Lock);
+      ScopedWriteLock write(&lock_);
       saved = savedTab_;
     }
-    m_pTab->SetCurSel(saved == kViewTabF10 ? kViewTabDay : saved);
+    periodTab_->SetCurSel(saved == kViewTabF10 ? kViewTabDay : saved);
     in.periodItem = PeriodItem();
     result = kiv::LayOutStockView(in);
   }
@@ -400,26 +400,26 @@ void CKivDesk_Wnd_KLine::OnShowWindow(BOOL show, UINT status) {
                                  StockViewPaneKind::kMoneyFlow, StockViewPaneKind::kFinance}) {
     if (StockViewPane* pane = Pane(kind)) pane->Window().ShowWindow(sidePanes ? SW_SHOW : SW_HIDE);
   }
-  if (m_pTab) m_pTab->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (periodTab_) periodTab_->ShowWindow(show ? SW_SHOW : SW_HIDE);
   if (StockViewPane* quote = Pane(StockViewPaneKind::kQuoteStrip)) {
     quote->Window().ShowWindow(show ? SW_SHOW : SW_HIDE);
   }
   HideF10Viewer();
   // Coming back after leaving on F10 lands on the time-share page (the day
   // chart while the program has no tick pane).
-  if (m_pTab && m_pTab->GetCurSel() == kViewTabF10) {
-    m_pTab->SetCurSel(Pane(StockViewPaneKind::kTickPane) ? kViewTabTick : kViewTabDay);
+  if (periodTab_ && periodTab_->GetCurSel() == kViewTabF10) {
+    periodTab_->SetCurSel(Pane(StockViewPaneKind::kTickPane) ? kViewTabTick : kViewTabDay);
   }
   CWnd* tick = Pane(StockViewPaneKind::kTickPane) ? &Pane(StockViewPaneKind::kTickPane)->Window() : nullptr;
   if (show) {
     Layout(isIndex_);
     const bool tickPage = PeriodItem() == kViewTabTick;
-    if (m_pKLine) m_pKLine->ShowWindow(tickPage ? SW_HIDE : SW_SHOW);
-    if (m_pIndex) m_pIndex->ShowWindow(tickPage ? SW_HIDE : SW_SHOW);
+    if (chart_) chart_->ShowWindow(tickPage ? SW_HIDE : SW_SHOW);
+    if (indexPane_) indexPane_->ShowWindow(tickPage ? SW_HIDE : SW_SHOW);
     if (tick) tick->ShowWindow(tickPage ? SW_SHOW : SW_HIDE);
   } else {
-    if (m_pKLine) m_pKLine->ShowWindow(SW_HIDE);
-    if (m_pIndex) m_pIndex->ShowWindow(SW_HIDE);
+    if (chart_) chart_->ShowWindow(SW_HIDE);
+    if (indexPane_) indexPane_->ShowWindow(SW_HIDE);
     if (tick) tick->ShowWindow(SW_HIDE);
   }
   shown_ = show;
@@ -450,7 +450,7 @@ BOOL CKivDesk_Wnd_KLine::OnSetCursor(CWnd* wnd, UINT, UINT) {
 }
 
 void CKivDesk_Wnd_KLine::OnLButtonUp(UINT flags, CPoint point) {
-  if (ChartShown()) m_pKLine->PostMessage(WM_LBUTTONUP, flags, MAKELPARAM(point.x, point.y));
+  if (ChartShown()) chart_->PostMessage(WM_LBUTTONUP, flags, MAKELPARAM(point.x, point.y));
   CWnd::OnLButtonUp(flags, point);
 }
 
@@ -477,23 +477,23 @@ BOOL CKivDesk_Wnd_KLine::PreTranslateMessage(MSG* msg) {
 void CKivDesk_Wnd_KLine::RepaintIndexPane() { relay_.RepaintPane(); }
 
 void CKivDesk_Wnd_KLine::ZoomIn() {
-  if (m_pKLine) {
+  if (chart_) {
     int steps = 1;
-    m_pKLine->ZoomIn(&steps);
+    chart_->ZoomIn(&steps);
   }
   RepaintIndexPane();
 }
 
 void CKivDesk_Wnd_KLine::ZoomOut() {
-  if (m_pKLine) {
+  if (chart_) {
     int steps = 1;
-    m_pKLine->ZoomOut(&steps);
+    chart_->ZoomOut(&steps);
   }
   RepaintIndexPane();
 }
 
 void CKivDesk_Wnd_KLine::SelectTab(int item) {
-  if (m_pTab) m_pTab->SetCurSel(item);
+  if (periodTab_) periodTab_->SetCurSel(item);
 }
 
 void CKivDesk_Wnd_KLine::OnChartMouse(WPARAM wParam, LPARAM lParam) {
@@ -519,30 +519,30 @@ void CKivDesk_Wnd_KLine::OnChartPeriod(WPARAM wParam, LPARAM lParam) {
     if (period == 20000017) item = 0;
     if (period == 20000022) item = 1;
     if (period == 20000023) item = 2;
-    if (item >= 0 && m_pTabSector) m_pTabSector->SetCurSel(item);
+    if (item >= 0 && sectorTab_) sectorTab_->SetCurSel(item);
     return;
   }
   static constexpr DataType kOrder[] = {20000017, 20000111, 20000018, 20000019,
                                         20000020, 20000021, 20000022, 20000023};
   for (int i = 0; i < 8; ++i) {
-    if (kOrder[i] == period && m_pTab) m_pTab->SetCurSel(i + 1);
+    if (kOrder[i] == period && periodTab_) periodTab_->SetCurSel(i + 1);
   }
 }
 
 void CKivDesk_Wnd_KLine::RelayStepKey(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!shown_) return;
-  if (ChartShown()) m_pKLine->PostMessage(msg, wParam, lParam);
+  if (ChartShown()) chart_->PostMessage(msg, wParam, lParam);
   StockViewPane* tick = Pane(StockViewPaneKind::kTickPane);
   if (tick && tick->IsShownFlag()) tick->Window().PostMessage(msg, 0, 0);
 }
 
 void CKivDesk_Wnd_KLine::OnToggleChartType() {
-  if (!m_pTab) return;
-  if (m_pTab->GetCurSel() == kViewTabTick) {
-    m_pTab->SetCurSel(kViewTabDay);
+  if (!periodTab_) return;
+  if (periodTab_->GetCurSel() == kViewTabTick) {
+    periodTab_->SetCurSel(kViewTabDay);
     PostMessage(WM_KIV_SELECT, kIdcViewPeriodTab, kViewTabDay);
   } else {
-    m_pTab->SetCurSel(kViewTabTick);
+    periodTab_->SetCurSel(kViewTabTick);
     PostMessage(WM_KIV_SELECT, kIdcViewPeriodTab, kViewTabTick);
   }
   Invalidate();

@@ -22,7 +22,7 @@
 //
 // Threads: the UI thread, except OnPacket (the member list's reply), which
 // runs on the network I/O thread under the view's liveness token: it
-// replaces the member list and fills the grid in one fill under m_Lock
+// replaces the member list and fills the grid in one fill under lock_
 // (KivListFill), through the grid's own locked row and cell operations.
 #pragma once
 
@@ -74,14 +74,14 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   void PlacePane(int mode, const RECT& rect) override;
   void SetStock(const StockId* stock) override;
   StockId GetStock() override { return m_StockId; }
-  BOOL HasStock() override { return m_bHasStock; }
+  BOOL HasStock() override { return hasStock_; }
   void ZoomIn() override;
   void ZoomOut() override;
-  void SetNavigationList(CWnd* list) override { m_pNavList = list; }
-  CWnd* GetNavigationList() override { return m_pNavList; }
+  void SetNavigationList(CWnd* list) override { navList_ = list; }
+  CWnd* GetNavigationList() override { return navList_; }
   void SelectTab(int item) override;
-  void ClearActiveFlags() override { m_bActive = FALSE; }
-  BOOL HasOpenPopup() override { return m_bPopupOpen; }
+  void ClearActiveFlags() override { active_ = FALSE; }
+  BOOL HasOpenPopup() override { return popupOpen_; }
   BOOL IsInputPopupOpen() override { return FALSE; }
   void CloseInputPopup() override {}
 
@@ -92,7 +92,7 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   // a late reply for another sector is dropped.
   PacketHandler ReplyHandler() override;
   StockId CurrentStock() const override { return m_StockId; }
-  CKivRWLock& ViewLock() override { return m_Lock; }
+  CKivRWLock& ViewLock() override { return lock_; }
 
   // The member list's reply handler (I/O thread): `asked` is the sector
   // the request was for.
@@ -105,14 +105,14 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   void ShowChartPage(int item, DataType period);
 
   // ---- what the main dialog and the tests read ----
-  kiv::CKIVKLineBlock* Chart() const { return m_pKLine.get(); }
-  CKivDesk_Wnd_Index* IndexPane() const { return m_pIndex.get(); }
-  CKivDesk_Wnd_Tab* PeriodTab() const { return m_pTab.get(); }
-  CKivDesk_Wnd_Tab* SectorTab() const { return m_pTabSector.get(); }
+  kiv::CKIVKLineBlock* Chart() const { return chart_.get(); }
+  CKivDesk_Wnd_Index* IndexPane() const { return indexPane_.get(); }
+  CKivDesk_Wnd_Tab* PeriodTab() const { return periodTab_.get(); }
+  CKivDesk_Wnd_Tab* SectorTab() const { return sectorTab_.get(); }
   CKivDesk_Button* Button(UINT id) const;
   StockViewPane* Pane(StockViewPaneKind kind) const;
-  StockViewIndustryList* IndustryList() const { return m_pList.get(); }
-  CMENGBANDLG& Mask() { return m_MaskDlg; }
+  StockViewIndustryList* IndustryList() const { return industryList_.get(); }
+  CMENGBANDLG& Mask() { return maskDialog_; }
   BOOL IsIndexLayout() const { return isIndex_; }
   int StockMode() const { return stockMode_; }
   int IndexMode() const { return indexMode_; }
@@ -185,7 +185,7 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   bool PaneShown() const;
   int PeriodItem() const;
 
-  CMENGBANDLG m_MaskDlg;
+  CMENGBANDLG maskDialog_;
   UINT bitmapIds_[kStockViewBitmapCount] = {};
   int tabHeight_ = 0;
   BOOL isIndex_ = FALSE;
@@ -193,22 +193,22 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   int indexMode_ = 1;
   int sectorMode_ = 1;
 
-  std::unique_ptr<CKivDesk_Wnd_Tab> m_pTab;        // periods, 556
-  std::unique_ptr<CKivDesk_Wnd_Tab> m_pTabSector;  // day, week, month of market 4, 587
-  std::unique_ptr<StockViewIndustryList> m_pList;  // 586
+  std::unique_ptr<CKivDesk_Wnd_Tab> periodTab_;  // periods, 556
+  std::unique_ptr<CKivDesk_Wnd_Tab> sectorTab_;  // day, week, month of market 4, 587
+  std::unique_ptr<StockViewIndustryList> industryList_;  // 586
   std::array<std::unique_ptr<CKivDesk_Button>, 9> buttons_;  // 568 569 571 567 577 600 601 602 603
-  std::unique_ptr<kiv::CKIVKLineBlock> m_pKLine;        // 501
-  std::unique_ptr<CKivDesk_Wnd_Index> m_pIndex;    // 502
+  std::unique_ptr<kiv::CKIVKLineBlock> chart_;  // 501
+  std::unique_ptr<CKivDesk_Wnd_Index> indexPane_;  // 502
   std::array<std::unique_ptr<StockViewPane>, 11> panes_;  // by StockViewPaneKind
 
   StockId m_StockId = 0;
-  CKivRWLock m_Lock;  // the member list and the saved tab
+  CKivRWLock lock_;  // the member list and the saved tab
   CPPToolTip toolTip_;
   BOOL shown_ = FALSE;
-  BOOL m_bHasStock = FALSE;
-  BOOL m_bActive = FALSE;
-  BOOL m_bPopupOpen = FALSE;
-  CWnd* m_pNavList = nullptr;
+  BOOL hasStock_ = FALSE;
+  BOOL active_ = FALSE;
+  BOOL popupOpen_ = FALSE;
+  CWnd* navList_ = nullptr;
   HWND focusBeforeF10_ = nullptr;  // had the focus before the F10 viewer
   BOOL f10Shown_ = FALSE;
   int savedTab_ = 0;

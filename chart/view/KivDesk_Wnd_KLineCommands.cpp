@@ -27,10 +27,10 @@ bool HasSignalMarks(DataType period) {
 
 // ---- display bits and their buttons ----------------------------------------------
 
-uint8_t CKivDesk_Wnd_KLine::DisplayBits() const { return m_pKLine ? m_pKLine->Model().DisplayOptions() : 0; }
+uint8_t CKivDesk_Wnd_KLine::DisplayBits() const { return chart_ ? chart_->Model().DisplayOptions() : 0; }
 
 void CKivDesk_Wnd_KLine::SetDisplayBits(uint8_t bits) {
-  if (m_pKLine) m_pKLine->Model().SetDisplayOptions(bits);
+  if (chart_) chart_->Model().SetDisplayOptions(bits);
 }
 
 void CKivDesk_Wnd_KLine::SetButtonActive(UINT id, BOOL active) {
@@ -50,20 +50,20 @@ void CKivDesk_Wnd_KLine::SetStock(const StockId* stock) {
   if (!stock) return;
   {
     // The member list's handler compares the sector it asked for with this.
-    ScopedWriteLock write(&m_Lock);
+    ScopedWriteLock write(&lock_);
     m_StockId = *stock;
   }
-  m_bHasStock = TRUE;
+  hasStock_ = TRUE;
   // Market 1's 000000 counts as an index here, not in the layout's own test.
   const bool index = IsIndexForSetStock(m_StockId);
   if (index) {
-    if (m_pKLine) {
-      if (m_pKLine->MidTermMarks()) SetButtonActive(kIdcViewMidTerm, TRUE);
-      m_pKLine->ToggleIndexMarks();
-      if (!m_pKLine->MidTermMarks() && IsButtonActive(kIdcViewShortIndices)) {
+    if (chart_) {
+      if (chart_->MidTermMarks()) SetButtonActive(kIdcViewMidTerm, TRUE);
+      chart_->ToggleIndexMarks();
+      if (!chart_->MidTermMarks() && IsButtonActive(kIdcViewShortIndices)) {
         SetDisplayBits(kiv::kIndexMarksBit);
       }
-      if (m_pKLine->MidTermMarks() &&
+      if (chart_->MidTermMarks() &&
           (IsButtonActive(kIdcViewShortIndices) || (DisplayBits() & kiv::kIndexMarksBit))) {
         SetDisplayBits(DisplayBits() & static_cast<uint8_t>(~kiv::kIndexMarksBit));
         SetButtonActive(kIdcViewShortIndices, FALSE);
@@ -76,7 +76,7 @@ void CKivDesk_Wnd_KLine::SetStock(const StockId* stock) {
 
   StockId id = m_StockId;
   if (StockViewPane* f10 = Pane(StockViewPaneKind::kF10Viewer)) f10->SetStock(id);
-  if (ChartShown()) m_pKLine->SetStock(&id, 0);
+  if (ChartShown()) chart_->SetStock(&id, 0);
   for (StockViewPaneKind kind : {StockViewPaneKind::kFinance, StockViewPaneKind::kIndexQuote,
                                  StockViewPaneKind::kOrderBook, StockViewPaneKind::kTradeList,
                                  StockViewPaneKind::kShortAlerts, StockViewPaneKind::kCommentary,
@@ -107,13 +107,13 @@ void CKivDesk_Wnd_KLine::SetStock(const StockId* stock) {
 void CKivDesk_Wnd_KLine::ShowChartPage(int item, DataType period) {
   HideF10Viewer();
   if (StockViewPane* tick = Pane(StockViewPaneKind::kTickPane)) tick->Window().ShowWindow(SW_HIDE);
-  if (m_pIndex) m_pIndex->ShowWindow(SW_SHOW);
-  if (!m_pKLine) return;
-  m_pKLine->SendMessage(WM_KIV_PERIOD_SLOT, static_cast<WPARAM>(item), 0);
+  if (indexPane_) indexPane_->ShowWindow(SW_SHOW);
+  if (!chart_) return;
+  chart_->SendMessage(WM_KIV_PERIOD_SLOT, static_cast<WPARAM>(item), 0);
   StockId id = m_StockId;
-  m_pKLine->SetStock(&id, period);
-  m_pKLine->InvalidateChart();
-  m_pKLine->ShowWindow(SW_SHOW);
+  chart_->SetStock(&id, period);
+  chart_->InvalidateChart();
+  chart_->ShowWindow(SW_SHOW);
   StockViewPane* flow = Pane(StockViewPaneKind::kMoneyFlow);
   if (flow && period != kDay) flow->SetStock(m_StockId);
   if (flow) flow->Window().ShowWindow(SW_SHOW);
@@ -122,8 +122,8 @@ void CKivDesk_Wnd_KLine::ShowChartPage(int item, DataType period) {
 
 void CKivDesk_Wnd_KLine::ShowTickPage() {
   HideF10Viewer();
-  if (m_pKLine) m_pKLine->ShowWindow(SW_HIDE);
-  if (m_pIndex) m_pIndex->ShowWindow(SW_HIDE);
+  if (chart_) chart_->ShowWindow(SW_HIDE);
+  if (indexPane_) indexPane_->ShowWindow(SW_HIDE);
   CreatePaneOf(StockViewPaneKind::kTickPane);
   if (StockViewPane* tick = Pane(StockViewPaneKind::kTickPane)) {
     tick->SetStock(m_StockId);
@@ -201,22 +201,22 @@ void CKivDesk_Wnd_KLine::ToggleSignalMarks(WPARAM wParam) {
   }
   if (!ChartShown()) return;
   if (isIndex_) {
-    m_pKLine->ToggleIndexMarks();
+    chart_->ToggleIndexMarks();
     if (DisplayBits() & kiv::kIndexMarksBit) {
-      m_pKLine->SetMidTermMarks(0);
+      chart_->SetMidTermMarks(0);
       SetButtonActive(kIdcViewMidTerm, FALSE);
     }
   } else {
-    m_pKLine->ToggleShortMarks();
+    chart_->ToggleShortMarks();
     if ((DisplayBits() & kiv::kShortMarksBit) && wParam == 0) {
-      m_pKLine->SetMidTermMarks(0);
+      chart_->SetMidTermMarks(0);
       SetButtonActive(kIdcViewMidTerm, FALSE);
     }
   }
 }
 
 void CKivDesk_Wnd_KLine::OnShortStocks() {
-  if (!m_pKLine || !HasSignalMarks(m_pKLine->Model().GetDataType())) return;
+  if (!chart_ || !HasSignalMarks(chart_->Model().GetDataType())) return;
   ToggleSignalMarks(0);
   ShowBit(kIdcViewShortStocks, kiv::kShortMarksBit);
   ShowBit(kIdcViewShortIndices, kiv::kIndexMarksBit);
@@ -224,36 +224,36 @@ void CKivDesk_Wnd_KLine::OnShortStocks() {
 }
 
 void CKivDesk_Wnd_KLine::OnShortIndices() {
-  if (!m_pKLine || m_pKLine->Model().GetDataType() != kDay) return;
-  m_pKLine->ToggleIndexMarks();
+  if (!chart_ || chart_->Model().GetDataType() != kDay) return;
+  chart_->ToggleIndexMarks();
   ShowBit(kIdcViewShortStocks, kiv::kShortMarksBit);
   ShowBit(kIdcViewShortIndices, kiv::kIndexMarksBit);
   if (DisplayBits() & kiv::kIndexMarksBit) {
-    m_pKLine->SetMidTermMarks(0);
+    chart_->SetMidTermMarks(0);
     SetButtonActive(kIdcViewMidTerm, FALSE);
   }
   markKind_ = 0;
 }
 
 void CKivDesk_Wnd_KLine::OnExRights() {
-  if (!m_pKLine || m_pKLine->Model().GetDataType() != kDay) return;
-  m_pKLine->ToggleExRights();
+  if (!chart_ || chart_->Model().GetDataType() != kDay) return;
+  chart_->ToggleExRights();
   ShowBit(kIdcViewShortStocks, kiv::kShortMarksBit);
   ShowBit(kIdcViewShortIndices, kiv::kIndexMarksBit);
   ShowBit(kIdcViewExRights, kiv::kExRightsBit);
 }
 
 void CKivDesk_Wnd_KLine::OnMidTerm() {
-  if (!m_pKLine) return;
-  if (HasSignalMarks(m_pKLine->Model().GetDataType())) {
-    if ((DisplayBits() & kiv::kShortMarksBit) && !m_pKLine->MidTermMarks()) {
+  if (!chart_) return;
+  if (HasSignalMarks(chart_->Model().GetDataType())) {
+    if ((DisplayBits() & kiv::kShortMarksBit) && !chart_->MidTermMarks()) {
       SetDisplayBits(DisplayBits() & static_cast<uint8_t>(~kiv::kShortMarksBit));
     }
-    m_pKLine->ToggleMidTermMarks();
+    chart_->ToggleMidTermMarks();
     ShowBit(kIdcViewShortStocks, kiv::kShortMarksBit);
     ShowBit(kIdcViewExRights, kiv::kExRightsBit);
-    const int on = m_pKLine->MidTermMarks() ? 0 : 1;
-    m_pKLine->SetMidTermMarks(on);
+    const int on = chart_->MidTermMarks() ? 0 : 1;
+    chart_->SetMidTermMarks(on);
     SetButtonActive(kIdcViewMidTerm, on);
     if (on) {
       SetDisplayBits(DisplayBits() & static_cast<uint8_t>(~kiv::kIndexMarksBit));
@@ -264,27 +264,27 @@ void CKivDesk_Wnd_KLine::OnMidTerm() {
 }
 
 void CKivDesk_Wnd_KLine::OnHoldingToggle() {
-  if (!m_pKLine) return;
-  m_pKLine->SetHoldingView((m_pKLine->MenuOptions() & kiv::kHoldingViewBit) == 0);
+  if (!chart_) return;
+  chart_->SetHoldingView((chart_->MenuOptions() & kiv::kHoldingViewBit) == 0);
 }
 
 // ---- advice, enlarge and restore ------------------------------------------------
 
 void CKivDesk_Wnd_KLine::OnAdvice() {
-  if (!m_MaskDlg.m_hWnd) return;
+  if (!maskDialog_.m_hWnd) return;
   CRect client;
   GetClientRect(&client);
   ClientToScreen(&client);
-  m_MaskDlg.MoveWindow(&client);
-  m_MaskDlg.ShowWindow(SW_SHOW);
-  m_MaskDlg.SetStock(m_StockId);
-  m_bPopupOpen = TRUE;
+  maskDialog_.MoveWindow(&client);
+  maskDialog_.ShowWindow(SW_SHOW);
+  maskDialog_.SetStock(m_StockId);
+  popupOpen_ = TRUE;
   if (IsIndexForButtons(m_StockId)) {
-    m_MaskDlg.ShowAllAnalysis();
+    maskDialog_.ShowAllAnalysis();
   } else {
-    m_MaskDlg.ShowPersonAnalysis();
+    maskDialog_.ShowPersonAnalysis();
   }
-  m_bPopupOpen = FALSE;
+  popupOpen_ = FALSE;
 }
 
 // The chart zooms in two steps when it takes the whole width and back when
@@ -312,11 +312,11 @@ void CKivDesk_Wnd_KLine::OnEnlarge() {
     if (stockMode_ == 1) {
       stockMode_ = 2;
       Layout(isIndex_);
-      if (m_pKLine) m_pKLine->ZoomIn(&steps);
+      if (chart_) chart_->ZoomIn(&steps);
     } else {
       stockMode_ = 1;
       Layout(isIndex_);
-      if (m_pKLine) m_pKLine->ZoomOut(&steps);
+      if (chart_) chart_->ZoomOut(&steps);
     }
     if (services_.config) services_.config->SetViewMode(stockMode_);
     RepaintIndexPane();
@@ -334,9 +334,9 @@ void CKivDesk_Wnd_KLine::OnRestore() {
     zoomBack = true;
   }
   Layout(isIndex_);
-  if (zoomBack && m_pKLine) {
+  if (zoomBack && chart_) {
     int steps = 2;
-    m_pKLine->ZoomOut(&steps);
+    chart_->ZoomOut(&steps);
   }
   RepaintIndexPane();
   Invalidate();
@@ -355,17 +355,17 @@ void CKivDesk_Wnd_KLine::ToggleF10() {
   StockViewPane* f10 = Pane(StockViewPaneKind::kF10Viewer);
   // Without an F10 viewer the key and the tab leave the page as it is.
   if (!f10) {
-    if (m_pTab && m_pTab->GetCurSel() == kViewTabF10) m_pTab->SetCurSel(kViewTabDay);
+    if (periodTab_ && periodTab_->GetCurSel() == kViewTabF10) periodTab_->SetCurSel(kViewTabDay);
     return;
   }
   if (!f10Shown_) {
     {
-      ScopedWriteLock write(&m_Lock);
+      ScopedWriteLock write(&lock_);
       savedTab_ = PeriodItem();
     }
-    if (m_pTab) m_pTab->SetCurSel(kViewTabF10);
-    if (m_pKLine) m_pKLine->ShowWindow(SW_HIDE);
-    if (m_pIndex) m_pIndex->ShowWindow(SW_HIDE);
+    if (periodTab_) periodTab_->SetCurSel(kViewTabF10);
+    if (chart_) chart_->ShowWindow(SW_HIDE);
+    if (indexPane_) indexPane_->ShowWindow(SW_HIDE);
     if (StockViewPane* tick = Pane(StockViewPaneKind::kTickPane)) tick->Window().ShowWindow(SW_HIDE);
     const CRect viewer = StockViewF10Rect(LayoutInput(isIndex_));
     const HWND focus = ::GetFocus();
@@ -380,11 +380,11 @@ void CKivDesk_Wnd_KLine::ToggleF10() {
   HideF10Viewer();
   int saved;
   {
-    ScopedWriteLock write(&m_Lock);
+    ScopedWriteLock write(&lock_);
     saved = savedTab_;
   }
   if (saved == kViewTabF10) saved = kViewTabDay;
-  if (m_pTab) m_pTab->SetCurSel(saved);
+  if (periodTab_) periodTab_->SetCurSel(saved);
   PostMessage(WM_KIV_SELECT, kIdcViewPeriodTab, saved);
   Invalidate();
 }

@@ -39,7 +39,7 @@ bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const
   const KivUiTheme& theme = UiTheme();
   const kiv::IndustryCellColours colours{theme.clrRise, theme.clrFall, theme.clrLevel};
   {
-    KivListFill fill(m_pList.get(), &m_Lock);
+    KivListFill fill(industryList_.get(), &lock_);
     // A reply for the sector shown before the last switch is late: the
     // list keeps what it shows.
     if (asked != m_StockId) return true;
@@ -51,7 +51,7 @@ bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const
     }
     fill.Resort();
   }
-  if (m_pList) m_pList->SetDirty(TRUE);
+  if (industryList_) industryList_->SetDirty(TRUE);
   // The cache keeps the first list of each sector shown; the ten-second
   // refreshes only move prices, and nothing reads the file back.
   if (industryStock_ != asked && SaveIndustryCache()) industryStock_ = asked;
@@ -59,7 +59,7 @@ bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const
 }
 
 int CKivDesk_Wnd_KLine::IndustryRowCount() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return static_cast<int>(industryPack_.GetRecordCount());
 }
 
@@ -67,7 +67,7 @@ bool CKivDesk_Wnd_KLine::SaveIndustryCache() {
   std::string content(4, '\0');
   kiv::StoreLe32(&content[0], cacheHeader_);
   {
-    OldReadLock read(&m_Lock);
+    OldReadLock read(&lock_);
     std::string pack;
     if (!industryPack_.GetAllPackData(pack)) return false;
     content += pack;

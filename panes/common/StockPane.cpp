@@ -54,11 +54,11 @@ void StockPane::RunRequestTimer(TimerForm form, UINT normalMs) {
   if (form == TimerForm::kShownGated && !m_bShown) return;  // stays armed: polling resumes when shown
   KillTimer(requestTimer_);
   if (form == TimerForm::kPendingGated) {
-    if (m_bRequesting) {
+    if (requesting_) {
       SetTimer(requestTimer_, kPanePendingMs);
       return;
     }
-    m_bRequesting = TRUE;
+    requesting_ = TRUE;
   }
   Request();
   SetTimer(requestTimer_, normalMs);
@@ -106,7 +106,7 @@ LRESULT StockPane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_KIV_REQUEST_FAILED:
     case WM_KIV_REQUEST_ENDED:
-      m_bRequesting = FALSE;
+      requesting_ = FALSE;
       return 0;
     case WM_KIV_PANE_FETCHED: {
       std::unique_ptr<PaneFetchResult> result = AdoptPosted<PaneFetchResult>(wParam);

@@ -47,10 +47,10 @@ class StockPane : public CWnd, public StockViewPane, public StockWindow {
 
   // StockWindow
   HWND WindowHandle() const override { return m_hWnd; }
-  CKivBlockingSocket& BlockingSocket() override { return m_Socket; }
+  CKivBlockingSocket& BlockingSocket() override { return socket_; }
   StockId CurrentStock() const override { return m_StockId; }
 
-  BOOL IsRequestPending() const { return m_bRequesting; }
+  BOOL IsRequestPending() const { return requesting_; }
   bool IsFetching() const { return fetching_; }
 
  protected:
@@ -79,10 +79,10 @@ class StockPane : public CWnd, public StockViewPane, public StockWindow {
 
   const QuotePaneServices services_;
   const UINT_PTR requestTimer_;
-  CKivBlockingSocket m_Socket;
+  CKivBlockingSocket socket_;
   BOOL m_bShown;
   StockId m_StockId = 0;
-  BOOL m_bRequesting = FALSE;
+  BOOL requesting_ = FALSE;
   CKivRWLock m_Lock;
   gdi::KeptCanvas canvas_;
 

@@ -34,7 +34,7 @@ void CKIVBS5::SetStock(StockId stock) {
   if (!TakeStock(stock)) return;
   replyStock_.store(m_StockId);
   OpenPaneTable(services_.books, kShortFairyFile, kShortFairyMapping);
-  m_bRequesting = FALSE;
+  requesting_ = FALSE;
   KillTimer(kBookRequestTimer);
   if (!m_bShown) {
     ArmRequestTimer(kPanePendingMs);
@@ -98,7 +98,7 @@ void CKIVBS5::OnPaint() {
 }
 
 void CKIVBS5::DrawBook(CDC& dc, const CRect& client) {
-  m_bRequesting = FALSE;
+  requesting_ = FALSE;
   BS5Record book;
   if (!snapshot_.Copy(book)) return;
   const int L = client.left, T = client.top, R = client.right, B = client.bottom;

@@ -55,11 +55,11 @@ int CKIVDesk_Tick::OnCreate(LPCREATESTRUCT cs) {
 
 void CKIVDesk_Tick::SetStock(StockId stock) {
   if (StockCode(stock) == 0) return;
-  m_bRequesting = FALSE;
+  requesting_ = FALSE;
   TakeStock(stock);
   fastPoll_ = StockCode(stock);
   OpenPaneTable(services_.ticks, kTickFile, kTickMapping);
-  m_bRequesting = TRUE;
+  requesting_ = TRUE;
   KillTimer(kTickRequestTimer);
   Request();
   ArmRequestTimer(kPaneFirstRequestMs);

@@ -26,7 +26,7 @@ BOOL CKiv_Dlg_PhoneBind::OnInitDialog() {
       "联系电话：",
       kServiceNumber,
   };
-  for (int i = 0; i < kLineCount; ++i) m_strLines[i] = kLines[i];
+  for (int i = 0; i < kLineCount; ++i) lines_[i] = kLines[i];
   if (background_.LoadBitmap(kIdbPhoneBindBackground)) backgroundSize_ = background_.GetSize();
   if (firstButton_.LoadBitmap(kIdbPhoneBindFirstButton)) firstButtonSize_ = firstButton_.GetSize();
   if (secondButton_.LoadBitmap(kIdbPhoneBindSecondButton)) secondButtonSize_ = secondButton_.GetSize();
@@ -65,7 +65,7 @@ void CKiv_Dlg_PhoneBind::Draw(CDC& memory, const CRect& client) {
     const LineStyle& style = kLineStyles[i];
     memory.SelectObject(&fonts_[style.font]);
     memory.SetTextColor(style.colour);
-    memory.TextOut(style.x, style.y, m_strLines[i]);
+    memory.TextOut(style.x, style.y, lines_[i]);
   }
 }
 

@@ -44,7 +44,7 @@ class CKiv_Dlg_PhoneBind : public CDialog {
   ~CKiv_Dlg_PhoneBind() override;
 
   BOOL OnInitDialog() override;
-  const std::string& Line(int index) const { return m_strLines[index]; }
+  const std::string& Line(int index) const { return lines_[index]; }
 
  protected:
   BOOL OnEraseBkgnd(CDC* dc) override;
@@ -55,7 +55,7 @@ class CKiv_Dlg_PhoneBind : public CDialog {
   // The whole picture of the client, on the paint's canvas.
   void Draw(CDC& memory, const CRect& client);
 
-  std::string m_strLines[kLineCount];  // GBK
+  std::string lines_[kLineCount];  // GBK
   CBitmap secondButton_;  // 304
   CBitmap firstButton_;   // 305
   CBitmap background_;    // 306

@@ -60,9 +60,9 @@ std::string CModifyPwdDlg::ChangeUrl(const std::string& authority, const std::st
 
 void CModifyPwdDlg::DoDataExchange(CDataExchange* dx) {
   CDialogEx::DoDataExchange(dx);
-  DDX_Text(dx, kIdcOldPassword, m_strOldPassword);
-  DDX_Text(dx, kIdcNewPassword, m_strNewPassword);
-  DDX_Text(dx, kIdcRepeatPassword, m_strNewPassword2);
+  DDX_Text(dx, kIdcOldPassword, oldPassword_);
+  DDX_Text(dx, kIdcNewPassword, newPassword_);
+  DDX_Text(dx, kIdcRepeatPassword, newPasswordAgain_);
 }
 
 bool CModifyPwdDlg::MakeButton(std::unique_ptr<CKivDesk_Button>& button, UINT normal, UINT active, int id,
@@ -114,19 +114,19 @@ void CModifyPwdDlg::SetStatus(const char* text) { SetDlgItemText(kIdcPasswordSta
 void CModifyPwdDlg::Confirm() {
   if (changing_) return;  // its answer is on the way
   UpdateData(TRUE);
-  if (m_strOldPassword != g_LoginPassword) {
+  if (oldPassword_ != g_LoginPassword) {
     SetStatus(kWrongOldPassword);
     return;
   }
-  if (m_strNewPassword != m_strNewPassword2) {
+  if (newPassword_ != newPasswordAgain_) {
     SetStatus(kPasswordsDiffer);
     return;
   }
   auto job = std::make_unique<PasswordChangeJob>();
   job->hwnd = m_hWnd;
   job->url = ChangeUrl(GetServerConfig().HttpAuthority(GetServerConfig().accountApiHost), g_LoginUserName,
-                       m_strOldPassword, m_strNewPassword);
-  job->newPassword = m_strNewPassword;
+                       oldPassword_, newPassword_);
+  job->newPassword = newPassword_;
   if (AfxBeginThread(PasswordChangeThread, job.get())) {
     job.release();  // the thread's now
     changing_ = true;

@@ -76,9 +76,9 @@ class CModifyPwdDlg : public CDialogEx {
   void SetStatus(const char* text);
   bool MakeButton(std::unique_ptr<CKivDesk_Button>& button, UINT normal, UINT active, int id, const CRect& rect);
 
-  std::string m_strOldPassword;
-  std::string m_strNewPassword;
-  std::string m_strNewPassword2;
+  std::string oldPassword_;
+  std::string newPassword_;
+  std::string newPasswordAgain_;
   std::unique_ptr<CKivDesk_Button> close_;    // 520
   std::unique_ptr<CKivDesk_Button> confirm_;  // 1016
   std::unique_ptr<CKivDesk_Button> cancel_;   // 1015

@@ -131,12 +131,12 @@ CRYKIVDeskDlg::~CRYKIVDeskDlg() {
   DestroyChild(m_pTipDlg);
   DestroyChild(m_pTitle);
   DestroyChild(m_pToolBar);
-  DestroyPage(m_pWatchList);
-  DestroyPage(m_pKLine);
+  DestroyPage(watchList_);
+  DestroyPage(stockView_);
   for (auto& page : pages_) DestroyPage(page);
-  DestroyPage(m_pShortEx);
-  DestroyPage(m_pGenre);
-  DestroyPage(m_pRobot);
+  DestroyPage(shortExPage_);
+  DestroyPage(genrePage_);
+  DestroyPage(robotPage_);
   for (auto& button : m_pButtons) DestroyChild(button);
   DestroyChild(m_pTab);
   DestroyChild(m_pTab2);
@@ -235,12 +235,12 @@ BOOL CRYKIVDeskDlg::OnInitDialog() {
   CreateTab();
   CreateTab2();
 
-  m_pWatchList = MakeDeskWatchList();
+  watchList_ = MakeDeskWatchList();
   CRect listRect(client.left + 1, client.top + tabHeight_ + titleHeight_, client.right,
                  client.bottom - statusHeight_);
-  if (m_pWatchList->CreatePage(kPageNames[kPageWatchList].name, WS_CHILD | WS_VISIBLE, listRect, this,
+  if (watchList_->CreatePage(kPageNames[kPageWatchList].name, WS_CHILD | WS_VISIBLE, listRect, this,
                                kIdcWatchList)) {
-    m_pWatchList->SetFontIndirect(UiTheme().lfSmall);
+    watchList_->SetFontIndirect(UiTheme().lfSmall);
   }
 
   m_pMarket = MakeDeskStockTableWindow();
@@ -393,37 +393,37 @@ BOOL CRYKIVDeskDlg::CreateHeadPhoto() {
 }
 
 BOOL CRYKIVDeskDlg::CreateKLineView() {
-  if (m_pKLine) return TRUE;
+  if (stockView_) return TRUE;
   auto view = MakeDeskStockView(PageResources(kPageStockView));
   if (!view->CreatePage(kPageNames[kPageStockView].name, WS_CHILD | WS_VISIBLE, PageRect(), this, kIdcStockView)) {
     DestroyPage(view);
     return FALSE;
   }
-  m_pKLine = std::move(view);
+  stockView_ = std::move(view);
   return TRUE;
 }
 
 BOOL CRYKIVDeskDlg::CreateGenre() {
-  if (m_pGenre) return TRUE;
+  if (genrePage_) return TRUE;
   auto page = MakeDeskSectorPage(PageResources(kPageGenre));
   if (!page->CreatePage(kPageNames[kPageGenre].name, WS_CHILD | WS_VISIBLE, PageRect(), this,
                         kPageNames[kPageGenre].id)) {
     DestroyPage(page);
     return FALSE;
   }
-  m_pGenre = std::move(page);
+  genrePage_ = std::move(page);
   return TRUE;
 }
 
 BOOL CRYKIVDeskDlg::CreateShortEx() {
-  if (m_pShortEx) return TRUE;
+  if (shortExPage_) return TRUE;
   auto page = MakeDeskMonitoringPage(PageResources(kPageShortEx));
   if (!page->CreatePage(kPageNames[kPageShortEx].name, WS_CHILD | WS_VISIBLE, PageRect(), this,
                         kPageNames[kPageShortEx].id)) {
     DestroyPage(page);
     return FALSE;
   }
-  m_pShortEx = std::move(page);
+  shortExPage_ = std::move(page);
   return TRUE;
 }
 
@@ -441,7 +441,7 @@ BOOL CRYKIVDeskDlg::CreateF10() {
 BOOL CRYKIVDeskDlg::CreatePageWindow(int page) {
   switch (page) {
     case kPageWatchList:
-      return m_pWatchList && m_pWatchList->Window().m_hWnd;
+      return watchList_ && watchList_->Window().m_hWnd;
     case kPageShortEx:
       return CreateShortEx();
     case kPageGenre:
@@ -449,15 +449,15 @@ BOOL CRYKIVDeskDlg::CreatePageWindow(int page) {
     case kPageStockView:
       return CreateKLineView();
     case kPageRobot: {
-      if (m_pRobot) return TRUE;
+      if (robotPage_) return TRUE;
       auto robot = MakeDeskRobotPage(PageResources(kPageRobot));
       if (!robot->CreatePage(kPageNames[kPageRobot].name, WS_CHILD | WS_VISIBLE, PageRect(), this,
                              kPageNames[kPageRobot].id)) {
         DestroyPage(robot);
         return FALSE;
       }
-      m_pRobot = std::move(robot);
-      m_pRobot->InitPanes();
+      robotPage_ = std::move(robot);
+      robotPage_->InitPanes();
       return TRUE;
     }
     default: {
@@ -478,15 +478,15 @@ BOOL CRYKIVDeskDlg::CreatePageWindow(int page) {
 DeskPage* CRYKIVDeskDlg::PageWindow(int page) const {
   switch (page) {
     case kPageWatchList:
-      return m_pWatchList.get();
+      return watchList_.get();
     case kPageShortEx:
-      return m_pShortEx.get();
+      return shortExPage_.get();
     case kPageGenre:
-      return m_pGenre.get();
+      return genrePage_.get();
     case kPageStockView:
-      return m_pKLine.get();
+      return stockView_.get();
     case kPageRobot:
-      return m_pRobot.get();
+      return robotPage_.get();
     default:
       if (page < 0 || page >= kPageCount) return nullptr;
       return pages_[static_cast<size_t>(page)].get();
@@ -616,7 +616,7 @@ void CRYKIVDeskDlg::LayOut(int cx, int cy) {
 
   PlaceCurrentPage(maximised ? 2 : 1, page);
 
-  if (m_pKLine && m_pKLine->Window().m_hWnd) m_pKLine->Window().MoveWindow(&page);
+  if (stockView_ && stockView_->Window().m_hWnd) stockView_->Window().MoveWindow(&page);
   if (m_pToolBar) {
     m_pToolBar->SetWideMode(maximised);
     m_pToolBar->MoveWindow(page.left, page.bottom + 1, cx - page.left, cy - page.bottom - 1);
@@ -666,11 +666,11 @@ void CRYKIVDeskDlg::HideOtherPages(int keep) {
 }
 
 void CRYKIVDeskDlg::ShowRobotOverview() {
-  if (!m_pRobot || !m_pRobot->Window().m_hWnd) return;
-  CWnd& robot = m_pRobot->Window();
+  if (!robotPage_ || !robotPage_->Window().m_hWnd) return;
+  CWnd& robot = robotPage_->Window();
   robot.PostMessage(WM_KIV_ROBOT_OVERVIEW, 0, 0);
-  m_pRobot->SetOverview();
-  m_pRobot->RefreshCurve();
+  robotPage_->SetOverview();
+  robotPage_->RefreshCurve();
   robot.KillTimer(kRobotPageTimer);
 }
 
@@ -681,7 +681,7 @@ void CRYKIVDeskDlg::ShowPage() {
     m_pF10->Window().ShowWindow(SW_HIDE);
   }
   HideOtherPages(m_nPage);
-  if (m_nPage != kPageStockView && m_pKLine) m_pKLine->ClearActiveFlags();
+  if (m_nPage != kPageStockView && stockView_) stockView_->ClearActiveFlags();
 
   switch (m_nPage) {
     case kPageStockView:
@@ -690,13 +690,13 @@ void CRYKIVDeskDlg::ShowPage() {
       break;
     case kPageShortEx:
       if (CreateShortEx()) {
-        m_pShortEx->SetListFont(true);
-        m_pShortEx->Window().ShowWindow(SW_SHOW);
+        shortExPage_->SetListFont(true);
+        shortExPage_->Window().ShowWindow(SW_SHOW);
       }
       break;
     case kPageGenre:
-      if (m_pGenre) {
-        m_pGenre->ShowSectorList();
+      if (genrePage_) {
+        genrePage_->ShowSectorList();
       } else {
         CreateGenre();
       }
@@ -704,7 +704,7 @@ void CRYKIVDeskDlg::ShowPage() {
     case kPageRobot:
       if (CreatePageWindow(kPageRobot)) {
         ShowRobotOverview();
-        m_pRobot->Window().ShowWindow(SW_SHOW);
+        robotPage_->Window().ShowWindow(SW_SHOW);
       }
       break;
     default:

@@ -129,8 +129,8 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   CKivDesk_Wnd_HeadPhoto* HeadPhoto() const { return m_pHeadPhoto.get(); }
   CKivDesk_Dlg_Tip* TipDlg() const { return m_pTipDlg.get(); }
   DeskSideDialog* StockDlg() const { return m_pStockDlg.get(); }
-  DeskWatchList* WatchList() const { return m_pWatchList.get(); }
-  DeskStockView* KLineView() const { return m_pKLine.get(); }
+  DeskWatchList* WatchList() const { return watchList_.get(); }
+  DeskStockView* KLineView() const { return stockView_.get(); }
   DeskPage* MarketWindow() const { return m_pMarket.get(); }
   DeskPage* F10Window() const { return m_pF10.get(); }
   // The window object of a page (0-12), null before it exists.
@@ -225,11 +225,13 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   std::unique_ptr<CKivDesk_Title> m_pTitle;
   std::unique_ptr<CKivDesk_Wnd_Toolbar> m_pToolBar;
   std::array<std::unique_ptr<CKivDesk_Button>, 10> m_pButtons;  // ids 154-163 by slot
-  std::unique_ptr<DeskWatchList> m_pWatchList;                   // page 0
-  std::unique_ptr<DeskMonitoringPage> m_pShortEx;                // page 3
-  std::unique_ptr<DeskSectorPage> m_pGenre;                      // page 5
-  std::unique_ptr<DeskStockView> m_pKLine;                       // page 9
-  std::unique_ptr<DeskRobotPage> m_pRobot;                       // page 12
+  // The pages the design only describes (one pointer per page) are ours;
+  // they stay here, in the design's order of construction and teardown.
+  std::unique_ptr<DeskWatchList> watchList_;  // page 0
+  std::unique_ptr<DeskMonitoringPage> shortExPage_;  // page 3
+  std::unique_ptr<DeskSectorPage> genrePage_;  // page 5
+  std::unique_ptr<DeskStockView> stockView_;  // page 9
+  std::unique_ptr<DeskRobotPage> robotPage_;  // page 12
   std::unique_ptr<CKivDesk_Wnd_Tab> m_pTab;
   std::unique_ptr<CKivDesk_Wnd_Tab2> m_pTab2;
   std::unique_ptr<DeskPage> m_pMarket;

@@ -109,7 +109,7 @@ LRESULT CRYKIVDeskDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnTrayNotify(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
       return 0;
     case WM_KIV_WATCH_FORWARD:
-      if (m_pWatchList && m_pWatchList->Window().m_hWnd) m_pWatchList->Window().PostMessage(msg, wParam, lParam);
+      if (watchList_ && watchList_->Window().m_hWnd) watchList_->Window().PostMessage(msg, wParam, lParam);
       return 0;
     case WM_KIV_TIP_REFRESH:
       RefreshMonitor(wParam);
@@ -326,23 +326,23 @@ void CRYKIVDeskDlg::OnOpenStock(std::unique_ptr<StockId> stock, LPARAM origin) {
   if (!CreateKLineView()) return;
   CWnd* navigation = nullptr;
   if (origin == KIV_ORIGIN_WATCHLIST) {
-    if (m_pWatchList && m_pWatchList->Window().m_hWnd) {
-      navigation = &m_pWatchList->Window();
-      if (m_pWatchList->GetRowCount() > 0) m_pWatchList->SetSelectedRow(0);
+    if (watchList_ && watchList_->Window().m_hWnd) {
+      navigation = &watchList_->Window();
+      if (watchList_->GetRowCount() > 0) watchList_->SetSelectedRow(0);
     }
   } else if (origin != KIV_ORIGIN_NONE && origin != 0) {
     navigation = CWnd::FromHandle(reinterpret_cast<HWND>(origin));
   }
-  m_pKLine->SetNavigationList(navigation);
+  stockView_->SetNavigationList(navigation);
   {
     ScopedWriteLock write(&m_lock);
     if (m_bCopyDataTab) {
-      m_pKLine->SelectTab(1);
+      stockView_->SelectTab(1);
       m_bCopyDataTab = FALSE;
     }
   }
-  m_pKLine->Window().ShowWindow(SW_SHOW);
-  m_pKLine->SetStock(stock.get());
+  stockView_->Window().ShowWindow(SW_SHOW);
+  stockView_->SetStock(stock.get());
 }
 
 BOOL CRYKIVDeskDlg::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data) {
@@ -396,7 +396,7 @@ void CRYKIVDeskDlg::OnStockInput(std::unique_ptr<std::string> typed) {
 }
 
 BOOL CRYKIVDeskDlg::ShownStockView() {
-  return m_pKLine && m_pKLine->Window().m_hWnd && m_pKLine->Window().IsWindowVisible() && m_pKLine->HasStock();
+  return stockView_ && stockView_->Window().m_hWnd && stockView_->Window().IsWindowVisible() && stockView_->HasStock();
 }
 
 void CRYKIVDeskDlg::OpenRankingTab(int item) {
@@ -416,12 +416,12 @@ void CRYKIVDeskDlg::RunShortcut(int code) {
       break;
     case 5:
       if (ShownStockView()) {
-        if (StockMarket(m_pKLine->GetStock()) != kMarketFourthBoard) {
-          m_pKLine->Window().PostMessage(WM_KIV_KLINE_TYPE, 0, 0);
+        if (StockMarket(stockView_->GetStock()) != kMarketFourthBoard) {
+          stockView_->Window().PostMessage(WM_KIV_KLINE_TYPE, 0, 0);
         }
-      } else if (m_pWatchList) {
-        const int selected = m_pWatchList->GetSelectedRow();
-        const StockId stock = m_pWatchList->StockAtPosition(selected < 0 ? 0 : selected);
+      } else if (watchList_) {
+        const int selected = watchList_->GetSelectedRow();
+        const StockId stock = watchList_->StockAtPosition(selected < 0 ? 0 : selected);
         if (stock != 0) PostOpenStock(stock, 0);
       }
       break;
@@ -432,9 +432,9 @@ void CRYKIVDeskDlg::RunShortcut(int code) {
       break;
     case 10:
       if (ShownStockView()) {
-        const uint32_t market = StockMarket(m_pKLine->GetStock());
+        const uint32_t market = StockMarket(stockView_->GetStock());
         if (market != kMarketThirdBoard && market != kMarketFourthBoard) {
-          m_pKLine->Window().PostMessage(WM_KIV_KLINE_F10, 0, 0);
+          stockView_->Window().PostMessage(WM_KIV_KLINE_F10, 0, 0);
         }
       } else {
         AfxMessageBox(kF10OnlyInViewText);
@@ -474,7 +474,7 @@ void CRYKIVDeskDlg::FlushTyped() {
 }
 
 BOOL CRYKIVDeskDlg::PreTranslateMessage(MSG* msg) {
-  if (m_pKLine && m_pKLine->Window().m_hWnd && m_pKLine->IsInputPopupOpen()) {
+  if (stockView_ && stockView_->Window().m_hWnd && stockView_->IsInputPopupOpen()) {
     return CKivDialogBase::PreTranslateMessage(msg);
   }
   // Typed bytes travel together: once a message passes without a new one,
@@ -489,9 +489,9 @@ BOOL CRYKIVDeskDlg::PreTranslateMessage(MSG* msg) {
     case WM_SYSKEYDOWN:
       if (msg->wParam == VK_F10) {
         if (ShownStockView()) {
-          const uint32_t market = StockMarket(m_pKLine->GetStock());
+          const uint32_t market = StockMarket(stockView_->GetStock());
           if (market != kMarketThirdBoard && market != kMarketFourthBoard) {
-            m_pKLine->Window().PostMessage(WM_KIV_KLINE_F10, 0, 0);
+            stockView_->Window().PostMessage(WM_KIV_KLINE_F10, 0, 0);
           }
         }
         return TRUE;
@@ -544,7 +544,7 @@ BOOL CRYKIVDeskDlg::OnKeyDownMessage(MSG* msg) {
   if (vk == VK_LEFT || vk == VK_RIGHT) {
     if (ShownStockView()) {
       const WPARAM how = ctrl ? (vk == VK_LEFT ? kKLineCtrlLeft : kKLineCtrlRight) : 0;
-      m_pKLine->Window().PostMessage(vk == VK_LEFT ? WM_KIV_KLINE_LEFT : WM_KIV_KLINE_RIGHT, how, 0);
+      stockView_->Window().PostMessage(vk == VK_LEFT ? WM_KIV_KLINE_LEFT : WM_KIV_KLINE_RIGHT, how, 0);
     }
     return FALSE;
   }
@@ -563,7 +563,7 @@ BOOL CRYKIVDeskDlg::OnKeyDownMessage(MSG* msg) {
   }
   if (vk == VK_INSERT) {
     if (m_nPage != kPageStockView || !ShownStockView() || !Globals()) return FALSE;
-    const StockId stock = m_pKLine->GetStock();
+    const StockId stock = stockView_->GetStock();
     const uint32_t market = StockMarket(stock);
     if (market != kMarketShanghai && market != kMarketShenzhen) return FALSE;
     StockRecord record;
@@ -576,8 +576,8 @@ BOOL CRYKIVDeskDlg::OnKeyDownMessage(MSG* msg) {
     return FALSE;
   }
   if (vk == VK_DELETE) {
-    if (m_nPage != kPageWatchList || !m_pWatchList || !Globals()) return FALSE;
-    const int index = m_pWatchList->GetSelectedRow();
+    if (m_nPage != kPageWatchList || !watchList_ || !Globals()) return FALSE;
+    const int index = watchList_->GetSelectedRow();
     const std::vector<WatchEntry> entries = Globals()->WatchList().GetEntries();
     if (index >= 0 && index < static_cast<int>(entries.size())) {
       ChangeWatchList(false, entries[static_cast<size_t>(index)].id);
@@ -608,20 +608,20 @@ BOOL CRYKIVDeskDlg::OnKeyUpMessage(MSG* msg) {
   const bool inView = m_nPage == kPageStockView && ShownStockView();
   switch (vk) {
     case VK_RETURN:
-      if (m_pKLine && m_pKLine->IsInputPopupOpen()) {
-        m_pKLine->CloseInputPopup();
+      if (stockView_ && stockView_->IsInputPopupOpen()) {
+        stockView_->CloseInputPopup();
       } else if (SearchOpen()) {
         SetSearchOpen(FALSE);
       } else if (ShownStockView()) {
-        m_pKLine->Window().PostMessage(WM_KIV_KLINE_MARKS, 0, 0);
+        stockView_->Window().PostMessage(WM_KIV_KLINE_MARKS, 0, 0);
       }
       break;
     case VK_ESCAPE:
       if (SearchOpen()) {
         SetSearchOpen(FALSE);
       } else if (m_nPage == kPageStockView) {
-        CWnd* sectorList = m_pGenre ? m_pGenre->SectorList() : nullptr;
-        if (m_pKLine && sectorList && m_pKLine->GetNavigationList() == sectorList && m_pLastGenreStock) {
+        CWnd* sectorList = genrePage_ ? genrePage_->SectorList() : nullptr;
+        if (stockView_ && sectorList && stockView_->GetNavigationList() == sectorList && m_pLastGenreStock) {
           // A fresh key: the kept one stays for the next Esc.
           m_nPage = kPageGenre;
           PostOpenStock(*m_pLastGenreStock, reinterpret_cast<LPARAM>(sectorList->m_hWnd));
@@ -640,14 +640,14 @@ BOOL CRYKIVDeskDlg::OnKeyUpMessage(MSG* msg) {
       if (inView) OpenFromNavigation(vk == VK_PRIOR);
       break;
     case VK_UP:
-      if (inView) m_pKLine->ZoomIn();
+      if (inView) stockView_->ZoomIn();
       break;
     case VK_DOWN:
-      if (inView) m_pKLine->ZoomOut();
+      if (inView) stockView_->ZoomOut();
       break;
     case VK_F5:
-      if (ShownStockView() && StockMarket(m_pKLine->GetStock()) != kMarketFourthBoard) {
-        m_pKLine->Window().PostMessage(WM_KIV_KLINE_TYPE, 0, 0);
+      if (ShownStockView() && StockMarket(stockView_->GetStock()) != kMarketFourthBoard) {
+        stockView_->Window().PostMessage(WM_KIV_KLINE_TYPE, 0, 0);
       }
       break;
     case VK_F6: {
@@ -666,18 +666,18 @@ BOOL CRYKIVDeskDlg::OnKeyUpMessage(MSG* msg) {
 }
 
 void CRYKIVDeskDlg::OpenFromNavigation(bool previous) {
-  CWnd* navigation = m_pKLine ? m_pKLine->GetNavigationList() : nullptr;
+  CWnd* navigation = stockView_ ? stockView_->GetNavigationList() : nullptr;
   if (auto* list = dynamic_cast<NavigationList*>(navigation)) {
     const int position = previous ? list->SelectPrevRow() : list->SelectNextRow();
     const StockId stock = list->StockAtPosition(position);
     if (stock != 0) PostOpenStock(stock, reinterpret_cast<LPARAM>(navigation->m_hWnd));
     return;
   }
-  if (!Globals() || !m_pKLine) return;
+  if (!Globals() || !stockView_) return;
   std::vector<StockRecord> records;
   Globals()->Stocks().CopyTo(records);
   if (records.empty()) return;
-  const StockId current = m_pKLine->GetStock();
+  const StockId current = stockView_->GetStock();
   const int count = static_cast<int>(records.size());
   // The whole key first: a code can stand in two markets (000001 is the
   // Shanghai index and a Shenzhen share).
@@ -707,15 +707,15 @@ BOOL CRYKIVDeskDlg::OnMouseWheel(UINT flags, short delta, CPoint point) {
         page->PostMessage(WM_VSCROLL, wParam, lParam);
       }
     }
-  } else if (m_nPage == kPageStockView && m_pKLine && m_pKLine->Window().m_hWnd && !m_pKLine->HasOpenPopup()) {
+  } else if (m_nPage == kPageStockView && stockView_ && stockView_->Window().m_hWnd && !stockView_->HasOpenPopup()) {
     // One stock per second, however fast the wheel turns.
     const int64_t now = kiv::CurrentClock().UnixTimeMs() / 1000;
     if (now != m_tLastWheel) {
-      CWnd* navigation = m_pKLine->GetNavigationList();
+      CWnd* navigation = stockView_->GetNavigationList();
       auto* list = dynamic_cast<NavigationList*>(navigation);
       CRect view;
-      m_pKLine->Window().GetWindowRect(&view);
-      if (m_pKLine->HasStock() && list && view.PtInRect(point)) {
+      stockView_->Window().GetWindowRect(&view);
+      if (stockView_->HasStock() && list && view.PtInRect(point)) {
         m_tLastWheel = now;
         const int position = delta > 0 ? list->SelectPrevRow() : list->SelectNextRow();
         const StockId stock = list->StockAtPosition(position);

@@ -278,7 +278,7 @@ void CRYKIVDeskDlg::ChangeWatchList(bool add, StockId stock) {
 }
 
 void CRYKIVDeskDlg::OnDeleteOwnStock(WPARAM index) {
-  if (m_nPage != kPageWatchList || !m_pWatchList || !m_pWatchList->Window().m_hWnd || !Globals()) return;
+  if (m_nPage != kPageWatchList || !watchList_ || !watchList_->Window().m_hWnd || !Globals()) return;
   const std::vector<WatchEntry> entries = Globals()->WatchList().GetEntries();
   if (index >= entries.size()) return;
   ChangeWatchList(false, entries[index].id);
