@@ -74,17 +74,21 @@ class DeskProgramTest : public ::testing::Test {
 
   // The single-instance lock and socket: a short path, as a socket's must be.
   std::string Runtime() const { return runtime_.path(); }
-  std::unique_ptr<DeskProcess> StartDesk(const std::string& output) {
-    return std::make_unique<DeskProcess>(
-        KIV_DESK_PROGRAM, std::vector<std::string>(), folder_.path().string(),
-        std::vector<std::string>{"XDG_CONFIG_HOME=" + folder_.File("settings"), "XDG_RUNTIME_DIR=" + Runtime(),
-                                 "DISPLAY=" + screen_.Display(), "SDL_VIDEODRIVER=x11", "KIV_DISPLAY="},
-        folder_.File(output));
+  // extra: "NAME=value" entries for the program's environment besides the
+  // fixture's own (DeskProcess's rules).
+  std::unique_ptr<DeskProcess> StartDesk(const std::string& output, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + folder_.File("settings"),
+                                            "XDG_RUNTIME_DIR=" + Runtime(), "DISPLAY=" + screen_.Display(),
+                                            "SDL_VIDEODRIVER=x11", "KIV_DISPLAY="};
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    return std::make_unique<DeskProcess>(KIV_DESK_PROGRAM, std::vector<std::string>(), folder_.path().string(),
+                                         environment, folder_.File(output));
   }
   // Started (with the login filled in and automatic), then maximised from
   // the title bar: the program's pages show. shot names the screenshots.
-  std::unique_ptr<DeskProcess> StartMaximised(const std::string& output, const std::string& shot) {
-    auto desk = StartDesk(output);
+  std::unique_ptr<DeskProcess> StartMaximised(const std::string& output, const std::string& shot,
+                                              const std::vector<std::string>& extra = {}) {
+    auto desk = StartDesk(output, extra);
     EXPECT_TRUE(desk->Started());
     Screenshot s;
     EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(150, 14)); }, &s,
