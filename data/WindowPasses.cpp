@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/sys/SimdLevel.h"
+
 namespace kiv {
 
 namespace {
@@ -165,8 +167,8 @@ struct MeanOfSum {
 };
 
 // Which pass, on which lanes: every pass is compiled three times, for SSE
-// (which every x86-64 processor has), for AVX2 and for AVX-512, chosen once
-// by the processor.
+// (which every x86-64 processor has), for AVX2 and for AVX-512, and each call
+// takes the widest build the processor runs (UsableSimdLevel).
 enum class WindowPass { kForward, kBackward, kAbsolute, kSquared, kAverageForward, kAverageBackward, kMean };
 
 template <int L>
@@ -210,15 +212,15 @@ __attribute__((target("avx512f"), KIV_NO_FP_CONTRACT, flatten)) void RunWindowPa
 }
 
 void DispatchWindowPass(WindowPass pass, const float* x, const float* centre, int n, int first, int count, float* out) {
-  static const bool avx512 = __builtin_cpu_supports("avx512f");
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx512) {
-    RunWindowPassAvx512(pass, x, centre, n, first, count, out);
-  } else if (avx2) {
-    RunWindowPassAvx2(pass, x, centre, n, first, count, out);
-  } else {
-    RunWindowPassSse(pass, x, centre, n, first, count, out);
+  switch (UsableSimdLevel()) {
+    case SimdLevel::kAvx512:
+      return RunWindowPassAvx512(pass, x, centre, n, first, count, out);
+    case SimdLevel::kAvx2:
+      return RunWindowPassAvx2(pass, x, centre, n, first, count, out);
+    case SimdLevel::kPlain:
+      break;
   }
+  RunWindowPassSse(pass, x, centre, n, first, count, out);
 }
 
 }  // namespace

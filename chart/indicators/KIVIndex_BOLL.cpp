@@ -13,6 +13,7 @@
 #include "data/DefaultInitAllocator.h"
 #include "data/WindowPasses.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/sys/SimdLevel.h"
 
 using kiv::kIndexLineColors;
 
@@ -126,13 +127,16 @@ void CKIVIndex_BOLL::ComputeBars(const KLineBar* bars, int count, int from) {
   // Eight, four or two bars at a time, as wide as the processor goes: the
   // division and the square root of them share one instruction each, the
   // same IEEE operations as one bar's.
-  static const bool avx512 = __builtin_cpu_supports("avx512f");
-  static const bool avx2 = __builtin_cpu_supports("avx2");
   int i = first;
-  if (avx512) {
-    i = BandsEightAtATime(middle.data(), squares.data(), i, count, n - 1, width, m_pData1, m_pData2, m_pData3);
-  } else if (avx2) {
-    i = BandsFourAtATime(middle.data(), squares.data(), i, count, n - 1, width, m_pData1, m_pData2, m_pData3);
+  switch (kiv::UsableSimdLevel()) {
+    case kiv::SimdLevel::kAvx512:
+      i = BandsEightAtATime(middle.data(), squares.data(), i, count, n - 1, width, m_pData1, m_pData2, m_pData3);
+      break;
+    case kiv::SimdLevel::kAvx2:
+      i = BandsFourAtATime(middle.data(), squares.data(), i, count, n - 1, width, m_pData1, m_pData2, m_pData3);
+      break;
+    case kiv::SimdLevel::kPlain:
+      break;
   }
   const __m128d divisor = _mm_set1_pd(n - 1);
   const __m128d widths = _mm_set1_pd(width);

@@ -2,15 +2,19 @@
 // window gives: sums in their order (from the oldest or from the newest),
 // deviation sums about per-bar centres, and the extremes of windows
 // shortened at the start, for every window length the indicators use, from
-// any first bar, with block tails of every length.
+// any first bar, with block tails of every length; and the AVX2 and AVX-512
+// builds of the sums give the plain build's bits, each build run here by
+// capping the instruction set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "data/WindowPasses.h"
+#include "platform/sys/SimdLevel.h"
 
 namespace kiv {
 namespace {
@@ -120,6 +124,92 @@ TEST(WindowPasses, ExtremesAreThoseOfWindowsShortenedAtTheStart) {
     }
   }
 }
+
+// One of the dispatched passes, centre ignored where it takes none.
+struct DispatchedPass {
+  const char* name;
+  void (*run)(const float* x, const float* centre, int n, int first, int count, float* out);
+};
+
+const DispatchedPass kDispatchedPasses[] = {
+    {"forward sums", [](const float* x, const float*, int n, int first, int count, float* out) {
+       SumWindowsForward(x, n, first, count, out);
+     }},
+    {"backward sums", [](const float* x, const float*, int n, int first, int count, float* out) {
+       SumWindowsBackward(x, n, first, count, out);
+     }},
+    {"absolute deviations", [](const float* x, const float* centre, int n, int first, int count, float* out) {
+       SumAbsoluteDeviations(x, centre, n, first, count, out);
+     }},
+    {"squared deviations", [](const float* x, const float* centre, int n, int first, int count, float* out) {
+       SumSquaredDeviations(x, centre, n, first, count, out);
+     }},
+    {"forward averages", [](const float* x, const float*, int n, int first, int count, float* out) {
+       AverageWindowsForward(x, n, first, count, out);
+     }},
+    {"backward averages", [](const float* x, const float*, int n, int first, int count, float* out) {
+       AverageWindowsBackward(x, n, first, count, out);
+     }},
+    {"means", [](const float* x, const float*, int n, int first, int count, float* out) {
+       MeanWindowsForward(x, n, first, count, out);
+     }},
+};
+
+// The columns the passes above are checked on.
+struct PassColumn {
+  const char* name;
+  std::vector<float> values;
+};
+
+std::vector<PassColumn> PassColumns() {
+  std::vector<float> broken = WindowValues(300);
+  broken[40] = std::nanf("");
+  broken[200] = INFINITY;
+  broken[201] = -INFINITY;
+  broken[250] = 1e-40f;
+  return {
+      {"mixed magnitudes", WindowValues(300)},  // blocks of 128, 64 and 32 windows, and single ones
+      {"NaN, infinities and a subnormal", broken},
+      {"flat", std::vector<float>(300, 10.5f)},
+      {"odd length", WindowValues(151)},  // a block tail of every width
+  };
+}
+
+// Runs a test at one instruction set and lifts the cap after it.
+class WindowPassesAtLevel : public testing::TestWithParam<SimdLevel> {
+ protected:
+  void SetUp() override {
+    if (GetParam() > SupportedSimdLevel()) GTEST_SKIP() << "this processor lacks " << SimdLevelName(GetParam());
+  }
+  void TearDown() override { SetSimdLevelForTesting(SimdLevel::kAvx512); }
+};
+
+TEST_P(WindowPassesAtLevel, GivesThePlainBuildsBitsForEveryPass) {
+  for (const PassColumn& column : PassColumns()) {
+    const std::vector<float>& x = column.values;
+    const int count = static_cast<int>(x.size());
+    std::vector<float> centre(x.size());
+    for (size_t i = 0; i < x.size(); ++i) centre[i] = x[i] * 0.5f + 0.25f;
+    for (const DispatchedPass& pass : kDispatchedPasses) {
+      for (int n : {1, 6, 14, 26, 90}) {
+        for (int first : {n - 1, n + 70, count - 1}) {
+          if (first >= count) continue;
+          SCOPED_TRACE(std::string(column.name) + ", " + pass.name + ", window " + std::to_string(n) + " from " +
+                       std::to_string(first));
+          std::vector<float> plain(x.size(), -1.0f), wide(x.size(), -1.0f);
+          SetSimdLevelForTesting(SimdLevel::kPlain);
+          pass.run(x.data(), centre.data(), n, first, count, plain.data());
+          SetSimdLevelForTesting(GetParam());
+          pass.run(x.data(), centre.data(), n, first, count, wide.data());
+          ASSERT_EQ(std::memcmp(plain.data(), wide.data(), plain.size() * sizeof(float)), 0);
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, WindowPassesAtLevel, testing::Values(SimdLevel::kAvx2, SimdLevel::kAvx512),
+                         [](const testing::TestParamInfo<SimdLevel>& info) { return SimdLevelName(info.param); });
 
 }  // namespace
 }  // namespace kiv
