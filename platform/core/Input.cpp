@@ -116,6 +116,8 @@ void MoveLoopInput(const InputEvent& e) {
   }
 }
 
+bool PressClosedItsWindow(HWND pressRoot, HWND target);
+
 void RouteMouse(WindowThread& t, const InputEvent& e) {
   UiState& ui = Ui();
   if (e.kind == InputEvent::kWheel) {
@@ -146,6 +148,17 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
   }
   HWND hwnd = target->hwnd;
   ui.lastMouseHwnd = hwnd;
+  if (e.kind != InputEvent::kMouseMove && e.button >= 0 && e.button < 3) {
+    UiState::KeyPress& press = ui.buttonPresses[e.button];
+    if (e.kind == InputEvent::kButtonDown) {
+      press.window = hwnd;
+      press.root = target->Root()->hwnd;
+    } else {
+      const HWND pressRoot = press.root;
+      press = UiState::KeyPress();
+      if (!ui.capture && PressClosedItsWindow(pressRoot, hwnd)) return;
+    }
+  }
   if (e.kind == InputEvent::kButtonDown) {
     Window* root = target->Root();
     if (ui.active != root->hwnd && !ui.capture) {
@@ -190,9 +203,10 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
   }
 }
 
-// Whether a key pressed in the top-level window pressRoot closed it (hid or
-// destroyed it) before its release, which would now go to target, another
-// window (the owner that got the focus back).
+// Whether a key or button pressed in the top-level window pressRoot closed
+// it (hid or destroyed it) before its release, which would now go to target,
+// another window (the owner that got the focus back, the window beneath the
+// pointer).
 bool PressClosedItsWindow(HWND pressRoot, HWND target) {
   if (!pressRoot) return false;
   Window* root = Get(pressRoot);

@@ -194,6 +194,11 @@ struct UiState {
     HWND root = nullptr;
   };
   KeyPress keyPresses[256];
+  // Where each mouse button's press went (left, right, middle), by the same
+  // rule: a press that closed its top-level window (a close picture that
+  // acts on the press, as a notifying static does) keeps its release, which
+  // the window now under the pointer never saw the press of.
+  KeyPress buttonPresses[3];
   // Double-click detection.
   HWND lastClickHwnd = nullptr;
   UINT lastClickMsg = 0;

@@ -364,6 +364,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosingPopupTest,
                                            ClosingPopupCase{"escape_hides_modal", VK_ESCAPE, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A pop-up closed by a mouse press (a close picture that acts on the press,
+// as a notifying static does): the release stays with it, so the window
+// beneath the pointer, which never saw the press, does not act on a lone
+// release (the chart would toggle its crosshair). A press whose window still
+// shows lets its release go where the pointer is, as before.
+TEST_F(InputTest, AButtonReleaseStaysWithThePopupItsPressClosed) {
+  struct Case {
+    const char* name;
+    bool destroy;
+  };
+  for (const Case& c : {Case{"destroyed", true}, Case{"hidden", false}}) {
+    SCOPED_TRACE(c.name);
+    TestWnd* main = Top(std::string("main-") + c.name, CRect(0, 0, 400, 300));
+    TestWnd* popup = Top("popup", CRect(100, 100, 200, 200), WS_POPUP | WS_VISIBLE, 0, main);
+    popup->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == WM_LBUTTONDOWN) {
+        if (c.destroy) {
+          popup->DestroyWindow();
+        } else {
+          popup->ShowWindow(SW_HIDE);
+        }
+      }
+      return false;
+    };
+    Pump();
+    log_.clear();
+    clock_.Advance(1000);
+    Screen().PressButton(CPoint(150, 150));
+    Pump();
+    Screen().ReleaseButton(CPoint(150, 150));
+    Pump();
+    EXPECT_TRUE(Of(std::string("main-") + c.name, WM_LBUTTONUP).empty());
+    EXPECT_GE(GetAsyncKeyState(VK_LBUTTON), 0) << "the button is not left held";
+    // The next click is the main window's, whole.
+    clock_.Advance(1000);
+    Screen().Click(CPoint(150, 150));
+    Pump();
+    EXPECT_EQ(Of(std::string("main-") + c.name, WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(Of(std::string("main-") + c.name, WM_LBUTTONUP).size(), 1u);
+    main->DestroyWindow();
+    if (::IsWindow(popup->m_hWnd)) popup->DestroyWindow();
+  }
+}
+
+TEST_F(InputTest, AButtonReleaseGoesWhereThePointerIsWhenThePressWindowStillShows) {
+  Top("left", CRect(0, 0, 100, 100));
+  Top("right", CRect(200, 0, 300, 100));
+  Screen().PressButton(CPoint(50, 50));
+  Pump();
+  Screen().MoveMouse(CPoint(250, 50));
+  Screen().ReleaseButton(CPoint(250, 50));
+  Pump();
+  EXPECT_EQ(Of("left", WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(Of("right", WM_LBUTTONUP).size(), 1u);
+}
+
 // The release of a key pressed in one window and let go after the focus
 // moved elsewhere within the same screen (no window closed) still goes to
 // the focus, as before.
