@@ -260,9 +260,10 @@ TEST_F(DeskAdviceReportsScreenTest, TheIndexsServicePlanAndTheSharesProposalShow
     const std::string stateText = cells[1][0]["text"];
     EXPECT_EQ(stateText.rfind(u8"目前上证指数处于", 0), 0u) << stateText;
   }
-  // Closed with Esc (the close picture is the dialog's own screen test's):
-  // the view shows again where it stood.
-  ASSERT_TRUE(Xdo("key Escape"));
+  // Closed by its close picture, which acts on the press: the view shows
+  // again where it stood, and the release goes nowhere (the chart beneath
+  // would toggle its crosshair, and the next click on 投顾 could be lost).
+  ClickAt(plan.PictureCentre(kIdcPlanClose, kIdbReportClose));
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Count(s, state, CAnalysisallDlg::kStateColour) == 0; },
                                  &shot, "advice-plan-closed"))
       << Output("desk.out");
