@@ -70,15 +70,17 @@ void AddProposal(SkinTable* t) {
   value(kIdcIndustryName, 515, 37, 760);
   proposal.items.push_back(TemplateItem(kIdcProposalExport, "STATIC", "", kPicture, Du(880, 34, 960, 58)));
   // 大盘分析 (71-151).
-  label(kIdcMarketStateLabel, "当前盘市:", 100, 75);
-  label(kIdcMarketForecastLabel, "后市预测:", 100, 95);
-  value(kIdcMarketForecast, 195, 95, 970, 28);
-  label(kIdcMarketStrategyLabel, "投资策略:", 100, 124);
+  // The strategy below takes two lines of the text font down to the band's
+  // end (a gap of 3 between them).
+  label(kIdcMarketStateLabel, "当前盘市:", 100, 73);
+  label(kIdcMarketForecastLabel, "后市预测:", 100, 90);
+  value(kIdcMarketForecast, 195, 90, 970, 28);
+  label(kIdcMarketStrategyLabel, "投资策略:", 100, 118);
   // 行业分析 (152-232).
-  label(kIdcIndustryStateLabel, "行业市道:", 100, 156);
-  label(kIdcIndustryForecastLabel, "后市预测:", 100, 176);
-  value(kIdcIndustryForecast, 195, 176, 970, 28);
-  label(kIdcIndustryStrategyLabel, "投资策略:", 100, 205);
+  label(kIdcIndustryStateLabel, "行业市道:", 100, 154);
+  label(kIdcIndustryForecastLabel, "后市预测:", 100, 171);
+  value(kIdcIndustryForecast, 195, 171, 970, 28);
+  label(kIdcIndustryStrategyLabel, "投资策略:", 100, 199);
   // 基本面 (233-388): holders, the finance table with the industry's and
   // the market's figures beside the stock's, and at its right the two grades.
   label(kIdcHoldersLabel, "股东总户数:", 100, 237);
