@@ -47,8 +47,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr StockId k000001 = MakeStockId(1, kMarketShanghai);  // 上证指数
-constexpr StockId k600000 = MakeStockId(600000, kMarketShanghai);
+constexpr StockId kPlanIndex = MakeStockId(1, kMarketShanghai);  // 上证指数
+constexpr StockId kProposalShare = MakeStockId(600000, kMarketShanghai);
 
 // A report dialog where the program shows it: its window and its controls
 // as its template places them, in pixels of the template's font, the dialog
@@ -98,13 +98,6 @@ class ReportOnScreen {
   CSize base_;
   CRect window_;
 };
-
-int Count(const Screenshot& s, const CRect& box, COLORREF colour) {
-  int n = 0;
-  for (int y = box.top; y < box.bottom; ++y)
-    for (int x = box.left; x < box.right; ++x) n += s.Pixel(x, y) == colour ? 1 : 0;
-  return n;
-}
 
 class DeskAdviceReportsScreenTest : public DeskProgramTest {
  protected:
@@ -219,13 +212,13 @@ class DeskAdviceReportsScreenTest : public DeskProgramTest {
 };
 
 TEST_F(DeskAdviceReportsScreenTest, TheIndexsServicePlanAndTheSharesProposalShowExportAndClose) {
-  const TGRecord share = ServedRecord(k600000);
+  const TGRecord share = ServedRecord(kProposalShare);
   const std::string header = ProposalHeader(std::string(share.name, strnlen(share.name, sizeof share.name)), 600000);
   ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));
   auto desk = StartMaximised("desk.out", "advice", {programPath_});
 
   // 000001: the service plan, its market state in red in the state row.
-  ASSERT_NO_FATAL_FAILURE(OpenAndAskForAdvice(k000001, "advice-000001"));
+  ASSERT_NO_FATAL_FAILURE(OpenAndAskForAdvice(kPlanIndex, "advice-000001"));
   const ReportOnScreen plan(kIddServicePlan);
   ASSERT_TRUE(plan.Found());
   const CRect state = plan.Item(kIdcPlanState);
@@ -233,7 +226,7 @@ TEST_F(DeskAdviceReportsScreenTest, TheIndexsServicePlanAndTheSharesProposalShow
   Screenshot shot;
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return Count(s, state, CAnalysisallDlg::kStateColour) > 30 &&
+        return DeskColourCount(s, state, CAnalysisallDlg::kStateColour) > 30 &&
                s.Pixel(stateLabel.left + 2, stateLabel.top + 2) == CAnalysisallDlg::kLabelBackground;
       },
       &shot, "advice-plan"))
@@ -264,13 +257,13 @@ TEST_F(DeskAdviceReportsScreenTest, TheIndexsServicePlanAndTheSharesProposalShow
   // again where it stood, and the release goes nowhere (the chart beneath
   // would toggle its crosshair, and the next click on 投顾 could be lost).
   ClickAt(plan.PictureCentre(kIdcPlanClose, kIdbReportClose));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Count(s, state, CAnalysisallDlg::kStateColour) == 0; },
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return DeskColourCount(s, state, CAnalysisallDlg::kStateColour) == 0; },
                                  &shot, "advice-plan-closed"))
       << Output("desk.out");
 
   // 600000: the proposal, its header naming the share, the market's state
   // name in bold red in the 大盘分析 band.
-  ASSERT_NO_FATAL_FAILURE(OpenAndAskForAdvice(k600000, "advice-600000"));
+  ASSERT_NO_FATAL_FAILURE(OpenAndAskForAdvice(kProposalShare, "advice-600000"));
   const ReportOnScreen proposal(kIddProposal);
   ASSERT_TRUE(proposal.Found());
   LOGFONT headerFont{};
@@ -288,7 +281,7 @@ TEST_F(DeskAdviceReportsScreenTest, TheIndexsServicePlanAndTheSharesProposalShow
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         return DeskTextShown(s, headerBox, headerInk, CAnalysispersonDlg::kHeaderText) &&
-               Count(s, marketBand, CAnalysispersonDlg::kRed) > 10;
+               DeskColourCount(s, marketBand, CAnalysispersonDlg::kRed) > 10;
       },
       &shot, "advice-proposal"))
       << "the header \"" << header << "\" and the market's state name in red\n"

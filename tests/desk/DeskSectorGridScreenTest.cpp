@@ -32,14 +32,6 @@ constexpr COLORREF kDescendingMark = 0x0000E2;
 constexpr COLORREF kAscendingMark = 0x2BA631;
 constexpr int kGridScrollBar = 10;
 
-int CountIn(const Screenshot& s, const CRect& box, COLORREF colour) {
-  int found = 0;
-  for (int y = box.top; y < box.bottom; ++y) {
-    for (int x = box.left; x < box.right; ++x) found += s.Pixel(x, y) == colour ? 1 : 0;
-  }
-  return found;
-}
-
 class DeskSectorGridScreenTest : public DeskProgramTest {
  protected:
   void SetUp() override {
@@ -145,23 +137,23 @@ TEST_F(DeskSectorGridScreenTest, ListsSortsOpensAndStepsThroughASectorsMembers) 
       [&](const Screenshot& s) {
         return s.Pixel(RowPoint(0).x, RowPoint(0).y) == kGridEvenRow &&
                s.Pixel(RowPoint(1).x, RowPoint(1).y) == kGridOddRow &&
-               CountIn(s, rows, UiTheme().clrRise) + CountIn(s, rows, UiTheme().clrFall) > 100;
+               DeskColourCount(s, rows, UiTheme().clrRise) + DeskColourCount(s, rows, UiTheme().clrFall) > 100;
       },
       &shot, "sector-grid"))
       << Output("desk.out");
   EXPECT_EQ(shot.Pixel(grid_.left + 4, grid_.top + 3), kGridHeader);
-  EXPECT_EQ(CountIn(shot, ChangeHeaderBox(), kDescendingMark), 0);
-  EXPECT_EQ(CountIn(shot, ChangeHeaderBox(), kAscendingMark), 0);
+  EXPECT_EQ(DeskColourCount(shot, ChangeHeaderBox(), kDescendingMark), 0);
+  EXPECT_EQ(DeskColourCount(shot, ChangeHeaderBox(), kAscendingMark), 0);
 
   // "涨幅": the greatest change on top with a red "↓", then the smallest
   // with a green "↑".
   ClickAt(ChangeHeader());
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return CountIn(s, ChangeHeaderBox(), kDescendingMark) > 20; },
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return DeskColourCount(s, ChangeHeaderBox(), kDescendingMark) > 20; },
                                  &shot, "sector-descending"));
   ClickAt(ChangeHeader());
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return CountIn(s, ChangeHeaderBox(), kAscendingMark) > 20 && CountIn(s, ChangeHeaderBox(), kDescendingMark) == 0;
+        return DeskColourCount(s, ChangeHeaderBox(), kAscendingMark) > 20 && DeskColourCount(s, ChangeHeaderBox(), kDescendingMark) == 0;
       },
       &shot, "sector-ascending"));
 

@@ -142,12 +142,6 @@ class DeskStockViewScreenTest : public DeskProgramTest {
     }
     return c;
   }
-  static int Count(const Screenshot& s, const CRect& box, COLORREF colour) {
-    int n = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-      for (int x = box.left; x < box.right; ++x) n += s.Pixel(x, y) == colour ? 1 : 0;
-    return n;
-  }
 
   CKLineSeries bars_;
 };
@@ -180,7 +174,7 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   auto paneShown = [&](const Screenshot& s) {
     if (Black(s.Pixel(strip.left + 3, strip.top + kDeskViewTabHeight / 2))) return false;
     for (int i = 0; i < 3; ++i) {
-      if (Count(s, paneLines, kIndexLineColors[i]) <= 30) return false;
+      if (DeskColourCount(s, paneLines, kIndexLineColors[i]) <= 30) return false;
     }
     return !Black(s.Pixel(pane.CenterPoint().x, pane.bottom - kIndexTabHeight / 2));
   };
@@ -198,7 +192,7 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   const KLinePlots plots = Plots(chart);
   CRect price = plots.price;
   price.OffsetRect(chart.TopLeft());
-  EXPECT_GT(Count(shot, price, kFirstAverage), 100);
+  EXPECT_GT(DeskColourCount(shot, price, kFirstAverage), 100);
   // The period strip under the quote strip's place.
   EXPECT_TRUE(Black(shot.Pixel(strip.left + 3, strip.top - 10)));
 
@@ -209,9 +203,9 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   const CRect panelEdge(chart.left + 1, chart.top + 2, chart.left + 2, chart.top + 40);
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return Count(s, CRect(click.x, price.top + 2, click.x + 1, price.bottom - 2), kCrosshair) >
+        return DeskColourCount(s, CRect(click.x, price.top + 2, click.x + 1, price.bottom - 2), kCrosshair) >
                    (price.Height() - 4) * 8 / 10 &&
-               Count(s, panelEdge, kCrosshair) >= 36;
+               DeskColourCount(s, panelEdge, kCrosshair) >= 36;
       },
       &shot, "view-crosshair"));
 
@@ -254,7 +248,7 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   EXPECT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         const CandleCount c = Candles(s, bigChart, std::max(level - 2, 0));
-        return c.checked > 20 && c.shown >= c.checked * 9 / 10 && Count(s, rightOfNormal, kIndexLineColors[0]) > 10;
+        return c.checked > 20 && c.shown >= c.checked * 9 / 10 && DeskColourCount(s, rightOfNormal, kIndexLineColors[0]) > 10;
       },
       &shot, "view-enlarged"))
       << "the chart and the pane span the width\n"
@@ -264,7 +258,7 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         const CandleCount c = Candles(s, chart, level);
-        return c.checked > 20 && c.shown >= c.checked * 9 / 10 && Count(s, rightOfNormal, kIndexLineColors[0]) == 0;
+        return c.checked > 20 && c.shown >= c.checked * 9 / 10 && DeskColourCount(s, rightOfNormal, kIndexLineColors[0]) == 0;
       },
       &shot, "view-restored"));
 
@@ -279,7 +273,7 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   const CRect counts(dialog.left + 170, dialog.top + 30, dialog.right - 5, dialog.top + 230);
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return !Black(s.Pixel(dialog.left + 40, dialog.top + 8)) && Count(s, counts, UiTheme().clrText) > 50;
+        return !Black(s.Pixel(dialog.left + 40, dialog.top + 8)) && DeskColourCount(s, counts, UiTheme().clrText) > 50;
       },
       &shot, "view-interval"))
       << Output("desk.out");
@@ -294,7 +288,7 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         return !Black(s.Pixel(sectorStrip.left + 3, sectorStrip.top + kDeskViewTabHeight / 2)) &&
-               Count(s, sectorChart, kRise) + Count(s, sectorChart, kFall) > 200;
+               DeskColourCount(s, sectorChart, kRise) + DeskColourCount(s, sectorChart, kFall) > 200;
       },
       &shot, "view-sector"))
       << Output("desk.out");
@@ -323,7 +317,7 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
   const StockViewLayoutResult day = Layout(k600000, 1);
   const CRect dayQuote = OnScreen(day.children[kViewQuoteStrip].rect);
   ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return Count(s, dayQuote, kRise) + Count(s, dayQuote, kFall) > 10; }, &shot,
+      [&](const Screenshot& s) { return DeskColourCount(s, dayQuote, kRise) + DeskColourCount(s, dayQuote, kFall) > 10; }, &shot,
       "tick-day"))
       << Output("desk.out");
   ClickAt(PeriodTabItem(OnScreen(day.children[kViewPeriodTab].rect), 0).CenterPoint());  // 分时
@@ -338,10 +332,10 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
   const CRect quote = OnScreen(page.children[kViewQuoteStrip].rect);
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return Count(s, tick, UiTheme().clrHighlight) > 200 && Count(s, tick, UiTheme().clrText) > 200 &&
-               Count(s, book, UiTheme().clrHighlight) > 20 &&
-               Count(s, trades, kRise) + Count(s, trades, kFall) > 20 &&
-               Count(s, quote, kRise) + Count(s, quote, kFall) > 10;
+        return DeskColourCount(s, tick, UiTheme().clrHighlight) > 200 && DeskColourCount(s, tick, UiTheme().clrText) > 200 &&
+               DeskColourCount(s, book, UiTheme().clrHighlight) > 20 &&
+               DeskColourCount(s, trades, kRise) + DeskColourCount(s, trades, kFall) > 20 &&
+               DeskColourCount(s, quote, kRise) + DeskColourCount(s, quote, kFall) > 10;
       },
       &shot, "view-time-share"))
       << Output("desk.out");
@@ -370,7 +364,7 @@ TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhi
   const CRect quote = OnScreen(opened.children[kViewQuoteStrip].rect);
   Screenshot shot;
   ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return Count(s, quote, kRise) + Count(s, quote, kFall) > 10; }, &shot, "option-day"))
+      [&](const Screenshot& s) { return DeskColourCount(s, quote, kRise) + DeskColourCount(s, quote, kFall) > 10; }, &shot, "option-day"))
       << Output("desk.out");
   ClickAt(PeriodTabItem(OnScreen(opened.children[kViewPeriodTab].rect), 0).CenterPoint());
 
@@ -382,10 +376,10 @@ TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhi
   const std::vector<CPoint> kind = DeskTextInk(UiTheme().lfSmall, "性质", UiTheme().clrText);
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return Count(s, tick, UiTheme().clrText) > 200 && DeskTextShown(s, book, expiry, UiTheme().clrText) &&
+        return DeskColourCount(s, tick, UiTheme().clrText) > 200 && DeskTextShown(s, book, expiry, UiTheme().clrText) &&
                DeskTextShown(s, trades, kind, UiTheme().clrText) &&
-               Count(s, book, kRise) + Count(s, book, kFall) > 20 &&
-               Count(s, trades, kRise) + Count(s, trades, kFall) > 20;
+               DeskColourCount(s, book, kRise) + DeskColourCount(s, book, kFall) > 20 &&
+               DeskColourCount(s, trades, kRise) + DeskColourCount(s, trades, kFall) > 20;
       },
       &shot, "option-time-share"))
       << Output("desk.out");

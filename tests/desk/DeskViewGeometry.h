@@ -71,6 +71,15 @@ inline bool DeskTextShown(const Screenshot& s, const CRect& box, const std::vect
   return false;
 }
 
+// The pixels of a colour inside a box of the screen.
+inline int DeskColourCount(const Screenshot& s, const CRect& box, COLORREF colour) {
+  int n = 0;
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) n += s.Pixel(x, y) == colour ? 1 : 0;
+  }
+  return n;
+}
+
 // The view's place: the maximised main dialog's page, right of the button
 // column and under the title bar, above the status bar.
 inline CRect DeskViewRect() {
