@@ -310,43 +310,52 @@ void SingleInstance::Serve() {
   for (const auto& c : connections) ::close(c->fd);
 }
 
+InstanceMessage DecodeInstanceMessage(const char* buffer, size_t size) {
+  InstanceMessage message;
+  if (size < kHeaderBytes) return message;
+  const uint8_t kind = static_cast<uint8_t>(buffer[0]);
+  const size_t length = kiv::LoadLe16(buffer + 1);
+  if (length != size - kHeaderBytes) return message;
+  if (kind == kKindRaise && length == 0) {
+    message.kind = InstanceMessage::kRaise;
+  } else if (kind == kKindCopyData && length <= SingleInstance::kMaxCopyDataBytes) {
+    const char* data = buffer + kHeaderBytes;
+    const void* zero = std::memchr(data, 0, length);
+    const size_t textLength = zero ? static_cast<size_t>(static_cast<const char*>(zero) - data) : length;
+    message.kind = InstanceMessage::kCopyData;
+    message.text.assign(data, textLength);
+  }
+  return message;
+}
+
 uint8_t SingleInstance::Answer(const char* buffer, size_t size, bool complete) {
-  uint8_t answer = kAnswerRefused;
-  if (complete && size >= kHeaderBytes) {
-    uint8_t kind = static_cast<uint8_t>(buffer[0]);
-    size_t length = kiv::LoadLe16(buffer + 1);
-    bool lengthMatches = (length == size - kHeaderBytes);
-    if (kind == kKindRaise && length == 0 && lengthMatches) {
-      std::function<void()> handler;
-      {
-        std::lock_guard<std::mutex> lock(handlersMutex_);
-        handler = raiseHandler_;
-      }
-      if (handler) {
-        handler();
-        answer = kAnswerDelivered;
-      }
-    } else if (kind == kKindCopyData && lengthMatches && length <= kMaxCopyDataBytes) {
-      std::function<void(const std::string&)> handler;
-      {
-        std::lock_guard<std::mutex> lock(handlersMutex_);
-        handler = copyDataHandler_;
-      }
-      if (handler) {
-        const char* data = buffer + kHeaderBytes;
-        const void* zero = std::memchr(data, 0, length);
-        size_t textLength =
-            zero ? static_cast<size_t>(static_cast<const char*>(zero) - data) : length;
-        handler(std::string(data, textLength));
-        answer = kAnswerDelivered;
-      }
-    } else {
-      KivTrace("single instance: refused a message of %zu bytes\n", size);
+  const InstanceMessage message = complete ? DecodeInstanceMessage(buffer, size) : InstanceMessage();
+  if (message.kind == InstanceMessage::kRaise) {
+    std::function<void()> handler;
+    {
+      std::lock_guard<std::mutex> lock(handlersMutex_);
+      handler = raiseHandler_;
     }
+    if (!handler) return kAnswerRefused;
+    handler();
+    return kAnswerDelivered;
+  }
+  if (message.kind == InstanceMessage::kCopyData) {
+    std::function<void(const std::string&)> handler;
+    {
+      std::lock_guard<std::mutex> lock(handlersMutex_);
+      handler = copyDataHandler_;
+    }
+    if (!handler) return kAnswerRefused;
+    handler(message.text);
+    return kAnswerDelivered;
+  }
+  if (complete) {
+    KivTrace("single instance: refused a message of %zu bytes\n", size);
   } else {
     KivTrace("single instance: refused an incomplete or over-long message\n");
   }
-  return answer;
+  return kAnswerRefused;
 }
 
 InstanceSendResult SendRaiseToInstance(const std::string& name, const std::string& folder,

@@ -109,6 +109,17 @@ class SingleInstance {
   std::function<void(const std::string&)> copyDataHandler_;
 };
 
+// One message as the channel reads it (see the top of this file): a raise,
+// a copy-data text (up to its first zero byte), or nothing for any other
+// bytes (unknown kind, a length field that does not match the bytes, a
+// raise with data, copy data beyond kMaxCopyDataBytes).
+struct InstanceMessage {
+  enum Kind { kNone, kRaise, kCopyData };
+  Kind kind = kNone;
+  std::string text;
+};
+InstanceMessage DecodeInstanceMessage(const char* buffer, size_t size);
+
 // Results of a message sent to the first instance.
 enum class InstanceSendResult {
   kDelivered,    // a handler of the first instance took it
