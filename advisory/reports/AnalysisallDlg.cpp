@@ -12,7 +12,6 @@
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "platform/core/PaintBuffered.h"
-#include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
 
 namespace {
@@ -36,27 +35,15 @@ std::string FieldWord(const char* const (&words)[3], unsigned value) {
 }  // namespace
 
 CAnalysisallDlg::CAnalysisallDlg(CNetService& service, CWnd* parent)
-    : CDialog(kIddServicePlan, parent), service_(service) {
-  icon_ = ::LoadIcon(nullptr, MAKEINTRESOURCE(kIdiReportIcon));
-  background_.CreateSolidBrush(kBackground);
-  labelBackground_.CreateSolidBrush(kLabelBackground);
-}
+    : ReportDialogBase({kIddServicePlan, kIdbPlanBackground, kIdcPlanClose, kIdcPlanExport, kIdbReportExportWord},
+                       parent),
+      service_(service) {}
 
 CAnalysisallDlg::~CAnalysisallDlg() = default;
 
 BOOL CAnalysisallDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (!titleTile_.LoadBitmap(kIdbReportTitleTile) || !backdrop_.LoadBitmap(kIdbPlanBackground)) {
-    kiv::ShowReportResourceError(this);
-    return FALSE;
-  }
-  kiv::AddAboutItem(this);
-  // The close picture on the close static, the export picture on the export
-  // static.
-  kiv::ShowPicture(this, kIdcPlanClose, closeFace_, kIdbReportClose);
-  kiv::ShowPicture(this, kIdcPlanExport, exportFace_, kIdbReportExportWord);
-  SetIcon(icon_, TRUE);
-  SetIcon(icon_, FALSE);
+  if (!InitReport()) return FALSE;
 
   labelFont_.CreateFont(14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "宋体");
   stateFont_.CreateFont(16, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "宋体");
@@ -132,13 +119,10 @@ CRect CAnalysisallDlg::TextBand(UINT labelId) const {
   return CRect(band.right, band.top, client.right, band.bottom);
 }
 
-BOOL CAnalysisallDlg::OnEraseBkgnd(CDC*) { return TRUE; }
-
 void CAnalysisallDlg::OnPaint() {
   const Texts texts = CurrentTexts();
   kiv::PaintBuffered(this, [&](CDC& dc, const CRect& client) {
-    dc.FillSolidRect(&client, kBackground);
-    kiv::gdi::DrawBitmap(dc, backdrop_, 0, 0);
+    DrawBackdrop(dc, client);
     dc.SetBkMode(TRANSPARENT);
     // A line under each label's band, across the dialog.
     {
@@ -173,41 +157,10 @@ HBRUSH CAnalysisallDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     if (id == label) {
       dc->SetTextColor(kText);
       dc->SetBkColor(kLabelBackground);
-      return labelBackground_;
+      return bandBackground_;
     }
   }
   return background_;
-}
-
-BOOL CAnalysisallDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-  if (wnd != nullptr && static_cast<UINT>(wnd->GetDlgCtrlID()) == kIdcPlanExport) {
-    ::SetCursor(::LoadCursor(nullptr, MAKEINTRESOURCE(kIdcReportHand)));
-    return TRUE;
-  }
-  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-  return TRUE;
-}
-
-LRESULT CAnalysisallDlg::OnNcHitTest(CPoint screenPoint) { return kiv::DragAnywhere(this, screenPoint); }
-
-void CAnalysisallDlg::OnSysCommand(UINT id, LPARAM lParam) {
-  if (kiv::HandleAboutItem(this, id)) return;
-  CDialog::OnSysCommand(id, lParam);
-}
-
-HCURSOR CAnalysisallDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(icon_); }
-
-BOOL CAnalysisallDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT id = LOWORD(wParam);
-  if (HIWORD(wParam) == STN_CLICKED && id == kIdcPlanClose) {
-    OnCancel();
-    return TRUE;
-  }
-  if (HIWORD(wParam) == STN_CLICKED && id == kIdcPlanExport) {
-    ExportToWord();
-    return TRUE;
-  }
-  return CDialog::OnCommand(wParam, lParam);
 }
 
 void CAnalysisallDlg::ExportToWord() {

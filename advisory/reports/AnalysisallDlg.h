@@ -23,16 +23,13 @@
 #include "net/KivRWLock.h"
 #include "net/NetService.h"
 #include "net/StockId.h"
-#include "platform/gdi/Bitmap.h"
+#include "advisory/reports/ReportDialogBase.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/sys/ThreadSafety.h"
-#include "platform/ui/Dialog.h"
-#include "shell/plugins/ShellPlugins.h"
 
-class CAnalysisallDlg : public CDialog, public AdviceDialog {
+class CAnalysisallDlg : public kiv::ReportDialogBase {
  public:
-  static constexpr COLORREF kBackground = 0x0C0C0C;
-  static constexpr COLORREF kLabelBackground = 0x323232;
+  static constexpr COLORREF kLabelBackground = kBandBackground;
   static constexpr COLORREF kText = 0xCCCCCC;
   static constexpr COLORREF kStateColour = 0x0000FF;
   static constexpr COLORREF kSeparator = 0x555455;
@@ -40,10 +37,6 @@ class CAnalysisallDlg : public CDialog, public AdviceDialog {
 
   explicit CAnalysisallDlg(CNetService& service, CWnd* parent = nullptr);
   ~CAnalysisallDlg() override;
-
-  // ---- AdviceDialog ----
-  void SetStock(StockId stock) override { stock_ = stock; }
-  INT_PTR DoModal() override { return CDialog::DoModal(); }
 
   // The advice reply (I/O thread): true for every type but a 20000009
   // reply without its group.
@@ -55,20 +48,13 @@ class CAnalysisallDlg : public CDialog, public AdviceDialog {
     std::string forecast, strategy, servicePlan;
   };
   Texts CurrentTexts() const;
-  // Writes the document of the texts shown and opens it; a box says so
-  // when nothing could open it (the file stays).
-  void ExportToWord();
+  // The document of the texts shown.
+  void ExportToWord() override;
 
  protected:
   BOOL OnInitDialog() override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
-  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
-  LRESULT OnNcHitTest(CPoint screenPoint) override;
-  void OnSysCommand(UINT id, LPARAM lParam) override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  HCURSOR OnQueryDragIcon() override;
   // WM_KIV_PLAN_TEXTS.
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -77,14 +63,6 @@ class CAnalysisallDlg : public CDialog, public AdviceDialog {
   CRect TextBand(UINT labelId) const;
 
   CNetService& service_;
-  StockId stock_ = 0;
-  HICON icon_ = nullptr;
-  CBrush background_;
-  CBrush labelBackground_;
-  CBitmap titleTile_;   // required; its absence is a resource error
-  CBitmap backdrop_;    // the painted background
-  CBitmap closeFace_;
-  CBitmap exportFace_;
   CFont labelFont_;
   CFont stateFont_;
   CFont textFont_;

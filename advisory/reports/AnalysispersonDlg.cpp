@@ -14,7 +14,6 @@
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "platform/core/PaintBuffered.h"
-#include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/post/Posting.h"
 #include "requests/RequestProcedures.h"
@@ -70,11 +69,11 @@ bool InArray(UINT id, const UINT (&ids)[6]) {
 }  // namespace
 
 CAnalysispersonDlg::CAnalysispersonDlg(CNetService& service, KivMapTG& table, CWnd* parent)
-    : CDialog(kIddProposal, parent), service_(service), table_(table) {
-  icon_ = ::LoadIcon(nullptr, MAKEINTRESOURCE(kIdiReportIcon));
-  background_.CreateSolidBrush(kBackground);
-  sectionBackground_.CreateSolidBrush(kSectionBackground);
-}
+    : ReportDialogBase({kIddProposal, kIdbProposalBackground, kIdcProposalClose, kIdcProposalExport,
+                        kIdbReportExportReport},
+                       parent),
+      service_(service),
+      table_(table) {}
 
 CAnalysispersonDlg::~CAnalysispersonDlg() = default;
 
@@ -82,17 +81,9 @@ PacketHandler CAnalysispersonDlg::ReplyHandler() { return kiv::BindAlive(this, &
 
 BOOL CAnalysispersonDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetIcon(icon_, TRUE);
-  SetIcon(icon_, FALSE);
-  if (!titleTile_.LoadBitmap(kIdbReportTitleTile) || !backdrop_.LoadBitmap(kIdbProposalBackground)) {
-    kiv::ShowReportResourceError(this);
-    return FALSE;
-  }
-  kiv::AddAboutItem(this);
+  if (!InitReport()) return FALSE;
   SetWindowPos(nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   CenterWindow();
-  kiv::ShowPicture(this, kIdcProposalClose, closeFace_, kIdbReportClose);
-  kiv::ShowPicture(this, kIdcProposalExport, exportFace_, kIdbReportExportReport);
   // The advice table keeps every record served, for the next opening.
   if (!table_.IsOpen()) table_.Load(MapTablePath(kTGFile), kTGMapping);
 
@@ -249,12 +240,9 @@ void CAnalysispersonDlg::DrawState(CDC& dc, UINT labelId, const std::string& sta
   dc.TextOut(x + static_cast<int>(lead.cx), label.top, state.data() + plain, static_cast<int>(kiv::kStateNameBytes));
 }
 
-BOOL CAnalysispersonDlg::OnEraseBkgnd(CDC*) { return TRUE; }
-
 void CAnalysispersonDlg::OnPaint() {
   kiv::PaintBuffered(this, [&](CDC& dc, const CRect& client) {
-    dc.FillSolidRect(&client, kBackground);
-    kiv::gdi::DrawBitmap(dc, backdrop_, 0, 0);
+    DrawBackdrop(dc, client);
     dc.SetBkMode(TRANSPARENT);
     {
       CPen separator(PS_SOLID, 1, kSeparator);
@@ -284,13 +272,13 @@ HBRUSH CAnalysispersonDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     if (id == section.id) {
       dc->SetTextColor(kText);
       dc->SetBkColor(kSectionBackground);
-      return sectionBackground_;
+      return bandBackground_;
     }
   }
   if (id >= kIdcRatingFirst && id <= kIdcRatingLast) {
     dc->SetTextColor(kText);
     dc->SetBkColor(kSectionBackground);
-    return sectionBackground_;
+    return bandBackground_;
   }
   dc->SetBkColor(kBackground);
   if (id == kIdcProposalHeader) {
@@ -311,37 +299,6 @@ HBRUSH CAnalysispersonDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     dc->SetTextColor(kText);
   }
   return background_;
-}
-
-BOOL CAnalysispersonDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-  if (wnd != nullptr && static_cast<UINT>(wnd->GetDlgCtrlID()) == kIdcProposalExport) {
-    ::SetCursor(::LoadCursor(nullptr, MAKEINTRESOURCE(kIdcReportHand)));
-    return TRUE;
-  }
-  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-  return TRUE;
-}
-
-LRESULT CAnalysispersonDlg::OnNcHitTest(CPoint screenPoint) { return kiv::DragAnywhere(this, screenPoint); }
-
-void CAnalysispersonDlg::OnSysCommand(UINT id, LPARAM lParam) {
-  if (kiv::HandleAboutItem(this, id)) return;
-  CDialog::OnSysCommand(id, lParam);
-}
-
-HCURSOR CAnalysispersonDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(icon_); }
-
-BOOL CAnalysispersonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT id = LOWORD(wParam);
-  if (HIWORD(wParam) == STN_CLICKED && id == kIdcProposalClose) {
-    OnCancel();
-    return TRUE;
-  }
-  if (HIWORD(wParam) == STN_CLICKED && id == kIdcProposalExport) {
-    ExportToWord();
-    return TRUE;
-  }
-  return CDialog::OnCommand(wParam, lParam);
 }
 
 void CAnalysispersonDlg::ExportToWord() {

@@ -30,16 +30,13 @@
 #include "net/KivNetPack.h"
 #include "net/NetService.h"
 #include "net/StockId.h"
-#include "platform/gdi/Bitmap.h"
+#include "advisory/reports/ReportDialogBase.h"
 #include "platform/gdi/GdiObject.h"
-#include "platform/ui/Dialog.h"
 #include "requests/RequestWindows.h"
-#include "shell/plugins/ShellPlugins.h"
 
-class CAnalysispersonDlg : public CDialog, public AdviceDialog, public kiv::StockWindow {
+class CAnalysispersonDlg : public kiv::ReportDialogBase, public kiv::StockWindow {
  public:
-  static constexpr COLORREF kBackground = 0x0C0C0C;
-  static constexpr COLORREF kSectionBackground = 0x323232;
+  static constexpr COLORREF kSectionBackground = kBandBackground;
   static constexpr COLORREF kText = 0xCCCCCC;
   static constexpr COLORREF kLabelText = 0x09E4E4;
   static constexpr COLORREF kMedianText = 0x747474;
@@ -62,10 +59,6 @@ class CAnalysispersonDlg : public CDialog, public AdviceDialog, public kiv::Stoc
   CAnalysispersonDlg(CNetService& service, KivMapTG& table, CWnd* parent = nullptr);
   ~CAnalysispersonDlg() override;
 
-  // ---- AdviceDialog ----
-  void SetStock(StockId stock) override { stock_ = stock; }
-  INT_PTR DoModal() override { return CDialog::DoModal(); }
-
   // ---- kiv::StockWindow ----
   HWND WindowHandle() const override { return m_hWnd; }
   kiv::CKivBlockingSocket& BlockingSocket() override { return socket_; }
@@ -78,20 +71,13 @@ class CAnalysispersonDlg : public CDialog, public AdviceDialog, public kiv::Stoc
 
   // The texts shown, as the export writes them (UI thread).
   const kiv::ProposalTexts& Texts() const { return texts_; }
-  // Writes the proposal of the texts shown and opens it; a box says so when
-  // nothing could open it (the file stays).
-  void ExportToWord();
+  // The proposal of the texts shown.
+  void ExportToWord() override;
 
  protected:
   BOOL OnInitDialog() override;
-  BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
-  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
-  LRESULT OnNcHitTest(CPoint screenPoint) override;
-  void OnSysCommand(UINT id, LPARAM lParam) override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  HCURSOR OnQueryDragIcon() override;
   // WM_KIV_ADVICE_RECORD.
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -109,15 +95,7 @@ class CAnalysispersonDlg : public CDialog, public AdviceDialog, public kiv::Stoc
 
   CNetService& service_;
   KivMapTG& table_;
-  StockId stock_ = 0;
   kiv::CKivBlockingSocket socket_;
-  HICON icon_ = nullptr;
-  CBrush background_;
-  CBrush sectionBackground_;
-  CBitmap titleTile_;
-  CBitmap backdrop_;
-  CBitmap closeFace_;
-  CBitmap exportFace_;
   CFont sectionFont_;  // the left column's section labels
   CFont boldFont_;     // the state names
   CFont textFont_;     // labels, values and the painted texts
