@@ -1,7 +1,9 @@
 #include "advisory/reports/AnalysispersonDlg.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 
 #include "advisory/advice/AdviceReply.h"
