@@ -5,7 +5,12 @@
 #include <thread>
 #include <vector>
 
+#include "net/DataTypes.h"
 #include "net/FieldIds.h"
+#include "net/NetService.h"
+#include "net/NetTimings.h"
+#include "tests/support/StandinLink.h"
+#include "tests/support/TestSupport.h"
 #include "tests/tools/standin/StandinClient.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/StandinServer.h"
@@ -97,6 +102,62 @@ TEST(StandinConcurrencyTest, StopWhileClientsAreBusyEndsEveryLink) {
   for (std::thread& client : clients) client.join();
   EXPECT_FALSE(server.IsRunning());
   EXPECT_EQ(server.OpenConnectionCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kiv::standin
+
+namespace kiv::standin {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A reply that takes long to build (the advice reply, whose models the
+// first request computes) is built beside the I/O thread: the link keeps
+// answering heartbeats meanwhile, so a client whose inactivity time-out is
+// shorter than the build keeps its link and gets its reply; a quick reply
+// asked meanwhile is not held up. Stopping while a build is under way ends
+// the server.
+TEST(StandinSlowReplyTest, TheLinkKeepsItsHeartbeatWhileASlowReplyIsBuilt) {
+  StandinServer server(StandinOptions{});
+  NetTimings timings = NetTimings::Fast();
+  timings.inactivityTimeout = 1000ms;
+  CNetService service(timings);
+  ASSERT_NO_FATAL_FAILURE(kiv::test::ConnectToStandin(server, service));
+  std::atomic<bool> building{false};
+  std::atomic<bool> release{false};
+  server.SetReplyOverride(DT_STOCK_ANALYSIS, [&](const LoggedRequest&) {
+    building = true;
+    // Three inactivity time-outs, or the test's release.
+    for (int i = 0; i < 300 && !release.load(); ++i) std::this_thread::sleep_for(10ms);
+    return KivNetPack();
+  });
+  std::atomic<bool> slowAnswered{false};
+  std::atomic<bool> quickAnswered{false};
+  ASSERT_TRUE(service.RequestStockAnalysis(
+      [&](KivNetPack&, const uint32_t&, const uint32_t&) {
+        slowAnswered = true;
+        return true;
+      },
+      MakeStockId(600000, kMarketShanghai)));
+  ASSERT_TRUE(kiv::test::WaitUntil([&] { return building.load(); }));
+  ASSERT_TRUE(service.RequestMarketRisk([&](KivNetPack&, const uint32_t&, const uint32_t&) {
+    quickAnswered = true;
+    return true;
+  }));
+  EXPECT_TRUE(kiv::test::WaitUntil([&] { return quickAnswered.load(); })) << "held up behind the slow build";
+  EXPECT_FALSE(slowAnswered.load());
+  EXPECT_TRUE(kiv::test::WaitUntil([&] { return slowAnswered.load(); }));
+  EXPECT_EQ(server.AcceptedConnectionCount(), 1u) << "the link was closed and made again";
+
+  // A build under way when the server stops.
+  building = false;
+  ASSERT_TRUE(service.RequestStockAnalysis([](KivNetPack&, const uint32_t&, const uint32_t&) { return true; },
+                                           MakeStockId(600004, kMarketShanghai)));
+  ASSERT_TRUE(kiv::test::WaitUntil([&] { return building.load(); }));
+  service.Shutdown();
+  release = true;
+  server.Stop();
 }
 
 }  // namespace

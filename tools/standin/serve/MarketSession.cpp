@@ -4,9 +4,11 @@
 #include <exception>
 #include <utility>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include "net/DataTypes.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Trace.h"
 #include "tools/standin/serve/ReplyIds.h"
@@ -169,7 +171,35 @@ void MarketSession::HandleMessage(NetMessage& message) {
   }
 }
 
+namespace {
+
+// Replies whose models take long to build the first time (the advice reply
+// computes every industry's and the index's series), built off the I/O
+// thread, so that the link keeps answering heartbeats meanwhile: a client
+// that hears nothing for its inactivity time-out would close a healthy link
+// and lose the request.
+bool BuiltOffTheLoop(uint32_t type) { return type == DT_STOCK_ANALYSIS; }
+
+}  // namespace
+
 void MarketSession::Answer(const LoggedRequest& request) {
+  asio::io_context* builder = state_->builder.load();
+  if (builder == nullptr || !BuiltOffTheLoop(request.header.type)) {
+    Deliver(BuildReply(request));
+    return;
+  }
+  // One builder thread takes the builds in the order they came, and each
+  // comes back to this session's thread in that order.
+  auto self = shared_from_this();
+  asio::post(*builder, [self, request] {
+    std::string message = self->BuildReply(request);
+    asio::post(self->socket_.get_executor(), [self, message = std::move(message)]() mutable {
+      if (!self->closed_) self->Deliver(std::move(message));
+    });
+  });
+}
+
+std::string MarketSession::BuildReply(const LoggedRequest& request) const {
   KivNetPack payload;
   if (ReplyOverride build = state_->OverrideOf(request.header.type)) {
     // A test's replacement must not take the server down with it.
@@ -192,7 +222,10 @@ void MarketSession::Answer(const LoggedRequest& request) {
     KivTrace("standin: reply of type %u could not be built, sent empty\r\n", header.type);
     BuildMessage(header, KivNetPack(), message);
   }
+  return message;
+}
 
+void MarketSession::Deliver(std::string message) {
   const int64_t delayMs = state_->replyDelayMs;
   if (delayMs <= 0) {
     SendReply(std::move(message));

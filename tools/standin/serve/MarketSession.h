@@ -57,6 +57,10 @@ struct MarketPortState {
   std::atomic<bool> silent{false};
   std::atomic<int64_t> replyDelayMs{0};
   std::atomic<size_t> batchSize{0};
+  // Where replies that take long to build are built while the server runs
+  // (null otherwise: then they are built where the request arrives). Set
+  // and cleared by the server while its I/O thread is not running.
+  std::atomic<boost::asio::io_context*> builder{nullptr};
 
  private:
   mutable std::mutex mutex_;
@@ -95,6 +99,10 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
   void OnBody();
   void HandleMessage(NetMessage& message);
   void Answer(const LoggedRequest& request);
+  // The framed reply to a request (any thread: reads only the shared state).
+  std::string BuildReply(const LoggedRequest& request) const;
+  // Sends a built reply, after the reply delay when one is set (I/O thread).
+  void Deliver(std::string message);
   void SendReply(std::string message);
   void SendMessage(const std::string& message);
   void SendBytes(std::string bytes, bool closeAfter = false);

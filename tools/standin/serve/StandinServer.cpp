@@ -109,6 +109,10 @@ class StandinServer::Impl {
   std::shared_ptr<tcp::acceptor> acceptor_;  // shared with its pending accept
   std::unique_ptr<asio::steady_timer> reopenTimer_;
   std::thread thread_;
+  // The slow replies' builder (MarketPortState::builder), while running.
+  std::unique_ptr<asio::io_context> builderIo_;
+  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> builderWork_;
+  std::thread builderThread_;
   std::string lastError_;
 
   std::atomic<uint16_t> marketPort_{0};
@@ -188,6 +192,13 @@ bool StandinServer::Impl::Start() {
   reopenTimer_ = std::make_unique<asio::steady_timer>(*io_);
   Accept();
   asio::io_context* io = io_.get();
+  // The builder of the slow replies, beside the I/O thread.
+  builderIo_ = std::make_unique<asio::io_context>(1);
+  builderWork_ =
+      std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(builderIo_->get_executor());
+  asio::io_context* builder = builderIo_.get();
+  builderThread_ = std::thread([builder] { builder->run(); });
+  state_->builder = builder;
   thread_ = std::thread([io] { io->run(); });
   {
     std::lock_guard<std::mutex> guard(postMutex_);
@@ -312,6 +323,13 @@ void StandinServer::Impl::Stop() {
   work_.reset();
   io_->stop();
   if (thread_.joinable()) thread_.join();
+  // A build under way ends; its reply is queued on the stopped loop and goes
+  // with it, as do the builds not begun.
+  state_->builder = nullptr;
+  if (builderWork_) builderWork_.reset();
+  if (builderIo_) builderIo_->stop();
+  if (builderThread_.joinable()) builderThread_.join();
+  builderIo_.reset();
   {
     std::lock_guard<std::mutex> guard(postMutex_);
     postTarget_ = nullptr;
