@@ -44,7 +44,14 @@ class DeskProgramChannelTest : public DeskProgramTest {};
 
 TEST_F(DeskProgramChannelTest, AFloodOfOpensCostsOneOpenAndARaiseStillGetsThrough) {
   PrefillLogin(true);
-  auto desk = StartDesk("desk.out");
+  // Under AddressSanitizer freed memory waits in its quarantine (256 MiB by
+  // default) before it is reused, and the resident peak would count that as
+  // the terminal's: a small quarantine keeps the measure the program's own.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  const std::string quarantine = std::string("ASAN_OPTIONS=") +
+                                 (asanOptions && *asanOptions ? std::string(asanOptions) + ":" : std::string()) +
+                                 "quarantine_size_mb=16";
+  auto desk = StartDesk("desk.out", {quarantine});
   const CPoint centre(kScreenWidth / 2, kScreenHeight / 2);
   Screenshot shot;
   ASSERT_TRUE(screen_.ShootUntil(
