@@ -82,55 +82,63 @@ std::string SerialisedReply() {
   return bytes;
 }
 
+// The reply's columns, each field id resolved once.
+struct ReplyColumns {
+  explicit ReplyColumns(KivNetPack& pack)
+      : stockId(pack.GetColumn(FIELD_STOCK_ID)),
+        stockName(pack.GetColumn(FIELD_STOCK_NAME)),
+        first16(pack.GetColumn(kFieldFirst16)),
+        second16(pack.GetColumn(kFieldSecond16)),
+        price(pack.GetColumn(kFieldPrice)),
+        volume(pack.GetColumn(kFieldVolume)),
+        amount(pack.GetColumn(kFieldAmount)),
+        time(pack.GetColumn(kFieldTime)),
+        value64(pack.GetColumn(kFieldValue64)),
+        sectorName(pack.GetColumn(kFieldSector)),
+        selector(pack.GetColumn(FIELD_SELECTOR)),
+        levelVolume(pack.GetNestedColumn(kFieldLevels, kFieldVolume)) {}
+  const PackColumn stockId, stockName, first16, second16, price, volume, amount, time, value64, sectorName, selector;
+  const PackNestedColumn levelVolume;
+};
+
 // Reads every field of every row as a reply handler does: each field id is
 // resolved to a column once, the columns and their types are checked once
 // for the loop, then read row by row; the level inside each row's nested
 // pack is read where it lies. -1 when the reply's layout is not the one
 // the loop reads.
 int64_t ReadAll(KivNetPack& pack) {
-  const PackColumn stockId = pack.GetColumn(FIELD_STOCK_ID);
-  const PackColumn stockName = pack.GetColumn(FIELD_STOCK_NAME);
-  const PackColumn first16 = pack.GetColumn(kFieldFirst16);
-  const PackColumn second16 = pack.GetColumn(kFieldSecond16);
-  const PackColumn price = pack.GetColumn(kFieldPrice);
-  const PackColumn volume = pack.GetColumn(kFieldVolume);
-  const PackColumn amount = pack.GetColumn(kFieldAmount);
-  const PackColumn time = pack.GetColumn(kFieldTime);
-  const PackColumn value64 = pack.GetColumn(kFieldValue64);
-  const PackColumn sectorName = pack.GetColumn(kFieldSector);
-  const PackColumn selector = pack.GetColumn(FIELD_SELECTOR);
-  const PackNestedColumn levelVolume = pack.GetNestedColumn(kFieldLevels, kFieldVolume);
-  const PackRows rows = pack.CheckRows({{&stockId, PACK_TYPE_INT32},
-                                        {&stockName, PACK_TYPE_TEXT},
-                                        {&first16, PACK_TYPE_INT16},
-                                        {&second16, PACK_TYPE_INT16},
-                                        {&price, PACK_TYPE_INT32},
-                                        {&volume, PACK_TYPE_INT32},
-                                        {&amount, PACK_TYPE_INT32},
-                                        {&time, PACK_TYPE_INT64},
-                                        {&value64, PACK_TYPE_INT64},
-                                        {&sectorName, PACK_TYPE_TEXT},
-                                        {&selector, PACK_TYPE_INT16}},
-                                       {{&levelVolume, PACK_TYPE_INT32}});
+  const ReplyColumns c(pack);
+  const PackRows rows = pack.CheckRows({{&c.stockId, PACK_TYPE_INT32},
+                                        {&c.stockName, PACK_TYPE_TEXT},
+                                        {&c.first16, PACK_TYPE_INT16},
+                                        {&c.second16, PACK_TYPE_INT16},
+                                        {&c.price, PACK_TYPE_INT32},
+                                        {&c.volume, PACK_TYPE_INT32},
+                                        {&c.amount, PACK_TYPE_INT32},
+                                        {&c.time, PACK_TYPE_INT64},
+                                        {&c.value64, PACK_TYPE_INT64},
+                                        {&c.sectorName, PACK_TYPE_TEXT},
+                                        {&c.selector, PACK_TYPE_INT16}},
+                                       {{&c.levelVolume, PACK_TYPE_INT32}});
   if (rows.Count() != pack.GetRecordCount()) return -1;
   int64_t sum = 0;
   char text[kNameSize + 1];
   for (uint32_t row = 0; row < rows.Count(); ++row) {
     const unsigned char* cells = rows.Row(row);
-    sum += PackRows::Int32(stockId, cells);
-    PackRows::Text(text, sizeof text, stockName, cells);
+    sum += PackRows::Int32(c.stockId, cells);
+    PackRows::Text(text, sizeof text, c.stockName, cells);
     sum += text[5];
-    sum += PackRows::Int16(first16, cells);
-    sum += PackRows::Int16(second16, cells);
-    sum += PackRows::Int32(price, cells);
-    sum += PackRows::Int32(volume, cells);
-    sum += PackRows::Int32(amount, cells);
-    sum += PackRows::Int64(time, cells);
-    sum += PackRows::Int64(value64, cells);
-    PackRows::Text(text, sizeof text, sectorName, cells);
+    sum += PackRows::Int16(c.first16, cells);
+    sum += PackRows::Int16(c.second16, cells);
+    sum += PackRows::Int32(c.price, cells);
+    sum += PackRows::Int32(c.volume, cells);
+    sum += PackRows::Int32(c.amount, cells);
+    sum += PackRows::Int64(c.time, cells);
+    sum += PackRows::Int64(c.value64, cells);
+    PackRows::Text(text, sizeof text, c.sectorName, cells);
     sum += text[6];
-    sum += PackRows::UInt16(selector, cells);
-    sum += rows.NestedInt32(levelVolume, row, 1);
+    sum += PackRows::UInt16(c.selector, cells);
+    sum += rows.NestedInt32(c.levelVolume, row, 1);
   }
   return sum;
 }
@@ -138,36 +146,25 @@ int64_t ReadAll(KivNetPack& pack) {
 // The same reads through the getters by column, each of which checks its
 // column and row: what a reader pays that does not check its loop once.
 int64_t ReadAllCheckingEachRead(KivNetPack& pack) {
-  const PackColumn stockId = pack.GetColumn(FIELD_STOCK_ID);
-  const PackColumn stockName = pack.GetColumn(FIELD_STOCK_NAME);
-  const PackColumn first16 = pack.GetColumn(kFieldFirst16);
-  const PackColumn second16 = pack.GetColumn(kFieldSecond16);
-  const PackColumn price = pack.GetColumn(kFieldPrice);
-  const PackColumn volume = pack.GetColumn(kFieldVolume);
-  const PackColumn amount = pack.GetColumn(kFieldAmount);
-  const PackColumn time = pack.GetColumn(kFieldTime);
-  const PackColumn value64 = pack.GetColumn(kFieldValue64);
-  const PackColumn sectorName = pack.GetColumn(kFieldSector);
-  const PackColumn selector = pack.GetColumn(FIELD_SELECTOR);
-  const PackNestedColumn levelVolume = pack.GetNestedColumn(kFieldLevels, kFieldVolume);
+  const ReplyColumns c(pack);
   int64_t sum = 0;
   char text[kNameSize + 1];
   const int32_t rows = static_cast<int32_t>(pack.GetRecordCount());
   for (int32_t row = 0; row < rows; ++row) {
-    sum += pack.GetInt32(stockId, row);
-    pack.GetText(text, sizeof text, stockName, row);
+    sum += pack.GetInt32(c.stockId, row);
+    pack.GetText(text, sizeof text, c.stockName, row);
     sum += text[5];
-    sum += pack.GetInt32(first16, row);
-    sum += pack.GetInt32(second16, row);
-    sum += pack.GetInt32(price, row);
-    sum += pack.GetInt32(volume, row);
-    sum += pack.GetInt32(amount, row);
-    sum += pack.GetTime64(time, row);
-    sum += pack.GetInt64(value64, row);
-    pack.GetText(text, sizeof text, sectorName, row);
+    sum += pack.GetInt32(c.first16, row);
+    sum += pack.GetInt32(c.second16, row);
+    sum += pack.GetInt32(c.price, row);
+    sum += pack.GetInt32(c.volume, row);
+    sum += pack.GetInt32(c.amount, row);
+    sum += pack.GetTime64(c.time, row);
+    sum += pack.GetInt64(c.value64, row);
+    pack.GetText(text, sizeof text, c.sectorName, row);
     sum += text[6];
-    sum += pack.GetUInt16(selector, row);
-    sum += pack.GetInt32(levelVolume, row, 1);
+    sum += pack.GetUInt16(c.selector, row);
+    sum += pack.GetInt32(c.levelVolume, row, 1);
   }
   return sum;
 }
