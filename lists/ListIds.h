@@ -30,3 +30,42 @@ constexpr UINT kMarketRefreshMs = 60000;
 // wParam of the main dialog's WM_KIV_TIP_REFRESH (0xFF2) that the loader
 // posts after a reply refilled the stock table: the names are current.
 constexpr WPARAM kStockTableRefilled = 100;
+
+// --- The ranking lists and their panels -------------------------------------
+// Refresh timers and periods while shown.
+constexpr UINT_PTR kRiseListTimer = 10107;
+constexpr UINT kRiseListPeriodMs = 10000;
+constexpr UINT_PTR kGenreListTimer = 10111;
+constexpr UINT kGenreListPeriodMs = 10000;
+constexpr UINT_PTR kPoolListTimer = 10113;
+constexpr UINT kPoolListPeriodMs = 5000;
+constexpr UINT_PTR kIncomeRateListTimer = 10120;  // + the list's slot
+constexpr UINT kIncomeRateListPeriodMs = 60000;
+
+// Child windows of the panels.
+constexpr UINT kIdcRiseList = 524;
+constexpr UINT kIdcRiseStrip = 527;
+constexpr UINT kIdcGenreList = 518;
+constexpr UINT kIdcGenreStrip = 529;
+constexpr UINT kIdcPoolStrip = 561;
+constexpr UINT kIdcPoolLeftList = 562;
+constexpr UINT kIdcPoolRightList = 563;
+constexpr UINT kIdcIncomeRateList = 564;  // + the list's slot
+constexpr UINT kIdcOpportunityList = 578;
+
+// The panels' strips: item width and the selected caption's colour.
+constexpr int kPanelStripItemWidth = 106;
+constexpr COLORREF kPanelStripSelectedText = 0xE0A000;
+// The panels' background, and the pool panel's band under its strip.
+constexpr COLORREF kPanelBackground = 0x202020;
+constexpr int kPoolBandHeight = 25;
+constexpr COLORREF kPoolBandCaption = 0xAAAAAA;
+
+// The sector list's double-click: wParam a heap StockId (the sector), lParam
+// the list; its panel posts it on as WM_KIV_OPEN_STOCK.
+constexpr UINT WM_KIV_OPEN_SECTOR = 0x07F4;
+// The main dialog's Esc on the sector page (its robot-overview message):
+// show the sector list again.
+constexpr UINT WM_KIV_SHOW_SECTOR_LIST = 0x09EB;
+// A pool list's hourly fetch is done: wParam the HourPoolFetch, adopted.
+constexpr UINT WM_KIV_HOUR_POOL_FETCHED = WM_USER + 0x0A30;

@@ -50,6 +50,7 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     services.stocks = &globals.Stocks();
     services.watchList = &globals.WatchList();
     services.dataFolder = GetDataFolder();
+    services.hosts = &globals.IpTable();
     return services;
   };
   plugins.stockTableWindow = [listServices]() -> std::unique_ptr<DeskPage> {
@@ -57,6 +58,9 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
   };
   plugins.page = [listServices](int page, const std::vector<UINT>& resources) {
     return MakeListPage(page, resources, listServices());
+  };
+  plugins.sectorPage = [listServices](const std::vector<UINT>& resources) {
+    return MakeSectorPage(resources, listServices());
   };
 }
 

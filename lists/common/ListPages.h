@@ -15,5 +15,7 @@
 namespace kiv {
 
 std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resources, const ListServices& services);
+// The sector page (page 5; the ShellPlugins table's `sectorPage`).
+std::unique_ptr<DeskSectorPage> MakeSectorPage(const std::vector<UINT>& resources, const ListServices& services);
 
 }  // namespace kiv

@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CIpConfigTable;
 class CKIVDesk_ZiXuan;
 class CKivStockTable;
 class CNetService;
@@ -22,6 +23,8 @@ struct ListServices {
   CKIVDesk_ZiXuan* watchList = nullptr;
   // <cwd>/Data, GBK.
   std::string dataFolder;
+  // The data hosts (the hourly pools' HourBSIp); none: no hourly pools.
+  const CIpConfigTable* hosts = nullptr;
 };
 
 }  // namespace kiv

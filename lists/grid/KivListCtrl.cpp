@@ -181,16 +181,19 @@ StockId CKivListCtrl::StockAtPosition(int position) {
   return store_.At(order_[static_cast<size_t>(position)], col).stock;
 }
 
+bool CKivListCtrl::SelectedRowStock(StockId* stock) {
+  ScopedSpinReadLock read(&rowLock_);
+  const int selected = selected_.load();
+  const int col = StockColumn();
+  if (selected < 0 || selected >= store_.Rows() || col >= store_.Columns()) return false;
+  *stock = store_.At(selected, col).stock;
+  return true;
+}
+
 bool CKivListCtrl::OnRowDoubleClick(UINT, CPoint point) {
   if (!rowsArea_.PtInRect(point) || !IsCursorOffScrollBar()) return false;
   StockId stock = 0;
-  {
-    ScopedSpinReadLock read(&rowLock_);
-    const int selected = selected_.load();
-    const int col = StockColumn();
-    if (selected < 0 || selected >= store_.Rows() || col >= store_.Columns()) return false;
-    stock = store_.At(selected, col).stock;
-  }
+  if (!SelectedRowStock(&stock)) return false;
   CWnd* parent = GetParent();
   if (!parent || !parent->m_hWnd) return false;
   // The final receiver frees the key; a failed post frees it here.

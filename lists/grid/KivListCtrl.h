@@ -144,6 +144,9 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   // stocks call it from OnLButtonDblClk. False when the point is off the
   // rows or on the scroll bar, or no row is selected.
   bool OnRowDoubleClick(UINT flags, CPoint point);
+  // The stock of the selected row's stock column; false with no row
+  // selected.
+  bool SelectedRowStock(StockId* stock);
 
   // The text of a header cell as measured (its value in its own format).
   static std::string HeaderText(const KivListCell& cell);

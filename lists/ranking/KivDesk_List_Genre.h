@@ -1,0 +1,50 @@
+// CKivDesk_List_Genre: the sectors of one classification (0 industries,
+// 1 regions, 2 concepts; GenreRowCells.h), ranked with their signal,
+// change, amount and inflow. It asks every ten seconds while shown and
+// keeps each kind's last reply in its file in market 4's folder
+// (industry.data, zone.data, concept.data), read back when the kind is
+// chosen. A double-click opens the sector itself: WM_KIV_OPEN_SECTOR to the
+// panel, which passes it to the main dialog as a stock to open.
+//
+// Each kind choice is numbered: a reply for an earlier kind is dropped,
+// never shown under the new kind nor written to its file.
+//
+// Ownership: the sector panel owns it. Threads: OnGenrePacket on the
+// network I/O thread (and on the UI thread for the cached rows); the rest
+// is the UI thread's.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "lists/cache/ListCacheFile.h"
+#include "lists/common/ListBase.h"
+
+class CKivDesk_List_Genre final : public kiv::ListBase, public kiv::KindListWindow {
+ public:
+  explicit CKivDesk_List_Genre(const kiv::ListServices& services);
+  ~CKivDesk_List_Genre() override;
+
+  // The file of a kind (empty path outside 0..2).
+  static kiv::ListCacheFile CacheFileOf(int kind);
+
+  int32_t ListKind() const override { return kind_.load(); }
+  // A new kind, its cached rows, a request, the timer restarted. UI thread.
+  void SetKind(int kind);
+
+  PacketHandler ReplyHandler() override;
+  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
+  bool OnGenrePacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t kind,
+                     uint32_t generation);
+
+ protected:
+  void SetUpColumns() override;
+  void Request() override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+
+ private:
+  void LoadGenreCache();
+
+  std::atomic<int32_t> kind_{0};
+  std::atomic<uint32_t> generation_{1};
+};

@@ -1,0 +1,68 @@
+// CKivDesk_List_Pool: one stock pool at a time (PoolRowCells.h lists the
+// kinds). The pool panel chooses the kind (SetPoolColumns, then
+// ReloadPoolList); the list shows that kind's cached rows at once and
+// refreshes every five seconds while shown: the TCP pools by request, the
+// hourly pools by an HTTP fetch on a worker thread (FetchHourPool), whose
+// row budget follows the last reply's "total".
+//
+// Each kind choice is numbered: a reply or fetch for an earlier choice is
+// dropped, never shown under the new kind nor written to its file. A reply
+// that comes while the list is hidden fills its rows (shown when the list
+// shows again) but is not written to the file.
+//
+// Ownership: the pool panel owns it. Threads: TCP replies on the network
+// I/O thread, the hourly pools and cached rows on the UI thread, all
+// through one fill under the list's lock; the rest is the UI thread's.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "lists/cache/ListCacheFile.h"
+#include "lists/common/ListBase.h"
+
+namespace kiv {
+struct HourPoolFetch;
+}
+
+class CKivDesk_List_Pool final : public kiv::ListBase, public kiv::KindListWindow {
+ public:
+  explicit CKivDesk_List_Pool(const kiv::ListServices& services, int kind = 0);
+  ~CKivDesk_List_Pool() override;
+
+  // The file a kind keeps its reply in (empty path for a kind that is no
+  // pool).
+  static kiv::ListCacheFile CacheFileOf(const std::string& dataFolder, int kind);
+
+  int32_t ListKind() const override { return kind_.load(); }
+  // A kind's columns; nothing for the current kind. UI thread.
+  void SetPoolColumns(int kind);
+  // The kind's cached rows, a refresh, the timer restarted. UI thread.
+  void ReloadPoolList();
+  // The hourly pools' row budget for the next fetch.
+  int HourBudget() const { return hourBudget_; }
+
+  PacketHandler ReplyHandler() override;
+  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
+  // A reply for the kind asked for at the choice numbered generation.
+  bool OnPoolPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t kind,
+                    uint32_t generation);
+
+ protected:
+  void SetUpColumns() override;
+  void Request() override;
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void ShowColumns(int kind);
+  void LoadPoolCache();
+  void FetchHourPool();
+  void OnHourPoolFetched(std::unique_ptr<kiv::HourPoolFetch> fetch);
+
+  std::atomic<int32_t> kind_;
+  std::atomic<uint32_t> generation_{1};
+  int hourBudget_;                   // UI thread
+  uint32_t hourFetchOut_ = 0;        // the choice whose fetch is out, 0 none; UI thread
+};

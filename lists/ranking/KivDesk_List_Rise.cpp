@@ -1,0 +1,139 @@
+#include "lists/ranking/KivDesk_List_Rise.h"
+
+#include <algorithm>
+#include <string>
+
+#include "lists/ListIds.h"
+#include "lists/decode/RankingFields.h"
+#include "lists/ranking/RiseRowCells.h"
+#include "net/BindAlive.h"
+#include "platform/gdi/GdiTypes.h"
+#include "requests/RequestProcedures.h"
+#include "shell/look/KivUiTheme.h"
+
+using namespace kiv;
+
+namespace {
+
+// The lead word of the files, and the shortest file read.
+constexpr uint32_t kRiseCacheLead = DT_INCOME_RATE;
+constexpr size_t kRiseCacheMinimum = 144;
+// Far above the largest segment's securities.
+constexpr uint32_t kMaxRiseRows = 20000;
+
+}  // namespace
+
+const CKivDesk_List_Rise::Segment CKivDesk_List_Rise::kSegmentTable[kSegments] = {
+    {17, "上证A股", "SHArise.data"},  {19, "上证债券", "SHBONDrise.data"},    {33, "深证A股", "SZArise.data"},
+    {35, "深证债券", "SZBONDrise.data"}, {65, "创业版", "CHUANGrise.data"}, {67, "中小企业板块", "SETPRICErise.data"},
+    {53, "沪深股票", "SZSHABrise.data"},
+};
+
+const CKivDesk_List_Rise::Segment* CKivDesk_List_Rise::FindSegment(int32_t code) {
+  for (const Segment& s : kSegmentTable) {
+    if (s.code == code) return &s;
+  }
+  return nullptr;
+}
+
+ListCacheFile CKivDesk_List_Rise::CacheFileOf(const std::string& dataFolder, int32_t code) {
+  const Segment* segment = FindSegment(code);
+  const ListCacheLayout layout = ListCacheLayout::DataType(kRiseCacheLead, ListCacheForeign::kDelete, kRiseCacheMinimum);
+  return ListCacheFile(segment ? dataFolder + "/" + segment->file : std::string(), layout);
+}
+
+CKivDesk_List_Rise::CKivDesk_List_Rise(const ListServices& services)
+    : ListBase(services, kRiseListTimer, kRiseListPeriodMs) {}
+
+CKivDesk_List_Rise::~CKivDesk_List_Rise() { DestroyWindow(); }
+
+void CKivDesk_List_Rise::SetSegment(int32_t code) {
+  if (!FindSegment(code)) return;
+  code_ = code;
+  ReloadRiseList();
+}
+
+void CKivDesk_List_Rise::ReloadRiseList() {
+  if (!m_hWnd) return;
+  KillTimer(kRiseListTimer);
+  SetUpColumns();
+  Request();
+  SetTimer(kRiseListTimer, kRiseListPeriodMs);
+}
+
+void CKivDesk_List_Rise::SetUpColumns() {
+  // A new choice: replies asked before it are dropped from here on.
+  ++generation_;
+  SetDirty(FALSE);
+  SetColumns({kRiseCaptions[0],  kRiseCaptions[1],  kRiseCaptions[2],  kRiseCaptions[3],  kRiseCaptions[4],
+              kRiseCaptions[5],  kRiseCaptions[6],  kRiseCaptions[7],  kRiseCaptions[8],  kRiseCaptions[9],
+              kRiseCaptions[10], kRiseCaptions[11], kRiseCaptions[12], kRiseCaptions[13], kRiseCaptions[14],
+              kRiseCaptions[15], kRiseCaptions[16], kRiseCaptions[17], kRiseCaptions[18], kRiseCaptions[19],
+              kRiseCaptions[20]},
+             3);
+  SetAutoFitColumns(TRUE);
+  SetDirty(TRUE);
+  LoadRiseCache();
+}
+
+void CKivDesk_List_Rise::LoadRiseCache() {
+  const int32_t code = code_.load();
+  const ListCacheFile file = CacheFileOf(Services().dataFolder, code);
+  if (file.Path().empty()) return;
+  KivNetPack cached;
+  if (file.Read(cached) != ListCacheResult::kLoaded) return;
+  OnRisePacket(cached, DT_RISE, 0, code, generation_.load());
+}
+
+void CKivDesk_List_Rise::Request() { RequestRiseList(this, *Services().net); }
+
+PacketHandler CKivDesk_List_Rise::ReplyHandler() {
+  return BindAlive(this, &CKivDesk_List_Rise::OnRisePacket, code_.load(), generation_.load());
+}
+
+bool CKivDesk_List_Rise::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
+  return OnRisePacket(payload, type, extra, code_.load(), generation_.load());
+}
+
+bool CKivDesk_List_Rise::OnRisePacket(KivNetPack& payload, const uint32_t&, const uint32_t&, int32_t code,
+                                      uint32_t generation) {
+  KivNetPack group;
+  if (!payload.GetPack(group, GROUP_RISE_ROWS, 0)) return false;
+  const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxRiseRows));
+  {
+    Fill fill(*this);
+    // A reply for an earlier segment: the grid stays as it is, and the
+    // file of the segment it was asked for is not rewritten with old rows.
+    if (generation != generation_.load()) return true;
+    if (rows > 0) {
+      fill.SetRowCount(rows);
+      const RiseColumns columns(group);
+      RiseRow cells;
+      for (int r = 0; r < rows; ++r) {
+        RiseRowCells(group, columns, r, Services().watchList, cells);
+        fill.SetRow(r, cells);
+      }
+      fill.Resort();
+    }
+  }
+  // An empty reply keeps the rows and rewrites the file, as every reply.
+  const ListCacheFile file = CacheFileOf(Services().dataFolder, code);
+  if (!file.Path().empty()) file.Write(payload);
+  return true;
+}
+
+void CKivDesk_List_Rise::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell, BOOL evenRow,
+                                  BOOL selected) {
+  if (!IsRiseHundredMillionColumn(col)) {
+    ListBase::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
+    return;
+  }
+  // Drawn at the top of the cell and never cut, a large value in units of
+  // 100 million.
+  dc->FillSolidRect(&rect, selected ? kSelectedRow : (evenRow ? kEvenRow : kOddRow));
+  rect.left += kCellInset;
+  rect.right -= kCellInset;
+  const COLORREF old = dc->SetTextColor(cell.colour);
+  dc->DrawText(RiseCellText(cell), &rect, cell.flags);
+  dc->SetTextColor(old);
+}

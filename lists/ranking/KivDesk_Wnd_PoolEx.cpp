@@ -1,0 +1,213 @@
+#include "lists/ranking/KivDesk_Wnd_PoolEx.h"
+
+#include <cstdio>
+
+#include "lists/ListIds.h"
+#include "lists/grid/PanelRoutines.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/GdiTypes.h"
+
+using namespace kiv;
+
+namespace {
+
+const char* const kPoolItemCaptions[] = {"短线做多", "短线做空", "多空点收益排行", "中线做多", "小时多空"};
+
+struct PoolItemKinds {
+  int left, right;
+  const char* leftBand;
+  const char* rightBand;
+};
+
+// The pool items: 0, 1 and 4.
+const PoolItemKinds* KindsOf(int item) {
+  static const PoolItemKinds kKinds[] = {
+      {0, 1, "做多池", "做多预选池"}, {2, 3, "做空池", "做空预选池"}, {6, 7, "小时做多池", "小时做空池"}};
+  if (item == 0) return &kKinds[0];
+  if (item == 1) return &kKinds[1];
+  if (item == 4) return &kKinds[2];
+  return nullptr;
+}
+
+void Hide(CWnd* list) {
+  if (list && list->m_hWnd) list->ShowWindow(SW_HIDE);
+}
+
+void Place(ListBase* list, int mode, const CRect& rect) {
+  if (!list || !list->m_hWnd) return;
+  SetListFont(list, mode == 2);
+  list->PlacePane(mode, rect);
+  list->SetAutoFitColumns(TRUE);
+  list->SetDirty(TRUE);
+}
+
+}  // namespace
+
+CKivDesk_Wnd_PoolEx::CKivDesk_Wnd_PoolEx(const std::vector<UINT>& resources, const ListServices& services)
+    : RankingPanel(resources, services) {}
+
+CKivDesk_Wnd_PoolEx::~CKivDesk_Wnd_PoolEx() { DestroyWindow(); }
+
+RankingPanel::StripItems CKivDesk_Wnd_PoolEx::StripLayout() const {
+  return {"CKivDesk_Tab_PoolEx", kIdcPoolStrip, std::vector<const char*>(std::begin(kPoolItemCaptions),
+                                                                         std::end(kPoolItemCaptions)),
+          kItems};
+}
+
+bool CKivDesk_Wnd_PoolEx::CreateLists() {
+  const CRect below = BelowStrip();
+  left_ = std::make_unique<CKivDesk_List_Pool>(Services(), 0);
+  if (!left_->Create(nullptr, "KIV_LIST_POOL", WS_CHILD | WS_VISIBLE, below, this, kIdcPoolLeftList)) return false;
+  right_ = std::make_unique<CKivDesk_List_Pool>(Services(), 1);
+  if (!right_->Create(nullptr, "KIV_LIST_POOL_PRE", WS_CHILD, below, this, kIdcPoolRightList)) return false;
+  SetListFont(left_.get(), true);
+  SetListFont(right_.get(), true);
+  return true;
+}
+
+void CKivDesk_Wnd_PoolEx::MakeIncomeRateLists() {
+  for (int slot = 0; slot < 3; ++slot) {
+    auto& list = incomeRate_[static_cast<size_t>(slot)];
+    if (list) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "KIV_LIST_INCOMERATE_%d", slot);
+    list = std::make_unique<CKivDesk_List_IncomeRate>(Services(), slot);
+    if (!list->Create(nullptr, name, WS_CHILD, BelowStrip(), this, kIdcIncomeRateList + static_cast<UINT>(slot))) {
+      list.reset();
+      continue;
+    }
+    SetListFont(list.get(), true);
+  }
+}
+
+void CKivDesk_Wnd_PoolEx::MakeOpportunityList() {
+  if (opportunity_) return;
+  auto list = std::make_unique<CKivDesk_List_Pool>(Services(), 5);
+  if (!list->Create(nullptr, "KIV_LIST_POOL_PRE", WS_CHILD, BelowStrip(), this, kIdcOpportunityList)) return;
+  SetListFont(list.get(), true);
+  opportunity_ = std::move(list);
+}
+
+void CKivDesk_Wnd_PoolEx::OnSelect(int item) {
+  if (item < 0 || item > 4) return;
+  selected_ = item;
+  if (Strip()) Strip()->SetCurSel(item);
+  if (const PoolItemKinds* kinds = KindsOf(item)) {
+    left_->SetPoolColumns(kinds->left);
+    right_->SetPoolColumns(kinds->right);
+    left_->ReloadPoolList();
+    right_->ReloadPoolList();
+  } else if (item == kIncomeRateItem) {
+    MakeIncomeRateLists();
+  } else {
+    MakeOpportunityList();
+  }
+  LayOut();
+  Invalidate(FALSE);
+}
+
+CRect CKivDesk_Wnd_PoolEx::BandRect() const {
+  if (!HasBand() || mode_ == 1) return CRect();
+  CRect band = BelowStrip();
+  band.bottom = std::min(band.bottom, band.top + kPoolBandHeight);
+  return band;
+}
+
+void CKivDesk_Wnd_PoolEx::LayOut() {
+  // Until the first placement the lists stay as made: the left one shown.
+  if (!m_hWnd || !left_ || mode_ == 0) return;
+  const int mode = mode_;
+  CRect client;
+  GetClientRect(&client);
+  const bool shown = IsPanelShown();
+  std::vector<CWnd*> keep;
+  if (mode == 1) {
+    // The item's main list alone over the page.
+    ListBase* main = selected_ == kIncomeRateItem   ? static_cast<ListBase*>(incomeRate_[0].get())
+                     : selected_ == kOpportunityItem ? static_cast<ListBase*>(opportunity_.get())
+                                                     : static_cast<ListBase*>(left_.get());
+    if (main && shown) Place(main, 1, client);
+    keep.push_back(main);
+  } else {
+    const CRect below = BelowStrip();
+    if (HasBand()) {
+      CRect lists = below;
+      lists.top = std::min(lists.bottom, lists.top + kPoolBandHeight);
+      const int middle = (client.left + client.right) / 2;
+      if (shown) {
+        Place(left_.get(), 2, CRect(client.left, lists.top, middle, lists.bottom));
+        Place(right_.get(), 2, CRect(middle + 1, lists.top, client.right, lists.bottom));
+      }
+      keep = {left_.get(), right_.get()};
+    } else if (selected_ == kIncomeRateItem) {
+      const int width = client.Width() / 3;
+      for (int slot = 0; slot < 3; ++slot) {
+        ListBase* list = incomeRate_[static_cast<size_t>(slot)].get();
+        const int left = client.left + slot * (width + 1);
+        if (shown) Place(list, 2, CRect(left, below.top, left + width, below.bottom));
+        keep.push_back(list);
+      }
+    } else {
+      if (shown) Place(opportunity_.get(), 2, below);
+      keep.push_back(opportunity_.get());
+    }
+  }
+  std::vector<ListBase*> all = {left_.get(), right_.get(), opportunity_.get()};
+  for (auto& list : incomeRate_) all.push_back(list.get());
+  for (ListBase* list : all) {
+    const bool kept = std::find(keep.begin(), keep.end(), list) != keep.end();
+    if (!kept || !shown) {
+      if (list && list->m_hWnd) list->PlacePane(0, CRect());
+    }
+  }
+}
+
+void CKivDesk_Wnd_PoolEx::PlacePane(int mode, const RECT& rect) {
+  if (!m_hWnd) return;
+  if (mode == 0) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  mode_ = mode;
+  CRect area(rect);
+  if (mode == 2) area.top -= 1;
+  MoveWindow(&area);
+  PlaceStrip(mode == 2);
+  ShowWindow(SW_SHOW);
+  SetShownFlag(true);
+  LayOut();
+  Invalidate(FALSE);
+}
+
+void CKivDesk_Wnd_PoolEx::OnShowWindow(BOOL show, UINT status) {
+  RankingPanel::OnShowWindow(show, status);
+  SetShownFlag(show != FALSE);
+  PlaceStripShown(show != FALSE && mode_ != 1);
+  LayOut();
+  Invalidate(FALSE);
+}
+
+std::vector<CWnd*> CKivDesk_Wnd_PoolEx::WheelTargets() {
+  if (selected_ == kIncomeRateItem) return {incomeRate_[0].get(), incomeRate_[1].get(), incomeRate_[2].get()};
+  if (selected_ == kOpportunityItem) return {opportunity_.get()};
+  return {left_.get(), right_.get()};
+}
+
+void CKivDesk_Wnd_PoolEx::DrawOver(CDC& dc, const CRect& client) {
+  const PoolItemKinds* kinds = KindsOf(selected_);
+  const CRect band = BandRect();
+  if (!kinds || band.IsRectEmpty()) return;
+  const int middle = (client.left + client.right) / 2;
+  const CRect halves[] = {CRect(band.left, band.top, middle, band.bottom),
+                          CRect(middle + 1, band.top, band.right, band.bottom)};
+  const char* captions[] = {kinds->leftBand, kinds->rightBand};
+  gdi::ScopedSelect font(dc, &PanelFont());
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(kPoolBandCaption);
+  for (int i = 0; i < 2; ++i) {
+    dc.FillSolidRect(&halves[i], 0x000000);
+    CRect text = halves[i];
+    text.left += 10;
+    dc.DrawText(captions[i], &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  }
+}
