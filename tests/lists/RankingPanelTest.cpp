@@ -15,6 +15,7 @@
 
 #include "lists/ListIds.h"
 #include "lists/ranking/PoolRowCells.h"
+#include "platform/gdi/Surface.h"
 #include "platform/sys/ByteOrder.h"
 #include "shell/look/ShellIds.h"
 #include "tests/lists/RankingPanelTestSupport.h"
@@ -134,13 +135,13 @@ TEST_F(RankingPanelTest, ASectorDoubleClickedReachesTheMainDialogAsAStockToOpen)
 
 // Pixels of the caption's grey in the band's left half.
 int BandCaptionPixels(HeadlessDisplay& screen, CWnd& page, const CRect& band) {
+  const std::unique_ptr<gdi::Surface> shot = screen.ComposeScreen();
   int count = 0;
-  const int middle = (band.top + band.bottom) / 2;
-  for (int y = middle - 1; y <= middle + 1; ++y) {
-    for (int x = band.left + 10; x < band.left + 90; ++x) {
+  for (int y = band.top; y < band.bottom; ++y) {
+    for (int x = band.left; x < band.left + 120; ++x) {
       CPoint p(x, y);
       page.ClientToScreen(&p);
-      const COLORREF c = screen.ScreenPixel(p.x, p.y);
+      const COLORREF c = shot->PixelAt(p.x, p.y);
       const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
       if (r == g && g == b && r > 0x40) ++count;
     }
