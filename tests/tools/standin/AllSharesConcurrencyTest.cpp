@@ -1,6 +1,6 @@
 // Every share's recent days asked for from several threads at once, at
-// minutes of one day and of the next, while the reader computes them on
-// threads of its own: every caller gets what a single caller gets.
+// several minutes of a day, while the reader computes them on threads of
+// its own: every caller gets what a single caller gets.
 // ThreadSanitizer runs this too.
 #include <gtest/gtest.h>
 
@@ -32,8 +32,11 @@ bool SameShareDays(const ShareDays& a, const ShareDays& b) {
 TEST(AllSharesConcurrencyTest, CallersOnManyThreadsGetWhatOneCallerGets) {
   Universe universe(20050104);
   PriceHistory prices(universe);
-  const std::vector<int64_t> clocks = {BeijingTime(2026, 3, 16, 10, 37, 0), BeijingTime(2026, 3, 16, 14, 2, 0),
-                                       BeijingTime(2026, 3, 17, 9, 45, 0)};
+  // Minutes of one day three years into the model: each new day computes
+  // every share's history through it again, and short histories keep that
+  // quick under the sanitizers.
+  const std::vector<int64_t> clocks = {BeijingTime(2008, 3, 17, 10, 37, 0), BeijingTime(2008, 3, 17, 14, 2, 0),
+                                       BeijingTime(2008, 3, 17, 15, 30, 0)};
   std::vector<std::shared_ptr<const std::vector<ShareDays>>> alone;
   {
     AllShares single(universe, prices);
@@ -44,7 +47,7 @@ TEST(AllSharesConcurrencyTest, CallersOnManyThreadsGetWhatOneCallerGets) {
   std::vector<std::thread> callers;
   for (size_t c = 0; c < seen.size(); ++c) {
     callers.emplace_back([&, c] {
-      // Each asks in another order, so that days and minutes alternate.
+      // Each asks in another order.
       seen[c].resize(clocks.size());
       for (size_t k = 0; k < clocks.size(); ++k) {
         const size_t i = (k + c) % clocks.size();

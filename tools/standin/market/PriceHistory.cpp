@@ -232,7 +232,7 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::HistoryOf(StockId sto
   return memo_.emplace(security->id, built).first->second;
 }
 
-std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s) const {
+std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay) const {
   auto history = std::make_shared<History>();
   history->security = &s;
   const Defaults d = DefaultsOf(s);
@@ -254,6 +254,7 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
   history->days.reserve(tradingDays_.size());
   for (size_t i = 0; i < tradingDays_.size(); ++i) {
     const int64_t day = tradingDays_[i];
+    if (day > lastDay) break;
     if (day < start) continue;
     const BeijingDateTime date = ToBeijing(CloseStampOf(day));
     if (shares && date.year != eventYear) {
@@ -590,8 +591,8 @@ PriceHistory::RecentDays PriceHistory::RecentDaysOf(const Security& security, in
   RecentDays out;
   out.security = &security;
   keep = std::max(keep, kRecentMinimum);
-  // The whole history lives only through this call.
-  const std::shared_ptr<const History> history = Build(security);
+  // The history lives only through this call, and goes no further than the day.
+  const std::shared_ptr<const History> history = Build(security, day);
   out.tick = history->tick;
   const size_t end = DaysThrough(*history, day);
   if (end == 0) return out;

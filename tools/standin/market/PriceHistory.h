@@ -243,7 +243,9 @@ class PriceHistory {
     std::vector<ExRightsEvent> events;
   };
   std::shared_ptr<const History> HistoryOf(StockId stock);
-  std::shared_ptr<const History> Build(const Security& security) const;
+  // Its days from its first through `lastDay` (days since 1970): the
+  // series is built forward, so a shorter build is the longer one's start.
+  std::shared_ptr<const History> Build(const Security& security, int64_t lastDay = INT64_MAX) const;
   double MarketFactor(size_t dayIndex) const;
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
   // How many of its day records lie on or before `day`.
