@@ -5,6 +5,7 @@
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
 #include "tools/standin/serve/QuoteReplies.h"
+#include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/SectorReplies.h"
@@ -35,7 +36,7 @@ bool IsBarType(uint32_t type) {
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type);
+         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type) || IsRankingType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -95,6 +96,7 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildAdviceReply(universe_, advice_, request, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
+      if (IsRankingType(type)) return BuildRankingReply(universe_, history_, shares_, type, request, nowUtc);
       return KivNetPack();
   }
 }

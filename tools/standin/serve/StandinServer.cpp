@@ -20,6 +20,7 @@
 #include "tools/standin/serve/DataRoutes.h"
 #include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/ManualFiles.h"
+#include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/MarketSession.h"
 #include "tools/standin/serve/OptionReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
@@ -54,6 +55,7 @@ class StandinServer::Impl {
                       &barErrorText_);
     RegisterOptionRoutes(http_, state_->service.Prices(), [state] { return state->NowUtc(); });
     RegisterManualRoutes(http_);
+    RegisterRankingRoutes(http_, state_->service.Shares(), [state] { return state->NowUtc(); });
   }
 
   ~Impl() { Stop(); }
