@@ -43,6 +43,8 @@ class CKivDesk_List_Pool final : public kiv::ListBase, public kiv::KindListWindo
   void ReloadPoolList();
   // The hourly pools' row budget for the next fetch.
   int HourBudget() const { return hourBudget_; }
+  // Whether an hourly fetch is out. UI thread.
+  bool HourFetchPending() const { return hourFetchOut_ != 0; }
 
   PacketHandler ReplyHandler() override;
   bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;

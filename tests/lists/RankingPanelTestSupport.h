@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/IpConfigTable.h"
 #include "lists/decode/RankingFields.h"
 #include "lists/ranking/KivDesk_Wnd_Genre.h"
 #include "lists/ranking/KivDesk_Wnd_PoolEx.h"
@@ -43,6 +44,8 @@ class RankingPanelFixture : public ListBaseFixture {
  protected:
   void SetUp() override {
     ListBaseFixture::SetUp();
+    // The hourly pools' host is the stand-in's HTTP port.
+    hosts_.LoadText("HourBSIp,127.0.0.1:" + std::to_string(server_.HttpPort()) + "\n");
     server_.SetReplyOverride(DT_RISE, [](const standin::LoggedRequest& request) {
       KivNetPack asked = request.payload;
       const int segment = asked.GetInt32(FIELD_RISE_SELECTOR, 0);
@@ -75,6 +78,7 @@ class RankingPanelFixture : public ListBaseFixture {
     services.stocks = &stocks_;
     services.watchList = &watch_;
     services.dataFolder = DataFolder();
+    services.hosts = &hosts_;
     return services;
   }
   template <class Panel>
@@ -119,6 +123,7 @@ class RankingPanelFixture : public ListBaseFixture {
   }
 
   const std::vector<UINT> kStripSkins{161, 160, 162};
+  CIpConfigTable hosts_;
   std::unique_ptr<CKivDesk_Wnd_Rise> rise_;
   std::unique_ptr<CKivDesk_Wnd_PoolEx> pool_;
   std::unique_ptr<CKivDesk_Wnd_Genre> genre_;
