@@ -2,7 +2,9 @@
 // meets them in the maximised window: "排行榜" lists the Shanghai A shares
 // in the rise and fall colours; "推荐" shows the long pool beside its
 // pre-selection, and its third tab the three return-rate lists side by
-// side; "热点板块" ranks the industries. Each once on the SDL display.
+// side; "热点板块" ranks the industries, a sector double-clicked opens in
+// the stock view with its member grid, and Esc from a member opened there
+// leads back to the sector page. Each once on the SDL display.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +16,10 @@
 namespace kiv::test {
 namespace {
 
+// A sector: every sector's view has the same layout, its member grid at
+// the right.
+constexpr StockId kSectorShown = MakeStockId(880001, kMarketFourthBoard);
+
 // The page buttons of the maximised window's left column.
 const CPoint kPoolButton(55, 197);
 const CPoint kGenreButton(55, 438);
@@ -21,6 +27,12 @@ const CPoint kRiseButton(55, 557);
 
 class DeskRankingPagesScreenTest : public DeskProgramTest {
  protected:
+  void SetUp() override {
+    DeskProgramTest::SetUp();
+    if (IsSkipped()) return;
+    // The page's place depends on the status bar's font.
+    InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
+  }
   void Click(CPoint p) {
     ASSERT_TRUE(Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1"));
   }
@@ -29,6 +41,11 @@ class DeskRankingPagesScreenTest : public DeskProgramTest {
     return DeskColourCount(s, box, UiTheme().clrRise) + DeskColourCount(s, box, UiTheme().clrFall);
   }
   static CRect Page() { return DeskViewRect(); }
+  // Pixels of a grid's row stripes in the page's left half: the sector
+  // list shows them there, the stock view's chart does not.
+  static int Stripes(const Screenshot& s) {
+    return DeskColourCount(s, Half(0), 0x0F0F0F) + DeskColourCount(s, Half(0), 0x181818);
+  }
   // The page's width in thirds, from the left.
   static CRect Third(int i) {
     const CRect page = Page();
@@ -68,6 +85,44 @@ TEST_F(DeskRankingPagesScreenTest, ShowsTheRankingPoolAndSectorPages) {
   Click(kGenreButton);
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Coloured(s, Page()) > 100; }, &shot,
                                  "ranking-sectors"))
+      << Output("desk.out");
+
+  // The top sector double-clicked opens in the stock view; Esc leads back.
+  standin_.ClearRequests();
+  const CPoint topRow(Page().left + 20, Page().top + 20 + 20 + 10);
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(topRow.x) + " " + std::to_string(topRow.y) +
+                  " click 1 sleep 0.3 click --repeat 2 --delay 80 1"));
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const standin::LoggedRequest& r : standin_.Requests()) {
+      KivNetPack payload(r.payload);
+      if (StockMarket(static_cast<StockId>(payload.GetInt32(FIELD_STOCK_ID, 0))) == kMarketFourthBoard) return true;
+    }
+    return false;
+  })) << Output("desk.out");
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Stripes(s) < 100; }, &shot,
+                                 "ranking-sector-view"))
+      << Stripes(shot);
+  // A member opened from the sector's member grid; Esc from it leads back
+  // to the sector page.
+  const CRect members = DeskViewOnScreen(DeskViewLayout(kSectorShown, 0).children[kViewIndustryList].rect);
+  int rowHeight = 0;
+  DeskTextWidth(UiTheme().lfNormal, "国", &rowHeight);
+  rowHeight += 5;
+  const CPoint member(members.left + 30, members.top + rowHeight + 5 + rowHeight / 2);
+  standin_.ClearRequests();
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(member.x) + " " + std::to_string(member.y) +
+                  " click 1 sleep 0.3 click --repeat 2 --delay 80 1"));
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const standin::LoggedRequest& r : standin_.Requests()) {
+      KivNetPack payload(r.payload);
+      const StockId stock = static_cast<StockId>(payload.GetInt32(FIELD_STOCK_ID, 0));
+      if (stock != 0 && StockMarket(stock) != kMarketFourthBoard) return true;
+    }
+    return false;
+  })) << Output("desk.out");
+  ASSERT_TRUE(Xdo("key Escape"));
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Stripes(s) > 5000 && Coloured(s, Page()) > 100; },
+                                 &shot, "ranking-sectors-again"))
       << Output("desk.out");
 
   ASSERT_NO_FATAL_FAILURE(CloseMaximised(*desk, "desk.out"));

@@ -2,7 +2,8 @@
 // the change ranking's segments and their files, a late reply for an
 // earlier choice dropped (segment, pool kind, sector kind), the pool page's
 // layouts, band captions and lists made once, a hidden pool list that fills
-// but neither caches nor stays unpainted, and a sector double-clicked reaching the main dialog as
+// but neither caches nor stays unpainted, the wheel handed to the pool
+// list under the cursor, and a sector double-clicked reaching the main dialog as
 // a stock to open. The cache files' rules as one table.
 #include <gtest/gtest.h>
 
@@ -299,6 +300,46 @@ INSTANTIATE_TEST_SUITE_P(
                       CacheCase{"hourly short", HourShortFile, 7, 0, ListCacheResult::kLoaded, true},
                       CacheCase{"sector under another type", SectorFile, DT_RISE, 0, ListCacheResult::kForeign, false}),
     CaseName());
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST_F(RankingPanelTest, HandsTheWheelToThePoolListUnderTheCursor) {
+  // Pools long enough to scroll.
+  for (uint32_t type : {DT_POOL_BUY, DT_POOL_FORE}) {
+    server_.SetReplyOverride(type, [](const standin::LoggedRequest&) {
+      return ScriptedRankingReply(GROUP_POOL_ROWS, 600000, kMarketShanghai, 200);
+    });
+  }
+  CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+  page.PlacePane(2, CRect(0, 0, 880, 560));
+  CKivDesk_List_Pool& left = *page.LeftPool();
+  CKivDesk_List_Pool& right = *page.RightPool();
+  ASSERT_TRUE(PumpUntil([&] { return left.GetRowCount() == 200 && right.GetRowCount() == 200; }));
+  Pump();
+  const auto wheelAt = [&](CKivDesk_List_Pool& list) {
+    CRect area;
+    list.GetWindowRect(&area);
+    const CPoint p(area.CenterPoint());
+    page.SendMessage(WM_VSCROLL, 2, MAKELPARAM(p.x, p.y));  // towards the user: down the rows
+    Pump();
+  };
+  wheelAt(right);
+  EXPECT_GT(right.VerticalPosition(), 0.0f);
+  EXPECT_EQ(left.VerticalPosition(), 0.0f);
+  wheelAt(left);
+  EXPECT_GT(left.VerticalPosition(), 0.0f);
+  // Over the strip: neither list.
+  const float before = left.VerticalPosition();
+  CPoint strip(100, page.StripHeight() / 2);
+  page.ClientToScreen(&strip);
+  page.SendMessage(WM_VSCROLL, 2, MAKELPARAM(strip.x, strip.y));
+  Pump();
+  EXPECT_EQ(left.VerticalPosition(), before);
+}
 
 }  // namespace
 }  // namespace kiv::test

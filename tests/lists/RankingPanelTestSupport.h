@@ -20,10 +20,10 @@ namespace kiv::test {
 
 constexpr int kScriptedRows = 3;
 
-// A reply of kScriptedRows rows under group, codes base + i in market.
-inline KivNetPack ScriptedRankingReply(int32_t group, uint32_t base, uint32_t market) {
+// A reply of `count` rows under group, codes base + i in market.
+inline KivNetPack ScriptedRankingReply(int32_t group, uint32_t base, uint32_t market, int count = kScriptedRows) {
   KivNetPack rows;
-  for (int i = 0; i < kScriptedRows; ++i) {
+  for (int i = 0; i < count; ++i) {
     const StockId id = MakeStockId(base + static_cast<uint32_t>(i), market);
     char name[16] = {};
     std::snprintf(name, sizeof name, "R%u", base + static_cast<uint32_t>(i));
