@@ -231,6 +231,19 @@ TEST_F(RankingPanelTest, CompactShowsTheItemsMainListAlone) {
   EXPECT_TRUE(rise.Strip()->IsWindowVisible());
   rise.List()->GetWindowRect(&rect);
   EXPECT_EQ(rect.Height(), 300 + 1 - rise.StripHeight());
+
+  CKivDesk_Wnd_Genre& genre = OpenPanel(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
+  genre.PlacePane(1, CRect(0, 0, 400, 300));
+  Pump();
+  EXPECT_FALSE(genre.Strip()->IsWindowVisible());
+  genre.List()->GetWindowRect(&rect);
+  EXPECT_EQ(rect.Height(), 300);
+  genre.PlacePane(2, CRect(0, 0, 400, 300));
+  Pump();
+  EXPECT_TRUE(genre.Strip()->IsWindowVisible());
+  EXPECT_TRUE(genre.List()->IsWindowVisible());
+  genre.List()->GetWindowRect(&rect);
+  EXPECT_EQ(rect.Height(), 300 + 1 - genre.StripHeight());
 }
 
 TEST_F(RankingPanelTest, AHiddenPoolListFillsButNeitherCachesNorStaysUnpainted) {
