@@ -27,7 +27,7 @@ bool CKivDesk_Wnd_Genre::CreateLists() {
 
 void CKivDesk_Wnd_Genre::OnSelect(int item) {
   if (item < 0 || item >= kGenreKinds || !list_) return;
-  if (Strip()) Strip()->SetCurSel(item);
+  ShowStripItem(item);
   list_->SetKind(item);
 }
 

@@ -91,7 +91,7 @@ void CKivDesk_Wnd_PoolEx::MakeOpportunityList() {
 void CKivDesk_Wnd_PoolEx::OnSelect(int item) {
   if (item < 0 || item > 4) return;
   selected_ = item;
-  if (Strip()) Strip()->SetCurSel(item);
+  ShowStripItem(item);
   if (const PoolItemKinds* kinds = KindsOf(item)) {
     left_->SetPoolColumns(kinds->left);
     right_->SetPoolColumns(kinds->right);

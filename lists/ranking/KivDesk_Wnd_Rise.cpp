@@ -27,7 +27,7 @@ bool CKivDesk_Wnd_Rise::CreateLists() {
 void CKivDesk_Wnd_Rise::OnSelect(int item) {
   if (item < 0 || item >= CKivDesk_List_Rise::kSegments || !list_) return;
   selected_ = item;
-  if (Strip()) Strip()->SetCurSel(item);
+  ShowStripItem(item);
   list_->MoveWindow(BelowStrip());
   list_->SetSegment(CKivDesk_List_Rise::kSegmentTable[item].code);
 }

@@ -44,6 +44,12 @@ void RankingPanel::PlaceStripShown(bool show) {
   if (strip_ && strip_->m_hWnd) strip_->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
+void RankingPanel::ShowStripItem(int item) {
+  if (!strip_ || !strip_->m_hWnd) return;
+  strip_->SetCurSel(item);
+  strip_->Invalidate(FALSE);
+}
+
 int RankingPanel::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   // Created visible, a window hears no WM_SHOWWINDOW.

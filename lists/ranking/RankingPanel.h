@@ -60,6 +60,9 @@ class RankingPanel : public CWnd, public virtual DeskPage {
   void PlaceStrip(bool show);
   // The strip shown or hidden where it is.
   void PlaceStripShown(bool show);
+  // The strip's item shown as chosen (a choice from the keyboard comes
+  // without a click on the strip).
+  void ShowStripItem(int item);
   void SetShownFlag(bool shown) { shown_ = shown; }
   CFont& PanelFont() { return font_; }
 

@@ -49,6 +49,25 @@ TEST_F(RankingPanelTest, ShowsTheFirstSegmentAndKeepsItUnderTheReturnRateLead) {
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(list, 53000); }));
   EXPECT_EQ(page.Strip()->GetCurSel(), 6);
   EXPECT_EQ(list.ListKind(), 53);
+  // The strip shows the choice: the selected caption's colour on item 6,
+  // none left on item 0.
+  Pump();
+  const std::unique_ptr<gdi::Surface> shot = Screen().ComposeScreen();
+  const auto selectedInk = [&](int item) {
+    CRect box;
+    EXPECT_TRUE(page.Strip()->GetItemRect(item, &box));
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+      for (int x = box.left; x < box.right; ++x) {
+        CPoint p(x, y);
+        page.Strip()->ClientToScreen(&p);
+        n += shot->PixelAt(p.x, p.y) == kPanelStripSelectedText ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(selectedInk(6), 10);
+  EXPECT_EQ(selectedInk(0), 0);
 }
 
 TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierSegment) {
