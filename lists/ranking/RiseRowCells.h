@@ -1,8 +1,9 @@
 // The cells of one row of the change ranking (CKivDesk_List_Rise): 21
 // columns from a row of the reply's group 100010040 (RankingFields.h for
-// the fields and scales), and the text its three specially drawn columns
-// show. The high and low come in thousandths of a yuan, every other price
-// in ten-thousandths; volume and amount are shown in units of 10 000.
+// the fields and scales), and the text of the three columns the list
+// draws its own way. The high and low come in thousandths of a yuan,
+// every other price in ten-thousandths; volume and amount are shown in
+// units of 10 000.
 //
 // Plain functions over a pack the caller holds; any thread (the watch list
 // guards itself).
@@ -37,7 +38,7 @@ struct RiseColumns {
 // The cells of row r; every cell carries the row's StockId.
 void RiseRowCells(KivNetPack& group, const RiseColumns& columns, int r, const CKIVDesk_ZiXuan* watchList,
                   RiseRow& out);
-// The text a cell of the specially drawn columns shows: its own format,
+// The text a cell of those three columns shows: its own format,
 // or for a float of 10000 or more the value / 10000 as "%.02f 亿".
 std::string RiseCellText(const KivListCell& cell);
 
