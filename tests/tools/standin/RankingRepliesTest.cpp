@@ -5,7 +5,8 @@
 // are ordered by the period asked; the sectors are market 4's of the kind
 // asked with the reply's clock. Anything else asked gets an empty group.
 // The hourly pools' JSON keeps within the budget asked. The peak memory of
-// the whole-market replies is measured in a child.
+// the whole-market replies is measured in a child, and a ranking whose
+// first build outlasts the client's inactivity time-out leaves the link up.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -15,9 +16,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lists/decode/RankingFields.h"
+#include "net/NetService.h"
+#include "net/NetTimings.h"
+#include "tests/support/StandinLink.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/tools/standin/ReplySupport.h"
@@ -25,6 +30,7 @@
 #include "tools/standin/market/Pools.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/RankingReplies.h"
+#include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin::ranking_reply_test {
 namespace {
@@ -277,6 +283,34 @@ TEST(RankingRepliesTest, WholeMarketRepliesStayWithinTheirMemory) {
   ASSERT_TRUE(run.exited) << run.Describe();
   std::printf("whole-market replies: %s\n", run.Describe().c_str());
   if (kiv::test::kPeakBoundsHold) EXPECT_LT(run.peakGrowth, 64u * kiv::test::kMiB);
+}
+
+TEST(RankingRepliesTest, TheLinkKeepsItsHeartbeatWhileARankingIsBuilt) {
+  using namespace std::chrono_literals;
+  StandinServer server(StandinOptions{});
+  NetTimings timings = NetTimings::Fast();
+  timings.inactivityTimeout = 500ms;
+  CNetService service(timings);
+  ASSERT_NO_FATAL_FAILURE(kiv::test::ConnectToStandin(server, service));
+  std::atomic<bool> building{false};
+  // Three inactivity time-outs: the first whole-market build under a
+  // sanitizer takes longer still.
+  server.SetReplyOverride(DT_RISE, [&](const LoggedRequest&) {
+    building = true;
+    std::this_thread::sleep_for(1500ms);
+    return KivNetPack();
+  });
+  std::atomic<bool> answered{false};
+  ASSERT_TRUE(service.RequestRise(
+      [&](KivNetPack&, const uint32_t&, const uint32_t&) {
+        answered = true;
+        return true;
+      },
+      53));
+  ASSERT_TRUE(kiv::test::WaitUntil([&] { return building.load(); }));
+  EXPECT_TRUE(kiv::test::WaitUntil([&] { return answered.load(); }));
+  EXPECT_EQ(server.AcceptedConnectionCount(), 1u) << "the link was closed and made again";
+  kiv::test::DisconnectFromStandin(server, service);
 }
 
 }  // namespace

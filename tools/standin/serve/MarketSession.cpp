@@ -11,6 +11,7 @@
 #include "net/DataTypes.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Trace.h"
+#include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/ServeLimits.h"
 
@@ -174,11 +175,11 @@ void MarketSession::HandleMessage(NetMessage& message) {
 namespace {
 
 // Replies whose models take long to build the first time (the advice reply
-// computes every industry's and the index's series), built off the I/O
-// thread, so that the link keeps answering heartbeats meanwhile: a client
-// that hears nothing for its inactivity time-out would close a healthy link
-// and lose the request.
-bool BuiltOffTheLoop(uint32_t type) { return type == DT_STOCK_ANALYSIS; }
+// computes every industry's and the index's series, the rankings and pools
+// every share's recent days), built off the I/O thread, so that the link
+// keeps answering heartbeats meanwhile: a client that hears nothing for its
+// inactivity time-out would close a healthy link and lose the request.
+bool BuiltOffTheLoop(uint32_t type) { return type == DT_STOCK_ANALYSIS || IsRankingType(type); }
 
 }  // namespace
 
