@@ -3,8 +3,9 @@
 // earlier choice dropped (segment, pool kind, sector kind), the pool page's
 // layouts, band captions and lists made once, a hidden pool list that fills
 // but neither caches nor stays unpainted, the wheel handed to the pool
-// list under the cursor, and a sector double-clicked reaching the main dialog as
-// a stock to open. The cache files' rules as one table.
+// list under the cursor, a hidden page asking nothing, and a sector
+// double-clicked reaching the main dialog as a stock to open. The cache
+// files' rules as one table.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -371,6 +372,39 @@ TEST_F(RankingPanelTest, HandsTheWheelToThePoolListUnderTheCursor) {
   page.SendMessage(WM_VSCROLL, 2, MAKELPARAM(strip.x, strip.y));
   Pump();
   EXPECT_EQ(left.VerticalPosition(), before);
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST_F(RankingPanelTest, AHiddenPageAsksNothingUntilItShowsAgain) {
+  CKivDesk_Wnd_Rise& rise = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
+  CKivDesk_Wnd_PoolEx& pool = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+  CKivDesk_Wnd_Genre& genre = OpenPanel(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
+  const CRect area(0, 0, 880, 560);
+  for (DeskPage* page : std::vector<DeskPage*>{&rise, &pool, &genre}) page->PlacePane(2, area);
+  Pump();
+  const auto asked = [&] {
+    EXPECT_TRUE(WaitForEarlierReplies(service_));
+    return server_.RequestsOfType(DT_RISE).size() + server_.RequestsOfType(DT_POOL_BUY).size() +
+           server_.RequestsOfType(DT_POOL_FORE).size() + server_.RequestsOfType(DT_GENRE).size();
+  };
+  for (DeskPage* page : std::vector<DeskPage*>{&rise, &pool, &genre}) page->PlacePane(0, area);
+  Pump();
+  const size_t before = asked();
+  for (int tick = 0; tick < 6; ++tick) {
+    clock_.Advance(kRiseListPeriodMs);
+    Pump();
+  }
+  EXPECT_EQ(asked(), before);
+  for (DeskPage* page : std::vector<DeskPage*>{&rise, &pool, &genre}) page->PlacePane(2, area);
+  clock_.Advance(kRiseListPeriodMs);
+  Pump();
+  // The ranking, both pools and the sectors each ask again.
+  EXPECT_GE(asked(), before + 4);
 }
 
 }  // namespace
