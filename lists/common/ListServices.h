@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CIpConfigTable;
 class CKIVDesk_ZiXuan;
 class CKivStockTable;
 class CNetService;
@@ -20,6 +21,9 @@ struct ListServices {
   CNetService* net = nullptr;
   CKivStockTable* stocks = nullptr;
   CKIVDesk_ZiXuan* watchList = nullptr;
+  // The server table: the insider-change list's HTTP host. May be null
+  // (that fetch then fails and the cached rows stay).
+  CIpConfigTable* hosts = nullptr;
   // <cwd>/Data, GBK.
   std::string dataFolder;
 };

@@ -15,6 +15,7 @@
 #include "lists/common/ListServices.h"
 #include "net/NetService.h"
 #include "net/NetTimings.h"
+#include "platform/core/MessageLoop.h"
 #include "tests/lists/GridTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
