@@ -1,5 +1,7 @@
 #include "lists/common/ListPages.h"
 
+#include "data/ServerConfig.h"
+#include "lists/news/KivDesk_Wnd_Zixun.h"
 #include "lists/value/KivDesk_Wnd_Value.h"
 
 namespace kiv {
@@ -7,6 +9,7 @@ namespace kiv {
 namespace {
 
 constexpr int kValuePage = 4;
+constexpr int kNewsPage = 8;
 
 }  // namespace
 
@@ -14,6 +17,10 @@ std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resour
   switch (page) {
     case kValuePage:
       return std::make_unique<CKivDesk_Wnd_Value>(resources, services);
+    case kNewsPage: {
+      const ServerConfig config = GetServerConfig();
+      return std::make_unique<CKivDesk_Wnd_Zixun>(services, config.HttpAuthority(config.webHost));
+    }
     default:
       return nullptr;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "data/CheckThreadDone.h"
 #include "data/IpConfigTable.h"
 #include "lists/ListIds.h"
 #include "lists/cache/InsiderChangeCache.h"
@@ -116,7 +117,7 @@ void CKivDesk_List_ShortEx::Request() {
 }
 
 void CKivDesk_List_ShortEx::StartHolderFetch() {
-  if (holderFetchRunning_) return;  // its records or its end are on the way
+  if (!CheckThreadDone(holderFetch_)) return;  // its records or its end are on the way
   auto job = std::make_unique<RecentHolderJob>();
   job->hwnd = m_hWnd;
   job->now = std::time(nullptr);
@@ -125,10 +126,11 @@ void CKivDesk_List_ShortEx::StartHolderFetch() {
     Services().hosts->GetDJGList(djg);
     if (!djg.empty()) job->auxHost = djg.front().first;
   }
-  if (!AfxBeginThread(RecentHolderChangesThread, job.get())) return;  // the timer tries again
-  job.release();  // the worker frees it
-  holderFetchRunning_ = true;
+  holderFetch_ = AfxBeginThread(RecentHolderChangesThread, job.get());
+  if (holderFetch_) job.release();  // the worker frees it; else the timer tries again
 }
+
+bool CKivDesk_List_ShortEx::HolderFetchRunning() { return CheckThreadDone(holderFetch_) == 0; }
 
 void CKivDesk_List_ShortEx::LoadModeCache() {
   if (mode_.load() == 0) {
@@ -166,7 +168,6 @@ bool CKivDesk_List_ShortEx::OnPacket(KivNetPack& payload, const uint32_t& type, 
 }
 
 void CKivDesk_List_ShortEx::OnHolderRecords(std::unique_ptr<StringRecord15[]> records, int count) {
-  holderFetchRunning_ = false;
   // Records of another mode are freed unread.
   if (!records || count < 1 || mode_.load() != 1) return;
   count = std::min(count, kMaxInsiderCacheRecords);
@@ -194,13 +195,11 @@ LRESULT CKivDesk_List_ShortEx::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KIV_DEAL_PUBLIC_INFO:
       // No mode shows them: freed as they come.
       AdoptPosted<StringRecord12[]>(wParam);
-      holderFetchRunning_ = false;
-      return 0;
+          return 0;
     case WM_KIV_REQUEST_FAILED:
     case WM_KIV_REQUEST_ENDED:
       // Tried again in a second; that tick sets the period back.
-      holderFetchRunning_ = false;
-      SetTimer(kShortExRefreshTimer, kShortExRetryMs);
+          SetTimer(kShortExRefreshTimer, kShortExRetryMs);
       return 0;
     default:
       return ListBase::OnMessage(msg, wParam, lParam);

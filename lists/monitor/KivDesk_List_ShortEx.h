@@ -32,6 +32,7 @@
 #include "data/WorkerFetches.h"
 #include "lists/cache/ListCacheFile.h"
 #include "lists/common/ListBase.h"
+#include "platform/sys/Thread.h"
 #include "requests/RequestWindows.h"
 
 class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
@@ -59,8 +60,10 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
   // any other type is not the list's business (true).
   bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
 
-  // Whether an insider fetch is out (seen from tests).
-  bool HolderFetchRunning() const { return holderFetchRunning_; }
+  // Whether the insider fetch's worker still runs, and the worker (seen
+  // from tests, which wait for it to end).
+  bool HolderFetchRunning();
+  CWinThreadPtr HolderFetchThread() const { return holderFetch_; }
 
  protected:
   void SetUpColumns() override;
@@ -81,5 +84,5 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
   // list's lock.
   std::unique_ptr<kiv::StringRecord15[]> records_ KIV_GUARDED_BY(lock_);
   int recordCount_ KIV_GUARDED_BY(lock_) = 0;
-  bool holderFetchRunning_ = false;  // UI thread
+  CWinThreadPtr holderFetch_;  // the insider worker, until it is seen to have ended (UI thread)
 };

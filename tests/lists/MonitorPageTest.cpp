@@ -235,9 +235,8 @@ TEST_F(AlertListTest, FetchesTheInsiderChangesOnAWorkerAndShowsThem) {
                                 kIdcShortExList));
   list_->SetMode(1);
   list_->Refresh();
-  EXPECT_TRUE(list_->HolderFetchRunning());
   ASSERT_TRUE(PumpUntil([&] { return list_->GetRowCount() > 0; }));
-  EXPECT_FALSE(list_->HolderFetchRunning());
+  EXPECT_TRUE(PumpUntil([&] { return !list_->HolderFetchRunning(); }));
   KivListCell code;
   ASSERT_TRUE(list_->GetCellAt(0, 1, &code));
   EXPECT_EQ(std::strlen(code.value), 6u);
