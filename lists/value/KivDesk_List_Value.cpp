@@ -19,14 +19,14 @@ namespace {
 
 constexpr int32_t kGroupValueLists = 100010052;  // 20000046, 20000047
 constexpr int32_t kGroupRanking = 100010035;     // 20000033
-constexpr int32_t kFieldName = 700000005;
-constexpr int32_t kFieldSectorText = 700000017;
-constexpr int32_t kFieldChange = 300000074;  // percent x 100
-constexpr int32_t kFieldProfit = 300000045;  // the four scores x 100
-constexpr int32_t kFieldSolvency = 300000046;
-constexpr int32_t kFieldGrowth = 300000047;
-constexpr int32_t kFieldValuation = 300000048;
-constexpr int32_t kFieldComposite = 300000049;  // x 100 (46/47), x 10000 (33)
+constexpr int32_t kValueFieldName = 700000005;
+constexpr int32_t kValueFieldSector = 700000017;
+constexpr int32_t kValueFieldChange = 300000074;  // percent x 100
+constexpr int32_t kValueFieldProfit = 300000045;  // the four scores x 100
+constexpr int32_t kValueFieldSolvency = 300000046;
+constexpr int32_t kValueFieldGrowth = 300000047;
+constexpr int32_t kValueFieldValuation = 300000048;
+constexpr int32_t kValueFieldComposite = 300000049;  // x 100 (46/47), x 10000 (33)
 
 constexpr COLORREF kCompositeColour = 0x888888;
 constexpr COLORREF kProfitColour = 0xF4E202;
@@ -37,14 +37,14 @@ constexpr int kMaxValueRows = 10000;
 // A change at or below -100 % (hundredths of a percent) means no price.
 constexpr int32_t kNoChangeBelow = -9999;
 
-KivListCell RightAligned(KivListCell cell) {
+KivListCell ValueRightAligned(KivListCell cell) {
   cell.flags = DT_RIGHT;
   return cell;
 }
 
 // A score x 100 as a float cell with the bar's colour.
-KivListCell ScoreCell(float value, COLORREF colour, StockId stock) {
-  return RightAligned(ListFloatCell(value, "%.2f", colour, stock));
+KivListCell ValueScoreCell(float value, COLORREF colour, StockId stock) {
+  return ValueRightAligned(ListFloatCell(value, "%.2f", colour, stock));
 }
 
 }  // namespace
@@ -108,10 +108,10 @@ bool CKivDesk_List_Value::OnPacket(KivNetPack& payload, const uint32_t& type, co
     for (int r = 0; r < n; ++r) {
       const StockId id = static_cast<StockId>(group.GetInt32(FIELD_STOCK_ID, r));
       std::string name;
-      group.GetString(name, kFieldName, r);
+      group.GetString(name, kValueFieldName, r);
       std::string sector;
-      group.GetString(sector, kFieldSectorText, r);
-      const int32_t change = group.GetInt32(kFieldChange, r);
+      group.GetString(sector, kValueFieldSector, r);
+      const int32_t change = group.GetInt32(kValueFieldChange, r);
       const int32_t price = group.GetInt32(FIELD_LAST_PRICE, r);
       cells[kNumber] = ListNumberCell(r + 1, id);
       cells[kCode] = CodeCell(id);
@@ -121,23 +121,23 @@ bool CKivDesk_List_Value::OnPacket(KivNetPack& payload, const uint32_t& type, co
         cells[kChange] = ListMissingCell(id);
       } else {
         const COLORREF colour = ListChangeColour(change);
-        cells[kPrice] = RightAligned(ListFloatCell(price / 10000.0f, "%.2f", colour, id));
+        cells[kPrice] = ValueRightAligned(ListFloatCell(price / 10000.0f, "%.2f", colour, id));
         cells[kChange] = ListFloatCell(change / 100.0f, "%.2f%%", colour, id);
       }
       if (!ranking) {
         cells[kSector] = ListTextCell(sector, theme.clrText, id);
-        cells[kComposite] = ScoreCell(group.GetInt32(kFieldComposite, r) / 100.0f, kCompositeColour, id);
+        cells[kComposite] = ValueScoreCell(group.GetInt32(kValueFieldComposite, r) / 100.0f, kCompositeColour, id);
         fill.SetRow(r, cells.data(), kShortColumns);
         continue;
       }
       // Below -100 a score is no score; growth shows as it comes.
       const auto floored = [](int32_t score) { return score < -10000 ? 0 : score; };
-      cells[kProfit] = ScoreCell(floored(group.GetInt32(kFieldProfit, r)) / 100.0f, kProfitColour, id);
-      cells[kSolvency] = ScoreCell(floored(group.GetInt32(kFieldSolvency, r)) / 100.0f, kSolvencyColour, id);
-      cells[kGrowth] = ScoreCell(group.GetInt32(kFieldGrowth, r) / 100.0f, theme.clrFall, id);
-      cells[kValuation] = ScoreCell(floored(group.GetInt32(kFieldValuation, r)) / 100.0f, kValuationColour, id);
+      cells[kProfit] = ValueScoreCell(floored(group.GetInt32(kValueFieldProfit, r)) / 100.0f, kProfitColour, id);
+      cells[kSolvency] = ValueScoreCell(floored(group.GetInt32(kValueFieldSolvency, r)) / 100.0f, kSolvencyColour, id);
+      cells[kGrowth] = ValueScoreCell(group.GetInt32(kValueFieldGrowth, r) / 100.0f, theme.clrFall, id);
+      cells[kValuation] = ValueScoreCell(floored(group.GetInt32(kValueFieldValuation, r)) / 100.0f, kValuationColour, id);
       cells[kRankSector] = ListTextCell(sector, theme.clrText, id);
-      cells[kRankComposite] = ScoreCell(group.GetInt32(kFieldComposite, r) / 10000.0f, kCompositeColour, id);
+      cells[kRankComposite] = ValueScoreCell(group.GetInt32(kValueFieldComposite, r) / 10000.0f, kCompositeColour, id);
       fill.SetRow(r, cells.data(), kRankingColumns);
     }
     fill.Resort();
