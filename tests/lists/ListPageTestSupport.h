@@ -5,6 +5,7 @@
 // the main dialog makes it, with the panels' tab skins.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ class ListPageTest : public GridTest {
   void OpenPage(Page& page, const char* name, UINT id, CRect rect = CRect(0, 0, 880, 560)) {
     ASSERT_TRUE(page.CreatePage(name, WS_CHILD | WS_VISIBLE, rect, parent_, id));
     PumpPendingMessages();
+  }
+  // The stand-in answers these types with empty payloads, so that the rows
+  // a test hands a list are the last it gets.
+  void Unserved(std::initializer_list<uint32_t> types) {
+    for (uint32_t type : types) server_.SetReplyOverride(type, [](const standin::LoggedRequest&) { return KivNetPack(); });
   }
   static bool Visible(CWnd* wnd) { return wnd && wnd->m_hWnd && (wnd->GetStyle() & WS_VISIBLE); }
 

@@ -159,6 +159,7 @@ class AlertListTest : public ListPageTest {
     list_.reset();
   }
   CKivDesk_List_ShortEx& Open() {
+    Unserved({DT_SHORT_EX_LIST});
     list_ = std::make_unique<CKivDesk_List_ShortEx>(Services());
     EXPECT_TRUE(list_->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 400), parent_,
                                   kIdcShortExList));
@@ -285,6 +286,7 @@ class MonitorPageTest : public ListPageTest {
     page_.reset();
   }
   CKivDesk_Wnd_ShortEx& Open() {
+    if (!served_) Unserved({DT_SHORT_EX, DT_SHORT_EX_LIST});
     page_ = std::make_unique<CKivDesk_Wnd_ShortEx>(kPanelSkins, Services());
     OpenPage(*page_, "Kiv_Wnd_ShortEx", 525);
     return *page_;
@@ -300,6 +302,7 @@ class MonitorPageTest : public ListPageTest {
     return counts;
   }
   std::unique_ptr<CKivDesk_Wnd_ShortEx> page_;
+  bool served_ = false;  // the stand-in's own attention reply
 };
 
 TEST_F(MonitorPageTest, ShowsTheStandinsAttentionListsNamedFromTheStockTable) {
@@ -313,6 +316,7 @@ TEST_F(MonitorPageTest, ShowsTheStandinsAttentionListsNamedFromTheStockTable) {
     table.SetText(name, sizeof name, 700000005, row++);
   }
   ASSERT_TRUE(stocks_.FillFromPack(table));
+  served_ = true;
   Open();
   ASSERT_TRUE(PumpUntil([&] { return page_->AttentionList(5)->GetRowCount() == 10; }));
   EXPECT_EQ(RowCounts(), (std::vector<int>{10, 10, 10, 10, 10, 10}));
@@ -346,10 +350,6 @@ TEST_F(MonitorPageTest, KeepsOnlyAReplyOfExtraZeroInPjData) {
   Open();
   const std::string path = NativePath(DataFolder() + "/PJ.data");
   std::string bytes;
-  // The stand-in's own reply comes with extra 0: wait for it, then start
-  // from no file.
-  ASSERT_TRUE(PumpUntil([&] { return ReadWholeFile(path, &bytes); }));
-  ASSERT_EQ(::unlink(path.c_str()), 0);
   ASSERT_TRUE(Feed({{1, kShare, 1, 9}}, 3));
   EXPECT_FALSE(ReadWholeFile(path, &bytes));
   ASSERT_TRUE(Feed({{1, kShare, 1, 9}, {4, kShare, 1, 2}}, 0));

@@ -67,6 +67,7 @@ class ValueListTest : public ListPageTest {
     list_.reset();
   }
   CKivDesk_List_Value& Open(int32_t type, CRect rect = CRect(0, 0, 880, 400)) {
+    if (!served_) Unserved({DT_VALUE, DT_VALUE_GOOD, DT_VALUE_RISK});
     list_ = std::make_unique<CKivDesk_List_Value>(Services(), type);
     EXPECT_TRUE(list_->CreateList("Kiv_List_Value0", WS_CHILD | WS_VISIBLE, rect, parent_, kIdcValueGood));
     PumpPendingMessages();
@@ -86,6 +87,7 @@ class ValueListTest : public ListPageTest {
   std::string CachePath(int32_t type) { return DataFolder() + "/" + CKivDesk_List_Value::CacheName(type); }
 
   std::unique_ptr<CKivDesk_List_Value> list_;
+  bool served_ = false;  // the stand-in's own replies
 };
 
 TEST_F(ValueListTest, FillsTheShortLayoutAndShowsNoPriceAtMinus100Percent) {
@@ -155,6 +157,22 @@ TEST_F(ValueListTest, ShowsTheCachedReplyAtCreationAndIgnoresAForeignFile) {
   std::string kept;
   EXPECT_TRUE(ReadWholeFile(NativePath(CachePath(DT_VALUE_RISK)), &kept)) << "a foreign file is kept";
   EXPECT_EQ(kept, bytes);
+}
+
+TEST_F(ValueListTest, ShowsTheStandinsBestHundredAndItsRanking) {
+  served_ = true;
+  Open(DT_VALUE_GOOD);
+  ASSERT_TRUE(PumpUntil([&] { return list_->GetRowCount() == 100; }));
+  KivListCell composite;
+  ASSERT_TRUE(list_->GetCellAt(0, CKivDesk_List_Value::kComposite, &composite));
+  EXPECT_GT(composite.Float(), 50.0f) << "the best rated first, on a 0..100 scale";
+  EXPECT_LE(composite.Float(), 100.0f);
+  ClosePages();
+  Open(DT_VALUE);
+  ASSERT_TRUE(PumpUntil([&] { return list_->GetRowCount() > 100; }));
+  KivListCell top;
+  ASSERT_TRUE(list_->GetCellAt(0, CKivDesk_List_Value::kRankComposite, &top));
+  EXPECT_NEAR(top.Float(), composite.Float(), 0.01f) << "one composite, two scales";
 }
 
 // --- Score bars --------------------------------------------------------------
@@ -243,6 +261,7 @@ class ValuePageTest : public ListPageTest {
     page_.reset();
   }
   CKivDesk_Wnd_Value& Open() {
+    Unserved({DT_VALUE, DT_VALUE_GOOD, DT_VALUE_RISK});
     page_ = std::make_unique<CKivDesk_Wnd_Value>(kPanelSkins, Services());
     OpenPage(*page_, "CKivDesk_Wnd_Value", 167);
     return *page_;

@@ -9,6 +9,7 @@
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/SectorReplies.h"
+#include "tools/standin/serve/ValueReplies.h"
 
 namespace kiv::standin {
 
@@ -36,7 +37,8 @@ bool IsBarType(uint32_t type) {
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || type == DT_STOCK_ANALYSIS || type == DT_SHORT_EX || IsBarType(type);
+         type == DT_BS20 || type == DT_STOCK_ANALYSIS || type == DT_SHORT_EX || type == DT_VALUE || type == DT_VALUE_GOOD ||
+         type == DT_VALUE_RISK || IsBarType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -96,6 +98,10 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildAdviceReply(universe_, advice_, request, nowUtc);
     case DT_SHORT_EX:
       return BuildAttentionReply(universe_, nowUtc);
+    case DT_VALUE:
+    case DT_VALUE_GOOD:
+    case DT_VALUE_RISK:
+      return BuildValueReply(type, universe_, shares_, finance_, request, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       return KivNetPack();
