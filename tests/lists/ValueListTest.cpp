@@ -84,6 +84,13 @@ class ValueListTest : public ListPageTest {
     EXPECT_TRUE(list_->GetCellAt(row, col, &cell));
     return cell;
   }
+  // The reply's rows are all in: the fill on the network thread sets the
+  // count before the cells, and the last row's last cell after the rest.
+  bool Filled(int rows) {
+    KivListCell last;
+    return list_->GetRowCount() == rows && list_->GetCellAt(rows - 1, list_->GetColumnCount() - 1, &last) &&
+           last.kind == KivListCell::kFloat;
+  }
   std::string CachePath(int32_t type) { return DataFolder() + "/" + CKivDesk_List_Value::CacheName(type); }
 
   std::unique_ptr<CKivDesk_List_Value> list_;
@@ -162,14 +169,14 @@ TEST_F(ValueListTest, ShowsTheCachedReplyAtCreationAndIgnoresAForeignFile) {
 TEST_F(ValueListTest, ShowsTheStandinsBestHundredAndItsRanking) {
   served_ = true;
   Open(DT_VALUE_GOOD);
-  ASSERT_TRUE(PumpUntil([&] { return list_->GetRowCount() == 100; }));
+  ASSERT_TRUE(PumpUntil([&] { return Filled(100); }));
   KivListCell composite;
   ASSERT_TRUE(list_->GetCellAt(0, CKivDesk_List_Value::kComposite, &composite));
   EXPECT_GT(composite.Float(), 50.0f) << "the best rated first, on a 0..100 scale";
   EXPECT_LE(composite.Float(), 100.0f);
   ClosePages();
   Open(DT_VALUE);
-  ASSERT_TRUE(PumpUntil([&] { return list_->GetRowCount() > 100; }));
+  ASSERT_TRUE(PumpUntil([&] { return list_->GetRowCount() > 100 && Filled(list_->GetRowCount()); }));
   KivListCell top;
   ASSERT_TRUE(list_->GetCellAt(0, CKivDesk_List_Value::kRankComposite, &top));
   EXPECT_NEAR(top.Float(), composite.Float(), 0.01f) << "one composite, two scales";
