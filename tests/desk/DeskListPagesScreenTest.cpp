@@ -2,8 +2,8 @@
 // them. Maximised, "价值排行" shows "价值优秀" and "价值风险" side by side
 // with their grey composite bars, its tab "价值排行" the ranking with four
 // coloured score bars, and a double-click on a row opens that stock; "盯盘"
-// and its "董监高异动" tab list the insider changes, rises and falls in their
-// colours. Compact, the second strip's "价值排行" shows "价值优秀" alone.
+// lists the stand-in's alerts in their kinds' colours and its "董监高异动"
+// tab the insider changes, rises and falls in their colours. Compact, the second strip's "价值排行" shows "价值优秀" alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +31,14 @@ int Count(const Screenshot& s, const CRect& box, COLORREF colour) {
   for (int y = box.top; y < box.bottom; ++y) {
     for (int x = box.left; x < box.right; ++x) found += s.Pixel(x, y) == colour;
   }
+  return found;
+}
+
+// Pixels in any alert kind's colour: the type and value cells.
+int AlertKindPixels(const Screenshot& s, const CRect& box) {
+  const COLORREF kinds[] = {0x0000E3, 0x2BA72F, 0x336EE7, 0xE09F00, 0x36AAFF, 0x00FFFF, 0x6E63C3, 0x8EC891};
+  int found = 0;
+  for (COLORREF kind : kinds) found += Count(s, box, kind);
   return found;
 }
 
@@ -63,7 +71,9 @@ TEST_F(DeskListPagesScreenTest, ValueAndMonitoringPagesShowTheirListsMaximised) 
   EXPECT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(DT_TICKS).empty(); }, std::chrono::seconds(60)))
       << Output("desk.out");
 
-  ASSERT_NO_FATAL_FAILURE(Click(55, 258));  // 盯盘
+  ASSERT_NO_FATAL_FAILURE(Click(55, 258));  // 盯盘: the stand-in's alerts in their kinds' colours
+  EXPECT_TRUE(screen_.ShootUntil([](const Screenshot& x) { return AlertKindPixels(x, kPage) > 300; }, &s,
+                                 "lists-alerts"));
   ASSERT_NO_FATAL_FAILURE(Click(268, 39));  // 董监高异动
   EXPECT_TRUE(screen_.ShootUntil(
       [](const Screenshot& x) { return Count(x, kPage, kRise) > 50 && Count(x, kPage, kFall) > 50; }, &s,

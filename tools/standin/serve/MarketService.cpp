@@ -2,6 +2,7 @@
 
 #include "net/DataTypes.h"
 #include "tools/standin/serve/AdviceReplies.h"
+#include "tools/standin/serve/AlertReplies.h"
 #include "tools/standin/serve/AttentionReplies.h"
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
@@ -37,7 +38,7 @@ bool IsBarType(uint32_t type) {
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || type == DT_STOCK_ANALYSIS || type == DT_SHORT_EX || type == DT_VALUE || type == DT_VALUE_GOOD ||
+         type == DT_BS20 || type == DT_STOCK_ANALYSIS || type == DT_SHORT_EX || type == DT_SHORT_EX_LIST || type == DT_VALUE || type == DT_VALUE_GOOD ||
          type == DT_VALUE_RISK || IsBarType(type);
 }
 
@@ -98,6 +99,8 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildAdviceReply(universe_, advice_, request, nowUtc);
     case DT_SHORT_EX:
       return BuildAttentionReply(universe_, nowUtc);
+    case DT_SHORT_EX_LIST:
+      return BuildAlertReply(universe_, shares_, history_, indices_, nowUtc);
     case DT_VALUE:
     case DT_VALUE_GOOD:
     case DT_VALUE_RISK:
