@@ -30,6 +30,8 @@ constexpr int32_t kAttentionFieldRank = 200000010;
 constexpr int32_t kAttentionFieldCount = 200000011;
 constexpr const char* kAttentionCacheName = "PJ.data";
 constexpr COLORREF kAttentionCaptionBack = 0x0C0C0C;
+// Far above the ten a list shows; bounds what a reply can make a list hold.
+constexpr size_t kMaxAttentionRows = 1000;
 
 constexpr const char* kAttentionCaptions[CKivDesk_Wnd_ShortEx::kAttentionLists] = {
     "最近一月机构关注的股票", "最近半月机构关注的股票", "最近一周机构关注的股票",
@@ -139,7 +141,9 @@ bool CKivDesk_Wnd_ShortEx::OnPacket(KivNetPack& payload, const uint32_t& type, c
   const int n = static_cast<int>(group.GetRecordCount());
   for (int r = 0; r < n; ++r) {
     const int kind = static_cast<int16_t>(group.GetUInt16(kAttentionFieldKind, r));
-    if (kind >= 1 && kind <= kAttentionLists) rows[static_cast<size_t>(kind - 1)].push_back(r);
+    if (kind < 1 || kind > kAttentionLists) continue;
+    std::vector<int>& list = rows[static_cast<size_t>(kind - 1)];
+    if (list.size() < kMaxAttentionRows) list.push_back(r);
   }
   for (int i = 0; i < kAttentionLists; ++i) FillAttention(i, group, rows[static_cast<size_t>(i)]);
   if (extra == 0) attentionCache_.Write(payload);
