@@ -14,12 +14,12 @@ using namespace kiv;
 
 namespace {
 
-struct ValueListSpec {
+struct ValueListSlot {
   const char* name;
   UINT id;
   int32_t dataType;
 };
-constexpr ValueListSpec kValueLists[3] = {
+constexpr ValueListSlot kValueLists[3] = {
     {"Kiv_List_Value0", kIdcValueGood, DT_VALUE_GOOD},
     {"Kiv_List_Value1", kIdcValueRisk, DT_VALUE_RISK},
     {"Kiv_List_Value2", kIdcValueRanking, DT_VALUE},
@@ -75,11 +75,11 @@ int CKivDesk_Wnd_Value::OnCreate(LPCREATESTRUCT cs) {
   tab_ = MakePanelTab(resources_, this, "CKivDesk_Tab_Value", kIdcValueTab,
                       CRect(0, 0, client.Width(), tabHeight_), {"综合价值选股", "价值排行", ""});
   for (size_t i = 0; i < lists_.size(); ++i) {
-    const ValueListSpec& spec = kValueLists[i];
-    auto list = std::make_unique<CKivDesk_List_Value>(services_, spec.dataType);
+    const ValueListSlot& slot = kValueLists[i];
+    auto list = std::make_unique<CKivDesk_List_Value>(services_, slot.dataType);
     const bool ranking = i == 2;
     const CRect rect = ranking ? BelowTab() : (i == 0 ? LeftHalf() : RightHalf());
-    if (!list->CreateList(spec.name, WS_CHILD | (ranking ? 0 : WS_VISIBLE), rect, this, spec.id)) break;
+    if (!list->CreateList(slot.name, WS_CHILD | (ranking ? 0 : WS_VISIBLE), rect, this, slot.id)) break;
     lists_[i] = std::move(list);
   }
   captionFont_.CreateFontIndirect(&UiTheme().lfNormal);
