@@ -55,6 +55,7 @@ TEST_F(ListPagesConcurrencyTest, ANewsPageDestroyedWhileItsFetchRunsFreesTheText
 
 TEST_F(ListPagesConcurrencyTest, AnAlertListDestroyedWhileItsInsiderFetchRunsFreesTheRecords) {
   server_.Http().DelayEndpoint("/getdata&36865&", std::chrono::milliseconds(1000));
+  Unserved({DT_SHORT_EX_LIST});  // the whole market's alerts are not what this is about
   CIpConfigTable hosts;
   hosts.LoadText("DJGIp,127.0.0.1:" + std::to_string(server_.HttpPort()) + "&aux\n");
   ListServices services = Services();
@@ -101,6 +102,7 @@ KivNetPack AttentionRows() {
 }
 
 TEST_F(ListPagesConcurrencyTest, AlertAndAttentionFillsRaceModeSwitchesAndPaints) {
+  Unserved({DT_SHORT_EX_LIST, DT_SHORT_EX});  // the fills here are the test's own
   auto page = std::make_unique<CKivDesk_Wnd_ShortEx>(kPanelSkins, Services());
   OpenPage(*page, "Kiv_Wnd_ShortEx", 525);
   page->PlacePane(2, CRect(0, 0, 900, 600));

@@ -69,11 +69,21 @@ class ListPagesScreenTest : public ListPageTest {
 TEST_F(ListPagesScreenTest, TheValuePageShowsScoreBarsUnderItsCaptions) {
   if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
   ASSERT_TRUE(OpenScreen());
+  Unserved({DT_VALUE, DT_VALUE_GOOD, DT_VALUE_RISK});
   value_ = std::make_unique<CKivDesk_Wnd_Value>(kPanelSkins, Services());
   OpenPage(*value_, "CKivDesk_Wnd_Value", 167, CRect(0, 0, 900, 600));
-  // The stand-in's best hundred, as served.
-  ASSERT_TRUE(PumpUntil([&] { return value_->List(0)->GetRowCount() == 100; }));
   value_->PlacePane(2, CRect(0, 0, 900, 600));
+  // Forty of the best rated, each at a full score.
+  KivNetPack group;
+  for (int r = 0; r < 40; ++r) {
+    group.SetInt32(static_cast<int32_t>(MakeStockId(600000 + r, 1)), FIELD_STOCK_ID, r);
+    group.SetInt32(105000, FIELD_LAST_PRICE, r);
+    group.SetInt32(10000, 300000049, r);
+  }
+  KivNetPack reply;
+  reply.SetPack(group, 100010052, 0);
+  const uint32_t type = DT_VALUE_GOOD, extra = 0;
+  ASSERT_TRUE(value_->List(0)->OnPacket(reply, type, extra));
   const int h = value_->TabHeight();
   const CRect left = OnScreen(*value_, CRect(0, h + kValueCaptionBand, 450, 600));
   const CRect band = OnScreen(*value_, CRect(0, h, 900, h + kValueCaptionBand));

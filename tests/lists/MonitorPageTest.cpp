@@ -225,6 +225,7 @@ TEST_F(AlertListTest, TheInsiderModeIgnoresAlertsAndTheAlertModeFreesRecordsUnre
 }
 
 TEST_F(AlertListTest, FetchesTheInsiderChangesOnAWorkerAndShowsThem) {
+  Unserved({DT_SHORT_EX_LIST});
   CIpConfigTable hosts;
   hosts.LoadText("DJGIp,127.0.0.1:" + std::to_string(server_.HttpPort()) + "&aux\n");
   list_ = std::make_unique<CKivDesk_List_ShortEx>([&] {
@@ -286,7 +287,8 @@ class MonitorPageTest : public ListPageTest {
     page_.reset();
   }
   CKivDesk_Wnd_ShortEx& Open() {
-    if (!served_) Unserved({DT_SHORT_EX, DT_SHORT_EX_LIST});
+    Unserved({DT_SHORT_EX_LIST});
+    if (!served_) Unserved({DT_SHORT_EX});
     page_ = std::make_unique<CKivDesk_Wnd_ShortEx>(kPanelSkins, Services());
     OpenPage(*page_, "Kiv_Wnd_ShortEx", 525);
     return *page_;
