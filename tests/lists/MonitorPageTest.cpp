@@ -248,6 +248,30 @@ TEST_F(AlertListTest, FetchesTheInsiderChangesOnAWorkerAndShowsThem) {
   ClosePages();
 }
 
+TEST_F(AlertListTest, AFailedFetchIsTriedAgainInASecondAndThenEveryTenSeconds) {
+  Open();
+  const auto asked = [&] {
+    EXPECT_TRUE(WaitForEarlierReplies(service_));
+    return server_.RequestsOfType(DT_SHORT_EX_LIST).size();
+  };
+  const size_t first = asked();
+  ASSERT_GE(first, 1u);
+  list_->PostMessage(WM_KIV_REQUEST_FAILED, 0, 0);
+  Pump();
+  clock_.Advance(kShortExRetryMs - 1);
+  Pump();
+  EXPECT_EQ(asked(), first);
+  clock_.Advance(1);
+  Pump();
+  EXPECT_EQ(asked(), first + 1) << "a second after the failure";
+  clock_.Advance(kShortExRefreshMs - 1);
+  Pump();
+  EXPECT_EQ(asked(), first + 1);
+  clock_.Advance(1);
+  Pump();
+  EXPECT_EQ(asked(), first + 2) << "then the ten-second period again";
+}
+
 TEST_F(AlertListTest, AFailedInsiderFetchLeavesTheRowsShown) {
   Open();
   list_->SetMode(1);
