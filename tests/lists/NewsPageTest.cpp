@@ -2,7 +2,8 @@
 // give the left rows 0, 2, 4 and the right 1, 3; one leaves the right list
 // empty; 1025 keep 1024), the stand-in's titles fetched on a worker, a
 // failed fetch showing nothing, one list's focus clearing the other's
-// selection, the placements, and the plain consultation dialog.
+// selection, the placements, and the plain consultation dialog its
+// message runs modally.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -130,6 +131,32 @@ TEST_F(NewsPageTest, CompactShowsTheLeftListAloneAndFullBothHalves) {
   EXPECT_EQ(left.Width(), 400);
   EXPECT_EQ(page.Left()->GetColumnWidth(0), 280);
   EXPECT_EQ(page.Left()->GetColumnWidth(1), 120);
+}
+
+TEST_F(NewsPageTest, ItsDialogMessageRunsTheConsultationDialogModally) {
+  CKivDesk_Wnd_Zixun& page = Open();
+  WaitForTheFetch();
+  // A helper window's timer, which runs inside the modal loop, closes the
+  // dialog with its button once it is the active window.
+  TestWnd* driver = Top("driver", CRect(0, 0, 1, 1), WS_POPUP);
+  std::string caption;
+  int ticks = 0;
+  driver->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg != WM_TIMER) return false;
+    CWnd* active = CWnd::FromHandle(::GetActiveWindow());
+    if (caption.empty() && active && active->GetDlgItem(IDOK) && active->m_hWnd != page.m_hWnd) {
+      active->GetWindowText(caption);
+      active->PostMessage(WM_COMMAND, IDOK, 0);
+    } else if (++ticks < 1000) {
+      clock_.Advance(10);
+    }
+    return true;
+  };
+  driver->SetTimer(1, 10);
+  clock_.Advance(10);
+  page.SendMessage(WM_KIV_NEWS_DIALOG, 0, 0);  // returns once the dialog has ended
+  driver->KillTimer(1);
+  EXPECT_EQ(caption, "资讯");
 }
 
 TEST_F(NewsPageTest, TheConsultationDialogIsAPlainDialogOnItsTemplate) {
