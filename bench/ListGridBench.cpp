@@ -13,6 +13,11 @@
 //                anchor: the visible cells (background and text) drawn
 //                straight with cairo and pango.
 //
+//   Value bars:  a full rebuild of the value page's finance ranking (11
+//                columns, five of them score bars) at 1366 x 768; anchor:
+//                the same bar rectangles (cell background, frame, fill)
+//                filled straight with cairo.
+//
 // After the runs the ratios are printed, each paint against the 16 ms
 // frame, and the memory a cell takes beside a 536-byte record.
 #include <benchmark/benchmark.h>
@@ -28,6 +33,12 @@
 
 #include "bench/RatioReporter.h"
 #include "lists/grid/KivListCtrl.h"
+#include "lists/value/KivDesk_List_Value.h"
+#include "lists/value/ScoreBar.h"
+#include "net/DataTypes.h"
+#include "net/FieldIds.h"
+#include "net/NetService.h"
+#include "net/NetTimings.h"
 #include "platform/core/MessageLoop.h"
 #include "res/ResourceTables.h"
 #include "shell/look/KivUiTheme.h"
@@ -254,6 +265,106 @@ void BM_VisibleCellsWithCairoAndPango(benchmark::State& state, int rows) {
   cairo_surface_destroy(surface);
 }
 
+// The finance ranking of the value page over the whole screen, rows as the
+// service sends them (four scores and the composite spread over 0..100).
+// Its requests go nowhere: the network service has no server.
+struct ValueScene {
+  static constexpr int kRows = 640;
+  ValueScene() {
+    kiv::ListServices services;
+    services.net = &net;
+    list = std::make_unique<CKivDesk_List_Value>(services, DT_VALUE);
+    parent.CreateEx(0, "GridBench", "bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), nullptr, 0);
+    list->CreateList("Kiv_List_Value2", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &parent, 532);
+    KivNetPack group;
+    for (int r = 0; r < kRows; ++r) {
+      group.SetInt32(static_cast<int32_t>(MakeStockId(600000 + r, 1)), FIELD_STOCK_ID, r);
+      char name[16] = "浦发银行";
+      group.SetText(name, sizeof name, 700000005, r);
+      group.SetInt32((r * 37) % 1000 - 500, 300000074, r);
+      group.SetInt32(100000 + r * 10, FIELD_LAST_PRICE, r);
+      for (int k = 0; k < 4; ++k) group.SetInt32((r * 13 + k * 2917) % 10001, 300000045 + k, r);
+      char sector[16] = "银行";
+      group.SetText(sector, sizeof sector, 700000017, r);
+      group.SetInt32((r * 7919) % 1000001, 300000049, r);
+    }
+    KivNetPack reply;
+    reply.SetPack(group, 100010035, 0);
+    const uint32_t type = DT_VALUE, extra = 0;
+    list->OnPacket(reply, type, extra);
+    list->RebuildNow();
+  }
+  ~ValueScene() {
+    net.Shutdown();
+    list->DestroyWindow();
+    parent.DestroyWindow();
+  }
+  GridBenchScreen screen;
+  CNetService net{NetTimings::Fast()};
+  CWnd parent;
+  std::unique_ptr<CKivDesk_List_Value> list;
+};
+
+void BM_ValueBarsPaint(benchmark::State& state, int) {
+  ValueScene scene;
+  for (auto _ : state) {
+    scene.list->SetDirty(TRUE);
+    benchmark::DoNotOptimize(scene.list->RebuildNow());
+  }
+}
+
+// The anchor: the bar cells the ranking shows at 1366 x 768, each its
+// background, its frame and its filled share, as rectangles filled
+// straight with cairo.
+void BM_ValueBarsWithCairo(benchmark::State& state, int) {
+  ValueScene scene;
+  const int rowH = scene.list->RowHeight();
+  const int top = scene.list->HeaderHeight();
+  const int visible = std::min((kHeight - top) / rowH, ValueScene::kRows);
+  const int bars[] = {5, 6, 7, 8, 10};
+  struct Bar {
+    CRect cell;
+    double share;
+  };
+  std::vector<Bar> cells;
+  for (int r = 0; r < visible; ++r) {
+    int x = 0;
+    for (int c = 0, b = 0; c < 11; ++c) {
+      const int w = scene.list->GetColumnWidth(c);
+      if (b < 5 && c == bars[b]) {
+        cells.push_back({CRect(x, top + r * rowH, x + w, top + (r + 1) * rowH), ((r * 13 + b * 29) % 101) / 100.0});
+        ++b;
+      }
+      x += w;
+    }
+  }
+  const int barH = rowH - 6;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  for (auto _ : state) {
+    for (const Bar& bar : cells) {
+      cairo_set_source_rgb(cr, 0.059, 0.059, 0.059);
+      cairo_rectangle(cr, bar.cell.left, bar.cell.top, bar.cell.Width(), bar.cell.Height());
+      cairo_fill(cr);
+      const double x = bar.cell.left + kiv::kScoreBarInset, w = bar.cell.Width() - 2 * kiv::kScoreBarInset;
+      const double y = bar.cell.top + (bar.cell.Height() - barH) / 2;
+      cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+      cairo_rectangle(cr, x, y, w, 1);
+      cairo_rectangle(cr, x, y + barH - 1, w, 1);
+      cairo_rectangle(cr, x, y, 1, barH);
+      cairo_rectangle(cr, x + w - 1, y, 1, barH);
+      cairo_fill(cr);
+      cairo_set_source_rgb(cr, 0.53, 0.53, 0.53);
+      cairo_rectangle(cr, x + 1, y + 1, (w - 2) * bar.share, barH - 2);
+      cairo_fill(cr);
+    }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 void PrintCellMemory() {
   for (int rows : {640, 5000}) {
     GridScene scene(rows);
@@ -285,6 +396,8 @@ int main(int argc, char** argv) {
   for (int rows : {640, 5000}) {
     for (const auto& b : benches) benchmark::RegisterBenchmark(Sized(b.name, rows).c_str(), b.run, rows)->Unit(b.unit);
   }
+  benchmark::RegisterBenchmark("BM_ValueBarsPaint", BM_ValueBarsPaint, 0)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ValueBarsWithCairo", BM_ValueBarsWithCairo, 0)->Unit(benchmark::kMillisecond);
   return RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
     for (const char* rows : {"640", "5000"}) {
       const std::string n = std::string("_") + rows;
@@ -302,6 +415,9 @@ int main(int argc, char** argv) {
       reporter.PrintBudget(("grid paint with auto-fit, 1366 x 768" + label).c_str(), "BM_GridPaintAutoFit" + n);
       reporter.PrintBudget(("grid paint after a sort, 1366 x 768" + label).c_str(), "BM_GridPaintSorted" + n);
     }
+    reporter.PrintRatio("ratio value ranking paint / its bar rectangles filled with cairo", "BM_ValueBarsPaint",
+                        "BM_ValueBarsWithCairo");
+    reporter.PrintBudget("value ranking paint with score bars, 1366 x 768", "BM_ValueBarsPaint");
     PrintCellMemory();
   });
 }

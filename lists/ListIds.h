@@ -69,3 +69,37 @@ constexpr UINT WM_KIV_OPEN_SECTOR = 0x07F4;
 constexpr UINT WM_KIV_SHOW_SECTOR_LIST = 0x09EB;
 // A pool list's hourly fetch is done: wParam the HourPoolFetch, adopted.
 constexpr UINT WM_KIV_HOUR_POOL_FETCHED = WM_USER + 0x0A30;
+
+// --- The value page (CKivDesk_Wnd_Value, CKivDesk_List_Value) ---------------
+// Each value list's refresh: asks while shown.
+constexpr UINT_PTR kValueRefreshTimer = 10115;
+constexpr UINT kValueRefreshMs = 10000;
+// The panel's tab strip and its three lists: the best and worst rated
+// stocks side by side on tab 0, the finance ranking on tab 1.
+constexpr UINT kIdcValueTab = 533;
+constexpr UINT kIdcValueGood = 530;
+constexpr UINT kIdcValueRisk = 531;
+constexpr UINT kIdcValueRanking = 532;
+// The band above the two side-by-side lists that holds their captions.
+constexpr int kValueCaptionBand = 25;
+
+// --- The monitoring page (CKivDesk_Wnd_ShortEx, CKivDesk_List_ShortEx) -----
+// The alert list's refresh: every 10 s while shown, 1 s after a fetch that
+// failed or ended without data.
+constexpr UINT_PTR kShortExRefreshTimer = 10113;
+constexpr UINT kShortExRefreshMs = 10000;
+constexpr UINT kShortExRetryMs = 1000;
+constexpr UINT kIdcShortExTab = 559;
+constexpr UINT kIdcShortExList = 525;
+// The six attention lists, in list order.
+constexpr UINT kIdcFirstAttentionList = 585;
+
+// --- The news page (CKivDesk_Wnd_Zixun, CKivDesk_List_Zixun) ---------------
+constexpr UINT kIdcZixunLeft = 537;
+constexpr UINT kIdcZixunRight = 538;
+// The panel's one timer id; nothing sets it, and a tick is ignored.
+constexpr UINT_PTR kZixunTimer = 10116;
+// A news list got the focus: wParam its control id / lParam 0, to the panel.
+constexpr UINT WM_KIV_LIST_FOCUSED = 0x0FEE;
+// Runs the news dialog modally (CKivDesk_Dlg_Zixun); nothing posts it.
+constexpr UINT WM_KIV_NEWS_DIALOG = 0x0FEF;

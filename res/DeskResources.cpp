@@ -29,6 +29,7 @@
 #include "res/ResourceTables.h"
 #include "res/SkinRecipes.h"
 #include "res/SkinTable.h"
+#include "res/TemplateItem.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/ShellIds.h"
 #include "shell/desk/DeskIds.h"
@@ -110,6 +111,14 @@ void AddChromeTemplates(SkinTable* t) {
   alert.rect = CRect(0, 0, 146, 80);
   alert.caption = "翠溪证券提醒";
   t->AddDialogTemplate(kIddAlert, alert);
+
+  ui::DialogTemplate zixun;  // the news panel's plain dialog: a caption and a close button
+  zixun.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER;
+  zixun.rect = CRect(0, 0, 200, 120);
+  zixun.caption = "资讯";
+  zixun.items.push_back(TemplateItem(IDOK, "BUTTON", "关闭", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                     CRect(75, 96, 125, 110)));
+  t->AddDialogTemplate(kIddZixun, zixun);
 
   ui::DialogTemplate mask;  // hidden until used; spreads over the screen
   mask.style = WS_POPUP;

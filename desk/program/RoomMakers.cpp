@@ -10,6 +10,7 @@
 #include "lists/common/ListPages.h"
 #include "lists/common/ListServices.h"
 #include "lists/market/KivDesk_Wnd_Market.h"
+#include "lists/monitor/KivDesk_Wnd_ShortEx.h"
 #include "desk/program/DeskPaneMaker.h"
 
 namespace kiv {
@@ -49,6 +50,7 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     services.net = &globals.Net();
     services.stocks = &globals.Stocks();
     services.watchList = &globals.WatchList();
+    services.hosts = &globals.IpTable();
     services.dataFolder = GetDataFolder();
     services.hosts = &globals.IpTable();
     return services;
@@ -61,6 +63,9 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
   };
   plugins.sectorPage = [listServices](const std::vector<UINT>& resources) {
     return MakeSectorPage(resources, listServices());
+  };
+  plugins.monitoringPage = [listServices](const std::vector<UINT>& resources) -> std::unique_ptr<DeskMonitoringPage> {
+    return std::make_unique<CKivDesk_Wnd_ShortEx>(resources, listServices());
   };
 }
 

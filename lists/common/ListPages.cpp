@@ -1,17 +1,35 @@
 #include "lists/common/ListPages.h"
 
+#include "data/ServerConfig.h"
+#include "lists/news/KivDesk_Wnd_Zixun.h"
 #include "lists/ranking/KivDesk_Wnd_Genre.h"
 #include "lists/ranking/KivDesk_Wnd_PoolEx.h"
 #include "lists/ranking/KivDesk_Wnd_Rise.h"
+#include "lists/value/KivDesk_Wnd_Value.h"
 
 namespace kiv {
 
+namespace {
+
+constexpr int kPoolPage = 1;
+constexpr int kRisePage = 2;
+constexpr int kValuePage = 4;
+constexpr int kNewsPage = 8;
+
+}  // namespace
+
 std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resources, const ListServices& services) {
   switch (page) {
-    case 1:
+    case kPoolPage:
       return std::make_unique<CKivDesk_Wnd_PoolEx>(resources, services);
-    case 2:
+    case kRisePage:
       return std::make_unique<CKivDesk_Wnd_Rise>(resources, services);
+    case kValuePage:
+      return std::make_unique<CKivDesk_Wnd_Value>(resources, services);
+    case kNewsPage: {
+      const ServerConfig config = GetServerConfig();
+      return std::make_unique<CKivDesk_Wnd_Zixun>(services, config.HttpAuthority(config.webHost));
+    }
     default:
       return nullptr;
   }

@@ -47,6 +47,7 @@ constexpr UINT kIddAbout = 100;       // CKiv_Dlg_About
 constexpr UINT kIddMonitor = 184;     // CKivDesk_Dlg_Tip
 constexpr UINT kIddAlert = 237;       // CKivDesk_Dlg_Msg: a pop-up without controls
 constexpr UINT kIddMask = 271;        // CMENGBANDLG
+constexpr UINT kIddZixun = 539;       // CKivDesk_Dlg_Zixun: the news panel's plain dialog
 
 // --- Control ids -------------------------------------------------------------
 

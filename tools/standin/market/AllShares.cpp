@@ -65,4 +65,13 @@ std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
   return snapshot_;
 }
 
+std::vector<IntradaySession> AllShares::SessionsAt(int64_t nowUtc) {
+  At(nowUtc);  // the kept days through nowUtc's day
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<IntradaySession> sessions(shares_.size());
+  if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return sessions;  // another clock came between
+  ForEachShare([&](size_t i) { prices_.SessionFrom(recent_[i], nowUtc, &sessions[i]); });
+  return sessions;
+}
+
 }  // namespace kiv::standin

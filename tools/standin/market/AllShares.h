@@ -51,6 +51,11 @@ class AllShares {
   // vector.
   std::shared_ptr<const std::vector<ShareDays>> At(int64_t nowUtc);
 
+  // Every share's session at nowUtc, in At's order: what
+  // PriceHistory::SessionAt gives, made from the kept days (for the alerts
+  // over the whole market). Built afresh on every call, nothing kept.
+  std::vector<IntradaySession> SessionsAt(int64_t nowUtc);
+
   // The shares At lists, in its order.
   const std::vector<const Security*>& Shares() const { return shares_; }
 

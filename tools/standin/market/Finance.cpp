@@ -153,6 +153,19 @@ std::shared_ptr<const std::vector<QuarterReport>> FinanceModel::ReportsOf(const 
   return reports_.emplace(s.id, built).first->second;
 }
 
+bool FinanceModel::LatestScores(const Security& share, int64_t nowUtc, std::array<int32_t, kScoreCount>* out) const {
+  if (!HasReports(share)) return false;
+  const std::vector<Fundamentals> figures = FundamentalsOf(universe_.Seed(), share);
+  const int first = kLastQuarter + 1 - static_cast<int>(figures.size());
+  // The newest quarter whose report is out: its quarter end's close passed.
+  const BeijingDateTime today = ToBeijing(nowUtc);
+  int quarter = std::min(kLastQuarter, QuarterOfDate(today.year * 10000 + today.month * 100 + today.day));
+  while (quarter >= first && CloseStampOf(DayOf(QuarterEndDate(quarter))) > nowUtc) --quarter;
+  if (quarter < first) return false;
+  *out = figures[static_cast<size_t>(quarter - first)].scores;
+  return true;
+}
+
 std::vector<QuarterReport> FinanceModel::Reports(StockId stock, int64_t nowUtc) {
   std::vector<QuarterReport> out;
   const Security* s = universe_.Find(stock);

@@ -69,6 +69,13 @@ class FinanceModel {
   // Beijing passed), oldest first; empty for any other security.
   std::vector<QuarterReport> Reports(StockId stock, int64_t nowUtc);
 
+  // The four scores (x 10000) of the share's newest report public at
+  // nowUtc, the same as its last Reports row's, from the hashes alone: no
+  // price history is read or kept, so the lists over every share may ask
+  // for each. False for a share without a report yet, and for any other
+  // security.
+  bool LatestScores(const Security& share, int64_t nowUtc, std::array<int32_t, kScoreCount>* out) const;
+
  private:
   using Averages = std::vector<std::array<int32_t, kScoreCount>>;  // per quarter from kFirstQuarter
   std::shared_ptr<const std::vector<QuarterReport>> ReportsOf(const Security& share);

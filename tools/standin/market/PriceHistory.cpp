@@ -722,7 +722,14 @@ bool PriceHistory::SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out
   }
   session.opened = true;
   session.path = PathOf(*history, record);
-  const std::vector<int64_t> perMinute = MinuteVolumes(universe_.Seed(), s.id, record.day, record.bar.volume);
+  PriceSessionMinutes(universe_.Seed(), s.id, record.day, record.bar.volume, session);
+  *out = std::move(session);
+  return true;
+}
+
+void PriceHistory::PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume,
+                                       IntradaySession& session) {
+  const std::vector<int64_t> perMinute = MinuteVolumes(seed, id, day, dayVolume);
   session.volumes.assign(kPathPoints, 0);
   session.amounts.assign(kPathPoints, 0);
   for (int m = 1; m <= kMinutes; ++m) {
@@ -736,6 +743,46 @@ bool PriceHistory::SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out
   session.volumes[1] -= session.volumes[0];
   session.amounts[0] = static_cast<int64_t>(session.volumes[0] * 100 * (session.path[0] / 10000.0));
   session.amounts[1] -= session.amounts[0];
+}
+
+bool PriceHistory::SessionFrom(const RecentDays& recent, int64_t nowUtc, IntradaySession* out) const {
+  if (recent.bars.empty() || out == nullptr || recent.security == nullptr) return false;
+  const MarketInstant now = MarketInstantOf(nowUtc);
+  const MarketBar& last = recent.bars.back();
+  const int64_t lastDay = DayOfStamp(last.time);
+  // As SessionAt, with the last kept day in the place of the history's.
+  IntradaySession session;
+  session.tick = recent.tick;
+  if (lastDay != now.day && now.tradingDay) {  // suspended today: nothing trades
+    session.day = now.day;
+    session.previousClose = last.close;
+    *out = std::move(session);
+    return true;
+  }
+  session.day = lastDay;
+  session.previousClose = recent.lastReference;
+  session.dayVolume = last.volume;
+  const Security& s = *recent.security;
+  if (!IsIndexGroup(s.group) && !IsSectorGroup(s.group)) {
+    const double limit = DefaultsOf(s).limitPercent / 100.0;
+    session.limitUp = RoundTo(session.previousClose * (1 + limit), recent.tick);
+    session.limitDown = RoundTo(session.previousClose * (1 - limit), recent.tick);
+  }
+  if (lastDay == now.day) {
+    if (BeforeTheOpen(nowUtc)) {
+      *out = std::move(session);
+      return true;
+    }
+    session.minutes = now.minutes;
+  } else {
+    session.minutes = kMinutes;
+  }
+  session.opened = true;
+  History single;
+  single.security = recent.security;
+  single.tick = recent.tick;
+  session.path = PathOf(single, DayRecord{lastDay, last});
+  PriceSessionMinutes(universe_.Seed(), s.id, lastDay, last.volume, session);
   *out = std::move(session);
   return true;
 }

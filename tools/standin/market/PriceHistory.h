@@ -230,6 +230,8 @@ class PriceHistory {
   // runs, its signal word continued from the whole days before it.
   std::vector<MarketBar> DayBarsFrom(const RecentDays& recent, int64_t nowUtc, size_t count) const;
   bool QuoteFrom(const RecentDays& recent, int64_t nowUtc, MarketQuote* out) const;
+  // What SessionAt gives at nowUtc, made from those days alone.
+  bool SessionFrom(const RecentDays& recent, int64_t nowUtc, IntradaySession* out) const;
 
  private:
   struct DayRecord {
@@ -250,6 +252,8 @@ class PriceHistory {
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
   // How many of its day records lie on or before `day`.
   static size_t DaysThrough(const History& history, int64_t day);
+  // A session's lots and amounts per minute, its path set.
+  static void PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume, IntradaySession& session);
   // The day's reference price: the close before it, after its ex-rights event.
   int32_t ReferenceOf(const History& history, size_t dayIndex) const;
   // Every option bar since its listing and the strike of the option.

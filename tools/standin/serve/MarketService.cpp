@@ -2,6 +2,8 @@
 
 #include "net/DataTypes.h"
 #include "tools/standin/serve/AdviceReplies.h"
+#include "tools/standin/serve/AlertReplies.h"
+#include "tools/standin/serve/AttentionReplies.h"
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
 #include "tools/standin/serve/QuoteReplies.h"
@@ -9,6 +11,7 @@
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/SectorReplies.h"
+#include "tools/standin/serve/ValueReplies.h"
 
 namespace kiv::standin {
 
@@ -36,7 +39,9 @@ bool IsBarType(uint32_t type) {
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type) || IsRankingType(type);
+         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type) || IsRankingType(type) ||
+         type == DT_SHORT_EX || type == DT_SHORT_EX_LIST || type == DT_VALUE || type == DT_VALUE_GOOD ||
+         type == DT_VALUE_RISK;
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -94,6 +99,14 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildTradesReply(universe_, history_, indices_, request, nowUtc);
     case DT_STOCK_ANALYSIS:
       return BuildAdviceReply(universe_, advice_, request, nowUtc);
+    case DT_SHORT_EX:
+      return BuildAttentionReply(universe_, nowUtc);
+    case DT_SHORT_EX_LIST:
+      return BuildAlertReply(universe_, shares_, history_, indices_, nowUtc);
+    case DT_VALUE:
+    case DT_VALUE_GOOD:
+    case DT_VALUE_RISK:
+      return BuildValueReply(type, universe_, shares_, finance_, request, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       if (IsRankingType(type)) return BuildRankingReply(universe_, history_, shares_, type, request, nowUtc);

@@ -1,0 +1,88 @@
+// CKivDesk_List_ShortEx: the grid of the monitoring page, in one of two
+// modes.
+//
+//   mode 0  the newest intraday alerts of the whole market (20000035),
+//           asked for every ten seconds while shown; each reply fills the
+//           rows in the server's order and is kept in HQJK.data (u16 0,
+//           then the reply), shown again at the next start;
+//   mode 1  the insider shareholding changes of the last 60 days, fetched
+//           over HTTP on a worker thread (the UI thread never waits on the
+//           network) that hands its records to the list by posting
+//           WM_KIV_HOLDER_MARKS; they are kept in DJGYD.data
+//           (InsiderChangeCache.h) and shown again when the mode is
+//           chosen.
+//
+// A fetch that failed or ended without data is tried again after a second
+// (WM_KIV_REQUEST_FAILED / ENDED set the timer to 1 s, and its tick sets the
+// period back). What the list shows stays until new rows come. The
+// institutional holdings and deal information modes (2 and 3) are never
+// chosen; their records, should they arrive, are freed unread.
+//
+// Ownership: the monitoring panel creates it and destroys the window
+// before the object; the list owns the records it shows. Threads: OnPacket
+// on the network I/O thread (and the UI thread for the cached alerts),
+// through the base's Fill; everything else on the UI thread. The worker
+// holds only the list's handle.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "data/WorkerFetches.h"
+#include "lists/cache/ListCacheFile.h"
+#include "lists/common/ListBase.h"
+#include "platform/sys/Thread.h"
+#include "requests/RequestWindows.h"
+
+class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
+ public:
+  explicit CKivDesk_List_ShortEx(const kiv::ListServices& services);
+  ~CKivDesk_List_ShortEx() override;
+
+  BOOL CreateList(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+  // 0 alerts, 1 insider changes: the columns of the mode, the records of
+  // the other mode freed; the rows stay until the next fill. Nothing when
+  // the mode is unchanged.
+  void SetMode(int mode);
+  int Mode() const { return mode_.load(); }
+  // The mode's cached rows, then a fetch, and the timer from now.
+  void Refresh();
+
+  // KindListWindow: the mode.
+  int32_t ListKind() const override { return mode_.load(); }
+  HWND WindowHandle() const override { return ListBase::WindowHandle(); }
+  kiv::CKivBlockingSocket& BlockingSocket() override { return ListBase::BlockingSocket(); }
+  PacketHandler ReplyHandler() override { return ListBase::ReplyHandler(); }
+
+  // Alerts: filled only in mode 0 (false otherwise, and without the group);
+  // any other type is not the list's business (true).
+  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
+
+  // Whether the insider fetch's worker still runs, and the worker (seen
+  // from tests, which wait for it to end).
+  bool HolderFetchRunning();
+  CWinThreadPtr HolderFetchThread() const { return holderFetch_; }
+
+ protected:
+  void SetUpColumns() override;
+  void Request() override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void ColumnsOfMode(int mode);
+  void LoadModeCache();
+  void StartHolderFetch();
+  void OnHolderRecords(std::unique_ptr<kiv::StringRecord15[]> records, int count);
+  std::string InsiderCachePath() const;
+
+  std::atomic<int> mode_{0};
+  const kiv::ListCacheFile alertCache_;
+  // The insider changes shown (mode 1); replaced on the UI thread under the
+  // list's lock.
+  std::unique_ptr<kiv::StringRecord15[]> records_ KIV_GUARDED_BY(lock_);
+  int recordCount_ KIV_GUARDED_BY(lock_) = 0;
+  CWinThreadPtr holderFetch_;  // the insider worker, until it is seen to have ended (UI thread)
+};

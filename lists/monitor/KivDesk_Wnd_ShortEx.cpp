@@ -1,0 +1,293 @@
+#include "lists/monitor/KivDesk_Wnd_ShortEx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "data/StockTable.h"
+#include "lists/ListIds.h"
+#include "lists/common/ListRowCells.h"
+#include "lists/common/PanelParts.h"
+#include "lists/grid/PanelRoutines.h"
+#include "net/BindAlive.h"
+#include "net/DataTypes.h"
+#include "net/FieldIds.h"
+#include "net/NetService.h"
+#include "platform/core/PaintBuffered.h"
+#include "platform/gdi/Canvas.h"
+#include "shell/chrome/ChromeIds.h"
+#include "shell/look/KivUiTheme.h"
+#include "shell/look/ShellIds.h"
+#include "shell/plugins/KivListFill.h"
+
+using namespace kiv;
+
+namespace {
+
+constexpr int32_t kGroupAttention = 100010027;
+constexpr int32_t kAttentionFieldKind = 200000012;
+constexpr int32_t kAttentionFieldRank = 200000010;
+constexpr int32_t kAttentionFieldCount = 200000011;
+constexpr const char* kAttentionCacheName = "PJ.data";
+constexpr COLORREF kAttentionCaptionBack = 0x0C0C0C;
+// Far above the ten a list shows; bounds what a reply can make a list hold.
+constexpr size_t kMaxAttentionRows = 1000;
+
+constexpr const char* kAttentionCaptions[CKivDesk_Wnd_ShortEx::kAttentionLists] = {
+    "最近一月机构关注的股票", "最近半月机构关注的股票", "最近一周机构关注的股票",
+    "最近一月机构关注的板块", "最近半月机构关注的板块", "最近一周机构关注的板块",
+};
+
+KivListCell AttentionIntCell(int32_t value, COLORREF colour, StockId stock) {
+  KivListCell cell;
+  cell.SetInteger(value);
+  cell.SetFormat("%d");
+  cell.colour = colour;
+  cell.stock = stock;
+  cell.flags = DT_CENTER;
+  return cell;
+}
+
+}  // namespace
+
+CKivDesk_Wnd_ShortEx::CKivDesk_Wnd_ShortEx(const std::vector<UINT>& resources, const ListServices& services)
+    : resources_(resources),
+      services_(services),
+      attentionCache_(services.dataFolder + "/" + kAttentionCacheName, ListCacheLayout::Bare()) {}
+
+CKivDesk_Wnd_ShortEx::~CKivDesk_Wnd_ShortEx() { DestroyWindow(); }
+
+BOOL CKivDesk_Wnd_ShortEx::CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return Create(nullptr, windowName, style | WS_CLIPCHILDREN, rect, parent, id);
+}
+
+CKivDesk_List_Grade* CKivDesk_Wnd_ShortEx::AttentionList(int index) const {
+  return index >= 0 && index < kAttentionLists ? attention_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CRect CKivDesk_Wnd_ShortEx::AttentionRect(int index, int width, int height, int tabHeight) {
+  const int h = tabHeight;
+  const int rowBottom = 2 * (height - 3 * h) / 3 + 16;
+  const int listWidth = width / 3 - 1;
+  const int column = index % 3;
+  const int left = column * (listWidth + 1);
+  if (index < 3) return CRect(left, 2 * h, left + listWidth, rowBottom);
+  return CRect(left, rowBottom + h, left + listWidth, height);
+}
+
+CRect CKivDesk_Wnd_ShortEx::BelowTab() const {
+  CRect client;
+  GetClientRect(&client);
+  client.top = std::min(client.bottom, client.top + tabHeight_);
+  return client;
+}
+
+int CKivDesk_Wnd_ShortEx::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  tabHeight_ = PanelTabHeight(resources_.empty() ? 0 : resources_[0]);
+  if (tabHeight_ < 0) return -1;
+  shown_ = (cs->style & WS_VISIBLE) != 0;
+  CRect client;
+  GetClientRect(&client);
+  tab_ = MakePanelTab(resources_, this, "CKivDesk_Tab_ShortEx", kIdcShortExTab,
+                      CRect(0, 0, client.Width(), tabHeight_), {"行情监控", "董监高异动", ""});
+  list_ = std::make_unique<CKivDesk_List_ShortEx>(services_);
+  if (!list_->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, BelowTab(), this, kIdcShortExList)) {
+    list_.reset();
+  }
+  for (int i = 0; i < kAttentionLists; ++i) {
+    auto list = std::make_unique<CKivDesk_List_Grade>();
+    const CRect rect = AttentionRect(i, client.Width(), client.Height(), tabHeight_);
+    if (!list->CreateList("KIV_LIST_JGREPORTGRADE", WS_CHILD, rect, this, kIdcFirstAttentionList + i)) break;
+    ::SetListFont(list.get(), true);
+    const bool stocks = i < 3;
+    if (stocks) {
+      list->SetColumnCount(4);
+      list->SetColumn(0, ListHeaderCell("排名"));
+      list->SetColumn(1, ListHeaderCell("代码"));
+      list->SetColumn(2, ListHeaderCell("关注股票"));
+      list->SetColumn(3, ListHeaderCell("关注次数"));
+    } else {
+      list->SetColumnCount(3);
+      list->SetColumn(0, ListHeaderCell("排名"));
+      list->SetColumn(1, ListHeaderCell("关注板块"));
+      list->SetColumn(2, ListHeaderCell("关注次数"));
+    }
+    list->SetAutoFitColumns(TRUE);
+    list->SetFrozenColumnCount(stocks ? 4 : 3);
+    attention_[static_cast<size_t>(i)] = std::move(list);
+  }
+  captionFont_.CreateFontIndirect(&UiTheme().lfNormal);
+  LoadAttention();
+  if (services_.net) {
+    services_.net->RequestShortEx(BindAlive(this, &CKivDesk_Wnd_ShortEx::OnPacket), stock_, 0, 0);
+  }
+  return 0;
+}
+
+void CKivDesk_Wnd_ShortEx::LoadAttention() {
+  KivNetPack cached;
+  if (attentionCache_.Read(cached) != ListCacheResult::kLoaded) return;
+  const uint32_t type = DT_SHORT_EX, extra = 0;
+  OnPacket(cached, type, extra);
+}
+
+bool CKivDesk_Wnd_ShortEx::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
+  if (type != DT_SHORT_EX) return true;
+  KivNetPack group;
+  if (!payload.GetPack(group, kGroupAttention, 0)) return false;
+  // Each list's rows in reply order; kinds outside 1..6 count nowhere.
+  std::array<std::vector<int>, kAttentionLists> rows;
+  const int n = static_cast<int>(group.GetRecordCount());
+  for (int r = 0; r < n; ++r) {
+    const int kind = static_cast<int16_t>(group.GetUInt16(kAttentionFieldKind, r));
+    if (kind < 1 || kind > kAttentionLists) continue;
+    std::vector<int>& list = rows[static_cast<size_t>(kind - 1)];
+    if (list.size() < kMaxAttentionRows) list.push_back(r);
+  }
+  for (int i = 0; i < kAttentionLists; ++i) FillAttention(i, group, rows[static_cast<size_t>(i)]);
+  if (extra == 0) attentionCache_.Write(payload);
+  return true;
+}
+
+void CKivDesk_Wnd_ShortEx::FillAttention(int index, KivNetPack& group, const std::vector<int>& rows) {
+  CKivDesk_List_Grade* list = attention_[static_cast<size_t>(index)].get();
+  if (!list) return;
+  const bool stocks = index < 3;
+  const COLORREF text = UiTheme().clrText;
+  KivListFill fill(list, &list->Lock());
+  fill.SetRowCount(static_cast<int>(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int r = rows[i];
+    const StockId id = static_cast<StockId>(group.GetInt32(FIELD_STOCK_ID, r));
+    const int32_t rank = static_cast<int16_t>(group.GetUInt16(kAttentionFieldRank, r));
+    const int32_t count = static_cast<int16_t>(group.GetUInt16(kAttentionFieldCount, r));
+    char code[16];
+    std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(StockCode(id)));
+    StockRecord record{};
+    const bool named = services_.stocks && services_.stocks->Find(id, record) && record.name[0] != '\0';
+    const std::string name = named ? std::string(record.name, strnlen(record.name, sizeof record.name)) : code;
+    if (stocks) {
+      const std::array<KivListCell, 4> cells = {
+          AttentionIntCell(rank, kListNumberColour, id), ListTextCell(code, kListNumberColour, id),
+          ListTextCell(name, kListNumberColour, id), AttentionIntCell(count, text, id)};
+      fill.SetRow(static_cast<int>(i), cells);
+    } else {
+      const std::array<KivListCell, 3> cells = {AttentionIntCell(rank, kListNumberColour, id),
+                                                ListTextCell(name, kListNumberColour, id),
+                                                AttentionIntCell(count, text, id)};
+      fill.SetRow(static_cast<int>(i), cells);
+    }
+  }
+  fill.Resort();
+}
+
+void CKivDesk_Wnd_ShortEx::ShowAttention(bool show) {
+  CRect client;
+  GetClientRect(&client);
+  for (int i = 0; i < kAttentionLists; ++i) {
+    CKivDesk_List_Grade* list = attention_[static_cast<size_t>(i)].get();
+    if (!list) continue;
+    if (show) {
+      const CRect rect = AttentionRect(i, client.Width(), client.Height(), tabHeight_);
+      list->MoveWindow(&rect);
+    }
+    list->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  }
+}
+
+void CKivDesk_Wnd_ShortEx::LayOutFull() {
+  const bool attention = tab_ && tab_->GetCurSel() == 2;
+  if (list_) {
+    if (attention) {
+      list_->PlacePane(0, BelowTab());
+    } else {
+      ::SetListFont(list_.get(), true);
+      list_->PlacePane(2, BelowTab());
+    }
+  }
+  ShowAttention(attention);
+}
+
+void CKivDesk_Wnd_ShortEx::Select(int item) {
+  if (item >= 0 && item <= 2 && tab_) tab_->SetCurSel(item);
+  if ((item == 0 || item == 1) && list_) list_->SetMode(item);
+  if (item >= 0 && item <= 2 && mode_ == 2) LayOutFull();
+  Invalidate(FALSE);
+  if (list_) list_->Refresh();
+}
+
+void CKivDesk_Wnd_ShortEx::PlacePane(int mode, const RECT& rect) {
+  if (!m_hWnd) return;
+  if (mode == 0) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  if (mode != 1 && mode != 2) return;
+  mode_ = mode;
+  if (mode == 1) {
+    MoveWindow(&rect);
+    CRect client;
+    GetClientRect(&client);
+    if (tab_) tab_->ShowWindow(SW_HIDE);
+    ShowAttention(false);
+    if (list_) {
+      ::SetListFont(list_.get(), false);
+      list_->PlacePane(1, client);
+    }
+  } else {
+    CRect lower(rect);
+    lower.OffsetRect(0, 1);
+    MoveWindow(&lower);
+    CRect client;
+    GetClientRect(&client);
+    LayOutFull();
+    if (tab_) {
+      tab_->MoveWindow(0, 0, client.Width(), tabHeight_);
+      tab_->ShowWindow(SW_SHOW);
+    }
+  }
+  ShowWindow(SW_SHOW);
+  Invalidate(FALSE);
+}
+
+void CKivDesk_Wnd_ShortEx::SetListFont(bool large) { ::SetListFont(list_.get(), large); }
+
+void CKivDesk_Wnd_ShortEx::OnShowWindow(BOOL show, UINT status) {
+  CWnd::OnShowWindow(show, status);
+  shown_ = show != FALSE;
+  const bool attention = mode_ == 2 && tab_ && tab_->GetCurSel() == 2;
+  if (tab_) tab_->ShowWindow(show && mode_ == 2 ? SW_SHOW : SW_HIDE);
+  if (list_) list_->ShowWindow(show && !attention ? SW_SHOW : SW_HIDE);
+}
+
+void CKivDesk_Wnd_ShortEx::OnPaint() {
+  PaintBuffered(this, [this](CDC& dc, const CRect& client) {
+    dc.FillSolidRect(&client, kPanelBackground);
+    if (mode_ != 2 || !tab_ || tab_->GetCurSel() != 2) return;
+    gdi::ScopedSelect font(dc, &captionFont_);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetBkColor(kAttentionCaptionBack);
+    dc.SetTextColor(kPanelCaptionText);
+    for (int i = 0; i < kAttentionLists; ++i) {
+      const CRect list = AttentionRect(i, client.Width(), client.Height(), tabHeight_);
+      CRect band(list.left, list.top - tabHeight_, list.right, list.top);
+      dc.DrawText(kAttentionCaptions[i], &band, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
+  });
+}
+
+void CKivDesk_Wnd_ShortEx::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
+  const WPARAM wheel = (static_cast<WPARAM>(pos & 0xFFFF) << 16) | (sbCode & 0xFFFF);
+  ForwardWheel(wheel, scrollBarOrPoint, {list_.get()});
+  CWnd::OnVScroll(sbCode, pos, scrollBarOrPoint);
+}
+
+LRESULT CKivDesk_Wnd_ShortEx::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KIV_OPEN_STOCK) return ForwardOpenStock(this, wParam, lParam);
+  if (msg == WM_KIV_SELECT) {
+    if (wParam == kIdcShortExTab) Select(static_cast<int>(lParam));
+    return 0;
+  }
+  return CWnd::OnMessage(msg, wParam, lParam);
+}
