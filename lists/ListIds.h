@@ -4,6 +4,7 @@
 // table (res/DeskResources.cpp) under these ids.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/WinUser.h"
@@ -30,3 +31,21 @@ constexpr UINT kMarketRefreshMs = 60000;
 // wParam of the main dialog's WM_KIV_TIP_REFRESH (0xFF2) that the loader
 // posts after a reply refilled the stock table: the names are current.
 constexpr WPARAM kStockTableRefilled = 100;
+
+// --- The main-force page (CKivDesk_Wnd_Zhuli) -------------------------------
+// Its children's control ids.
+constexpr UINT kIdcZhuliInflow = 534;   // "Kiv_List_Zhuli_Down", direction 0
+constexpr UINT kIdcZhuliOutflow = 535;  // "Kiv_List_Zhuli_Up", direction -1
+constexpr UINT kIdcZhuliPool = 536;     // "Kiv_List_Zhuli_Pool"
+constexpr UINT kIdcZhuliTab = 560;      // "CKivDesk_Tab_Zhuli"
+// Each list's refresh: one request every 10 s while shown.
+constexpr UINT_PTR kZhuliRefreshTimer = 10119;
+constexpr UINT kZhuliRefreshMs = 10000;
+
+// --- The market-risk page (CKivDesk_Wnd_MarkRisk) ---------------------------
+// One request every 5 s while shown.
+constexpr UINT_PTR kMarkRiskTimer = 10113;
+constexpr UINT kMarkRiskRefreshMs = 5000;
+// Its cache file (the bare pack) and the least size of one worth loading.
+constexpr const char* kMarkRiskFile = "markrise.data";
+constexpr size_t kMarkRiskFileMinimum = 104;
