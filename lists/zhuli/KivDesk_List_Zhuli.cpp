@@ -31,7 +31,7 @@ CKivDesk_List_Zhuli::CKivDesk_List_Zhuli(const ListServices& services, int16_t d
 CKivDesk_List_Zhuli::~CKivDesk_List_Zhuli() { DestroyWindow(); }
 
 PacketHandler CKivDesk_List_Zhuli::ReplyHandler() {
-  return BindAlive(this, &CKivDesk_List_Zhuli::OnReply, generation_.load(), period_.load());
+  return BindAlive(this, &CKivDesk_List_Zhuli::OnReply, period_.load());
 }
 
 void CKivDesk_List_Zhuli::SetUpColumns() {
@@ -50,12 +50,6 @@ int CKivDesk_List_Zhuli::OnCreate(LPCREATESTRUCT cs) {
 
 void CKivDesk_List_Zhuli::ApplyPeriod() {
   KillTimer(kZhuliRefreshTimer);
-  {
-    // Under the lock, so no fill of the old generation is under way once
-    // the new one is set.
-    ScopedWriteLock lock(&lock_);
-    ++generation_;
-  }
   SetColumn(kChange, ListHeaderCell(ZhuliChangeCaption(period_)));
   SetDirty(TRUE);
   LoadPeriodCache();
@@ -71,29 +65,30 @@ void CKivDesk_List_Zhuli::LoadPeriodCache() {
   if (ListCacheFile(Services().dataFolder + "/" + name, ZhuliLayout()).Read(cached) != ListCacheResult::kLoaded) return;
   const uint32_t type = DT_ZHULI;
   const uint32_t extra = 0;
-  OnReply(cached, type, extra, generation_, period);
+  OnReply(cached, type, extra, period);
 }
 
 bool CKivDesk_List_Zhuli::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
-  return OnReply(payload, type, extra, generation_, period_);
+  return OnReply(payload, type, extra, period_);
 }
 
-bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, uint32_t generation,
-                                  int period) {
+bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int period) {
   if (type != DT_ZHULI) return true;
   // Decoded outside the lock: the paint waits only for the cells.
   std::vector<FlowRow> rows;
   if (!DecodeFlowRows(payload, rows)) return false;
   {
     Fill fill(*this);
-    if (generation != generation_) {
+    // Asked for another period than the one now shown: dropped.
+    if (period != period_) {
       ++lateReplies_;
       return true;
     }
     const int count = static_cast<int>(rows.size());
     if (count > 0) {
-      // The same count keeps the rows, so the selection and sort stay.
-      fill.SetRowCount(count);
+      // The same count keeps the rows, so the selection and the sort stay
+      // and the cells are written over in place.
+      if (count != GetRowCount()) fill.SetRowCount(count);
       for (int r = 0; r < count; ++r) {
         const FlowRow& row = rows[static_cast<size_t>(r)];
         const double change = row.change / 100.0;   // percent

@@ -7,9 +7,11 @@
 // Each direction and period has its own cache file (ZhuliFileName): the
 // data type 20000032 as its lead word (another is deleted), then the reply.
 // A period switch shows that period's file at once and asks for its
-// ranking; it also starts a new generation, and a reply asked under an
-// older one is dropped, neither shown nor written to any file, so a slow
-// 1-day reply never lands in the 10-day list.
+// ranking. Every reply carries the period it was asked for, and one asked
+// for another period than the one shown is dropped, neither shown nor
+// written to any file, so a slow 1-day reply never lands in the 10-day
+// list. (The key, not a request count: a request refused as a duplicate
+// of one still out leaves that one's reply to fill the list.)
 //
 // Ownership: the page creates the window and destroys it before deleting
 // the object (the destructor destroys it too). Threads: OnPacket and the
@@ -35,14 +37,15 @@ class CKivDesk_List_Zhuli : public kiv::ListBase, public kiv::FlowListWindow {
   int16_t Direction() const override { return direction_; }
   int16_t PeriodSelector() const override { return static_cast<int16_t>(period_.load()); }
 
-  // The period index (0..3) the next ApplyPeriod shows; set by the page.
+  // The period index (0..3) shown from now on (ApplyPeriod then shows its
+  // rows); set by the page. Replies asked for another period are dropped.
   void SetPeriod(int period) { period_ = period; }
   int Period() const { return period_.load(); }
   // Shows the period set: its caption, its file, then its ranking asked
-  // for; replies asked before are dropped from now on.
+  // for.
   void ApplyPeriod();
 
-  // Bound to the window's token with the generation and period asked.
+  // Bound to the window's token with the period asked.
   PacketHandler ReplyHandler() override;
   // A reply (or the cached one) for the period now shown.
   bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
@@ -58,13 +61,12 @@ class CKivDesk_List_Zhuli : public kiv::ListBase, public kiv::FlowListWindow {
                 BOOL selected) override;
 
  private:
-  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, uint32_t generation, int period);
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int period);
   void LoadPeriodCache();
 
   const int16_t direction_;
+  // The period shown; a reply is checked against it inside the fill.
   std::atomic<int> period_{0};
-  // Moved on by every period switch, under the list's lock for writing.
-  std::atomic<uint32_t> generation_{0};
   std::atomic<int> lateReplies_{0};
   CFont barFont_;
 };

@@ -27,7 +27,7 @@ CKivDesk_List_ZhuliPool::CKivDesk_List_ZhuliPool(const ListServices& services)
 CKivDesk_List_ZhuliPool::~CKivDesk_List_ZhuliPool() { DestroyWindow(); }
 
 PacketHandler CKivDesk_List_ZhuliPool::ReplyHandler() {
-  return BindAlive(this, &CKivDesk_List_ZhuliPool::OnReply, generation_.load(), dataType_.load());
+  return BindAlive(this, &CKivDesk_List_ZhuliPool::OnReply, dataType_.load());
 }
 
 void CKivDesk_List_ZhuliPool::SetUpColumns() {
@@ -48,10 +48,6 @@ int CKivDesk_List_ZhuliPool::OnCreate(LPCREATESTRUCT cs) {
 
 void CKivDesk_List_ZhuliPool::Refresh() {
   KillTimer(kZhuliRefreshTimer);
-  {
-    ScopedWriteLock lock(&lock_);
-    ++generation_;
-  }
   LoadPoolCache();
   Request();
   SetTimer(kZhuliRefreshTimer, kZhuliRefreshMs);
@@ -67,27 +63,30 @@ void CKivDesk_List_ZhuliPool::LoadPoolCache() {
   if (file.Read(cached) != ListCacheResult::kLoaded) return;
   const uint32_t type = static_cast<uint32_t>(dataType);
   const uint32_t extra = 0;
-  OnReply(cached, type, extra, generation_, dataType);
+  OnReply(cached, type, extra, dataType);
 }
 
 bool CKivDesk_List_ZhuliPool::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
-  return OnReply(payload, type, extra, generation_, dataType_);
+  return OnReply(payload, type, extra, dataType_);
 }
 
 bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&,
-                                      uint32_t generation, int32_t dataType) {
+                                      int32_t dataType) {
   if (!IsPoolType(type)) return true;
   std::vector<PoolRow> rows;
   if (!DecodePoolRows(payload, rows)) return false;
   {
     Fill fill(*this);
-    if (generation != generation_) {
+    // Asked for the other pool than the one now shown: dropped.
+    if (dataType != dataType_) {
       ++lateReplies_;
       return true;
     }
     const int count = static_cast<int>(rows.size());
     if (count > 0) {
-      fill.SetRowCount(count);
+      // The same count keeps the rows, so the selection and the sort stay
+      // and the cells are written over in place.
+      if (count != GetRowCount()) fill.SetRowCount(count);
       for (int r = 0; r < count; ++r) {
         const PoolRow& row = rows[static_cast<size_t>(r)];
         // Today's change comes in percent x 10000 here, the rest x 100.

@@ -8,7 +8,7 @@
 // Each pool has its cache file (ZhuliPoolFileName): the data type as its
 // lead word (another is deleted), then the reply. A pool switch shows the
 // new pool's file at once and asks for it; a reply asked for the other
-// pool is dropped from then on, neither shown nor written.
+// pool than the one shown is dropped, neither shown nor written.
 //
 // Ownership and threads: as CKivDesk_List_Zhuli.
 #pragma once
@@ -29,10 +29,10 @@ class CKivDesk_List_ZhuliPool : public kiv::ListBase, public kiv::KindListWindow
   // KindListWindow: the pool's data type.
   int32_t ListKind() const override { return dataType_.load(); }
 
-  // The pool Refresh shows next (20000031 or 20000048); set by the page.
+  // The pool shown from now on (20000031 or 20000048; Refresh then shows
+  // its rows); set by the page. Replies asked for the other are dropped.
   void SetDataType(int32_t dataType) { dataType_ = dataType; }
-  // Shows the pool set: its file, then its rows asked for; replies asked
-  // before are dropped from now on.
+  // Shows the pool set: its file, then its rows asked for.
   void Refresh();
 
   PacketHandler ReplyHandler() override;
@@ -48,12 +48,11 @@ class CKivDesk_List_ZhuliPool : public kiv::ListBase, public kiv::KindListWindow
                 BOOL selected) override;
 
  private:
-  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, uint32_t generation,
-               int32_t dataType);
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t dataType);
   void LoadPoolCache();
 
+  // The pool shown; a reply is checked against it inside the fill.
   std::atomic<int32_t> dataType_;
-  std::atomic<uint32_t> generation_{0};
   std::atomic<int> lateReplies_{0};
   CFont barFont_;
 };

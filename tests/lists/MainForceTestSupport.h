@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -113,6 +114,23 @@ class MainForceFixture : public GridTest {
   }
   std::string DataFolder() const { return scratch_.File("Data"); }
   std::string DataFile(const char* name) const { return DataFolder() + "/" + name; }
+  // A cell's display text ("%d", its format, or its text).
+  static std::string CellText(CKivListCtrl& list, int row, int col) {
+    KivListCell cell;
+    if (!list.GetCellAt(row, col, &cell)) return std::string();
+    char text[64];
+    if (cell.kind == KivListCell::kFloat) {
+      std::snprintf(text, sizeof text, cell.format, cell.Float());
+      return text;
+    }
+    if (cell.kind == KivListCell::kInteger) return std::to_string(cell.Integer());
+    return cell.value;
+  }
+  // Waits until a fill has written that cell's text: a fill sets the row
+  // count before the cells, so a count alone says nothing of them.
+  static bool WaitForCell(CKivListCtrl& list, int row, int col, const std::string& text) {
+    return PumpUntil([&] { return CellText(list, row, col) == text; });
+  }
   // Requests of a type the stand-in has received, every reply before a
   // later probe handled.
   size_t RequestsAnswered(uint32_t type) {

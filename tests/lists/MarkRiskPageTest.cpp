@@ -2,6 +2,7 @@
 // pixels, clicks that open an index, and what a foreign reply changes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -219,18 +220,24 @@ TEST_F(MarkRiskPageTest, AsksEveryFiveSecondsOnlyWhileShown) {
   CKivDesk_Wnd_MarkRisk& page = Open();
   ASSERT_TRUE(PumpUntil([&] { return page.RowCount() == 2; }));
   const auto asked = [&] { return server_.RequestsOfType(DT_MARKET_RISK).size(); };
-  const auto nothingOut = [&] { return service_.Manager().PendingCount() == 0; };
-  ASSERT_TRUE(PumpUntil(nothingOut));
   const size_t first = asked();
   clock_.Advance(kMarkRiskRefreshMs);
   Pump();
   ASSERT_TRUE(PumpUntil([&] { return asked() == first + 1; }));
-  ASSERT_TRUE(PumpUntil(nothingOut));
-  // Hidden, a tick asks for nothing: only the probe comes after it.
+  // Hidden, a tick asks for nothing: a probe of another type, sent after
+  // it and answered in order, finds no request of the page's before it.
   page.PlacePane(0, CRect());
   clock_.Advance(kMarkRiskRefreshMs);
   Pump();
-  EXPECT_EQ(RequestsAnswered(DT_MARKET_RISK), first + 2);
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  ASSERT_TRUE(service_.RequestPool(
+      [answered](KivNetPack&, const uint32_t&, const uint32_t&) {
+        *answered = true;
+        return true;
+      },
+      DT_ZHULI_POOL_OUT, 0, 1, 0));
+  ASSERT_TRUE(PumpUntil([&] { return answered->load(); }));
+  EXPECT_EQ(asked(), first + 1);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class ZhuliListTest : public MainForceFixture {
 TEST_F(ZhuliListTest, ShowsTheRankingsChangeInHundredthsAndHidesAShareAtMinus99) {
   ServeRanking({-9900, -9899, 2500, 0, -12000}, {300000074, -50, 0, 150, 1});
   CKivDesk_List_Zhuli& list = OpenRanking(kZhuliInflow);
-  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() == 5; }));
+  ASSERT_TRUE(WaitForCell(list, 4, CKivDesk_List_Zhuli::kShare, "--"));
   const COLORREF rise = UiTheme().clrRise, fall = UiTheme().clrFall, flat = UiTheme().clrLevel;
   struct Case {
     const char* change;
@@ -115,7 +115,7 @@ TEST_F(ZhuliListTest, ShowsThePoolsChangeInTenThousandthsAndItsSharesInHundredth
   server_.SetReplyOverride(DT_ZHULI_POOL_IN,
                            [](const standin::LoggedRequest&) { return PoolReply(DT_ZHULI_POOL_IN, 2, 1234, -9900); });
   CKivDesk_List_ZhuliPool& list = OpenPool();
-  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() == 2; }));
+  ASSERT_TRUE(WaitForCell(list, 1, CKivDesk_List_ZhuliPool::kShare20, "-250.00%"));
   const COLORREF rise = UiTheme().clrRise, fall = UiTheme().clrFall;
   struct Case {
     int col;
@@ -139,7 +139,7 @@ TEST_F(ZhuliListTest, ShowsThePoolsChangeInTenThousandthsAndItsSharesInHundredth
 TEST_F(ZhuliListTest, DrawsEachShareBarWithinItsFrame) {
   ServeRanking({-9899, 15000, 5000});
   CKivDesk_List_Zhuli& list = OpenRanking(kZhuliInflow);
-  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() == 3; }));
+  ASSERT_TRUE(WaitForCell(list, 2, CKivDesk_List_Zhuli::kShare, "50.00%"));
   for (int c = 0; c < CKivDesk_List_Zhuli::kColumns; ++c) list.SetColumnWidth(c, c == CKivDesk_List_Zhuli::kShare ? 300 : 80);
   list.Invalidate(FALSE);
   Pump();
@@ -218,10 +218,10 @@ TEST_F(ZhuliListTest, DropsARankingReplyAskedBeforeAPeriodSwitch) {
   CKivDesk_List_Zhuli& list = OpenRanking(kZhuliInflow, 0);
   list.SetPeriod(2);
   list.ApplyPeriod();
-  ASSERT_TRUE(PumpUntil([&] { return list.LateReplies() == 1 && list.GetRowCount() == 5; }));
-  server_.SetBatchSize(0);
+  ASSERT_TRUE(PumpUntil([&] { return list.LateReplies() == 1; }));
   // The 10-day rows, shares 3.00 % and up; the 1-day file never written.
-  EXPECT_EQ(Shown(CellOf(list, 0, CKivDesk_List_Zhuli::kShare)), "3.00%");
+  ASSERT_TRUE(WaitForCell(list, 4, CKivDesk_List_Zhuli::kShare, "3.04%"));
+  server_.SetBatchSize(0);
   EXPECT_STREQ(CellOf(list, 0, CKivDesk_List_Zhuli::kName).value, "R2-0");
   // Written after the fill: waited for.
   EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(DataFile("INCOMETEN.data")); }));
@@ -233,7 +233,8 @@ TEST_F(ZhuliListTest, DropsAPoolReplyAskedBeforeAPoolSwitch) {
   CKivDesk_List_ZhuliPool& list = OpenPool(DT_ZHULI_POOL_IN);
   list.SetDataType(static_cast<int32_t>(DT_ZHULI_POOL_OUT));
   list.Refresh();
-  ASSERT_TRUE(PumpUntil([&] { return list.LateReplies() == 1 && list.GetRowCount() == 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return list.LateReplies() == 1; }));
+  ASSERT_TRUE(WaitForCell(list, 3, CKivDesk_List_ZhuliPool::kShare20, "-250.00%"));
   server_.SetBatchSize(0);
   EXPECT_STREQ(CellOf(list, 0, CKivDesk_List_ZhuliPool::kName).value, "P48-0");
   EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(DataFile("INCOMEPOOR.data")); }));

@@ -99,10 +99,9 @@ TEST_F(ZhuliPageTest, KeepsTheDistributionPoolAcrossAPlacement) {
   page.PlacePane(2, Area());
   Pump();
   EXPECT_EQ(page.PoolList()->ListKind(), static_cast<int32_t>(DT_ZHULI_POOL_OUT));
-  ASSERT_TRUE(PumpUntil([&] { return page.PoolList()->GetRowCount() == 4; }));
-  KivListCell name;
-  ASSERT_TRUE(page.PoolList()->GetCellAt(0, 2, &name));
-  EXPECT_STREQ(name.value, "P48-0");
+  // The distribution pool's rows, and the accumulation pool's never over
+  // them.
+  EXPECT_TRUE(WaitForCell(*page.PoolList(), 3, CKivDesk_List_ZhuliPool::kName, "P48-3"));
 }
 
 TEST_F(ZhuliPageTest, NeverSelectsTheSeventhTab) {
@@ -139,9 +138,8 @@ TEST_F(ZhuliPageTest, ForwardsAScrollOnlyToAShownListUnderItsPoint) {
   });
   CKivDesk_Wnd_Zhuli& page = Open();
   SelectTab(2);
-  ASSERT_TRUE(PumpUntil([&] {
-    return page.InflowList()->GetRowCount() == 80 && page.OutflowList()->GetRowCount() == 80;
-  }));
+  ASSERT_TRUE(WaitForCell(*page.InflowList(), 79, CKivDesk_List_Zhuli::kName, "R0-79"));
+  ASSERT_TRUE(WaitForCell(*page.OutflowList(), 79, CKivDesk_List_Zhuli::kName, "R0-79"));
   page.InflowList()->Invalidate(FALSE);
   page.OutflowList()->Invalidate(FALSE);
   Pump();
@@ -173,7 +171,7 @@ TEST_F(ZhuliPageTest, ForwardsAScrollOnlyToAShownListUnderItsPoint) {
 TEST_F(ZhuliPageTest, PassesARowsDoubleClickOnToTheMainDialog) {
   CKivDesk_Wnd_Zhuli& page = Open();
   CKivDesk_List_ZhuliPool& pool = *page.PoolList();
-  ASSERT_TRUE(PumpUntil([&] { return pool.GetRowCount() == 4; }));
+  ASSERT_TRUE(WaitForCell(pool, 3, CKivDesk_List_ZhuliPool::kName, "P31-3"));
   pool.Invalidate(FALSE);
   Pump();
   const CPoint row(100, pool.RowsArea().top + pool.RowHeight() + 2);
