@@ -3,6 +3,7 @@
 #include "net/DataTypes.h"
 #include "tools/standin/serve/AdviceReplies.h"
 #include "tools/standin/serve/FinanceReplies.h"
+#include "tools/standin/serve/FlowReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
 #include "tools/standin/serve/QuoteReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
@@ -35,7 +36,8 @@ bool IsBarType(uint32_t type) {
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type);
+         type == DT_BS20 || type == DT_STOCK_ANALYSIS || type == DT_MARKET_RISK || type == DT_ZHULI ||
+         type == DT_ZHULI_POOL_IN || type == DT_ZHULI_POOL_OUT || IsBarType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -93,6 +95,13 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildTradesReply(universe_, history_, indices_, request, nowUtc);
     case DT_STOCK_ANALYSIS:
       return BuildAdviceReply(universe_, advice_, request, nowUtc);
+    case DT_MARKET_RISK:
+      return BuildMarketRiskReply(universe_, history_, indices_, shares_, nowUtc);
+    case DT_ZHULI:
+      return BuildZhuliRankingReply(shares_, request, nowUtc);
+    case DT_ZHULI_POOL_IN:
+    case DT_ZHULI_POOL_OUT:
+      return BuildZhuliPoolReply(shares_, type, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       return KivNetPack();
