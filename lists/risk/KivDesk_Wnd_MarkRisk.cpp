@@ -183,6 +183,16 @@ void CKivDesk_Wnd_MarkRisk::OnPaint() {
   canvas_.CopyTo(dc);
 }
 
+CDC* CKivDesk_Wnd_MarkRisk::RedrawNow() {
+  CRect client;
+  GetClientRect(&client);
+  if (client.IsRectEmpty() || !canvas_.Fit(client.Width(), client.Height())) return nullptr;
+  MakeFonts();
+  DrawAll(canvas_.Dc(), client);
+  dirty_ = false;
+  return &canvas_.Dc();
+}
+
 void CKivDesk_Wnd_MarkRisk::DrawAll(CDC& dc, const CRect& client) {
   dc.FillSolidRect(&client, kRiskBackground);
   const int hhmm = LocalHhmm();

@@ -60,6 +60,9 @@ class CKivDesk_Wnd_MarkRisk : public CWnd, public DeskPage, public kiv::RequestW
   // The cell rectangle of a row in client coordinates (empty beyond the
   // eighth).
   CRect CellRect(int index);
+  // Redraws the whole picture now, as a paint after a change does, and
+  // hands it back; null when there is no client area. For benchmarks.
+  CDC* RedrawNow();
   // The disc the last redraw drew in a cell (not drawn: none).
   kiv::RiskDisc LastDisc(int index) const;
 
