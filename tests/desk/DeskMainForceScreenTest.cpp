@@ -1,7 +1,8 @@
 // The main-force and market-risk pages in the running program, maximised:
 // "主力动向" shows the accumulation pool with its share bars, "主力吐货"
 // the distribution pool's, "1日排行" the inflow and outflow rankings side
-// by side; "市场风险" the eight index cells, each with its disc.
+// by side, and restored to the compact window the inflow ranking alone in
+// its strip; "市场风险" the eight index cells, each with its disc.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,11 @@ const CPoint kOneDayTab(375, 39);
 const CRect kPoolFiveDayBars(775, 80, 905, 700);
 const CRect kInflowBars(595, 80, 670, 700);
 const CRect kOutflowBars(1225, 80, 1300, 700);
+// The compact window's page, under its two strips; its restore and
+// maximise buttons.
+const CRect kCompactPage(2, 80, 290, 222);
+const CPoint kRestoreButton(1281, 14);
+const CPoint kMaximiseButton(215, 14);
 // The market-risk page: right of the button column, under the title, above
 // the ticker.
 const CRect kRiskPage(112, 31, kScreenWidth - 1, 743);
@@ -75,6 +81,18 @@ TEST_F(DeskMainForceScreenTest, ShowsThePoolsTheRankingsAndTheMarketRiskCells) {
       },
       &shot, "mainforce-rankings"))
       << Output("desk.out");
+
+  // Compact: the inflow ranking alone, its prices and changes coloured.
+  ClickAt(kRestoreButton);
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) {
+        return Black(s.Pixel(kScreenWidth - 100, 14)) && DeskColourCount(s, kCompactPage, rise) > 50;
+      },
+      &shot, "mainforce-compact"))
+      << Output("desk.out");
+  ClickAt(kMaximiseButton);
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }, &shot,
+                                 "mainforce-maximised-again"));
 
   ClickAt(kMarketRiskButton);
   ASSERT_TRUE(screen_.ShootUntil(DiscsInEveryCell, &shot, "market-risk")) << Output("desk.out");
