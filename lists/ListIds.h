@@ -4,6 +4,7 @@
 // table (res/DeskResources.cpp) under these ids.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/WinUser.h"
@@ -103,3 +104,21 @@ constexpr UINT_PTR kZixunTimer = 10116;
 constexpr UINT WM_KIV_LIST_FOCUSED = 0x0FEE;
 // Runs the news dialog modally (CKivDesk_Dlg_Zixun); nothing posts it.
 constexpr UINT WM_KIV_NEWS_DIALOG = 0x0FEF;
+
+// --- The main-force page (CKivDesk_Wnd_Zhuli) -------------------------------
+// Its children's control ids.
+constexpr UINT kIdcZhuliInflow = 534;   // "Kiv_List_Zhuli_Down", direction 0
+constexpr UINT kIdcZhuliOutflow = 535;  // "Kiv_List_Zhuli_Up", direction -1
+constexpr UINT kIdcZhuliPool = 536;     // "Kiv_List_Zhuli_Pool"
+constexpr UINT kIdcZhuliTab = 560;      // "CKivDesk_Tab_Zhuli"
+// Each list's refresh: one request every 10 s while shown.
+constexpr UINT_PTR kZhuliRefreshTimer = 10119;
+constexpr UINT kZhuliRefreshMs = 10000;
+
+// --- The market-risk page (CKivDesk_Wnd_MarkRisk) ---------------------------
+// One request every 5 s while shown.
+constexpr UINT_PTR kMarkRiskTimer = 10113;
+constexpr UINT kMarkRiskRefreshMs = 5000;
+// Its cache file (the bare pack) and the least size of one worth loading.
+constexpr const char* kMarkRiskFile = "markrise.data";
+constexpr size_t kMarkRiskFileMinimum = 104;

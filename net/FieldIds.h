@@ -59,3 +59,18 @@ constexpr int32_t FIELD_KLINE_TYPE = 300000126;     // 32-bit: the K-line DataTy
 constexpr int32_t FIELD_USER_ID = 300000138;        // 32-bit: the logged-in user's id
 constexpr int32_t FIELD_STOCK_LIST = 100010005;     // pack: one row per security, field 300000001
 constexpr int32_t FIELD_OWN_STOCK_ROWS = 100010029; // pack: watch-list rows, 300000001 and 300000025
+
+// Main-force flows and the market-risk cells (20000028, 20000031/48, 20000032).
+constexpr int32_t GROUP_MARKET_RISK = 100010031;       // the market-risk reply: one row per index cell
+constexpr int32_t GROUP_ZHULI_POOL = 100010033;        // the main-force pool reply: one row per stock
+constexpr int32_t GROUP_ZHULI = 100010034;             // the main-force ranking reply: one row per stock
+constexpr int32_t FIELD_ZHULI_SHARE = 300000087;       // net-inflow share of the amount, percent x 100
+constexpr int32_t FIELD_RISK_SIGNAL = 300000091;       // low 4 bits: 1 long, 2 short, 3 pre-long, 4 pre-short
+constexpr int32_t FIELD_ZHULI_CHANGE_20D = 300000096;  // 20-day change, percent x 100
+constexpr int32_t FIELD_ZHULI_SHARE_5D = 300000097;    // 5-day net-inflow share, percent x 100
+constexpr int32_t FIELD_ZHULI_SHARE_10D = 300000098;   // 10-day net-inflow share, percent x 100
+constexpr int32_t FIELD_ZHULI_SHARE_20D = 300000099;   // 20-day net-inflow share, percent x 100
+constexpr int32_t FIELD_RISK_VOLUME = 500000010;       // 64-bit volume, shares
+constexpr int32_t FIELD_RISK_AMOUNT = 500000011;       // 64-bit amount, yuan
+constexpr int32_t FIELD_RISK_INFLOW = 500000012;       // 64-bit big-order inflow amount, yuan
+constexpr int32_t FIELD_RISK_OUTFLOW = 500000013;      // 64-bit big-order outflow amount, yuan

@@ -5,7 +5,9 @@
 #include "lists/ranking/KivDesk_Wnd_Genre.h"
 #include "lists/ranking/KivDesk_Wnd_PoolEx.h"
 #include "lists/ranking/KivDesk_Wnd_Rise.h"
+#include "lists/risk/KivDesk_Wnd_MarkRisk.h"
 #include "lists/value/KivDesk_Wnd_Value.h"
+#include "lists/zhuli/KivDesk_Wnd_Zhuli.h"
 
 namespace kiv {
 
@@ -14,6 +16,8 @@ namespace {
 constexpr int kPoolPage = 1;
 constexpr int kRisePage = 2;
 constexpr int kValuePage = 4;
+constexpr int kZhuliPage = 6;
+constexpr int kMarkRiskPage = 7;
 constexpr int kNewsPage = 8;
 
 }  // namespace
@@ -26,6 +30,10 @@ std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resour
       return std::make_unique<CKivDesk_Wnd_Rise>(resources, services);
     case kValuePage:
       return std::make_unique<CKivDesk_Wnd_Value>(resources, services);
+    case kZhuliPage:
+      return std::make_unique<CKivDesk_Wnd_Zhuli>(resources, services);
+    case kMarkRiskPage:
+      return std::make_unique<CKivDesk_Wnd_MarkRisk>(services);
     case kNewsPage: {
       const ServerConfig config = GetServerConfig();
       return std::make_unique<CKivDesk_Wnd_Zixun>(services, config.HttpAuthority(config.webHost));

@@ -23,8 +23,9 @@
 // when it is TRANSPARENT. The ROP2 mix (R2_COPYPEN, R2_MASKPEN, R2_XORPEN,
 // R2_NOT, ...) applies to pens and brush fills of shapes, including FillRgn
 // and PaintRgn; FillRect, FrameRect, FillSolidRect and text always copy.
-// Shape frames of wide pens lie inside the box (as PS_INSIDEFRAME draws
-// them); wide lines have round ends and joins.
+// Frames of closed shapes drawn with wide pens lie inside the box (as
+// PS_INSIDEFRAME draws them); a wide pen's open Arc is centred on the box's
+// outline; wide lines have round ends and joins.
 //
 // Coordinates: logical = device - viewport origin. Clip regions given to
 // SelectClipRgn are in device coordinates; IntersectClipRect and

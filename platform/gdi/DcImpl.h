@@ -432,7 +432,11 @@ struct CDC::Impl {
       FillRectsS({r}, PenInk(), st.rop2);
       return;
     }
-    Paint([&](cairo_t* c) { kiv::gdi::ArcPath(c, box, off, w / 2.0, a1, a2, shape); }, PenInk(), st.rop2,
+    // A closed shape's frame lies inside its box; an open arc's wide pen is
+    // centred on the box's outline, so a ring drawn on a box one pixel
+    // larger than a disc lies wholly outside it.
+    const double inset = shape == kiv::gdi::ArcShape::kArc && w > 1 ? 0.0 : w / 2.0;
+    Paint([&](cairo_t* c) { kiv::gdi::ArcPath(c, box, off, inset, a1, a2, shape); }, PenInk(), st.rop2,
           PathMode{true, static_cast<double>(w), false});
   }
 

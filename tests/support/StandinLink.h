@@ -36,16 +36,19 @@ inline void DisconnectFromStandin(standin::StandinServer& server, CNetService& s
 }
 
 // Waits until the reply to every request the service sent before this call
-// has been handled: a probe of another type (the market risk, 20000028) goes
-// out after them, the link keeps their order and the service's one I/O
-// thread handles the replies one by one. False when the probe's reply did
-// not come within the bound.
+// has been handled: a probe of another type (the big-volume trades, 20000042,
+// which no window asks for and the stand-in answers empty at once) goes out
+// after them, the link keeps their order and the service's one I/O thread
+// handles the replies one by one. False when the probe's reply did not come
+// within the bound.
 inline bool WaitForEarlierReplies(CNetService& service) {
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  if (!service.RequestMarketRisk([answered](KivNetPack&, const uint32_t&, const uint32_t&) {
-        *answered = true;
-        return true;
-      })) {
+  if (!service.RequestBigVolume(
+          [answered](KivNetPack&, const uint32_t&, const uint32_t&) {
+            *answered = true;
+            return true;
+          },
+          0)) {
     return false;
   }
   return WaitUntil([&] { return answered->load(); });

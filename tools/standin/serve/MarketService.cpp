@@ -5,6 +5,7 @@
 #include "tools/standin/serve/AlertReplies.h"
 #include "tools/standin/serve/AttentionReplies.h"
 #include "tools/standin/serve/FinanceReplies.h"
+#include "tools/standin/serve/FlowReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
 #include "tools/standin/serve/QuoteReplies.h"
 #include "tools/standin/serve/RankingReplies.h"
@@ -41,7 +42,8 @@ bool MarketService::Serves(uint32_t type) {
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
          type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type) || IsRankingType(type) ||
          type == DT_SHORT_EX || type == DT_SHORT_EX_LIST || type == DT_VALUE || type == DT_VALUE_GOOD ||
-         type == DT_VALUE_RISK;
+         type == DT_VALUE_RISK || type == DT_MARKET_RISK || type == DT_ZHULI || type == DT_ZHULI_POOL_IN ||
+         type == DT_ZHULI_POOL_OUT;
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -107,6 +109,13 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
     case DT_VALUE_GOOD:
     case DT_VALUE_RISK:
       return BuildValueReply(type, universe_, shares_, finance_, request, nowUtc);
+    case DT_MARKET_RISK:
+      return BuildMarketRiskReply(universe_, history_, indices_, shares_, nowUtc);
+    case DT_ZHULI:
+      return BuildZhuliRankingReply(shares_, request, nowUtc);
+    case DT_ZHULI_POOL_IN:
+    case DT_ZHULI_POOL_OUT:
+      return BuildZhuliPoolReply(shares_, type, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       if (IsRankingType(type)) return BuildRankingReply(universe_, history_, shares_, type, request, nowUtc);

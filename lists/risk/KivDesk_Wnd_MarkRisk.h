@@ -1,0 +1,99 @@
+// CKivDesk_Wnd_MarkRisk: the market-risk page of the main window (page 7,
+// shown maximised only). Up to eight index cells, four across and two
+// down, each with the index's level, change, volume, amount, net inflow,
+// long/short signal and a disc splitting the day's amount into big-order
+// inflow, outflow and the rest. A click on a cell opens its index in the
+// stock view (WM_KIV_OPEN_STOCK to the parent, a heap StockId, lParam 0).
+//
+// It asks for the cells (20000028) at creation and every 5 s while shown,
+// keeps the last rows and stores the reply's rows as markrise.data in the
+// data folder (the bare pack, replaced whole through a temporary file);
+// a stored file shorter than 104 bytes is not loaded. The picture is kept
+// off screen and redrawn only when the rows or the size changed.
+//
+// Ownership: the main dialog owns the page (destroys its window before
+// deleting it; the destructor destroys it too). Threads: OnPacket runs on
+// the network I/O thread and swaps the rows in under the lock; painting
+// and clicks read them under the same lock on the UI thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "lists/common/ListServices.h"
+#include "lists/flows/MarketRiskCell.h"
+#include "lists/flows/MainForceRows.h"
+#include "net/BlockingSocket.h"
+#include "net/KivNetPack.h"
+#include "net/KivRWLock.h"
+#include "platform/core/Wnd.h"
+#include "platform/gdi/Canvas.h"
+#include "requests/RequestWindows.h"
+#include "shell/plugins/DeskPages.h"
+
+class CKivDesk_Wnd_MarkRisk : public CWnd, public DeskPage, public kiv::RequestWindow {
+ public:
+  explicit CKivDesk_Wnd_MarkRisk(const kiv::ListServices& services);
+  ~CKivDesk_Wnd_MarkRisk() override;
+
+  // DeskPage
+  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
+  CWnd& Window() override { return *this; }
+  // 0 hides; 2 shows the page over rect (its top row left to the strip
+  // above) and redraws at the new size; 1 changes nothing.
+  void PlacePane(int mode, const RECT& rect) override;
+
+  // RequestWindow
+  HWND WindowHandle() const override { return m_hWnd; }
+  kiv::CKivBlockingSocket& BlockingSocket() override { return socket_; }
+  PacketHandler ReplyHandler() override;
+
+  // A reply of 20000028: the rows swapped in, the page invalidated, the
+  // file rewritten. Any other type changes nothing.
+  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
+
+  // Seen from tests.
+  int RowCount();
+  bool IsShown() const { return shown_.load(); }
+  // The cell rectangle of a row in client coordinates (empty beyond the
+  // eighth).
+  CRect CellRect(int index);
+  // Redraws the whole picture now, as a paint after a change does, and
+  // hands it back; null when there is no client area. For benchmarks.
+  CDC* RedrawNow();
+  // The disc the last redraw drew in a cell (not drawn: none).
+  kiv::RiskDisc LastDisc(int index) const;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnShowWindow(BOOL show, UINT status) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Request();
+  void LoadCache();
+  void ShowRows(std::vector<kiv::RiskRow> rows);
+  void DrawAll(CDC& dc, const CRect& client);
+  void DrawCell(CDC& dc, const CRect& cell, const kiv::RiskRow& row, int hhmm, int index);
+  // Draws the disc in area, and makes area the disc's box when it is drawn.
+  void DrawFlowGauge(CDC& dc, CRect& area, const kiv::RiskRow& row, int index);
+  void MakeFonts();
+
+  const kiv::ListServices services_;
+  CKivRWLock lock_;
+  std::vector<kiv::RiskRow> rows_ KIV_GUARDED_BY(lock_);
+  std::atomic<bool> dirty_{true};
+  std::atomic<bool> shown_{false};
+  kiv::gdi::KeptCanvas canvas_;
+  std::array<kiv::RiskDisc, kiv::kRiskCells> discs_{};  // UI thread
+  CFont nameFont_;
+  CFont labelFont_;
+  CFont percentFont_;
+  kiv::CKivBlockingSocket socket_;
+};

@@ -1,0 +1,20 @@
+// The share bar the main-force lists draw in their share columns: the row
+// background, a frame sized by the widest value, the bar of the value's
+// share of the frame (ZhuliBarLayout, clamped to the frame) in the cell's
+// colour, and the value right-aligned beside it.
+//
+// UI thread, inside a grid's DrawCell.
+#pragma once
+
+#include "platform/gdi/DC.h"
+#include "shell/plugins/KivListCell.h"
+
+namespace kiv {
+
+// The frame's colour.
+constexpr COLORREF kZhuliBarFrame = 0x333333;
+
+// Draws a float cell as a bar over rect, in font (the small list font).
+void DrawZhuliBarCell(CDC& dc, const RECT& rect, const KivListCell& cell, COLORREF rowBack, CFont& font);
+
+}  // namespace kiv
