@@ -21,12 +21,11 @@ struct ListServices {
   CNetService* net = nullptr;
   CKivStockTable* stocks = nullptr;
   CKIVDesk_ZiXuan* watchList = nullptr;
-  // The server table: the insider-change list's HTTP host. May be null
-  // (that fetch then fails and the cached rows stay).
-  CIpConfigTable* hosts = nullptr;
   // <cwd>/Data, GBK.
   std::string dataFolder;
-  // The data hosts (the hourly pools' HourBSIp); none: no hourly pools.
+  // The server table: the hourly pools' HourBSIp and the insider-change
+  // list's HTTP host. May be null: those fetches then fail and the cached
+  // rows stay.
   const CIpConfigTable* hosts = nullptr;
 };
 

@@ -26,7 +26,7 @@ const CRect kInflowBars(595, 80, 670, 700);
 const CRect kOutflowBars(1225, 80, 1300, 700);
 // The compact window's page, under its two strips; its restore and
 // maximise buttons.
-const CRect kCompactPage(2, 80, 290, 222);
+const CRect kMainForceCompactPage(2, 80, 290, 222);
 const CPoint kRestoreButton(1281, 14);
 const CPoint kMaximiseButton(215, 14);
 // The market-risk page: right of the button column, under the title, above
@@ -86,7 +86,7 @@ TEST_F(DeskMainForceScreenTest, ShowsThePoolsTheRankingsAndTheMarketRiskCells) {
   ClickAt(kRestoreButton);
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return Black(s.Pixel(kScreenWidth - 100, 14)) && DeskColourCount(s, kCompactPage, rise) > 50;
+        return Black(s.Pixel(kScreenWidth - 100, 14)) && DeskColourCount(s, kMainForceCompactPage, rise) > 50;
       },
       &shot, "mainforce-compact"))
       << Output("desk.out");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sys/Processes.h"
+#include "platform/sys/SingleInstance.h"
 #include "tests/desk/DeskProgramSupport.h"
 #include "tests/support/CaseName.h"
 

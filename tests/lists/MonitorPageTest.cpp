@@ -34,7 +34,7 @@
 namespace kiv::test {
 namespace {
 
-const StockId kShare = MakeStockId(600000, 1);
+const StockId kMonitorShare = MakeStockId(600000, 1);
 
 struct Alert {
   int32_t price;   // x 10000
@@ -48,7 +48,7 @@ KivNetPack AlertGroup(const std::vector<Alert>& alerts) {
   KivNetPack group;
   for (size_t i = 0; i < alerts.size(); ++i) {
     const int32_t r = static_cast<int32_t>(i);
-    group.SetInt32(static_cast<int32_t>(kShare), FIELD_STOCK_ID, r);
+    group.SetInt32(static_cast<int32_t>(kMonitorShare), FIELD_STOCK_ID, r);
     char name[16] = "浦发银行";
     group.SetText(name, sizeof name, 700000005, r);
     group.SetInt32(alerts[i].price, FIELD_LAST_PRICE, r);
@@ -144,7 +144,7 @@ TEST(AlertRowCellsTest, MapsAnInsiderChangeToItsColumns) {
                                              "李四",     "董事",     "竞价交易", "--",   "0.01",  "120000"};
   for (int col = 0; col < kHolderColumns; ++col) EXPECT_EQ(Shown(cells[static_cast<size_t>(col)]), expected[static_cast<size_t>(col)]) << col;
   EXPECT_EQ(cells[5].colour, UiTheme().clrFall);
-  EXPECT_EQ(cells[0].stock, kShare) << "the code in its market";
+  EXPECT_EQ(cells[0].stock, kMonitorShare) << "the code in its market";
   std::free(records[0].slot[8]);
   records[0].slot[8] = strdup("");
   EXPECT_EQ(Shown(HolderRowCells(records[0], 0, 0)[11]), "") << "an empty ratio stays empty";
@@ -361,8 +361,8 @@ TEST_F(MonitorPageTest, ShowsTheStandinsAttentionListsNamedFromTheStockTable) {
 
 TEST_F(MonitorPageTest, KindCountsSetTheRowsAndOtherKindsAreSkipped) {
   Open();
-  ASSERT_TRUE(Feed({{2, kShare, 1, 9}, {0, kShare, 1, 9}, {2, kShare, 2, 8}, {7, kShare, 1, 9}, {2, kShare, 3, 7},
-                    {5, kShare, 1, 3}},
+  ASSERT_TRUE(Feed({{2, kMonitorShare, 1, 9}, {0, kMonitorShare, 1, 9}, {2, kMonitorShare, 2, 8}, {7, kMonitorShare, 1, 9}, {2, kMonitorShare, 3, 7},
+                    {5, kMonitorShare, 1, 3}},
                    1));
   EXPECT_EQ(RowCounts(), (std::vector<int>{0, 3, 0, 0, 1, 0}));
   KivNetPack none;
@@ -376,9 +376,9 @@ TEST_F(MonitorPageTest, KeepsOnlyAReplyOfExtraZeroInPjData) {
   Open();
   const std::string path = NativePath(DataFolder() + "/PJ.data");
   std::string bytes;
-  ASSERT_TRUE(Feed({{1, kShare, 1, 9}}, 3));
+  ASSERT_TRUE(Feed({{1, kMonitorShare, 1, 9}}, 3));
   EXPECT_FALSE(ReadWholeFile(path, &bytes));
-  ASSERT_TRUE(Feed({{1, kShare, 1, 9}, {4, kShare, 1, 2}}, 0));
+  ASSERT_TRUE(Feed({{1, kMonitorShare, 1, 9}, {4, kMonitorShare, 1, 2}}, 0));
   ASSERT_TRUE(ReadWholeFile(path, &bytes));
   ClosePages();
   server_.SetSilent(true);

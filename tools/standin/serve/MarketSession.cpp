@@ -176,10 +176,26 @@ namespace {
 
 // Replies whose models take long to build the first time (the advice reply
 // computes every industry's and the index's series, the rankings and pools
-// every share's recent days), built off the I/O thread, so that the link
-// keeps answering heartbeats meanwhile: a client that hears nothing for its
-// inactivity time-out would close a healthy link and lose the request.
-bool BuiltOffTheLoop(uint32_t type) { return type == DT_STOCK_ANALYSIS || IsRankingType(type); }
+// every share's recent days, the market's alerts every share's session),
+// built off the I/O thread, so that the link keeps answering heartbeats
+// meanwhile: a client that hears nothing for its inactivity time-out would
+// close a healthy link and lose the request.
+bool BuiltOffTheLoop(uint32_t type) {
+  switch (type) {
+    case DT_STOCK_ANALYSIS:
+    case DT_SHORT_EX_LIST:
+    case DT_VALUE:
+    case DT_VALUE_GOOD:
+    case DT_VALUE_RISK:
+    case DT_MARKET_RISK:
+    case DT_ZHULI:
+    case DT_ZHULI_POOL_IN:
+    case DT_ZHULI_POOL_OUT:
+      return true;
+    default:
+      return IsRankingType(type);
+  }
+}
 
 }  // namespace
 
