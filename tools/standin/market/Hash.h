@@ -38,6 +38,8 @@ enum class HashKind : uint64_t {
   kTrades = 15,      // the trades within a minute
   kBook = 16,        // order-book volumes
   kAdvice = 17,      // shareholder counts of the advice reply
+  kAlerts = 18,      // large trades and book orders behind intraday alerts
+  kCommentary = 19,  // how a day's commentary ends
 };
 
 
