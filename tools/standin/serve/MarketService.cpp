@@ -2,6 +2,7 @@
 
 #include "net/DataTypes.h"
 #include "tools/standin/serve/AdviceReplies.h"
+#include "tools/standin/serve/AnalysisReplies.h"
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
 #include "tools/standin/serve/QuoteReplies.h"
@@ -35,7 +36,9 @@ bool IsBarType(uint32_t type) {
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type);
+         type == DT_BS20 || type == DT_STOCK_ANALYSIS || type == DT_STOCK_MARKET_INFO || type == DT_GXD ||
+         type == DT_NET_FLOW || type == DT_JIEPAN || type == DT_SHORT_FAIRY || type == DT_BIG_VOLUME ||
+         IsBarType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -93,6 +96,18 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildTradesReply(universe_, history_, indices_, request, nowUtc);
     case DT_STOCK_ANALYSIS:
       return BuildAdviceReply(universe_, advice_, request, nowUtc);
+    case DT_STOCK_MARKET_INFO:
+      return BuildIndexMarketReply(universe_, history_, indices_, request, nowUtc);
+    case DT_GXD:
+      return BuildContributionReply(indices_, request, nowUtc);
+    case DT_NET_FLOW:
+      return BuildNetFlowReply(universe_, history_, request, nowUtc);
+    case DT_JIEPAN:
+      return BuildCommentaryReply(universe_, history_, request, nowUtc);
+    case DT_SHORT_FAIRY:
+      return BuildShortAlertsReply(universe_, history_, indices_, request, nowUtc);
+    case DT_BIG_VOLUME:
+      return BuildBigVolumeReply(universe_, history_, indices_, request, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       return KivNetPack();
