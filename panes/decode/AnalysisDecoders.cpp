@@ -155,7 +155,9 @@ bool DecodeFinanceView(KivNetPack& reply, FinanceView& out) {
 }
 
 bool DecodeCommentaryText(KivNetPack& group, std::string& gbk) {
-  const uint32_t size = group.GetFieldSize(kCommentaryField);
+  PackFieldDesc field;
+  if (group.FindField(kCommentaryField, field) < 0 || field.Type() != PACK_TYPE_TEXT) return false;
+  const uint32_t size = field.Size();
   if (size < 2 || size > kMaxCommentaryBytes || group.GetRecordCount() == 0) return false;
   std::vector<char> bytes(size, '\0');
   if (!group.GetText(bytes.data(), static_cast<int32_t>(size), kCommentaryField, 0)) return false;
