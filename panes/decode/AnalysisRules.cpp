@@ -27,7 +27,7 @@ const FinanceScoreStyle kFinanceScoreStyles[kFinanceScoreCount] = {
     {"估值水平", "价值", 0xB46496, 0xFCC2E6},
 };
 
-int32_t LocalDateOf(int64_t time) {
+int32_t LocalDateYmdOf(int64_t time) {
   const std::time_t t = static_cast<std::time_t>(time);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return 0;
@@ -38,7 +38,7 @@ int QuarterRow(const std::vector<FinanceQuarter>& quarters, int64_t crosshairTim
   const int n = static_cast<int>(quarters.size());
   if (n == 0) return 0;
   if (crosshairTime == 0) return n - 1;
-  const int32_t date = LocalDateOf(crosshairTime);
+  const int32_t date = LocalDateYmdOf(crosshairTime);
   for (int i = n - 1; i >= 0; --i) {
     if (quarters[static_cast<size_t>(i)].date <= date) return i;
   }

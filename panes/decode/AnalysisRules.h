@@ -31,7 +31,7 @@ constexpr COLORREF kSectorBarBottom = 0x373737, kSectorBarTop = 0x888888, kSecto
 
 // yyyymmdd of a time in the machine's local time; 0 for a time it cannot
 // convert.
-int32_t LocalDateOf(int64_t time);
+int32_t LocalDateYmdOf(int64_t time);
 // The quarter row for a crosshair time: 0 the latest (n - 1); otherwise the
 // last quarter whose end is on or before the time's local date, row 0 when
 // none is. 0 for no quarters.
