@@ -99,9 +99,9 @@ TEST_F(AnalysisPaneTest, MarketBlockPollsEverySecondWhileShownFromAWorker) {
   // Each second's request once the one before is answered (an identical
   // request still waiting is refused by the link).
   for (size_t i = 2; i <= 4; ++i) {
+    ASSERT_TRUE(PumpUntil([&] { return service_.Manager().SentCount() == 0; }, 60000));
     Advance(1000);
     ASSERT_TRUE(PumpUntil([&] { return Logged(DT_STOCK_MARKET_INFO) >= i; }, 60000)) << i;
-    Probe();
   }
   EXPECT_EQ(block.WorkersStarted(), 3);
   // Hidden: SetStock stops asking and keeps the index.

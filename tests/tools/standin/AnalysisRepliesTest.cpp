@@ -90,25 +90,22 @@ INSTANTIATE_TEST_SUITE_P(NineIndices, IndexMarketReplyTest,
                                            IndexCase{"ChiNext", MakeStockId(399006, kMarketShenzhen)}),
                          [](const ::testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
 
-// The counts come from the price model beneath the members' bars (their
-// rounded quotes would need every member's history): a member whose move is
-// within a tick or two may fall on the other side, no more.
-TEST(IndexMarketBreadthTest, RisingAndFallingFollowTheMembersOwnQuotes) {
+TEST(IndexMarketBreadthTest, RisingAndFallingAreTheMembersOwnQuotes) {
   const StockId sse50 = MakeStockId(16, kMarketShanghai);
   KivNetPack reply = Reloaded(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(sse50), kAfternoon));
   MarketRecord record;
   ASSERT_TRUE(DecodeMarketInfoReply(reply, record));
-  int rising = 0, falling = 0;
-  const std::vector<const Security*> members = Service().Indices().Members(sse50);
-  for (const Security* member : members) {
+  int rising = 0, falling = 0, unchanged = 0;
+  for (const Security* member : Service().Indices().Members(sse50)) {
     MarketQuote quote;
     ASSERT_TRUE(Service().Prices().QuoteAt(member->id, kAfternoon, &quote));
     rising += quote.last > quote.previousClose;
     falling += quote.last < quote.previousClose;
+    unchanged += quote.last == quote.previousClose;
   }
-  const int slack = static_cast<int>(members.size() / 10);
-  EXPECT_NEAR(record.rising, rising, slack);
-  EXPECT_NEAR(record.falling, falling, slack);
+  EXPECT_EQ(record.rising, rising);
+  EXPECT_EQ(record.falling, falling);
+  EXPECT_EQ(record.unchanged + record.extraCount, unchanged);
 }
 
 TEST(IndexMarketBreadthTest, SectorQuotesItsOwnPathAndAShareNothing) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/FieldIds.h"
@@ -43,8 +44,6 @@ constexpr int32_t kPaneFieldAlertCount = 200000014, kPaneFieldAlertTime = 300000
 
 constexpr int32_t kPaneGroupBigTrades = 100010061;
 constexpr int32_t kPaneFieldTradeMinute = 200000019, kPaneFieldTradeLots = 300000128, kPaneFieldTradeSide = 200000009;
-
-constexpr int32_t kMemberTick = 100;  // 0.01 yuan x 10000
 
 int32_t NarrowToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 int32_t ToThousandths(int32_t priceX10000) { return priceX10000 >= 0 ? (priceX10000 + 5) / 10 : (priceX10000 - 5) / 10; }
@@ -93,7 +92,7 @@ std::string TwoDecimals(double value) {
 }  // namespace
 
 KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
-                                 const KivNetPack& request, int64_t nowUtc) {
+                                 AllShares& shares, const KivNetPack& request, int64_t nowUtc) {
   const Security* security = AskedSecurity(universe, request);
   if (security == nullptr || !TradesAsAggregate(*security)) return KivNetPack();
   IntradaySession session;
@@ -116,17 +115,21 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
   double floatShares = 0;
   IndexMoves moves;
   if (indices.MovesAt(security->id, nowUtc, &moves)) {
+    // Each member's quote at the clock, as its own quote reply gives it.
+    const std::shared_ptr<const std::vector<ShareDays>> quotes = shares.At(nowUtc);
+    std::unordered_map<const Security*, const ShareDays*> quoteOf;
+    for (const ShareDays& days : *quotes) quoteOf.emplace(days.security, &days);
     for (const MemberMove& m : moves.members) {
       if (!m.traded) {
         ++suspended;
         continue;
       }
       floatShares += double(m.security->floatShares);
-      // As the member's quote rounds it: a move under half a tick is none.
-      const double moved = m.change * m.price;
-      if (moved >= kMemberTick / 2.0) {
+      const auto found = quoteOf.find(m.security);
+      const MarketQuote quote = found != quoteOf.end() && found->second->quoted ? found->second->quote : MarketQuote();
+      if (quote.last > quote.previousClose) {
         ++rising;
-      } else if (moved <= -kMemberTick / 2.0) {
+      } else if (quote.last < quote.previousClose) {
         ++falling;
       } else {
         ++unchanged;

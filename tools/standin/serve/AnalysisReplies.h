@@ -7,8 +7,9 @@
 //   open, 300000007 high, 300000008 low, 300000037 last (the index's session
 //   as 20000043 serves it, so the last is the ticker's at this scale),
 //   500000010 lots, 500000011 amount in yuan; for the nine indices from
-//   their members (IndexLevels::MovesAt): 200000021 rising, 200000022
-//   falling, 200000023 unchanged, 200000020 suspended members (16-bit),
+//   their members: 200000021 rising, 200000022 falling, 200000023
+//   unchanged, by each member's own quote (AllShares), and 200000020 the
+//   members suspended today (IndexLevels::MovesAt), 16-bit;
 //   300000107 bid and 300000108 ask lots of the members' five book levels,
 //   300000111 bid ratio (bid - ask) / (bid + ask) and 300000113 turnover
 //   (lots over the members' float shares), both percent x 1000. A sector
@@ -43,6 +44,7 @@
 #include <cstdint>
 
 #include "net/KivNetPack.h"
+#include "tools/standin/market/AllShares.h"
 #include "tools/standin/market/IndexLevels.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/Universe.h"
@@ -56,7 +58,7 @@ constexpr int32_t kBigTradeLots = 300;
 constexpr int32_t kMaxBigTrades = 100;
 
 KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
-                                 const KivNetPack& request, int64_t nowUtc);
+                                 AllShares& shares, const KivNetPack& request, int64_t nowUtc);
 KivNetPack BuildContributionReply(IndexLevels& indices, const KivNetPack& request, int64_t nowUtc);
 KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, const KivNetPack& request,
                              int64_t nowUtc);

@@ -97,7 +97,7 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
     case DT_STOCK_ANALYSIS:
       return BuildAdviceReply(universe_, advice_, request, nowUtc);
     case DT_STOCK_MARKET_INFO:
-      return BuildIndexMarketReply(universe_, history_, indices_, request, nowUtc);
+      return BuildIndexMarketReply(universe_, history_, indices_, shares_, request, nowUtc);
     case DT_GXD:
       return BuildContributionReply(indices_, request, nowUtc);
     case DT_NET_FLOW:
