@@ -19,9 +19,9 @@
 namespace kiv::test {
 namespace {
 
-constexpr StockId k000001 = MakeStockId(1, kMarketShanghai);
-constexpr StockId k600000 = MakeStockId(600000, kMarketShanghai);
-constexpr COLORREF kInflow = 0x4447AA, kGaugeRest = 0xA77346, kLabel = 0xCCCCCC;
+constexpr StockId kAnalysedIndex = MakeStockId(1, kMarketShanghai);
+constexpr StockId kAnalysedShare = MakeStockId(600000, kMarketShanghai);
+constexpr COLORREF kInflowColour = 0x4447AA, kGaugeRestColour = 0xA77346, kLabelColour = 0xCCCCCC;
 
 class DeskAnalysisPanesScreenTest : public DeskProgramTest {
  protected:
@@ -57,10 +57,10 @@ class DeskAnalysisPanesScreenTest : public DeskProgramTest {
 
 TEST_F(DeskAnalysisPanesScreenTest, AnIndexShowsItsBreadthAndContributionLists) {
   ASSERT_NO_FATAL_FAILURE(StartMaximised());
-  ASSERT_NO_FATAL_FAILURE(OpenFromOutside(k000001));
+  ASSERT_NO_FATAL_FAILURE(OpenFromOutside(kAnalysedIndex));
   const int item = 1;  // it opens on the day chart, as a share does
-  const CRect block = PaneOnScreen(k000001, item, kViewIndexQuote);
-  const CRect lists = PaneOnScreen(k000001, item, kViewIndexContribution);
+  const CRect block = PaneOnScreen(kAnalysedIndex, item, kViewIndexQuote);
+  const CRect lists = PaneOnScreen(kAnalysedIndex, item, kViewIndexContribution);
   ASSERT_FALSE(block.IsRectEmpty());
   ASSERT_FALSE(lists.IsRectEmpty());
   const CRect breadth(block.left, block.top + block.Height() * 3 / 5, block.right, block.bottom);
@@ -82,12 +82,12 @@ TEST_F(DeskAnalysisPanesScreenTest, AnIndexShowsItsBreadthAndContributionLists) 
 
 TEST_F(DeskAnalysisPanesScreenTest, AShareOnTheDayChartShowsFinanceFlowCommentaryAndSignals) {
   ASSERT_NO_FATAL_FAILURE(StartMaximised());
-  ASSERT_NO_FATAL_FAILURE(OpenFromOutside(k600000));
+  ASSERT_NO_FATAL_FAILURE(OpenFromOutside(kAnalysedShare));
   const int item = 1;  // a share opens on the day chart
-  const CRect finance = PaneOnScreen(k600000, item, kViewFinance);
-  const CRect flow = PaneOnScreen(k600000, item, kViewMoneyFlow);
-  const CRect commentary = PaneOnScreen(k600000, item, kViewCommentary);
-  const CRect signals = PaneOnScreen(k600000, item, kViewShortAlerts);
+  const CRect finance = PaneOnScreen(kAnalysedShare, item, kViewFinance);
+  const CRect flow = PaneOnScreen(kAnalysedShare, item, kViewMoneyFlow);
+  const CRect commentary = PaneOnScreen(kAnalysedShare, item, kViewCommentary);
+  const CRect signals = PaneOnScreen(kAnalysedShare, item, kViewShortAlerts);
   for (const CRect& r : {finance, flow, commentary, signals}) ASSERT_FALSE(r.IsRectEmpty());
   auto body = [](CRect r) {
     r.top += 26;  // below the title band or tab strip
@@ -100,8 +100,8 @@ TEST_F(DeskAnalysisPanesScreenTest, AShareOnTheDayChartShowsFinanceFlowCommentar
         for (const FinanceScoreStyle& style : kFinanceScoreStyles) scores += DeskColourCount(s, body(finance), style.colour) > 20;
         int kinds = 0;
         for (int kind = 0; kind < 18; ++kind) kinds += DeskColourCount(s, body(signals), ShortSignalKindOf(kind).colour);
-        return scores == 4 && DeskColourCount(s, body(flow), kInflow) > 50 &&
-               DeskColourCount(s, body(flow), kGaugeRest) > 50 && DeskColourCount(s, body(commentary), kLabel) > 300 &&
+        return scores == 4 && DeskColourCount(s, body(flow), kInflowColour) > 50 &&
+               DeskColourCount(s, body(flow), kGaugeRestColour) > 50 && DeskColourCount(s, body(commentary), kLabelColour) > 300 &&
                kinds > 20;
       },
       &shot, "analysis-600000"))
