@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <set>
 #include <string>
@@ -136,6 +137,26 @@ TEST(ContributionReplyTest, EchoesTheSelectorAndListsBothSidesDescending) {
     EXPECT_EQ(RisingRows(rows, 100).size(), 20u);
     EXPECT_EQ(FallingRows(rows, 100).size(), 20u);
     for (const ContributionRow& row : rows) EXPECT_FALSE(row.name.empty());
+  }
+}
+
+TEST(ContributionReplyTest, AListedMemberMovesAsItsOwnQuoteDoes) {
+  const StockId index = MakeStockId(16, kMarketShanghai);
+  KivNetPack reply = Reloaded(Service().Reply(DT_GXD, ContributionRequest(index, 0), kAfternoon)), group;
+  ContributionList list;
+  ASSERT_TRUE(DecodeContributionReply(reply, group, list));
+  std::map<std::string, MarketQuote> quoteOf;
+  for (const Security* member : Service().Indices().Members(index)) {
+    MarketQuote quote;
+    ASSERT_TRUE(Service().Prices().QuoteAt(member->id, kAfternoon, &quote));
+    quoteOf[member->name] = quote;
+  }
+  const std::vector<ContributionRow> rows = ContributionRows(group);
+  ASSERT_FALSE(rows.empty());
+  for (const ContributionRow& row : rows) {
+    ASSERT_EQ(quoteOf.count(row.name), 1u) << "a member of the index";
+    const MarketQuote& quote = quoteOf[row.name];
+    EXPECT_EQ(row.thousandths > 0, quote.last > quote.previousClose) << row.thousandths;
   }
 }
 

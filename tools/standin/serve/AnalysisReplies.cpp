@@ -81,6 +81,16 @@ int64_t MemberBookLots(uint64_t seed, const Security& member, int64_t day, int m
   return lots;
 }
 
+// Every quoted A share's quote at the clock, as its own quote reply gives it.
+std::unordered_map<const Security*, MarketQuote> MemberQuotes(AllShares& shares, int64_t nowUtc) {
+  std::unordered_map<const Security*, MarketQuote> out;
+  const std::shared_ptr<const std::vector<ShareDays>> days = shares.At(nowUtc);
+  for (const ShareDays& share : *days) {
+    if (share.quoted) out.emplace(share.security, share.quote);
+  }
+  return out;
+}
+
 std::u16string Ascii16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 std::string TwoDecimals(double value) {
@@ -115,18 +125,15 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
   double floatShares = 0;
   IndexMoves moves;
   if (indices.MovesAt(security->id, nowUtc, &moves)) {
-    // Each member's quote at the clock, as its own quote reply gives it.
-    const std::shared_ptr<const std::vector<ShareDays>> quotes = shares.At(nowUtc);
-    std::unordered_map<const Security*, const ShareDays*> quoteOf;
-    for (const ShareDays& days : *quotes) quoteOf.emplace(days.security, &days);
+    const std::unordered_map<const Security*, MarketQuote> quotes = MemberQuotes(shares, nowUtc);
     for (const MemberMove& m : moves.members) {
       if (!m.traded) {
         ++suspended;
         continue;
       }
       floatShares += double(m.security->floatShares);
-      const auto found = quoteOf.find(m.security);
-      const MarketQuote quote = found != quoteOf.end() && found->second->quoted ? found->second->quote : MarketQuote();
+      const auto found = quotes.find(m.security);
+      const MarketQuote quote = found != quotes.end() ? found->second : MarketQuote();
       if (quote.last > quote.previousClose) {
         ++rising;
       } else if (quote.last < quote.previousClose) {
@@ -154,7 +161,8 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
   return reply;
 }
 
-KivNetPack BuildContributionReply(IndexLevels& indices, const KivNetPack& request, int64_t nowUtc) {
+KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const KivNetPack& request,
+                                  int64_t nowUtc) {
   KivNetPack query(request);
   const StockId index = static_cast<StockId>(query.GetInt32(FIELD_STOCK_ID, 0));
   const int32_t selector = query.GetInt32(FIELD_SELECTOR, 0);
@@ -164,10 +172,13 @@ KivNetPack BuildContributionReply(IndexLevels& indices, const KivNetPack& reques
     const Security* security;
     int32_t thousandths;
   };
+  const std::unordered_map<const Security*, MarketQuote> quotes = MemberQuotes(shares, nowUtc);
   std::vector<Row> rows;
   for (const MemberMove& m : moves.members) {
-    if (!m.traded) continue;
-    const double points = moves.before * m.weight * m.change / moves.totalWeight;
+    const auto quote = quotes.find(m.security);
+    if (!m.traded || quote == quotes.end() || quote->second.previousClose <= 0) continue;
+    const double change = double(quote->second.last) / quote->second.previousClose - 1.0;
+    const double points = moves.before * m.weight * change / moves.totalWeight;
     const int32_t thousandths = NarrowToInt32(std::llround(points * 1000.0));
     if (thousandths != 0) rows.push_back(Row{m.security, thousandths});
   }

@@ -18,9 +18,10 @@
 //   65535 when the request's selector 200000018 is negative), nested
 //   100010044: the 20 members that added most, then the 20 that took most,
 //   in descending contribution (700000005 name, 300000123 contribution in
-//   thousandths of a point: before x weight x change / total weight, so the
-//   members' contributions add up to the index's change). Only the nine
-//   indices; anything else gets an empty payload.
+//   thousandths of a point: the previous close x the member's weight x its
+//   own quote's return / the total weight, so that a member listed as
+//   lifting the index rises in its own quote). Only the nine indices;
+//   anything else gets an empty payload.
 // 20000034 money flow: 100010062 row 0: 300000001, 500000017/18 main-force
 //   inflow and outflow of today's day bar (yuan), 500000019/20, 21/22,
 //   23/24 their sums over 5, 10 and 20 bars; 300000135..138 (in - out) /
@@ -59,7 +60,8 @@ constexpr int32_t kMaxBigTrades = 100;
 
 KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
                                  AllShares& shares, const KivNetPack& request, int64_t nowUtc);
-KivNetPack BuildContributionReply(IndexLevels& indices, const KivNetPack& request, int64_t nowUtc);
+KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const KivNetPack& request,
+                                  int64_t nowUtc);
 KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, const KivNetPack& request,
                              int64_t nowUtc);
 KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history, const KivNetPack& request,

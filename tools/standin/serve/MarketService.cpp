@@ -99,7 +99,7 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
     case DT_STOCK_MARKET_INFO:
       return BuildIndexMarketReply(universe_, history_, indices_, shares_, request, nowUtc);
     case DT_GXD:
-      return BuildContributionReply(indices_, request, nowUtc);
+      return BuildContributionReply(indices_, shares_, request, nowUtc);
     case DT_NET_FLOW:
       return BuildNetFlowReply(universe_, history_, request, nowUtc);
     case DT_JIEPAN:

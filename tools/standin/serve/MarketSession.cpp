@@ -174,11 +174,14 @@ void MarketSession::HandleMessage(NetMessage& message) {
 namespace {
 
 // Replies whose models take long to build the first time (the advice reply
-// computes every industry's and the index's series, the index quote every
-// member's quote), built off the I/O thread, so that the link keeps
-// answering heartbeats meanwhile: a client that hears nothing for its
-// inactivity time-out would close a healthy link and lose the request.
-bool BuiltOffTheLoop(uint32_t type) { return type == DT_STOCK_ANALYSIS || type == DT_STOCK_MARKET_INFO; }
+// computes every industry's and the index's series, the index quote and
+// contribution every member's quote), built off the I/O thread, so that the
+// link keeps answering heartbeats meanwhile: a client that hears nothing
+// for its inactivity time-out would close a healthy link and lose the
+// request.
+bool BuiltOffTheLoop(uint32_t type) {
+  return type == DT_STOCK_ANALYSIS || type == DT_STOCK_MARKET_INFO || type == DT_GXD;
+}
 
 }  // namespace
 
