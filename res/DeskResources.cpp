@@ -187,7 +187,7 @@ void AddChromeSkins(SkinTable* t) {
   // Tab skins: main strip, panels, analysis panes, indicator panes.
   AddTabSkin(t, 165, 163, 164, kTabH, 0x303030);
   AddTabSkin(t, 161, 160, 162, 22, 0x2C2C2C);
-  AddTabSkin(t, 229, 228, 230, 22, 0x2C2C2C);
+  AddTabSkin(t, 229, 228, 230, kTabH, 0x2C2C2C);
   // The indicator pane's strip: one face for every item (the selected one
   // differs by its caption colour) and its separator.
   t->AddBitmap(kIdbIndexTabFace, Band(4, kIndexTabHeight, kBandTop, kBandBottom));

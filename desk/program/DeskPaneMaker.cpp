@@ -5,8 +5,8 @@
 namespace kiv {
 
 std::unique_ptr<StockViewPane> DeskPaneMaker::MakePane(StockViewPaneKind kind,
-                                                      const UINT (&)[kStockViewBitmapCount]) {
-  return quotePanes_.MakePane(kind);
+                                                      const UINT (&bitmaps)[kStockViewBitmapCount]) {
+  return quotePanes_.MakePane(kind, bitmaps);
 }
 
 std::unique_ptr<StockViewIndustryList> DeskPaneMaker::MakeIndustryList() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
 #include "shell/look/KivUiTheme.h"
 
@@ -41,6 +42,14 @@ COLORREF PriceColor(int32_t price, int32_t reference) {
   if (difference >= 1) return UiTheme().clrRise;
   if (difference <= -1) return UiTheme().clrFall;
   return UiTheme().clrText;
+}
+
+int DrawTitleBand(CDC& dc, CBitmap& skin, const CRect& client) {
+  if (!skin.GetSafeHandle()) return 0;
+  BITMAP info{};
+  skin.GetBitmap(&info);
+  gdi::StretchBitmap(dc, skin, CRect(client.left, client.top, client.right, client.top + info.bmHeight), 1);
+  return info.bmHeight;
 }
 
 }  // namespace kiv

@@ -19,6 +19,8 @@ struct QuotePaneServices {
   KivMapTick* ticks = nullptr;
   KivTradeinfo* trades = nullptr;
   KivMapShortFairy* books = nullptr;
+  KivMapMarket* markets = nullptr;  // the index quote block's records
+  KivNefFlow* netFlows = nullptr;   // the money-flow pane's records
   // "host[:port]" of the market-50 data URLs; empty: those stocks get no data.
   // Called on the UI thread.
   std::function<std::string()> optionHost;

@@ -1,10 +1,16 @@
 #include "panes/maker/QuotePaneMaker.h"
 
 #include "data/GlobalObjects.h"
+#include "panes/analysis/KIVDesk_FinaAnly.h"
+#include "panes/analysis/KIVDesk_GXD.h"
+#include "panes/analysis/KIVDesk_JiePan.h"
+#include "panes/analysis/KIVDesk_NetFlow.h"
+#include "panes/analysis/KIVDesk_ShortFairy.h"
 #include "panes/quote/KIVBS5.h"
 #include "panes/quote/KIVDesk_Tick.h"
 #include "panes/quote/KivDesk_BS20.h"
 #include "panes/quote/KivDesk_StockInfo.h"
+#include "panes/quote/KivDesk_StockInfo_Market.h"
 
 namespace kiv {
 
@@ -18,12 +24,31 @@ std::unique_ptr<StockViewPane> QuotePaneMaker::MakePane(StockViewPaneKind kind) 
   }
 }
 
+std::unique_ptr<StockViewPane> QuotePaneMaker::MakePane(StockViewPaneKind kind,
+                                                       const UINT (&bitmaps)[kStockViewBitmapCount]) const {
+  // The view's slots: 0-2 its tab strip, 5-7 the analysis panes' strips.
+  const UINT title = bitmaps[0];
+  switch (kind) {
+    case StockViewPaneKind::kIndexQuote: return std::make_unique<CKivDesk_StockInfo_Market>(services_);
+    case StockViewPaneKind::kShortAlerts: return std::make_unique<CKIVDesk_ShortFairy>(services_, title);
+    case StockViewPaneKind::kCommentary: return std::make_unique<CKIVDesk_JiePan>(services_, title);
+    case StockViewPaneKind::kIndexContribution: return std::make_unique<CKIVDesk_GXD>(services_, title);
+    case StockViewPaneKind::kMoneyFlow:
+      return std::make_unique<CKIVDesk_NetFlow>(services_, bitmaps[5], bitmaps[6], bitmaps[7]);
+    case StockViewPaneKind::kFinance:
+      return std::make_unique<CKIVDesk_FinaAnly>(services_, bitmaps[5], bitmaps[6], bitmaps[7]);
+    default: return MakePane(kind);
+  }
+}
+
 QuotePaneServices ProgramQuotePaneServices(KivGlobalObjects& globals) {
   QuotePaneServices services;
   services.net = &globals.Net();
   services.ticks = &globals.MapTick();
   services.trades = &globals.TradeInfo();
   services.books = &globals.MapShortFairy();
+  services.markets = &globals.MapMarket();
+  services.netFlows = &globals.NetFlow();
   CIpConfigTable* hosts = &globals.IpTable();
   services.optionHost = [hosts] {
     std::string host;

@@ -343,4 +343,51 @@ bool IndexLevels::QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out) {
   return true;
 }
 
+bool IndexLevels::MovesAt(StockId index, int64_t nowUtc, IndexMoves* out) {
+  const int d = FindDefinition(index);
+  if (d < 0 || out == nullptr) return false;
+  const MarketInstant now = MarketInstantOf(nowUtc);
+  const std::vector<int64_t>& days = prices_.TradingDays();
+  const size_t upTo = static_cast<size_t>(std::upper_bound(days.begin(), days.end(), now.day) - days.begin());
+  if (upTo == 0) return false;
+  const size_t t = upTo - 1;
+  IndexMoves moves;
+  moves.day = days[t];
+  if (days[t] != now.day) {
+    moves.opened = true;
+    moves.minutes = PriceHistory::kPathPoints - 1;
+  } else {
+    const BeijingDateTime local = ToBeijing(nowUtc);
+    moves.opened = local.hour * 60 + local.minute >= kSessionOpenMinute;
+    moves.minutes = moves.opened ? std::clamp(now.minutes, 0, PriceHistory::kPathPoints - 1) : 0;
+  }
+  std::vector<std::pair<size_t, float>> weights;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ComputeThrough(t);
+    moves.before = t == 0 ? definitions_[d].base : LevelAfter(d, t - 1);
+    for (size_t i : definitions_[d].members) weights.emplace_back(i, shares_[i].weights[t]);
+  }
+  // The members' paths need no lock: the weights are copied, the model is pure.
+  for (const auto& [i, weight] : weights) {
+    MemberMove move;
+    move.security = shares_[i].security;
+    move.traded = weight > 0.0f;
+    if (move.traded) {
+      move.weight = weight;
+      move.price = double(weight) / double(move.security->floatShares);
+      if (moves.opened) {
+        const ModelDay shape = prices_.ModelDayOf(*move.security, t);
+        const std::vector<double> path =
+            prices_.ModelPath(*move.security, moves.day, shape, move.price > 0 ? kShareTick / move.price : 0.0);
+        move.change = path[static_cast<size_t>(moves.minutes)] - 1.0;
+      }
+      moves.totalWeight += move.weight;
+    }
+    moves.members.push_back(move);
+  }
+  *out = std::move(moves);
+  return true;
+}
+
 }  // namespace kiv::standin

@@ -49,6 +49,30 @@ namespace kiv::standin {
 
 using IndexQuote = MarketQuote;  // levels x 10000
 
+// One member of an index at an instant of the clock, as the price model
+// moves it (the values its quote is rounded from).
+struct MemberMove {
+  const Security* security = nullptr;
+  bool traded = false;  // listed and not suspended that day
+  double weight = 0;    // its share of the index: float shares x price at the day's start
+  double price = 0;     // its price at the day's start (the previous close), yuan x 10000
+  double change = 0;    // its return since then at the clock (0 before the open)
+};
+
+// An index's members at an instant: the level they move from and each
+// member's move. The level at the clock is before x (1 + sum of weight x
+// change / totalWeight), the ticker's last; a member's contribution in
+// points is before x weight x change / totalWeight, and the contributions
+// add up to the index's change.
+struct IndexMoves {
+  int64_t day = 0;        // the session's day (days since 1970)
+  bool opened = false;    // the clock has reached the session's 09:30
+  int minutes = 0;        // the path point of the clock
+  double before = 0;      // the previous close, points
+  double totalWeight = 0; // of the traded members
+  std::vector<MemberMove> members;  // universe order
+};
+
 class IndexLevels {
  public:
   static constexpr size_t kIndexCount = 9;
@@ -91,6 +115,9 @@ class IndexLevels {
   // Last and previous close at nowUtc (seconds since 1970 UTC); false for a
   // security it does not compute or an instant before its first day.
   bool QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out);
+  // Its members' moves in the session at nowUtc (the phases as QuoteAt's);
+  // false as QuoteAt.
+  bool MovesAt(StockId index, int64_t nowUtc, IndexMoves* out);
 
  private:
   struct Definition {

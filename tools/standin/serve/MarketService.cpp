@@ -4,6 +4,7 @@
 #include "tools/standin/serve/AdviceReplies.h"
 #include "tools/standin/serve/AlertReplies.h"
 #include "tools/standin/serve/AttentionReplies.h"
+#include "tools/standin/serve/AnalysisReplies.h"
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/FlowReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
@@ -43,7 +44,8 @@ bool MarketService::Serves(uint32_t type) {
          type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type) || IsRankingType(type) ||
          type == DT_SHORT_EX || type == DT_SHORT_EX_LIST || type == DT_VALUE || type == DT_VALUE_GOOD ||
          type == DT_VALUE_RISK || type == DT_MARKET_RISK || type == DT_ZHULI || type == DT_ZHULI_POOL_IN ||
-         type == DT_ZHULI_POOL_OUT;
+         type == DT_ZHULI_POOL_OUT || type == DT_STOCK_MARKET_INFO || type == DT_GXD || type == DT_NET_FLOW ||
+         type == DT_JIEPAN || type == DT_SHORT_FAIRY || type == DT_BIG_VOLUME;
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -116,6 +118,18 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
     case DT_ZHULI_POOL_IN:
     case DT_ZHULI_POOL_OUT:
       return BuildZhuliPoolReply(shares_, type, nowUtc);
+    case DT_STOCK_MARKET_INFO:
+      return BuildIndexMarketReply(universe_, history_, indices_, shares_, request, nowUtc);
+    case DT_GXD:
+      return BuildContributionReply(indices_, shares_, request, nowUtc);
+    case DT_NET_FLOW:
+      return BuildNetFlowReply(universe_, history_, request, nowUtc);
+    case DT_JIEPAN:
+      return BuildCommentaryReply(universe_, history_, request, nowUtc);
+    case DT_SHORT_FAIRY:
+      return BuildShortAlertsReply(universe_, history_, indices_, request, nowUtc);
+    case DT_BIG_VOLUME:
+      return BuildBigVolumeReply(universe_, history_, indices_, request, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       if (IsRankingType(type)) return BuildRankingReply(universe_, history_, shares_, type, request, nowUtc);

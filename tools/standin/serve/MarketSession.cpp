@@ -176,7 +176,8 @@ namespace {
 
 // Replies whose models take long to build the first time (the advice reply
 // computes every industry's and the index's series, the rankings and pools
-// every share's recent days, the market's alerts every share's session),
+// every share's recent days, the market's alerts every share's session, the
+// index quote and contribution every member's quote),
 // built off the I/O thread, so that the link keeps answering heartbeats
 // meanwhile: a client that hears nothing for its inactivity time-out would
 // close a healthy link and lose the request.
@@ -191,6 +192,8 @@ bool BuiltOffTheLoop(uint32_t type) {
     case DT_ZHULI:
     case DT_ZHULI_POOL_IN:
     case DT_ZHULI_POOL_OUT:
+    case DT_STOCK_MARKET_INFO:
+    case DT_GXD:
       return true;
     default:
       return IsRankingType(type);

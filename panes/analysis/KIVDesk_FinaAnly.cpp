@@ -1,0 +1,377 @@
+#include "panes/analysis/KIVDesk_FinaAnly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "chart/engine/ChartIds.h"
+#include "net/BindAlive.h"
+#include "net/DataTypes.h"
+#include "panes/analysis/AnalysisIds.h"
+#include "panes/common/PaneDrawing.h"
+#include "panes/common/PaneIds.h"
+#include "panes/decode/AnalysisRules.h"
+#include "platform/core/PaintBuffered.h"
+#include "requests/RequestProcedures.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
+#include "shell/look/KivUiTheme.h"
+#include "shell/look/ShellIds.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr COLORREF kDottedColour = 0x333333;
+constexpr int32_t kFullScore = 1000000;  // 100.00 x 10000
+
+}  // namespace
+
+CKIVDesk_FinaAnly::CKIVDesk_FinaAnly(const QuotePaneServices& services, UINT normalId, UINT selectedId,
+                                     UINT separatorId)
+    : StockPane(services, kFinanceRequestTimer, FALSE, false),
+      normalId_(normalId),
+      selectedId_(selectedId),
+      separatorId_(separatorId) {
+  ResetLegend();
+}
+
+CKIVDesk_FinaAnly::~CKIVDesk_FinaAnly() {
+  DestroyWindow();
+  if (tab_) tab_->DestroyWindow();
+}
+
+void CKIVDesk_FinaAnly::ResetLegend() {
+  for (RECT& r : legend_) r = RECT{-1, -1, -1, -1};
+}
+
+int CKIVDesk_FinaAnly::OnCreate(LPCREATESTRUCT cs) {
+  if (StockPane::OnCreate(cs) == -1) return -1;
+  font_.CreateFontIndirect(&UiTheme().lfSmall);
+  if (tab_) return 0;
+  CBitmap face;
+  BITMAP info{};
+  if (!face.LoadBitmap(normalId_) || !face.GetBitmap(&info)) return 0;  // no strip
+  tabHeight_ = info.bmHeight;
+  auto tab = std::make_unique<CKivDesk_Wnd_Tab>(normalId_, selectedId_, separatorId_, kAnalysisTabSelectedText, TRUE,
+                                                FALSE);
+  CRect client;
+  GetClientRect(&client);
+  if (tab->Create(nullptr, "FinaAnlyTab", WS_CHILD | WS_VISIBLE,
+                  CRect(client.left + 1, client.top, client.right - 1, client.top + tabHeight_), this,
+                  kIdcFinanceTab)) {
+    tab->SetTextInset(kAnalysisTabTextInset);
+    tab->SetItemCount(3);
+    tab->SetItemText(0, "财务分析");
+    tab->SetItemText(1, "财务趋势");
+    tab_ = std::move(tab);
+  }
+  return 0;
+}
+
+void CKIVDesk_FinaAnly::SetStock(StockId stock) {
+  if (!TakeStock(stock)) return;
+  {
+    ScopedWriteLock write(&m_Lock);
+    lockedStock_ = stock;
+  }
+  KillTimer(kFinanceRequestTimer);
+  Request();
+  ArmRequestTimer(kPaneRequestMs);
+}
+
+PacketHandler CKIVDesk_FinaAnly::ReplyHandler() {
+  return BindAlive(this, &CKIVDesk_FinaAnly::OnPacket, m_StockId);
+}
+
+void CKIVDesk_FinaAnly::Request() {
+  if (services_.net) RequestFinaAnlyData(this, *services_.net);
+}
+
+bool CKIVDesk_FinaAnly::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
+  if (type != DT_FINANCE) return true;
+  FinanceView view;
+  if (!DecodeFinanceView(reply, view)) return false;
+  {
+    ScopedWriteLock write(&m_Lock);
+    if (asked != lockedStock_) return true;  // a late reply for the stock the pane has left
+    view_ = std::move(view);
+    hasReply_ = true;
+  }
+  ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  return true;
+}
+
+FinanceView CKIVDesk_FinaAnly::KeptView() {
+  OldReadLock read(&m_Lock);
+  return view_;
+}
+
+void CKIVDesk_FinaAnly::OnSize(UINT type, int cx, int cy) {
+  font_.DeleteObject();
+  font_.CreateFontIndirect(&UiTheme().lfSmall);
+  ResetLegend();
+  if (tab_ && tab_->GetSafeHwnd()) {
+    CBitmap face;
+    BITMAP info{};
+    if (face.LoadBitmap(normalId_) && face.GetBitmap(&info)) tabHeight_ = info.bmHeight;
+    tab_->MoveWindow(1, 0, std::max(0, cx - 2), tabHeight_);
+  }
+  StockPane::OnSize(type, cx, cy);
+}
+
+void CKIVDesk_FinaAnly::OnTimer(UINT_PTR id) {
+  if (id == kFinanceRequestTimer) {
+    RunRequestTimer(TimerForm::kPlain, kPaneRequestMs);
+    return;
+  }
+  StockPane::OnTimer(id);
+}
+
+LRESULT CKIVDesk_FinaAnly::OnNcHitTest(CPoint screenPoint) {
+  if (legend_[0].left < 1) return HTTRANSPARENT;
+  for (int j = 1; j <= 4; ++j) {
+    CRect r(legend_[j]);
+    ClientToScreen(&r);
+    if (r.PtInRect(screenPoint)) return CWnd::OnNcHitTest(screenPoint);
+  }
+  return HTTRANSPARENT;
+}
+
+void CKIVDesk_FinaAnly::OnLButtonDown(UINT flags, CPoint point) {
+  const int metric = LegendHit(legend_, point);
+  if (metric >= 0) {
+    trendMetric_ = metric;
+    Invalidate(FALSE);
+  }
+  StockPane::OnLButtonDown(flags, point);
+}
+
+LRESULT CKIVDesk_FinaAnly::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KIV_CROSSHAIR_INFO) {
+    if (tab_ && tab_->GetCurSel() != 0) return 0;  // the trend tab ignores the crosshair
+    int row = 0;
+    {
+      OldReadLock read(&m_Lock);
+      if (wParam != 0 && static_cast<StockId>(wParam) != view_.stock) return 0;
+      crosshairTime_ = static_cast<int32_t>(lParam);  // a 32-bit time, sign-extended
+      row = QuarterRow(view_.quarters, crosshairTime_);
+    }
+    if (row != selectedQuarter_) Invalidate(FALSE);
+    return 0;
+  }
+  if (msg == WM_KIV_SELECT) {
+    if (wParam == kIdcFinanceTab) Invalidate(FALSE);
+    return 0;
+  }
+  return StockPane::OnMessage(msg, wParam, lParam);
+}
+
+void CKIVDesk_FinaAnly::OnPaint() {
+  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
+    dc.FillSolidRect(&client, UiTheme().clrBack);
+    if (!tab_) return;
+    if (tab_->GetCurSel() == 0) {
+      DrawAnalysis(dc, client);
+    } else {
+      DrawTrend(dc, client);
+    }
+  });
+}
+
+void CKIVDesk_FinaAnly::DrawBar(CDC& dc, int slot, int32_t value, COLORREF c1, COLORREF c2, COLORREF label, int cl,
+                                int ct, int cb, int th, double f1, double f2) {
+  const int32_t v = std::clamp<int32_t>(value, 0, kFullScore);
+  const int g = slot / 2;
+  const int x0 = cl + static_cast<int>(std::trunc(f1 + g * (f2 + 2 * f1)));
+  const int x1 = static_cast<int>(std::trunc(x0 + f2));
+  const int half = static_cast<int>(std::trunc(f2 / 2));
+  const int left = slot % 2 == 0 ? x0 : x0 + half;
+  const int right = slot % 2 == 0 ? x1 - half : x1;
+  const int span = (cb - 1) - (ct + th + 3);
+  const int yt = static_cast<int>(std::trunc((cb - 1) - double(v) * span / kFullScore - 1));
+  // Lines of one colour are filled as one run: the pixels of a line each,
+  // without a pen made and deleted per line.
+  int runStart = cb - 1;
+  COLORREF runColour = GradientColour(c1, c2, 0, span);
+  for (int y = cb - 1; y >= yt; --y) {
+    const COLORREF colour = GradientColour(c1, c2, (cb - 1) - y, span);
+    if (colour != runColour) {
+      dc.FillSolidRect(left, y + 1, right - left, runStart - y, runColour);
+      runStart = y;
+      runColour = colour;
+    }
+  }
+  if (runStart >= yt) dc.FillSolidRect(left, yt, right - left, runStart - yt + 1, runColour);
+  const std::string text = FormatNumber("%.2f", v / 10000.0);
+  const CSize size = dc.GetTextExtent(text);
+  dc.SetTextColor(label);
+  dc.TextOut((left + right) / 2 - size.cx / 2, yt - 1 - size.cy, text);
+}
+
+void CKIVDesk_FinaAnly::DrawAnalysis(CDC& dc, const CRect& client) {
+  const KivUiTheme& theme = UiTheme();
+  const int L = client.left, T = client.top, R = client.right, B = client.bottom, H = tabHeight_;
+  gdi::ScopedSelect font(dc, &font_);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(theme.clrText);
+  const int th = dc.GetTextExtent(kFinanceScoreStyles[0].caption).cy;
+  const int cl = L + 9, cr = R - 9;
+  const int ct = T + H + (H + th) / 2;
+  const int cb = ct + (B - 5 - ct) * 4 / 5;
+  const int W = cr - cl;
+  const double f1 = 3.0 * W / 110, f2 = W / 5.0;
+  const int lo = (B - th - cb) / 2;
+  int x = cl + static_cast<int>(std::trunc(f1)) + 6;
+  for (const FinanceScoreStyle& style : kFinanceScoreStyles) {
+    dc.FillSolidRect(x, cb + lo + 4, th - 5, th - 5, style.colour);
+    dc.SetTextColor(style.colour);
+    dc.TextOut(x + th + 2, cb + lo + 1, style.caption);
+    x += static_cast<int>(std::trunc(2 * f1 + f2));
+  }
+  {
+    OldReadLock read(&m_Lock);
+    selectedQuarter_ = QuarterRow(view_.quarters, crosshairTime_);
+    const bool shown = view_.hasQuarters && selectedQuarter_ < static_cast<int>(view_.quarters.size()) &&
+                       view_.quarters[static_cast<size_t>(selectedQuarter_)].date != 0;
+    if (shown) {
+      const FinanceQuarter& q = view_.quarters[static_cast<size_t>(selectedQuarter_)];
+      for (int k = 0; k < kFinanceScoreCount; ++k) {
+        const FinanceScoreStyle& style = kFinanceScoreStyles[k];
+        DrawBar(dc, 2 * k, q.scores[k], style.colour, style.gradientEnd, style.colour, cl, ct, cb, th, f1, f2);
+        DrawBar(dc, 2 * k + 1, q.sector[k], kSectorBarBottom, kSectorBarTop, kSectorText, cl, ct, cb, th, f1, f2);
+      }
+      dc.SetTextColor(kSectorText);
+      char date[32];
+      std::snprintf(date, sizeof date, "%04d-%02d-%02d", q.date / 10000, q.date % 10000 / 100, q.date % 100);
+      dc.TextOut(cl, ct - dc.GetTextExtent(date).cy, date);
+      const std::string sector = std::string("板块均值 ") + view_.sectorName;
+      const CSize size = dc.GetTextExtent(sector);
+      TextRightAt(dc, cr - 5, ct - size.cy, sector);
+      dc.FillSolidRect(cr - size.cx - 20, ct - size.cy + 2, 8, 8, kSectorText);
+    } else {
+      dc.SetTextColor(theme.clrText);
+      dc.TextOut(cl, ct - th + 5, kNoDataText);
+    }
+  }
+  CPen frame(PS_SOLID, 1, theme.clrGrid);
+  gdi::ScopedSelect pen(dc, &frame);
+  DrawPaneFrame(dc, client, theme.clrGrid);
+  DrawLine(dc, L, cb, R - 1, cb);
+}
+
+void CKIVDesk_FinaAnly::DrawTrend(CDC& dc, const CRect& client) {
+  const KivUiTheme& theme = UiTheme();
+  const int L = client.left, T = client.top, R = client.right, B = client.bottom, H = tabHeight_;
+  gdi::ScopedSelect font(dc, &font_);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(theme.clrGrid);
+  DrawPaneFrame(dc, client, theme.clrGrid);
+  const CSize caption = dc.GetTextExtent("股价");
+  const int th = caption.cy, tw = caption.cx;
+  const int xr = static_cast<int>(std::trunc(R - 2.5 * tw));
+  const int yt = T + H - 1 + (H + th) / 2;
+  const int yb = yt + (B - 5 - yt) * 4 / 5;
+  const int ym = (yt + yb) / 2;
+  {
+    CPen frame(PS_SOLID, 1, theme.clrGrid);
+    gdi::ScopedSelect pen(dc, &frame);
+    const POINT box[] = {{L, yt}, {L, yb}, {xr, yb}, {xr, yt}, {L, yt}};
+    dc.Polyline(box, 5);
+    DrawLine(dc, L, ym, xr, ym);
+  }
+  CPen dotted(PS_DOT, 1, kDottedColour);
+  {
+    gdi::ScopedSelect pen(dc, &dotted);
+    DrawLine(dc, L + 5, yt + (ym - yt) / 4, xr - 5, yt + (ym - yt) / 4);
+    DrawLine(dc, L, yt + (ym - yt) / 2, xr - 5, yt + (ym - yt) / 2);
+    DrawLine(dc, L, yt + 3 * (ym - yt) / 4, xr - 5, yt + 3 * (ym - yt) / 4);
+    DrawLine(dc, L, ym + 5, xr - 5, ym + 5);
+    DrawLine(dc, L, ym + (yb - ym) / 2, xr - 5, ym + (yb - ym) / 2);
+    DrawLine(dc, L, yb - 5, xr - 5, yb - 5);
+  }
+  {
+    OldReadLock read(&m_Lock);
+    const int n = static_cast<int>(view_.quarters.size());
+    if (view_.stock == m_StockId && n > 1) {
+      const double step = double(xr - L - 10) / (n - 1);
+      auto xOf = [&](int i) { return L + static_cast<int>(std::trunc(i * step)) + 5; };
+      const int k = (n - 1) / 4;
+      std::vector<int> labelled;
+      if (k < 1) {
+        for (int i = 0; i < n; ++i) labelled.push_back(i);
+      } else {
+        for (int i = n - 1; i >= 0; i -= k) labelled.push_back(i);
+      }
+      for (int i : labelled) {
+        {
+          gdi::ScopedSelect pen(dc, &dotted);
+          DrawLine(dc, xOf(i), yt, xOf(i), yb);
+        }
+        const int32_t date = view_.quarters[static_cast<size_t>(i)].date;
+        char label[24];
+        std::snprintf(label, sizeof label, "%04d.%d", date / 10000, date % 10000 / 100);
+        dc.TextOut(xOf(i), yb + (B - yb - th) / 2, label);
+      }
+      // Price line, upper half.
+      double maxPrice = -1, minPrice = 10000;
+      int first = -1, last = -1;
+      for (int i = 0; i < n; ++i) {
+        const double p = view_.quarters[static_cast<size_t>(i)].priceX1000 / 1000.0;
+        maxPrice = std::max(maxPrice, p);
+        if (p > 0.001) {
+          minPrice = std::min(minPrice, p);
+          if (first < 0) first = i;
+          last = i;
+        }
+      }
+      if (first >= 0) {
+        const double range = std::max(maxPrice - minPrice, 0.001);
+        const int hp = (ym - 5) - (yt + 5);
+        std::vector<POINT> line;
+        for (int i = first; i <= last; ++i) {
+          const double p = view_.quarters[static_cast<size_t>(i)].priceX1000 / 1000.0;
+          line.push_back(POINT{xOf(i), static_cast<LONG>(std::trunc((ym - 5) - (p - minPrice) * hp / range))});
+        }
+        CPen pen(PS_SOLID, 1, theme.clrRise);
+        gdi::ScopedSelect select(dc, &pen);
+        dc.Polyline(line.data(), static_cast<int>(line.size()));
+      }
+      // Score line, lower half.
+      const bool known = trendMetric_ >= 0 && trendMetric_ < kFinanceScoreCount;
+      const int hs = (yb - 5) - (ym + 5);
+      auto yOf = [&](int i) {
+        const double v = known ? view_.quarters[static_cast<size_t>(i)].scores[trendMetric_] / 10000.0 : 0.0;
+        return static_cast<LONG>(std::trunc((yb - 5) - v * hs / 100));
+      };
+      std::vector<POINT> line{POINT{5, yOf(0)}};
+      for (int i = 1; i < n; ++i) line.push_back(POINT{xOf(i), yOf(i)});
+      CPen pen(PS_SOLID, 1, known ? kFinanceScoreStyles[trendMetric_].colour : theme.clrGrid);
+      gdi::ScopedSelect select(dc, &pen);
+      dc.Polyline(line.data(), static_cast<int>(line.size()));
+    }
+  }
+  if (legend_[0].left == -1) {
+    const int hq = (yb - (T + H - 1)) / 5;
+    for (int j = 0; j < 5; ++j) {
+      const int bottom = yb - (4 - j) * hq;
+      legend_[j] = RECT{xr + tw / 2 - 2, bottom - th, R - tw / 2 + 2, bottom};
+    }
+  }
+  const int s = th;
+  const RECT& selected = legend_[std::clamp(trendMetric_ + 1, 1, 4)];
+  dc.FillSolidRect(selected.left, selected.top, s, s, theme.clrText);
+  dc.FillSolidRect(legend_[0].left + 1, legend_[0].top + 1, s - 2, s - 2, theme.clrRise);
+  dc.TextOut(legend_[0].right - tw, legend_[0].top, "股价");
+  for (int j = 1; j <= 4; ++j) {
+    const RECT& r = legend_[j];
+    const FinanceScoreStyle& style = kFinanceScoreStyles[j - 1];
+    if (j - 1 == trendMetric_) {
+      dc.FillSolidRect(r.left + 2, r.top + 2, s - 4, s - 4, style.colour);
+    } else {
+      dc.FillSolidRect(r.left + 1, r.top + 1, s - 2, s - 2, style.colour);
+    }
+    dc.TextOut(r.right - tw, r.top, style.trendCaption);
+  }
+}
+
+}  // namespace kiv

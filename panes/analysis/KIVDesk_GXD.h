@@ -1,0 +1,54 @@
+// CKIVDesk_GXD: the index contribution pane: the members that pushed an
+// index up ("上涨指数贡献度", left) and those that pulled it down
+// ("下跌指数贡献度", right), each a name and its points. The view makes it
+// as "BlockGXD" for the nine major indices, with its tab bitmap 1 as the
+// header band.
+//
+// Each refresh asks for both lists (20000041, selectors 0 and -1); it
+// refreshes at a stock change, whenever it is shown, and every six minutes
+// while shown. Each list is kept as its group and saved to <Data>/%06d.up
+// and .dwn (AnalysisCaches.h), so a stock change shows the last known lists
+// at once. The handler is bound with the index it asked for: a reply for an
+// index the pane has left changes neither the lists nor the files.
+// Threads: UI thread; OnPacket on the network I/O thread.
+#pragma once
+
+#include <vector>
+
+#include "panes/common/StockPane.h"
+#include "panes/decode/AnalysisDecoders.h"
+
+namespace kiv {
+
+class CKIVDesk_GXD : public StockPane {
+ public:
+  CKIVDesk_GXD(const QuotePaneServices& services, UINT headerBitmapId);
+  ~CKIVDesk_GXD() override;
+
+  void SetStock(StockId stock) override;
+  PacketHandler ReplyHandler() override;
+  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked);
+
+  // The kept lists in list order (for the owner's tests).
+  std::vector<ContributionRow> RisingList();
+  std::vector<ContributionRow> FallingList();
+
+ protected:
+  void Request() override;
+  void OnShowWindow(BOOL show, UINT status) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnPaint() override;
+
+ private:
+  void Draw(CDC& dc, const CRect& client);
+
+  const UINT headerBitmapId_;
+  CBitmap header_;
+  CFont font_;
+  StockId lockedStock_ KIV_GUARDED_BY(m_Lock) = 0;
+  std::vector<ContributionRow> rising_ KIV_GUARDED_BY(m_Lock);
+  std::vector<ContributionRow> falling_ KIV_GUARDED_BY(m_Lock);
+};
+
+}  // namespace kiv

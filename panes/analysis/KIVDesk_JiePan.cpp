@@ -1,0 +1,115 @@
+#include "panes/analysis/KIVDesk_JiePan.h"
+
+#include "net/BindAlive.h"
+#include "net/DataTypes.h"
+#include "panes/analysis/AnalysisIds.h"
+#include "panes/common/PaneDrawing.h"
+#include "panes/common/PaneIds.h"
+#include "panes/decode/AnalysisDecoders.h"
+#include "platform/core/PaintBuffered.h"
+#include "platform/gdi/BitmapBlit.h"
+#include "requests/RequestProcedures.h"
+#include "shell/look/KivUiTheme.h"
+
+namespace kiv {
+
+namespace {
+constexpr char kCommentaryTitle[] = "个股解盘";
+}  // namespace
+
+CKIVDesk_JiePan::CKIVDesk_JiePan(const QuotePaneServices& services, UINT titleBitmapId)
+    : StockPane(services, kCommentaryRequestTimer, FALSE, true), titleBitmapId_(titleBitmapId) {}
+
+CKIVDesk_JiePan::~CKIVDesk_JiePan() { DestroyWindow(); }
+
+int CKIVDesk_JiePan::OnCreate(LPCREATESTRUCT cs) {
+  if (StockPane::OnCreate(cs) == -1) return -1;
+  font_.CreateFontIndirect(&UiTheme().lfSmall);
+  return 0;
+}
+
+void CKIVDesk_JiePan::SetStock(StockId stock) {
+  if (!TakeStock(stock)) return;
+  {
+    ScopedWriteLock write(&m_Lock);
+    lockedStock_ = stock;
+  }
+  KillTimer(kCommentaryRequestTimer);
+  Request();
+  ArmRequestTimer(kPaneRequestMs);
+}
+
+PacketHandler CKIVDesk_JiePan::ReplyHandler() { return BindAlive(this, &CKIVDesk_JiePan::OnPacket, m_StockId); }
+
+void CKIVDesk_JiePan::Request() {
+  if (services_.net) RequestJiePanData(this, *services_.net);
+}
+
+bool CKIVDesk_JiePan::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
+  if (type != DT_JIEPAN) return true;
+  KivNetPack group;
+  if (!reply.GetPack(group, kGroupCommentary, 0)) return false;
+  std::string text;
+  const bool decoded = DecodeCommentaryText(group, text);
+  {
+    ScopedWriteLock write(&m_Lock);
+    if (asked != lockedStock_) return true;  // the pane has moved on
+    hasReply_ = decoded;
+    text_ = decoded ? std::move(text) : std::string();
+  }
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return true;
+}
+
+bool CKIVDesk_JiePan::HasCommentary() {
+  OldReadLock read(&m_Lock);
+  return hasReply_;
+}
+
+std::string CKIVDesk_JiePan::CommentaryText() {
+  OldReadLock read(&m_Lock);
+  return text_;
+}
+
+void CKIVDesk_JiePan::OnSize(UINT type, int cx, int cy) {
+  font_.DeleteObject();
+  font_.CreateFontIndirect(&UiTheme().lfSmall);
+  StockPane::OnSize(type, cx, cy);
+}
+
+void CKIVDesk_JiePan::OnTimer(UINT_PTR id) {
+  if (id == kCommentaryRequestTimer) {
+    RunRequestTimer(TimerForm::kPlain, kPaneRequestMs);
+    return;
+  }
+  StockPane::OnTimer(id);
+}
+
+void CKIVDesk_JiePan::OnPaint() {
+  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { Draw(dc, client); });
+}
+
+void CKIVDesk_JiePan::Draw(CDC& dc, const CRect& client) {
+  const KivUiTheme& theme = UiTheme();
+  dc.FillSolidRect(&client, theme.clrBack);
+  if (!title_.GetSafeHandle() && !title_.LoadBitmap(titleBitmapId_)) return;
+  const int H = DrawTitleBand(dc, title_, client);
+  gdi::ScopedSelect font(dc, &font_);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(theme.clrText);
+  const int L = client.left, T = client.top, R = client.right, B = client.bottom;
+  const int titleY = T + (H - dc.GetTextExtent(kCommentaryTitle).cy) / 2;
+  dc.TextOut(L + 9, titleY, kCommentaryTitle);
+  {
+    OldReadLock read(&m_Lock);
+    if (!hasReply_) {
+      dc.TextOut(L + 9, titleY + H, kNoDataText);
+    } else {
+      CRect text(L + 9, titleY + H, R - 9, B - 5);
+      dc.DrawText(text_, &text, DT_WORDBREAK);
+    }
+  }
+  DrawPaneFrame(dc, client, theme.clrGrid);
+}
+
+}  // namespace kiv

@@ -1,0 +1,49 @@
+// CKIVDesk_JiePan: the pane titled "个股解盘": the server's closing
+// commentary on one stock, word-wrapped under a title band. The view makes
+// it as "BlockJiePan" with its tab bitmap 1 as the band; it asks every five
+// seconds, shown or not.
+//
+// The reply (20000054) is converted from UTF-16 on the I/O thread and the
+// text kept under the pane's lock; the handler is bound with the stock it
+// asked for, and a reply for a stock the pane has left is dropped.
+// Threads: UI thread; OnPacket on the network I/O thread.
+#pragma once
+
+#include <string>
+
+#include "panes/common/StockPane.h"
+
+namespace kiv {
+
+class CKIVDesk_JiePan : public StockPane {
+ public:
+  CKIVDesk_JiePan(const QuotePaneServices& services, UINT titleBitmapId);
+  ~CKIVDesk_JiePan() override;
+
+  void SetStock(StockId stock) override;
+  PacketHandler ReplyHandler() override;
+  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked);
+
+  // What the pane shows (for its owner's tests): whether a reply came, and its text.
+  bool HasCommentary();
+  std::string CommentaryText();
+
+ protected:
+  void Request() override;
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnTimer(UINT_PTR id) override;
+  void OnPaint() override;
+
+ private:
+  void Draw(CDC& dc, const CRect& client);
+
+  const UINT titleBitmapId_;
+  CBitmap title_;
+  CFont font_;
+  StockId lockedStock_ KIV_GUARDED_BY(m_Lock) = 0;
+  bool hasReply_ KIV_GUARDED_BY(m_Lock) = false;
+  std::string text_ KIV_GUARDED_BY(m_Lock);  // GBK
+};
+
+}  // namespace kiv

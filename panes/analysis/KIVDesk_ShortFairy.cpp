@@ -1,0 +1,141 @@
+#include "panes/analysis/KIVDesk_ShortFairy.h"
+
+#include "net/BindAlive.h"
+#include "net/DataTypes.h"
+#include "net/KivMessages.h"
+#include "panes/analysis/AnalysisIds.h"
+#include "panes/common/PaneDrawing.h"
+#include "panes/common/PaneIds.h"
+#include "panes/decode/AnalysisRules.h"
+#include "platform/core/PaintBuffered.h"
+#include "requests/RequestProcedures.h"
+#include "shell/look/KivUiTheme.h"
+
+namespace kiv {
+
+namespace {
+constexpr char kShortAlertsTitle[] = "短线精灵";
+}  // namespace
+
+CKIVDesk_ShortFairy::CKIVDesk_ShortFairy(const QuotePaneServices& services, UINT titleBitmapId)
+    : StockPane(services, kShortAlertsRequestTimer, TRUE, true), titleBitmapId_(titleBitmapId) {}
+
+CKIVDesk_ShortFairy::~CKIVDesk_ShortFairy() { DestroyWindow(); }
+
+int CKIVDesk_ShortFairy::OnCreate(LPCREATESTRUCT cs) {
+  if (StockPane::OnCreate(cs) == -1) return -1;
+  font_.CreateFontIndirect(&UiTheme().lfSmall);
+  SetTimer(kShortAlertsRepaintTimer, kShortAlertsRepaintMs);
+  return 0;
+}
+
+void CKIVDesk_ShortFairy::SetStock(StockId stock) {
+  if (!TakeStock(stock)) return;
+  {
+    ScopedWriteLock write(&m_Lock);
+    lockedStock_ = stock;
+  }
+  requesting_ = FALSE;
+  Request();
+  ArmRequestTimer(kPaneRequestMs);
+}
+
+PacketHandler CKIVDesk_ShortFairy::ReplyHandler() {
+  return BindAlive(this, &CKIVDesk_ShortFairy::OnPacket, m_StockId);
+}
+
+void CKIVDesk_ShortFairy::Request() {
+  if (services_.net) RequestShortFairyData(this, *services_.net);
+}
+
+bool CKIVDesk_ShortFairy::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
+  if (type != DT_SHORT_FAIRY) return true;
+  KivNetPack group;
+  if (!reply.GetPack(group, kGroupShortAlerts, 0)) return false;
+  ShortAlerts alerts;
+  DecodeShortAlerts(group, alerts);
+  {
+    ScopedWriteLock write(&m_Lock);
+    if (asked != lockedStock_) return true;  // the pane has moved on
+    alerts_ = std::move(alerts);
+  }
+  // Posted, not set: the flag is the UI thread's.
+  ::PostMessage(m_hWnd, WM_KIV_REQUEST_ENDED, 0, 0);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  return true;
+}
+
+ShortAlerts CKIVDesk_ShortFairy::KeptAlerts() {
+  OldReadLock read(&m_Lock);
+  return alerts_;
+}
+
+void CKIVDesk_ShortFairy::OnSize(UINT type, int cx, int cy) {
+  font_.DeleteObject();
+  font_.CreateFontIndirect(&UiTheme().lfSmall);
+  StockPane::OnSize(type, cx, cy);
+}
+
+void CKIVDesk_ShortFairy::OnTimer(UINT_PTR id) {
+  if (id == kShortAlertsRequestTimer) {
+    // Hidden: the timer runs on at its period and asks nothing.
+    if (m_bShown) RunRequestTimer(TimerForm::kPendingGated, kPaneRequestMs);
+    return;
+  }
+  if (id == kShortAlertsRepaintTimer) {
+    Invalidate(TRUE);
+    return;
+  }
+  StockPane::OnTimer(id);
+}
+
+void CKIVDesk_ShortFairy::OnPaint() {
+  if (!m_bShown) {
+    CPaintDC validate(this);
+    return;
+  }
+  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { Draw(dc, client); });
+}
+
+void CKIVDesk_ShortFairy::Draw(CDC& dc, const CRect& client) {
+  const KivUiTheme& theme = UiTheme();
+  dc.FillSolidRect(&client, theme.clrBack);
+  if (!title_.GetSafeHandle() && !title_.LoadBitmap(titleBitmapId_)) return;
+  requesting_ = FALSE;
+  const int H = DrawTitleBand(dc, title_, client);
+  gdi::ScopedSelect font(dc, &font_);
+  dc.SetBkMode(TRANSPARENT);
+  const int L = client.left, T = client.top, R = client.right, B = client.bottom;
+  const int h = dc.GetTextExtent(kShortAlertsTitle).cy;
+  const int step = h + 5;
+  {
+    CPen frame(PS_SOLID, 1, theme.clrGrid);
+    gdi::ScopedSelect pen(dc, &frame);
+    DrawLine(dc, L, T + H - 1, R, T + H - 1);
+  }
+  dc.SetTextColor(theme.clrText);
+  const int titleY = T + 1 + (H - h) / 2;
+  dc.TextOut(L + 9, titleY, kShortAlertsTitle);
+  {
+    OldReadLock read(&m_Lock);
+    if (alerts_.count < 1) {
+      dc.TextOut(L + 9, titleY + H, kNoDataText);
+    } else {
+      int y = B - step - 1;
+      for (auto row = alerts_.rows.rbegin(); row != alerts_.rows.rend() && y >= titleY + H; ++row) {
+        if (row->text == "0") continue;
+        const ShortSignalKind kind = ShortSignalKindOf(row->kind);
+        dc.SetTextColor(theme.clrText);
+        dc.TextOut(L + 9, y, AlertTimeText(row->hhmm));
+        dc.SetTextColor(kind.colour);
+        TextCentredAt(dc, (L + R) / 2, y, kind.caption);
+        dc.SetTextColor(theme.clrText);
+        TextRightAt(dc, R - 10, y, row->text);
+        y -= step;
+      }
+    }
+  }
+  DrawPaneFrame(dc, client, theme.clrGrid);
+}
+
+}  // namespace kiv

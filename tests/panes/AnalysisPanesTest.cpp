@@ -1,0 +1,351 @@
+// The analysis panes headless against the stand-in: what each shows by
+// pixels and state, the replies it keeps or drops, its timers on the
+// virtual clock counted in the stand-in's log, and the crosshair record's
+// ownership.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "chart/engine/ChartIds.h"
+#include "chart/engine/CrosshairBarSummary.h"
+#include "net/FieldIds.h"
+#include "panes/analysis/AnalysisIds.h"
+#include "panes/analysis/KIVDesk_BigVolume.h"
+#include "panes/analysis/KIVDesk_FinaAnly.h"
+#include "panes/analysis/KIVDesk_GXD.h"
+#include "panes/analysis/KIVDesk_JiePan.h"
+#include "panes/analysis/KIVDesk_NetFlow.h"
+#include "panes/analysis/KIVDesk_ShortFairy.h"
+#include "panes/common/PaneIds.h"
+#include "panes/decode/AnalysisCaches.h"
+#include "panes/decode/AnalysisRules.h"
+#include "panes/quote/KivDesk_StockInfo_Market.h"
+#include "platform/sys/ByteOrder.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
+#include "tests/panes/QuotePanesTestSupport.h"
+#include "tools/standin/serve/MarketService.h"
+
+namespace kiv::test {
+namespace {
+
+constexpr UINT kTitleBitmap = 165;
+constexpr UINT kAnalysisBitmaps[3] = {229, 228, 230};
+const StockId kSzComponent = MakeStockId(399001, kMarketShenzhen);
+const StockId kIndustry = MakeStockId(880001, kMarketFourthBoard);
+
+// 15:00 Beijing of a day of March 2026, as the chart stamps its day bars.
+int64_t BarTimeOf(int day) { return standin::BeijingTime(2026, 3, day, 15, 0, 0); }
+
+class AnalysisPaneTest : public QuotePaneTest {
+ protected:
+  void SetUp() override {
+    QuotePaneTest::SetUp();
+    markets_.Load(MapTablePath(kMarketFile), kMarketMapping);
+    netFlows_.Load(MapTablePath(kNetFlowFile), kNetFlowMapping);
+    services_.markets = &markets_;
+    services_.netFlows = &netFlows_;
+  }
+  // The stand-in's reply as the terminal gets it, from a model of its own.
+  KivNetPack Expected(uint32_t type, StockId stock) {
+    KivNetPack request;
+    request.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
+    std::string bytes;
+    model_.Reply(type, request, kQuotePanesNow).GetAllPackData(bytes);
+    KivNetPack loaded;
+    loaded.LoadFromString(bytes);
+    return loaded;
+  }
+  // The pane's region below its title band or tab strip.
+  CRect Body(int width, int height) const { return CRect(1, 26, width - 1, height - 1); }
+
+  KivMapMarket markets_;
+  KivNefFlow netFlows_;
+  standin::MarketService model_{standin::kDefaultSeed};
+};
+
+TEST_F(AnalysisPaneTest, MarketBlockShowsAMajorIndexWithItsBreadthRows) {
+  CKivDesk_StockInfo_Market& block = OpenPane<CKivDesk_StockInfo_Market>("BlockMarketInfo", 300, 320);
+  block.ShowWindow(SW_SHOW);
+  Pump();
+  block.SetStock(kShanghaiIndex);
+  MarketRecord expected;
+  KivNetPack reply = Expected(DT_STOCK_MARKET_INFO, kShanghaiIndex);
+  ASSERT_TRUE(DecodeMarketInfoReply(reply, expected));
+  ASSERT_TRUE(PumpUntil([&] {
+    Advance(200);
+    return block.ShownRecord().stock == kShanghaiIndex;
+  }, 60000));
+  const MarketRecord shown = block.ShownRecord();
+  EXPECT_EQ(shown.rising, expected.rising);
+  EXPECT_EQ(shown.falling, expected.falling);
+  EXPECT_EQ(shown.last, expected.last);
+  // Eight rows: the breadth rows in the lower half show both colours.
+  const CRect lower(1, 200, 299, 319);
+  EXPECT_GT(CountColour(lower, kRise), 0);
+  EXPECT_GT(CountColour(lower, kFall), 0);
+  EXPECT_EQ(PanePixel(0, 100), kFrame);
+}
+
+TEST_F(AnalysisPaneTest, MarketBlockPollsEverySecondWhileShownFromAWorker) {
+  CKivDesk_StockInfo_Market& block = OpenPane<CKivDesk_StockInfo_Market>("BlockMarketInfo", 300, 320);
+  block.ShowWindow(SW_SHOW);
+  Pump();
+  block.SetStock(kShanghaiIndex);
+  Probe();
+  EXPECT_EQ(Logged(DT_STOCK_MARKET_INFO), 1u) << "SetStock asks at once";
+  // Each second's request once the one before is answered (an identical
+  // request still waiting is refused by the link).
+  for (size_t i = 2; i <= 4; ++i) {
+    ASSERT_TRUE(PumpUntil([&] { return service_.Manager().SentCount() == 0; }, 60000));
+    Advance(1000);
+    ASSERT_TRUE(PumpUntil([&] { return Logged(DT_STOCK_MARKET_INFO) >= i; }, 60000)) << i;
+  }
+  EXPECT_EQ(block.WorkersStarted(), 3);
+  // Hidden: SetStock stops asking and keeps the index.
+  block.ShowWindow(SW_HIDE);
+  Pump();
+  block.SetStock(kSzComponent);
+  const size_t before = Logged(DT_STOCK_MARKET_INFO);
+  for (int i = 0; i < 3; ++i) Advance(1000);
+  Probe();
+  EXPECT_EQ(Logged(DT_STOCK_MARKET_INFO), before);
+  EXPECT_EQ(block.CurrentStock(), kShanghaiIndex);
+}
+
+TEST_F(AnalysisPaneTest, MarketBlockOfABoardShowsFourRowsAndTheListCaption) {
+  CKivDesk_StockInfo_Market& block = OpenPane<CKivDesk_StockInfo_Market>("BlockMarketInfo", 300, 200);
+  block.ShowWindow(SW_SHOW);
+  Pump();
+  block.SetStock(kIndustry);
+  ASSERT_TRUE(PumpUntil([&] {
+    Advance(200);
+    return block.ShownRecord().stock == kIndustry;
+  }, 60000));
+  // The separator under row 4 runs across the whole pane in the frame colour.
+  int separators = 0;
+  for (int y = 60; y < 199; ++y) separators += CountColour(CRect(20, y, 280, y + 1), kFrame) == 260;
+  EXPECT_GE(separators, 1);
+  EXPECT_EQ(block.ShownRecord().rising, 0);
+}
+
+TEST_F(AnalysisPaneTest, ContributionListsShowBothSidesAndSaveTheirCaches) {
+  CKIVDesk_GXD& pane = OpenPane<CKIVDesk_GXD>("BlockGXD", 500, 300, kTitleBitmap);
+  pane.SetStock(kShanghaiIndex);
+  ASSERT_TRUE(PumpUntil([&] { return !pane.RisingList().empty() && !pane.FallingList().empty(); }, 60000));
+  Repaint();
+  for (const ContributionRow& row : RisingRows(pane.RisingList(), 100)) EXPECT_GT(row.thousandths, 0);
+  for (const ContributionRow& row : FallingRows(pane.FallingList(), 100)) EXPECT_LT(row.thousandths, 0);
+  EXPECT_GT(CountColour(CRect(1, 30, 249, 299), kRise), 0);
+  EXPECT_EQ(CountColour(CRect(1, 30, 249, 299), kFall), 0);
+  EXPECT_GT(CountColour(CRect(251, 30, 499, 299), kFall), 0);
+  EXPECT_TRUE(std::filesystem::exists(ContributionCachePath(1, true)));
+  EXPECT_TRUE(std::filesystem::exists(ContributionCachePath(1, false)));
+
+  // Another pane for the same index shows the saved lists before any reply.
+  server_.SetSilent(true);
+  pane_->DestroyWindow();
+  pane_.reset();
+  CKIVDesk_GXD& again = OpenPane<CKIVDesk_GXD>("BlockGXD", 500, 300, kTitleBitmap);
+  again.SetStock(kShanghaiIndex);
+  EXPECT_FALSE(again.RisingList().empty());
+  EXPECT_FALSE(again.FallingList().empty());
+}
+
+TEST_F(AnalysisPaneTest, LateContributionReplyForThePreviousIndexChangesNothing) {
+  CKIVDesk_GXD& pane = OpenPane<CKIVDesk_GXD>("BlockGXD", 500, 300, kTitleBitmap);
+  server_.SetSilent(true);
+  pane.SetStock(kSzComponent);
+  KivNetPack request;
+  request.SetInt32(static_cast<int32_t>(kShanghaiIndex), FIELD_STOCK_ID, 0);
+  std::string bytes;
+  model_.Reply(DT_GXD, request, kQuotePanesNow).GetAllPackData(bytes);
+  KivNetPack late;
+  ASSERT_TRUE(late.LoadFromString(bytes));
+  EXPECT_TRUE(pane.OnPacket(late, DT_GXD, 0, kShanghaiIndex));
+  EXPECT_TRUE(pane.RisingList().empty());
+  EXPECT_FALSE(std::filesystem::exists(ContributionCachePath(1, true)));
+  // The same reply for the shown index is taken.
+  EXPECT_TRUE(pane.OnPacket(late, DT_GXD, 0, kSzComponent));
+  EXPECT_FALSE(pane.RisingList().empty());
+}
+
+TEST_F(AnalysisPaneTest, MoneyFlowShowsTodaysFiguresWithTheGaugeAndTrendBars) {
+  CKIVDesk_NetFlow& pane =
+      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  ASSERT_NE(pane.TabStrip(), nullptr);
+  pane.SetStock(kPufa);
+  ASSERT_TRUE(PumpUntil([&] { return pane.HasReply(); }, 60000));
+  KivNetPack reply = Expected(DT_NET_FLOW, kPufa), group;
+  NetFlowRecord expected;
+  ASSERT_TRUE(DecodeNetFlowReply(reply, group, expected));
+  EXPECT_EQ(pane.ShownFigures().inflow[0], expected.inflow1);
+  EXPECT_EQ(pane.ShownFigures().outflow[3], expected.outflow20);
+  NetFlowRecord stored{};
+  stored.key = kPufa;
+  EXPECT_EQ(netFlows_.Get(stored), 1);
+  EXPECT_TRUE(std::filesystem::exists(NetFlowCachePath(kPufa)));
+  Repaint();
+  const CRect body = Body(400, 260);
+  EXPECT_GT(CountColour(body, 0x4447AA), 50) << "the inflow text and slice";
+  EXPECT_GT(CountColour(body, 0xA77346), 50) << "the gauge's rest";
+  pane.TabStrip()->SetCurSel(1);
+  Repaint();
+  EXPECT_GT(CountColour(body, TrendGradientColour(true, 100, 100)) + CountColour(body, TrendGradientColour(false, 100, 100)), 0);
+}
+
+TEST_F(AnalysisPaneTest, CrosshairRecordSwitchesTheFiguresAndStopsPolling) {
+  CKIVDesk_NetFlow& pane =
+      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  pane.SetStock(kPufa);
+  ASSERT_TRUE(PumpUntil([&] { return pane.HasReply(); }, 60000));
+  auto record = [](int64_t inflow) {
+    auto summary = std::make_unique<CrosshairBarSummary>();
+    StoreLe32(summary->bytes + CrosshairBarSummary::kStockOffset, kPufa);
+    StoreLe64(summary->bytes + CrosshairBarSummary::kBarOffset, static_cast<uint64_t>(inflow));
+    return summary;
+  };
+  struct Case {
+    const char* name;
+    int day;
+    int mode;
+  };
+  for (const Case& c : {Case{"an earlier bar shows its own figures", 16, 1}, Case{"today's bar shows today's", 19, 0}}) {
+    ASSERT_TRUE(PostOwned(pane.GetSafeHwnd(), WM_KIV_CROSSHAIR_INFO, record(777), BarTimeOf(c.day)));
+    Pump();
+    EXPECT_EQ(pane.DisplayMode(), c.mode) << c.name;
+    EXPECT_TRUE(pane.HasCrosshairRecord());
+    EXPECT_EQ(pane.ShownFigures().inflow[0] == 777, c.mode == 1) << c.name;
+  }
+  // Polling stopped with the first record, until the next SetStock.
+  Probe();
+  const size_t before = Logged(DT_NET_FLOW);
+  for (int i = 0; i < 3; ++i) Advance(kPaneRequestMs);
+  Probe();
+  EXPECT_EQ(Logged(DT_NET_FLOW), before);
+  pane.SetStock(kPufa);
+  EXPECT_FALSE(pane.HasCrosshairRecord());
+  Probe();  // answered, so the timer's identical request is not refused as a duplicate
+  Advance(kPaneRequestMs);
+  Probe();
+  EXPECT_EQ(Logged(DT_NET_FLOW), before + 2);
+}
+
+TEST_F(AnalysisPaneTest, CrosshairOnABoardAlwaysShowsTheBar) {
+  CKIVDesk_NetFlow& pane =
+      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  pane.SetStock(kIndustry);
+  ASSERT_TRUE(PostOwned(pane.GetSafeHwnd(), WM_KIV_CROSSHAIR_INFO, std::make_unique<CrosshairBarSummary>(),
+                        BarTimeOf(19)));
+  Pump();
+  EXPECT_EQ(pane.DisplayMode(), 1);
+}
+
+TEST_F(AnalysisPaneTest, FinanceBarsFollowTheCrosshairsQuarter) {
+  CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", 480, 280, kAnalysisBitmaps[0],
+                                                        kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  ASSERT_NE(pane.TabStrip(), nullptr);
+  pane.SetStock(kPufa);
+  ASSERT_TRUE(PumpUntil([&] { return pane.KeptView().quarters.size() > 4; }, 60000));
+  Repaint();
+  const FinanceView view = pane.KeptView();
+  const int n = static_cast<int>(view.quarters.size());
+  EXPECT_EQ(pane.SelectedQuarter(), n - 1);
+  const CRect body = Body(480, 280);
+  for (const FinanceScoreStyle& style : kFinanceScoreStyles) {
+    EXPECT_GT(CountColour(body, style.colour), 0) << style.caption;
+  }
+  EXPECT_GT(CountColour(body, kSectorBarBottom), 0);
+
+  // A bar a year back selects that year's quarter; a time before the first
+  // quarter selects row 0; another stock's crosshair is ignored.
+  const int32_t yearBack = view.quarters[static_cast<size_t>(n - 5)].date;
+  const int64_t yearBackTime = standin::BeijingTime(yearBack / 10000, yearBack / 100 % 100, yearBack % 100, 15, 0, 0);
+  pane.SendMessage(WM_KIV_CROSSHAIR_INFO, kPufa, static_cast<LPARAM>(yearBackTime));
+  Repaint();
+  EXPECT_EQ(pane.SelectedQuarter(), n - 5);
+  pane.SendMessage(WM_KIV_CROSSHAIR_INFO, kShanghaiIndex, static_cast<LPARAM>(BarTimeOf(19)));
+  Repaint();
+  EXPECT_EQ(pane.SelectedQuarter(), n - 5);
+  const int32_t first = view.quarters[0].date;
+  const int64_t yearBefore = standin::BeijingTime(first / 10000 - 1, first / 100 % 100, first % 100, 15, 0, 0);
+  pane.SendMessage(WM_KIV_CROSSHAIR_INFO, kPufa, static_cast<LPARAM>(yearBefore));
+  Repaint();
+  EXPECT_EQ(pane.SelectedQuarter(), 0);
+}
+
+TEST_F(AnalysisPaneTest, FinanceTrendLegendPicksTheScoreLine) {
+  CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", 480, 280, kAnalysisBitmaps[0],
+                                                        kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  pane.SetStock(kPufa);
+  ASSERT_TRUE(PumpUntil([&] { return pane.KeptView().quarters.size() > 4; }, 60000));
+  pane.TabStrip()->SetCurSel(1);
+  Repaint();
+  ASSERT_GE(pane.LegendRect(0).left, 1) << "the trend paint lays the legend out";
+  const CRect plot(6, 30, static_cast<int>(pane.LegendRect(0).left) - 10, 250);
+  EXPECT_GT(CountColour(plot, kFinanceScoreStyles[0].colour), 0);
+  EXPECT_EQ(CountColour(plot, kFinanceScoreStyles[3].colour), 0);
+  const RECT& value = pane.LegendRect(4);
+  pane.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM((value.left + value.right) / 2, (value.top + value.bottom) / 2));
+  Repaint();
+  EXPECT_EQ(pane.TrendMetric(), 3);
+  EXPECT_GT(CountColour(plot, kFinanceScoreStyles[3].colour), 0);
+  EXPECT_GT(CountColour(plot, kRise), 0) << "the price line";
+}
+
+TEST_F(AnalysisPaneTest, CommentaryShowsTheConvertedText) {
+  CKIVDesk_JiePan& pane = OpenPane<CKIVDesk_JiePan>("BlockJiePan", 300, 200, kTitleBitmap);
+  Repaint();
+  const int before = CountColour(Body(300, 200), kText);
+  pane.SetStock(kPufa);
+  ASSERT_TRUE(PumpUntil([&] { return pane.HasCommentary(); }, 60000));
+  Repaint();
+  const std::string text = pane.CommentaryText();
+  EXPECT_GT(text.size(), 20u);
+  EXPECT_EQ(text.find(' '), std::string::npos);
+  EXPECT_GT(CountColour(Body(300, 200), kText), before * 3) << "wrapped lines of text, not the one placeholder";
+}
+
+TEST_F(AnalysisPaneTest, ShortSignalsShowTodaysAlertsAndAskOnlyWhileShown) {
+  CKIVDesk_ShortFairy& pane = OpenPane<CKIVDesk_ShortFairy>("BlockShort", 300, 400, kTitleBitmap);
+  pane.SetStock(kPufa);
+  ASSERT_TRUE(PumpUntil([&] { return pane.KeptAlerts().count > 0; }, 60000));
+  Repaint();
+  int coloured = 0;
+  for (int kind = 0; kind < 18; ++kind) coloured += CountColour(Body(300, 400), ShortSignalKindOf(kind).colour);
+  EXPECT_GT(coloured, 0);
+  // Hidden: the timer asks nothing; shown again, the next expiry asks.
+  pane.ShowWindow(SW_HIDE);
+  Pump();
+  Probe();
+  const size_t before = Logged(DT_SHORT_FAIRY);
+  for (int i = 0; i < 3; ++i) Advance(kPaneRequestMs);
+  Probe();
+  EXPECT_EQ(Logged(DT_SHORT_FAIRY), before);
+  pane.ShowWindow(SW_SHOW);
+  Pump();
+  Advance(kPaneRequestMs);
+  ASSERT_TRUE(PumpUntil([&] { return Logged(DT_SHORT_FAIRY) > before; }, 60000));
+}
+
+TEST_F(AnalysisPaneTest, BigVolumeKeepsTheLatestReplyAndRunsOneWorkerAtATime) {
+  TestWnd* host = OpenHost(100, 100);
+  auto pane = std::make_unique<CKIVDesk_BigVolume>(&service_, host->GetSafeHwnd());
+  pane->SetStock(&kPufa);
+  EXPECT_EQ(pane->WorkersStarted(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !pane->KeptReply().empty(); }, 60000));
+  EXPECT_EQ(Logged(DT_BIG_VOLUME), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return !pane->WorkerRunning(); }, 60000));
+  const StockId none = 0;
+  pane->SetStock(&none);  // ignored
+  EXPECT_EQ(pane->WorkersStarted(), 1);
+  pane->SetStock(&kShanghaiIndex);
+  EXPECT_TRUE(pane->KeptReply().empty()) << "a stock change clears the kept reply";
+  ASSERT_TRUE(PumpUntil([&] { return !pane->KeptReply().empty(); }, 60000));
+  pane.reset();  // revokes its lifeline: a late reply runs nothing
+}
+
+}  // namespace
+}  // namespace kiv::test

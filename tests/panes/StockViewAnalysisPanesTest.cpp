@@ -1,0 +1,174 @@
+// The stock view with the analysis panes from the room's maker, against the
+// stand-in: each in its place under its name and id, an index showing its
+// quote block and contribution lists, and the chart's crosshair record
+// reaching the money-flow pane through the view (today's bar, an earlier
+// bar, a board), adopted once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/engine/ChartIds.h"
+#include "chart/engine/CrosshairBarSummary.h"
+#include "chart/engine/KLineViewState.h"
+#include "chart/view/KivDesk_Wnd_KLine.h"
+#include "chart/view/StockViewIds.h"
+#include "panes/analysis/KIVDesk_FinaAnly.h"
+#include "panes/analysis/KIVDesk_GXD.h"
+#include "panes/analysis/KIVDesk_NetFlow.h"
+#include "panes/maker/QuotePaneMaker.h"
+#include "panes/quote/KivDesk_StockInfo_Market.h"
+#include "platform/sys/ByteOrder.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/look/ShellIds.h"
+#include "tests/panes/QuotePanesTestSupport.h"
+
+namespace kiv::test {
+namespace {
+
+// The program's maker, with the view's bitmaps, as desk/program hands it on.
+class AnalysisPanes : public StockViewPaneMaker {
+ public:
+  explicit AnalysisPanes(const QuotePaneServices& services) : maker_(services) {}
+  std::unique_ptr<StockViewPane> MakePane(StockViewPaneKind kind,
+                                          const UINT (&bitmaps)[kStockViewBitmapCount]) override {
+    return maker_.MakePane(kind, bitmaps);
+  }
+  std::unique_ptr<StockViewIndustryList> MakeIndustryList() override { return nullptr; }
+
+ private:
+  QuotePaneMaker maker_;
+};
+
+const std::vector<UINT> kViewBitmaps = {165, 163, 164, 182, 181, 229, 228, 230, 215, 214};
+
+class StockViewAnalysisPanesTest : public QuotePaneTest {
+ protected:
+  void SetUp() override {
+    QuotePaneTest::SetUp();
+    g_data = KLineViewState();
+    g_bFirstKLineLoad = false;
+    ui::SetMessageBoxAnswererForTesting([](const ui::MessageBoxRequest&) { return IDOK; });
+    markets_.Load(MapTablePath(kMarketFile), kMarketMapping);
+    netFlows_.Load(MapTablePath(kNetFlowFile), kNetFlowMapping);
+    services_.markets = &markets_;
+    services_.netFlows = &netFlows_;
+    maker_ = std::make_unique<AnalysisPanes>(services_);
+  }
+  void TearDown() override {
+    service_.Shutdown();
+    if (view_) view_->DestroyWindow();
+    view_.reset();
+    ui::SetMessageBoxAnswererForTesting(nullptr);
+    QuotePaneTest::TearDown();
+  }
+  CKivDesk_Wnd_KLine& OpenView() {
+    TestWnd* desk = Top("desk", CRect(0, 0, 1200, 700));
+    StockViewServices services;
+    services.chart = ChartServices{&service_, nullptr, nullptr};
+    services.panes = maker_.get();
+    view_ = std::make_unique<CKivDesk_Wnd_KLine>(kViewBitmaps, services);
+    EXPECT_TRUE(view_->CreatePage("CKivDesk_Wnd_KLine", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), desk, 162));
+    view_->ShowWindow(SW_HIDE);
+    view_->ShowWindow(SW_SHOW);
+    Pump();
+    return *view_;
+  }
+  void Open(StockId stock) {
+    view_->SetStock(&stock);
+    Pump();
+  }
+  void SelectDay() {
+    view_->PeriodTab()->SetCurSel(kViewTabDay);
+    view_->PostMessage(WM_KIV_SELECT, kIdcViewPeriodTab, kViewTabDay);
+    Pump();
+  }
+
+  KivMapMarket markets_;
+  KivNefFlow netFlows_;
+  std::unique_ptr<AnalysisPanes> maker_;
+  std::unique_ptr<CKivDesk_Wnd_KLine> view_;
+};
+
+TEST_F(StockViewAnalysisPanesTest, EachAnalysisPaneIsInItsPlace) {
+  CKivDesk_Wnd_KLine& view = OpenView();
+  struct Place {
+    StockViewPaneKind kind;
+    const char* name;
+    UINT id;
+  };
+  const Place places[] = {{StockViewPaneKind::kIndexQuote, "BlockMarketInfo", 511},
+                          {StockViewPaneKind::kShortAlerts, "BlockShort", 507},
+                          {StockViewPaneKind::kCommentary, "BlockJiePan", 512},
+                          {StockViewPaneKind::kMoneyFlow, "BlockNetFlow", 513},
+                          {StockViewPaneKind::kFinance, "BlockFinaAnly", 514}};
+  for (const Place& place : places) {
+    StockViewPane* pane = view.Pane(place.kind);
+    ASSERT_NE(pane, nullptr) << place.name;
+    std::string name;
+    pane->Window().GetWindowText(name);
+    EXPECT_EQ(name, place.name);
+    EXPECT_EQ(static_cast<UINT>(pane->Window().GetDlgCtrlID()), place.id) << place.name;
+  }
+}
+
+TEST_F(StockViewAnalysisPanesTest, AnIndexShowsItsQuoteBlockAndContributionLists) {
+  CKivDesk_Wnd_KLine& view = OpenView();
+  Open(kShanghaiIndex);
+  auto* block = dynamic_cast<CKivDesk_StockInfo_Market*>(view.Pane(StockViewPaneKind::kIndexQuote));
+  auto* gxd = dynamic_cast<CKIVDesk_GXD*>(view.Pane(StockViewPaneKind::kIndexContribution));
+  ASSERT_NE(block, nullptr);
+  ASSERT_NE(gxd, nullptr) << "the index layout makes the contribution pane";
+  EXPECT_TRUE(block->IsShownFlag());
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        Advance(200);
+        return block->ShownRecord().stock == kShanghaiIndex && !gxd->RisingList().empty() &&
+               !gxd->FallingList().empty();
+      },
+      60000));
+  EXPECT_GT(block->ShownRecord().rising + block->ShownRecord().falling, 100);
+}
+
+struct RelayCase {
+  const char* name;
+  StockId stock;
+  int day;   // of March 2026; the clock is the 19th
+  int mode;  // the money-flow pane's: 0 today's figures, 1 the bar's
+};
+
+class StockViewCrosshairRelayTest : public StockViewAnalysisPanesTest,
+                                    public ::testing::WithParamInterface<RelayCase> {};
+
+TEST_P(StockViewCrosshairRelayTest, ReachesTheMoneyFlowPaneOnce) {
+  const RelayCase& c = GetParam();
+  CKivDesk_Wnd_KLine& view = OpenView();
+  SelectDay();
+  Open(c.stock);
+  auto* flow = dynamic_cast<CKIVDesk_NetFlow*>(view.Pane(StockViewPaneKind::kMoneyFlow));
+  auto* finance = dynamic_cast<CKIVDesk_FinaAnly*>(view.Pane(StockViewPaneKind::kFinance));
+  ASSERT_TRUE(flow && finance);
+  flow->ShowWindow(SW_SHOW);
+  finance->ShowWindow(SW_SHOW);
+  Pump();
+  // The finance pane follows a crosshair of the stock its figures are of.
+  ASSERT_TRUE(PumpUntil([&] { return finance->KeptView().stock == c.stock; }, 60000));
+  auto summary = std::make_unique<CrosshairBarSummary>();
+  StoreLe32(summary->bytes + CrosshairBarSummary::kStockOffset, c.stock);
+  const LPARAM time = static_cast<LPARAM>(standin::BeijingTime(2026, 3, c.day, 15, 0, 0));
+  ASSERT_TRUE(PostOwned(view.m_hWnd, WM_KIV_CHART_MOUSE, std::move(summary), time));
+  Pump();
+  EXPECT_TRUE(flow->HasCrosshairRecord());
+  EXPECT_EQ(flow->DisplayMode(), c.mode);
+  EXPECT_EQ(finance->CrosshairTime(), static_cast<int64_t>(time));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, StockViewCrosshairRelayTest,
+    ::testing::Values(RelayCase{"TodaysBarOfAShare", kPufa, 19, 0}, RelayCase{"EarlierBarOfAShare", kPufa, 16, 1},
+                      RelayCase{"TodaysBarOfABoard", MakeStockId(880001, kMarketFourthBoard), 19, 1}),
+    [](const ::testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kiv::test
