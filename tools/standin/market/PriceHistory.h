@@ -247,4 +247,9 @@ class PriceHistory {
 // 60-bar average crosses the 120-bar one upwards or downwards.
 void ComputeSignalWords(std::vector<MarketBar>& bars);
 
+// The band of the state machine above at a close (yuan): the short state
+// turns long above up x the 18-bar average, the long state short below
+// down x it (with the two bars' fall).
+void SignalBandOf(double close, double* up, double* down);
+
 }  // namespace kiv::standin

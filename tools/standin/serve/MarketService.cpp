@@ -4,6 +4,7 @@
 #include "tools/standin/serve/AdviceReplies.h"
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
+#include "tools/standin/serve/OwnStockReplies.h"
 #include "tools/standin/serve/QuoteReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
@@ -35,7 +36,7 @@ bool IsBarType(uint32_t type) {
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type);
+         type == DT_BS20 || type == DT_STOCK_ANALYSIS || type == DT_OWN_STOCKS || IsBarType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -93,6 +94,8 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildTradesReply(universe_, history_, indices_, request, nowUtc);
     case DT_STOCK_ANALYSIS:
       return BuildAdviceReply(universe_, advice_, request, nowUtc);
+    case DT_OWN_STOCKS:
+      return BuildOwnStockQuotesReply(universe_, history_, indices_, finance_, request, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       return KivNetPack();
