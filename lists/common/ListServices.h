@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CCongfig;
 class CKIVDesk_ZiXuan;
 class CKivStockTable;
 class CNetService;
@@ -20,6 +21,9 @@ struct ListServices {
   CNetService* net = nullptr;
   CKivStockTable* stocks = nullptr;
   CKIVDesk_ZiXuan* watchList = nullptr;
+  // The configuration store: the login's server time (the watch list uses
+  // its rows only once somebody is logged in).
+  CCongfig* config = nullptr;
   // <cwd>/Data, GBK.
   std::string dataFolder;
 };
