@@ -17,9 +17,9 @@ namespace {
 
 std::vector<WatchEntry> WatchedEntries() {
   std::vector<WatchEntry> entries(3);
-  entries[0].id = kiv::MakeStockId(600000, 1);
-  entries[1].id = kiv::MakeStockId(2, 2);
-  entries[2].id = kiv::MakeStockId(300750, 2);
+  entries[0].id = MakeStockId(600000, 1);
+  entries[1].id = MakeStockId(2, 2);
+  entries[2].id = MakeStockId(300750, 2);
   return entries;
 }
 
