@@ -58,6 +58,24 @@ class WatchListFixture : public GridTest {
   static constexpr int64_t NowUtc() { return kWatchNowUtc; }
   // Column 2's texts (the codes) from the top down.
   static std::vector<std::string> Codes(CKivListCtrl& list) { return Shown(list, 2); }
+  // A column's texts from the top down, each in its cell's own format.
+  static std::vector<std::string> Texts(CKivListCtrl& list, int col) {
+    std::vector<std::string> texts;
+    for (int p : DisplayPositions(list)) {
+      KivListCell cell;
+      if (!list.GetCellAt(p, col, &cell)) continue;
+      char text[300] = {};
+      if (cell.kind == KivListCell::kFloat) {
+        std::snprintf(text, sizeof text, cell.format, cell.Float());
+      } else if (cell.kind == KivListCell::kInteger) {
+        std::snprintf(text, sizeof text, cell.format, cell.Integer());
+      } else {
+        std::snprintf(text, sizeof text, "%s", cell.value);
+      }
+      texts.push_back(text);
+    }
+    return texts;
+  }
 
   void SetUp() override {
     GridTest::SetUp();
