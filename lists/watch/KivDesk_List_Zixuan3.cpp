@@ -13,6 +13,7 @@
 #include "lists/common/ListRowCells.h"
 #include "lists/watch/WatchListCells.h"
 #include "lists/watchdata/WatchQuotePack.h"
+#include "net/FieldIds.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
