@@ -22,7 +22,8 @@ class CompactWatchListTest : public WatchListFixture {
   // Opened and filled once: rows rebuilt from the web service, quotes in.
   CKivDesk_List_Zixuan4& OpenFilled(size_t rows = 5) {
     CKivDesk_List_Zixuan4& list = OpenCompact();
-    EXPECT_TRUE(PumpUntil([&] { return list.GetRowCount() == static_cast<int>(rows) && !forwarded_.empty(); }));
+    EXPECT_TRUE(WaitForForwards(list));
+    EXPECT_TRUE(PumpUntil([&] { return list.GetRowCount() == static_cast<int>(rows); }));
     return list;
   }
   // Lets the running synchronisation end and its result arrive.
@@ -78,6 +79,8 @@ TEST_F(CompactWatchListTest, AsksEveryFiveSecondsWhileItselfShownEvenWithItsPare
   parent_->ShowWindow(SW_HIDE);  // the monitor window hidden: the list hears nothing
   Pump();
   EXPECT_TRUE(list.IsShown());
+  // Counted from a rebuild: it asks at once, then after 10 s, then every 5 s.
+  list.RefreshRows();
   const size_t start = QuoteRequestsAnswered();
   Advance(kWatchQuoteAfterRebuildMs - 1);
   EXPECT_EQ(QuoteRequestsAnswered(), start);

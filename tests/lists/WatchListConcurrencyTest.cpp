@@ -29,7 +29,7 @@ TEST_F(WatchListConcurrencyTest, DestroyedWhileItsSynchronisationRuns) {
 
 TEST_F(WatchListConcurrencyTest, DestroyedWithAReplyOnTheWay) {
   CKivDesk_List_Zixuan4& list = OpenCompact();
-  ASSERT_TRUE(PumpUntil([&] { return !forwarded_.empty(); }));
+  ASSERT_TRUE(WaitForForwards(list));
   const size_t forwards = forwarded_.size();
   server_.SetReplyDelay(std::chrono::milliseconds(100));
   list.RefreshRows();
@@ -42,7 +42,7 @@ TEST_F(WatchListConcurrencyTest, DestroyedWithAReplyOnTheWay) {
 
 TEST_F(WatchListConcurrencyTest, QuoteCopiesToAWindowThatGoesAreFreed) {
   CKivDesk_List_Zixuan4& list = OpenCompact();
-  ASSERT_TRUE(PumpUntil([&] { return !forwarded_.empty(); }));
+  ASSERT_TRUE(WaitForForwards(list));
   list.RefreshRows();
   // The reply handled and its copy posted, not yet delivered.
   ASSERT_TRUE(WaitForEarlierReplies(service_));
@@ -71,7 +71,7 @@ TEST_F(WatchListConcurrencyTest, AlertRecordsToAWindowThatGoesAreFreed) {
 
 TEST_F(WatchListConcurrencyTest, RepliesFillTheListWhileTheRowsAreRebuiltAndPainted) {
   CKivDesk_List_Zixuan4& list = OpenCompact();
-  ASSERT_TRUE(PumpUntil([&] { return !forwarded_.empty(); }));
+  ASSERT_TRUE(WaitForForwards(list));
   for (int i = 0; i < 30; ++i) {
     list.RefreshRows();
     list.RefreshNames();

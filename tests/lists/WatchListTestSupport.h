@@ -8,6 +8,7 @@
 // from the stand-in's market at any instant.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,23 @@ class WatchListFixture : public GridTest {
   void Forward(CWnd& list, const KivNetPack& pack) {
     ASSERT_TRUE(PostOwned(list.m_hWnd, WM_KIV_WATCH_FORWARD, std::make_unique<KivNetPack>(pack), 0));
     Pump();
+  }
+
+  // Pumps until the compact list has handed on `count` quote packs. A
+  // synchronisation or a request that failed while the link or the web
+  // service was slow to come up is tried again by the list's own timers,
+  // which run on the virtual clock: when nothing came for a few seconds of
+  // real time the clock is moved on by the step that re-arms them.
+  bool WaitForForwards(CKivDesk_List_Zixuan4& list, size_t count = 1) {
+    auto quiet = std::chrono::steady_clock::now();
+    return PumpUntil([&] {
+      if (forwarded_.size() >= count) return true;
+      if (std::chrono::steady_clock::now() - quiet > std::chrono::seconds(5) && !list.Synchronising()) {
+        clock_.Advance(list.WatchedCount() > 0 ? kWatchQuoteAfterRebuildMs : kWatchSyncRetryMs);
+        quiet = std::chrono::steady_clock::now();
+      }
+      return false;
+    });
   }
 
   // Requests of the watch list's quotes the stand-in has answered, every
