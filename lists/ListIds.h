@@ -122,3 +122,29 @@ constexpr UINT kMarkRiskRefreshMs = 5000;
 // Its cache file (the bare pack) and the least size of one worth loading.
 constexpr const char* kMarkRiskFile = "markrise.data";
 constexpr size_t kMarkRiskFileMinimum = 104;
+
+// --- The watch lists (CKivDesk_List_Zixuan3, CKivDesk_List_Zixuan4) --------
+// The main window's list keeps its last rows here, in the data folder, so
+// that they show at the next start before the first quotes.
+constexpr const char* kWatchStoredRowsFile = "self.data";
+// Its busy bar, shown until the first fill when there are no stored rows.
+constexpr UINT kIdcWatchBusyBar = 607;
+constexpr int kWatchBusyBarWidth = 200;
+constexpr int kWatchBusyBarHeight = 16;
+constexpr short kWatchBusyBarMax = 1000;
+// Its right-click menu's one command, "删除自选股".
+constexpr UINT kWatchDeleteCommand = 60001;
+// The compact list's quote timer: every 5 s while the list is shown, 10 s
+// after its rows were rebuilt.
+constexpr UINT_PTR kWatchQuoteTimer = 10101;
+constexpr UINT kWatchQuoteMs = 5000;
+constexpr UINT kWatchQuoteAfterRebuildMs = 10000;
+// Its synchronisation with the web service: every 10 minutes, one second
+// after a failure.
+constexpr UINT_PTR kWatchSyncTimer = 10129;
+constexpr UINT kWatchSyncMs = 600000;
+constexpr UINT kWatchSyncRetryMs = 1000;
+// What its synchronisation worker posts to it: the watch list is current,
+// or the web service could not be reached.
+constexpr UINT WM_KIV_WATCH_SYNCED = 0x0BFF;
+constexpr UINT WM_KIV_WATCH_SYNC_FAILED = 0x0C00;

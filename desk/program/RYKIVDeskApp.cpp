@@ -10,6 +10,7 @@
 
 #include "data/Congfig.h"
 #include "data/GlobalObjects.h"
+#include "data/KIVDesk_ZiXuan.h"
 #include "data/ServerConfig.h"
 #include "desk/program/RoomMakers.h"
 #include "desk/program/TerminateSink.h"
@@ -32,6 +33,7 @@
 #include "shell/account/Kiv_Dlg_Login.h"
 #include "shell/desk/DeskEnvironment.h"
 #include "shell/desk/RYKIVDeskDlg.h"
+#include "shell/login/LoginGlobals.h"
 #include "shell/login/WebLogin.h"
 
 namespace {
@@ -161,6 +163,15 @@ void CRYKIVDeskApp::OpenUserSession(kiv::KivGlobalObjects& globals, const CKiv_D
                     [&net](const std::string& host, uint16_t port, const std::string& label) {
                       return net.AddServer(host, port, label);
                     });
+
+  // The watch list asks the web service as the user logged in, once the
+  // login's server time is known, and names its entries from the stock
+  // table.
+  WatchListEnv watch;
+  watch.serverTime = [&config] { return config.GetServerTime(); };
+  watch.userId = [] { return g_LoginUserId.load(); };
+  watch.stockTable = &globals.Stocks();
+  globals.WatchList().SetEnvironment(std::move(watch));
 
   // The theme: written once, before the main dialog, then only read.
   globals.Stocks().Clear();

@@ -11,6 +11,8 @@
 #include "lists/common/ListServices.h"
 #include "lists/market/KivDesk_Wnd_Market.h"
 #include "lists/monitor/KivDesk_Wnd_ShortEx.h"
+#include "lists/watch/KivDesk_List_Zixuan3.h"
+#include "lists/watch/KivDesk_List_Zixuan4.h"
 #include "desk/program/DeskPaneMaker.h"
 
 namespace kiv {
@@ -50,9 +52,9 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     services.net = &globals.Net();
     services.stocks = &globals.Stocks();
     services.watchList = &globals.WatchList();
+    services.config = &globals.Config();
     services.hosts = &globals.IpTable();
     services.dataFolder = GetDataFolder();
-    services.hosts = &globals.IpTable();
     return services;
   };
   plugins.stockTableWindow = [listServices]() -> std::unique_ptr<DeskPage> {
@@ -60,6 +62,13 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
   };
   plugins.page = [listServices](int page, const std::vector<UINT>& resources) {
     return MakeListPage(page, resources, listServices());
+  };
+  // The two watch lists: page 0 of the main window and the monitor window's.
+  plugins.watchList = [listServices]() -> std::unique_ptr<DeskWatchList> {
+    return std::make_unique<CKivDesk_List_Zixuan3>(listServices());
+  };
+  plugins.compactWatchList = [listServices]() -> std::unique_ptr<CompactWatchList> {
+    return std::make_unique<CKivDesk_List_Zixuan4>(listServices());
   };
   plugins.sectorPage = [listServices](const std::vector<UINT>& resources) {
     return MakeSectorPage(resources, listServices());

@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CCongfig;
 class CIpConfigTable;
 class CKIVDesk_ZiXuan;
 class CKivStockTable;
@@ -21,6 +22,9 @@ struct ListServices {
   CNetService* net = nullptr;
   CKivStockTable* stocks = nullptr;
   CKIVDesk_ZiXuan* watchList = nullptr;
+  // The configuration store: the login's server time (the watch list uses
+  // its rows only once somebody is logged in).
+  CCongfig* config = nullptr;
   // <cwd>/Data, GBK.
   std::string dataFolder;
   // The server table: the hourly pools' HourBSIp and the insider-change

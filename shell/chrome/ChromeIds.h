@@ -30,14 +30,18 @@ constexpr UINT WM_KIV_TITLE_RISK = 0x09F0;
 constexpr UINT WM_KIV_TITLE_MANUAL1 = 0x09F1;
 constexpr UINT WM_KIV_TITLE_MANUAL2 = 0x09F2;
 
-// The own-stock list's hand-over, passed on by the monitor window (wParam 0,
-// lParam what the list hands over; its meaning is the list's).
+// The compact watch list's quote rows, passed on by the monitor window and
+// the main dialog to the main watch list: wParam a heap KivNetPack
+// (PostOwned; each receiver adopts it), lParam 0.
 constexpr UINT WM_KIV_WATCH_FORWARD = 0x0BE2;
 // The monitor window's list to refresh (wParam 100: reload its names first).
 constexpr UINT WM_KIV_TIP_REFRESH = 0x0FF2;
 // A watch-list stock raised signals: wParam a heap WatchAlert (the receiver
 // frees it), lParam its AlertSignalFlags.
 constexpr UINT WM_KIV_SHOW_ALERT = 0x0FF8;
+// Sent by the main window's watch list: wParam the storage row of the stock
+// to remove from the watch list (-1: none selected).
+constexpr UINT WM_KIV_DELETE_OWN_STOCK = 0x0488;
 // An alert pop-up ended: wParam its slot, lParam 0. Posted once per pop-up.
 constexpr UINT WM_KIV_CLOSE_ALERT = 0x0FF7;
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "net/KivNetPack.h"
 #include "platform/post/Posting.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
@@ -69,10 +70,11 @@ LRESULT CKivDesk_Dlg_Tip::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (msg == WM_KIV_WATCH_FORWARD) {
+    // The list's own copy of its rows: passed on as it came, freed here
+    // when the owner cannot take it.
+    std::unique_ptr<KivNetPack> rows = kiv::AdoptPosted<KivNetPack>(wParam);
     HWND owner = m_pOwner != nullptr ? m_pOwner->GetSafeHwnd() : nullptr;
-    if (ListHasWindow() && owner != nullptr && ::IsWindow(owner)) {
-      ::PostMessage(owner, WM_KIV_WATCH_FORWARD, 0, m_pList->WatchForwardParam());
-    }
+    if (rows && owner != nullptr) kiv::PostOwned(owner, WM_KIV_WATCH_FORWARD, std::move(rows), 0);
     return 0;
   }
   return CKivDialogBase::OnMessage(msg, wParam, lParam);

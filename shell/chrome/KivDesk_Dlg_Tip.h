@@ -5,9 +5,9 @@
 // owner, the main dialog:
 //   - WM_KIV_OPEN_STOCK as received (the heap StockId goes with it; without
 //     an owner window, or when the post fails, it is freed here);
-//   - WM_KIV_WATCH_FORWARD with wParam 0 and what its list hands over
-//     (CompactWatchList::WatchForwardParam), when the list and the owner
-//     have windows;
+//   - WM_KIV_WATCH_FORWARD as received: the list's quote rows, a heap
+//     KivNetPack in wParam (freed here without an owner window, or when
+//     the post fails);
 // and turns a wheel turn over its list into WM_VSCROLL posted to the list,
 // as the main window does for its pages. m_bShown follows WM_SHOWWINDOW; the
 // main window's timer reads it.

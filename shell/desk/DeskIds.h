@@ -38,8 +38,6 @@ constexpr UINT WM_KIV_TRAY = 0x09EA;
 // (AdoptPosted<std::string>: the layer's owned posts carry their payload in
 // wParam), lParam 6.
 constexpr UINT WM_KIV_FORCED_LOGOUT = 0x0FFA;
-// wParam the watch list's storage row of the stock to remove.
-constexpr UINT WM_KIV_DELETE_OWN_STOCK = 0x0488;
 // A manual download ended (posted by its worker): wParam 0 failed, 1 the
 // file is in place; lParam which manual (0 the user manual, 1 the second).
 constexpr UINT WM_KIV_MANUAL_FETCHED = WM_USER + 0x0A10;

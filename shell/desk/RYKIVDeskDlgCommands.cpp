@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "data/GlobalObjects.h"
+#include "net/KivNetPack.h"
 #include "platform/core/WinUser.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/Clock.h"
@@ -108,9 +109,14 @@ LRESULT CRYKIVDeskDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KIV_TRAY:
       OnTrayNotify(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
       return 0;
-    case WM_KIV_WATCH_FORWARD:
-      if (watchList_ && watchList_->Window().m_hWnd) watchList_->Window().PostMessage(msg, wParam, lParam);
+    case WM_KIV_WATCH_FORWARD: {
+      // The compact list's rows, a heap copy: to page 0's list, or freed.
+      std::unique_ptr<KivNetPack> rows = kiv::AdoptPosted<KivNetPack>(wParam);
+      if (rows && watchList_ && watchList_->Window().m_hWnd) {
+        kiv::PostOwned(watchList_->Window().m_hWnd, WM_KIV_WATCH_FORWARD, std::move(rows), 0);
+      }
       return 0;
+    }
     case WM_KIV_TIP_REFRESH:
       RefreshMonitor(wParam);
       return 0;
@@ -420,8 +426,10 @@ void CRYKIVDeskDlg::RunShortcut(int code) {
           stockView_->Window().PostMessage(WM_KIV_KLINE_TYPE, 0, 0);
         }
       } else if (watchList_) {
+        // The selected row is a storage row: its own stock, however the list
+        // is sorted; without one, the top row's.
         const int selected = watchList_->GetSelectedRow();
-        const StockId stock = watchList_->StockAtPosition(selected < 0 ? 0 : selected);
+        const StockId stock = selected < 0 ? watchList_->StockAtPosition(0) : watchList_->StockAtRow(selected);
         if (stock != 0) PostOpenStock(stock, 0);
       }
       break;

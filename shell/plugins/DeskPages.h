@@ -54,9 +54,12 @@ class NavigationList {
 };
 
 // The watch list of the main dialog (page 0).
-class DeskWatchList : public virtual DeskPage, public NavigationList {
+class DeskWatchList : public virtual DeskPage, public virtual NavigationList {
  public:
   virtual void SetFontIndirect(const LOGFONT& font) = 0;
+  // The stock of a storage row (GetSelectedRow's numbering); 0 when out of
+  // range.
+  virtual StockId StockAtRow(int row) = 0;
 };
 
 // The single-stock view (page 9).

@@ -46,9 +46,9 @@ class CompactWatchList {
   virtual int RefreshNames() = 0;
   // Rebuilds the rows from the watch list.
   virtual void RefreshRows() = 0;
-  // What the monitor window passes on to its owner with
-  // WM_KIV_WATCH_FORWARD: the list's own data, opaque to the shell.
-  virtual LPARAM WatchForwardParam() = 0;
+  // After each reply the list posts its parent WM_KIV_WATCH_FORWARD with a
+  // heap KivNetPack of its quote rows in wParam, which the monitor window
+  // passes on to its owner as it came (PostOwned / AdoptPosted).
 };
 
 // An advice dialog run modally for one stock.

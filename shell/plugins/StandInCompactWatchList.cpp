@@ -19,11 +19,6 @@ int StandInCompactWatchList::RefreshNames() {
 
 void StandInCompactWatchList::RefreshRows() { StandInCallLog::Record("CompactWatchList::RefreshRows"); }
 
-LPARAM StandInCompactWatchList::WatchForwardParam() {
-  StandInCallLog::Record("CompactWatchList::WatchForwardParam");
-  return 0;
-}
-
 BOOL StandInCompactWatchList::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void StandInCompactWatchList::OnPaint() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "net/KivNetPack.h"
 #include "platform/post/Posting.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
@@ -104,6 +105,12 @@ LRESULT StandInDeskPage::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_OPEN_STOCK) {
     std::unique_ptr<StockId> stock = kiv::AdoptPosted<StockId>(wParam);
     Record("OpenStock", stock ? *stock : 0);
+    return 0;
+  }
+  if (msg == WM_KIV_WATCH_FORWARD) {
+    // The compact list's quote rows: a heap pack, freed here.
+    std::unique_ptr<KivNetPack> rows = kiv::AdoptPosted<KivNetPack>(wParam);
+    Record("WatchRows", rows ? static_cast<int64_t>(rows->GetRecordCount()) : -1);
     return 0;
   }
   if (msg >= WM_USER && msg < 0xC000) {

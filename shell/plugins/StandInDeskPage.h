@@ -8,7 +8,8 @@
 //   ZoomOut, SetNavigationList (1 with a list, 0 without), SelectTab (item),
 //   ClearActiveFlags, ShowSectorList, InitPanes, SetOverview, RefreshCurve,
 //   SetListFont (1 large, 0 small), SetFontIndirect (height), OpenStock (a
-//   WM_KIV_OPEN_STOCK's stock, which it frees), VScroll (the scroll code,
+//   WM_KIV_OPEN_STOCK's stock, which it frees), WatchRows (the row count of
+//   a WM_KIV_WATCH_FORWARD's quote pack, which it frees), VScroll (the scroll code,
 //   with the position in the high 16 bits) and Message(0x...) (any other
 //   message of WM_USER and above, value its wParam, followed by
 //   Message(0x...).lParam with its lParam).
@@ -57,6 +58,8 @@ class StandInDeskPage : public CWnd,
 
   // DeskWatchList
   void SetFontIndirect(const LOGFONT& font) override;
+  // Unsorted: a row is its position.
+  StockId StockAtRow(int row) override { return StockAtPosition(row); }
 
   // DeskStockView
   void SetStock(const StockId* stock) override;

@@ -45,13 +45,13 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
   EXPECT_EQ(shot.Pixel(kScreenWidth - 28, kScreenHeight - 16), kTrayIconFace);
   EXPECT_TRUE(standin_.WaitForConnections(1));
 
-  // Maximised: the title bar across the screen, the page buttons, and an
-  // empty dark page.
+  // Maximised: the title bar across the screen, the page buttons, and page
+  // 0, the watch list, dark below its rows.
   ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(55, 258)); },
       &shot, "desk-maximised"));
-  EXPECT_TRUE(Black(shot.Pixel(700, 400)));
+  EXPECT_EQ(shot.Pixel(700, 400), kWatchListBackground);
   EXPECT_GE(IndexFigurePixels(shot, CRect(110, kScreenHeight - 24, kScreenWidth, kScreenHeight)), 5);
 
   // To the tray: only the tray icon stays on the screen.

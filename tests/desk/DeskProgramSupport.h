@@ -19,6 +19,7 @@
 #include "tests/platform/ShortFolder.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/XvfbScreen.h"
+#include "platform/ui/UiTypes.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::test {
@@ -26,12 +27,24 @@ namespace kiv::test {
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 // A point of the stock search pop-up's first row, selected as it opens (the
-// pop-up stands at the bottom right of the screen, 150 x 200); black without
-// it, right of the stock view's chart.
+// pop-up stands at the bottom right of the screen, 150 x 200), right of the
+// stock view's chart.
 inline const CPoint kSearchFirstRow(kScreenWidth - 66, kScreenHeight - 171);
+// Whether the search pop-up is open: its first row's selection colour
+// around that point (page 0's list, beneath it, is dark but not black).
+inline bool SearchShown(const Screenshot& s) {
+  int selected = 0;
+  for (int y = kSearchFirstRow.y - 4; y <= kSearchFirstRow.y + 4; ++y) {
+    for (int x = kSearchFirstRow.x - 40; x <= kSearchFirstRow.x + 40; ++x) {
+      selected += s.Pixel(x, y) == kiv::ui::kSelectionBack ? 1 : 0;
+    }
+  }
+  return selected > 100;
+}
 constexpr COLORREF kRise = 0x0000E2;
 constexpr COLORREF kFall = 0x2BA631;
 constexpr COLORREF kTrayIconFace = 0x10308A;  // icon 179
+constexpr COLORREF kWatchListBackground = 0x0F0F0F;  // page 0 below its rows
 
 inline bool Black(COLORREF c) { return c == RGB(0, 0, 0); }
 

@@ -21,7 +21,6 @@ const CRect kChart(180, 60, 1090, 390);
 
 class DeskSearchKeysScreenTest : public DeskProgramTest {
  protected:
-  static bool SearchShown(const Screenshot& s) { return !Black(s.Pixel(kSearchFirstRow.x, kSearchFirstRow.y)); }
   // Candles in the chart: the stock view shows a chart.
   static bool ChartShown(const Screenshot& s) { return IndexFigurePixels(s, kChart) > 500; }
 

@@ -128,8 +128,7 @@ TEST_F(DeskSectorGridScreenTest, ListsSortsOpensAndStepsThroughASectorsMembers) 
   // 880001 through the search: the sector's chart and its member grid.
   ASSERT_TRUE(Xdo("type --delay 60 880001"));
   Screenshot shot;
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kSearchFirstRow.x, kSearchFirstRow.y)); },
-                                 &shot, "sector-search"))
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return SearchShown(s); }, &shot, "sector-search"))
       << Output("desk.out");
   ASSERT_TRUE(Xdo("key Return"));
   const CRect rows(grid_.left + 2, grid_.top + headerHeight_, grid_.right - kGridScrollBar - 2, grid_.bottom - 2);

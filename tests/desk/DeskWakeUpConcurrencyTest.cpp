@@ -24,7 +24,6 @@ class DeskWakeUpConcurrencyTest : public DeskProgramTest {
  protected:
   static bool Maximised(const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }
   static bool Compact(const Screenshot& s) { return Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(150, 14)); }
-  static bool SearchShown(const Screenshot& s) { return !Black(s.Pixel(kSearchFirstRow.x, kSearchFirstRow.y)); }
 };
 
 TEST_F(DeskWakeUpConcurrencyTest, OutlivesWindowsComingAndGoingWhileCopyDataRequestsWakeIt) {

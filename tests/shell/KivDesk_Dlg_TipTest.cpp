@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "net/KivNetPack.h"
 #include "platform/post/Posting.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/chrome/KivDesk_Dlg_Tip.h"
@@ -31,7 +32,6 @@ class TestWatchList : public CWnd, public CompactWatchList {
   void SetListFont(const LOGFONT& font) override { fontHeight = font.lfHeight; }
   int RefreshNames() override { return ++names; }
   void RefreshRows() override { ++rows; }
-  LPARAM WatchForwardParam() override { return 0x5A5A; }
 
   struct Scroll {
     UINT code;
@@ -58,6 +58,10 @@ class MonitorWindowTest : public ChromeWindowTest {
       if (msg == WM_KIV_OPEN_STOCK) {
         std::unique_ptr<StockId> stock = AdoptPosted<StockId>(wParam);
         opened_.push_back({stock ? *stock : 0, lParam});
+      }
+      if (msg == WM_KIV_WATCH_FORWARD) {
+        std::unique_ptr<KivNetPack> rows = AdoptPosted<KivNetPack>(wParam);
+        forwardedRows_.push_back(rows ? static_cast<int>(rows->GetRecordCount()) : -1);
       }
       return false;
     };
@@ -87,7 +91,16 @@ class MonitorWindowTest : public ChromeWindowTest {
   TestWnd* owner_ = nullptr;
   std::unique_ptr<CKivDesk_Dlg_Tip> tip_;
   std::vector<Opened> opened_;
+  // The row counts of the quote packs the owner received.
+  std::vector<int> forwardedRows_;
 };
+
+// A quote pack of `rows` rows, as the list posts it.
+std::unique_ptr<KivNetPack> QuoteRows(int rows) {
+  auto pack = std::make_unique<KivNetPack>();
+  for (int r = 0; r < rows; ++r) pack->SetInt32(600000 + r, 300000001, r);
+  return pack;
+}
 
 TEST_F(MonitorWindowTest, HoldsItsListOnePixelInsideAndRefreshesItOnlyWhileItHasAWindow) {
   CKivDesk_Dlg_Tip& tip = Open(owner_);
@@ -128,14 +141,15 @@ TEST_F(MonitorWindowTest, PassesAStockToOpenAndTheListsHandOverToItsOwner) {
   const LPARAM origin = reinterpret_cast<LPARAM>(list->m_hWnd);
   ASSERT_TRUE(PostOwned(tip.m_hWnd, WM_KIV_OPEN_STOCK, std::make_unique<StockId>(MakeStockId(600519, kMarketShanghai)),
                         origin));
-  tip.PostMessage(WM_KIV_WATCH_FORWARD, 7, 9);
+  ASSERT_TRUE(PostOwned(tip.m_hWnd, WM_KIV_WATCH_FORWARD, QuoteRows(3), 0));
   Pump();
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].stock, MakeStockId(600519, kMarketShanghai));
   EXPECT_EQ(opened_[0].origin, origin);
+  // The list's own copy goes on as it came.
+  EXPECT_EQ(forwardedRows_, std::vector<int>({3}));
   ASSERT_EQ(Of("owner", WM_KIV_WATCH_FORWARD).size(), 1u);
-  EXPECT_EQ(Of("owner", WM_KIV_WATCH_FORWARD)[0].wParam, 0u);
-  EXPECT_EQ(Of("owner", WM_KIV_WATCH_FORWARD)[0].lParam, 0x5A5A);
+  EXPECT_EQ(Of("owner", WM_KIV_WATCH_FORWARD)[0].lParam, 0);
 }
 
 TEST_F(MonitorWindowTest, WithoutAnOwnerWindowTheStockIsFreedAndNothingIsPassedOn) {
@@ -145,7 +159,8 @@ TEST_F(MonitorWindowTest, WithoutAnOwnerWindowTheStockIsFreedAndNothingIsPassedO
   // LeakSanitizer names the StockId if it is not freed.
   ASSERT_TRUE(PostOwned(tip.m_hWnd, WM_KIV_OPEN_STOCK, std::make_unique<StockId>(MakeStockId(1, kMarketShanghai)),
                         KIV_ORIGIN_NONE));
-  tip.PostMessage(WM_KIV_WATCH_FORWARD, 0, 0);
+  // And the quote pack: LeakSanitizer names it if it is not freed.
+  ASSERT_TRUE(PostOwned(tip.m_hWnd, WM_KIV_WATCH_FORWARD, QuoteRows(2), 0));
   Pump();
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(Of("gone", WM_KIV_WATCH_FORWARD).empty());

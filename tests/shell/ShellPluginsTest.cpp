@@ -50,7 +50,6 @@ TEST_F(ShellPluginsTest, WithoutARegisteredMakerTheShellGetsDarkStandInsThatReco
   EXPECT_EQ(list->RefreshNames(), 0);
   list->RefreshRows();
   list->RefreshRows();
-  EXPECT_EQ(list->WatchForwardParam(), 0);
   Pump();
   EXPECT_EQ(ClientPixel(list->Window(), 50, 50), UiTheme().clrBack);
   EXPECT_EQ(StandInCallLog::Count("CompactWatchList::CreateList"), 1u);

@@ -281,6 +281,43 @@ TEST_F(DeskKeysTest, Typing60AndEnterOpensTheRankingWithItsSixthTab) {
   EXPECT_FALSE(dlg.SearchOpen());
 }
 
+// A watch list sorted against its rows: the last row shows on top.
+class ReversedWatchList final : public StandInDeskPage {
+ public:
+  ReversedWatchList() : StandInDeskPage("watchlist") {}
+  StockId StockAtPosition(int position) override { return StandInDeskPage::StockAtPosition(GetRowCount() - 1 - position); }
+  StockId StockAtRow(int row) override { return StandInDeskPage::StockAtPosition(row); }
+};
+
+TEST_F(DeskKeysTest, TypeSwitchWithoutAStockOpensTheSelectedRowOfASortedWatchList) {
+  GetShellPlugins().watchList = [] { return std::make_unique<ReversedWatchList>(); };
+  CRYKIVDeskDlg& dlg = Open();
+  Maximise();
+  const StockId selected = MakeStockId(600036, kMarketShanghai);
+  StandIn(kPageWatchList)->SetRows({selected, MakeStockId(2, kMarketShenzhen), kViewed});
+  StandIn(kPageWatchList)->SetSelectedRow(0);  // shown at the bottom
+  dlg.SetFocus();
+  Pump();
+  StandInCallLog::Clear();
+  ModalDriver driver;
+  driver.Run(
+      [&] {
+        Screen().PressKey('0');
+        for (int i = 0; i < 4; ++i) Pump();
+        return INT_PTR(0);
+      },
+      [&](ModalDriver& d) {
+        ASSERT_TRUE(d.WaitOnUi([] { return Search() != nullptr; }));
+        d.OnUi([&] { Screen().TypeText("5"); });
+        ASSERT_TRUE(d.WaitOnUi([] { return Search() && Search()->GetText() == "05"; }));
+        d.OnUi([&] { Screen().PressKey(VK_RETURN); });
+      },
+      [] { return HWND(nullptr); });
+  Pump();
+  Pump();
+  EXPECT_EQ(Calls("stockview", "SetStock"), std::vector<int64_t>({selected}));
+}
+
 TEST_F(DeskKeysTest, InsertAndDeleteChangeTheServedWatchList) {
   CRYKIVDeskDlg& dlg = OpenWithStock();
   const std::vector<StockId> before = ServedWatchList();

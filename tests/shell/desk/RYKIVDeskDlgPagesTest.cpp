@@ -177,10 +177,12 @@ TEST_F(DeskPagesTest, StockViewHiddenWhenTheCompactPanelComesBack) {
 
 TEST_F(DeskPagesTest, MessagesOfTheListsReachTheirWindows) {
   CRYKIVDeskDlg& dlg = Open();
-  // The own-stock list's hand-over goes back to the watch list unchanged.
-  Post(WM_KIV_WATCH_FORWARD, 7, 0x5A5A);
-  EXPECT_EQ(Calls("watchlist", "Message(0xBE2)"), std::vector<int64_t>({7}));
-  EXPECT_EQ(Calls("watchlist", "Message(0xBE2).lParam"), std::vector<int64_t>({0x5A5A}));
+  // The compact list's quote rows go on to the watch list as they came.
+  auto rows = std::make_unique<KivNetPack>();
+  for (int r = 0; r < 3; ++r) rows->SetInt32(600000 + r, 300000001, r);
+  ASSERT_TRUE(PostOwned(dlg.m_hWnd, WM_KIV_WATCH_FORWARD, std::move(rows), 0));
+  Pump();
+  EXPECT_EQ(Calls("watchlist", "WatchRows"), std::vector<int64_t>({3}));
   // The monitor window's list: names and rows with 100, rows otherwise.
   StandInCallLog::Clear();
   Post(WM_KIV_TIP_REFRESH, 100);

@@ -40,6 +40,7 @@ enum class HashKind : uint64_t {
   kAdvice = 17,      // shareholder counts of the advice reply
   kAlerts = 18,      // large trades and book orders behind intraday alerts
   kCommentary = 19,  // how a day's commentary ends
+  kInsider = 20,     // insider trades behind the watch list's signal bits
   kAttention = 24,   // institution reports behind the attention lists
 };
 

@@ -943,6 +943,15 @@ std::vector<MarketBar> PriceHistory::OptionSeries(uint32_t code, int64_t nowUtc,
   return all;
 }
 
+void SignalBandOf(double c, double* up, double* down) {
+  if (c > 10) *up = 1.004, *down = 0.996;
+  else if (c > 8) *up = 1.006, *down = 0.994;
+  else if (c > 6) *up = 1.008, *down = 0.993;
+  else if (c > 4) *up = 1.001, *down = 0.990;
+  else if (c > 2) *up = 1.012, *down = 0.998;
+  else *up = 1.015, *down = 0.985;
+}
+
 void ComputeSignalWords(std::vector<MarketBar>& bars) { ContinueSignalWords(bars, 0, 0); }
 
 void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset) {
@@ -968,12 +977,7 @@ void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offse
     } else if (number >= 90) {
       const double c = bars[i].close / 10000.0;
       double up, down;
-      if (c > 10) up = 1.004, down = 0.996;
-      else if (c > 8) up = 1.006, down = 0.994;
-      else if (c > 6) up = 1.008, down = 0.993;
-      else if (c > 4) up = 1.001, down = 0.990;
-      else if (c > 2) up = 1.012, down = 0.998;
-      else up = 1.015, down = 0.985;
+      SignalBandOf(c, &up, &down);
       switch (state) {
         case 2: {
           const double distance = m90[i] == 0 ? 0 : (c - m90[i]) / m90[i];

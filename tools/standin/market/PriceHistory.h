@@ -282,4 +282,9 @@ void ComputeSignalWords(std::vector<MarketBar>& bars);
 // bars before each new one, so `from` must be at least 122 (or offset 0).
 void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset);
 
+// The band of the state machine above at a close (yuan): the short state
+// turns long above up x the 18-bar average, the long state short below
+// down x it (with the two bars' fall).
+void SignalBandOf(double close, double* up, double* down);
+
 }  // namespace kiv::standin

@@ -121,6 +121,17 @@ MinutePathShaper IndexPathsOf(IndexLevels* indices, StockId stock, int64_t nowUt
 
 }  // namespace
 
+std::vector<MarketBar> ServedBars(PriceHistory& history, IndexLevels* indices, StockId stock, BarPeriod period,
+                                  int64_t nowUtc, int count) {
+  PriceHistory::DayBarShaper shaper;
+  if (indices && indices->Computes(stock)) {
+    shaper = [indices, stock](int64_t day, int minutes, MarketBar& bar) {
+      indices->ShapeDayBar(stock, day, minutes, bar);
+    };
+  }
+  return history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock, nowUtc));
+}
+
 namespace {
 
 KivNetPack BarReplyOf(PriceHistory& history, IndexLevels* indices, uint32_t type, const KivNetPack& request,
@@ -131,13 +142,7 @@ KivNetPack BarReplyOf(PriceHistory& history, IndexLevels* indices, uint32_t type
   const int count = ClampCount(query.GetInt32(FIELD_ROW_COUNT, 0));
   BarPeriod period;
   std::vector<MarketBar> bars;
-  PriceHistory::DayBarShaper shaper;
-  if (indices && indices->Computes(stock)) {
-    shaper = [indices, stock](int64_t day, int minutes, MarketBar& bar) {
-      indices->ShapeDayBar(stock, day, minutes, bar);
-    };
-  }
-  if (BarPeriodOf(type, period)) bars = history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock, nowUtc));
+  if (BarPeriodOf(type, period)) bars = ServedBars(history, indices, stock, period, nowUtc, count);
   if (fault == BarFault::kZeroCloseRow && !bars.empty()) {
     MarketBar zero = bars.back();
     zero.time += 60;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "net/KivNetPack.h"
 #include "tools/standin/market/IndexLevels.h"
@@ -45,6 +46,10 @@ KivNetPack BuildBarReply(PriceHistory& history, uint32_t type, const KivNetPack&
 // quote.
 KivNetPack BuildBarReply(PriceHistory& history, IndexLevels& indices, uint32_t type, const KivNetPack& request,
                          int64_t nowUtc, BarFault fault = BarFault::kNone);
+// The bars a bar reply of the period serves for the stock (indices from
+// their levels when `indices` is given), newest `count`, oldest first.
+std::vector<MarketBar> ServedBars(PriceHistory& history, IndexLevels* indices, StockId stock, BarPeriod period,
+                                  int64_t nowUtc, int count);
 // Payload of the ex-rights reply: 100010057 with the stock and, when it has
 // events, 100010032 with one row per event in ascending date.
 KivNetPack BuildExRightsReply(PriceHistory& history, const KivNetPack& request, int64_t nowUtc);

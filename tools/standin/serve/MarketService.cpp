@@ -8,6 +8,7 @@
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/FlowReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
+#include "tools/standin/serve/OwnStockReplies.h"
 #include "tools/standin/serve/QuoteReplies.h"
 #include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
@@ -45,7 +46,7 @@ bool MarketService::Serves(uint32_t type) {
          type == DT_SHORT_EX || type == DT_SHORT_EX_LIST || type == DT_VALUE || type == DT_VALUE_GOOD ||
          type == DT_VALUE_RISK || type == DT_MARKET_RISK || type == DT_ZHULI || type == DT_ZHULI_POOL_IN ||
          type == DT_ZHULI_POOL_OUT || type == DT_STOCK_MARKET_INFO || type == DT_GXD || type == DT_NET_FLOW ||
-         type == DT_JIEPAN || type == DT_SHORT_FAIRY || type == DT_BIG_VOLUME;
+         type == DT_JIEPAN || type == DT_SHORT_FAIRY || type == DT_BIG_VOLUME || type == DT_OWN_STOCKS;
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -130,6 +131,8 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
       return BuildShortAlertsReply(universe_, history_, indices_, request, nowUtc);
     case DT_BIG_VOLUME:
       return BuildBigVolumeReply(universe_, history_, indices_, request, nowUtc);
+    case DT_OWN_STOCKS:
+      return BuildOwnStockQuotesReply(universe_, history_, indices_, finance_, request, nowUtc);
     default:
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       if (IsRankingType(type)) return BuildRankingReply(universe_, history_, shares_, type, request, nowUtc);

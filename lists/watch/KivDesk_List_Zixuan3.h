@@ -1,0 +1,96 @@
+// CKivDesk_List_Zixuan3: the user's watch list in the main window (page 0),
+// eleven columns of quotes for every watched stock, with the signal column
+// that turns new buy and sell signals into alert pop-ups. It asks for
+// nothing itself: its rows are the quote packs the monitor window's compact
+// list receives, handed on by the monitor window and the main dialog as
+// WM_KIV_WATCH_FORWARD (wParam a heap KivNetPack, which it adopts).
+//
+//   WM_CREATE      columns; with Data/self.data the stored rows are shown
+//                  at once (a fill that reads the file), else the busy bar
+//                  runs until the first fill;
+//   a fill         while the login's server time is known, the posted
+//                  rows, each with the signal bits its row had in the fill
+//                  before; otherwise the stored rows again. New signal
+//                  bits of a row post a heap WatchAlert to the parent as
+//                  WM_KIV_SHOW_ALERT (lParam the new bits), except in the
+//                  first fill that finds any: that one only arms the
+//                  alerts. The rows are then stored in self.data (through
+//                  a temporary file and a rename);
+//   right click    "删除自选股" sends WM_KIV_DELETE_OWN_STOCK to the parent
+//                  with the selected storage row (-1 for none);
+//   double click   opens the row's stock, the list as origin.
+// The signal text "预多"/"预空" depends on the layer's clock (local time).
+// The shown flag follows the list's own WM_SHOWWINDOW and PlacePane.
+//
+// Ownership: the main dialog makes it through the ShellPlugins table
+// (watchList) as the child "Kiv_List_ZiXuan" (id 152) and destroys its
+// window before deleting it; the services outlive it. Threads: the UI
+// thread only (its rows change only in its own handlers).
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "lists/cache/ListCacheFile.h"
+#include "lists/common/ListServices.h"
+#include "lists/grid/KivListCtrl.h"
+#include "net/KivNetPack.h"
+#include "net/KivRWLock.h"
+#include "shell/controls/NDProgressCtrl.h"
+#include "shell/plugins/DeskPages.h"
+
+class CKivDesk_List_Zixuan3 final : public CKivListCtrl, public DeskWatchList {
+ public:
+  explicit CKivDesk_List_Zixuan3(const kiv::ListServices& services);
+  ~CKivDesk_List_Zixuan3() override;
+
+  // DeskPage
+  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
+  CWnd& Window() override { return *this; }
+  // 0 hides; 1 and 2 move the list to rect with the small or the large list
+  // font and show it.
+  void PlacePane(int mode, const RECT& rect) override;
+  // DeskWatchList
+  using CKivListCtrl::SetFontIndirect;
+  void SetFontIndirect(const LOGFONT& font) override { CKivListCtrl::SetFontIndirect(&font); }
+  StockId StockAtRow(int row) override;
+
+  bool IsShown() const { return shown_.load(); }
+  const std::string& StoredRowsPath() const { return stored_.Path(); }
+  // The busy bar (null until WM_CREATE).
+  CNDProgressCtrl* BusyBar() const { return busyBar_.get(); }
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnShowWindow(BOOL show, UINT status) override;
+  void OnRButtonDown(UINT flags, CPoint point) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  // WM_KIV_WATCH_FORWARD.
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // The grid's fit, then the signal and code columns as wide as "利好[0]"
+  // and only the columns from the name on widened to fill the width.
+  void AutoFitColumns(CDC* dc) override;
+
+ private:
+  void OnFill(std::unique_ptr<KivNetPack> posted);
+  // Replaces the rows from the posted pack (or the stored file); true when
+  // they came from the post.
+  bool UpdateRows(std::unique_ptr<KivNetPack> posted) KIV_REQUIRES(lock_);
+  void ShowRowsAndAlerts();
+  void DeleteSelected();
+  void PlaceBusyBar();
+
+  const kiv::ListServices services_;
+  const kiv::ListCacheFile stored_;
+  CKivRWLock lock_;
+  KivNetPack rows_ KIV_GUARDED_BY(lock_);
+  int rowCount_ KIV_GUARDED_BY(lock_) = 0;
+  std::atomic<bool> shown_{false};
+  bool loadStored_ = false;
+  // Until a fill finds new signals, none is shown: the first such fill
+  // after the start only arms the alerts.
+  bool alertsHeldBack_ = true;
+  std::unique_ptr<CNDProgressCtrl> busyBar_;
+};
