@@ -16,12 +16,20 @@ class CNetService;
 
 namespace kiv {
 
+class DataServerLabel;
+class DataServerSource;
+
 struct ListServices {
   CNetService* net = nullptr;
   CKivStockTable* stocks = nullptr;
   CKIVDesk_ZiXuan* watchList = nullptr;
   // <cwd>/Data, GBK.
   std::string dataFolder;
+  // The block data servers (the configuration store's, on kivdesk.ini's
+  // block port) and the server label the server strip shows; null: formula
+  // picking asks nothing.
+  DataServerSource* dataServers = nullptr;
+  DataServerLabel* serverLabel = nullptr;
 };
 
 }  // namespace kiv

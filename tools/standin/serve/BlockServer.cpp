@@ -211,18 +211,27 @@ void BlockServer::Serve(int fd, uint64_t connection) {
   finished_.push_back(connection);
 }
 
-std::string BlockServer::ServedReply(const BlockRequestEntry& request) const {
+std::vector<uint32_t> BlockServer::PickedKeys(const BlockRequestEntry& request) const {
   const uint32_t selector = request.key >> 24;
   const uint32_t mask = request.key & 0xFFFFFF;
-  std::vector<BlockRecord> records;
+  std::vector<uint32_t> keys;
   if (universe_ != nullptr) {
     for (const Security& s : universe_->Securities()) {
-      if (records.size() >= kMaxRecords) break;
+      if (keys.size() >= kMaxRecords) break;
       if (!IsAShareGroup(s.group)) continue;
       if (selector != 0 && (s.id >> 24) != selector) continue;
       if (!BlockPick(s.id, mask)) continue;
-      records.push_back({s.id, kiv::DecodeToUtf16(936, s.name)});
+      keys.push_back(s.id);
     }
+  }
+  return keys;
+}
+
+std::string BlockServer::ServedReply(const BlockRequestEntry& request) const {
+  std::vector<BlockRecord> records;
+  for (uint32_t key : PickedKeys(request)) {
+    const Security* security = universe_->Find(key);
+    records.push_back({key, kiv::DecodeToUtf16(936, security ? security->name : std::string())});
   }
   std::string leading;
   ByteWriter(&leading).Be16(request.kind).Be16(request.subKind).Be32(request.key).Zeros(8);

@@ -100,6 +100,8 @@ class BlockServer {
   void SetOverride(BlockReplyOverride reply);
   // The served reply for a request (records of the universe).
   std::string ServedReply(const BlockRequestEntry& request) const;
+  // The stocks that reply lists, in its order.
+  std::vector<uint32_t> PickedKeys(const BlockRequestEntry& request) const;
 
  private:
   void AcceptLoop();
