@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/CachePath.h"
 #include "data/GlobalObjects.h"
 #include "data/ServerConfig.h"
 #include "desk/program/RoomMakers.h"
@@ -57,6 +58,8 @@ class DeskFormulaPageScreenTest : public ::testing::Test {
     res::UseDeskResources();
     InitUiFontsForScreen(UiTheme().Fonts(), kWidth, kHeight);
 
+    // The caches and the stored stock table in the test's own folder.
+    SetDataFolder(folder_.File("Data"));
     saved_ = GetServerConfig();
     ServerConfig config = saved_;
     config.marketPort = standin_.MarketPort();
@@ -96,6 +99,7 @@ class DeskFormulaPageScreenTest : public ::testing::Test {
     SetDeskEnvironment(DeskEnvironment());
     GetShellPlugins() = ShellPlugins();
     SetServerConfig(saved_);
+    SetDataFolder("");
     standin_.Stop();
   }
 

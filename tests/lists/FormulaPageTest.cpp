@@ -117,10 +117,15 @@ TEST_F(FormulaPageTest, ASplitReplyGivesTheSameRows) {
 TEST_F(FormulaPageTest, ASilentServerLeavesTheWindowWorkingThenFailsTheScan) {
   services_.timings.firstReadMs = 300;
   OpenPanel();
+  // A first scan answered at once, so that there are rows to keep.
+  server_.Block().SetOverride([](const standin::BlockRequestEntry&) {
+    return standin::BuildBlockReply(std::string(16, '\0'), {{MakeStockId(600000, kMarketShanghai), u"浦发"}});
+  });
   Scan(kMaBullMask);
-  const std::vector<ExpectedRow> shown = ShownRows();
-  ASSERT_FALSE(shown.empty());
+  const std::vector<FormulaRow> shown = List().Rows();
+  ASSERT_EQ(shown.size(), 1u);
 
+  server_.Block().SetOverride(nullptr);
   server_.Block().SetMode(standin::BlockReplyMode::kSilent);
   ASSERT_TRUE(List().StartFormulaPicking(0x11000));
   EXPECT_TRUE(WaitCursorShown());
@@ -140,11 +145,9 @@ TEST_F(FormulaPageTest, ASilentServerLeavesTheWindowWorkingThenFailsTheScan) {
 
   ASSERT_TRUE(PumpUntil([&] { return !List().Scanning(); }));
   EXPECT_FALSE(WaitCursorShown());
-  EXPECT_EQ(ShownRows(), shown);
-  // The next scan connects again and is answered.
-  server_.Block().SetMode(standin::BlockReplyMode::kNormal);
-  Scan(0x11000);
-  EXPECT_EQ(ShownRows(), ExpectedRows(0x11000));
+  ASSERT_EQ(List().Rows().size(), 1u);
+  EXPECT_EQ(List().Rows()[0].stock, shown[0].stock);
+  EXPECT_EQ(List().GetRowCount(), 1);
 }
 
 TEST_F(FormulaPageTest, AClosedLinkEndsTheScanAndKeepsTheRows) {

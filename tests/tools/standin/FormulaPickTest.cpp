@@ -2,10 +2,15 @@
 // conditions hold at the last bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "tests/support/CaseName.h"
 #include "tools/standin/market/FormulaPick.h"
+#include "tools/standin/serve/BlockServer.h"
+#include "tools/standin/serve/MarketService.h"
+#include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin {
 namespace {
@@ -87,6 +92,81 @@ TEST(FormulaPicked, AShareIsPickedWhenAnyChosenConditionHolds) {
   EXPECT_TRUE(FormulaPicked(bars, (1u << 12) | (1u << 5)));
   EXPECT_FALSE(FormulaPicked(bars, 1u << 5));
   EXPECT_FALSE(FormulaPicked(bars, 0));
+}
+
+}  // namespace
+}  // namespace kiv::standin
+
+// --- The block port's picks over the stand-in's market ---------------------
+
+namespace kiv::standin {
+namespace {
+
+class FormulaPicksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StandinOptions options;
+    options.fixedNowUtc = kNow;
+    server_ = std::make_unique<StandinServer>(options);
+    ASSERT_TRUE(server_->Start()) << server_->LastError();
+    prices_ = std::make_unique<PriceHistory>(server_->Service().GetUniverse());
+  }
+  std::vector<uint32_t> Picked(uint8_t selector, uint32_t mask) {
+    BlockRequestEntry request;
+    request.kind = kFormulaScanKind;
+    request.key = (uint32_t(selector) << 24) | mask;
+    return server_->Block().PickedKeys(request);
+  }
+  // A share's conditions from its own day bars closed by the clock.
+  uint32_t MetByItsBars(uint32_t id) {
+    std::vector<MarketBar> bars = prices_->Bars(id, BarPeriod::kDay, kNow, AllShares::kDepth);
+    while (!bars.empty() && bars.back().time > kNow) bars.pop_back();
+    return FormulaConditionsMet(bars);
+  }
+
+  // Thursday 2026-03-19, 14:05 Beijing: today's bar is still forming.
+  static constexpr int64_t kNow = 1773900300;
+  std::unique_ptr<StandinServer> server_;
+  // The market's bars read on their own, not through the server's reader.
+  std::unique_ptr<PriceHistory> prices_;
+};
+
+TEST_F(FormulaPicksTest, ListsSharesMeetingTheMaskByTheirOwnBarsInCodeOrder) {
+  ASSERT_EQ(kNow, BeijingTime(2026, 3, 19, 14, 5, 0));
+  const uint32_t mask = 1u << 4 | 1u << 12;  // MA线多头排列, 放量上攻
+  const std::vector<uint32_t> all = Picked(0, mask);
+  ASSERT_FALSE(all.empty());
+  ASSERT_LE(all.size(), kFormulaMaxPicks);
+  for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1] & 0xFFFFFF, all[i] & 0xFFFFFF) << i;
+  // Every one listed meets a chosen condition; a few not listed meet none.
+  for (size_t i = 0; i < all.size(); i += 7) EXPECT_NE(MetByItsBars(all[i]) & mask, 0u) << all[i];
+  int checked = 0;
+  for (const Security* share : server_->Service().Shares().Shares()) {
+    if (checked == 12) break;
+    if (std::find(all.begin(), all.end(), share->id) != all.end()) continue;
+    if (all.size() == kFormulaMaxPicks && (share->id & 0xFFFFFF) > (all.back() & 0xFFFFFF)) continue;
+    EXPECT_EQ(MetByItsBars(share->id) & mask, 0u) << share->id;
+    ++checked;
+  }
+  // The selector keeps one market, in the same order.
+  for (uint8_t market : {1, 2}) {
+    std::vector<uint32_t> expected;
+    for (uint32_t id : all) {
+      if (id >> 24 == market) expected.push_back(id);
+    }
+    const std::vector<uint32_t> one = Picked(market, mask);
+    if (all.size() < kFormulaMaxPicks) EXPECT_EQ(one, expected) << int(market);
+    for (uint32_t id : one) EXPECT_EQ(id >> 24, market);
+  }
+}
+
+TEST_F(FormulaPicksTest, AtMostTwoHundredAndNoneForAnEmptyMaskOrAnotherKind) {
+  EXPECT_EQ(Picked(0, (1u << kFormulaConditionBits) - 1).size(), kFormulaMaxPicks);
+  EXPECT_TRUE(Picked(0, 0).empty());
+  BlockRequestEntry other;
+  other.kind = 2;
+  other.key = 0x13555;
+  EXPECT_TRUE(server_->Block().PickedKeys(other).empty());
 }
 
 }  // namespace

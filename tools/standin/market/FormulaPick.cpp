@@ -177,4 +177,27 @@ uint32_t FormulaConditionsMet(const std::vector<MarketBar>& bars) {
   return met;
 }
 
+std::vector<uint32_t> FormulaPicks(const std::vector<ShareDays>& shares, int64_t nowUtc, uint8_t selector,
+                                   uint32_t mask) {
+  std::vector<uint32_t> picked;
+  if (mask == 0) return picked;
+  std::vector<MarketBar> closed;
+  for (const ShareDays& share : shares) {
+    if (share.security == nullptr) continue;
+    const StockId id = share.security->id;
+    if (selector != 0 && (id >> 24) != selector) continue;
+    closed.clear();
+    for (const MarketBar& bar : share.bars) {
+      if (bar.time <= nowUtc) closed.push_back(bar);
+    }
+    if (FormulaPicked(closed, mask)) picked.push_back(id);
+  }
+  std::sort(picked.begin(), picked.end(), [](uint32_t a, uint32_t b) {
+    const uint32_t codeA = a & 0xFFFFFF, codeB = b & 0xFFFFFF;
+    return codeA != codeB ? codeA < codeB : a < b;
+  });
+  if (picked.size() > kFormulaMaxPicks) picked.resize(kFormulaMaxPicks);
+  return picked;
+}
+
 }  // namespace kiv::standin

@@ -34,11 +34,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/standin/market/AllShares.h"
 #include "tools/standin/market/PriceHistory.h"
 
 namespace kiv::standin {
 
 constexpr int kFormulaConditionBits = 17;
+// The block request kind of a formula scan.
+constexpr uint16_t kFormulaScanKind = 1;
 // The most shares one reply lists.
 constexpr size_t kFormulaMaxPicks = 200;
 
@@ -49,5 +52,12 @@ uint32_t FormulaConditionsMet(const std::vector<MarketBar>& bars);
 inline bool FormulaPicked(const std::vector<MarketBar>& bars, uint32_t mask) {
   return (FormulaConditionsMet(bars) & mask) != 0;
 }
+
+// The shares a formula scan lists: of the A shares in the market the
+// selector byte names (0 every market, 1 Shanghai, 2 Shenzhen), those that
+// meet the mask on their day bars closed by nowUtc (a session's forming bar
+// is not a close yet), ordered by code, at most kFormulaMaxPicks.
+std::vector<uint32_t> FormulaPicks(const std::vector<ShareDays>& shares, int64_t nowUtc, uint8_t selector,
+                                   uint32_t mask);
 
 }  // namespace kiv::standin
