@@ -1,7 +1,9 @@
 #include "lists/formula/FormulaResultList.h"
 
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "data/TextConvert.h"
@@ -63,6 +65,15 @@ std::vector<FormulaRow> FormulaRowsOf(const char* body) {
 }
 
 int FormulaResultList::RunningScans() { return g_runningScans.load(); }
+
+bool FormulaResultList::WaitForScans(int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (g_runningScans.load() > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 FormulaResultList::FormulaResultList(const FormulaScanServices& services)
     : services_(services), socket_(std::make_shared<CKivBlockingSocket>()) {}

@@ -76,6 +76,9 @@ class FormulaResultList : public CKivListCtrl {
   // until its request has ended), so that the program's exit and the tests
   // can wait for them.
   static int RunningScans();
+  // Waits up to timeoutMs for them to end (at exit, once the network has
+  // stopped); false when one still runs.
+  static bool WaitForScans(int timeoutMs);
 
  protected:
   int StockColumn() const override { return 1; }

@@ -26,7 +26,11 @@ TEST_F(FormulaPageLifetimeTest, AResultArrivingAfterThePanelWentIsFreed) {
   ASSERT_TRUE(List().StartFormulaPicking(kBullFormulaMask));
   ASSERT_TRUE(PumpUntil([&] { return asked.load(); }));
   ClosePanel();
+  // The worker outlives its panel until its request ends: the exit's wait
+  // sees it.
+  EXPECT_FALSE(FormulaResultList::WaitForScans(1));
   release = true;
+  EXPECT_TRUE(FormulaResultList::WaitForScans(60000));
   ASSERT_TRUE(PumpUntil([] { return FormulaResultList::RunningScans() == 0; }));
   Pump();
   EXPECT_EQ(server_.Block().Requests().size(), 1u);
