@@ -108,10 +108,10 @@ TEST_F(FormulaPageTest, PlacementModeOneChangesNothing) {
 
 TEST_F(FormulaPageTest, ASplitReplyGivesTheSameRows) {
   OpenPanel();
+  const std::vector<ExpectedRow> served = ServeFirstShares(30);
   server_.Block().SetMode(standin::BlockReplyMode::kSplit);
   Scan(kBearFormulaMask);
-  EXPECT_EQ(ShownRows(), ExpectedRows(kBearFormulaMask));
-  EXPECT_FALSE(ShownRows().empty());
+  EXPECT_EQ(ShownRows(), served);
 }
 
 TEST_F(FormulaPageTest, ASilentServerLeavesTheWindowWorkingThenFailsTheScan) {
@@ -152,6 +152,7 @@ TEST_F(FormulaPageTest, ASilentServerLeavesTheWindowWorkingThenFailsTheScan) {
 
 TEST_F(FormulaPageTest, AClosedLinkEndsTheScanAndKeepsTheRows) {
   OpenPanel();
+  ServeFirstShares(5);
   Scan(kMaBullMask);
   const std::vector<ExpectedRow> shown = ShownRows();
   server_.Block().SetMode(standin::BlockReplyMode::kClose);
@@ -179,6 +180,7 @@ TEST_F(FormulaPageTest, ACountBeyondItsBytesFailsAndShowsNothing) {
 
 TEST_F(FormulaPageTest, ADoubleClickOnARowOpensItsStockThroughThePanel) {
   OpenPanel();
+  ServeFirstShares(5);
   Scan(kMaBullMask);
   const std::vector<ExpectedRow> rows = ShownRows();
   ASSERT_FALSE(rows.empty());
@@ -195,6 +197,7 @@ TEST_F(FormulaPageTest, ADoubleClickOnARowOpensItsStockThroughThePanel) {
 
 TEST_F(FormulaPageTest, TheWheelsScrollReachesTheListOnlyOverIt) {
   OpenPanel(CRect(0, 0, 600, 160));
+  ServeFirstShares(40);
   Scan(kBearFormulaMask | kBullFormulaMask);
   Pump();
   ASSERT_TRUE(List().VerticalBarShown());

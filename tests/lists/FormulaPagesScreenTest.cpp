@@ -46,6 +46,7 @@ TEST_F(FormulaPagesScreenTest, ShowsTheFormulaPageWithItsPicksThenTheInvestmentP
   ASSERT_TRUE(screen_.Open(800, 600));
   OpenParent();
   OpenPanel(CRect(0, 0, 700, 400));
+  ServeFirstShares(20);
   Scan(0x10);
   ASSERT_FALSE(ShownRows().empty());
   Pump();

@@ -18,6 +18,7 @@
 #include "lists/formula/KivDesk_Wnd_ZHXG.h"
 #include "net/BlockingSocket.h"
 #include "platform/core/MessageLoop.h"
+#include "platform/sys/CodePage.h"
 #include "platform/ui/ListBox.h"
 #include "tests/lists/GridTestSupport.h"
 #include "tests/shell/ModalDriver.h"
@@ -98,6 +99,21 @@ class FormulaPageTest : public GridTest {
       const standin::Security* security = server_.Service().GetUniverse().Find(key);
       rows.push_back({key, security ? security->name : std::string()});
     }
+    return rows;
+  }
+  // Makes the block port answer every scan with the first n A shares of
+  // the universe (at once: no evaluation of the market); the rows they are.
+  std::vector<ExpectedRow> ServeFirstShares(size_t n) {
+    std::vector<standin::BlockRecord> records;
+    std::vector<ExpectedRow> rows;
+    for (const standin::Security& s : server_.Service().GetUniverse().Securities()) {
+      if (rows.size() == n) break;
+      if (!standin::IsAShareGroup(s.group)) continue;
+      records.push_back({s.id, DecodeToUtf16(936, s.name)});
+      rows.push_back({s.id, s.name});
+    }
+    server_.Block().SetOverride(
+        [records](const standin::BlockRequestEntry&) { return standin::BuildBlockReply(std::string(16, '\0'), records); });
     return rows;
   }
   std::vector<ExpectedRow> ShownRows() {
