@@ -102,14 +102,19 @@ TEST(FormulaPicked, AShareIsPickedWhenAnyChosenConditionHolds) {
 namespace kiv::standin {
 namespace {
 
+// One stand-in for the suite (its picks are read without its ports): its
+// first scan evaluates the whole market.
 class FormulaPicksTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     StandinOptions options;
     options.fixedNowUtc = kNow;
     server_ = std::make_unique<StandinServer>(options);
-    ASSERT_TRUE(server_->Start()) << server_->LastError();
     prices_ = std::make_unique<PriceHistory>(server_->Service().GetUniverse());
+  }
+  static void TearDownTestSuite() {
+    prices_.reset();
+    server_.reset();
   }
   std::vector<uint32_t> Picked(uint8_t selector, uint32_t mask) {
     BlockRequestEntry request;
@@ -126,10 +131,13 @@ class FormulaPicksTest : public ::testing::Test {
 
   // Thursday 2026-03-19, 14:05 Beijing: today's bar is still forming.
   static constexpr int64_t kNow = 1773900300;
-  std::unique_ptr<StandinServer> server_;
+  static std::unique_ptr<StandinServer> server_;
   // The market's bars read on their own, not through the server's reader.
-  std::unique_ptr<PriceHistory> prices_;
+  static std::unique_ptr<PriceHistory> prices_;
 };
+
+std::unique_ptr<StandinServer> FormulaPicksTest::server_;
+std::unique_ptr<PriceHistory> FormulaPicksTest::prices_;
 
 TEST_F(FormulaPicksTest, ListsSharesMeetingTheMaskByTheirOwnBarsInCodeOrder) {
   ASSERT_EQ(kNow, BeijingTime(2026, 3, 19, 14, 5, 0));
