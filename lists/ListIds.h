@@ -148,3 +148,37 @@ constexpr UINT kWatchSyncRetryMs = 1000;
 // or the web service could not be reached.
 constexpr UINT WM_KIV_WATCH_SYNCED = 0x0BFF;
 constexpr UINT WM_KIV_WATCH_SYNC_FAILED = 0x0C00;
+
+// --- Formula picking (page 10) ---------------------------------------------
+// The condition-set dialog (CKivDesk_Dlg_GSXG): its template and controls.
+constexpr UINT kIddFormulaConditions = 244;
+constexpr UINT kIdcFormulaPageTab = 1018;    // 多头公式 / 空头公式
+constexpr UINT kIdcFormulaAvailable = 1021;  // 未选择: several items selectable
+constexpr UINT kIdcFormulaChosen = 1022;     // 已选择
+constexpr UINT kIdcFormulaAddAll = 1023;     // ">>"
+constexpr UINT kIdcFormulaAdd = 1024;        // ">"
+constexpr UINT kIdcFormulaRemove = 1025;     // "<"
+constexpr UINT kIdcFormulaRemoveAll = 1026;  // "<<"
+constexpr UINT kIdcFormulaAvailableLabel = 1027;
+constexpr UINT kIdcFormulaChosenLabel = 1028;
+// The panel's pictures, left under the buttons.
+constexpr UINT kIdcFormulaPictureFirst = 80001;  // 80001..80003
+constexpr UINT kIdbFormulaPictures[3] = {259, 261, 260};
+constexpr int kFormulaPictureWidth = 250;
+constexpr int kFormulaPictureHeight = 44;
+// The result list's child id inside the panel.
+constexpr UINT kIdcFormulaResultList = 80004;
+// The result list's refresh timers, stopped when a scan starts (it has none
+// running of its own; a scan must not be overtaken by one).
+constexpr UINT_PTR kFormulaRefreshTimer = 10132;
+constexpr UINT_PTR kFormulaSecondTimer = 10133;
+// The block request of a scan: kind 1 (formula picking), sub-kind 0, and the
+// selector byte 0 (every market).
+constexpr uint16_t kFormulaRequestKind = 1;
+constexpr uint16_t kFormulaRequestSubKind = 0;
+constexpr uint8_t kFormulaRequestSelector = 0;
+
+// --- The investment page (page 11) -----------------------------------------
+constexpr UINT kIdbInvestTitleFirst = 291;   // band 1
+constexpr UINT kIdbInvestTitleSecond = 289;  // band 2
+constexpr UINT kIdbInvestTitleThird = 290;   // band 3

@@ -24,6 +24,7 @@
 #include "platform/ui/UiTypes.h"
 #include "res/AccountTemplates.h"
 #include "res/AdviceTemplates.h"
+#include "res/FormulaTemplate.h"
 #include "res/IntervalTemplate.h"
 #include "res/MASettingsTemplates.h"
 #include "res/ResourceTables.h"
@@ -288,6 +289,7 @@ SkinTable* BuildDesk() {
   AddStockInputTemplate(t);
   AddMainDialogTemplate(t);
   AddIntervalTemplate(t);
+  AddFormulaTemplate(t);
   AddAdviceTemplates(t);
 
   t->AddIcon(179, IconRecipe{0x10308A, RGB(255, 255, 255), "溪"});

@@ -17,6 +17,7 @@
 #include "desk/startup/SecondStart.h"
 #include "desk/startup/StoredServers.h"
 #include "desk/startup/UserStore.h"
+#include "lists/formula/FormulaResultList.h"
 #include "platform/backend/SdlDisplay.h"
 #include "platform/core/WinUser.h"
 #include "platform/sys/AtomicFile.h"
@@ -114,6 +115,9 @@ BOOL CRYKIVDeskApp::InitInstance() {
   instance.Release();
   globals.Shutdown();
   workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs);
+  // A formula scan reads the configuration store while it connects; one
+  // still out after the wait leaves the globals to the process's end.
+  if (!kiv::FormulaResultList::WaitForScans(kLoginExitWaitMs)) workersOutlived_ = true;
   // Every window, then the globals (reverse order, at the end of scope).
   terminateSink.DestroyWindow();
   if (::IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();

@@ -7,6 +7,7 @@
 #include "chart/dialogs/ChartMenuDialogMaker.h"
 #include "chart/view/KivDesk_Wnd_KLine.h"
 #include "data/CachePath.h"
+#include "data/ServerConfig.h"
 #include "lists/common/ListPages.h"
 #include "lists/common/ListServices.h"
 #include "lists/market/KivDesk_Wnd_Market.h"
@@ -47,6 +48,10 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
   };
 
   // The lists' room: the hidden stock-table loader and the pages it makes.
+  // Formula picking asks the configuration store's servers on the block
+  // port; the source lives as long as the program.
+  static std::unique_ptr<CongfigDataServerSource> blockServers;
+  blockServers = std::make_unique<CongfigDataServerSource>(globals.Config(), GetServerConfig().blockPort);
   const auto listServices = [&globals] {
     ListServices services;
     services.net = &globals.Net();
@@ -55,6 +60,8 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     services.config = &globals.Config();
     services.hosts = &globals.IpTable();
     services.dataFolder = GetDataFolder();
+    services.dataServers = blockServers.get();
+    services.serverLabel = &globals.ServerLabel();
     return services;
   };
   plugins.stockTableWindow = [listServices]() -> std::unique_ptr<DeskPage> {

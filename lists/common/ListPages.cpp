@@ -1,6 +1,8 @@
 #include "lists/common/ListPages.h"
 
 #include "data/ServerConfig.h"
+#include "lists/formula/KivDesk_Wnd_ZHXG.h"
+#include "lists/invest/KivDesk_Wnd_Invesment.h"
 #include "lists/news/KivDesk_Wnd_Zixun.h"
 #include "lists/ranking/KivDesk_Wnd_Genre.h"
 #include "lists/ranking/KivDesk_Wnd_PoolEx.h"
@@ -19,6 +21,8 @@ constexpr int kValuePage = 4;
 constexpr int kZhuliPage = 6;
 constexpr int kMarkRiskPage = 7;
 constexpr int kNewsPage = 8;
+constexpr int kFormulaPage = 10;
+constexpr int kInvestmentPage = 11;
 
 }  // namespace
 
@@ -38,6 +42,14 @@ std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resour
       const ServerConfig config = GetServerConfig();
       return std::make_unique<CKivDesk_Wnd_Zixun>(services, config.HttpAuthority(config.webHost));
     }
+    case kFormulaPage: {
+      FormulaScanServices scan;
+      scan.servers = services.dataServers;
+      scan.label = services.serverLabel;
+      return std::make_unique<CKivDesk_Wnd_ZHXG>(resources, scan);
+    }
+    case kInvestmentPage:
+      return std::make_unique<CKivDesk_Wnd_Invesment>();
     default:
       return nullptr;
   }

@@ -18,6 +18,9 @@ class CNetService;
 
 namespace kiv {
 
+class DataServerLabel;
+class DataServerSource;
+
 struct ListServices {
   CNetService* net = nullptr;
   CKivStockTable* stocks = nullptr;
@@ -31,6 +34,11 @@ struct ListServices {
   // list's HTTP host. May be null: those fetches then fail and the cached
   // rows stay.
   const CIpConfigTable* hosts = nullptr;
+  // The block data servers (the configuration store's, on kivdesk.ini's
+  // block port) and the server label the server strip shows; null: formula
+  // picking asks nothing.
+  DataServerSource* dataServers = nullptr;
+  DataServerLabel* serverLabel = nullptr;
 };
 
 }  // namespace kiv

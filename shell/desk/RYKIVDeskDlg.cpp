@@ -674,6 +674,13 @@ void CRYKIVDeskDlg::ShowRobotOverview() {
   robot.KillTimer(kRobotPageTimer);
 }
 
+void CRYKIVDeskDlg::SwitchToPage(int page) {
+  if (page < 0 || page >= kPageCount) return;
+  m_nLastPage = m_nPage;
+  m_nPage = page;
+  ShowPage();
+}
+
 void CRYKIVDeskDlg::ShowPage() {
   if (!m_pF10) {
     CreateF10();

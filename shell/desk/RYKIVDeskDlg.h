@@ -78,6 +78,9 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   // Shows m_nPage (making its window on first use), hides the others and
   // lays the window out again.
   void ShowPage();
+  // Shows a page by its number (0-12). No command of the window selects
+  // pages 10 and 11; this is their way in.
+  void SwitchToPage(int page);
 
   // Child creators: nonzero on success; nothing when the child exists.
   BOOL CreateTitle();

@@ -90,14 +90,11 @@ class BlockExchangeTest : public ::testing::Test {
     PumpPendingMessages();
     return result;
   }
-  std::vector<uint32_t> ExpectedKeys(uint8_t selector, uint32_t mask) const {
-    std::vector<uint32_t> keys;
-    for (const auto& s : server_.Service().GetUniverse().Securities()) {
-      if (keys.size() >= 200) break;
-      if (!standin::IsAShareGroup(s.group) || (selector != 0 && (s.id >> 24) != selector)) continue;
-      if (standin::BlockPick(s.id, mask)) keys.push_back(s.id);
-    }
-    return keys;
+  std::vector<uint32_t> ExpectedKeys(uint8_t selector, uint32_t mask) {
+    standin::BlockRequestEntry request;
+    request.kind = 1;
+    request.key = (uint32_t(selector) << 24) | mask;
+    return server_.Block().PickedKeys(request);
   }
 
   standin::StandinServer server_;
@@ -155,7 +152,9 @@ TEST_F(BlockExchangeTest, SilentServerFailsAfterTheReadWaitAndNextRequestReconne
   EXPECT_EQ(window_.Messages(), (std::vector<UINT>{WM_KIV_SERVER_CONNECTED, WM_KIV_REQUEST_FAILED}));
   EXPECT_FALSE(socket_.IsOpen());
 
+  // The stand-in evaluates every share on its first answer: the usual wait.
   server_.Block().SetMode(BlockReplyMode::kNormal);
+  context_.timings.firstReadMs = 60000;
   window_.got.clear();
   EXPECT_EQ(Request(), 0);
   EXPECT_EQ(window_.Messages(), (std::vector<UINT>{WM_KIV_SERVER_CONNECTED, WM_KIV_FORMULA_RESULT}));

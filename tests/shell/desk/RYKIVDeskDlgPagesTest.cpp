@@ -99,6 +99,22 @@ TEST_F(DeskPagesTest, RestoringFromPagesWithoutACompactFormReturnsToTheWatchList
   }
 }
 
+TEST_F(DeskPagesTest, TheInvestmentPageShownMaximisedGoesBackToTheWatchListOnRestore) {
+  CRYKIVDeskDlg& dlg = Open();
+  Maximise();
+  // No command selects it.
+  Post(WM_KIV_SELECT, 11, 0);
+  EXPECT_EQ(dlg.Page(), 0);
+  dlg.SwitchToPage(11);
+  Pump();
+  EXPECT_EQ(dlg.Page(), 11);
+  EXPECT_EQ(ShownPages(), std::vector<int>({11}));
+  dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  Pump();
+  EXPECT_EQ(dlg.Page(), 0);
+  EXPECT_EQ(ShownPages(), std::vector<int>({0}));
+}
+
 TEST_F(DeskPagesTest, StripsFollowThePage) {
   CRYKIVDeskDlg& dlg = Open();
   Post(WM_KIV_SELECT, 542, 3);  // the value page

@@ -62,15 +62,6 @@ std::string BuildBlockReply(const std::string& leading16, const std::vector<Bloc
   return BuildRawBlockReply(uint32_t(body.size() + 8), uint32_t(raw.size()), body);
 }
 
-bool BlockPick(uint32_t stockId, uint32_t mask) {
-  // A fixed mix of the two words: about one stock in eight meets a mask.
-  uint64_t h = (uint64_t(stockId) << 32) ^ mask ^ 0x9E3779B97F4A7C15ull;
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  return (h & 7) == 0;
-}
-
 BlockServer::BlockServer(const Universe* universe, size_t logLimit)
     : universe_(universe), log_(logLimit) {}
 
@@ -211,18 +202,18 @@ void BlockServer::Serve(int fd, uint64_t connection) {
   finished_.push_back(connection);
 }
 
+std::vector<uint32_t> BlockServer::PickedKeys(const BlockRequestEntry& request) const {
+  if (!picker_) return {};
+  std::vector<uint32_t> keys = picker_(request);
+  if (keys.size() > kMaxRecords) keys.resize(kMaxRecords);
+  return keys;
+}
+
 std::string BlockServer::ServedReply(const BlockRequestEntry& request) const {
-  const uint32_t selector = request.key >> 24;
-  const uint32_t mask = request.key & 0xFFFFFF;
   std::vector<BlockRecord> records;
-  if (universe_ != nullptr) {
-    for (const Security& s : universe_->Securities()) {
-      if (records.size() >= kMaxRecords) break;
-      if (!IsAShareGroup(s.group)) continue;
-      if (selector != 0 && (s.id >> 24) != selector) continue;
-      if (!BlockPick(s.id, mask)) continue;
-      records.push_back({s.id, kiv::DecodeToUtf16(936, s.name)});
-    }
+  for (uint32_t key : PickedKeys(request)) {
+    const Security* security = universe_->Find(key);
+    records.push_back({key, kiv::DecodeToUtf16(936, security ? security->name : std::string())});
   }
   std::string leading;
   ByteWriter(&leading).Be16(request.kind).Be16(request.subKind).Be32(request.key).Zeros(8);

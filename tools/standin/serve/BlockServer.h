@@ -8,8 +8,10 @@
 // 20-byte records (big-endian StockId, 8 UTF-16LE name characters).
 // Several requests are served per connection.
 //
-// Which stocks meet a mask is a pure function of the stock and the mask
-// (at most 200 A shares), so tests can predict it with BlockPick.
+// Which stocks a request lists is its picker's answer (the stand-in's: the
+// formula conditions on every A share's day bars at the market clock); a
+// server without a picker lists none. Tests predict the rows with
+// PickedKeys.
 //
 // Switches for tests: silence (requests are logged, never answered), split
 // replies (written in small pieces with pauses), closing the link instead of
@@ -71,8 +73,8 @@ std::string BuildRawBlockReply(uint32_t total, uint32_t inflated, const std::str
 // The zlib stream of raw bytes.
 std::string CompressBlockBody(const std::string& raw);
 
-// Whether the stand-in's market meets the mask for this stock.
-bool BlockPick(uint32_t stockId, uint32_t mask);
+// The keys a reply lists, in its order, for a request.
+using BlockPicker = std::function<std::vector<uint32_t>(const BlockRequestEntry&)>;
 
 class BlockServer {
  public:
@@ -97,9 +99,13 @@ class BlockServer {
   void ClearRequests();
 
   void SetMode(BlockReplyMode mode) { mode_.store(mode); }
+  // Set once, before Start.
+  void SetPicker(BlockPicker picker) { picker_ = std::move(picker); }
   void SetOverride(BlockReplyOverride reply);
   // The served reply for a request (records of the universe).
   std::string ServedReply(const BlockRequestEntry& request) const;
+  // The stocks that reply lists, in its order.
+  std::vector<uint32_t> PickedKeys(const BlockRequestEntry& request) const;
 
  private:
   void AcceptLoop();
@@ -118,6 +124,7 @@ class BlockServer {
   mutable std::condition_variable changed_;
   BoundedLog<BlockRequestEntry> log_;
   BlockReplyOverride override_;
+  BlockPicker picker_;  // set before Start, then only read
   uint64_t accepted_ = 0;
   std::map<uint64_t, int> open_;  // connection -> fd
   std::map<uint64_t, std::thread> sessions_;  // connection -> its thread

@@ -16,6 +16,7 @@
 #include "net/FieldIds.h"
 #include "platform/sys/Trace.h"
 #include "tools/standin/market/Accounts.h"
+#include "tools/standin/market/FormulaPick.h"
 #include "tools/standin/serve/BlockServer.h"
 #include "tools/standin/serve/DataRoutes.h"
 #include "tools/standin/serve/HttpServer.h"
@@ -56,6 +57,14 @@ class StandinServer::Impl {
     RegisterOptionRoutes(http_, state_->service.Prices(), [state] { return state->NowUtc(); });
     RegisterManualRoutes(http_);
     RegisterRankingRoutes(http_, state_->service.Shares(), [state] { return state->NowUtc(); });
+    // A formula scan (kind 1) lists the shares that meet its conditions at
+    // the market clock.
+    block_.SetPicker([state](const BlockRequestEntry& request) {
+      if (request.kind != kFormulaScanKind) return std::vector<uint32_t>();
+      const int64_t now = state->NowUtc();
+      return FormulaPicks(*state->service.Shares().At(now), now, static_cast<uint8_t>(request.key >> 24),
+                          request.key & 0xFFFFFF);
+    });
   }
 
   ~Impl() { Stop(); }
