@@ -38,6 +38,7 @@ enum class HashKind : uint64_t {
   kTrades = 15,      // the trades within a minute
   kBook = 16,        // order-book volumes
   kAdvice = 17,      // shareholder counts of the advice reply
+  kRobot = 18,       // the trading robots' parameters and share pool
 };
 
 

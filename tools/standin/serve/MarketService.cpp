@@ -7,6 +7,7 @@
 #include "tools/standin/serve/QuoteReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
+#include "tools/standin/serve/RobotReplies.h"
 #include "tools/standin/serve/SectorReplies.h"
 
 namespace kiv::standin {
@@ -35,7 +36,7 @@ bool IsBarType(uint32_t type) {
 bool MarketService::Serves(uint32_t type) {
   return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
          type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type);
+         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsRobotType(type) || IsBarType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -94,6 +95,7 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
     case DT_STOCK_ANALYSIS:
       return BuildAdviceReply(universe_, advice_, request, nowUtc);
     default:
+      if (IsRobotType(type)) return BuildRobotReply(universe_, history_, robots_, type, request, nowUtc);
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       return KivNetPack();
   }

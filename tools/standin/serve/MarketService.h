@@ -22,6 +22,7 @@
 #include "tools/standin/market/Finance.h"
 #include "tools/standin/market/IndexLevels.h"
 #include "tools/standin/market/PriceHistory.h"
+#include "tools/standin/market/Robots.h"
 #include "tools/standin/market/Universe.h"
 #include "tools/standin/serve/BarReplies.h"
 
@@ -40,6 +41,8 @@ class MarketService {
   FinanceModel& Finance() const { return finance_; }
   // The advice codes, grades and figures of the advice reply (thread-safe).
   AdviceModel& Advice() const { return advice_; }
+  // The trading robots' books (thread-safe).
+  RobotModel& Robots() const { return robots_; }
 
   // Breaks every later bar reply in the given way (kNone mends them).
   void SetBarFault(BarFault fault) { fault_ = static_cast<int>(fault); }
@@ -64,6 +67,7 @@ class MarketService {
   mutable IndexLevels indices_{universe_, history_};  // likewise
   mutable FinanceModel finance_{universe_, history_};  // likewise
   mutable AdviceModel advice_{universe_, history_, indices_, finance_};  // likewise
+  mutable RobotModel robots_{universe_, history_, indices_};  // likewise
   std::atomic<int> fault_{static_cast<int>(BarFault::kNone)};
   mutable std::mutex mutex_;
   int64_t cacheMinute_ = 0;

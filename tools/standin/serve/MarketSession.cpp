@@ -12,6 +12,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Trace.h"
 #include "tools/standin/serve/ReplyIds.h"
+#include "tools/standin/serve/RobotReplies.h"
 #include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
@@ -174,11 +175,12 @@ void MarketSession::HandleMessage(NetMessage& message) {
 namespace {
 
 // Replies whose models take long to build the first time (the advice reply
-// computes every industry's and the index's series), built off the I/O
+// computes every industry's and the index's series, the robot replies the
+// robots' book over the index's levels), built off the I/O
 // thread, so that the link keeps answering heartbeats meanwhile: a client
 // that hears nothing for its inactivity time-out would close a healthy link
 // and lose the request.
-bool BuiltOffTheLoop(uint32_t type) { return type == DT_STOCK_ANALYSIS; }
+bool BuiltOffTheLoop(uint32_t type) { return type == DT_STOCK_ANALYSIS || IsRobotType(type); }
 
 }  // namespace
 
