@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace kiv::robots {
 
@@ -77,8 +78,10 @@ RobotRect RobotShowcaseRect(bool fallSide, int width, int height, int tabHeight)
 int RobotOverviewTabInset(int screenWidth);
 constexpr int kRobotDetailTabInset = 20;
 
+// The place of one pane; the layout must outlive the reference.
 inline const RobotPanePlace& PlaceOf(const RobotLayout& layout, RobotPane pane) {
   return layout[static_cast<size_t>(pane)];
 }
+const RobotPanePlace& PlaceOf(RobotLayout&& layout, RobotPane pane) = delete;  // would dangle
 
 }  // namespace kiv::robots

@@ -1,5 +1,7 @@
 #include "advisory/robotdata/RobotReplyDecode.h"
 
+#include <algorithm>
+
 #include "advisory/robotdata/RobotFields.h"
 #include "net/FieldIds.h"
 #include "platform/sys/GbkText.h"
@@ -27,12 +29,21 @@ bool RowsBounded(const KivNetPack& group, int32_t id) {
   return false;
 }
 
+// At most kRobotNameBytes whole characters: a lead byte whose second byte
+// lies beyond the cut, or beyond the text, is dropped with it.
 std::string NameOf(KivNetPack& rows, int32_t row) {
   std::string name;
   if (!rows.GetString(name, FIELD_STOCK_NAME, row)) return std::string();
   const size_t nul = name.find('\0');
   if (nul != std::string::npos) name.resize(nul);
-  name.resize(GbkPrefixLength(name, kRobotNameBytes));
+  const size_t limit = std::min(name.size(), kRobotNameBytes);
+  size_t kept = 0;
+  while (kept < limit) {
+    const size_t width = IsGbkLeadByte(static_cast<unsigned char>(name[kept])) ? 2 : 1;
+    if (kept + width > limit) break;
+    kept += width;
+  }
+  name.resize(kept);
   return name;
 }
 

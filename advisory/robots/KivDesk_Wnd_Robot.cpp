@@ -175,7 +175,8 @@ void CKivDesk_Wnd_Robot::CreateChildren(const CRect& client) {
     }
   }
   if (!position_) {
-    const RobotPanePlace& first = PlaceOf(LayOutRobotPage(RobotLayoutMode::kFirst, w, h, s), RobotPane::kPosition);
+    const RobotLayout layout = LayOutRobotPage(RobotLayoutMode::kFirst, w, h, s);
+    const RobotPanePlace& first = PlaceOf(layout, RobotPane::kPosition);
     auto panel = std::make_unique<CKivDesk_RobotHold>();
     if (panel->Create(nullptr, "robothold", WS_CHILD | WS_VISIBLE, RectOf(first.rect), this, kIdcRobotPosition)) {
       position_ = std::move(panel);

@@ -70,7 +70,8 @@ TEST(RobotLayoutTest, PlacesEachPaneOfEachLayout) {
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const RobotPanePlace& place = PlaceOf(LayOutRobotPage(c.mode, c.width, c.height, c.tab), c.pane);
+    const RobotLayout layout = LayOutRobotPage(c.mode, c.width, c.height, c.tab);
+    const RobotPanePlace& place = PlaceOf(layout, c.pane);
     EXPECT_TRUE(place.moved);
     EXPECT_EQ(place.shown, c.shown);
     EXPECT_EQ(place.rect, c.rect) << place.rect.x << "," << place.rect.y << "," << place.rect.width << ","
@@ -304,6 +305,21 @@ TEST(RobotReplyDecodeTest, MissingGroupsLeaveTheOutputAsItWas) {
 TEST(RobotReplyDecodeTest, CutsSixteenByteNamesOnACharacterBoundary) {
   // Fifteen bytes would end inside the eighth character: fourteen are kept.
   const std::string name = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE";
+  KivNetPack rows;
+  rows.SetText(name.data(), 16, FIELD_STOCK_NAME, 0);
+  KivNetPack reply;
+  reply.SetPack(rows, 100010026, 0);
+  KivNetPack loaded = Reloaded(reply);
+  std::vector<RobotTradeRow> decoded;
+  ASSERT_TRUE(DecodeRobotTrades(loaded, decoded));
+  ASSERT_EQ(decoded.size(), 1u);
+  EXPECT_EQ(decoded[0].name, name.substr(0, 14));
+}
+
+TEST(RobotReplyDecodeTest, DropsALeadByteWithoutItsSecondByte) {
+  // Fifteen bytes and a terminator, the fifteenth a lone lead byte.
+  std::string name = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB";
+  name.push_back('\0');
   KivNetPack rows;
   rows.SetText(name.data(), 16, FIELD_STOCK_NAME, 0);
   KivNetPack reply;

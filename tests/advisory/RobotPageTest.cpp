@@ -31,9 +31,7 @@ KivNetPack TradesReply(const std::vector<Trade>& trades) {
   int32_t r = 0;
   for (const Trade& t : trades) {
     rows.SetInt32(t.stock, FIELD_STOCK_ID, r);
-    char name[16] = {};
-    std::snprintf(name, sizeof name, "%s", t.name);
-    rows.SetText(name, 16, FIELD_STOCK_NAME, r);
+    SetRobotRowName(rows, t.name, r);
     rows.SetInt32(static_cast<int32_t>(standin::BeijingTime(2008, 1, 2, 15, 0, 0)), 300000075, r);
     rows.SetInt32(100000, 300000003, r);
     rows.SetInt32(t.sellTime, 300000076, r);
@@ -110,8 +108,9 @@ TEST_F(RobotPageTest, DoubleClickedRobotShowsItsDetailAndRefreshesEveryFiveSecon
 
 TEST_F(RobotPageTest, TradeListsFilterAndFormatTheirRows) {
   CKivDesk_Wnd_Robot& page = OpenPage();
-  // 16 bytes of GBK: the eighth character would end past byte 15.
-  const char* longName = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB";
+  // 16 bytes of GBK, no terminator: the eighth character would end past
+  // byte 15.
+  const char* longName = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE";
   KivNetPack reply = TradesReply({
       {kTradedShare, "a", kSoldAt, 120000, 3000, 0},        // 30.00 %: not a caught rise
       {kTradedShare, "b", kSoldAt, 130000, 3001, 0},        // 30.01 %: one
@@ -135,7 +134,7 @@ TEST_F(RobotPageTest, TradeListsFilterAndFormatTheirRows) {
     const char* name;
     CKivListCtrl* grid;
     int row, col;
-    const char* text;
+    std::string text;
   } cases[] = {
       {"30.01 % is the first caught rise", rise, 0, 7, "30.01%"},
       {"an open trade's raw sell price in 907", rise, 1, 5, "14.00"},
@@ -145,7 +144,7 @@ TEST_F(RobotPageTest, TradeListsFilterAndFormatTheirRows) {
       {"a sold trade's sell price in 909", all, 0, 5, "12.00"},
       {"-99.5 % in 909", all, 4, 8, "--"},
       {"the code", all, 0, 1, "600000"},
-      {"a 16-byte name cut to 14", all, 7, 2, std::string(longName, 14).c_str()},
+      {"a 16-byte name cut to 14", all, 7, 2, std::string(longName, 14)},
   };
   for (const Case& c : cases) EXPECT_EQ(Cell(c.grid, c.row, c.col), c.text) << c.name;
   // The three lists wait for their buttons.
@@ -159,7 +158,7 @@ TEST_F(RobotPageTest, HoldingsShowFourRowsAndRankingColoursAZeroReturnAsAFall) {
   CKivDesk_Wnd_Robot& page = OpenPage();
   KivNetPack held;
   for (int32_t r = 0; r < 2; ++r) {
-    held.SetText("name", 16, FIELD_STOCK_NAME, r);
+    SetRobotRowName(held, "name", r);
     held.SetInt32(kTradedShare, FIELD_STOCK_ID, r);
     held.SetInt32(1000, 300000085, r);
     held.SetInt32(100000, 300000003, r);
@@ -210,7 +209,7 @@ TEST_F(RobotPageTest, ShowcaseSidesGoToTheirListsAndSideThreeNowhere) {
   KivNetPack rows;
   for (int32_t r = 0; r < 3; ++r) {
     rows.SetInt32(kTradedShare, FIELD_STOCK_ID, r);
-    rows.SetText("n", 16, FIELD_STOCK_NAME, r);
+    SetRobotRowName(rows, "n", r);
     rows.SetInt32(-1, 300000003, r);
     rows.SetInt32(120000, 300000009, r);
     rows.SetInt32(3500, 300000077, r);

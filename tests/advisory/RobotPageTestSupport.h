@@ -10,8 +10,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,14 @@ inline std::string RobotCellText(const KivListCell& cell) {
     std::snprintf(text, sizeof text, cell.format, static_cast<double>(v));
   }
   return text;
+}
+
+// A 16-byte name field in a test's reply row: the name's first 16 bytes,
+// NUL-padded.
+inline void SetRobotRowName(KivNetPack& rows, const char* name, int32_t row) {
+  char field[16] = {};
+  std::memcpy(field, name, std::min<size_t>(std::strlen(name), sizeof field));
+  rows.SetText(field, 16, FIELD_STOCK_NAME, row);
 }
 
 class RobotPageTest : public WindowTest {
