@@ -139,7 +139,11 @@ TEST_F(RobotRepliesTest, SomeTradesPassEachFilteredPanel) {
       } else {
         EXPECT_GE(trades.GetInt32(300000076, row), trades.GetInt32(300000075, row));
       }
-      EXPECT_GT(trades.GetInt32(300000003, row), 0);
+      const int32_t buy = trades.GetInt32(300000003, row);
+      ASSERT_GT(buy, 0);
+      // The return is the sell price (the last close while open) over the buy price.
+      ASSERT_NEAR(trades.GetInt32(300000077, row), (double(trades.GetInt32(300000009, row)) / buy - 1) * 10000, 1)
+          << "robot " << robot << " row " << row;
       EXPECT_EQ(trades.GetInt32(300000081, row) % 100, 0);
     }
   }
