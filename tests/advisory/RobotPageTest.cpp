@@ -4,11 +4,14 @@
 // enters and leaves, the stocks it opens, and what its panels draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "advisory/robotdata/RobotCacheFiles.h"
+#include "platform/gdi/DrawingLog.h"
 #include "tests/advisory/RobotPageTestSupport.h"
 
 namespace kiv::test {
@@ -121,8 +124,10 @@ TEST_F(RobotPageTest, TradeListsFilterAndFormatTheirRows) {
       {kTradedShare, "open", 0, 140000, 4000, 0},          // open: "--" in 909, raw in 907
       {kTradedShare, longName, kSoldAt, 100000, 0, 0},
   });
-  uint32_t type = DT_ROBOT_TRADES, extra = 0;
-  page.OnPacket(reply, type, extra);
+  // Served for the robot opened, through the page's own request.
+  server_.SetReplyOverride(DT_ROBOT_TRADES, [reply](const standin::LoggedRequest&) { return reply; });
+  OpenRobot(7);
+  ASSERT_TRUE(WaitForRows(page.TradeList(2), 8));
   Pump();
   CKivListCtrl* rise = page.TradeList(0);
   CKivListCtrl* fall = page.TradeList(1);
@@ -296,6 +301,99 @@ TEST_F(RobotPageTest, HiddenIncomePanelAsksForNothing) {
   page.Income()->ShowWindow(SW_SHOW);
   tick();
   EXPECT_EQ(Received(DT_ROBOT_RANKING).size(), 2u);
+}
+
+// ------------------------------------------------------- drawing log
+
+// The texts a window draws in one repaint, those ending in "%" or in a
+// given suffix, in drawing order.
+std::vector<gdi::LoggedText> DrawnTexts(CWnd& wnd, const std::vector<std::string>& suffixes) {
+  gdi::ScopedDrawingLog log;
+  wnd.Invalidate(TRUE);
+  wnd.UpdateWindow();
+  std::vector<gdi::LoggedText> kept;
+  for (const gdi::LoggedText& t : gdi::DrawingLog::Texts()) {
+    for (const std::string& suffix : suffixes) {
+      if (t.text.size() >= suffix.size() && t.text.compare(t.text.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        kept.push_back(t);
+        break;
+      }
+    }
+  }
+  return kept;
+}
+
+TEST_F(RobotPageTest, IncomeTableFormatsAndColoursEachLine) {
+  CKivDesk_Wnd_Robot& page = OpenPage();
+  // The served table first (the page hands it on after its ranking), then this one.
+  ASSERT_TRUE(PumpUntil([&] { return page.Income()->Table(nullptr); }));
+  KivNetPack income;
+  const int32_t values[4][3] = {{1, 0, 2000},              // market, percent x 1000
+                                {1000, 1000, 1000},        // robots' average
+                                {5000000, 0, 10000000},    // robots with a gain, percent x 100000
+                                {0, 1, -5000}};            // funds
+  for (int32_t r = 0; r < 4; ++r) {
+    income.SetInt32(values[r][0], 300000083, r);
+    income.SetInt32(values[r][1], 300000114, r);
+    income.SetInt32(values[r][2], 300000115, r);
+  }
+  KivNetPack block;
+  block.SetPack(income, 100010045, 0);
+  KivNetPack reply;
+  reply.SetPack(block, 100010063, 0);
+  uint32_t type = DT_ROBOT_RANKING, extra = 0;
+  page.Income()->OnPacket(reply, type, extra);
+  const COLORREF rise = UiTheme().clrRise, fall = UiTheme().clrFall;
+  struct Drawn {
+    const char* text;
+    COLORREF colour;
+  } want[] = {
+      {"50%", rise},   {"0%", rise},    {"100%", rise},    // share with a gain
+      {"1.00%", rise}, {"1.00%", rise}, {"1.00%", rise},   // robots' average
+      {"0.00%", fall}, {"0.00%", rise}, {"-5.00%", fall},  // funds: 0 falls, 1 thousandth rises
+      {"0.00%", rise}, {"0.00%", fall}, {"2.00%", rise},   // market
+  };
+  const std::vector<gdi::LoggedText> drawn = DrawnTexts(*page.Income(), {"%"});
+  ASSERT_EQ(drawn.size(), std::size(want));
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_EQ(drawn[i].text, want[i].text) << i;
+    EXPECT_EQ(drawn[i].color, want[i].colour) << i;
+  }
+}
+
+TEST_F(RobotPageTest, AccountPanelShowsItsAmountsAndReturn) {
+  CKivDesk_Wnd_Robot& page = OpenPage();
+  CKiv_RobotPerInfo& account = *page.Account();
+  account.ShowWindow(SW_SHOW);
+  account.MoveWindow(CRect(0, 0, 300, 200), TRUE);
+  struct Case {
+    int64_t assets, cash;  // units of 100 yuan
+    const char* assetsText;
+    const char* cashText;
+  } cases[] = {{0, 99999999, "0", "999999.99万"}, {250, 100000000, "2.50万", "100.00亿"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assetsText);
+    KivNetPack row;
+    row.SetInt32(-1234, 300000087, 0);
+    row.SetInt64(c.assets, 600000002, 0);  // the panel reads them as reals
+    row.SetInt64(c.cash, 600000001, 0);
+    KivNetPack reply;
+    reply.SetPack(row, 100010046, 0);
+    // The panel's own request for its robot, answered with this row.
+    server_.SetReplyOverride(DT_ROBOT_HOLDINGS, [reply](const standin::LoggedRequest&) { return reply; });
+    account.SetStock(7);
+    robots::RobotAccountRow shown;
+    ASSERT_TRUE(PumpUntil([&] { return account.Account(&shown) && shown.assets == double(c.assets); }));
+    const std::vector<gdi::LoggedText> drawn = DrawnTexts(account, {"%", "万", "亿", "0", "7"});
+    std::vector<std::string> texts;
+    for (const gdi::LoggedText& t : drawn) texts.push_back(t.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "衡弈机器人7"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.assetsText), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.cashText), texts.end());
+    const auto ret = std::find_if(drawn.begin(), drawn.end(), [](const gdi::LoggedText& t) { return t.text == "-12.34%"; });
+    ASSERT_NE(ret, drawn.end());
+    EXPECT_EQ(ret->color, UiTheme().clrRise) << "the return takes the rise colour whatever its sign";
+  }
 }
 
 // ------------------------------------------------------------- pixels
