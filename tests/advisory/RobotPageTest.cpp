@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "advisory/robotdata/AvoidownFile.h"
 #include "advisory/robotdata/RobotCacheFiles.h"
 #include "platform/gdi/DrawingLog.h"
 #include "tests/advisory/RobotPageTestSupport.h"
@@ -301,6 +303,42 @@ TEST_F(RobotPageTest, HiddenIncomePanelAsksForNothing) {
   page.Income()->ShowWindow(SW_SHOW);
   tick();
   EXPECT_EQ(Received(DT_ROBOT_RANKING).size(), 2u);
+}
+
+TEST_F(RobotPageTest, StockChangeReadsTheAvoidFallFileAsEachPanelDoes) {
+  CKivDesk_Wnd_Robot& page = OpenPage();
+  CKiv_HoldUP& rise = *page.RisePanel();
+  CKiv_AvoidDown& fall = *page.FallPanel();
+  KivNetPack reply = TradesReply({{kTradedShare, "a", kSoldAt, 130000, 3001, -450}});
+  uint32_t type = DT_ROBOT_TRADES, extra = 0;
+  rise.OnPacket(reply, type, extra);
+  fall.OnPacket(reply, type, extra);
+
+  // With the file: the catch-rise panel takes its image through a post.
+  std::string image(208, '\0');
+  image[36] = 3;  // three records
+  const std::string path = GetDataFolder() + "/Avoidown.data";
+  ASSERT_TRUE(robots::WriteAvoidownFile(path, image));
+  rise.SetStock(7);
+  fall.SetStock(7);
+  Pump();
+  EXPECT_TRUE(rise.HoldsFileImage());
+  EXPECT_FALSE(fall.HoldsFileImage()) << "its road for the image is dormant";
+  EXPECT_EQ(rise.RowCount(), 1u);
+
+  // A zero code changes nothing, not even the market byte.
+  rise.SetStock(MakeStockId(0, kMarketShanghai));
+  EXPECT_EQ(rise.Stock(), 7u);
+
+  // Without it: the catch-rise panel empties its rows, the avoid-fall panel
+  // keeps the last stock's until the next trades reply.
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  rise.SetStock(8);
+  fall.SetStock(8);
+  Pump();
+  EXPECT_EQ(rise.RowCount(), 0u);
+  EXPECT_EQ(fall.RowCount(), 1u);
+  EXPECT_EQ(fall.ShownValues(), std::vector<std::string>{"-45.00%"});
 }
 
 // ------------------------------------------------------- drawing log
