@@ -232,7 +232,7 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::HistoryOf(StockId sto
   return memo_.emplace(security->id, built).first->second;
 }
 
-std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s) const {
+std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay) const {
   auto history = std::make_shared<History>();
   history->security = &s;
   const Defaults d = DefaultsOf(s);
@@ -254,6 +254,7 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
   history->days.reserve(tradingDays_.size());
   for (size_t i = 0; i < tradingDays_.size(); ++i) {
     const int64_t day = tradingDays_[i];
+    if (day > lastDay) break;
     if (day < start) continue;
     const BeijingDateTime date = ToBeijing(CloseStampOf(day));
     if (shares && date.year != eventYear) {
@@ -586,6 +587,93 @@ bool PriceHistory::QuoteAt(StockId stock, int64_t nowUtc, MarketQuote* out) {
   return true;
 }
 
+PriceHistory::RecentDays PriceHistory::RecentDaysOf(const Security& security, int64_t day, size_t keep) const {
+  RecentDays out;
+  out.security = &security;
+  keep = std::max(keep, kRecentMinimum);
+  // The history lives only through this call, and goes no further than the day.
+  const std::shared_ptr<const History> history = Build(security, day);
+  out.tick = history->tick;
+  const size_t end = DaysThrough(*history, day);
+  if (end == 0) return out;
+  // The signal words need every bar from the first: the state machine
+  // carries through the whole series.
+  std::vector<MarketBar> all;
+  all.reserve(end);
+  for (size_t i = 0; i < end; ++i) all.push_back(history->days[i].bar);
+  ComputeSignalWords(all);
+  out.before = end > keep ? end - keep : 0;
+  out.bars.assign(all.begin() + static_cast<std::ptrdiff_t>(out.before), all.end());
+  out.lastReference = ReferenceOf(*history, end - 1);
+  return out;
+}
+
+namespace {
+
+int64_t DayOfStamp(int64_t stamp) { return (stamp + kBeijingOffsetSeconds) / kSecondsPerDay; }
+
+bool BeforeTheOpen(int64_t nowUtc) {
+  const BeijingDateTime local = ToBeijing(nowUtc);
+  return local.hour * 60 + local.minute < 9 * 60 + 30;
+}
+
+}  // namespace
+
+std::vector<MarketBar> PriceHistory::DayBarsFrom(const RecentDays& recent, int64_t nowUtc, size_t count) const {
+  std::vector<MarketBar> out;
+  if (recent.bars.empty() || count < 1 || recent.security == nullptr) return out;
+  const MarketInstant now = MarketInstantOf(nowUtc);
+  // As Bars: today's bar from 09:30, cut at the minute the clock has reached.
+  size_t end = recent.bars.size();
+  const bool today = DayOfStamp(recent.bars.back().time) == now.day;
+  if (today && now.minutes == 0 && BeforeTheOpen(nowUtc)) --end;
+  const bool forming = today && end == recent.bars.size() && now.minutes < kMinutes;
+  if (!forming) {
+    const size_t from = end > count ? end - count : 0;
+    out.assign(recent.bars.begin() + static_cast<std::ptrdiff_t>(from),
+               recent.bars.begin() + static_cast<std::ptrdiff_t>(end));
+    return out;
+  }
+  History single;
+  single.security = recent.security;
+  single.tick = recent.tick;
+  const DayRecord record{now.day, recent.bars.back()};
+  std::vector<MarketBar> series(recent.bars.begin(), recent.bars.end());
+  series.back() = DayBarAt(single, record, now.minutes, MinutePathShaper());
+  ContinueSignalWords(series, series.size() - 1, recent.before);
+  const size_t from = series.size() > count ? series.size() - count : 0;
+  out.assign(series.begin() + static_cast<std::ptrdiff_t>(from), series.end());
+  return out;
+}
+
+bool PriceHistory::QuoteFrom(const RecentDays& recent, int64_t nowUtc, MarketQuote* out) const {
+  if (recent.bars.empty() || out == nullptr || recent.security == nullptr) return false;
+  const MarketInstant now = MarketInstantOf(nowUtc);
+  const MarketBar& last = recent.bars.back();
+  // As QuoteAt.
+  if (DayOfStamp(last.time) != now.day) {
+    if (now.tradingDay) {  // suspended today
+      out->last = out->previousClose = last.close;
+    } else {
+      out->last = last.close;
+      out->previousClose = recent.lastReference;
+    }
+    return true;
+  }
+  out->previousClose = recent.lastReference;
+  if (BeforeTheOpen(nowUtc)) {
+    out->last = out->previousClose;
+  } else if (now.minutes >= kMinutes) {
+    out->last = last.close;
+  } else {
+    History single;
+    single.security = recent.security;
+    single.tick = recent.tick;
+    out->last = PathOf(single, DayRecord{now.day, last})[static_cast<size_t>(now.minutes)];
+  }
+  return true;
+}
+
 int32_t PriceHistory::ReferenceOf(const History& history, size_t i) const {
   const std::vector<DayRecord>& days = history.days;
   const int32_t previous = i > 0 ? days[i - 1].bar.close : DefaultsOf(*history.security).basePrice;
@@ -808,7 +896,9 @@ std::vector<MarketBar> PriceHistory::OptionSeries(uint32_t code, int64_t nowUtc,
   return all;
 }
 
-void ComputeSignalWords(std::vector<MarketBar>& bars) {
+void ComputeSignalWords(std::vector<MarketBar>& bars) { ContinueSignalWords(bars, 0, 0); }
+
+void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset) {
   const size_t n = bars.size();
   auto averages = [&](size_t period) {
     std::vector<double> out(n, 0.0);
@@ -821,11 +911,14 @@ void ComputeSignalWords(std::vector<MarketBar>& bars) {
     return out;
   };
   const std::vector<double> m18 = averages(18), m90 = averages(90), m60 = averages(60), m120 = averages(120);
-  uint32_t state = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (i == 89) {
+  // Closes are whole units below 2^31, so the running sums above are exact
+  // and a window's averages are the whole series' to the bit.
+  uint32_t state = from > 0 ? bars[from - 1].signal & 0xF : 0;
+  for (size_t i = from; i < n; ++i) {
+    const size_t number = i + offset;  // in the whole series
+    if (number == 89) {
       state = 2;
-    } else if (i >= 90) {
+    } else if (number >= 90) {
       const double c = bars[i].close / 10000.0;
       double up, down;
       if (c > 10) up = 1.004, down = 0.996;
@@ -852,7 +945,7 @@ void ComputeSignalWords(std::vector<MarketBar>& bars) {
       }
     }
     uint32_t mid = 0;
-    if (i >= 120) {
+    if (number >= 120) {
       if (m60[i - 1] <= m120[i - 1] && m60[i] > m120[i]) mid = 1;
       if (m60[i - 1] >= m120[i - 1] && m60[i] < m120[i]) mid = 3;
     }

@@ -207,6 +207,30 @@ class PriceHistory {
   // reference price).
   std::vector<double> ModelPath(const Security& security, int64_t day, const ModelDay& shape, double tickShare) const;
 
+  // A security's newest whole days on or before one day, computed afresh
+  // and held by the caller (nothing here is memoised): what a reader over
+  // every share keeps through a trading day instead of each whole history.
+  struct RecentDays {
+    const Security* security = nullptr;
+    int32_t tick = 100;  // price step, x 10000
+    // How many of its days are older than bars[0]: its series' bar number of bars[0].
+    size_t before = 0;
+    // Its whole day bars, oldest first, their signal words computed over the
+    // whole history (today's whole bar last when it trades today).
+    std::vector<MarketBar> bars;
+    int32_t lastReference = 0;  // the reference price of the last bar's day
+  };
+  // The newest `keep` (at least kRecentMinimum) whole days on or before
+  // `day` (days since 1970).
+  static constexpr size_t kRecentMinimum = 130;
+  RecentDays RecentDaysOf(const Security& security, int64_t day, size_t keep) const;
+  // What Bars(kDay, count) and QuoteAt give at nowUtc, cut from the days
+  // RecentDaysOf kept through nowUtc's day (another day's clock gets
+  // nothing meaningful): the last one today's forming bar while the session
+  // runs, its signal word continued from the whole days before it.
+  std::vector<MarketBar> DayBarsFrom(const RecentDays& recent, int64_t nowUtc, size_t count) const;
+  bool QuoteFrom(const RecentDays& recent, int64_t nowUtc, MarketQuote* out) const;
+
  private:
   struct DayRecord {
     int64_t day;
@@ -219,7 +243,9 @@ class PriceHistory {
     std::vector<ExRightsEvent> events;
   };
   std::shared_ptr<const History> HistoryOf(StockId stock);
-  std::shared_ptr<const History> Build(const Security& security) const;
+  // Its days from its first through `lastDay` (days since 1970): the
+  // series is built forward, so a shorter build is the longer one's start.
+  std::shared_ptr<const History> Build(const Security& security, int64_t lastDay = INT64_MAX) const;
   double MarketFactor(size_t dayIndex) const;
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
   // How many of its day records lie on or before `day`.
@@ -246,5 +272,10 @@ class PriceHistory {
 // crossing, then 4; 3 at a sell crossing, then 2), nibble 2 1 or 3 where the
 // 60-bar average crosses the 120-bar one upwards or downwards.
 void ComputeSignalWords(std::vector<MarketBar>& bars);
+// The same for bars[from..] of a series whose bars[0] is its bar number
+// `offset`, the bars before `from` carrying their words already: the state
+// carries on from bars[from - 1]. With an offset, the averages need the 121
+// bars before each new one, so `from` must be at least 122 (or offset 0).
+void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset);
 
 }  // namespace kiv::standin

@@ -19,6 +19,7 @@
 
 #include "net/KivNetPack.h"
 #include "tools/standin/market/Advice.h"
+#include "tools/standin/market/AllShares.h"
 #include "tools/standin/market/Finance.h"
 #include "tools/standin/market/IndexLevels.h"
 #include "tools/standin/market/PriceHistory.h"
@@ -37,6 +38,10 @@ class MarketService {
   PriceHistory& Prices() { return history_; }
   // The index levels made from the members (memoised, thread-safe).
   IndexLevels& Indices() const { return indices_; }
+  // Every A share's recent day bars and quote at one instant (memoised per
+  // minute and day, thread-safe): what replies over the whole market read
+  // instead of Prices().Bars per share, which memoises whole histories.
+  AllShares& Shares() const { return shares_; }
   // The shares' quarterly reports (memoised, thread-safe).
   FinanceModel& Finance() const { return finance_; }
   // The advice codes, grades and figures of the advice reply (thread-safe).
@@ -65,6 +70,7 @@ class MarketService {
   const Universe universe_;
   mutable PriceHistory history_{universe_};  // thread-safe memo; replies read it
   mutable IndexLevels indices_{universe_, history_};  // likewise
+  mutable AllShares shares_{universe_, history_};  // likewise
   mutable FinanceModel finance_{universe_, history_};  // likewise
   mutable AdviceModel advice_{universe_, history_, indices_, finance_};  // likewise
   mutable RobotModel robots_{universe_, history_, indices_};  // likewise

@@ -1,0 +1,68 @@
+#include "tools/standin/market/AllShares.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "tools/standin/market/MarketTime.h"
+
+namespace kiv::standin {
+
+AllShares::AllShares(const Universe& universe, PriceHistory& prices) : universe_(universe), prices_(prices) {
+  for (const Security& s : universe_.Securities()) {
+    if (IsAShareGroup(s.group)) shares_.push_back(&s);
+  }
+}
+
+AllShares::Phase AllShares::PhaseOf(int64_t nowUtc) {
+  const MarketInstant now = MarketInstantOf(nowUtc);
+  Phase phase;
+  phase.day = now.day;
+  const BeijingDateTime local = ToBeijing(nowUtc);
+  const bool beforeOpen = local.hour * 60 + local.minute < 9 * 60 + 30;
+  phase.minutes = !now.tradingDay || beforeOpen ? -1 : now.minutes;
+  return phase;
+}
+
+template <typename Work>
+void AllShares::ForEachShare(const Work& work) const {
+  const size_t count = shares_.size();
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+  const size_t chunk = (count + threads - 1) / threads;
+  auto run = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) work(i);
+  };
+  std::vector<std::thread> workers;
+  for (size_t from = chunk; from < count; from += chunk) workers.emplace_back(run, from, std::min(count, from + chunk));
+  run(0, std::min(count, chunk));
+  for (std::thread& w : workers) w.join();
+}
+
+std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
+  const Phase phase = PhaseOf(nowUtc);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (snapshot_ && phase == phase_) return snapshot_;
+  if (!haveRecent_ || recentDay_ != phase.day) {
+    // The old days go before the new ones are made, so that only one set is
+    // ever resident.
+    recent_.clear();
+    recent_.shrink_to_fit();
+    recent_.resize(shares_.size());
+    ForEachShare([&](size_t i) {
+      recent_[i] = prices_.RecentDaysOf(*shares_[i], phase.day, static_cast<size_t>(kDepth) + 1);
+    });
+    recentDay_ = phase.day;
+    haveRecent_ = true;
+  }
+  auto snapshot = std::make_shared<std::vector<ShareDays>>(shares_.size());
+  ForEachShare([&](size_t i) {
+    ShareDays& share = (*snapshot)[i];
+    share.security = shares_[i];
+    share.bars = prices_.DayBarsFrom(recent_[i], nowUtc, static_cast<size_t>(kDepth));
+    share.quoted = prices_.QuoteFrom(recent_[i], nowUtc, &share.quote);
+  });
+  phase_ = phase;
+  snapshot_ = std::move(snapshot);
+  return snapshot_;
+}
+
+}  // namespace kiv::standin

@@ -1,0 +1,82 @@
+// AllShares: every A share's recent day bars and quote at one instant of the
+// market clock, for the replies that rank, pool or count over the whole
+// market. Per share it agrees field for field with PriceHistory::Bars(kDay)
+// and QuoteAt, but keeps no whole history: once per trading day each share's
+// history is computed afresh (PriceHistory::RecentDaysOf), its newest days
+// kept and the rest dropped; each new minute cuts the forming bar and the
+// quote from those days. Its resident cost is a few hundred days a share
+// (some 10 MB over the universe), where the memoised histories would hold
+// about 200 MB.
+//
+// The shares are shared out among a few threads of its own, joined before
+// the call returns, each writing only its own shares, so the results do not
+// depend on the threads. Thread-safe: one lock over the memo; callers asking
+// during a computation wait for it and get its result.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "tools/standin/market/PriceHistory.h"
+#include "tools/standin/market/Universe.h"
+
+namespace kiv::standin {
+
+struct ShareDays {
+  const Security* security = nullptr;
+  // Its newest day bars up to the clock, oldest first (at most
+  // AllShares::kDepth): field for field what PriceHistory::Bars(id,
+  // BarPeriod::kDay, nowUtc, kDepth) returns (the last one today's forming
+  // bar while the session runs; signal words computed over the whole
+  // history, flows included).
+  std::vector<MarketBar> bars;
+  MarketQuote quote;  // what PriceHistory::QuoteAt(id, nowUtc) gives
+  bool quoted = false;  // false: not listed yet
+};
+
+class AllShares {
+ public:
+  static constexpr int kDepth = 260;  // enough for 250-day returns and a 120-bar average
+  static constexpr size_t kMaxThreads = 8;
+
+  AllShares(const Universe& universe, PriceHistory& prices);
+
+  // Every A share of the universe (Shanghai 600xxx/688xxx, Shenzhen
+  // 000/001/002/300), in universe order, at the market clock nowUtc.
+  // Memoised: the whole days are computed once per trading day, and a call
+  // at an instant that cuts the same bars as the last one (the same minute,
+  // the lunch break, the evening, a day without trading) returns the same
+  // vector.
+  std::shared_ptr<const std::vector<ShareDays>> At(int64_t nowUtc);
+
+  // The shares At lists, in its order.
+  const std::vector<const Security*>& Shares() const { return shares_; }
+
+ private:
+  // What the bars and quotes at an instant depend on: its day and how much
+  // of that day's session the clock has reached.
+  struct Phase {
+    int64_t day = 0;
+    int minutes = -2;  // -1 before the open (and on a day without trading)
+    bool operator==(const Phase& other) const { return day == other.day && minutes == other.minutes; }
+  };
+  static Phase PhaseOf(int64_t nowUtc);
+  // Runs work(i) for every share on a few threads.
+  template <typename Work>
+  void ForEachShare(const Work& work) const;
+
+  const Universe& universe_;
+  PriceHistory& prices_;
+  std::vector<const Security*> shares_;
+
+  std::mutex mutex_;
+  int64_t recentDay_ = 0;
+  bool haveRecent_ = false;
+  std::vector<PriceHistory::RecentDays> recent_;  // per share, through recentDay_
+  Phase phase_;
+  std::shared_ptr<const std::vector<ShareDays>> snapshot_;  // at phase_
+};
+
+}  // namespace kiv::standin
