@@ -6,8 +6,9 @@
 // 100, the income table, the held-share bar and the curve; a period tab
 // restarts the curve; double-clicking 衡弈高手007 shows that robot's detail,
 // whose holdings refresh every 5 s; the all-trades button shows its trades,
-// a double-click on one opens that stock in the stock view; Esc comes back
-// to the page, and the program ends with status 0.
+// a double-click on one opens that stock in the stock view and Page Down
+// the next trade's; Esc comes back to the page, and the program ends with
+// status 0.
 //
 // Where things are is where the program puts them on a 1366 x 768 screen:
 // page 12 takes the maximised page area (right of the button column, below
@@ -88,6 +89,8 @@ TEST_F(DeskRobotPageScreenTest, OverviewDetailTradesAndBack) {
   KivNetPack tradeRows;
   ASSERT_TRUE(trades.GetPack(tradeRows, 100010026, 0) && tradeRows.GetRecordCount() > 0);
   const int32_t firstTradeStock = tradeRows.GetInt32(FIELD_STOCK_ID, 0);
+  ASSERT_GT(tradeRows.GetRecordCount(), 1u);
+  const int32_t secondTradeStock = tradeRows.GetInt32(FIELD_STOCK_ID, 1);
 
   PrefillLogin(true);
   auto desk = StartMaximised("robot.out", "robot", {"KIV_DESK_PAGE_BUTTON=163"});
@@ -169,6 +172,11 @@ TEST_F(DeskRobotPageScreenTest, OverviewDetailTradesAndBack) {
                   " click --repeat 2 --delay 80 1"));
   EXPECT_TRUE(WaitUntil([&] { return StockAsked(static_cast<StockId>(firstTradeStock)); }))
       << "the first trade's stock did not open";
+  // Page Down in the stock view: the list it came from, one row on.
+  standin_.ClearRequests();
+  ASSERT_TRUE(Xdo("key Next"));
+  EXPECT_TRUE(WaitUntil([&] { return StockAsked(static_cast<StockId>(secondTradeStock)); }))
+      << "Page Down did not open the next trade's stock";
 
   // Esc: back to the robot page, then closed with status 0.
   ASSERT_TRUE(Xdo("key Escape"));
