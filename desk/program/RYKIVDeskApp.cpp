@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -102,6 +103,10 @@ BOOL CRYKIVDeskApp::InitInstance() {
   environment.globals = &globals;
   environment.instance = &instance;
   environment.systemIniPath = "system.ini";
+  // The program tests' way to a page without a visible button.
+  if (const char* button = std::getenv("KIV_DESK_PAGE_BUTTON")) {
+    environment.startPageButton = static_cast<unsigned>(std::strtoul(button, nullptr, 10));
+  }
   SetDeskEnvironment(environment);
 
   auto dialog = std::make_unique<CRYKIVDeskDlg>();

@@ -4,6 +4,7 @@
 
 #include "advisory/reports/AnalysisallDlg.h"
 #include "advisory/reports/AnalysispersonDlg.h"
+#include "advisory/robots/KivDesk_Wnd_Robot.h"
 #include "chart/dialogs/ChartMenuDialogMaker.h"
 #include "chart/view/KivDesk_Wnd_KLine.h"
 #include "data/CachePath.h"
@@ -45,6 +46,11 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
   };
   plugins.personAnalysis = [&globals](CWnd* parent) -> std::unique_ptr<AdviceDialog> {
     return std::make_unique<CAnalysispersonDlg>(globals.Net(), globals.MapTG(), parent);
+  };
+
+  // The robot page (page 12).
+  plugins.robotPage = [&globals](const std::vector<UINT>& resources) -> std::unique_ptr<DeskRobotPage> {
+    return std::make_unique<CKivDesk_Wnd_Robot>(resources, globals.Net());
   };
 
   // The lists' room: the hidden stock-table loader and the pages it makes.

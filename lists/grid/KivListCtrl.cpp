@@ -190,14 +190,14 @@ bool CKivListCtrl::SelectedRowStock(StockId* stock) {
   return true;
 }
 
-bool CKivListCtrl::OnRowDoubleClick(UINT, CPoint point) {
+bool CKivListCtrl::OnRowDoubleClick(UINT, CPoint point, UINT message) {
   if (!rowsArea_.PtInRect(point) || !IsCursorOffScrollBar()) return false;
   StockId stock = 0;
   if (!SelectedRowStock(&stock)) return false;
   CWnd* parent = GetParent();
   if (!parent || !parent->m_hWnd) return false;
   // The final receiver frees the key; a failed post frees it here.
-  PostOwned(parent->m_hWnd, WM_KIV_OPEN_STOCK, std::make_unique<StockId>(stock),
+  PostOwned(parent->m_hWnd, message, std::make_unique<StockId>(stock),
             reinterpret_cast<LPARAM>(m_hWnd));
   return true;
 }

@@ -33,6 +33,7 @@
 #include "net/StockId.h"
 #include "platform/core/Wnd.h"
 #include "platform/gdi/Canvas.h"
+#include "shell/chrome/ChromeIds.h"
 #include "shell/plugins/DeskPages.h"
 #include "shell/plugins/KivListCell.h"
 #include "shell/plugins/KivListFill.h"
@@ -139,11 +140,12 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
 
   // Which column's stock a row stands for (double-click, stepping).
   virtual int StockColumn() const { return 0; }
-  // A double-click's open: posts WM_KIV_OPEN_STOCK with the selected row's
-  // stock (a heap StockId) to the parent, origin this list. Lists that open
-  // stocks call it from OnLButtonDblClk. False when the point is off the
-  // rows or on the scroll bar, or no row is selected.
-  bool OnRowDoubleClick(UINT flags, CPoint point);
+  // A double-click's open: posts WM_KIV_OPEN_STOCK (or the message given)
+  // with the selected row's stock (a heap StockId) to the parent, origin
+  // this list. Lists that open stocks call it from OnLButtonDblClk. False
+  // when the point is off the rows or on the scroll bar, or no row is
+  // selected.
+  bool OnRowDoubleClick(UINT flags, CPoint point, UINT message = WM_KIV_OPEN_STOCK);
   // The stock of the selected row's stock column; false with no row
   // selected.
   bool SelectedRowStock(StockId* stock);

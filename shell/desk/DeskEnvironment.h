@@ -27,6 +27,11 @@ struct DeskEnvironment {
   // The folder of the program file, with its trailing '/' (the manuals go
   // to its "Data/"); empty for the current folder.
   std::string programFolder;
+  // Optional: a page button (154..163) pressed once, through the dialog's
+  // own page switch, when it is first laid out maximised: how the program
+  // tests reach page 12, whose button never shows and which has no compact
+  // form (0: none).
+  unsigned startPageButton = 0;
 };
 
 void SetDeskEnvironment(const DeskEnvironment& environment);

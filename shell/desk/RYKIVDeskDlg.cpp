@@ -277,6 +277,7 @@ BOOL CRYKIVDeskDlg::OnInitDialog() {
   LayOut(client.Width(), client.Height());
   DockSideDialog();
   SetFocus();
+  pendingPageButton_ = GetDeskEnvironment().startPageButton;
   return FALSE;
 }
 
@@ -615,6 +616,10 @@ void CRYKIVDeskDlg::LayOut(int cx, int cy) {
   const CRect page = PageArea(cx, cy);
 
   PlaceCurrentPage(maximised ? 2 : 1, page);
+  if (maximised && pendingPageButton_ != 0) {
+    PostMessage(WM_KIV_SELECT, pendingPageButton_, 0);
+    pendingPageButton_ = 0;
+  }
 
   if (stockView_ && stockView_->Window().m_hWnd) stockView_->Window().MoveWindow(&page);
   if (m_pToolBar) {

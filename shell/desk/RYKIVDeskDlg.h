@@ -243,6 +243,7 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   std::unique_ptr<DeskPage> m_pF10;
   std::vector<std::unique_ptr<CKivDesk_Dlg_Msg>> m_pAlertSlots;
   int m_nAlertSlots = 0;
+  unsigned pendingPageButton_ = 0;  // pressed at the first maximised layout (DeskEnvironment)
   BOOL m_bMinimized = FALSE;
   std::unique_ptr<StockId> m_pLastGenreStock;
 

@@ -41,6 +41,7 @@ enum class HashKind : uint64_t {
   kAlerts = 18,      // large trades and book orders behind intraday alerts
   kCommentary = 19,  // how a day's commentary ends
   kInsider = 20,     // insider trades behind the watch list's signal bits
+  kRobot = 21,       // the trading robots' parameters and share pool
   kAttention = 24,   // institution reports behind the attention lists
 };
 

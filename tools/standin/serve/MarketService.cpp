@@ -13,6 +13,7 @@
 #include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
+#include "tools/standin/serve/RobotReplies.h"
 #include "tools/standin/serve/SectorReplies.h"
 #include "tools/standin/serve/ValueReplies.h"
 
@@ -46,7 +47,8 @@ bool MarketService::Serves(uint32_t type) {
          type == DT_SHORT_EX || type == DT_SHORT_EX_LIST || type == DT_VALUE || type == DT_VALUE_GOOD ||
          type == DT_VALUE_RISK || type == DT_MARKET_RISK || type == DT_ZHULI || type == DT_ZHULI_POOL_IN ||
          type == DT_ZHULI_POOL_OUT || type == DT_STOCK_MARKET_INFO || type == DT_GXD || type == DT_NET_FLOW ||
-         type == DT_JIEPAN || type == DT_SHORT_FAIRY || type == DT_BIG_VOLUME || type == DT_OWN_STOCKS;
+         type == DT_JIEPAN || type == DT_SHORT_FAIRY || type == DT_BIG_VOLUME || type == DT_OWN_STOCKS ||
+         IsRobotType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -134,6 +136,7 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
     case DT_OWN_STOCKS:
       return BuildOwnStockQuotesReply(universe_, history_, indices_, finance_, request, nowUtc);
     default:
+      if (IsRobotType(type)) return BuildRobotReply(universe_, history_, robots_, type, request, nowUtc);
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
       if (IsRankingType(type)) return BuildRankingReply(universe_, history_, shares_, type, request, nowUtc);
       return KivNetPack();

@@ -23,6 +23,7 @@
 #include "tools/standin/market/Finance.h"
 #include "tools/standin/market/IndexLevels.h"
 #include "tools/standin/market/PriceHistory.h"
+#include "tools/standin/market/Robots.h"
 #include "tools/standin/market/Universe.h"
 #include "tools/standin/serve/BarReplies.h"
 
@@ -45,6 +46,8 @@ class MarketService {
   FinanceModel& Finance() const { return finance_; }
   // The advice codes, grades and figures of the advice reply (thread-safe).
   AdviceModel& Advice() const { return advice_; }
+  // The trading robots' books (thread-safe).
+  RobotModel& Robots() const { return robots_; }
 
   // Breaks every later bar reply in the given way (kNone mends them).
   void SetBarFault(BarFault fault) { fault_ = static_cast<int>(fault); }
@@ -70,6 +73,7 @@ class MarketService {
   mutable AllShares shares_{universe_, history_};  // likewise
   mutable FinanceModel finance_{universe_, history_};  // likewise
   mutable AdviceModel advice_{universe_, history_, indices_, finance_};  // likewise
+  mutable RobotModel robots_{universe_, history_, indices_};  // likewise
   std::atomic<int> fault_{static_cast<int>(BarFault::kNone)};
   mutable std::mutex mutex_;
   int64_t cacheMinute_ = 0;

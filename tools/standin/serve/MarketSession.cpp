@@ -13,6 +13,7 @@
 #include "platform/sys/Trace.h"
 #include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/ReplyIds.h"
+#include "tools/standin/serve/RobotReplies.h"
 #include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
@@ -177,7 +178,8 @@ namespace {
 // Replies whose models take long to build the first time (the advice reply
 // computes every industry's and the index's series, the rankings and pools
 // every share's recent days, the market's alerts every share's session, the
-// index quote and contribution every member's quote),
+// index quote and contribution every member's quote, the robot replies the
+// robots' book over the index's levels),
 // built off the I/O thread, so that the link keeps answering heartbeats
 // meanwhile: a client that hears nothing for its inactivity time-out would
 // close a healthy link and lose the request.
@@ -196,7 +198,7 @@ bool BuiltOffTheLoop(uint32_t type) {
     case DT_GXD:
       return true;
     default:
-      return IsRankingType(type);
+      return IsRankingType(type) || IsRobotType(type);
   }
 }
 

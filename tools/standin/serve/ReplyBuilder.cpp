@@ -1,9 +1,11 @@
 #include "tools/standin/serve/ReplyBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "net/FieldIds.h"
+#include "platform/sys/ByteOrder.h"
 #include "platform/sys/GbkText.h"
 #include "tools/standin/serve/ReplyIds.h"
 
@@ -21,6 +23,33 @@ bool SetFixedText(KivNetPack& pack, const std::string& text, int32_t fieldSize, 
   }
   text.copy(field.data(), length);
   return pack.SetText(field.data(), fieldSize, id, row);
+}
+
+int64_t DoubleBits(double value) {
+  int64_t bits = 0;
+  static_assert(sizeof bits == sizeof value, "a double is 8 bytes");
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+bool MarkDoubleFields(KivNetPack& pack, std::initializer_list<int32_t> ids) {
+  // The serial form: four u32 header words (record size, record count, field
+  // count, reserved), then one 8-byte descriptor per field: word 0 the type
+  // in bits 0-5 and the size above, word 1 the id.
+  std::string bytes;
+  if (!pack.GetAllPackData(bytes) || bytes.size() < 16) return false;
+  const uint32_t fields = kiv::LoadLe32(reinterpret_cast<const unsigned char*>(bytes.data()) + 8);
+  for (uint32_t f = 0; f < fields && 16 + 8 * (static_cast<size_t>(f) + 1) <= bytes.size(); ++f) {
+    unsigned char* desc = reinterpret_cast<unsigned char*>(&bytes[16 + 8 * static_cast<size_t>(f)]);
+    const int32_t id = static_cast<int32_t>(kiv::LoadLe32(desc + 4));
+    const uint32_t word = kiv::LoadLe32(desc);
+    if (std::find(ids.begin(), ids.end(), id) == ids.end() || (word & 0x3F) != PACK_TYPE_TIME64) continue;
+    kiv::StoreLe32(desc, (word & ~0x3Fu) | PACK_TYPE_DOUBLE);
+  }
+  KivNetPack marked;
+  if (!marked.LoadFromString(std::move(bytes))) return false;
+  pack = std::move(marked);
+  return true;
 }
 
 RowRange RequestedRows(const KivNetPack& request, size_t available, int32_t maxRows) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "net/KivNetPack.h"
@@ -15,6 +16,14 @@ namespace kiv::standin {
 // fieldSize - 1 bytes without splitting a GBK character, NUL-padded, so that
 // the field of every row has the same size and every text its terminator.
 bool SetFixedText(KivNetPack& pack, const std::string& text, int32_t fieldSize, int32_t id, int32_t row);
+
+// Turns the 64-bit fields of the given ids into doubles (type 3), their
+// values read as the bits of a double: how a builder writes a real field,
+// which the codec has no setter for (write it with SetInt64 of
+// DoubleBits(value), then mark the pack). False when the pack does not
+// serialise or load again.
+bool MarkDoubleFields(KivNetPack& pack, std::initializer_list<int32_t> ids);
+int64_t DoubleBits(double value);
 
 // The rows a list request asks for (200000007 the first row, 0 the oldest
 // or first of the list; 200000008 the count, at most maxRows, 0 or less

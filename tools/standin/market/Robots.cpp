@@ -1,0 +1,294 @@
+#include "tools/standin/market/Robots.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/standin/market/Hash.h"
+#include "tools/standin/market/MarketTime.h"
+
+namespace kiv::standin {
+
+// Named, not anonymous: the unity build puts several model files in one unit.
+namespace robot_model {
+
+constexpr int64_t kRobotSecondsPerDay = 86400;
+const int64_t kWarmUpDay = DaysFromCivil(2006, 6, 1);     // the averages' first day
+const int64_t kCurveFirstDay = DaysFromCivil(2006, 12, 1);
+const int64_t kTradingFirstDay = DaysFromCivil(2007, 1, 1);
+constexpr int32_t kPoolListedBy = 20060601;              // yyyymmdd
+constexpr size_t kWatchedShares = 12;
+constexpr double kLevelScale = 1000000.0;                // robot and fund levels
+constexpr double kFundDriftPerDay = 0.00008;
+const StockId kMarketIndex = MakeStockId(1, kMarketShanghai);  // 000001
+
+// A robot's rules, hashed from its number.
+struct RobotRules {
+  int fast = 5;
+  int slow = 20;
+  double stop = 0.08;
+  std::vector<size_t> watched;  // pool indexes
+};
+
+// One pool share over the days [first, last] of the trading calendar.
+struct ShareSeries {
+  const Security* security = nullptr;
+  std::vector<int32_t> close;   // yuan x 10000, on its tick; carried over days without trading
+  std::vector<char> traded;
+  std::vector<double> sums;     // prefix sums of close: sums[i + 1] = close[0..i]
+  double Average(size_t i, int length) const {
+    return (sums[i + 1] - sums[i + 1 - static_cast<size_t>(length)]) / length;
+  }
+};
+
+int32_t RoundToTick(double price, int32_t tick) {
+  const double steps = std::floor(price / tick + 0.5);
+  return static_cast<int32_t>(std::max(1.0, steps) * tick);
+}
+
+int32_t Pct(double ratio, double scale) { return static_cast<int32_t>(std::lround((ratio - 1.0) * scale)); }
+
+RobotRules RulesOf(uint64_t seed, int number, size_t poolSize) {
+  RobotRules r;
+  const uint64_t entity = 1000 + static_cast<uint64_t>(number);
+  r.fast = static_cast<int>(UniformInt(Hash(seed, HashKind::kRobot, entity, 1), 3, 8));
+  r.slow = static_cast<int>(UniformInt(Hash(seed, HashKind::kRobot, entity, 2), 15, 40));
+  r.stop = static_cast<double>(UniformInt(Hash(seed, HashKind::kRobot, entity, 3), 5, 12)) / 100.0;
+  std::vector<std::pair<uint64_t, size_t>> ranked;
+  for (size_t i = 0; i < poolSize; ++i) ranked.emplace_back(Hash(seed, HashKind::kRobot, entity, 4, i), i);
+  std::sort(ranked.begin(), ranked.end());
+  for (size_t i = 0; i < std::min(kWatchedShares, ranked.size()); ++i) r.watched.push_back(ranked[i].second);
+  return r;
+}
+
+struct Position {
+  size_t share = 0;
+  size_t trade = 0;  // into the robot's trades
+  int32_t shares = 0;
+  int32_t buyPrice = 0;
+};
+
+}  // namespace robot_model
+
+using namespace robot_model;
+
+int32_t RobotBook::TotalReturnPct3(const RobotAccount& robot) {
+  return Pct(robot.assetsYuan / kRobotCapitalYuan, 100000.0);
+}
+
+std::array<int64_t, kIncomePeriods> RobotIncomeStarts() {
+  return {DaysFromCivil(2007, 1, 1), DaysFromCivil(2007, 10, 16), DaysFromCivil(2008, 10, 28)};
+}
+
+RobotModel::RobotModel(const Universe& universe, PriceHistory& prices, IndexLevels& indices)
+    : universe_(universe), prices_(prices), indices_(indices) {
+  std::vector<std::pair<uint64_t, const Security*>> ranked;
+  for (const Security& s : universe_.Securities()) {
+    if (!IsAShareGroup(s.group) || s.special || s.listDate > kPoolListedBy) continue;
+    ranked.emplace_back(Hash(universe_.Seed(), HashKind::kRobot, s.id), &s);
+  }
+  std::sort(ranked.begin(), ranked.end(),
+            [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second->id < b.second->id; });
+  for (size_t i = 0; i < std::min(kRobotPoolShares, ranked.size()); ++i) pool_.push_back(ranked[i].second);
+  std::sort(pool_.begin(), pool_.end(), [](const Security* a, const Security* b) { return a < b; });
+}
+
+std::shared_ptr<const RobotBook> RobotModel::BookAt(int64_t nowUtc) {
+  const std::vector<int64_t>& days = prices_.TradingDays();
+  // The last trading day whose close the clock has passed.
+  const int64_t beijingDay = (nowUtc + kBeijingOffsetSeconds) >= 0
+                                 ? (nowUtc + kBeijingOffsetSeconds) / kRobotSecondsPerDay
+                                 : ((nowUtc + kBeijingOffsetSeconds) - kRobotSecondsPerDay + 1) / kRobotSecondsPerDay;
+  const int64_t through = CloseStampOf(beijingDay) <= nowUtc ? beijingDay : beijingDay - 1;
+  const size_t count = static_cast<size_t>(std::upper_bound(days.begin(), days.end(), through) - days.begin());
+  const size_t first = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kTradingFirstDay) - days.begin());
+  const size_t last = std::max(count, first + 1) - 1;  // before 2007: the first day's book
+
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!book_ || bookDayIndex_ != last) {
+    book_ = Build(last);
+    bookDayIndex_ = last;
+  }
+  return book_;
+}
+
+std::shared_ptr<const RobotBook> RobotModel::Build(size_t lastIndex) const {
+  const std::vector<int64_t>& days = prices_.TradingDays();
+  auto book = std::make_shared<RobotBook>();
+  if (days.empty()) return book;
+  lastIndex = std::min(lastIndex, days.size() - 1);
+  book->lastDay = days[lastIndex];
+  const size_t warm = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kWarmUpDay) - days.begin());
+  const size_t curveFirst =
+      static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kCurveFirstDay) - days.begin());
+  const size_t tradeFirst =
+      static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kTradingFirstDay) - days.begin());
+  if (warm > lastIndex || curveFirst > lastIndex) return book;
+  const size_t span = lastIndex - warm + 1;
+
+  // The pool's closes: the model's continuous returns, scaled to end on the
+  // share's own last close.
+  std::vector<ShareSeries> shares;
+  for (const Security* s : pool_) {
+    ShareSeries series;
+    series.security = s;
+    std::vector<double> level(span, 1.0);
+    series.traded.assign(span, 0);
+    double value = 1.0;
+    for (size_t i = 0; i < span; ++i) {
+      if (prices_.ModelTrades(*s, warm + i)) {
+        value *= 1.0 + prices_.ModelReturn(*s, warm + i);
+        series.traded[i] = 1;
+      }
+      level[i] = value;
+    }
+    const int32_t lastClose = prices_.CloseOnOrBefore(s->id, days[lastIndex]);
+    const double scale = (lastClose > 0 ? lastClose : s->basePrice) / level.back();
+    const int32_t tick = s->priceDecimals == 3 ? 10 : 100;
+    series.close.resize(span);
+    series.sums.assign(span + 1, 0.0);
+    for (size_t i = 0; i < span; ++i) {
+      series.close[i] = RoundToTick(level[i] * scale, tick);
+      series.sums[i + 1] = series.sums[i] + series.close[i];
+    }
+    shares.push_back(std::move(series));
+  }
+
+  // Curve of the market and the fund.
+  const size_t curveDays = lastIndex - curveFirst + 1;
+  book->curve.resize(curveDays);
+  double fund = kLevelScale;
+  int32_t previousMarket = 0;
+  for (size_t c = 0; c < curveDays; ++c) {
+    RobotCurveRow& row = book->curve[c];
+    row.time = CloseStampOf(days[curveFirst + c]);
+    int32_t market = indices_.CloseOf(kMarketIndex, days[curveFirst + c]);
+    if (market <= 0) market = previousMarket > 0 ? previousMarket : 1;
+    if (c > 0 && previousMarket > 0) {
+      fund *= 1.0 + 0.7 * (static_cast<double>(market) / previousMarket - 1.0) + kFundDriftPerDay;
+    }
+    row.marketLevel = market;
+    row.fundLevel = static_cast<int32_t>(std::lround(fund));
+    previousMarket = market;
+  }
+
+  // The robots, day by day.
+  const std::array<int64_t, kIncomePeriods> starts = RobotIncomeStarts();
+  std::array<size_t, kIncomePeriods> startCurveRow{};
+  for (int p = 0; p < kIncomePeriods; ++p) {
+    // The close of the last trading day on or before the period's start.
+    const size_t after = static_cast<size_t>(std::upper_bound(days.begin(), days.end(), starts[p]) - days.begin());
+    const size_t index = std::max(after, curveFirst + 1) - 1;
+    startCurveRow[p] = std::min(index, lastIndex) - curveFirst;
+  }
+  std::vector<double> equitySum(curveDays, 0.0);
+  std::array<int, kIncomePeriods> profitable{};
+  std::array<double, kIncomePeriods> returnSum{};
+  book->robots.resize(kRobotCount);
+  for (int number = 1; number <= kRobotCount; ++number) {
+    RobotAccount& robot = book->robots[number - 1];
+    robot.number = number;
+    const RobotRules rules = RulesOf(universe_.Seed(), number, shares.size());
+    double cash = kRobotCapitalYuan;
+    std::vector<Position> open;
+    std::vector<double> equity(curveDays, kRobotCapitalYuan);
+    for (size_t day = tradeFirst; day <= lastIndex; ++day) {
+      const size_t i = day - warm;
+      const bool signals = i >= static_cast<size_t>(rules.slow);  // both averages and yesterday's
+      auto crossing = [&](const ShareSeries& s) {
+        if (!signals) return 0;
+        const double fastNow = s.Average(i, rules.fast), slowNow = s.Average(i, rules.slow);
+        const double fastBefore = s.Average(i - 1, rules.fast), slowBefore = s.Average(i - 1, rules.slow);
+        if (fastNow > slowNow && fastBefore <= slowBefore) return 1;
+        if (fastNow < slowNow && fastBefore >= slowBefore) return -1;
+        return 0;
+      };
+      for (size_t k = 0; k < open.size();) {
+        const ShareSeries& s = shares[open[k].share];
+        const int32_t close = s.close[i];
+        if (s.traded[i] && (close <= open[k].buyPrice * (1.0 - rules.stop) || crossing(s) < 0)) {
+          RobotTrade& t = robot.trades[open[k].trade];
+          t.sellTime = CloseStampOf(days[day]);
+          t.sellPrice = close;
+          cash += static_cast<double>(open[k].shares) * close / 10000.0;
+          open.erase(open.begin() + static_cast<long>(k));
+          continue;
+        }
+        ++k;
+      }
+      for (size_t w : rules.watched) {
+        if (open.size() >= static_cast<size_t>(kRobotSlots)) break;
+        const ShareSeries& s = shares[w];
+        if (!s.traded[i] || crossing(s) <= 0) continue;
+        if (std::any_of(open.begin(), open.end(), [w](const Position& p) { return p.share == w; })) continue;
+        const double budget = cash / static_cast<double>(kRobotSlots - open.size());
+        const int32_t lots = static_cast<int32_t>(budget / (s.close[i] / 10000.0) / 100.0);
+        if (lots < 1) continue;
+        RobotTrade t;
+        t.robot = number;
+        t.stock = s.security->id;
+        t.name = s.security->name;
+        t.buyTime = CloseStampOf(days[day]);
+        t.buyPrice = s.close[i];
+        t.shares = lots * 100;
+        cash -= static_cast<double>(t.shares) * t.buyPrice / 10000.0;
+        open.push_back(Position{w, robot.trades.size(), t.shares, t.buyPrice});
+        robot.trades.push_back(std::move(t));
+      }
+      if (day >= curveFirst) {
+        double value = cash;
+        for (const Position& p : open) value += static_cast<double>(p.shares) * shares[p.share].close[i] / 10000.0;
+        equity[day - curveFirst] = value;
+      }
+    }
+    const size_t lastI = lastIndex - warm;
+    for (const Position& p : open) {
+      RobotTrade& t = robot.trades[p.trade];
+      t.sellPrice = shares[p.share].close[lastI];
+      robot.holdings.push_back(
+          RobotHolding{t.stock, t.name, p.shares, p.buyPrice, shares[p.share].close[lastI], p.trade});
+    }
+    // Returns and the falls avoided by each sale.
+    for (RobotTrade& t : robot.trades) {
+      t.returnPct2 = Pct(static_cast<double>(t.sellPrice) / t.buyPrice, 10000.0);
+      if (t.sellTime == 0) continue;
+      const size_t share = static_cast<size_t>(
+          std::find_if(shares.begin(), shares.end(), [&](const ShareSeries& s) { return s.security->id == t.stock; }) -
+          shares.begin());
+      const int64_t sellDay = (t.sellTime + kBeijingOffsetSeconds) / kRobotSecondsPerDay;
+      const size_t sellIndex = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), sellDay) - days.begin());
+      int32_t low = 0;
+      for (size_t d = sellIndex + 1; d <= std::min(lastIndex, sellIndex + kAvoidedFallDays); ++d) {
+        const int32_t c = shares[share].close[d - warm];
+        if (low == 0 || c < low) low = c;
+      }
+      if (low > 0) {
+        t.lowAfterSell = low;
+        t.avoidedFallPct2 = Pct(static_cast<double>(low) / t.sellPrice, 10000.0);
+      }
+    }
+    robot.cashYuan = cash;
+    robot.assetsYuan = equity.back();
+    book->positions += static_cast<int>(open.size());
+    for (size_t c = 0; c < curveDays; ++c) equitySum[c] += equity[c];
+    for (int p = 0; p < kIncomePeriods; ++p) {
+      const double gain = equity.back() / equity[startCurveRow[p]];
+      returnSum[p] += gain - 1.0;
+      if (gain > 1.0) ++profitable[p];
+    }
+  }
+  for (size_t c = 0; c < curveDays; ++c) {
+    book->curve[c].robotLevel = static_cast<int32_t>(std::lround(equitySum[c] / kRobotCount / kRobotCapitalYuan * kLevelScale));
+  }
+  const RobotCurveRow& end = book->curve.back();
+  for (int p = 0; p < kIncomePeriods; ++p) {
+    const RobotCurveRow& start = book->curve[startCurveRow[p]];
+    RobotIncomePeriod& period = book->income[p];
+    period.marketPct3 = Pct(static_cast<double>(end.marketLevel) / start.marketLevel, 100000.0);
+    period.fundPct3 = Pct(static_cast<double>(end.fundLevel) / start.fundLevel, 100000.0);
+    period.robotAveragePct3 = static_cast<int32_t>(std::lround(returnSum[p] / kRobotCount * 100000.0));
+    period.profitableShare = static_cast<int32_t>(std::lround(profitable[p] * 10000000.0 / kRobotCount));
+  }
+  return book;
+}
+
+}  // namespace kiv::standin
