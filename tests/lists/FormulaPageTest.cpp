@@ -72,8 +72,8 @@ TEST_F(FormulaPageTest, ButtonsLieAbovePicturesAndTheListBesideThem) {
   panel.Button(1)->GetWindowRect(&second);
   CRect picture;
   panel.Picture(0)->GetWindowRect(&picture);
-  // 65 x 22: the face's width, the header bitmap's height; side by side.
-  EXPECT_EQ(button.Size(), CSize(65, 22));
+  // 65 x 24: the face's width, the header bitmap's height; side by side.
+  EXPECT_EQ(button.Size(), CSize(65, 24));
   EXPECT_EQ(second.left, button.right);
   EXPECT_EQ(picture.TopLeft(), button.TopLeft());
   EXPECT_EQ(picture.Size(), CSize(kFormulaPictureWidth, kFormulaPictureHeight));

@@ -94,7 +94,7 @@ TEST(MarketServiceTest, TypesNotServedGetAnEmptyPayload) {
   MarketService service(1);
   KivNetPack request;
   request.SetInt32(static_cast<int32_t>(MakeStockId(600000, 1)), FIELD_STOCK_ID, 0);
-  for (uint32_t type : {20000002u, 20000051u, 20000016u, 12345u}) {
+  for (uint32_t type : {20000002u, 20000051u, 20000045u, 12345u}) {
     const KivNetPack reply = service.Reply(type, request, kMorning);
     EXPECT_EQ(Serialised(reply).size(), KivNetPack::kHeaderSize) << type;
   }

@@ -141,7 +141,7 @@ TEST(StandinSlowReplyTest, TheLinkKeepsItsHeartbeatWhileASlowReplyIsBuilt) {
       },
       MakeStockId(600000, kMarketShanghai)));
   ASSERT_TRUE(kiv::test::WaitUntil([&] { return building.load(); }));
-  ASSERT_TRUE(service.RequestMarketRisk([&](KivNetPack&, const uint32_t&, const uint32_t&) {
+  ASSERT_TRUE(service.RequestMarketOverview([&](KivNetPack&, const uint32_t&, const uint32_t&) {
     quickAnswered = true;
     return true;
   }));
