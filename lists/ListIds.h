@@ -54,13 +54,9 @@ constexpr UINT kIdcPoolRightList = 563;
 constexpr UINT kIdcIncomeRateList = 564;  // + the list's slot
 constexpr UINT kIdcOpportunityList = 578;
 
-// The panels' strips: item width and the selected caption's colour.
-constexpr int kPanelStripItemWidth = 106;
-constexpr COLORREF kPanelStripSelectedText = 0xE0A000;
 // The panels' background, and the pool panel's band under its strip.
 constexpr COLORREF kPanelBackground = 0x202020;
 constexpr int kPoolBandHeight = 25;
-constexpr COLORREF kPoolBandCaption = 0xAAAAAA;
 
 // The sector list's double-click: wParam a heap StockId (the sector), lParam
 // the list; its panel posts it on as WM_KIV_OPEN_STOCK.

@@ -4,6 +4,7 @@
 
 #include "advisory/robots/RobotIds.h"
 #include "lists/common/ListRowCells.h"
+#include "lists/common/PanelParts.h"
 #include "net/BindAlive.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Bitmap.h"
@@ -279,14 +280,8 @@ void CKivDesk_Wnd_Robot::OnTimer(UINT_PTR id) {
 }
 
 void CKivDesk_Wnd_Robot::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
-  const CPoint point(static_cast<short>(LOWORD(scrollBarOrPoint)), static_cast<short>(HIWORD(scrollBarOrPoint)));
-  CWnd* lists[] = {ranking_.get(), trades_[2].get(), riseShowcase_.get(), fallShowcase_.get()};
-  for (CWnd* list : lists) {
-    if (!list || !list->m_hWnd) continue;
-    CRect rect;
-    list->GetWindowRect(&rect);
-    if (rect.PtInRect(point)) list->PostMessage(WM_VSCROLL, MAKELONG(sbCode, pos), scrollBarOrPoint);
-  }
+  ForwardWheel(MAKELONG(sbCode, pos), scrollBarOrPoint,
+               {ranking_.get(), trades_[2].get(), riseShowcase_.get(), fallShowcase_.get()});
   CWnd::OnVScroll(sbCode, pos, scrollBarOrPoint);
 }
 
@@ -314,6 +309,7 @@ LRESULT CKivDesk_Wnd_Robot::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       for (auto& list : trades_) {
         if (list && list->m_hWnd) list->ShowWindow(SW_HIDE);
       }
+      ++tradeFillsSeen_;
       return 0;
     default:
       return CWnd::OnMessage(msg, wParam, lParam);

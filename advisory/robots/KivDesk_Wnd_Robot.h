@@ -74,6 +74,8 @@ class CKivDesk_Wnd_Robot : public CWnd, public DeskRobotPage, public kiv::StockW
   CKivDesk_List_Robot* Showcase(bool fallSide) { return (fallSide ? fallShowcase_ : riseShowcase_).get(); }
   CKivDesk_List_Robot* Holdings() { return holdings_.get(); }
   CKivDesk_List_Robot* TradeList(int which) { return trades_[which].get(); }  // 0: 907, 1: 908, 2: 909
+  // How many trades fills the page has seen through (each hides the lists).
+  int TradeFillsSeen() const { return tradeFillsSeen_; }
   CKivDesk_RobotIncome* Income() { return income_.get(); }
   CKivDesk_RobotHold* Position() { return position_.get(); }
   CKivDesk_Kline_robot* Curve() { return curve_.get(); }
@@ -144,4 +146,5 @@ class CKivDesk_Wnd_Robot : public CWnd, public DeskRobotPage, public kiv::StockW
   int overviewFlag_ = 0;  // set by the main dialog before RefreshCurve
   bool detail_ = false;   // which layout shows now
   StockId currentRobot_ = 0;
+  int tradeFillsSeen_ = 0;
 };

@@ -24,13 +24,15 @@ std::unique_ptr<CKivDesk_Wnd_Tab> MakePanelTab(const std::vector<UINT>& skins, C
   return tab;
 }
 
-void ForwardWheel(WPARAM wParam, LPARAM lParam, std::initializer_list<CWnd*> lists) {
+void ForwardWheel(WPARAM wParam, LPARAM lParam, const std::vector<CWnd*>& lists) {
   const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   for (CWnd* list : lists) {
-    if (!list || !list->m_hWnd) continue;
+    if (!list || !list->m_hWnd || !list->IsWindowVisible()) continue;
     CRect rect;
     list->GetWindowRect(&rect);
-    if (rect.PtInRect(point)) list->PostMessage(WM_VSCROLL, wParam, lParam);
+    if (!rect.PtInRect(point)) continue;
+    list->PostMessage(WM_VSCROLL, wParam, lParam);
+    return;
   }
 }
 

@@ -31,8 +31,11 @@ std::unique_ptr<CKivDesk_Wnd_Tab> MakePanelTab(const std::vector<UINT>& skins, C
                                                UINT id, const RECT& rect, std::initializer_list<const char*> captions);
 
 // The main dialog's wheel (WM_VSCROLL with a screen point in lParam):
-// posted on, unchanged, to each of the windows whose rectangle holds the
-// point.
-void ForwardWheel(WPARAM wParam, LPARAM lParam, std::initializer_list<CWnd*> lists);
+// posted on, unchanged, to the first shown window whose rectangle holds the
+// point (a list hidden under another tab's hears nothing).
+void ForwardWheel(WPARAM wParam, LPARAM lParam, const std::vector<CWnd*>& lists);
+inline void ForwardWheel(WPARAM wParam, LPARAM lParam, std::initializer_list<CWnd*> lists) {
+  ForwardWheel(wParam, lParam, std::vector<CWnd*>(lists));
+}
 
 }  // namespace kiv

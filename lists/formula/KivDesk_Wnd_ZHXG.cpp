@@ -1,6 +1,7 @@
 #include "lists/formula/KivDesk_Wnd_ZHXG.h"
 
 #include "lists/ListIds.h"
+#include "lists/common/PanelParts.h"
 #include "lists/formula/KivDesk_Dlg_GSXG.h"
 #include "lists/grid/PanelRoutines.h"
 #include "platform/core/PaintBuffered.h"
@@ -112,16 +113,7 @@ void CKivDesk_Wnd_ZHXG::OnShowWindow(BOOL show, UINT status) {
 }
 
 void CKivDesk_Wnd_ZHXG::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
-  if (list_ && ::IsWindow(list_->m_hWnd)) {
-    const CPoint point(static_cast<short>(scrollBarOrPoint & 0xFFFF),
-                       static_cast<short>((scrollBarOrPoint >> 16) & 0xFFFF));
-    CRect rect;
-    list_->GetWindowRect(&rect);
-    if (rect.PtInRect(point)) {
-      list_->PostMessage(WM_VSCROLL, MAKEWPARAM(sbCode, pos), scrollBarOrPoint);
-      return;
-    }
-  }
+  ForwardWheel(MAKEWPARAM(sbCode, pos), scrollBarOrPoint, {list_.get()});
   CWnd::OnVScroll(sbCode, pos, scrollBarOrPoint);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "lists/ListIds.h"
+#include "lists/common/PanelParts.h"
 #include "lists/grid/PanelRoutines.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiTypes.h"
@@ -203,7 +204,7 @@ void CKivDesk_Wnd_PoolEx::DrawOver(CDC& dc, const CRect& client) {
   const char* captions[] = {kinds->leftBand, kinds->rightBand};
   gdi::ScopedSelect font(dc, &PanelFont());
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(kPoolBandCaption);
+  dc.SetTextColor(kPanelCaptionText);
   for (int i = 0; i < 2; ++i) {
     dc.FillSolidRect(&halves[i], 0x000000);
     CRect text = halves[i];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lists/ListIds.h"
+#include "lists/common/PanelParts.h"
 #include "lists/grid/PanelRoutines.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Bitmap.h"
@@ -55,15 +56,11 @@ int RankingPanel::OnCreate(LPCREATESTRUCT cs) {
   // Created visible, a window hears no WM_SHOWWINDOW.
   shown_ = (cs->style & WS_VISIBLE) != 0;
   if (resources_.size() < 3) return -1;
-  {
-    CBitmap skin;
-    BITMAP info{};
-    if (!skin.LoadBitmap(resources_[0]) || !skin.GetBitmap(&info)) return -1;
-    stripHeight_ = info.bmHeight;
-  }
+  stripHeight_ = PanelTabHeight(resources_[0]);
+  if (stripHeight_ < 0) return -1;
   font_.CreateFontIndirect(&UiTheme().lfNormal);
   const StripItems layout = StripLayout();
-  strip_ = std::make_unique<CKivDesk_Wnd_Tab>(resources_[0], resources_[1], resources_[2], kPanelStripSelectedText,
+  strip_ = std::make_unique<CKivDesk_Wnd_Tab>(resources_[0], resources_[1], resources_[2], kPanelTabSelectedText,
                                               FALSE, FALSE);
   CRect client;
   GetClientRect(&client);
@@ -71,7 +68,7 @@ int RankingPanel::OnCreate(LPCREATESTRUCT cs) {
                       CRect(client.left, client.top, client.right, client.top + stripHeight_), this, layout.id)) {
     return -1;
   }
-  strip_->SetItemWidth(kPanelStripItemWidth);
+  strip_->SetItemWidth(kPanelTabItemWidth);
   strip_->SetItemCount(layout.items);
   for (size_t i = 0; i < layout.captions.size(); ++i) strip_->SetItemText(static_cast<int>(i), layout.captions[i]);
   return CreateLists() ? 0 : -1;
@@ -87,15 +84,7 @@ void RankingPanel::OnPaint() {
 void RankingPanel::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
   // The main dialog packs the cursor's screen position where a scroll bar's
   // handle would be.
-  const CPoint point(static_cast<int16_t>(LOWORD(scrollBarOrPoint)), static_cast<int16_t>(HIWORD(scrollBarOrPoint)));
-  for (CWnd* list : WheelTargets()) {
-    if (!list || !list->m_hWnd || !list->IsWindowVisible()) continue;
-    CRect area;
-    list->GetWindowRect(&area);
-    if (!area.PtInRect(point)) continue;
-    list->PostMessage(WM_VSCROLL, (static_cast<WPARAM>(pos) << 16) + sbCode, scrollBarOrPoint);
-    break;
-  }
+  ForwardWheel((static_cast<WPARAM>(pos) << 16) + sbCode, scrollBarOrPoint, WheelTargets());
   CWnd::OnVScroll(sbCode, pos, scrollBarOrPoint);
 }
 

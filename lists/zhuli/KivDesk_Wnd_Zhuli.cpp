@@ -1,6 +1,7 @@
 #include "lists/zhuli/KivDesk_Wnd_Zhuli.h"
 
 #include "lists/ListIds.h"
+#include "lists/common/PanelParts.h"
 #include "lists/flows/MainForceLists.h"
 #include "lists/grid/PanelRoutines.h"
 #include "net/DataTypes.h"
@@ -172,15 +173,8 @@ void CKivDesk_Wnd_Zhuli::OnPaint() {
 }
 
 void CKivDesk_Wnd_Zhuli::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
-  const POINT point{static_cast<short>(LOWORD(scrollBarOrPoint)), static_cast<short>(HIWORD(scrollBarOrPoint))};
-  for (ListBase* list : {static_cast<ListBase*>(pool_.get()), static_cast<ListBase*>(outflow_.get()),
-                         static_cast<ListBase*>(inflow_.get())}) {
-    if (!list || !list->m_hWnd || !list->IsShown()) continue;
-    CRect window;
-    list->GetWindowRect(&window);
-    if (!window.PtInRect(point)) continue;
-    list->PostMessage(WM_VSCROLL, (static_cast<WPARAM>(pos) << 16) + sbCode, scrollBarOrPoint);
-  }
+  ForwardWheel((static_cast<WPARAM>(pos) << 16) + sbCode, scrollBarOrPoint,
+               {pool_.get(), outflow_.get(), inflow_.get()});
   CWnd::OnVScroll(sbCode, pos, scrollBarOrPoint);
 }
 

@@ -129,7 +129,7 @@ TEST_F(RobotPageTest, TradeListsFilterAndFormatTheirRows) {
   // Served for the robot opened, through the page's own request.
   server_.SetReplyOverride(DT_ROBOT_TRADES, [reply](const standin::LoggedRequest&) { return reply; });
   OpenRobot(7);
-  ASSERT_TRUE(WaitForRows(page.TradeList(2), 8));
+  ASSERT_TRUE(WaitForTrades(8));
   Pump();
   CKivListCtrl* rise = page.TradeList(0);
   CKivListCtrl* fall = page.TradeList(1);
@@ -237,7 +237,7 @@ TEST_F(RobotPageTest, ShowcaseSidesGoToTheirListsAndSideThreeNowhere) {
 TEST_F(RobotPageTest, ButtonsShowOneTradeListInItsRectangle) {
   CKivDesk_Wnd_Robot& page = OpenPage();
   OpenRobot(7);
-  ASSERT_TRUE(WaitForRows(page.TradeList(2), 1));
+  ASSERT_TRUE(WaitForTrades(1));
   Pump();
   for (int which : {2, 0, 1}) {
     page.PostMessage(WM_KIV_SELECT, page.Button(which)->GetDlgCtrlID(), 0);
@@ -261,7 +261,7 @@ TEST_F(RobotPageTest, TradeRowOpensItsStockInTheStockView) {
   CKivDesk_Wnd_Robot& page = OpenPage();
   OpenRobot(7);
   CKivListCtrl* all = page.TradeList(2);
-  ASSERT_TRUE(WaitForRows(all, 2));
+  ASSERT_TRUE(WaitForTrades(2));
   Pump();
   page.PostMessage(WM_KIV_SELECT, robots::kIdcRobotAllButton, 0);
   Pump();

@@ -144,6 +144,12 @@ class RobotPageTest : public WindowTest {
   bool WaitForRows(CKivListCtrl* grid, int rows) {
     return PumpUntil([&] { return grid && grid->GetRowCount() >= rows; }, 60000);
   }
+  // The trade lists filled and the page through with the fill: the I/O
+  // thread fills the rows first and then has the page hide the lists, so a
+  // list shown between the two would be hidden again under the test.
+  bool WaitForTrades(int rows) {
+    return WaitForRows(page_->TradeList(2), rows) && PumpUntil([&] { return page_->TradeFillsSeen() > 0; }, 60000);
+  }
   static std::string Cell(CKivListCtrl* grid, int row, int col) {
     KivListCell cell;
     if (!grid || !grid->GetCellAt(row, col, &cell)) return "<none>";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lists/ListIds.h"
+#include "lists/common/PanelParts.h"
 #include "lists/ranking/PoolRowCells.h"
 #include "platform/gdi/Surface.h"
 #include "platform/sys/ByteOrder.h"
@@ -62,7 +63,7 @@ TEST_F(RankingPanelTest, ShowsTheFirstSegmentAndKeepsItUnderTheReturnRateLead) {
       for (int x = box.left; x < box.right; ++x) {
         CPoint p(x, y);
         page.Strip()->ClientToScreen(&p);
-        n += shot->PixelAt(p.x, p.y) == kPanelStripSelectedText ? 1 : 0;
+        n += shot->PixelAt(p.x, p.y) == kPanelTabSelectedText ? 1 : 0;
       }
     }
     return n;
