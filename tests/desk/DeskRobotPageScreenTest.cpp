@@ -33,7 +33,7 @@ using robots::RobotLayoutMode;
 using robots::RobotPane;
 
 // The maximised page area on the 1366 x 768 screen and the tab skins' height.
-const CRect kPage(111, 30, 1366, 744);
+const CRect kRobotPage(111, 30, 1366, 744);
 constexpr int kTabHeight = 24;
 constexpr COLORREF kNumberColour = 0x54FCFC;  // ranking numbers and names
 constexpr COLORREF kRobotCurve = 0x0000FF;
@@ -41,9 +41,9 @@ constexpr COLORREF kBarOutline = 0x1C95F5;
 constexpr int kRankingRowPitch = 20;
 
 CRect PaneOnScreen(RobotLayoutMode mode, RobotPane pane) {
-  const robots::RobotLayout layout = robots::LayOutRobotPage(mode, kPage.Width(), kPage.Height(), kTabHeight);
+  const robots::RobotLayout layout = robots::LayOutRobotPage(mode, kRobotPage.Width(), kRobotPage.Height(), kTabHeight);
   const robots::RobotRect r = robots::PlaceOf(layout, pane).rect;
-  return CRect(kPage.left + r.x, kPage.top + r.y, kPage.left + r.x + r.width, kPage.top + r.y + r.height);
+  return CRect(kRobotPage.left + r.x, kRobotPage.top + r.y, kRobotPage.left + r.x + r.width, kRobotPage.top + r.y + r.height);
 }
 
 int CountColour(const Screenshot& s, const CRect& box, COLORREF colour) {
@@ -162,9 +162,9 @@ TEST_F(DeskRobotPageScreenTest, OverviewDetailTradesAndBack) {
   const CRect allButton = PaneOnScreen(RobotLayoutMode::kDetail, RobotPane::kAllButton);
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(allButton.CenterPoint().x) + " " +
                   std::to_string(allButton.CenterPoint().y) + " click 1"));
-  const robots::RobotRect list909 = robots::RobotTradeListRect(kPage.Width(), kPage.Height(), kTabHeight);
-  const CRect tradesBox(kPage.left + list909.x, kPage.top + list909.y, kPage.left + list909.x + list909.width,
-                        kPage.top + list909.y + list909.height);
+  const robots::RobotRect list909 = robots::RobotTradeListRect(kRobotPage.Width(), kRobotPage.Height(), kTabHeight);
+  const CRect tradesBox(kRobotPage.left + list909.x, kRobotPage.top + list909.y, kRobotPage.left + list909.x + list909.width,
+                        kRobotPage.top + list909.y + list909.height);
   EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return CountColour(s, tradesBox, kNumberColour) > 300; },
                                  &shot, "robot-trades"));
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(tradesBox.left + 150) + " " +

@@ -69,7 +69,9 @@ TEST_F(RobotRepliesTest, RanksEveryRobotOnceByTotalReturn) {
   std::set<int32_t> numbers;
   for (int32_t r = 0; r < 100; ++r) {
     numbers.insert(ranking.GetInt32(300000082, r));
-    if (r > 0) EXPECT_GE(ranking.GetInt32(300000083, r - 1), ranking.GetInt32(300000083, r));
+    if (r > 0) {
+      EXPECT_GE(ranking.GetInt32(300000083, r - 1), ranking.GetInt32(300000083, r));
+    }
   }
   EXPECT_EQ(numbers.size(), 100u);
   EXPECT_EQ(*numbers.begin(), 1);
@@ -161,12 +163,16 @@ TEST_F(RobotRepliesTest, ShowcaseRowsPassTheirSidesFilter) {
     const int32_t row = static_cast<int32_t>(r);
     const int side = showcase.GetUInt16(200000009, row);
     sides.insert(side);
-    if (side == 1) EXPECT_GT(showcase.GetInt32(300000077, row), 3000);
+    if (side == 1) {
+      EXPECT_GT(showcase.GetInt32(300000077, row), 3000);
+    }
     if (side == 2) {
       EXPECT_LT(showcase.GetInt32(300000080, row), -3000);  // percent x 100 here
       EXPECT_GT(showcase.GetInt32(300000080, row), -9900);
     }
-    if (r > 0) EXPECT_GE(showcase.GetInt32(300000076, row - 1), showcase.GetInt32(300000076, row));
+    if (r > 0) {
+      EXPECT_GE(showcase.GetInt32(300000076, row - 1), showcase.GetInt32(300000076, row));
+    }
   }
   EXPECT_EQ(sides, (std::set<int>{1, 2}));
   EXPECT_EQ(showcase.GetErrorFlag(), 0) << showcase.GetErrorText();
