@@ -20,6 +20,7 @@
 #include "panes/decode/AnalysisDecoders.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/Alerts.h"
+#include "tools/standin/market/Intraday.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/StandinServer.h"
@@ -91,19 +92,33 @@ INSTANTIATE_TEST_SUITE_P(NineIndices, IndexMarketReplyTest,
                                            IndexCase{"ChiNext", MakeStockId(399006, kMarketShenzhen)}),
                          [](const ::testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
 
-TEST(IndexMarketBreadthTest, RisingAndFallingAreTheMembersOwnQuotes) {
+TEST(IndexMarketBreadthTest, CountsAndBookTotalsAreTheMembersOwnQuotes) {
   const StockId sse50 = MakeStockId(16, kMarketShanghai);
   KivNetPack reply = Reloaded(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(sse50), kAfternoon));
   MarketRecord record;
   ASSERT_TRUE(DecodeMarketInfoReply(reply, record));
   int rising = 0, falling = 0, unchanged = 0;
+  int64_t bid = 0, ask = 0;
+  const uint64_t seed = Service().Prices().Seed();
   for (const Security* member : Service().Indices().Members(sse50)) {
     MarketQuote quote;
     ASSERT_TRUE(Service().Prices().QuoteAt(member->id, kAfternoon, &quote));
     rising += quote.last > quote.previousClose;
     falling += quote.last < quote.previousClose;
     unchanged += quote.last == quote.previousClose;
+    // The book its own quote reply shows.
+    IntradaySession session;
+    if (!Service().Prices().SessionAt(member->id, kAfternoon, &session) || !session.opened) continue;
+    const SessionQuote book =
+        QuoteOfSession(seed, member->id, session, SessionTrades(seed, member->id, session, false), false);
+    for (const SessionBookLevel& level : book.levels) {
+      bid += level.bidVolume;
+      ask += level.askVolume;
+    }
   }
+  EXPECT_GT(bid + ask, 0);
+  EXPECT_EQ(record.bidTotal, bid);
+  EXPECT_EQ(record.askTotal, ask);
   EXPECT_EQ(record.rising, rising);
   EXPECT_EQ(record.falling, falling);
   EXPECT_EQ(record.unchanged + record.extraCount, unchanged);

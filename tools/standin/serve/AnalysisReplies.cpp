@@ -67,18 +67,29 @@ bool PaneSessionOf(PriceHistory& history, IndexLevels& indices, const Security& 
 
 bool TradesAsAggregate(const Security& security) { return IsIndexGroup(security.group) || IsSectorGroup(security.group); }
 
-// Lots resting on one side of a member's five levels at a minute, sized as
-// the quote's book sizes them: up to three mean minutes of a day turning
-// over one percent of its float.
-int64_t MemberBookLots(uint64_t seed, const Security& member, int64_t day, int minute, int side) {
-  const int64_t scale = std::max<int64_t>(1, member.floatShares / 100 / 100 / PriceHistory::kPathPoints);
-  int64_t lots = 0;
-  for (int level = 0; level < 5; ++level) {
-    lots += 1 + UniformInt(Hash(seed, HashKind::kBook, member.id, static_cast<uint64_t>(day),
-                                static_cast<uint64_t>(minute), static_cast<uint64_t>(100 + 2 * level + side)),
-                           0, 3 * scale);
+// The lots resting on each side of every quoted share's five levels at the
+// clock: the books its own quote reply shows (none before the open).
+struct BookLots {
+  int64_t bid = 0;
+  int64_t ask = 0;
+};
+std::unordered_map<const Security*, BookLots> MemberBooks(uint64_t seed, AllShares& shares, int64_t nowUtc) {
+  std::unordered_map<const Security*, BookLots> out;
+  const std::shared_ptr<const std::vector<ShareDays>> days = shares.At(nowUtc);
+  const std::vector<IntradaySession> sessions = shares.SessionsAt(nowUtc);
+  for (size_t i = 0; i < days->size() && i < sessions.size(); ++i) {
+    const IntradaySession& session = sessions[i];
+    if (!session.opened) continue;
+    const StockId id = (*days)[i].security->id;
+    const SessionQuote quote = QuoteOfSession(seed, id, session, SessionTrades(seed, id, session, false), false);
+    BookLots lots;
+    for (const SessionBookLevel& level : quote.levels) {
+      lots.bid += level.bidVolume;
+      lots.ask += level.askVolume;
+    }
+    out.emplace((*days)[i].security, lots);
   }
-  return lots;
+  return out;
 }
 
 // Every quoted A share's quote at the clock, as its own quote reply gives it.
@@ -126,6 +137,8 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
   IndexMoves moves;
   if (indices.MovesAt(security->id, nowUtc, &moves)) {
     const std::unordered_map<const Security*, MarketQuote> quotes = MemberQuotes(shares, nowUtc);
+    const std::unordered_map<const Security*, BookLots> books =
+        moves.opened ? MemberBooks(seed, shares, nowUtc) : std::unordered_map<const Security*, BookLots>();
     for (const MemberMove& m : moves.members) {
       if (!m.traded) {
         ++suspended;
@@ -141,9 +154,10 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
       } else {
         ++unchanged;
       }
-      if (moves.opened) {
-        bid += MemberBookLots(seed, *m.security, moves.day, moves.minutes, 0);
-        ask += MemberBookLots(seed, *m.security, moves.day, moves.minutes, 1);
+      const auto book = books.find(m.security);
+      if (book != books.end()) {
+        bid += book->second.bid;
+        ask += book->second.ask;
       }
     }
   }
