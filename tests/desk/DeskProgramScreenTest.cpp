@@ -48,10 +48,13 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
   // Maximised: the title bar across the screen, the page buttons, and page
   // 0, the watch list, dark below its rows.
   ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
+  // The page paints after the title bar and the buttons: wait for it too.
   ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(55, 258)); },
+      [&](const Screenshot& s) {
+        return !Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(55, 258)) &&
+               s.Pixel(700, 400) == kWatchListBackground;
+      },
       &shot, "desk-maximised"));
-  EXPECT_EQ(shot.Pixel(700, 400), kWatchListBackground);
   EXPECT_GE(IndexFigurePixels(shot, CRect(110, kScreenHeight - 24, kScreenWidth, kScreenHeight)), 5);
 
   // To the tray: only the tray icon stays on the screen.
