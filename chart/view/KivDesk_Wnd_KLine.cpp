@@ -522,10 +522,18 @@ void CKivDesk_Wnd_KLine::OnChartPeriod(WPARAM wParam, LPARAM lParam) {
     if (item >= 0 && sectorTab_) sectorTab_->SetCurSel(item);
     return;
   }
+  // A series that arrives for the chart while the time-share page or F10
+  // shows (the day bars the chart asked for before the user went to 分时)
+  // leaves the strip alone: it marks the page that shows, and a click on
+  // the chart's item must still switch to it.
+  if (!periodTab_ || !ChartShown()) return;
   static constexpr DataType kOrder[] = {20000017, 20000111, 20000018, 20000019,
                                         20000020, 20000021, 20000022, 20000023};
   for (int i = 0; i < 8; ++i) {
-    if (kOrder[i] == period && periodTab_) periodTab_->SetCurSel(i + 1);
+    if (kOrder[i] == period && periodTab_->GetCurSel() != i + 1) {
+      periodTab_->SetCurSel(i + 1);
+      periodTab_->Invalidate();
+    }
   }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SingleInstance.h"
+#include "platform/sys/Thread.h"
 #include "platform/sys/TerminateRequests.h"
 #include "platform/sys/Trace.h"
 #include "platform/sys/TrayIcon.h"
@@ -90,7 +91,7 @@ BOOL CRYKIVDeskApp::InitInstance() {
     // A new start may come while the workers are waited for.
     instance.Release();
     globals.Shutdown();
-    workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs);
+    workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs) || !WaitForWorkerThreads(kLoginExitWaitMs);
     terminateSink.DestroyWindow();
     login.reset();
     SetUiScale(nullptr);
@@ -123,6 +124,10 @@ BOOL CRYKIVDeskApp::InitInstance() {
   // A formula scan reads the configuration store while it connects; one
   // still out after the wait leaves the globals to the process's end.
   if (!kiv::FormulaResultList::WaitForScans(kLoginExitWaitMs)) workersOutlived_ = true;
+  // Any other worker (a pane's HTTP fetch held by a slow server) is given
+  // the same grace; one still running then leaves the globals and the static
+  // objects, which it would post through, to the process's end.
+  if (!WaitForWorkerThreads(kLoginExitWaitMs)) workersOutlived_ = true;
   // Every window, then the globals (reverse order, at the end of scope).
   terminateSink.DestroyWindow();
   if (::IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();

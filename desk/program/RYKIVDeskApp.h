@@ -8,12 +8,13 @@
 // Order at exit: the single-instance lock is released first, so that a new
 // start is never refused by a copy that is going; the network service is
 // stopped with its I/O thread joined and the server-list thread waited for;
-// the login workers are waited for a few seconds at most (one that outlives
-// the wait has lost the store and only posts to a handle that is gone);
-// then every window goes (the main dialog's destructor takes its children,
-// the tray icon and its pop-ups); then the global objects, in reverse order
-// of construction. A program whose login worker outlived the wait ends
-// without running static destructors under it (WorkersOutlived).
+// the login workers, the formula scans and then every other worker thread
+// are waited for a few seconds at most (one that outlives the wait has lost
+// the store and only posts to a handle that is gone); then every window
+// goes (the main dialog's destructor takes its children, the tray icon and
+// its pop-ups); then the global objects, in reverse order of construction.
+// A program whose worker outlived the wait ends without running static
+// destructors under it (WorkersOutlived).
 //
 // Ownership: main() owns the one object. Everything InitInstance makes
 // lives on its stack. UI thread only (the thread that runs main).

@@ -30,10 +30,6 @@ const PoolItemKinds* KindsOf(int item) {
   return nullptr;
 }
 
-void Hide(CWnd* list) {
-  if (list && list->m_hWnd) list->ShowWindow(SW_HIDE);
-}
-
 void Place(ListBase* list, int mode, const CRect& rect) {
   if (!list || !list->m_hWnd) return;
   SetListFont(list, mode == 2);

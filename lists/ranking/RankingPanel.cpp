@@ -90,7 +90,7 @@ void RankingPanel::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
 
 LRESULT RankingPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_SELECT) {
-    if (strip_ && strip_->m_hWnd && wParam == strip_->GetDlgCtrlID()) OnSelect(static_cast<int>(lParam));
+    if (strip_ && strip_->m_hWnd && wParam == static_cast<WPARAM>(strip_->GetDlgCtrlID())) OnSelect(static_cast<int>(lParam));
     return 0;
   }
   if (msg == WM_KIV_OPEN_STOCK) return ForwardOpenStock(this, wParam, lParam);

@@ -75,14 +75,23 @@ bool DecodeNetFlowReply(KivNetPack& reply, KivNetPack& group, NetFlowRecord& out
   NetFlowRecord record;
   std::memset(&record, 0, sizeof record);
   record.stock = static_cast<StockId>(opened.GetInt32(FIELD_STOCK_ID, 0));
-  int64_t* inflows[4] = {&record.inflow1, &record.inflow5, &record.inflow10, &record.inflow20};
-  int64_t* outflows[4] = {&record.outflow1, &record.outflow5, &record.outflow10, &record.outflow20};
-  int32_t* ratios[4] = {&record.ratio1, &record.ratio5, &record.ratio10, &record.ratio20};
-  for (int w = 0; w < 4; ++w) {
-    *inflows[w] = opened.GetInt64(kFlowFields[w][0], 0);
-    *outflows[w] = opened.GetInt64(kFlowFields[w][1], 0);
-    *ratios[w] = opened.GetInt32(kFlowRatioFields[w], 0);
-  }
+  // The record is a 4-byte-packed file layout: its 64-bit members are not
+  // 8-byte aligned, so they are assigned by name, never through pointers.
+  const auto inflow = [&](int w) { return opened.GetInt64(kFlowFields[w][0], 0); };
+  const auto outflow = [&](int w) { return opened.GetInt64(kFlowFields[w][1], 0); };
+  const auto ratio = [&](int w) { return opened.GetInt32(kFlowRatioFields[w], 0); };
+  record.inflow1 = inflow(0);
+  record.outflow1 = outflow(0);
+  record.ratio1 = ratio(0);
+  record.inflow5 = inflow(1);
+  record.outflow5 = outflow(1);
+  record.ratio5 = ratio(1);
+  record.inflow10 = inflow(2);
+  record.outflow10 = outflow(2);
+  record.ratio10 = ratio(2);
+  record.inflow20 = inflow(3);
+  record.outflow20 = outflow(3);
+  record.ratio20 = ratio(3);
   record.key = record.stock;
   group = opened;
   out = record;

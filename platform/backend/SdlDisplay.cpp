@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/X11Connection.h"
@@ -175,6 +177,16 @@ struct SdlDisplay::Impl {
     bool dirty = true;
   };
   std::map<HWND, Shown> shown;
+  // Only the UI thread talks to the X server. A query from another thread
+  // (GetSystemMetrics on a worker) would read the connection itself and
+  // could take into Xlib's queue the very events the UI thread is about to
+  // poll for, leaving it asleep with input waiting. Other threads get the
+  // screen and work area the UI thread saw last.
+  std::thread::id uiThread;
+  mutable std::mutex screenMutex;
+  CSize screen{1366, 768};  // guarded by screenMutex
+  CRect work{0, 0, 1366, 768};  // guarded by screenMutex
+  bool OnUiThread() const { return std::this_thread::get_id() == uiThread; }
   // SDL windows of top-level windows that hid or went, destroyed at the
   // next Flush, after the windows shown meanwhile were presented: a window
   // that shows where another goes (a tray icon where the main window hid)
@@ -372,6 +384,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());
   Impl& impl = *display->impl_;
+  impl.uiThread = std::this_thread::get_id();
   impl.wakeEvent = SDL_RegisterEvents(1);
   // SDL's X connection is reached through a window of it: a hidden one,
   // made for that and let go.
@@ -387,6 +400,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
     }
   }
   SDL_StartTextInput();
+  display->WorkArea();  // the first look, for threads that ask before the UI does
   return display;
 }
 
@@ -406,18 +420,23 @@ SdlDisplay::~SdlDisplay() {
 }
 
 CSize SdlDisplay::ScreenSize() const {
-  SDL_Rect r;
-  if (SDL_GetDisplayBounds(0, &r) != 0) return CSize(1366, 768);
-  return CSize(r.w, r.h);
+  std::lock_guard<std::mutex> lock(impl_->screenMutex);
+  if (impl_->OnUiThread() && !impl_->Gone()) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(0, &r) == 0) impl_->screen = CSize(r.w, r.h);
+  }
+  return impl_->screen;
 }
 
 CRect SdlDisplay::WorkArea() const {
-  SDL_Rect r;
-  if (SDL_GetDisplayUsableBounds(0, &r) != 0) {
-    CSize s = ScreenSize();
-    return CRect(0, 0, s.cx, s.cy);
+  const CSize screen = ScreenSize();
+  std::lock_guard<std::mutex> lock(impl_->screenMutex);
+  if (impl_->OnUiThread() && !impl_->Gone()) {
+    SDL_Rect r;
+    impl_->work = SDL_GetDisplayUsableBounds(0, &r) == 0 ? CRect(r.x, r.y, r.x + r.w, r.y + r.h)
+                                                         : CRect(0, 0, screen.cx, screen.cy);
   }
-  return CRect(r.x, r.y, r.x + r.w, r.y + r.h);
+  return impl_->work;
 }
 
 void SdlDisplay::TopLevelChanged(HWND top) {
@@ -644,7 +663,8 @@ void SdlDisplay::WarpPointer(POINT screen) {
 }
 
 bool SdlDisplay::PointerPosition(POINT* screen) const {
-  if (impl_->Gone()) return false;
+  // Elsewhere than on the UI thread the last position input reported does.
+  if (impl_->Gone() || !impl_->OnUiThread()) return false;
   // X11 tells where the pointer is anywhere on the screen; other drivers
   // answer for the focused window only, which is no screen position.
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -112,16 +112,15 @@ COLORREF GetSysColor(int index) {
 }
 
 int GetSystemMetrics(int index) {
-  kiv::Display& display = kiv::CurrentDisplay();
-  CSize screen = display.ScreenSize();
-  CRect work = display.WorkArea();
+  // The screen is asked only for the metrics that are the screen's: the work
+  // area costs the display a round trip to the X server.
   switch (index) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN: return screen.cx;
+    case SM_CXVIRTUALSCREEN: return kiv::CurrentDisplay().ScreenSize().cx;
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return screen.cy;
-    case SM_CXFULLSCREEN: return work.Width();
-    case SM_CYFULLSCREEN: return work.Height() - 23;
+    case SM_CYVIRTUALSCREEN: return kiv::CurrentDisplay().ScreenSize().cy;
+    case SM_CXFULLSCREEN: return kiv::CurrentDisplay().WorkArea().Width();
+    case SM_CYFULLSCREEN: return kiv::CurrentDisplay().WorkArea().Height() - 23;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL: return 17;
     case SM_CYCAPTION: return 23;

@@ -18,9 +18,18 @@ struct Slot {
   std::shared_ptr<WindowEntry> entry;
 };
 
-Mutex g_tableMutex;
-std::vector<Slot> g_slots KIV_GUARDED_BY(g_tableMutex);
-std::deque<uint32_t> g_freeSlots KIV_GUARDED_BY(g_tableMutex);
+// Never destroyed: a worker thread may post to a handle (and find it gone)
+// while the process runs its static destructors.
+struct Table {
+  Mutex mutex;
+  std::vector<Slot> slots KIV_GUARDED_BY(mutex);
+  std::deque<uint32_t> freeSlots KIV_GUARDED_BY(mutex);
+};
+
+Table& TheTable() {
+  static Table* table = new Table;
+  return *table;
+}
 
 bool DecodeHandle(HWND hwnd, uint32_t* slot, uint32_t* generation) {
   uintptr_t v = reinterpret_cast<uintptr_t>(hwnd);
@@ -36,20 +45,21 @@ bool DecodeHandle(HWND hwnd, uint32_t* slot, uint32_t* generation) {
 }  // namespace
 
 HWND RegisterWindow(const std::shared_ptr<WindowEntry>& entry) {
-  MutexLock lock(g_tableMutex);
+  Table& t = TheTable();
+  MutexLock lock(t.mutex);
   uint32_t slot;
   // Fresh slots first while there are any: reuse comes as late as possible.
-  if (g_slots.size() < kMaxSlots && g_freeSlots.size() < 1024) {
-    slot = static_cast<uint32_t>(g_slots.size());
-    g_slots.emplace_back();
-  } else if (!g_freeSlots.empty()) {
-    slot = g_freeSlots.front();
-    g_freeSlots.pop_front();
+  if (t.slots.size() < kMaxSlots && t.freeSlots.size() < 1024) {
+    slot = static_cast<uint32_t>(t.slots.size());
+    t.slots.emplace_back();
+  } else if (!t.freeSlots.empty()) {
+    slot = t.freeSlots.front();
+    t.freeSlots.pop_front();
   } else {
     return nullptr;
   }
-  g_slots[slot].entry = entry;
-  uintptr_t v = (static_cast<uintptr_t>(g_slots[slot].generation) << 16) | (slot + 1u);
+  t.slots[slot].entry = entry;
+  uintptr_t v = (static_cast<uintptr_t>(t.slots[slot].generation) << 16) | (slot + 1u);
   HWND hwnd = reinterpret_cast<HWND>(v);
   entry->hwnd = hwnd;
   return hwnd;
@@ -59,26 +69,29 @@ void UnregisterWindow(HWND hwnd) {
   uint32_t slot, generation;
   if (!DecodeHandle(hwnd, &slot, &generation)) return;
   std::shared_ptr<WindowEntry> release;  // freed after the lock is let go
-  MutexLock lock(g_tableMutex);
-  if (slot >= g_slots.size() || g_slots[slot].generation != generation) return;
-  release = std::move(g_slots[slot].entry);
-  g_slots[slot].entry.reset();
-  g_slots[slot].generation = g_slots[slot].generation >= kMaxGeneration ? 1 : g_slots[slot].generation + 1;
-  g_freeSlots.push_back(slot);
+  Table& t = TheTable();
+  MutexLock lock(t.mutex);
+  if (slot >= t.slots.size() || t.slots[slot].generation != generation) return;
+  release = std::move(t.slots[slot].entry);
+  t.slots[slot].entry.reset();
+  t.slots[slot].generation = t.slots[slot].generation >= kMaxGeneration ? 1 : t.slots[slot].generation + 1;
+  t.freeSlots.push_back(slot);
 }
 
 std::shared_ptr<WindowEntry> LookupWindow(HWND hwnd) {
   uint32_t slot, generation;
   if (!DecodeHandle(hwnd, &slot, &generation)) return nullptr;
-  MutexLock lock(g_tableMutex);
-  if (slot >= g_slots.size() || g_slots[slot].generation != generation) return nullptr;
-  return g_slots[slot].entry;
+  Table& t = TheTable();
+  MutexLock lock(t.mutex);
+  if (slot >= t.slots.size() || t.slots[slot].generation != generation) return nullptr;
+  return t.slots[slot].entry;
 }
 
 std::vector<std::shared_ptr<WindowEntry>> AllWindowEntries() {
   std::vector<std::shared_ptr<WindowEntry>> all;
-  MutexLock lock(g_tableMutex);
-  for (auto& s : g_slots) {
+  Table& t = TheTable();
+  MutexLock lock(t.mutex);
+  for (auto& s : t.slots) {
     if (s.entry) all.push_back(s.entry);
   }
   return all;

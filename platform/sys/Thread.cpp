@@ -4,7 +4,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include "platform/sys/HandleObject.h"
 #include "platform/sys/KernelObjects.h"
@@ -37,6 +39,32 @@ class ThreadObject : public HandleObject {
   DWORD exitCode_ = 0;
 };
 
+// How many procedures started by AfxBeginThread have not yet ended. Never
+// destroyed: a worker may end while the process runs its static
+// destructors.
+struct RunningWorkers {
+  std::mutex mutex;
+  std::condition_variable ended;
+  size_t count = 0;
+};
+
+RunningWorkers& Workers() {
+  static RunningWorkers* workers = new RunningWorkers;
+  return *workers;
+}
+
+void WorkerStarts() {
+  std::lock_guard<std::mutex> lock(Workers().mutex);
+  ++Workers().count;
+}
+
+void WorkerEnded() {
+  RunningWorkers& workers = Workers();
+  std::lock_guard<std::mutex> lock(workers.mutex);
+  --workers.count;
+  workers.ended.notify_all();
+}
+
 // Reports the end of a worker thread through its handle. It is the first
 // thread_local object of the thread, so it is destroyed after every other
 // one: a thread that waited on the handle may then tear down whatever those
@@ -48,6 +76,7 @@ struct EndOfThread {
     if (!object) return;
     object->Finish(exitCode);
     object->Release();
+    WorkerEnded();
   }
 };
 
@@ -91,9 +120,11 @@ CWinThreadPtr AfxBeginThread(AFX_THREADPROC proc, void* param, int, UINT, DWORD,
   pthread_attr_init(&attributes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   pthread_t handle;
+  kiv::WorkerStarts();
   int error = pthread_create(&handle, &attributes, kiv::ThreadMain, start);
   pthread_attr_destroy(&attributes);
   if (error != 0) {
+    kiv::WorkerEnded();
     object->Release();
     delete start;
     return nullptr;
@@ -101,6 +132,12 @@ CWinThreadPtr AfxBeginThread(AFX_THREADPROC proc, void* param, int, UINT, DWORD,
   // The id is known only inside the new thread; the caller expects it set.
   thread->m_nThreadID = id.get();
   return thread;
+}
+
+bool WaitForWorkerThreads(DWORD timeoutMs) {
+  kiv::RunningWorkers& workers = kiv::Workers();
+  std::unique_lock<std::mutex> lock(workers.mutex);
+  return workers.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return workers.count == 0; });
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {

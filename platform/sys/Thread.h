@@ -44,6 +44,11 @@ CWinThreadPtr AfxBeginThread(AFX_THREADPROC proc, void* param,
                              int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0,
                              DWORD flags = 0, void* security = nullptr);
 
+// Waits at most timeoutMs for every procedure AfxBeginThread started to
+// return: true once none runs. A program's exit asks it before its static
+// objects go, which a worker still running could touch.
+bool WaitForWorkerThreads(DWORD timeoutMs);
+
 // STILL_ACTIVE while the thread runs, then the procedure's result. FALSE
 // when thread is not a thread handle.
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);

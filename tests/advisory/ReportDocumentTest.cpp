@@ -11,6 +11,7 @@
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Shell.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/platform/office/OfficeTestTools.h"
 #include "tests/support/TestSupport.h"
 
@@ -416,6 +417,9 @@ TEST_F(ReportDocumentTest, WithoutAnOpenerTheReportIsKeptAndReportedUnopened) {
 
 TEST_F(ReportDocumentTest, LibreOfficeConvertsBothReportsToPdf) {
   if (!test::HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  // LibreOffice itself runs unsanitized: the plain build's run checks the
+  // same documents, at a fraction of the sanitizer trees' cost.
+  if (test::kSanitized) GTEST_SKIP() << "converted in the plain build";
   CWordOffice plan;
   BuildServicePlanDocument(MarketTexts(), &plan);
   CWordOffice proposal;

@@ -57,7 +57,7 @@ TEST(ConvertCodePage, AReplyConvertedInPiecesReadsAsConvertedWhole) {
   const Case cases[] = {
       {"three-byte characters", kUtf8},
       {"a cut character between whole ones", kUtf8 + "\xe4\xb8" + kUtf8},
-      {"runs of continuation bytes", "\x80\x81\x82\x83\x84a"},
+      {"runs of continuation bytes", "\x80\x81\x82\x83\x84" "a"},
       {"four-byte characters", "\xf0\x9f\x98\x80x"},
       {"overlong and out-of-range leads", "\xc0\xaf\xf5\x80\xed\xa0\x80"},
   };

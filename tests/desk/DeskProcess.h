@@ -1,7 +1,10 @@
 // A program of the build started as a child process of a test, in a folder
 // of its own with extra environment, its output going to a file (never to
 // the test's own streams: a pipe held by a straggler would keep the test
-// runner waiting). Killed if still running when the object goes.
+// runner waiting). Killed if still running when the object goes; when the
+// test has failed by then, the stacks of its threads are printed first
+// (where gdb is installed), so that a program that stopped answering shows
+// where it stood.
 #pragma once
 
 #include <fcntl.h>
@@ -11,10 +14,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/TestSupport.h"
+#include "tests/support/XvfbScreen.h"
 
 extern char** environ;
 
@@ -57,6 +65,7 @@ class DeskProcess {
   }
   ~DeskProcess() {
     if (pid_ > 0 && !ended_) {
+      if (::testing::Test::HasFailure() && Running()) PrintStacks();
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
@@ -81,6 +90,18 @@ class DeskProcess {
   }
 
  private:
+  void PrintStacks() {
+    if (!ProgramInPath("gdb")) return;
+    const std::string command = "gdb -p " + std::to_string(pid_) +
+                                " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt' 2>&1";
+    std::fprintf(stderr, "--- the program's threads (pid %d) as the failed test leaves it\n", static_cast<int>(pid_));
+    if (FILE* out = ::popen(command.c_str(), "r")) {
+      char line[1024];
+      while (std::fgets(line, sizeof line, out)) std::fputs(line, stderr);
+      ::pclose(out);
+    }
+  }
+
   pid_t pid_ = 0;
   int status_ = 0;
   bool ended_ = false;

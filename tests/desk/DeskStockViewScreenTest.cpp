@@ -76,6 +76,27 @@ class DeskStockViewScreenTest : public DeskProgramTest {
     ASSERT_TRUE(Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click " +
                     std::to_string(button)));
   }
+  // Clicks a period strip's item and waits until the strip shows it
+  // selected (the pointer moved off it, so that no hover look counts): the
+  // view has then laid itself out for the period, and a click that follows
+  // finds its buttons where that layout puts them.
+  void SelectPeriod(const CRect& item, const std::string& name) {
+    Screenshot before;
+    ASSERT_TRUE(screen_.Shoot(&before, name + "-before"));
+    ClickAt(item.CenterPoint());
+    ASSERT_TRUE(Xdo("mousemove 600 14"));  // the maximised title bar
+    Screenshot shot;
+    ASSERT_TRUE(screen_.ShootUntil(
+        [&](const Screenshot& s) {
+          int differ = 0;
+          for (int y = item.top; y < item.bottom; ++y) {
+            for (int x = item.left; x < item.right; ++x) differ += s.Pixel(x, y) != before.Pixel(x, y) ? 1 : 0;
+          }
+          return differ > item.Width();
+        },
+        &shot, name))
+        << Output("desk.out");
+  }
 
   // 600000's day bars as the stand-in serves them.
   void FetchBars() {
@@ -234,7 +255,7 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
       &shot, "view-week"));
   // Back to the day chart.
   const CRect dayItem = PeriodTabItem(OnScreen(Layout(k600000, 7).children[kViewPeriodTab].rect), 1);
-  ClickAt(dayItem.CenterPoint());
+  ASSERT_NO_FATAL_FAILURE(SelectPeriod(dayItem, "view-day-again"));
 
   // Enlarge: chart and pane across the whole width; restore: back.
   const CRect enlarge = OnScreen(day.children[kViewButtonEnlarge].rect);
@@ -390,7 +411,7 @@ TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhi
   standin_.Http().StallEndpoint("/data&8194&", true);
   ASSERT_TRUE(WaitUntil([&] { return standin_.Http().HeldRequests() >= 1; }, std::chrono::seconds(60)))
       << Output("desk.out");
-  ClickAt(PeriodTabItem(OnScreen(page.children[kViewPeriodTab].rect), 1).CenterPoint());  // 日K
+  ASSERT_NO_FATAL_FAILURE(SelectPeriod(PeriodTabItem(OnScreen(page.children[kViewPeriodTab].rect), 1), "option-day-again"));
   const StockViewLayoutResult day = Layout(option, 1);
   ClickAt(OnScreen(day.children[kViewButtonEnlarge].rect).CenterPoint());
   EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !DeskTextShown(s, book, expiry, UiTheme().clrText); },

@@ -13,12 +13,16 @@
 #include <thread>
 
 #include "platform/sys/SingleInstance.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/desk/DeskProgramSupport.h"
 
 namespace kiv::test {
 namespace {
 
-constexpr int kRounds = 30;  // 60 changes of the window state and 30 searches: about a minute
+// 60 changes of the window state and 30 searches, about a minute, in the
+// plain build; the sanitizer trees look for races and lifetimes, which a
+// few rounds show as well.
+constexpr int kRounds = kSanitized ? 8 : 30;
 
 class DeskWakeUpConcurrencyTest : public DeskProgramTest {
  protected:

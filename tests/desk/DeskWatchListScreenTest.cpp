@@ -119,6 +119,8 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(Xdo("key Return"));
   ExpectOpened(kPuFa, "search");
+  // The search gone from the screen, the keyboard is the main window's again.
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !SearchShown(x); }, &s, "watch-search-closed"));
   ASSERT_TRUE(Xdo("key Insert"));
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kScreenWidth / 2, 345)); }, &s,
                                  "watch-insert"));

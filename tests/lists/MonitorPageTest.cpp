@@ -353,7 +353,7 @@ TEST_F(MonitorPageTest, ShowsTheStandinsAttentionListsNamedFromTheStockTable) {
   EXPECT_STREQ(name.value, record.name) << "a sector by its name";
   KivListCell share;
   ASSERT_TRUE(page_->AttentionList(0)->GetCellAt(0, 2, &share));
-  char code[8];
+  char code[12];
   std::snprintf(code, sizeof code, "%06u", StockCode(share.stock));
   EXPECT_STREQ(share.value, code) << "a share the table does not know shows its code";
   EXPECT_EQ(server_.RequestsOfType(DT_SHORT_EX).size(), 1u);

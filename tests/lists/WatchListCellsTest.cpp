@@ -52,7 +52,7 @@ TEST_P(WatchListRowCellsTest, ShowsTheQuote) {
   row.quote = OwnStockQuote{c.stock, c.last, c.change, c.previousClose, c.open, 0, 0, c.bid, c.ask, c.state, 0, 0};
   const auto cells = WatchListRowCells(row, 3, c.hhmm);
   EXPECT_EQ(TextOf(cells[0]), "3");
-  char code[8];
+  char code[12];
   std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(StockCode(c.stock)));
   EXPECT_EQ(TextOf(cells[2]), code);
   EXPECT_EQ(TextOf(cells[3]), "浦发银行");

@@ -53,6 +53,23 @@ TEST(WorkerThread, ReportsStillActiveUntilItsProcedureReturnsThenItsResult) {
   EXPECT_EQ(code, 42u);
 }
 
+// A program's exit waits for its workers before its static objects go: the
+// wait ends once the last one has returned, and says so; it gives up, saying
+// so, while one still runs.
+TEST(WorkerThread, TheWaitForEveryWorkerEndsWithTheLastOne) {
+  Job first, second;
+  CWinThreadPtr a = AfxBeginThread(GatedProc, &first);
+  CWinThreadPtr b = AfxBeginThread(GatedProc, &second);
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(WaitForWorkerThreads(20));
+  SetEvent(first.gate);
+  ASSERT_EQ(WaitForSingleObject(a->m_hThread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_FALSE(WaitForWorkerThreads(20)) << "one still runs";
+  SetEvent(second.gate);
+  EXPECT_TRUE(WaitForWorkerThreads(60000));
+  EXPECT_TRUE(WaitForWorkerThreads(0)) << "none runs";
+}
+
 TEST(WorkerThread, CarriesTheIdOfTheThreadThatRunsTheProcedure) {
   Job job;
   SetEvent(job.gate);

@@ -165,7 +165,9 @@ TEST_F(StockViewHostTest, PeriodTabsSwitchTheChartAndMoneyFlowFollowsOffDay) {
 }
 
 // The chart tells the view which period a series has; the view selects
-// the tab without asking anything.
+// the tab without asking anything. A series that comes while the
+// time-share page shows (asked for by the day chart before) leaves 分时
+// marked, so that a click on 日K still switches.
 TEST_F(StockViewHostTest, TheChartsPeriodNoticeSelectsTheTab) {
   struct Case {
     DataType period;
@@ -174,6 +176,12 @@ TEST_F(StockViewHostTest, TheChartsPeriodNoticeSelectsTheTab) {
     int sectorTab;
   };
   CKivDesk_Wnd_KLine& view = OpenView();
+  Open(kShare600000);
+  ASSERT_EQ(view.PeriodTab()->GetCurSel(), kViewTabTick);
+  view.SendMessage(WM_KIV_KLINE_PERIOD, 20000017, 0);
+  EXPECT_EQ(view.PeriodTab()->GetCurSel(), kViewTabTick) << "a late series for the hidden chart";
+  Select(kIdcViewPeriodTab, kViewTabDay);
+  ASSERT_TRUE(view.Chart()->IsWindowVisible());
   for (const Case& c : {Case{20000017, 0, 1, 0}, Case{20000111, 0, 2, 0}, Case{20000021, 0, 6, 0},
                         Case{20000023, 0, 8, 0}, Case{20000022, 4, 8, 1}, Case{20000023, 4, 8, 2},
                         Case{20000018, 4, 8, 2}, Case{20000017, 4, 8, 0}}) {

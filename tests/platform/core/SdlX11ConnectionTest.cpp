@@ -100,6 +100,35 @@ TEST_F(SdlX11ConnectionTest, AWakeFromAnotherThreadEndsTheWaitAndATimeOutEndsItT
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
+// Another thread's look at the screen (a worker's GetSystemMetrics, its
+// GetCursorPos) sends the X server nothing: reading a reply there could take
+// into Xlib's queue the events the UI thread is about to poll the connection
+// for, and the UI thread would sleep with input waiting. It sees what the
+// UI thread saw last.
+TEST_F(SdlX11ConnectionTest, AnotherThreadsScreenQueriesSendTheServerNothing) {
+  ::Display* display = Connection();
+  ASSERT_NE(display, nullptr);
+  RECT uiWork{};
+  ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &uiWork, 0));
+  const int uiWidth = ::GetSystemMetrics(SM_CXSCREEN);
+  XSync(display, False);
+  const unsigned long before = XNextRequest(display);
+  RECT work{};
+  int width = 0, fullWidth = 0;
+  std::thread worker([&] {
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    width = ::GetSystemMetrics(SM_CXSCREEN);
+    fullWidth = ::GetSystemMetrics(SM_CXFULLSCREEN);
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+  });
+  worker.join();
+  EXPECT_EQ(XNextRequest(display), before);
+  EXPECT_EQ(CRect(work), CRect(uiWork));
+  EXPECT_EQ(width, uiWidth);
+  EXPECT_EQ(fullWidth, uiWork.right - uiWork.left);
+}
+
 #endif
 
 }  // namespace

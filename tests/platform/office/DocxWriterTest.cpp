@@ -8,6 +8,7 @@
 #include "platform/office/DocxWriter.h"
 #include "platform/office/ZipWriter.h"
 #include "platform/sys/Shell.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/platform/office/OfficeTestTools.h"
 #include "tests/support/TestSupport.h"
 
@@ -194,6 +195,9 @@ TEST_F(DocxWriterTest, PreferredWidthAutoFitAndMissingBordersReachTheFile) {
 TEST_F(DocxWriterTest, LibreOfficeConvertsTheDocumentToPdf) {
   if (RunCommand("command -v soffice >/dev/null") != 0)
     GTEST_SKIP() << "LibreOffice is not installed";
+  // LibreOffice itself runs unsanitized: the plain build's run checks the
+  // same document, at a fraction of the sanitizer trees' cost.
+  if (kiv::test::kSanitized) GTEST_SKIP() << "converted in the plain build";
   const std::string path = Save(ReportLikeDocument());
   const std::string profile = folder_.File("profile");
   const std::string out = folder_.File("pdf");

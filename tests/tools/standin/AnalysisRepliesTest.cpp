@@ -201,9 +201,10 @@ TEST(NetFlowReplyTest, TodayAndItsWindowsAreTheDayBarsFlows) {
   NetFlowRecord record;
   ASSERT_TRUE(DecodeNetFlowReply(reply, group, record));
   EXPECT_EQ(record.stock, kShare);
-  const int64_t* inflows[4] = {&record.inflow1, &record.inflow5, &record.inflow10, &record.inflow20};
-  const int64_t* outflows[4] = {&record.outflow1, &record.outflow5, &record.outflow10, &record.outflow20};
-  const int32_t* ratios[4] = {&record.ratio1, &record.ratio5, &record.ratio10, &record.ratio20};
+  // Copied out by name: the record's 64-bit members are not 8-byte aligned.
+  const int64_t inflows[4] = {record.inflow1, record.inflow5, record.inflow10, record.inflow20};
+  const int64_t outflows[4] = {record.outflow1, record.outflow5, record.outflow10, record.outflow20};
+  const int32_t ratios[4] = {record.ratio1, record.ratio5, record.ratio10, record.ratio20};
   const int windows[4] = {1, 5, 10, 20};
   for (int w = 0; w < 4; ++w) {
     double in = 0, out = 0, amount = 0;
@@ -212,9 +213,9 @@ TEST(NetFlowReplyTest, TodayAndItsWindowsAreTheDayBarsFlows) {
       out += rows.GetInt64(500000013, i);
       amount += rows.GetInt64(500000011, i);
     }
-    EXPECT_EQ(*inflows[w], static_cast<int64_t>(in)) << windows[w];
-    EXPECT_EQ(*outflows[w], static_cast<int64_t>(out)) << windows[w];
-    EXPECT_EQ(*ratios[w], static_cast<int32_t>(std::trunc((in - out) / amount * 10000))) << windows[w];
+    EXPECT_EQ(inflows[w], static_cast<int64_t>(in)) << windows[w];
+    EXPECT_EQ(outflows[w], static_cast<int64_t>(out)) << windows[w];
+    EXPECT_EQ(ratios[w], static_cast<int32_t>(std::trunc((in - out) / amount * 10000))) << windows[w];
   }
   EXPECT_GT(record.inflow1, 0);
 }

@@ -163,7 +163,9 @@ TEST_F(FormulaPicksTest, ListsSharesMeetingTheMaskByTheirOwnBarsInCodeOrder) {
       if (id >> 24 == market) expected.push_back(id);
     }
     const std::vector<uint32_t> one = Picked(market, mask);
-    if (all.size() < kFormulaMaxPicks) EXPECT_EQ(one, expected) << int(market);
+    if (all.size() < kFormulaMaxPicks) {
+      EXPECT_EQ(one, expected) << int(market);
+    }
     for (uint32_t id : one) EXPECT_EQ(id >> 24, market);
   }
 }

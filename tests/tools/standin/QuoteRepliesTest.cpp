@@ -209,7 +209,9 @@ TEST(StandinQuoteRepliesTest, NoRowsBeforeTheOpen) {
     // The index's forming day bar stands at its open from 09:30 as well.
     const Ticks index = ReadTicks(service.Reply(DT_TICKS, StockRequest(kShIndex), now));
     EXPECT_EQ(index.prices.size(), c.slots);
-    if (c.slots > 0) EXPECT_EQ(LastClose(service.Reply(20000017, StockRequest(kShIndex, 5), now)), index.prices.back());
+    if (c.slots > 0) {
+      EXPECT_EQ(LastClose(service.Reply(20000017, StockRequest(kShIndex, 5), now)), index.prices.back());
+    }
     const Ticks ticks = ReadTicks(service.Reply(DT_TICKS, StockRequest(kShare), now));
     ASSERT_TRUE(ticks.found);
     EXPECT_EQ(ticks.prices.size(), c.slots);

@@ -282,7 +282,9 @@ TEST(RankingRepliesTest, WholeMarketRepliesStayWithinTheirMemory) {
   });
   ASSERT_TRUE(run.exited) << run.Describe();
   std::printf("whole-market replies: %s\n", run.Describe().c_str());
-  if (kiv::test::kPeakBoundsHold) EXPECT_LT(run.peakGrowth, 64u * kiv::test::kMiB);
+  if (kiv::test::kPeakBoundsHold) {
+    EXPECT_LT(run.peakGrowth, 64u * kiv::test::kMiB);
+  }
 }
 
 TEST(RankingRepliesTest, TheLinkKeepsItsHeartbeatWhileARankingIsBuilt) {
