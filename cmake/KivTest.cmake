@@ -84,13 +84,16 @@ function(kiv_finish_test_targets)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${fuzz_list}\n")
 endfunction()
 
-# kiv_add_test_folder(<prefix> LIBS <targets...>)
+# kiv_add_test_folder(<prefix> LIBS <targets...> [PLAIN_TREE_ONLY])
 #
 # The tests of one source folder: every *Test.cpp of the folder is one
 # executable <prefix>_tests, except *ConcurrencyTest.cpp files, which form
 # <prefix>_concurrency_tests (built and run under ThreadSanitizer as well).
+# PLAIN_TREE_ONLY keeps <prefix>_tests out of the sanitizer trees: for a
+# test tool whose code those trees already run under every integration test
+# that uses it, and whose own tests would cost them most.
 function(kiv_add_test_folder prefix)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "PLAIN_TREE_ONLY" "" "LIBS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   file(GLOB concurrent CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*ConcurrencyTest.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Support.cpp)
@@ -98,7 +101,7 @@ function(kiv_add_test_folder prefix)
   if(concurrent)
     list(REMOVE_ITEM plain ${concurrent})
   endif()
-  if(plain)
+  if(plain AND NOT (T_PLAIN_TREE_ONLY AND KIV_SANITIZE))
     kiv_add_test(${prefix}_tests SOURCES ${plain} ${support} LIBS ${T_LIBS})
   endif()
   if(concurrent)

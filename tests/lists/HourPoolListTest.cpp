@@ -82,15 +82,22 @@ TEST_F(HourPoolListTest, DropsAFetchForAnEarlierKind) {
 TEST_F(HourPoolListTest, AFailingHostChangesNothing) {
   CKivDesk_Wnd_PoolEx& page = OpenHourly();
   CKivDesk_List_Pool& left = *page.LeftPool();
+  CKivDesk_List_Pool& right = *page.RightPool();
   Select(page, kIdcPoolStrip, 4);
-  ASSERT_TRUE(PumpUntil([&] { return left.GetRowCount() > 0 && !left.HourFetchPending(); }));
+  // Both sides answered: a side still fetching would let the next period's
+  // turn pass without asking again.
+  ASSERT_TRUE(PumpUntil([&] {
+    return left.GetRowCount() > 0 && right.GetRowCount() > 0 && !left.HourFetchPending() && !right.HourFetchPending();
+  }));
   const int rows = left.GetRowCount();
   const int budget = left.HourBudget();
   server_.Http().FailEndpoint("/data&4353&", 500);
   const size_t asked = HourPaths().size();
   clock_.Advance(kPoolListPeriodMs);
   Pump();
-  ASSERT_TRUE(PumpUntil([&] { return HourPaths().size() >= asked + 2 && !left.HourFetchPending(); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return HourPaths().size() >= asked + 2 && !left.HourFetchPending() && !right.HourFetchPending();
+  }));
   Pump();
   EXPECT_EQ(left.GetRowCount(), rows);
   EXPECT_EQ(left.HourBudget(), budget);

@@ -17,12 +17,15 @@ namespace {
 using WatchListConcurrencyTest = WatchListFixture;
 
 TEST_F(WatchListConcurrencyTest, DestroyedWhileItsSynchronisationRuns) {
-  server_.Http().DelayEndpoint(standin::kWatchListPath, std::chrono::milliseconds(200));
+  // Held unanswered, however long the list takes to come up.
+  server_.Http().StallEndpoint(standin::kWatchListPath, true);
   CKivDesk_List_Zixuan4& list = OpenCompact();
   ASSERT_TRUE(list.Synchronising());
   compact_->DestroyWindow();
   compact_.reset();
-  // Its result, if the worker outlived the window, goes to a dead handle.
+  // Its result, once the worker is answered, goes to a dead handle.
+  server_.Http().StallEndpoint(standin::kWatchListPath, false);
+  ASSERT_TRUE(WaitUntil([&] { return server_.Http().HeldRequests() == 0; }, std::chrono::seconds(60)));
   Pump();
   EXPECT_TRUE(forwarded_.empty());
 }

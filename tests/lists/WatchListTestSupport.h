@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/CachePath.h"
+#include "platform/sys/Thread.h"
 #include "data/Congfig.h"
 #include "data/KIVDesk_ZiXuan.h"
 #include "data/StockTable.h"
@@ -119,6 +120,9 @@ class WatchListFixture : public GridTest {
     if (compact_) compact_->DestroyWindow();
     compact_.reset();
     server_.Stop();
+    // A synchronisation still running reads the fixture's watch list: it
+    // ends before the list goes.
+    EXPECT_TRUE(WaitForWorkerThreads(60000));
     SetDataFolder("");
     GridTest::TearDown();
   }
