@@ -16,6 +16,7 @@
 #include "lists/watch/KivDesk_List_Zixuan3.h"
 #include "lists/watch/KivDesk_List_Zixuan4.h"
 #include "desk/program/DeskPaneMaker.h"
+#include "panes/f10/KivDesk_F10Wnd.h"
 #include "panes/side/KivDesk_Dlg_Stock.h"
 
 namespace kiv {
@@ -51,6 +52,11 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     services.config = &globals.Config();
     services.dialogs = chartDialogs.get();
     return std::make_unique<CKivDesk_Dlg_Stock>(services);
+  };
+
+  // The main dialog's F10 page: made hidden, shown by no command.
+  plugins.f10Window = [&globals](const std::vector<UINT>& resources) -> std::unique_ptr<DeskPage> {
+    return std::make_unique<CKivDesk_F10Wnd>(resources, ProgramQuotePaneServices(globals));
   };
 
   // The advisory room: the 投顾 button's two reports, run modally by the

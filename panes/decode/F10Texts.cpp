@@ -1,6 +1,7 @@
 #include "panes/decode/F10Texts.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace kiv {
 
@@ -89,6 +90,40 @@ bool ExtractMarkedSection(std::string_view text, std::string_view marker, std::s
   }
   section->assign(text.substr(at, next - at));
   return true;
+}
+
+F10QuoteLine MakeF10QuoteLine(int32_t last, int32_t previousClose) {
+  constexpr double kFlat = 0.001;  // yuan: a smaller change counts as none
+  const auto format = [](const char* pattern, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return std::string(text);
+  };
+  const double p = last / 10000.0;
+  const double c = previousClose / 10000.0;
+  F10QuoteLine line;
+  if (last <= 0) {
+    line.price = format("%.2f", c);
+    line.change = "      --";
+    line.rate = "  --";
+    return line;
+  }
+  const double d = p - c;
+  const double ratio = previousClose != 0 ? d / c * 100 : 0;
+  line.price = format("%.2f", p);
+  if (d > kFlat) {
+    line.direction = 1;
+    line.change = format("▲ %.2f", d);
+    line.rate = format("+%.2f%%", ratio);
+  } else if (d < -kFlat) {
+    line.direction = -1;
+    line.change = format("▼ %.2f", d);
+    line.rate = format("%.2f%%", ratio);
+  } else {
+    line.change = format(" %.2f", d);
+    line.rate = format("%.2f%%", ratio);
+  }
+  return line;
 }
 
 }  // namespace kiv

@@ -8,6 +8,7 @@
 // main dialog's F10 page is read by fixed markers instead ("☆最新提示☆" ...).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +44,16 @@ F10Sections SplitSections(std::string_view text);
 // line end), never cutting a character in two. False when the marker is not
 // in the text.
 bool ExtractMarkedSection(std::string_view text, std::string_view marker, std::string* section);
+
+// The quote line of the F10 page's panel, from the last price and the
+// previous close (x 10000): the price, the change in yuan with its arrow
+// and the rate. Without a traded price (0) it shows the close and "--".
+struct F10QuoteLine {
+  std::string price;
+  std::string change;
+  std::string rate;
+  int direction = 0;  // 1 up, -1 down, 0 flat or untraded
+};
+F10QuoteLine MakeF10QuoteLine(int32_t last, int32_t previousClose);
 
 }  // namespace kiv

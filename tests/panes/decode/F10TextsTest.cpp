@@ -85,6 +85,31 @@ TEST(F10TextsTest, MarkedSectionRunsToTheNextMarkOrToTheEndLessThreeBytes) {
   }
 }
 
+TEST(F10TextsTest, QuoteLineShowsTheChangeInYuan) {
+  struct Case {
+    const char* name;
+    int32_t last, close;
+    const char* price;
+    const char* change;
+    const char* rate;
+    int direction;
+  };
+  const Case cases[] = {
+      {"a rise", 105000, 100000, "10.50", "▲ 0.50", "+5.00%", 1},
+      {"a fall below five yuan", 39000, 40000, "3.90", "▼ -0.10", "-2.50%", -1},
+      {"unchanged", 100000, 100000, "10.00", " 0.00", "0.00%", 0},
+      {"no trade yet: the close", 0, 123400, "12.34", "      --", "  --", 0},
+      {"no close to measure against", 50000, 0, "5.00", "▲ 5.00", "+0.00%", 1},
+  };
+  for (const Case& c : cases) {
+    const F10QuoteLine line = MakeF10QuoteLine(c.last, c.close);
+    EXPECT_EQ(line.price, c.price) << c.name;
+    EXPECT_EQ(line.change, c.change) << c.name;
+    EXPECT_EQ(line.rate, c.rate) << c.name;
+    EXPECT_EQ(line.direction, c.direction) << c.name;
+  }
+}
+
 TEST(F10TextsTest, CorruptBytesNeverThrowOrOverrun) {
   // Half characters, stray marks and lone lead bytes anywhere.
   const std::string pieces[] = {"☆", "☆☆☆", "\xA1", "\xEE", "\x81", "A", "分红", "\r\n", std::string(1, '\0')};
