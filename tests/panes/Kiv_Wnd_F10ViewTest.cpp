@@ -4,6 +4,8 @@
 // of a two-row strip.
 #include <gtest/gtest.h>
 
+#include "data/CachePath.h"
+#include "panes/f10/KivDesk_F10Web.h"
 #include "tests/panes/F10ViewTestSupport.h"
 
 namespace kiv::test {
@@ -161,6 +163,32 @@ TEST_F(F10ViewTest, TheLongestTextKeepsTwentySections) {
   EXPECT_EQ(viewer.Strip()->GetItemCount(), kF10MaxSections + 1);
   const std::string last = viewer.SectionText(kF10MaxSections - 1);
   EXPECT_EQ(last.find("☆" + ServedTitles(stock)[kF10MaxSections] + "☆"), std::string::npos);
+}
+
+TEST(F10UrlsTest, EachStockHasItsCacheFileItsTextAndItsWebPage) {
+  struct Case {
+    const char* name;
+    StockId stock;
+    const char* cache;  // under the data folder
+    const char* url;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"a Shanghai share", kPufa, "/F10Data/sh/600000.txt", "http://h:1/sh/600000.txt",
+       "http://h:1/webf10/stock/sh/600000/index.html"},
+      {"a Shenzhen share", kShenzhenShare, "/F10Data/sz/000001.txt", "http://h:1/sz/000001.txt",
+       "http://h:1/webf10/stock/sz/000001/index.html"},
+      {"a sector (every other market is sz)", (4u << 24) | 880001, "/F10Data/sz/880001.txt",
+       "http://h:1/sz/880001.txt", "http://h:1/webf10/stock/sz/880001/index.html"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(F10CachePath(c.stock), GetDataFolder() + c.cache) << c.name;
+    EXPECT_EQ(F10Url("h:1", c.stock), c.url) << c.name;
+    CKivDesk_F10Web web("h:1");
+    EXPECT_EQ(web.NavigateStock(c.stock), c.page) << c.name;
+    EXPECT_EQ(web.NavigateStock(c.stock), "") << "the same stock again: " << c.name;
+  }
+  EXPECT_EQ(F10Url("", kPufa), "") << "no F10 server";
 }
 
 }  // namespace
