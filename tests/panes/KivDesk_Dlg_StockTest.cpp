@@ -135,7 +135,9 @@ TEST_F(StockSideDialogTest, EveryShowingOfAPageGivesItTheStockButMakesItOnce) {
     ASSERT_NE(dialog.PageWindow(s.page), nullptr) << s.name;
     EXPECT_TRUE(dialog.PageWindow(s.page)->IsWindowVisible()) << s.name;
     if (s.page == kSidePageQuote) {
-      if (made) EXPECT_EQ(dialog.PageWindow(kSidePageQuote), made) << s.name;
+      if (made) {
+        EXPECT_EQ(dialog.PageWindow(kSidePageQuote), made) << s.name;
+      }
       made = dialog.PageWindow(kSidePageQuote);
     }
   }

@@ -114,7 +114,9 @@ TEST_F(F10ViewTest, PagesWithoutTextSayWhy) {
     Pump();
     EXPECT_EQ(EditText(), c.shown) << c.name;
     EXPECT_EQ(viewer.SectionCount(), 0) << c.name;
-    if (c.path) EXPECT_EQ(Fetched(c.path), 2u) << c.name;
+    if (c.path) {
+      EXPECT_EQ(Fetched(c.path), 2u) << c.name;
+    }
   }
   // The option's bare code would have fetched, and cached over, 000001's.
   EXPECT_EQ(Fetched("/sz/"), 0u);
