@@ -71,8 +71,9 @@ void CKivDesk_Dlg_Stock::DestroyChildren() {
   }
 }
 
-BOOL CKivDesk_Dlg_Stock::CreatePage(LPCSTR, DWORD, const RECT&, CWnd* parent, UINT) {
-  return Create(kIddStockSide, parent);
+BOOL CKivDesk_Dlg_Stock::CreatePage(LPCSTR, DWORD, const RECT&, CWnd* parent, UINT id) {
+  // The main dialog passes the template's id (129).
+  return Create(id != 0 ? id : kIddStockSide, parent);
 }
 
 void CKivDesk_Dlg_Stock::PlacePane(int mode, const RECT& rect) {

@@ -58,9 +58,9 @@ class CKivDesk_Dlg_Stock : public CKivDialogBase, public DeskSideDialog {
   explicit CKivDesk_Dlg_Stock(StockSideServices services, CWnd* parent = nullptr);
   ~CKivDesk_Dlg_Stock() override;
 
-  // DeskPage: made from its template with the main dialog as parent (the
-  // name, style and rectangle are the template's; the main dialog places
-  // it itself).
+  // DeskPage: made from the template `id` (129; 0 means it too) with the
+  // main dialog as parent (the name, style and rectangle are the
+  // template's; the main dialog places it itself).
   BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
   CWnd& Window() override { return *this; }
   void PlacePane(int mode, const RECT& rect) override;
