@@ -122,7 +122,7 @@ void F10OpenBlocking(benchmark::State& state, int latencyMs) {
 int main(int argc, char** argv) {
   const int latencies[] = {200, 2000};
   for (int ms : latencies) {
-    const int iterations = ms >= 1000 ? 2 : 5;
+    const int iterations = ms >= 1000 ? 1 : 3;  // the slow server costs 4 s an iteration
     benchmark::RegisterBenchmark(("F10OpenWorker/" + std::to_string(ms)).c_str(), F10OpenWorker, ms)
         ->UseManualTime()
         ->Iterations(iterations)
