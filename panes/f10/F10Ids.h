@@ -36,7 +36,6 @@ constexpr COLORREF kF10PageEditText = 0x54FCFC;
 constexpr const char* kF10PageFile = "600202.txt";  // in the data folder
 constexpr StockId kF10PageStock = (1u << 24) | 600202;
 constexpr const char* kF10PageMissingText = "暂无内容";
-constexpr const char* kF10PageFirstTitle = "最新提示";
 // Captions of strip 910 and 911; the marker of each is "☆" + caption + "☆".
 constexpr const char* kF10PageTitles[2][8] = {
     {"最新提示", "公司概况", "财务分析", "股东研究", "股本股改", "风险因素", "公司报道", "行业分析"},
