@@ -33,7 +33,7 @@ class F10PageScreenTest : public F10PageTest {
 
 TEST_F(F10PageScreenTest, ShowsTheFirstSectionAndTheQuoteOnTheSdlDisplay) {
   if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
-  ASSERT_TRUE(screen_.Open(1000, 600));
+  ASSERT_TRUE(screen_.Open(1500, 600));
   WriteText(standin::F10LocalPageText());
   CKivDesk_F10Wnd& page = OpenPage();
   ShowPage();
@@ -44,8 +44,11 @@ TEST_F(F10PageScreenTest, ShowsTheFirstSectionAndTheQuoteOnTheSdlDisplay) {
   Screenshot shot;
   EXPECT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
+        // The text; the price, and right of it the change and rate in the
+        // same colour.
         return Count(s, CRect(0, 120, 600, 300), {kF10PageEditText}) > 50 &&
-               Count(s, CRect(100, 1, 199, 65), {kRise, kFall, kText}) > 20;
+               Count(s, CRect(100, 1, 190, 65), {kRise, kFall, kText}) > 20 &&
+               Count(s, CRect(195, 1, 298, 65), {kRise, kFall, kText}) > 40;
       },
       &shot));
 }

@@ -39,9 +39,9 @@ class F10PageTest : public QuotePaneTest {
   }
   // As the main dialog makes it: hidden, in its page rectangle.
   CKivDesk_F10Wnd& OpenPage() {
-    TestWnd* main = Top("main", CRect(0, 0, 1000, 600));
+    TestWnd* main = Top("main", CRect(0, 0, 1500, 600));
     page_ = std::make_unique<CKivDesk_F10Wnd>(kF10Resources, services_);
-    EXPECT_TRUE(page_->CreatePage("CKivDesk_Wnd_Invesment", WS_CHILD, CRect(0, 0, 1000, 600), main, 70003));
+    EXPECT_TRUE(page_->CreatePage("CKivDesk_Wnd_Invesment", WS_CHILD, CRect(0, 0, 1500, 600), main, 70003));
     Pump();
     return *page_;
   }
