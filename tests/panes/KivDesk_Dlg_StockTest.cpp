@@ -226,8 +226,10 @@ TEST_F(StockSideDialogTest, HeapPayloadsAreRelayedOrFreedOnce) {
   ASSERT_NE(panel, nullptr);
   BS5Record kept{};
   EXPECT_TRUE(!panel->CopySnapshot(kept) || kept.last != 4321) << "a hidden panel gets none";
-  // Shown, the panel takes the record over.
+  // Shown, the panel takes the record over (after its own quote came, so
+  // that nothing overwrites it).
   Select(kIdcStockSideTab, kSidePageQuote);
+  ASSERT_NO_FATAL_FAILURE(Probe());
   PostOwned(dialog.m_hWnd, WM_KIV_BS5_UPDATED, std::make_unique<BS5Record>(record));
   ASSERT_TRUE(PumpUntil([&] { return panel->CopySnapshot(kept) && kept.last == 4321; }, 60000));
 }
