@@ -19,6 +19,7 @@
 #include "chart/indicators/IndicatorIds.h"
 #include "chart/view/StockViewIds.h"
 #include "lists/ListIds.h"
+#include "panes/side/SideIds.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/UiTypes.h"
@@ -125,6 +126,17 @@ void AddChromeTemplates(SkinTable* t) {
   mask.style = WS_POPUP;
   mask.rect = CRect(0, 0, 100, 100);
   t->AddDialogTemplate(kIddMask, mask);
+}
+
+// The stock side dialog: a borderless pop-up that makes its children
+// itself; the main dialog gives it its own size and place when it docks it.
+void AddStockSideTemplate(SkinTable* t) {
+  ui::DialogTemplate side;
+  side.style = WS_POPUP | WS_VISIBLE | DS_SETFONT;
+  side.rect = CRect(0, 0, 187, 120);
+  side.fontFace = "System";
+  side.pointSize = 10;
+  t->AddDialogTemplate(kIddStockSide, side);
 }
 
 // The main window: a borderless panel with a system menu; it sizes and
@@ -288,6 +300,7 @@ SkinTable* BuildDesk() {
 
   AddStockInputTemplate(t);
   AddMainDialogTemplate(t);
+  AddStockSideTemplate(t);
   AddIntervalTemplate(t);
   AddFormulaTemplate(t);
   AddAdviceTemplates(t);

@@ -16,6 +16,8 @@
 #include "lists/watch/KivDesk_List_Zixuan3.h"
 #include "lists/watch/KivDesk_List_Zixuan4.h"
 #include "desk/program/DeskPaneMaker.h"
+#include "panes/f10/KivDesk_F10Wnd.h"
+#include "panes/side/KivDesk_Dlg_Stock.h"
 
 namespace kiv {
 
@@ -37,6 +39,24 @@ void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
     services.dialogs = chartDialogs.get();
     services.panes = panes.get();
     return std::make_unique<CKivDesk_Wnd_KLine>(resources, services);
+  };
+
+  // The side dialog below the compact main window: its own chart and panes,
+  // made with the same services as the stock view's.
+  plugins.sideDialog = [&globals]() -> std::unique_ptr<DeskSideDialog> {
+    StockSideServices services;
+    services.panes = ProgramQuotePaneServices(globals);
+    services.chart.net = &globals.Net();
+    services.chart.stocks = &globals.Stocks();
+    services.chart.hosts = &globals.IpTable();
+    services.config = &globals.Config();
+    services.dialogs = chartDialogs.get();
+    return std::make_unique<CKivDesk_Dlg_Stock>(services);
+  };
+
+  // The main dialog's F10 page: made hidden, shown by no command.
+  plugins.f10Window = [&globals](const std::vector<UINT>& resources) -> std::unique_ptr<DeskPage> {
+    return std::make_unique<CKivDesk_F10Wnd>(resources, ProgramQuotePaneServices(globals));
   };
 
   // The advisory room: the 投顾 button's two reports, run modally by the

@@ -24,6 +24,9 @@ struct QuotePaneServices {
   // "host[:port]" of the market-50 data URLs; empty: those stocks get no data.
   // Called on the UI thread.
   std::function<std::string()> optionHost;
+  // "host[:port]" of the F10 text server; empty: the F10 viewer shows its
+  // cache only. Called on the UI thread.
+  std::function<std::string()> f10Host;
 };
 
 // Opens a table the first time a pane needs it; later switches keep it

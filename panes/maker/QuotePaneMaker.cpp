@@ -6,6 +6,7 @@
 #include "panes/analysis/KIVDesk_JiePan.h"
 #include "panes/analysis/KIVDesk_NetFlow.h"
 #include "panes/analysis/KIVDesk_ShortFairy.h"
+#include "panes/f10/Kiv_Wnd_F10View.h"
 #include "panes/quote/KIVBS5.h"
 #include "panes/quote/KIVDesk_Tick.h"
 #include "panes/quote/KivDesk_BS20.h"
@@ -35,6 +36,8 @@ std::unique_ptr<StockViewPane> QuotePaneMaker::MakePane(StockViewPaneKind kind,
     case StockViewPaneKind::kIndexContribution: return std::make_unique<CKIVDesk_GXD>(services_, title);
     case StockViewPaneKind::kMoneyFlow:
       return std::make_unique<CKIVDesk_NetFlow>(services_, bitmaps[5], bitmaps[6], bitmaps[7]);
+    case StockViewPaneKind::kF10Viewer:
+      return std::make_unique<CKiv_Wnd_F10View>(bitmaps[0], bitmaps[1], bitmaps[2], services_);
     case StockViewPaneKind::kFinance:
       return std::make_unique<CKIVDesk_FinaAnly>(services_, bitmaps[5], bitmaps[6], bitmaps[7]);
     default: return MakePane(kind);
@@ -53,6 +56,11 @@ QuotePaneServices ProgramQuotePaneServices(KivGlobalObjects& globals) {
   services.optionHost = [hosts] {
     std::string host;
     hosts->GetOptionIp(host);
+    return host;
+  };
+  services.f10Host = [hosts] {
+    std::string host;
+    hosts->GetF10Ip(host);
     return host;
   };
   return services;

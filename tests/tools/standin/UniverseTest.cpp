@@ -149,6 +149,8 @@ TEST(UniverseTest, FindFillsAMissingMarketFromTheCode) {
   EXPECT_EQ(universe.Find(MakeStockId(600000, 0))->id, MakeStockId(600000, 1));
   EXPECT_EQ(universe.Find(MakeStockId(600000, 2)), nullptr) << "a wrong market is not corrected";
   EXPECT_EQ(universe.Find(MakeStockId(880001, 3)), nullptr);
+  // The main dialog's F10 page shows 600202's quote: listed whatever the seed.
+  EXPECT_NE(universe.Find(MakeStockId(600202, 1)), nullptr);
 }
 
 TEST(UniverseTest, SharesHaveSaneStaticAttributes) {

@@ -111,7 +111,7 @@ bool IsSectorGroup(SecurityGroup group) {
 
 Universe::Universe(uint64_t seed) : seed_(seed) {
   AddIndices();
-  AddShares(SecurityGroup::kShShare, kMarketShanghai, 600000, 603999, 240, {600000});
+  AddShares(SecurityGroup::kShShare, kMarketShanghai, 600000, 603999, 240, {600000, 600202});
   AddShares(SecurityGroup::kStarShare, kMarketShanghai, 688001, 688099, 20, {});
   AddShares(SecurityGroup::kSzMainShare, kMarketShenzhen, 1, 1999, 100, {1, 2});
   AddShares(SecurityGroup::kSmeShare, kMarketShenzhen, 2001, 2999, 60, {});

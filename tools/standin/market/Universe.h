@@ -6,7 +6,9 @@
 // What it holds, in this order:
 //   market 1 indices 000001 000300 000016 000905 000688,
 //   market 2 indices 399001 399005 399006 399106,
-//   market 1 A shares (240 of 600000-603999, 20 of 688001-688099),
+//   market 1 A shares (240 of 600000-603999, 600000 and 600202 among
+//                      them: the demo's share and the main dialog's F10
+//                      page's; 20 of 688001-688099),
 //   market 2 A shares (100 of 000001-001999, 60 of 002001-002999,
 //                      80 of 300001-300999),
 //   B shares (900901.. market 1, 200002.. market 2, five each),

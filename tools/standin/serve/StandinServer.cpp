@@ -27,6 +27,7 @@
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/ServeLimits.h"
+#include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/ServerListService.h"
 #include "tools/standin/serve/UpdateFolder.h"
 
@@ -56,6 +57,8 @@ class StandinServer::Impl {
                       &barErrorText_);
     RegisterOptionRoutes(http_, state_->service.Prices(), [state] { return state->NowUtc(); });
     RegisterManualRoutes(http_);
+    RegisterF10Routes(http_, state_->service.GetUniverse(), state_->service.Finance(), state_->service.Prices(),
+                      [state] { return state->NowUtc(); });
     RegisterRankingRoutes(http_, state_->service.Shares(), [state] { return state->NowUtc(); });
     // A formula scan (kind 1) lists the shares that meet its conditions at
     // the market clock.
