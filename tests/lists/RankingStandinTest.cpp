@@ -72,7 +72,13 @@ TEST_F(RankingStandinTest, RanksTheIndustriesWithTheirSignals) {
   genre_ = std::make_unique<CKivDesk_Wnd_Genre>(std::vector<UINT>{161, 160, 162}, Services());
   ASSERT_TRUE(genre_->CreatePage("CKivDesk_Wnd_Genre", WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 560), parent_, 164));
   CKivDesk_List_Genre& list = *genre_->List();
-  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() == standin::kIndustryCount; }));
+  // The rows come first, their cells with the fill that follows: wait for
+  // the last row's signal.
+  ASSERT_TRUE(PumpUntil([&] {
+    KivListCell last;
+    return list.GetRowCount() == standin::kIndustryCount && list.GetCellAt(list.GetRowCount() - 1, 1, &last) &&
+           last.stock != 0;
+  }));
   for (int p = 0; p < list.GetRowCount(); ++p) {
     KivListCell signal;
     ASSERT_TRUE(list.GetCellAt(p, 1, &signal));
