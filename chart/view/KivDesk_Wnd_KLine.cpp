@@ -92,15 +92,7 @@ BOOL CKivDesk_Wnd_KLine::CreatePage(LPCSTR windowName, DWORD style, const RECT& 
   return Create(nullptr, windowName, style, rect, parent, id);
 }
 
-void CKivDesk_Wnd_KLine::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    return;
-  }
-  MoveWindow(&rect);
-  ShowWindow(SW_SHOW);
-}
+void CKivDesk_Wnd_KLine::PlacePane(int mode, const RECT& rect) { PlaceOrHide(*this, mode, rect); }
 
 // ---- creation ----------------------------------------------------------------
 

@@ -29,15 +29,7 @@ int CKivDesk_Wnd_Invesment::OnCreate(LPCREATESTRUCT cs) {
   return 0;
 }
 
-void CKivDesk_Wnd_Invesment::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    return;
-  }
-  MoveWindow(&rect);
-  ShowWindow(SW_SHOW);
-}
+void CKivDesk_Wnd_Invesment::PlacePane(int mode, const RECT& rect) { PlaceOrHide(*this, mode, rect); }
 
 void CKivDesk_Wnd_Invesment::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);

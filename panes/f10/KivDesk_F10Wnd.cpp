@@ -35,15 +35,7 @@ BOOL CKivDesk_F10Wnd::CreatePage(LPCSTR windowName, DWORD style, const RECT& rec
   return Create(nullptr, windowName, style | WS_CLIPCHILDREN, rect, parent, id);
 }
 
-void CKivDesk_F10Wnd::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    return;
-  }
-  MoveWindow(&rect);
-  ShowWindow(SW_SHOW);
-}
+void CKivDesk_F10Wnd::PlacePane(int mode, const RECT& rect) { PlaceOrHide(*this, mode, rect); }
 
 int CKivDesk_F10Wnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;

@@ -32,6 +32,18 @@ class DeskPage {
   virtual void PlacePane(int mode, const RECT& rect) = 0;
 };
 
+// The usual placement of a page's window: mode 0 hides it, any other moves
+// it to rect and shows it. Nothing before the window exists.
+inline void PlaceOrHide(CWnd& window, int mode, const RECT& rect) {
+  if (!window.m_hWnd) return;
+  if (mode == 0) {
+    window.ShowWindow(SW_HIDE);
+    return;
+  }
+  window.MoveWindow(&rect);
+  window.ShowWindow(SW_SHOW);
+}
+
 // A list of stocks the user steps through with Page Up / Page Down and the
 // wheel in the stock view: the watch list, a ranking list, a sector's list.
 // A list that opens a stock posts WM_KIV_OPEN_STOCK with its own window

@@ -29,13 +29,7 @@ void StandInDeskPage::PlacePane(int mode, const RECT& rect) {
   Record("PlacePane", mode);
   lastMode_ = mode;
   lastRect_ = rect;
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    return;
-  }
-  MoveWindow(&rect);
-  ShowWindow(SW_SHOW);
+  PlaceOrHide(*this, mode, rect);
 }
 
 void StandInDeskPage::SetRows(std::vector<StockId> rows) {
