@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/advisory/RobotPageTestSupport.h"
@@ -49,29 +50,46 @@ TEST_F(RobotPageTest, RepliesStreamWhileTheUiSwitchesLayoutsAndDestroysThePage) 
   PacketHandler handler = page.ReplyHandler();
   std::atomic<bool> stop{false};
   std::atomic<int> calls{0};
+  // The stream keeps a few rounds ahead of the UI thread and no more:
+  // unpaced, it posts faster than a sanitized UI thread fills the grid, and
+  // every pump would go on until the stream stopped.
+  std::atomic<int> allowed{10};
   std::thread stream([&] {
     KivNetPack trades = StreamedTrades();
     KivNetPack ranking = StreamedRanking();
     const uint32_t tradesType = DT_ROBOT_TRADES, rankingType = DT_ROBOT_RANKING, extra = 0;
     while (!stop.load()) {
+      if (calls.load() >= allowed.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
       KivNetPack t(trades), r(ranking);
       handler(t, tradesType, extra);
       handler(r, rankingType, extra);
       ++calls;
     }
   });
+  const auto keepGoing = [&] { allowed = calls.load() + 5; };
   for (int i = 0; i < 12; ++i) {
     OpenRobot(static_cast<StockId>(i % 5 + 1));
     page.PostMessage(WM_KIV_SELECT, robots::kIdcRobotAllButton, 0);
     Pump();
+    keepGoing();
     ShowOverview();
     Pump();
+    keepGoing();
   }
-  ASSERT_TRUE(PumpUntil([&] { return calls.load() > 20; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    keepGoing();
+    return calls.load() > 20;
+  }));
   // Gone with the stream still running: its later calls reach nothing.
   page.DestroyWindow();
   const int atDestruction = calls.load();
-  ASSERT_TRUE(PumpUntil([&] { return calls.load() > atDestruction + 20; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    keepGoing();
+    return calls.load() > atDestruction + 20;
+  }));
   stop = true;
   stream.join();
   page_.reset();
