@@ -394,11 +394,13 @@ TEST_F(DeskManualTest, AFailedDownloadLeavesNoFileAndOpensNothing) {
   EXPECT_EQ(Requested("/data/products/ryjudge1.1.pdf").size(), 1u);
   EXPECT_EQ(Boxes().size(), 1u);  // the question only: a failure says nothing
   EXPECT_TRUE(Opened().empty());
+  // Neither the manual nor a part of it; the dialog's other windows may
+  // keep files of their own there meanwhile.
   std::error_code error;
+  const std::string manual = NativePath(kManualName);
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(NativePath(DataFolder()), error)) {
-    (void)entry;
-    ++files;
+    if (entry.path().filename().string().rfind(manual, 0) == 0) ++files;
   }
   EXPECT_EQ(files, 0);
   // Declined: nothing is fetched.
