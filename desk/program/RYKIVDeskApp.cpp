@@ -18,7 +18,6 @@
 #include "desk/startup/SecondStart.h"
 #include "desk/startup/StoredServers.h"
 #include "desk/startup/UserStore.h"
-#include "lists/formula/FormulaResultList.h"
 #include "platform/backend/SdlDisplay.h"
 #include "platform/core/WinUser.h"
 #include "platform/sys/AtomicFile.h"
@@ -120,14 +119,12 @@ BOOL CRYKIVDeskApp::InitInstance() {
   // Nothing that touches the program runs on another thread from here on.
   instance.Release();
   globals.Shutdown();
-  workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs);
-  // A formula scan reads the configuration store while it connects; one
-  // still out after the wait leaves the globals to the process's end.
-  if (!kiv::FormulaResultList::WaitForScans(kLoginExitWaitMs)) workersOutlived_ = true;
-  // Any other worker (a pane's HTTP fetch held by a slow server) is given
-  // the same grace; one still running then leaves the globals and the static
-  // objects, which it would post through, to the process's end.
-  if (!WaitForWorkerThreads(kLoginExitWaitMs)) workersOutlived_ = true;
+  // Every other worker (a formula scan reading the configuration store, a
+  // pane's HTTP fetch held by a slow server) is given the same grace; one
+  // still running then leaves the globals and the static objects, which it
+  // would post through, to the process's end. A login worker already stuck
+  // decides that alone: waiting again would only add to the exit.
+  workersOutlived_ = !JoinLoginThreads(kLoginExitWaitMs) || !WaitForWorkerThreads(kLoginExitWaitMs);
   // Every window, then the globals (reverse order, at the end of scope).
   terminateSink.DestroyWindow();
   if (::IsWindow(dialog->m_hWnd)) dialog->DestroyWindow();

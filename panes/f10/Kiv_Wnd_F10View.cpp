@@ -66,19 +66,20 @@ UINT RunF10Download(void* param) {
   return 0;
 }
 
-}  // namespace
-
-std::string F10CachePath(StockId stock) {
+// The cache and the server name a share's text alike: "/sh/600000.txt".
+std::string F10FileTail(StockId stock) {
   char tail[32];
   std::snprintf(tail, sizeof tail, "/%s/%06u.txt", MarketFolder(stock), StockCode(stock));
-  return GetDataFolder() + "/F10Data" + tail;
+  return tail;
 }
+
+}  // namespace
+
+std::string F10CachePath(StockId stock) { return GetDataFolder() + "/F10Data" + F10FileTail(stock); }
 
 std::string F10Url(const std::string& host, StockId stock) {
   if (host.empty()) return std::string();
-  char tail[32];
-  std::snprintf(tail, sizeof tail, "/%s/%06u.txt", MarketFolder(stock), StockCode(stock));
-  return "http://" + host + tail;
+  return "http://" + host + F10FileTail(stock);
 }
 
 CKiv_Wnd_F10View::CKiv_Wnd_F10View(UINT normalId, UINT selectedId, UINT separatorId,

@@ -429,13 +429,20 @@ CSize SdlDisplay::ScreenSize() const {
 }
 
 CRect SdlDisplay::WorkArea() const {
-  const CSize screen = ScreenSize();
-  std::lock_guard<std::mutex> lock(impl_->screenMutex);
   if (impl_->OnUiThread() && !impl_->Gone()) {
     SDL_Rect r;
-    impl_->work = SDL_GetDisplayUsableBounds(0, &r) == 0 ? CRect(r.x, r.y, r.x + r.w, r.y + r.h)
-                                                         : CRect(0, 0, screen.cx, screen.cy);
+    CRect work;
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0) {
+      work = CRect(r.x, r.y, r.x + r.w, r.y + r.h);
+    } else {
+      const CSize screen = ScreenSize();  // takes the lock itself
+      work = CRect(0, 0, screen.cx, screen.cy);
+    }
+    std::lock_guard<std::mutex> lock(impl_->screenMutex);
+    impl_->work = work;
+    return work;
   }
+  std::lock_guard<std::mutex> lock(impl_->screenMutex);
   return impl_->work;
 }
 
