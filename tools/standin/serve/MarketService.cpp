@@ -27,7 +27,17 @@ int64_t MinuteOf(int64_t utcSeconds) {
 
 }  // namespace
 
-MarketService::MarketService(uint64_t seed) : universe_(seed) {}
+std::shared_ptr<MarketService::Models> MarketService::ModelsOf(uint64_t seed) {
+  // Only the last seed is kept: a process serves one market at a time, and
+  // another seed's memos would only hold memory.
+  static std::mutex mutex;
+  static std::shared_ptr<Models> kept;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!kept || kept->universe.Seed() != seed) kept = std::make_shared<Models>(seed);
+  return kept;
+}
+
+MarketService::MarketService(uint64_t seed) : models_(ModelsOf(seed)) {}
 
 namespace {
 

@@ -8,11 +8,17 @@
 // polls every second costs one build per minute; the cache forgets earlier
 // minutes as soon as a later one is asked for, and is bounded in size.
 // Thread-safe.
+//
+// The synthetic market of a seed is the same for every service made from
+// it, and its memos (each share's days since listing) are costly to fill: the
+// services of one process share the models of the seed last asked for, and
+// each keeps its own reply cache and fault.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -67,13 +73,28 @@ class MarketService {
 
   KivNetPack Build(uint32_t type, const KivNetPack& request, int64_t nowUtc) const;
 
-  const Universe universe_;
-  mutable PriceHistory history_{universe_};  // thread-safe memo; replies read it
-  mutable IndexLevels indices_{universe_, history_};  // likewise
-  mutable AllShares shares_{universe_, history_};  // likewise
-  mutable FinanceModel finance_{universe_, history_};  // likewise
-  mutable AdviceModel advice_{universe_, history_, indices_, finance_};  // likewise
-  mutable RobotModel robots_{universe_, history_, indices_};  // likewise
+  // One seed's market: the universe and the thread-safe memos that replies
+  // read.
+  struct Models {
+    explicit Models(uint64_t seed) : universe(seed) {}
+    const Universe universe;
+    PriceHistory history{universe};
+    IndexLevels indices{universe, history};
+    AllShares shares{universe, history};
+    FinanceModel finance{universe, history};
+    AdviceModel advice{universe, history, indices, finance};
+    RobotModel robots{universe, history, indices};
+  };
+  static std::shared_ptr<Models> ModelsOf(uint64_t seed);
+
+  const std::shared_ptr<Models> models_;
+  const Universe& universe_ = models_->universe;
+  PriceHistory& history_ = models_->history;
+  IndexLevels& indices_ = models_->indices;
+  AllShares& shares_ = models_->shares;
+  FinanceModel& finance_ = models_->finance;
+  AdviceModel& advice_ = models_->advice;
+  RobotModel& robots_ = models_->robots;
   std::atomic<int> fault_{static_cast<int>(BarFault::kNone)};
   mutable std::mutex mutex_;
   int64_t cacheMinute_ = 0;
