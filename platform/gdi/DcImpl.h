@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -370,9 +371,43 @@ struct CDC::Impl {
 
   void FillRectsS(const std::vector<CRect>& rects, const Ink& ink, int rop) {
     if (rects.empty()) return;
+    if (!ink.tile && (rop == R2_COPYPEN || rop == R2_BLACK || rop == R2_WHITE || rop == R2_NOTCOPYPEN)) {
+      const COLORREF color = rop == R2_BLACK ? 0 : rop == R2_WHITE ? RGB(255, 255, 255)
+                             : rop == R2_NOTCOPYPEN                ? (~ink.color & 0xFFFFFF)
+                                                                   : ink.color;
+      FillSolidS(rects, color);
+      return;
+    }
     Paint([&](cairo_t* c) {
       for (const CRect& r : rects) cairo_rectangle(c, r.left, r.top, r.Width(), r.Height());
     }, ink, rop);
+  }
+
+  // Whole-pixel rectangles in one opaque colour: what cairo's rasteriser
+  // would write (no antialiasing, the clip made of whole pixels), written
+  // straight into the pixels. Bars, grids and backgrounds are mostly these.
+  void FillSolidS(const std::vector<CRect>& rects, COLORREF color) {
+    Surface* s = Target();
+    if (s == nullptr) return;
+    const Region& clip = ClipS();
+    if (clip.IsEmpty()) return;
+    const uint32_t pixel = 0xFF000000u | kiv::gdi::Rgb24(color);
+    uint8_t* pixels = s->Pixels();
+    const int stride = s->Stride();
+    for (const CRect& r : rects) {
+      // cairo fills a rectangle of negative size over the same pixels.
+      const CRect whole(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                        std::max(r.top, r.bottom));
+      for (const RECT& c : clip.Rects()) {
+        CRect box;
+        if (!box.IntersectRect(whole, CRect(c))) continue;
+        for (LONG y = box.top; y < box.bottom; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+          std::fill(row + box.left, row + box.right, pixel);
+        }
+        cairo_surface_mark_dirty_rectangle(s->CairoSurface(), box.left, box.top, box.Width(), box.Height());
+      }
+    }
   }
 
   bool PenVisible() const { return st.pen && st.pen->style != PS_NULL; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/CaseName.h"
@@ -388,6 +389,65 @@ TEST(ClipTest, ClipRegionShapesFillsAndSaveRestoreBringsItBack) {
   canvas.dc.RestoreDC(saved);
   canvas.dc.SetPixel(0, 0, kGreen);
   EXPECT_EQ(canvas.At(0, 0), kGreen);
+}
+
+// Solid fills of rectangles are written straight into the pixels; a 1 x 1
+// pattern brush of the same colour still goes through the rasteriser. Both
+// must cover exactly the same pixels, whatever the clip, the origin, the
+// mix or the rectangle's orientation.
+TEST(ClipTest, SolidRectangleFillsCoverWhatTheRasteriserCovers) {
+  const COLORREF ink = RGB(200, 40, 90);
+  const CRect rects[] = {{2, 3, 17, 11}, {17, 11, 2, 3}, {-5, -5, 8, 40}, {50, 50, 60, 60}, {5, 5, 5, 9}, {0, 0, 30, 24}};
+  const std::pair<const char*, std::function<void(CDC&)>> clips[] = {
+      {"no clip", [](CDC&) {}},
+      {"intersect and exclude",
+       [](CDC& dc) {
+         dc.IntersectClipRect(4, 4, 26, 20);
+         dc.ExcludeClipRect(8, 8, 12, 12);
+       }},
+      {"ellipse",
+       [](CDC& dc) {
+         CRgn ellipse;
+         ellipse.CreateEllipticRgn(1, 2, 27, 21);
+         dc.SelectClipRgn(&ellipse);
+       }},
+      {"moved origin and a clip", [](CDC& dc) {
+         dc.SetViewportOrg(3, -2);
+         dc.IntersectClipRect(0, 0, 20, 15);
+       }}};
+  const int rops[] = {R2_COPYPEN, R2_NOTCOPYPEN, R2_BLACK, R2_WHITE};
+  for (const auto& clip : clips) {
+    for (int rop : rops) {
+      for (const CRect& rect : rects) {
+        Canvas solid(30, 24, kBlue), patterned(30, 24, kBlue);
+        CBrush solidBrush, patternBrush;
+        solidBrush.CreateSolidBrush(ink);
+        CBitmap tile;
+        const uint8_t bgra[] = {GetBValue(ink), GetGValue(ink), GetRValue(ink), 0};
+        tile.CreateBitmap(1, 1, 1, 32, bgra);
+        patternBrush.CreatePatternBrush(&tile);
+        for (auto* c : {&solid, &patterned}) {
+          clip.second(c->dc);
+          c->dc.SetROP2(rop);
+          c->dc.SelectStockObject(NULL_PEN);
+          c->dc.SelectObject(c == &solid ? &solidBrush : &patternBrush);
+          if (rop == R2_COPYPEN) {
+            c->dc.PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), PATCOPY);
+            CRect moved = rect;
+            moved.OffsetRect(4, 2);
+            c->dc.FillRect(&moved, c == &solid ? &solidBrush : &patternBrush);
+          } else {
+            c->dc.Rectangle(&rect);
+          }
+          c->dc.SelectStockObject(WHITE_BRUSH);
+        }
+        int differing = 0;
+        for (int y = 0; y < 24; ++y)
+          for (int x = 0; x < 30; ++x) differing += solid.At(x, y) != patterned.At(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << clip.first << ", rop " << rop << ", rect " << ::testing::PrintToString(rect);
+      }
+    }
+  }
 }
 
 TEST(ClipTest, SetPixelOutsideTheClipIsRefused) {
