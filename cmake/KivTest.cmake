@@ -13,11 +13,21 @@ function(kiv_add_test_main)
   if(TARGET kiv_test_main)
     return()
   endif()
-  add_library(kiv_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  add_library(kiv_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/XScreenCapture.cpp)
   # A definition of the one file, not of the target (see kiv_speed_up_test_main).
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp PROPERTIES
     COMPILE_DEFINITIONS KIV_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(kiv_test_main PUBLIC GTest::gtest GTest::gmock Threads::Threads)
+  target_include_directories(kiv_test_main PRIVATE ${PROJECT_SOURCE_DIR})
+  # The screen tests read the X screen through Xlib where it is there (and
+  # through ImageMagick's import where not); Xlib's macros stay in that file.
+  find_package(X11)
+  if(X11_FOUND)
+    target_link_libraries(kiv_test_main PUBLIC X11::X11)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/XScreenCapture.cpp PROPERTIES
+      COMPILE_DEFINITIONS KIV_TEST_XLIB SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   kiv_speed_up_test_main(kiv_test_main)
 endfunction()
 

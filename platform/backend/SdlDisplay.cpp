@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -192,6 +193,16 @@ struct SdlDisplay::Impl {
   // that shows where another goes (a tray icon where the main window hid)
   // is on the screen before the other leaves it, never a moment after.
   std::vector<SDL_Window*> leaving;
+  // Leaving windows kept, hidden, while a mouse button is down: a window
+  // closed by a press (a close picture) may have that button's release
+  // still queued for its X window, and SDL drops events of windows it no
+  // longer has. Without the release it would count the button as held and
+  // drop the next press as no change: the user's next click would be lost.
+  struct Held {
+    SDL_Window* window;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::vector<Held> heldLeaving;
   std::vector<HWND> stacking;  // bottom to top, as last shown
   // Wake-ups. On X11, Wake writes to wakeFd and the UI thread waits in
   // poll on it beside the X connection (xFd), never in SDL's own wait,
@@ -262,9 +273,30 @@ struct SdlDisplay::Impl {
     shown.erase(it);
   }
 
-  void DestroyLeaving() {
+  void DestroyLeaving(bool all = false) {
+    // A release that never comes (the pointer left for another program)
+    // keeps a window no longer than a few seconds.
+    constexpr auto kMaxHeld = std::chrono::seconds(5);
+    const auto now = std::chrono::steady_clock::now();
+    const bool buttonDown = !all && SDL_GetMouseState(nullptr, nullptr) != 0;
+    const size_t held = heldLeaving.size();
+    heldLeaving.erase(std::remove_if(heldLeaving.begin(), heldLeaving.end(),
+                                     [&](const Held& h) {
+                                       if (buttonDown && now - h.since < kMaxHeld) return false;
+                                       SDL_DestroyWindow(h.window);
+                                       return true;
+                                     }),
+                      heldLeaving.end());
+    if (heldLeaving.size() != held) checkFocus = true;
     if (leaving.empty()) return;
-    for (SDL_Window* window : leaving) SDL_DestroyWindow(window);
+    for (SDL_Window* window : leaving) {
+      if (buttonDown) {
+        SDL_HideWindow(window);
+        heldLeaving.push_back({window, now});
+      } else {
+        SDL_DestroyWindow(window);
+      }
+    }
     leaving.clear();
     // Without a window manager SDL gave the X input focus to each window
     // it showed, to revert to nothing when that window goes; the keyboard
@@ -412,7 +444,7 @@ SdlDisplay::~SdlDisplay() {
     return;
   }
   for (auto& s : impl_->shown) SDL_DestroyWindow(s.second.window);
-  impl_->DestroyLeaving();
+  impl_->DestroyLeaving(true);
   for (auto& c : impl_->cursors) SDL_FreeCursor(c.second);
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -341,7 +341,7 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
       [&](const Screenshot& s) { return DeskColourCount(s, dayQuote, kRise) + DeskColourCount(s, dayQuote, kFall) > 10; }, &shot,
       "tick-day"))
       << Output("desk.out");
-  ClickAt(PeriodTabItem(OnScreen(day.children[kViewPeriodTab].rect), 0).CenterPoint());  // 分时
+  ASSERT_NO_FATAL_FAILURE(SelectPeriod(PeriodTabItem(OnScreen(day.children[kViewPeriodTab].rect), 0), "tick-time-share-tab"));
 
   // The time-share page: the tick chart with its price line, average line
   // and volume bars, the book with its volumes, the trades and the quote
@@ -387,7 +387,9 @@ TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhi
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) { return DeskColourCount(s, quote, kRise) + DeskColourCount(s, quote, kFall) > 10; }, &shot, "option-day"))
       << Output("desk.out");
-  ClickAt(PeriodTabItem(OnScreen(opened.children[kViewPeriodTab].rect), 0).CenterPoint());
+  // The time-share page's book and trades look like the day page's: wait for
+  // the strip to show 分时 rather than for them.
+  ASSERT_NO_FATAL_FAILURE(SelectPeriod(PeriodTabItem(OnScreen(opened.children[kViewPeriodTab].rect), 0), "option-time-share-tab"));
 
   const StockViewLayoutResult page = Layout(option, 0);
   const CRect tick = OnScreen(page.children[kViewTickPane].rect);

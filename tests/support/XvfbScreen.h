@@ -1,6 +1,7 @@
 // The real screen for window tests: a private Xvfb server, the SDL display
-// installed on it, and screenshots read back from the X server with
-// ImageMagick's import, which reads the screen as the server shows it. (xwd
+// installed on it, and screenshots read back from the X server as it shows
+// the screen: the root window's image through Xlib (XScreenCapture.h), or
+// ImageMagick's import where the tests were built without Xlib. (xwd
 // rebuilds the picture window by window when windows use other visuals than
 // the root, as SDL's do, and then draws a shaped window as its whole
 // bounding box.) Every window is tested headlessly; each page is also shown once
@@ -27,8 +28,9 @@
 // takes screenshots until the picture shows what the test waits for, within
 // a generous bound, and hands back the last one for the checks that follow.
 //
-// Runs on the UI thread (the test's own). Needs Xvfb and ImageMagick's
-// import (xvfb, imagemagick); a test skips only when one is missing.
+// Runs on the UI thread (the test's own). Needs Xvfb, and Xlib or
+// ImageMagick's import (xvfb, imagemagick); a test skips only when they are
+// missing.
 #pragma once
 
 #include <cairo.h>
@@ -48,11 +50,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/SdlDisplay.h"
 #include "platform/core/Display.h"
 #include "platform/core/MessageLoop.h"
+#include "tests/support/XScreenCapture.h"
 
 namespace kiv::test {
 
@@ -93,6 +97,32 @@ class Screenshot {
         }
       }
     }
+    cairo_surface_destroy(s);
+    return ok;
+  }
+  // Takes a picture read some other way: width x height pixels, row by row.
+  void Assign(int width, int height, std::vector<COLORREF> pixels) {
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
+  }
+  // Writes the picture as a PNG file; false when it cannot.
+  bool WritePng(const std::string& pngPath) const {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+    uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const COLORREF c = Pixel(x, y);
+        uint8_t* p = data + y * stride + x * 4;
+        p[0] = GetBValue(c);
+        p[1] = GetGValue(c);
+        p[2] = GetRValue(c);
+        p[3] = 0xFF;
+      }
+    }
+    cairo_surface_mark_dirty(s);
+    const bool ok = cairo_surface_write_to_png(s, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(s);
     return ok;
   }
@@ -178,7 +208,9 @@ class XvfbScreen {
   ~XvfbScreen() { Close(); }
 
   // Whether this machine can run the screen tests at all.
-  static bool Available() { return ProgramInPath("Xvfb") && ProgramInPath("import"); }
+  static bool Available() {
+    return ProgramInPath("Xvfb") && (XScreenCapture::Supported() || ProgramInPath("import"));
+  }
 
   // Starts a private X server of the given size and installs the SDL
   // display on it. Call it on the UI thread while no window exists.
@@ -206,6 +238,7 @@ class XvfbScreen {
   void Close() {
     if (open_) ResetWindowSystemForTesting();
     open_ = false;
+    capture_.Close();
     server_.Stop();
     if (oldDisplay_) {
       setenv("DISPLAY", oldDisplay_->c_str(), 1);
@@ -215,15 +248,22 @@ class XvfbScreen {
 
   const std::string& Display() const { return server_.Display(); }
 
-  // Reads the whole X screen back; false when import fails. The picture
-  // goes through a PNG in the test's scratch folder, kept as <name>.png when
-  // KIV_KEEP_SNAPSHOTS is set.
+  // Reads the whole X screen back; false when that fails. With
+  // KIV_KEEP_SNAPSHOTS set each picture is also kept in the test's scratch
+  // folder as <name>.<pid>.png (the last of a name stays).
   bool Shoot(Screenshot* shot, const std::string& name = "xvfb-screen") {
-    const char* tmp = std::getenv("KIV_TEST_TMP");
-    const std::filesystem::path folder = tmp && *tmp ? tmp : "/tmp";
-    std::filesystem::create_directories(folder);
-    const std::string stem = (folder / (name + "." + std::to_string(getpid()))).string();
-    const std::string png = stem + ".png";
+    if (!XScreenCapture::Supported()) return ShootThroughImport(shot, name);
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    if (!capture_.Capture(Display(), &width, &height, &pixels)) return false;
+    shot->Assign(width, height, std::move(pixels));
+    if (std::getenv("KIV_KEEP_SNAPSHOTS")) shot->WritePng(SnapshotPath(name));
+    return true;
+  }
+
+  // The same picture as ImageMagick's import takes it.
+  bool ShootThroughImport(Screenshot* shot, const std::string& name = "xvfb-screen") {
+    const std::string png = SnapshotPath(name);
     const std::string capture = "import -display " + Display() + " -window root png:" + png;
     const bool taken = std::system(capture.c_str()) == 0 && shot->Load(png);
     if (!std::getenv("KIV_KEEP_SNAPSHOTS")) std::remove(png.c_str());
@@ -250,7 +290,15 @@ class XvfbScreen {
   }
 
  private:
+  static std::string SnapshotPath(const std::string& name) {
+    const char* tmp = std::getenv("KIV_TEST_TMP");
+    const std::filesystem::path folder = tmp && *tmp ? tmp : "/tmp";
+    std::filesystem::create_directories(folder);
+    return (folder / (name + "." + std::to_string(getpid()) + ".png")).string();
+  }
+
   XvfbServer server_;
+  XScreenCapture capture_;
   bool open_ = false;
   std::optional<std::string> oldDisplay_;
 };

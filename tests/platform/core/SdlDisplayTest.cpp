@@ -187,6 +187,82 @@ TEST_F(SdlDisplayTest, AWindowsRegionIsItsShapeOnTheScreen) {
                                  "sdl-region-removed"));
 }
 
+// The screen tests read the screen through Xlib; what they see must be the
+// picture import takes: SDL's windows (another visual than the root's), a
+// shaped one among them, and antialiased text, pixel for pixel.
+TEST_F(SdlDisplayTest, TheScreenReadThroughXlibIsThePictureImportTakes) {
+  if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
+  if (!XScreenCapture::Supported() || !ProgramInPath("import")) GTEST_SKIP() << "needs Xlib and import";
+  ASSERT_TRUE(screen_.Open(640, 480));
+  ScopedWindow<TextWnd> text;
+  ASSERT_TRUE(text.CreateEx(0, "TextWnd", "中文", WS_POPUP | WS_VISIBLE, CRect(20, 30, 320, 110), nullptr, 0));
+  TestWnd* shaped = Top("shaped", CRect(200, 150, 400, 350));
+  shaped->fill = RGB(0x30, 0x60, 0xC0);
+  CRgn round;
+  round.CreateEllipticRgn(0, 0, 200, 200);
+  shaped->SetWindowRgn(round, TRUE);
+  Screenshot viaXlib;
+  ASSERT_TRUE(screen_.ShootUntil(
+      [](const Screenshot& s) { return s.Pixel(300, 250) == RGB(0x30, 0x60, 0xC0) && s.Pixel(300, 100) == RGB(0x1A, 0x1A, 0x1A); },
+      &viaXlib));
+  Screenshot viaImport;
+  ASSERT_TRUE(screen_.ShootThroughImport(&viaImport));
+  ASSERT_EQ(viaXlib.Width(), viaImport.Width());
+  ASSERT_EQ(viaXlib.Height(), viaImport.Height());
+  int differing = 0, grey = 0;
+  for (int y = 0; y < viaXlib.Height(); ++y) {
+    for (int x = 0; x < viaXlib.Width(); ++x) {
+      const COLORREF c = viaXlib.Pixel(x, y);
+      differing += c != viaImport.Pixel(x, y) ? 1 : 0;
+      grey += GetRValue(c) > 0x40 && GetRValue(c) < 0xC0 && GetRValue(c) == GetBValue(c) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(grey, 0) << "the text's antialiased edges";
+  EXPECT_EQ(viaXlib.Pixel(205, 155), RGB(0, 0, 0)) << "outside the round window's shape";
+}
+
+// A window that goes on a button's press (a close picture) may leave that
+// button's release queued for its X window, read only after the window has
+// gone. SDL, which then never sees the release, would take the next press
+// for a button already down and drop it: the click after closing would be
+// lost, its release alone reaching the window beneath.
+TEST_F(SdlDisplayTest, AClickAfterAWindowThatWentOnThePressIsWhole) {
+  if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
+  ASSERT_TRUE(screen_.Open(640, 480));
+  FakeXInput input;
+  if (!input.Open(screen_.Display())) GTEST_SKIP() << "no XTEST on " << screen_.Display();
+  TestWnd* under = Top("under", CRect(50, 50, 450, 400));
+  under->fill = RGB(0x20, 0x80, 0x20);
+  TestWnd* closing = Top("closing", CRect(100, 100, 300, 300));
+  closing->fill = RGB(0xC0, 0x30, 0x30);
+  const HWND closingHwnd = closing->m_hWnd;
+  closing->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg != WM_LBUTTONDOWN) return false;
+    // The release reaches the X server, and is sent on to us, while the
+    // window still stands; then the press closes it, and the display lets
+    // its X window go before it reads any more input (as it does when the
+    // release comes a moment later).
+    input.Release(1);
+    input.Pointer();  // a round trip: the server has handled the release
+    ::DestroyWindow(closingHwnd);
+    CurrentDisplay().Flush();
+    return true;
+  };
+  Screenshot shot;
+  ASSERT_TRUE(screen_.ShootUntil([](const Screenshot& s) { return s.Pixel(200, 200) == RGB(0xC0, 0x30, 0x30); }, &shot));
+  input.Move(200, 200);
+  input.Press(1);
+  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(closingHwnd); }));
+  // Whatever the window system still reads of the first click, the second
+  // one on the window beneath arrives whole.
+  ASSERT_TRUE(screen_.ShootUntil([](const Screenshot& s) { return s.Pixel(200, 200) == RGB(0x20, 0x80, 0x20); }, &shot));
+  input.Move(400, 350);
+  input.Click(1);
+  EXPECT_TRUE(PumpUntil([&] { return !Of("under", WM_LBUTTONUP).empty(); }));
+  EXPECT_EQ(Of("under", WM_LBUTTONDOWN).size(), 1u) << "the press of the second click";
+}
+
 TEST_F(SdlDisplayTest, TopmostAfterCreationAndAMinimisedWindowReachTheScreenWindow) {
   if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
   ASSERT_TRUE(screen_.Open(800, 600));
