@@ -17,6 +17,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "chart/indicators/IndicatorIds.h"
 #include "chart/indicators/IndicatorStyle.h"
+#include "chart/view/StockViewIds.h"
 #include "chart/view/StockViewLayout.h"
 #include "data/CachePath.h"
 #include "net/DataTypes.h"
@@ -62,6 +63,13 @@ class DeskStockViewScreenTest : public DeskProgramTest {
     int x = strip.left;
     for (int i = 0; i < item; ++i) x += 20 + DeskTextWidth(UiTheme().lfSmall, kTexts[i]) + 1 + 2;
     return CRect(x, strip.top, x + 20 + DeskTextWidth(UiTheme().lfSmall, kTexts[item]), strip.bottom);
+  }
+  // Whether the view shows its day chart's strip: 日K in the selected
+  // item's colour at its place. The quote strip's coloured figures alone
+  // do not tell, since the page before may have some at the same place.
+  bool ShowsDayStrip(const Screenshot& s, const StockViewLayoutResult& day) const {
+    static const std::vector<CPoint> ink = DeskTextInk(UiTheme().lfSmall, "日K", kViewTabSelectedText);
+    return DeskTextShown(s, PeriodTabItem(OnScreen(day.children[kViewPeriodTab].rect), 1), ink, kViewTabSelectedText);
   }
   // Opens a stock as another program asks the running terminal to: the
   // StockId in decimal through the single-instance channel. The answer may
@@ -338,7 +346,10 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
   const StockViewLayoutResult day = Layout(k600000, 1);
   const CRect dayQuote = OnScreen(day.children[kViewQuoteStrip].rect);
   ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return DeskColourCount(s, dayQuote, kRise) + DeskColourCount(s, dayQuote, kFall) > 10; }, &shot,
+      [&](const Screenshot& s) {
+        return ShowsDayStrip(s, day) && DeskColourCount(s, dayQuote, kRise) + DeskColourCount(s, dayQuote, kFall) > 10;
+      },
+      &shot,
       "tick-day"))
       << Output("desk.out");
   ASSERT_NO_FATAL_FAILURE(SelectPeriod(PeriodTabItem(OnScreen(day.children[kViewPeriodTab].rect), 0), "tick-time-share-tab"));
@@ -385,7 +396,10 @@ TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhi
   const CRect quote = OnScreen(opened.children[kViewQuoteStrip].rect);
   Screenshot shot;
   ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return DeskColourCount(s, quote, kRise) + DeskColourCount(s, quote, kFall) > 10; }, &shot, "option-day"))
+      [&](const Screenshot& s) {
+        return ShowsDayStrip(s, opened) && DeskColourCount(s, quote, kRise) + DeskColourCount(s, quote, kFall) > 10;
+      },
+      &shot, "option-day"))
       << Output("desk.out");
   // The time-share page's book and trades look like the day page's: wait for
   // the strip to show 分时 rather than for them.
