@@ -314,16 +314,19 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   const StockViewLayoutResult sector = Layout(MakeStockId(880001, kMarketFourthBoard), 0);
   const CRect sectorStrip = OnScreen(sector.children[kViewSectorTab].rect);
   const CRect sectorChart = OnScreen(sector.children[kViewChart].rect);
+  // Its chart in the left two thirds, nothing of the period strip's (the
+  // stock's view before had its strip and candles there too).
+  const CPoint periodStripPoint(strip.left + 3, strip.top + kDeskViewTabHeight / 2);
+  auto noPeriodStrip = [&](const Screenshot& s) {
+    return Black(s.Pixel(periodStripPoint.x, periodStripPoint.y)) || sectorChart.PtInRect(periodStripPoint);
+  };
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return !Black(s.Pixel(sectorStrip.left + 3, sectorStrip.top + kDeskViewTabHeight / 2)) &&
+        return !Black(s.Pixel(sectorStrip.left + 3, sectorStrip.top + kDeskViewTabHeight / 2)) && noPeriodStrip(s) &&
                DeskColourCount(s, sectorChart, kRise) + DeskColourCount(s, sectorChart, kFall) > 200;
       },
       &shot, "view-sector"))
       << Output("desk.out");
-  // Its chart in the left two thirds, nothing of the period strip's.
-  EXPECT_TRUE(Black(shot.Pixel(strip.left + 3, strip.top + kDeskViewTabHeight / 2)) ||
-              sectorChart.PtInRect(CPoint(strip.left + 3, strip.top + kDeskViewTabHeight / 2)));
   EXPECT_FALSE(standin_.RequestsOfType(DT_STOCK_INDUSTRY).empty());
 
   // Closed from the title bar.
