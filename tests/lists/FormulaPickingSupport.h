@@ -61,8 +61,8 @@ class FormulaPageTest : public GridTest {
     services_.servers = &source_;
     services_.label = &label_;
     // Generous waits: a loaded machine is slow, never wrong.
-    services_.timings.connectMs = 20000;
-    services_.timings.sendMs = 20000;
+    services_.timings.connectMs = 60000;
+    services_.timings.sendMs = 60000;
     services_.timings.firstReadMs = 60000;
     services_.timings.nextReadMs = 60000;
   }

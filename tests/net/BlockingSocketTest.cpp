@@ -70,10 +70,13 @@ class BlockExchangeTest : public ::testing::Test {
     context_.servers = &source_;
     context_.label = &label_;
     context_.convertName = &WideToAnsiInPlace;
-    context_.timings.connectMs = 5000;
-    context_.timings.sendMs = 5000;
-    context_.timings.firstReadMs = 10000;
-    context_.timings.nextReadMs = 10000;
+    // Bounds for replies that come: the stand-in's first pick fills its
+    // market's memos, which under a sanitizer on two busy cores has taken
+    // over 10 s. Tests of the waits set their own.
+    context_.timings.connectMs = 60000;
+    context_.timings.sendMs = 60000;
+    context_.timings.firstReadMs = 60000;
+    context_.timings.nextReadMs = 60000;
   }
   void TearDown() override {
     window_.DestroyWindow();

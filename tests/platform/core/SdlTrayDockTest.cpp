@@ -73,7 +73,7 @@ TEST_F(SdlTrayDockTest, AWindowAsksTheRunningTrayToDockIt) {
   bool asked = false;
   long dockedWindow = 0;
   long what = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!asked && std::chrono::steady_clock::now() < deadline) {
     while (XPending(tray_)) {
       XEvent e;

@@ -158,11 +158,11 @@ TEST(PostingConcurrency, ASendToAWindowWhoseThreadEndedAnswersZeroInsteadOfWaiti
   }));
   end.set_value();
   owner.join();
-  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(60)), std::future_status::ready)
       << "a send waiting as its window's thread ended was never answered";
   EXPECT_EQ(waiting.get(), 0);
   std::future<LRESULT> late = SendFromAnotherThread(hwnd);
-  ASSERT_EQ(late.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+  ASSERT_EQ(late.wait_for(std::chrono::seconds(60)), std::future_status::ready)
       << "a send to a window whose thread has ended waits for good";
   EXPECT_EQ(late.get(), 0);
   EXPECT_TRUE(window->delivered.empty());

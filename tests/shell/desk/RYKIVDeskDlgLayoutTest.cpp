@@ -204,7 +204,7 @@ TEST_F(DeskLayoutTest, ThePropertyAndTheInstanceChannelLiveWithTheWindow) {
         Pump();
         return dlg.KLineView() != nullptr || !Calls("side", "OpenStock").empty();
       },
-      std::chrono::seconds(10)));
+      std::chrono::seconds(60)));
   EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({0x01000001}));
   // A second start brings the window back from the tray.
   Post(WM_KIV_TO_TRAY);
@@ -215,7 +215,7 @@ TEST_F(DeskLayoutTest, ThePropertyAndTheInstanceChannelLiveWithTheWindow) {
         Pump();
         return dlg.IsWindowVisible() != FALSE;
       },
-      std::chrono::seconds(10)));
+      std::chrono::seconds(60)));
   EXPECT_FALSE(dlg.IsMinimized());
   EXPECT_EQ(CWnd::GetActiveWindow(), &dlg);
   const HWND hwnd = dlg.m_hWnd;
@@ -243,7 +243,7 @@ TEST_F(DeskLayoutTest, OpensSentFasterThanTheWindowTakesThemLeaveOneOpenTheNewes
         Pump();
         return !Calls("side", "OpenStock").empty();
       },
-      std::chrono::seconds(10)));
+      std::chrono::seconds(60)));
   Pump();
   EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(kOpens, kMarketShenzhen)}));
   // The next one is taken as before.
@@ -255,7 +255,7 @@ TEST_F(DeskLayoutTest, OpensSentFasterThanTheWindowTakesThemLeaveOneOpenTheNewes
         Pump();
         return !Calls("side", "OpenStock").empty();
       },
-      std::chrono::seconds(10)));
+      std::chrono::seconds(60)));
   EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(7, kMarketShenzhen)}));
   dlg.DestroyWindow();  // lets go of the channel before it goes
 }
