@@ -1,7 +1,7 @@
 # kiv_add_test(<name> SOURCES <files...> LIBS <targets...> [CONCURRENCY])
 #
-# One GoogleTest executable whose cases CTest runs one by one (a sanitizer
-# tree runs them in four shards). CONCURRENCY marks a test that exercises
+# One GoogleTest executable, which CTest runs one suite at a time (a
+# sanitizer tree runs it in four shards). CONCURRENCY marks a test that exercises
 # threads: it is labelled "concurrency" and is the only kind built in the
 # ThreadSanitizer tree. Every test target joins the custom target kiv_tests,
 # so sanitizer trees build tests and what they link, nothing else.
@@ -29,6 +29,42 @@ function(kiv_add_test_main)
       COMPILE_DEFINITIONS KIV_TEST_XLIB SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
   kiv_speed_up_test_main(kiv_test_main)
+endfunction()
+
+# kiv_discover_test_suites(<target> <labels>)
+#
+# One CTest test per GoogleTest suite of the executable, "<target>/<suite>"
+# (ctest -R <suite> runs one; the executable's --gtest_filter one case). The
+# suites are listed when CTest starts, from the executable as built, so a new
+# case needs no new configure. A test process pays for its start (a hundred
+# shared libraries mapped, fonts, skins, the stand-in's models) whatever it
+# runs: case by case, that start was half of the plain tree's test time.
+set(KIV_LIST_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KivListTestSuites.cmake)
+function(kiv_discover_test_suites target labels)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  set(tests_file "${base}_suites.cmake")
+  set(exe "$<TARGET_FILE:${target}>")
+  string(CONCAT content
+    "if(EXISTS [==[${exe}]==])\n"
+    "  if(NOT EXISTS [==[${tests_file}]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${exe}]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${KIV_LIST_TEST_SUITES_SCRIPT}]==] OR\n"
+    "     NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    set(KIV_TEST_EXECUTABLE [==[${exe}]==])\n"
+    "    set(KIV_TEST_NAME [==[${target}]==])\n"
+    "    set(KIV_TEST_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "    set(KIV_TEST_LABELS [==[${labels}]==])\n"
+    "    set(KIV_TEST_TIMEOUT 1800)\n"
+    "    set(KIV_TEST_CTEST_FILE [==[${tests_file}]==])\n"
+    "    set(KIV_TEST_CASES_FILE [==[${base}_cases.txt]==])\n"
+    "    include([==[${KIV_LIST_TEST_SUITES_SCRIPT}]==])\n"
+    "  endif()\n"
+    "  include([==[${tests_file}]==])\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
 
 function(kiv_add_test name)
@@ -59,15 +95,7 @@ function(kiv_add_test name)
         TIMEOUT 1800)
     endforeach()
   else()
-    # A case of a parameterised test keeps its GoogleTest name in CTest
-    # (Suite/Test.Name/case): the value printed in its place would be raw
-    # bytes for most parameters, different in every build.
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      NO_PRETTY_VALUES
-      PROPERTIES
-        LABELS "${labels}"
-        TIMEOUT 300)
+    kiv_discover_test_suites(${name} "${labels}")
   endif()
   set_property(GLOBAL APPEND PROPERTY KIV_TEST_TARGETS ${name})
 endfunction()

@@ -159,7 +159,10 @@ TEST_F(MarkRiskPageTest, ShowsOnlyEightOfNineCells) {
 TEST_F(MarkRiskPageTest, IgnoresAReplyOfAnotherType) {
   Serve(3);
   CKivDesk_Wnd_MarkRisk& page = Open();
-  ASSERT_TRUE(PumpUntil([&] { return page.RowCount() == 3; }));
+  // The reply's rows show before its file is written (on the reply's
+  // thread): wait for both, or the write lands after the removal below.
+  ASSERT_TRUE(PumpUntil(
+      [&] { return page.RowCount() == 3 && std::filesystem::exists(DataFile(kMarkRiskFile)); }));
   std::filesystem::remove(DataFile(kMarkRiskFile));
   KivNetPack other = RiskReply(6);
   const uint32_t type = DT_ZHULI_POOL_IN;
