@@ -31,6 +31,9 @@ class AnalysisPanesRaceTest : public QuotePaneTest {
  protected:
   void SetUp() override {
     QuotePaneTest::SetUp();
+    // The stand-in's first market-wide reply computes the whole market's
+    // history: done here, so that the waits below time only the replies.
+    server_.PrepareMarket();
     markets_.Load(MapTablePath(kMarketFile), kMarketMapping);
     netFlows_.Load(MapTablePath(kNetFlowFile), kNetFlowMapping);
     services_.markets = &markets_;

@@ -82,7 +82,15 @@ TEST_F(StockViewStandinTest, ASectorsMembersFillTheProgramsGradeList) {
   Open(kSector880001);
   ASSERT_NE(maker_.madeGrade, nullptr);
   CKivDesk_List_Grade& list = *maker_.madeGrade;
-  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() > 0; }, 60000));
+  // The reply's thread gives the grid its rows, then their cells: the fill
+  // is done once the last row is numbered.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const int rows = list.GetRowCount();
+        KivListCell last;
+        return rows > 0 && list.GetCellAt(rows - 1, 0, &last) && last.Integer() == rows;
+      },
+      60000));
   EXPECT_EQ(list.GetColumnCount(), 4);
   EXPECT_EQ(list.GetFrozenColumnCount(), 3);
   // Every member has its name from the stock table and a number from 1.

@@ -39,6 +39,12 @@ std::shared_ptr<MarketService::Models> MarketService::ModelsOf(uint64_t seed) {
 
 MarketService::MarketService(uint64_t seed) : models_(ModelsOf(seed)) {}
 
+void MarketService::Prepare(int64_t nowUtc) {
+  IndexQuote quote;
+  indices_.QuoteAt(MakeStockId(1, kMarketShanghai), nowUtc, &quote);
+  indices_.QuoteAt(MakeStockId(399001, kMarketShenzhen), nowUtc, &quote);
+}
+
 namespace {
 
 constexpr uint32_t kExRightsType = 20000029;

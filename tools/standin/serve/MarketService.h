@@ -62,6 +62,12 @@ class MarketService {
   // market clock at nowUtc (seconds since 1970 UTC).
   KivNetPack Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc);
 
+  // Computes now what the first market-wide reply would (every share's
+  // price history and both markets' index levels through the session at
+  // nowUtc): an embedding test calls it before it times any reply, since
+  // under a sanitizer on a busy machine that first reply takes a minute.
+  void Prepare(int64_t nowUtc);
+
   // Whether the type has a reply of its own (others are answered empty).
   static bool Serves(uint32_t type);
 

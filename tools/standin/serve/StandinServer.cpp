@@ -466,6 +466,8 @@ void StandinServer::SetBatchSize(size_t count) {
   if (count <= 1) FlushBatches();
 }
 
+void StandinServer::PrepareMarket() { impl_->state_->service.Prepare(impl_->state_->NowUtc()); }
+
 void StandinServer::FlushBatches() {
   Impl* impl = impl_.get();
   impl->Post([impl] { impl->ForEachSession(0, [](MarketSession& s) { s.FlushBatch(); }); });

@@ -193,6 +193,8 @@ class StandinServer {
   // switching off flushes what is held. FlushBatches writes held replies now.
   void SetBatchSize(size_t count);
   void FlushBatches();
+  // MarketService::Prepare at the market clock's now, on the caller's thread.
+  void PrepareMarket();
   // Any message the server may send unasked: type, id and payload as given,
   // extra 0.
   void Push(uint32_t type, uint64_t requestId, const KivNetPack& payload, uint64_t connection = 0);
