@@ -166,6 +166,8 @@ void CConnectionManager::Dispatch(NetMessage& message) {
   std::unique_ptr<RequestRecord> record = TakeRequest(message.header.requestId);
   if (record) {
     CallHandler(record->handler, message.payload, type, extra);
+    ScopedSpinWriteLock guard(&lock_);
+    --handling_;
   } else if (type == MSG_STATUS) {
     OnOrphanReply(message.payload);
   }
@@ -177,6 +179,7 @@ std::unique_ptr<RequestRecord> CConnectionManager::TakeRequest(uint64_t requestI
     if ((*it)->requestId == requestId) {
       std::unique_ptr<RequestRecord> record = std::move(*it);
       sentList_.erase(it);
+      ++handling_;
       return record;
     }
   }
@@ -330,7 +333,7 @@ bool CConnectionManager::OnIoThread() const { return io_.get_executor().running_
 
 size_t CConnectionManager::SentCount() {
   ScopedSpinReadLock guard(&lock_);
-  return sentList_.size();
+  return sentList_.size() + handling_;
 }
 
 size_t CConnectionManager::PendingCount() {

@@ -107,6 +107,9 @@ class CConnectionManager {
 
   // For tests and diagnostics.
   bool IsRunning();
+  // Requests sent and not yet answered; a reply whose handler is still
+  // running counts as unanswered, so a count of zero means every handler
+  // has returned.
   size_t SentCount();
   size_t PendingCount();
   uint32_t Generation();
@@ -138,6 +141,7 @@ class CConnectionManager {
   uint64_t nextRequestId_ = kHeartbeatRequestId;
   std::deque<std::unique_ptr<RequestRecord>> sentList_;
   std::deque<std::unique_ptr<RequestRecord>> pendingList_;
+  size_t handling_ = 0;  // replies taken off sentList_ whose handler has not returned
   bool running_ = true;
   unsigned statusRetries_ = 0;
   NetTimings timings_;

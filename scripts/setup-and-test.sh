@@ -155,7 +155,7 @@ check_test_names() {  # check_test_names <dir>
   bad=$(find "$1" -name '*_cases.txt' -exec cat {} + | grep -E -- '0x[0-9a-fA-F]{4,}|/[0-9]+$' || true)
   if [ -n "$bad" ]; then
     echo "$bad"
-    echo "these test names hold raw bytes, addresses or bare indexes: give the parameters a name generator"
+    echo "these test names hold addresses or bare indexes: give the parameters a name generator"
     exit 1
   fi
 }

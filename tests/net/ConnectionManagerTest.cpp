@@ -124,6 +124,32 @@ TEST_F(ManagerFixture, RoutesEachReplyToItsHandlerOnTheIoThreadWithTypeAndExtra)
   EXPECT_EQ(0u, service_->Manager().SentCount());
 }
 
+// Tests wait for a count of zero to read what the handlers stored: a reply
+// whose handler is still running must not count as answered.
+TEST_F(ManagerFixture, AReplyCountsAsAnsweredOnlyOnceItsHandlerReturned) {
+  Connect();
+  // Shared with the handler, which may outlive a failed test body.
+  auto entered = std::make_shared<std::atomic<bool>>(false);
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  const PacketHandler slow = [entered, release](KivNetPack&, const uint32_t&, const uint32_t&) {
+    *entered = true;
+    while (!*release) std::this_thread::sleep_for(1ms);
+    return true;
+  };
+  struct ReleaseOnExit {
+    std::shared_ptr<std::atomic<bool>> release;
+    ~ReleaseOnExit() { *release = true; }
+  } releaseOnExit{release};
+  KivNetPack payload;
+  payload.SetInt32(1, FIELD_STOCK_ID, 0);
+  uint32_t type = DT_TICKS;
+  ASSERT_TRUE(service_->Manager().SendRequest(slow, &payload, &type, 0, true));
+  ASSERT_TRUE(WaitUntil([&] { return entered->load(); }));
+  EXPECT_EQ(1u, service_->Manager().SentCount());
+  *release = true;
+  ASSERT_TRUE(WaitUntil([&] { return service_->Manager().SentCount() == 0; }));
+}
+
 TEST_F(ManagerFixture, QueuesRequestsWhileOfflineAndWritesThemInOrderOnceConnected) {
   for (int tag = 1; tag <= 5; ++tag) ASSERT_TRUE(Send(tag));
   EXPECT_EQ(5u, service_->Manager().PendingCount());
