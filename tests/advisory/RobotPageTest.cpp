@@ -163,6 +163,7 @@ TEST_F(RobotPageTest, TradeListsFilterAndFormatTheirRows) {
 
 TEST_F(RobotPageTest, HoldingsShowFourRowsAndRankingColoursAZeroReturnAsAFall) {
   CKivDesk_Wnd_Robot& page = OpenPage();
+  StopLink();
   KivNetPack held;
   for (int32_t r = 0; r < 2; ++r) {
     SetRobotRowName(held, "name", r);
@@ -213,6 +214,7 @@ TEST_F(RobotPageTest, HoldingsShowFourRowsAndRankingColoursAZeroReturnAsAFall) {
 
 TEST_F(RobotPageTest, ShowcaseSidesGoToTheirListsAndSideThreeNowhere) {
   CKivDesk_Wnd_Robot& page = OpenPage();
+  StopLink();
   KivNetPack rows;
   for (int32_t r = 0; r < 3; ++r) {
     rows.SetInt32(kTradedShare, FIELD_STOCK_ID, r);
@@ -307,6 +309,7 @@ TEST_F(RobotPageTest, HiddenIncomePanelAsksForNothing) {
 
 TEST_F(RobotPageTest, StockChangeReadsTheAvoidFallFileAsEachPanelDoes) {
   CKivDesk_Wnd_Robot& page = OpenPage();
+  StopLink();
   CKiv_HoldUP& rise = *page.RisePanel();
   CKiv_AvoidDown& fall = *page.FallPanel();
   KivNetPack reply = TradesReply({{kTradedShare, "a", kSoldAt, 130000, 3001, -450}});

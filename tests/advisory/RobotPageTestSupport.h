@@ -118,6 +118,13 @@ class RobotPageTest : public WindowTest {
     Pump();
     return *page_;
   }
+  // For tests that hand the page replies of their own: the link stops, and
+  // what its replies had posted is handled, so no served reply lands among
+  // the test's.
+  void StopLink() {
+    service_.Shutdown();
+    Pump();
+  }
   // What the main dialog does on every selection of the page and on Esc.
   void ShowOverview() {
     page_->PostMessage(robots::WM_KIV_ROBOT_OVERVIEW, 0, 0);
