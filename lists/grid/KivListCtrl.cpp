@@ -54,6 +54,9 @@ void CKivListCtrl::SetColumnWidth(int col, int width) {
   if (col < 0 || col >= static_cast<int>(widths_.size()) || widths_[static_cast<size_t>(col)] == width) return;
   widths_[static_cast<size_t>(col)] = width;
   relayout_ = true;
+  // The columns move on the picture too: the next paint rebuilds it, even
+  // when no fill comes after (a page laying out its list anew).
+  dirty_ = true;
 }
 
 int CKivListCtrl::GetColumnWidth(int col) const {

@@ -29,6 +29,7 @@ TEST_F(ReferenceListWindowConcurrencyTest, AWindowDestroyedWithItsReplyAndStored
 
   // A second request releases the batch: the window's reply is handled
   // first, on the I/O thread, and dropped; then the second one's.
+  ASSERT_TRUE(service_.RequestBigVolume([](KivNetPack&, const uint32_t&, const uint32_t&) { return true; }, 0));
   EXPECT_EQ(StockTableRequestsReceived(), 1u);
   EXPECT_EQ(RequestsOut(), 0u);
   Pump();

@@ -84,9 +84,8 @@ class ReferenceListWindowFixture : public WindowTest {
   }
   // Market-data requests sent or queued and not yet answered.
   size_t RequestsOut() { return service_.Manager().SentCount() + service_.Manager().PendingCount(); }
-  // The stock-table requests the stand-in has received, counted once a later
-  // request (a probe of another type) has been answered: the link keeps its
-  // requests in order, so none sent before is still on the way.
+  // The stock-table requests the stand-in has received, counted once every
+  // request out has been answered.
   size_t StockTableRequestsReceived() {
     EXPECT_TRUE(WaitForEarlierReplies(service_));
     return server_.RequestsOfType(DT_MARKET_OVERVIEW).size();

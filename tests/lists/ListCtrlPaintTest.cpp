@@ -1,8 +1,9 @@
 // The grid's picture, read back from the headless screen: the black header,
 // the striped rows, the selected row, the frame, the scroll bar's channel
 // and thumb; the bars only when the rows or columns overflow; auto-fit
-// widening narrow columns to the width; a fill through KivListFill shown
-// without a SetDirty; and the shared list fonts.
+// widening narrow columns to the width; a width set after a fill shown
+// without another; a fill through KivListFill shown without a SetDirty;
+// and the shared list fonts.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -75,6 +76,20 @@ TEST_F(ListCtrlPaintTest, AutoFitWidensNarrowColumnsToTheWidthLessTheBar) {
   EXPECT_LE(sum, 400 - CKivListCtrl::kScrollBarSize);
   EXPECT_GE(sum, 400 - CKivListCtrl::kScrollBarSize - 3) << "only truncation short";
   EXPECT_FALSE(grid->HorizontalBarShown());
+}
+
+TEST_F(ListCtrlPaintTest, AWidthSetAfterTheFillIsShownAtTheNextPaint) {
+  auto grid = Rows(2);
+  Pump();
+  ASSERT_FALSE(grid->HorizontalBarShown());
+  // Wider than the grid: the horizontal bar comes, with no fill or SetDirty.
+  grid->SetColumnWidth(0, 600);
+  grid->Invalidate(FALSE);
+  Pump();
+  EXPECT_TRUE(grid->HorizontalBarShown());
+  // At the left end the thumb, the channel past it.
+  EXPECT_EQ(Pixel(*grid, 200, 300 - CKivListCtrl::kScrollBarSize / 2), CKivListCtrl::kThumb);
+  EXPECT_EQ(Pixel(*grid, 370, 300 - CKivListCtrl::kScrollBarSize / 2), CKivListCtrl::kChannel);
 }
 
 TEST_F(ListCtrlPaintTest, AutoFitMeasuresAChangedTextAgainAndKeepsTheRest) {

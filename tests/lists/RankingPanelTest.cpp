@@ -172,6 +172,9 @@ int BandCaptionPixels(HeadlessDisplay& screen, CWnd& page, const CRect& band) {
 }
 
 TEST_F(RankingPanelTest, DrawsBandCaptionsOnlyOverThePairedPools) {
+  // The return-rate lists start where a band would be: their rows stay
+  // empty, so that only a caption can put grey there.
+  server_.SetReplyOverride(DT_INCOME_RATE, [](const standin::LoggedRequest&) { return KivNetPack(); });
   CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   page.PlacePane(2, CRect(0, 0, 880, 560));
   const CRect band(0, page.StripHeight(), 440, page.StripHeight() + kPoolBandHeight);
@@ -182,6 +185,8 @@ TEST_F(RankingPanelTest, DrawsBandCaptionsOnlyOverThePairedPools) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     Select(page, kIdcPoolStrip, c.item);
+    // Every list's reply in first, whenever it comes.
+    ASSERT_TRUE(WaitForEarlierReplies(service_));
     Pump();
     EXPECT_EQ(BandCaptionPixels(Screen(), page, band) > 0, c.captions);
   }
@@ -353,6 +358,9 @@ TEST_F(RankingPanelTest, HandsTheWheelToThePoolListUnderTheCursor) {
   CKivDesk_List_Pool& left = *page.LeftPool();
   CKivDesk_List_Pool& right = *page.RightPool();
   ASSERT_TRUE(PumpUntil([&] { return left.GetRowCount() == 200 && right.GetRowCount() == 200; }));
+  // The rows come before the fill is through: the replies' handlers done
+  // and what they posted handled, the lists know how far they scroll.
+  ASSERT_TRUE(WaitForEarlierReplies(service_));
   Pump();
   const auto wheelAt = [&](CKivDesk_List_Pool& list) {
     CRect area;

@@ -341,8 +341,11 @@ TEST_F(AnalysisPaneTest, BigVolumeKeepsTheLatestReplyAndRunsOneWorkerAtATime) {
   const StockId none = 0;
   pane->SetStock(&none);  // ignored
   EXPECT_EQ(pane->WorkersStarted(), 1);
+  server_.SetBatchSize(2);  // the next reply waits, so that it cannot be kept already
   pane->SetStock(&kShanghaiIndex);
   EXPECT_TRUE(pane->KeptReply().empty()) << "a stock change clears the kept reply";
+  ASSERT_TRUE(server_.WaitForRequests(2));
+  server_.SetBatchSize(0);  // held or not yet, the reply goes out
   ASSERT_TRUE(PumpUntil([&] { return !pane->KeptReply().empty(); }, 60000));
   pane.reset();  // revokes its lifeline: a late reply runs nothing
 }

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
-
 #include "net/NetService.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
@@ -36,22 +33,13 @@ inline void DisconnectFromStandin(standin::StandinServer& server, CNetService& s
 }
 
 // Waits until the reply to every request the service sent before this call
-// has been handled: a probe of another type (the big-volume trades, 20000042,
-// which no window asks for and the stand-in answers empty at once) goes out
-// after them, the link keeps their order and the service's one I/O thread
-// handles the replies one by one. False when the probe's reply did not come
-// within the bound.
+// has been handled: nothing is left queued or out, and the manager counts a
+// reply until its handler has returned. Replies may come in any order (the
+// stand-in builds its slow ones beside its I/O thread), so the reply to a
+// later probe would prove nothing. False when requests were still out at
+// the bound.
 inline bool WaitForEarlierReplies(CNetService& service) {
-  auto answered = std::make_shared<std::atomic<bool>>(false);
-  if (!service.RequestBigVolume(
-          [answered](KivNetPack&, const uint32_t&, const uint32_t&) {
-            *answered = true;
-            return true;
-          },
-          0)) {
-    return false;
-  }
-  return WaitUntil([&] { return answered->load(); });
+  return WaitUntil([&] { return service.Manager().PendingCount() == 0 && service.Manager().SentCount() == 0; });
 }
 
 }  // namespace kiv::test
