@@ -77,9 +77,17 @@ TEST_F(DeskConcurrencyTest, TheDialogGoesWhileTheLinkStillPushes) {
 TEST_F(DeskConcurrencyTest, AForcedLogoutPostedToADialogThatWentIsFreed) {
   Open();
   // The notice is on its way when the window goes: its address is freed
-  // with the queued message (LeakSanitizer checks).
-  server_->PushForcedLogout(6, "10.0.0.9");
-  ASSERT_TRUE(server_->WaitForOpenConnections(0));
+  // with the queued message (LeakSanitizer checks). Pushed until the link
+  // goes: a push written to a connection the terminal has just given up
+  // (on a busy machine it may already be on a new one) is lost, as on any
+  // network.
+  // The first push handled stops the link; none after it reaches the dialog.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        server_->PushForcedLogout(6, "10.0.0.9");
+        return server_->WaitForOpenConnections(0, std::chrono::milliseconds(2000));
+      },
+      std::chrono::seconds(60)));
   CloseDialog();
   Pump();
 }
