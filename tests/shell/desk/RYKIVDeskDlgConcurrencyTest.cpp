@@ -80,8 +80,8 @@ TEST_F(DeskConcurrencyTest, AForcedLogoutPostedToADialogThatWentIsFreed) {
   // with the queued message (LeakSanitizer checks). Pushed until the link
   // goes: a push written to a connection the terminal has just given up
   // (on a busy machine it may already be on a new one) is lost, as on any
-  // network.
-  // The first push handled stops the link; none after it reaches the dialog.
+  // network. The first push handled stops the link, so none after it
+  // reaches the dialog.
   ASSERT_TRUE(WaitUntil(
       [&] {
         server_->PushForcedLogout(6, "10.0.0.9");
