@@ -215,6 +215,10 @@ struct SdlDisplay::Impl {
   // A window of ours went away or was clicked: give the X input focus back
   // to the active window if it is nowhere now.
   bool checkFocus = false;
+  // The X server's time of the last button event, passed on by SDL as a
+  // window-manager event just before its own button event.
+  bool buttonTimed = false;
+  uint32_t buttonTimeMs = 0;
 
   // The X server is gone: SDL is asked nothing more (its calls would wait
   // for replies that never come) while the program ends; its windows are
@@ -354,7 +358,13 @@ struct SdlDisplay::Impl {
         in.kind = e.type == SDL_MOUSEBUTTONDOWN ? win::InputEvent::kButtonDown : win::InputEvent::kButtonUp;
         in.screen = ScreenPoint(e.button.windowID, e.button.x, e.button.y);
         in.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
+        in.timed = buttonTimed;
+        in.timeMs = buttonTimeMs;
+        buttonTimed = false;
         break;
+      case SDL_SYSWMEVENT:
+        buttonTimed = X11ButtonTime(e.syswm.msg, &buttonTimeMs) || buttonTimed;
+        return;
       case SDL_MOUSEWHEEL:
         in.kind = win::InputEvent::kWheel;
         ::GetCursorPos(&in.screen);
@@ -418,6 +428,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   Impl& impl = *display->impl_;
   impl.uiThread = std::this_thread::get_id();
   impl.wakeEvent = SDL_RegisterEvents(1);
+  // X's own events too, for the time of each button press.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   // SDL's X connection is reached through a window of it: a hidden one,
   // made for that and let go.
   const char* driver = SDL_GetCurrentVideoDriver();

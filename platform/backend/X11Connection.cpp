@@ -92,6 +92,20 @@ bool X11InputFocusIsNowhere() {
 #endif
 }
 
+bool X11ButtonTime(const SDL_SysWMmsg* message, uint32_t* timeMs) {
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message->msg.x11.event;
+  if (event.type != ButtonPress && event.type != ButtonRelease) return false;
+  *timeMs = static_cast<uint32_t>(event.xbutton.time);
+  return true;
+#else
+  (void)message;
+  (void)timeMs;
+  return false;
+#endif
+}
+
 int X11ErrorsSeen() { return g_errors.load(); }
 
 }  // namespace kiv

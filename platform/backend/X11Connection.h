@@ -17,7 +17,10 @@
 // UI thread only, as the display, except where said.
 #pragma once
 
+#include <cstdint>
+
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace kiv {
 
@@ -37,6 +40,10 @@ bool X11EventsWaiting();
 // Whether no window has the X input focus (it reverted to nothing when the
 // window holding it went away). False when it cannot be told.
 bool X11InputFocusIsNowhere();
+
+// The X server's time of a button press or release that SDL passed on as a
+// window-manager event (SDL_SYSWMEVENT); false for any other event.
+bool X11ButtonTime(const SDL_SysWMmsg* message, uint32_t* timeMs);
 
 // The X errors traced so far (tests and traces).
 int X11ErrorsSeen();

@@ -5,7 +5,8 @@
 //     the point are asked WM_NCHITTEST from the topmost, deepest one down,
 //     and HTTRANSPARENT passes the point to the window beneath. HTCLIENT
 //     gives client messages, any other answer the WM_NC* ones. Double-clicks
-//     are made for every window; the wheel goes to the focus window.
+//     are made for every window, timed by the presses' own times where the
+//     screen gives them; the wheel goes to the focus window.
 //   - keys go to the focus window (else the active one); F10 and keys with
 //     Alt held are WM_SYSKEY*; text arrives as WM_CHAR bytes (GBK) and
 //     input-method results as WM_IME_COMPOSITION. A key's character goes
@@ -181,8 +182,12 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
     uint64_t now = CurrentClock().MonotonicMs();
     int cx = ::GetSystemMetrics(SM_CXDOUBLECLK) / 2;
     int cy = ::GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    // Both presses timed by the screen: the time between them as pressed
+    // (the screen's clock wraps; the unsigned difference does not mind).
+    const uint64_t apart = e.timed && ui.lastClickTimed ? static_cast<uint32_t>(e.timeMs - ui.lastClickTimeMs)
+                                                        : now - ui.lastClickMs;
     bool twice = ui.lastClickHwnd == hwnd && ui.lastClickMsg == clientMsg &&
-                 now - ui.lastClickMs <= kDoubleClickMs && std::abs(e.screen.x - ui.lastClickPos.x) <= cx &&
+                 apart <= kDoubleClickMs && std::abs(e.screen.x - ui.lastClickPos.x) <= cx &&
                  std::abs(e.screen.y - ui.lastClickPos.y) <= cy;
     if (twice) {
       msg = clientMsg + 2;  // WM_xBUTTONDBLCLK
@@ -191,6 +196,8 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
       ui.lastClickHwnd = hwnd;
       ui.lastClickMsg = clientMsg;
       ui.lastClickMs = now;
+      ui.lastClickTimed = e.timed;
+      ui.lastClickTimeMs = e.timeMs;
       ui.lastClickPos = e.screen;
     }
   }

@@ -50,6 +50,11 @@ struct InputEvent {
   int wheelDelta = 0;
   UINT vk = 0;       // key events
   std::string text;  // kText / kImeResult: GBK bytes
+  // When the user pressed (button events), in the screen's own milliseconds
+  // (the X server's), where the screen tells it: a double-click is timed by
+  // the presses, not by when a busy UI thread got round to them.
+  bool timed = false;
+  uint32_t timeMs = 0;
 };
 
 // A window: its entry in the handle table (hwnd, owner queue, liveness)
@@ -203,6 +208,8 @@ struct UiState {
   HWND lastClickHwnd = nullptr;
   UINT lastClickMsg = 0;
   uint64_t lastClickMs = 0;
+  bool lastClickTimed = false;  // lastClickTimeMs is the screen's time of that press
+  uint32_t lastClickTimeMs = 0;
   POINT lastClickPos;
   // The caption move loop, when one runs.
   HWND moving = nullptr;

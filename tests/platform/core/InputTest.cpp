@@ -2,6 +2,7 @@
 // double-clicks, wheel), keys, text and input-method results, focus and
 // activation, cursors.
 #include "platform/gdi/Rgn.h"
+#include "platform/core/WindowSystem.h"
 #include "tests/platform/core/WindowTestSupport.h"
 
 namespace kiv {
@@ -180,6 +181,40 @@ TEST_F(InputTest, SlowOrDistantSecondClicksAreNotDoubleClicks) {
   Pump();
   EXPECT_EQ(Of("w", WM_LBUTTONDOWN).size(), 4u);
   EXPECT_TRUE(Of("w", WM_LBUTTONDBLCLK).empty());
+}
+
+// A screen that tells when each button was pressed (the X server's time):
+// the presses' own times decide, not when a busy UI thread handled them.
+TEST_F(InputTest, TimedPressesAreDoubleClicksByTheirOwnTimes) {
+  TestWnd* w = Top("w", CRect(0, 0, 100, 100));
+  w->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_LBUTTONUP) clock_.Advance(GetDoubleClickTime() + 1);  // a slow handler
+    return false;
+  };
+  Pump();
+  const auto click = [&](uint32_t pressedMs) {
+    for (auto kind : {kiv::win::InputEvent::kButtonDown, kiv::win::InputEvent::kButtonUp}) {
+      kiv::win::InputEvent e;
+      e.kind = kind;
+      e.screen = Pt(10, 10);
+      e.timed = true;
+      e.timeMs = pressedMs;
+      kiv::win::PushInput(e);
+    }
+  };
+  // 80 ms apart as pressed, though handled far apart; the screen's clock
+  // wrapping between them.
+  click(0xFFFFFFF0u);
+  click(0x40u);
+  Pump();
+  EXPECT_EQ(Of("w", WM_LBUTTONDBLCLK).size(), 1u);
+  // Pressed too far apart, though handled at once.
+  w->hook = nullptr;
+  click(1000);
+  click(1000 + GetDoubleClickTime() + 1);
+  Pump();
+  EXPECT_EQ(Of("w", WM_LBUTTONDBLCLK).size(), 1u);
+  EXPECT_EQ(Of("w", WM_LBUTTONDOWN).size(), 3u);
 }
 
 TEST_F(InputTest, WheelGoesToTheFocusWindowWithDeltaAndScreenPoint) {
