@@ -195,6 +195,51 @@ TEST(IndicatorCompute, KdjDecaysTowardZeroWhileClosesStandStill) {
   EXPECT_LT(kdj[1][89], 1e-3f);
 }
 
+// K, D and J as their formula gives them: each bar's double quotient stored
+// as a float.
+std::vector<std::vector<float>> KdjByItsFormula(const std::vector<KLineBar>& bars) {
+  const auto stored = [](double v) {
+    return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f;
+  };
+  const size_t count = bars.size();
+  std::vector<std::vector<float>> out(3, std::vector<float>(count, 0.0f));
+  float k = 0.0f, d = 0.0f;
+  for (size_t i = 1; i < count; ++i) {
+    float highest = bars[i].close, lowest = bars[i].close;
+    for (size_t j = i >= 8 ? i - 8 : 0; j < i; ++j) {
+      highest = std::max(highest, bars[j].close);
+      lowest = std::min(lowest, bars[j].close);
+    }
+    const float spread = highest - lowest;
+    const double rsv = std::fabs(spread) >= 0.00001f ? static_cast<double>(bars[i].close - lowest) / spread : 0.0;
+    k = stored((2.0 * k + rsv) / 3.0);
+    d = stored((2.0 * d + k) / 3.0);
+    out[0][i] = k * 100.0f;
+    out[1][i] = d * 100.0f;
+    out[2][i] = stored(3.0 * k - 2.0 * d) * 100.0f;
+  }
+  return out;
+}
+
+TEST(IndicatorCompute, KdjStoresWhatItsDivisionsGiveBitForBit) {
+  // A long walk, and closes that stand still until K and D have decayed
+  // below float's normal range.
+  std::vector<KLineBar> walk = test::WalkBars(20000, 3);
+  std::vector<KLineBar> still = test::WalkBars(30, 5);
+  for (int i = 0; i < 400; ++i) still.push_back(BarOf(9.0f, 9.5f, 8.5f, still[29].close, 1000.0f));
+  for (const auto* bars : {&walk, &still}) {
+    auto series = SeriesOf(*bars);
+    const auto kdj = ComputedArrays(KindNamed("KDJ"), series.get());
+    const auto expected = KdjByItsFormula(*bars);
+    for (int a = 0; a < 3; ++a) {
+      ASSERT_EQ(kdj[a].size(), expected[a].size());
+      EXPECT_EQ(std::memcmp(kdj[a].data(), expected[a].data(), kdj[a].size() * sizeof(float)), 0)
+          << "array " << a << " of " << bars->size() << " bars";
+    }
+  }
+  EXPECT_LT(KdjByItsFormula(still)[0].back(), FLT_MIN) << "K went below float's normal range";
+}
+
 TEST(IndicatorCompute, AdxrAveragesTheAdxOfFiveBarsBefore) {
   auto series = SeriesOf(test::WalkBars(120, 9));
   const auto dmi = ComputedArrays(KindNamed("DMI"), series.get());
