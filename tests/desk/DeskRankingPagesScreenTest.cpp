@@ -109,6 +109,12 @@ TEST_F(DeskRankingPagesScreenTest, ShowsTheRankingPoolAndSectorPages) {
   DeskTextWidth(UiTheme().lfNormal, "国", &rowHeight);
   rowHeight += 5;
   const CPoint member(members.left + 30, members.top + rowHeight + 5 + rowHeight / 2);
+  // The members come in a reply of their own, after the chart: a
+  // double-click on a grid still empty opens nothing. The grid's odd rows
+  // show once it holds two rows.
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return DeskColourCount(s, members, 0x181818) > 100; },
+                                 &shot, "ranking-sector-members"))
+      << Output("desk.out");
   standin_.ClearRequests();
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(member.x) + " " + std::to_string(member.y) +
                   " click 1 sleep 0.3 click --repeat 2 --delay 80 1"));
