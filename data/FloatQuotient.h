@@ -7,20 +7,20 @@
 // units in the last place of the double quotient, and the float that both
 // round to is the same unless the product lies that close to a point halfway
 // between two floats. Only then, or outside float's normal range, does the
-// division run: the float is always the one the division gives.
+// division run, and the caller's own rule stores its quotient: the float is
+// always the one the division would give.
 #pragma once
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace kiv {
 
-// x / divisor rounded to float, or 0 when that is NaN, infinite or beyond
-// float's range: bit for bit static_cast<float>(x / divisor) where that is
-// finite and within range. reciprocal is 1.0 / divisor.
-inline float FloatQuotient(double x, double divisor, double reciprocal) {
+// store(x / divisor), where store(v) is the caller's float for a double
+// and gives static_cast<float>(v) for every v in float's normal range (the
+// indicators' Finite does). reciprocal is 1.0 / divisor.
+template <class Store>
+inline float FloatQuotient(double x, double divisor, double reciprocal, Store store) {
   const double product = x * reciprocal;
   uint64_t bits;
   std::memcpy(&bits, &product, sizeof bits);
@@ -32,12 +32,7 @@ inline float FloatQuotient(double x, double divisor, double reciprocal) {
   const bool nearTie = dropped - ((uint64_t{1} << 28) - 4) <= 8;
   // Normal floats from 2^-126; below 2^127 nothing rounds beyond FLT_MAX.
   // Zero, subnormals, infinities and NaN all fall outside.
-  if (__builtin_expect(nearTie || exponent < -125 || exponent > 126, 0)) {
-    const double quotient = x / divisor;
-    return std::isfinite(quotient) && std::fabs(quotient) <= static_cast<double>(FLT_MAX)
-               ? static_cast<float>(quotient)
-               : 0.0f;
-  }
+  if (__builtin_expect(nearTie || exponent < -125 || exponent > 126, 0)) return store(x / divisor);
   return static_cast<float>(product);
 }
 

@@ -25,6 +25,7 @@ void CKIVIndex_KDJ::ComputeBars(const KLineBar* bars, int count, int) {
   const int n = m_nParam1;
   const double m1 = m_nParam2, m2 = m_nParam3;
   const double r1 = 1.0 / m1, r2 = 1.0 / m2;
+  const auto store = [](double v) { return Finite(v); };
   float k = 0.0f, d = 0.0f;
   m_pData1[0] = m_pData2[0] = m_pData3[0] = 0.0f;
   // Highest and lowest close of each window, shortened at the start.
@@ -38,8 +39,8 @@ void CKIVIndex_KDJ::ComputeBars(const KLineBar* bars, int count, int) {
     // Each K and D feeds the next bar's: the loop runs at the pace of these
     // two steps, so their divisions go by reciprocal where that stores the
     // same floats.
-    k = kiv::FloatQuotient((m1 - 1) * k + rsv, m1, r1);
-    d = kiv::FloatQuotient((m2 - 1) * d + k, m2, r2);
+    k = kiv::FloatQuotient((m1 - 1) * k + rsv, m1, r1, store);
+    d = kiv::FloatQuotient((m2 - 1) * d + k, m2, r2, store);
     m_pData1[i] = k;
     m_pData2[i] = d;
     m_pData3[i] = Finite(3.0 * k - 2.0 * d);

@@ -12,12 +12,13 @@
 
 namespace {
 
-// What the formulas store: the double quotient as a float, 0 where it is
-// not a finite float.
-float DividedThenStored(double x, double divisor) {
-  const double q = x / divisor;
-  return std::isfinite(q) && std::fabs(q) <= static_cast<double>(FLT_MAX) ? static_cast<float>(q) : 0.0f;
+// How the indicators store a double: as a float, 0 where it is not a
+// finite float.
+float Stored(double v) {
+  return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f;
 }
+
+float DividedThenStored(double x, double divisor) { return Stored(x / divisor); }
 
 uint32_t Bits(float f) {
   uint32_t b;
@@ -31,7 +32,7 @@ int Disagreements(const Values& values, double divisor) {
   const double reciprocal = 1.0 / divisor;
   int wrong = 0;
   for (double x : values) {
-    if (Bits(kiv::FloatQuotient(x, divisor, reciprocal)) != Bits(DividedThenStored(x, divisor))) {
+    if (Bits(kiv::FloatQuotient(x, divisor, reciprocal, Stored)) != Bits(DividedThenStored(x, divisor))) {
       if (++wrong <= 5) ADD_FAILURE() << "x " << x << " / " << divisor;
     }
   }
