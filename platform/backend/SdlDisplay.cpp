@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -160,6 +161,24 @@ bool ShownWithoutActivation(const win::Window* w) {
 // saves), not through Xlib's exit. Runs on the UI thread, inside the Xlib
 // call that found the connection gone.
 void QuitOnLostConnection() { ::PostQuitMessage(0); }
+
+// SDL connects to the session bus as it starts (for input methods). Where
+// the session has none, libdbus would "autolaunch" one: it forks this
+// already threaded process to run dbus-launch and reads the answer from a
+// pipe with no time limit. A child that stalls before its exec, or a
+// launcher that never answers, leaves the program stuck before its first
+// window; a launcher that does answer leaves behind a bus daemon that
+// nothing of the user's is on. So where there is no bus to find, the
+// program (and what it starts) asks for none.
+void AskForNoSessionBusWhereThereIsNone() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    const std::string userBus = std::string(runtime) + "/bus";
+    if (::access(userBus.c_str(), F_OK) == 0) return;  // libdbus finds the user's bus there
+  }
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
 
 }  // namespace
 
@@ -422,6 +441,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
   // path would start a software renderer's threads (and its data races)
   // in every process that shows a window on a screen without a GPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  AskForNoSessionBusWhereThereIsNone();
   SdlOwnedAllocations sdlOwned;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
   std::unique_ptr<SdlDisplay> display(new SdlDisplay());

@@ -6,6 +6,9 @@
 // request, reach the running program through its single-instance channel.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "platform/sys/SingleInstance.h"
@@ -15,6 +18,32 @@ namespace kiv::test {
 namespace {
 
 class DeskProgramScreenTest : public DeskProgramTest {};
+
+// A session with no bus: the program shows its login without trying to
+// launch one. The dbus-launch first on its PATH would never answer (as one
+// that stalls does), and notes that it ran.
+TEST_F(DeskProgramScreenTest, StartsWhereTheSessionHasNoBusWithoutLaunchingOne) {
+  const std::string bin = folder_.File("bin");
+  const std::string launched = folder_.File("launched");
+  ASSERT_EQ(::mkdir(bin.c_str(), 0700), 0);
+  WriteFileBytes(bin + "/dbus-launch", "#!/bin/sh\necho \"$@\" >> '" + launched + "'\nexec sleep 120\n");
+  ASSERT_EQ(::chmod((bin + "/dbus-launch").c_str(), 0700), 0);
+  const char* path = std::getenv("PATH");
+  auto desk = StartDesk("desk.out", {"DBUS_SESSION_BUS_ADDRESS=", "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")});
+  ASSERT_TRUE(desk->Started());
+
+  const CPoint centre(kScreenWidth / 2, kScreenHeight / 2);
+  Screenshot shot;
+  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(centre.x, centre.y)); }, &shot,
+                                 "desk-no-bus-login"))
+      << Output("desk.out");
+  EXPECT_EQ(ReadFileBytes(launched), "");
+
+  // Escape gives up the login: the program ends as it should.
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y - 100)));
+  ASSERT_TRUE(Xdo("key Escape"));
+  EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
+}
 
 TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExits) {
   auto desk = StartDesk("desk.out");
