@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "lists/common/PanelParts.h"
 #include "net/DataTypes.h"
 #include "tests/desk/DeskProgramSupport.h"
 #include "tests/desk/DeskViewGeometry.h"
@@ -41,6 +42,27 @@ class DeskRankingPagesScreenTest : public DeskProgramTest {
     return DeskColourCount(s, box, UiTheme().clrRise) + DeskColourCount(s, box, UiTheme().clrFall);
   }
   static CRect Page() { return DeskViewRect(); }
+  // The page's strip shows items items, the chosen one in the selected
+  // colour, the others in grey, and nothing after them. A page's own strip
+  // tells it from the page shown before it, which may still be on the
+  // screen just after a page button's click.
+  static bool StripShows(const Screenshot& s, int chosen, int items) {
+    const CRect page = Page();
+    for (int i = 0; i <= items; ++i) {
+      const CRect item(page.left + i * kPanelTabItemWidth + 2, page.top + 2, page.left + (i + 1) * kPanelTabItemWidth - 4,
+                       page.top + 18);
+      const int selected = DeskColourCount(s, item, kPanelTabSelectedText);
+      const int grey = DeskColourCount(s, item, 0xCCCCCC);
+      const bool ok = i == items ? selected + grey == 0 : i == chosen ? selected > 50 : grey > 50;
+      if (!ok) return false;
+    }
+    return true;
+  }
+  // The lower part of the page: the watch list's three rows never reach it.
+  static CRect LowerPage() {
+    const CRect page = Page();
+    return CRect(page.left, page.top + 300, page.right, page.bottom);
+  }
   // Pixels of a grid's row stripes in the page's left half: the sector
   // list shows them there, the stock view's chart does not.
   static int Stripes(const Screenshot& s) {
@@ -65,26 +87,37 @@ TEST_F(DeskRankingPagesScreenTest, ShowsTheRankingPoolAndSectorPages) {
   ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(DT_MARKET_OVERVIEW).empty(); }));
   Screenshot shot;
 
+  // Each page is waited for by what only it shows, with its rows: the
+  // page before it may still be on the screen just after the click.
   Click(kRiseButton);
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Coloured(s, Page()) > 200; }, &shot, "ranking-rise"))
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return StripShows(s, 0, 7) && Coloured(s, LowerPage()) > 200; }, &shot,
+      "ranking-rise"))
       << Output("desk.out");
 
   Click(kPoolButton);
   ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return Coloured(s, Half(0)) > 50 && Coloured(s, Half(1)) > 50; }, &shot,
-      "ranking-pools"))
+      [&](const Screenshot& s) {
+        return StripShows(s, 0, 5) && Coloured(s, Half(0)) > 50 && Coloured(s, Half(1)) > 50;
+      },
+      &shot, "ranking-pools"))
       << Output("desk.out");
 
   // The strip's third item: the return rates of the quarter, half year and year.
-  Click(CPoint(Page().left + 2 * 106 + 53, Page().top + 10));
+  Click(CPoint(Page().left + 2 * kPanelTabItemWidth + 53, Page().top + 10));
   ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return Coloured(s, Third(0)) > 50 && Coloured(s, Third(1)) > 50 && Coloured(s, Third(2)) > 50; },
+      [&](const Screenshot& s) {
+        return StripShows(s, 2, 5) && Coloured(s, Third(0)) > 50 && Coloured(s, Third(1)) > 50 &&
+               Coloured(s, Third(2)) > 50;
+      },
       &shot, "ranking-returns"))
       << Output("desk.out");
 
+  // The sectors: three classifications, the industries' rows under them.
   Click(kGenreButton);
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Coloured(s, Page()) > 100; }, &shot,
-                                 "ranking-sectors"))
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return StripShows(s, 0, 3) && Coloured(s, Page()) > 100; }, &shot,
+      "ranking-sectors"))
       << Output("desk.out");
 
   // The top sector double-clicked opens in the stock view; Esc leads back.
