@@ -43,7 +43,7 @@ class DeskRankingPagesScreenTest : public DeskProgramTest {
   }
   static CRect Page() { return DeskViewRect(); }
   // The page's strip shows items items, the chosen one in the selected
-  // colour, the others in grey, and nothing after them. A page's own strip
+  // colour, the others in the theme's text colour, and nothing after them. A page's own strip
   // tells it from the page shown before it, which may still be on the
   // screen just after a page button's click.
   static bool StripShows(const Screenshot& s, int chosen, int items) {
@@ -52,8 +52,8 @@ class DeskRankingPagesScreenTest : public DeskProgramTest {
       const CRect item(page.left + i * kPanelTabItemWidth + 2, page.top + 2, page.left + (i + 1) * kPanelTabItemWidth - 4,
                        page.top + 18);
       const int selected = DeskColourCount(s, item, kPanelTabSelectedText);
-      const int grey = DeskColourCount(s, item, 0xCCCCCC);
-      const bool ok = i == items ? selected + grey == 0 : i == chosen ? selected > 50 : grey > 50;
+      const int other = DeskColourCount(s, item, UiTheme().clrText);
+      const bool ok = i == items ? selected + other == 0 : i == chosen ? selected > 50 : other > 50;
       if (!ok) return false;
     }
     return true;
