@@ -681,9 +681,15 @@ void CRYKIVDeskDlg::ShowRobotOverview() {
 
 void CRYKIVDeskDlg::SwitchToPage(int page) {
   if (page < 0 || page >= kPageCount) return;
-  m_nLastPage = m_nPage;
-  m_nPage = page;
+  ChoosePage(page);
   ShowPage();
+}
+
+void CRYKIVDeskDlg::ChoosePage(int page) {
+  // The page chosen is also the one maximising and leaving the stock view
+  // come back to; the stock view itself is never that page.
+  m_nPage = page;
+  if (page != kPageStockView) m_nLastPage = page;
 }
 
 void CRYKIVDeskDlg::ShowPage() {

@@ -178,6 +178,8 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   void OnStockInput(std::unique_ptr<std::string> typed);
   void RunShortcut(int code);
   void OpenRankingTab(int item);
+  // Makes `page` the current page and the one to come back to.
+  void ChoosePage(int page);
   void PostOpenStock(StockId stock, LPARAM origin);
   void OnExitApp();
   void OnMinimizeToTray();

@@ -302,8 +302,7 @@ void CRYKIVDeskDlg::OnSelectPage(UINT id, int item) {
     default:
       return;
   }
-  m_nLastPage = m_nPage;
-  m_nPage = next;
+  ChoosePage(next);
   ShowPage();
 }
 
@@ -406,8 +405,7 @@ BOOL CRYKIVDeskDlg::ShownStockView() {
 }
 
 void CRYKIVDeskDlg::OpenRankingTab(int item) {
-  m_nLastPage = m_nPage;
-  m_nPage = kPageRise;
+  ChoosePage(kPageRise);
   ShowPage();
   if (CWnd* rise = PageCWnd(kPageRise)) rise->PostMessage(WM_KIV_SELECT, kIdcRiseTab, item);
 }
@@ -434,8 +432,7 @@ void CRYKIVDeskDlg::RunShortcut(int code) {
       }
       break;
     case 6:
-      m_nLastPage = m_nPage;
-      m_nPage = kPageWatchList;
+      ChoosePage(kPageWatchList);
       ShowPage();
       break;
     case 10:
@@ -449,8 +446,7 @@ void CRYKIVDeskDlg::RunShortcut(int code) {
       }
       break;
     case 31:
-      m_nLastPage = m_nPage;
-      m_nPage = kPageGenre;
+      ChoosePage(kPageGenre);
       ShowPage();
       break;
     case 60:

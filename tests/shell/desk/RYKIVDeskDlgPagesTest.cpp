@@ -129,6 +129,85 @@ TEST_F(DeskPagesTest, StripsFollowThePage) {
   EXPECT_FALSE(dlg.Tab2()->IsWindowVisible());
 }
 
+// --- Through restore and maximise ------------------------------------------------
+
+// One step of a user's way through the pages: a page command (id, item), the
+// window's restore or maximise, or a stock opened from the current page.
+struct Step {
+  enum Kind { kSelect, kRestore, kMaximise, kOpenStock } kind;
+  UINT id = 0;
+  int item = 0;
+};
+
+Step Sel(UINT id, int item = 0) { return {Step::kSelect, id, item}; }
+const Step kRestore{Step::kRestore};
+const Step kMaximise{Step::kMaximise};
+const Step kOpen{Step::kOpenStock};
+
+struct WayCase {
+  const char* name;
+  std::vector<Step> steps;  // from the maximised window
+  int page;                 // shown, lit and kept as the last page afterwards
+};
+
+class DeskPageWayTest : public DeskTest, public ::testing::WithParamInterface<WayCase> {};
+
+TEST_P(DeskPageWayTest, ThePageShownTheLitButtonAndTheLastPageAgree) {
+  const WayCase& c = GetParam();
+  CRYKIVDeskDlg& dlg = Open();
+  Maximise();
+  for (const Step& step : c.steps) {
+    switch (step.kind) {
+      case Step::kSelect:
+        Post(WM_KIV_SELECT, step.id, step.item);
+        break;
+      case Step::kRestore:
+        dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+        Pump();
+        break;
+      case Step::kMaximise:
+        Maximise();
+        break;
+      case Step::kOpenStock:
+        OpenStock(MakeStockId(600000, kMarketShanghai));
+        break;
+    }
+  }
+  EXPECT_EQ(dlg.Page(), c.page);
+  EXPECT_EQ(dlg.LastPage(), c.page);
+  EXPECT_EQ(ShownPages(), std::vector<int>({c.page}));
+  if (dlg.KLineView()) {
+    EXPECT_FALSE(dlg.KLineView()->Window().IsWindowVisible());
+  }
+  // The robot page's button is the tenth slot; the others' slot is the page.
+  const int lit = c.page == kPageRobot ? 9 : c.page;
+  for (int slot = 0; slot < kPageButtonSlots; ++slot) {
+    if (CKivDesk_Button* button = dlg.PageButton(slot)) {
+      EXPECT_EQ(button->IsActive(), slot == lit) << "slot " << slot;
+    }
+  }
+}
+
+const WayCase kWayCases[] = {
+    // 推荐, 盯盘, restore, maximise: 盯盘 again.
+    {"poolThenMonitoring", {Sel(155), Sel(157), kRestore, kMaximise}, 3},
+    {"poolThenMonitoringTwiceRound", {Sel(155), Sel(157), kRestore, kMaximise, kRestore, kMaximise}, 3},
+    // 市场风险, 排行榜: 排行榜 again.
+    {"riskThenRanking", {Sel(161), Sel(156), kRestore, kMaximise}, 2},
+    // Pages without a compact form fall back to the watch list, and stay there.
+    {"riskAlone", {Sel(156), Sel(161), kRestore, kMaximise}, 0},
+    {"robotAlone", {Sel(157), Sel(163), kRestore, kMaximise}, 0},
+    // A page chosen in the compact panel is the one the window maximises to.
+    {"chosenInTheCompactPanel", {Sel(155), kRestore, Sel(542, 4), kMaximise}, 5},
+    {"watchListChosenInTheCompactPanel", {Sel(157), kRestore, Sel(540, 0), kMaximise}, 0},
+    // A stock opened from a page: the page comes back, the view stays hidden.
+    {"stockOpenedFromRanking", {Sel(155), Sel(156), kOpen, kRestore, kMaximise}, 2},
+    {"stockOpenedTwice", {Sel(158), kOpen, kOpen, kRestore, kMaximise}, 4},
+    {"noRestoreAtAll", {Sel(155), Sel(157), kMaximise}, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, DeskPageWayTest, ::testing::ValuesIn(kWayCases), CaseName());
+
 // --- Open-stock road ---------------------------------------------------------------
 
 TEST_F(DeskPagesTest, TheCompactPanelFeedsOnlyTheSideDialog) {
