@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "data/GlobalObjects.h"
 #include "data/HttpClient.h"
 #include "data/ServerConfig.h"
 #include "platform/core/WinUser.h"
+#include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ProfileFile.h"
 #include "platform/sys/Shell.h"
@@ -23,6 +26,7 @@
 #include "shell/desk/DeskEnvironment.h"
 #include "shell/desk/DeskIds.h"
 #include "shell/desk/RYKIVDeskDlg.h"
+#include "shell/look/KivUiTheme.h"
 #include "shell/notice/KivUpWarnDlg.h"
 
 namespace {
@@ -334,7 +338,17 @@ void CRYKIVDeskDlg::OpenManualFile(const std::string& name) {
   const std::string dataFolder = GetDeskEnvironment().programFolder + "Data/";
   const intptr_t result =
       kiv::ShellResultCode(::ShellExecuteA(m_hWnd, "open", name.c_str(), nullptr, dataFolder.c_str(), SW_SHOW));
-  if (result <= 32) KivTrace("main dialog: the manual could not be opened (%d)", static_cast<int>(result));
+  if (result > 32) return;
+  KivTrace("main dialog: the manual could not be opened (%d)", static_cast<int>(result));
+  // Nothing took the document: say so, and where it is kept, as an exported
+  // report does, so that the user can open it by hand.
+  std::string kept = dataFolder + name;
+  if (kept[0] != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) kept = kiv::Utf8ToGbk(cwd) + "/" + kept;
+  }
+  const std::string text = std::string(kNoOpenerText) + "\n" + kept;
+  ::MessageBox(m_hWnd, text.c_str(), UiTheme().strMsgCaption.c_str(), MB_OK);
 }
 
 // --- Exit ------------------------------------------------------------------------

@@ -380,6 +380,42 @@ TEST_F(DeskManualTest, DownloadedFromTheMakersHostThenOpened) {
   EXPECT_EQ(Requested("/data/products/rymanual1.1.pdf").size(), 1u);
 }
 
+TEST_F(DeskManualTest, WithNothingToOpenItTheBoxNamesTheKeptFile) {
+  const std::string pdf = "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n";
+  Craft("/data/products/ryjudge1.1.pdf", pdf);
+  // A desktop without an application for the document: the opener fails.
+  SetShellOpenerForTesting({"/bin/sh", "-c", "printf '%s\\n' \"$1\" >> '" + log_ + "'; exit 3", "sh"});
+  CRYKIVDeskDlg& dlg = Open();
+  const std::string kept = DataFolder() + "/" + kJudgeManualName;
+  const std::string box = std::string("翠溪提醒|") + kNoOpenerText + "\n" + kept;
+  // Fetched, then not opened: the question, then the box naming the file.
+  Post(WM_KIV_MANUAL_JUDGE);
+  dlg.WaitForWorkers();
+  Pump();
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0], std::string("翠溪下载|是否下载") + kJudgeManualName + "？");
+  EXPECT_EQ(Boxes()[1], box);
+  EXPECT_EQ(Opened().size(), 1u);  // it was offered to the opener
+  std::ifstream in(NativePath(kept), std::ios::binary);
+  std::stringstream body;
+  body << in.rdbuf();
+  EXPECT_EQ(body.str(), pdf) << "the file stays for the user";
+  // Kept from before: asked to open, and the same box again.
+  Post(WM_KIV_MANUAL_JUDGE);
+  dlg.WaitForWorkers();
+  Pump();
+  ASSERT_EQ(Boxes().size(), 4u);
+  EXPECT_EQ(Boxes()[2], std::string("翠溪提醒|是否打开") + kJudgeManualName + "？");
+  EXPECT_EQ(Boxes()[3], box);
+  // Declined: neither opened nor a box.
+  boxAnswer_ = [](const ui::MessageBoxRequest&) { return IDCANCEL; };
+  Post(WM_KIV_MANUAL_JUDGE);
+  dlg.WaitForWorkers();
+  EXPECT_EQ(Boxes().size(), 5u);
+  EXPECT_EQ(Opened().size(), 2u);
+  EXPECT_EQ(Requested("/data/products/ryjudge1.1.pdf").size(), 1u);
+}
+
 TEST_F(DeskManualTest, AFailedDownloadLeavesNoFileAndOpensNothing) {
   Http().Route("/data/products/ryjudge1.1.pdf", [](const standin::HttpRequest&) {
     standin::HttpResponse response;
