@@ -203,7 +203,9 @@ void CKiv_Dlg_Login::ApplyStoredLogin() {
   UpdateData(TRUE);
   if (ReadLoginSetting("AutoLogin", &stored) && stored == "1") {
     m_bAutoLogin = TRUE;
-    SetTimer(LOGIN_TIMER_AUTO, kAutoLoginMs);
+    // Only a saved password logs in by itself: without one the login could
+    // only be refused, at every start. The tick stays for the user's login.
+    if (!m_strPassword.empty()) SetTimer(LOGIN_TIMER_AUTO, kAutoLoginMs);
   }
   user->Invalidate();
   user->UpdateWindow();

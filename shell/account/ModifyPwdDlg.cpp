@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/HttpClient.h"
+#include "data/RegistrySettings.h"
 #include "data/ServerConfig.h"
 #include "data/UrlEncodeUtf8.h"
 #include "data/UrlEscape.h"
@@ -12,6 +13,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
 #include "platform/post/Posting.h"
+#include "platform/sys/GbkText.h"
 #include "platform/sys/Thread.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/account/AccountIds.h"
@@ -109,6 +111,17 @@ BOOL CModifyPwdDlg::OnInitDialog() {
   return TRUE;
 }
 
+void CModifyPwdDlg::KeepInSavedLogin(const std::string& newPassword) {
+  // The saved login is this user's with "记住密码" ticked: the next start
+  // (and its automatic login) must send the new password, as the dialog's
+  // note says it will.
+  char saveKey[kSettingBufferSize] = {0};
+  char userName[kSettingBufferSize] = {0};
+  if (!RegReadSetting("SaveKey", saveKey) || std::string(saveKey) != "1") return;
+  if (!RegReadSetting("UserName", userName) || !kiv::EqualsNoCaseGbk(userName, g_LoginUserName)) return;
+  RegWriteSetting("PassWord", newPassword.c_str());
+}
+
 void CModifyPwdDlg::SetStatus(const char* text) { SetDlgItemText(kIdcPasswordStatus, text); }
 
 void CModifyPwdDlg::Confirm() {
@@ -138,6 +151,7 @@ void CModifyPwdDlg::OnReply(std::unique_ptr<PasswordChangeReply> reply) {
   if (!reply || !reply->fetched) return;  // no answer: the dialog stays as it is
   if (reply->text == "{\"result\":true}") {
     g_LoginPassword = reply->newPassword;
+    KeepInSavedLogin(reply->newPassword);
     OnOK();
   } else if (reply->text == "{\"wrong_password\":true}") {
     SetStatus(kWrongOldPassword);

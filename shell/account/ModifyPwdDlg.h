@@ -2,7 +2,8 @@
 // account service. Confirm checks the old password against the one the
 // user logged in with and the new one typed twice alike, then sends the
 // change; the service's answer closes the dialog (the running program
-// keeps the new password: g_LoginPassword) or says what is wrong on the
+// keeps the new password: g_LoginPassword; a saved login of this user with
+// "记住密码" ticked gets it too, for the next start) or says what is wrong on the
 // status line. Typing clears the status line. Close, Cancel, Enter and Esc
 // end it without a change.
 //
@@ -74,6 +75,8 @@ class CModifyPwdDlg : public CDialogEx {
   void Confirm();
   void OnReply(std::unique_ptr<PasswordChangeReply> reply);
   void SetStatus(const char* text);
+  // A successful change reaches the saved login when it holds the password.
+  void KeepInSavedLogin(const std::string& newPassword);
   bool MakeButton(std::unique_ptr<CKivDesk_Button>& button, UINT normal, UINT active, int id, const CRect& rect);
 
   std::string oldPassword_;

@@ -12,6 +12,7 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "platform/sys/Shell.h"
+#include "shell/account/ModifyPwdDlg.h"
 #include "tests/shell/LoginTestSupport.h"
 
 namespace kiv::test {
@@ -298,6 +299,80 @@ TEST_F(LoginDialogTest, AutomaticLoginComesAtThreeSecondsUnlessItsBoxIsClicked) 
       EXPECT_EQ(Setting("AutoLogin"), "1");
     }
   }
+}
+
+TEST_F(LoginDialogTest, WithoutASavedPasswordTheTickedAutomaticLoginWaitsForTheUser) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> saved;
+  };
+  const Case cases[] = {
+      {"记住密码 not ticked", {{"SaveKey", "0"}, {"UserName", "ry0001"}, {"PassWord", ""}, {"AutoLogin", "1"}}},
+      {"记住密码 ticked, no password", {{"SaveKey", "1"}, {"UserName", "ry0001"}, {"PassWord", ""}, {"AutoLogin", "1"}}},
+      {"记住密码 not ticked, a password left behind",
+       {{"SaveKey", "0"}, {"UserName", "ry0001"}, {"PassWord", "123456"}, {"AutoLogin", "1"}}},
+      {"no name either", {{"AutoLogin", "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetRegistryFileForTesting(scratch_.File("registry-" + std::to_string(&c - cases) + ".ini").c_str());
+    SetSettings(c.saved);
+    const size_t before = LoginRequests();
+    const size_t boxesBefore = Boxes().size();
+    CKiv_Dlg_Login dlg(config_, service_);
+    size_t afterWaiting = 0;
+    bool ticked = false;
+    ModalDriver driver;
+    const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
+      ASSERT_TRUE(Opened(d, dlg));
+      clock_.Advance(2 * kAutoLoginMs);
+      d.OnUi([&] { PumpInput(); });
+      afterWaiting = LoginRequests() - before;
+      ticked = d.AskUi([&] { return dlg.LogsInAutomatically() != FALSE; });
+      // The user logs in: the tick is kept for the next start.
+      TypeName(d, dlg, "ry0001");
+      TypePassword(d, dlg, "123456");
+      PressLogin(d, dlg);
+    });
+    EXPECT_EQ(afterWaiting, 0u) << "nothing sent by itself";
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(Boxes().size(), boxesBefore) << "no refusal shown";
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(LoginRequests() - before, 1u);
+    EXPECT_EQ(Setting("AutoLogin"), "1");
+  }
+}
+
+TEST_F(LoginDialogTest, AfterAPasswordChangeTheNextAutomaticLoginSendsTheNewPassword) {
+  // A login with both boxes ticked, as the previous start left it.
+  SetSettings({{"SaveKey", "1"}, {"UserName", "ry0001"}, {"PassWord", "123456"}, {"AutoLogin", "1"}});
+  g_LoginUserName = "ry0001";
+  g_LoginPassword = "123456";
+  {
+    CModifyPwdDlg change;
+    ModalDriver driver;
+    const INT_PTR result = driver.Run(change, [&](ModalDriver& d) {
+      ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(change.m_hWnd) != FALSE; }));
+      d.OnUi([&] {
+        change.SetDlgItemText(kIdcOldPassword, "123456");
+        change.SetDlgItemText(kIdcNewPassword, "n3w");
+        change.SetDlgItemText(kIdcRepeatPassword, "n3w");
+      });
+      Click(d, [&] { return CentreOn(change, kIdcDialogAccept); });
+    });
+    ASSERT_EQ(result, IDOK);
+  }
+  // The next start: the login goes by itself, and is let in.
+  CKiv_Dlg_Login dlg(config_, service_);
+  ModalDriver driver;
+  const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
+    ASSERT_TRUE(Opened(d, dlg));
+    clock_.Advance(kAutoLoginMs);
+    d.OnUi([&] { PumpInput(); });
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(g_LoginPassword, "n3w");
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(LoginDialogTest, WithoutRememberingThePasswordTheStoredNameStays) {

@@ -158,6 +158,53 @@ TEST_F(ModifyPwdDlgTest, ASuccessfulChangeIsKeptAndTheNextChangeNeedsTheNewPassw
   EXPECT_EQ(g_LoginPassword, "123456");
 }
 
+TEST_F(ModifyPwdDlgTest, AChangeReachesTheSavedLoginOnlyWhenItHoldsThisUsersPassword) {
+  constexpr const char* kNew = "<new>";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> saved;  // before the change
+    bool accepted;                                            // the service takes the change
+    const char* password;                                     // PassWord afterwards
+  };
+  const Case cases[] = {
+      {"记住密码 ticked", {{"SaveKey", "1"}, {"UserName", "ry0001"}, {"PassWord", "123456"}}, true, kNew},
+      {"记住密码 ticked, the name saved in another case",
+       {{"SaveKey", "1"}, {"UserName", "RY0001"}, {"PassWord", "123456"}}, true, kNew},
+      {"记住密码 not ticked", {{"SaveKey", "0"}, {"UserName", "ry0001"}, {"PassWord", ""}}, true, ""},
+      {"another user's saved login", {{"SaveKey", "1"}, {"UserName", "ry0009"}, {"PassWord", "secret"}}, true,
+       "secret"},
+      {"nothing saved", {}, true, "<absent>"},
+      {"a change the service refuses", {{"SaveKey", "1"}, {"UserName", "ry0001"}, {"PassWord", "123456"}}, false,
+       "123456"},
+  };
+  std::string current = "123456";  // the service's password for ry0001
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string index = std::to_string(&c - cases);
+    SetRegistryFileForTesting(scratch_.File("registry-" + index + ".ini").c_str());
+    for (const auto& value : c.saved) ASSERT_EQ(RegWriteSetting(value.first, value.second), 1);
+    // A refused change: an old password the program holds but the service
+    // does not know.
+    const std::string old = c.accepted ? current : "999999";
+    const std::string fresh = "p" + index;
+    g_LoginPassword = old;
+    CModifyPwdDlg dlg;
+    ModalDriver driver;
+    const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
+      ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
+      Type(d, dlg, old, fresh, fresh);
+      Confirm(d, dlg);
+      if (c.accepted) return;  // the dialog ends itself
+      ASSERT_TRUE(d.WaitOnUi([&] { return !dlg.ChangeRunning(); }));
+      d.OnUi([&] { dlg.EndDialog(IDCANCEL); });
+    });
+    EXPECT_EQ(result, c.accepted ? IDOK : IDCANCEL);
+    if (c.accepted) current = fresh;
+    EXPECT_EQ(server_->AccountService().FindUser("ry0001")->password, current);
+    EXPECT_EQ(Setting("PassWord"), c.password == kNew ? fresh : std::string(c.password));
+  }
+}
+
 TEST_F(ModifyPwdDlgTest, TheRequestCarriesTheNameAsUtf8AndThePasswordsAsFormValues) {
   EXPECT_EQ(CModifyPwdDlg::ChangeUrl("h:81", "ry 用户", "a b&", "中%"),
             "http://h:81/account.html?ac=password&username=ry%20%E7%94%A8%E6%88%B7&password=a+b%26"
