@@ -32,8 +32,12 @@ struct UpdateJob {
   HWND window;
 };
 
-void UpdateWorker(std::unique_ptr<UpdateJob> job, std::shared_ptr<std::atomic<bool>> ended) {
-  RunUpdate(job->engine, job->host);
+void UpdateWorker(std::unique_ptr<UpdateJob> job, std::shared_ptr<std::atomic<bool>> ended, bool usable) {
+  if (usable) {
+    RunUpdate(job->engine, job->host);
+  } else {
+    ReportDamagedInstallation(job->host);
+  }
   ::PostMessage(job->window, WM_KIV_UPDATE_DONE, 0, 0);
   job.reset();
   ended->store(true);
@@ -108,20 +112,30 @@ void CKivUpdateDlg::OnTimer(UINT_PTR id) {
     return;
   }
   KillTimer(kUpdateStartTimer);
+  // A folder that is no installation is told so and left as it was: the
+  // lock (and temp/ for it) only once config.ini has been read.
+  if (!lock_.Held()) {
+    CKivUpdater probe(options_);
+    if (!InstallationUsable(probe)) {
+      StartRun(false);
+      return;
+    }
+  }
   if (!lock_.TryAcquire(options_.programFolder)) {
     // Another updater runs on this folder: try again once a second.
     KivTrace("updater: another update holds %s; trying again\n", kUpdaterLockFile);
     SetTimer(kUpdateStartTimer, kUpdateRetryMs);
     return;
   }
-  StartRun();
+  StartRun(true);
 }
 
-void CKivUpdateDlg::StartRun() {
+void CKivUpdateDlg::StartRun(bool usable) {
   // The thread owns the job; the window keeps the thread only to tell
   // whether it has ended and to join it.
   try {
-    worker_ = std::thread(UpdateWorker, std::make_unique<UpdateJob>(options_, m_hWnd, answerer_), workerEnded_);
+    worker_ =
+        std::thread(UpdateWorker, std::make_unique<UpdateJob>(options_, m_hWnd, answerer_), workerEnded_, usable);
   } catch (const std::system_error&) {
     DestroyWindow();  // no thread to be had: nothing was begun
   }

@@ -3,9 +3,12 @@
 // the title strip, its close box, the status line (control 1001), the bar of
 // the current file and the bar of the whole run with its label "总进度".
 //
-// Half a second after it is created it tries the updater's lock
-// (UpdaterLock.h), every second while another updater holds it; once held,
-// it starts the update run (UpdateRun.h) on a worker thread. The worker
+// Half a second after it is created it reads config.ini: a folder that is
+// no usable installation (InstallationUsable, UpdateRun.h) gets only the
+// notice of a damaged installation, on the worker, and is left untouched.
+// Otherwise it tries the updater's lock (UpdaterLock.h), every second while
+// another updater holds it; once held, it starts the update run
+// (UpdateRun.h) on a worker thread. The worker
 // reports through an UpdateWindowHost: it posts the status text, the bar
 // widths and the window's visibility, which the window keeps and paints
 // from (a repaint keeps the bars), and has the window show its prompts on
@@ -75,7 +78,9 @@ class CKivUpdateDlg : public CDialogEx {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void StartRun();
+  // usable: the whole run; otherwise only the notice of a damaged
+  // installation (InstallationUsable).
+  void StartRun(bool usable);
   void DrawBar(CDC& dc, int top, int filledWidth);
   CRect CloseBox() const;
 

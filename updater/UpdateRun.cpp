@@ -1,9 +1,12 @@
 #include "updater/UpdateRun.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/ui/UiTypes.h"
+#include "updater/MoveJournal.h"
 #include "updater/UpdaterIds.h"
 #include "updater/format/UpdatePaths.h"
 
@@ -48,6 +51,14 @@ std::string CloseProgramPrompt(const std::string& gbkDisplayName) {
          gbkDisplayName + q + " 继续更新。\n\n取消：关闭升级程序，结束此次更新。";
 }
 
+bool InstallationUsable(CKivUpdater& engine) {
+  if (engine.ReadConfig() == 0) return true;
+  struct stat info;
+  return ::stat((engine.ProgramFolder() + "/" + kMoveJournalFile).c_str(), &info) == 0;
+}
+
+void ReportDamagedInstallation(UpdateHost& host) { Notice(host, kUpdateBadConfigNotice); }
+
 void RunUpdate(CKivUpdater& engine, UpdateHost& host) {
   if (engine.FinishInterruptedMoves() == JournalOutcome::kFailed) {
     // The installation is between two versions until those renames are
@@ -59,7 +70,7 @@ void RunUpdate(CKivUpdater& engine, UpdateHost& host) {
     return;
   }
   if (engine.ReadConfig() == -1) {
-    Notice(host, kUpdateBadConfigNotice);
+    ReportDamagedInstallation(host);
     return;
   }
   const int check = engine.CheckForUpdates();

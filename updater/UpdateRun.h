@@ -31,6 +31,13 @@ namespace kiv {
 
 void RunUpdate(CKivUpdater& engine, UpdateHost& host);
 
+// Whether a run may take the folder's lock and begin: config.ini reads, or
+// an interrupted run's renames wait in their journal (they may put it back).
+// Otherwise the installation is damaged, and the run is only
+// ReportDamagedInstallation: nothing is made in the folder.
+bool InstallationUsable(CKivUpdater& engine);
+void ReportDamagedInstallation(UpdateHost& host);
+
 // The prompt that asks to end the running main program, naming it.
 std::string CloseProgramPrompt(const std::string& gbkDisplayName);
 

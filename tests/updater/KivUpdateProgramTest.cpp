@@ -285,6 +285,30 @@ TEST_F(KivUpdateProgramTest, TheNextStartFinishesAnInterruptedMovePhase) {
   EXPECT_EQ(LastStartedVersion(), "2");
 }
 
+TEST_F(KivUpdateProgramTest, AFolderWithoutUsableSettingsIsToldDamagedAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    const char* config;  // null: no config.ini
+  };
+  const Case cases[] = {
+      {"no config.ini", nullptr},
+      {"an unsafe program name", "[KIVCONFIG]\r\nName=../../bin/sh\r\nAddr=x\r\ndataName=d\r\nconName=c\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(program_.path() / "config.ini");
+    if (c.config) WriteInstalled("config.ini", c.config, 0600);
+    ::unlink(prompts_.c_str());
+    const auto before = FolderState(program_.path());
+    ASSERT_EQ(RunUpdater(), 0);
+    EXPECT_TRUE(PromptShown(kUpdateBadConfigNotice + 1));
+    EXPECT_EQ(FolderState(program_.path()), before);
+    EXPECT_FALSE(fs::exists(program_.path() / "temp")) << "neither temp/ nor its lock";
+    EXPECT_TRUE(folder_.RequestCounts().empty());
+    EXPECT_TRUE(DeskStarts().empty());
+  }
+}
+
 TEST_F(KivUpdateProgramTest, ASecondUpdaterWaitsUntilTheFirstHasEnded) {
   std::unique_ptr<Child> first = StartUpdater("yes,ok", "staged");
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(HoldMarker()); }, std::chrono::seconds(60)));

@@ -14,6 +14,7 @@
 #include "platform/sys/Processes.h"
 #include "tests/support/CaseName.h"
 #include "tests/updater/UpdateRunSupport.h"
+#include "updater/MoveJournal.h"
 #include "updater/UpdateRun.h"
 #include "updater/UpdaterIds.h"
 
@@ -303,6 +304,38 @@ TEST_F(UpdateRunTest, StartsNothingWhenTheSettingsAreUnusable) {
   EXPECT_EQ(Notices(), (std::vector<std::string>{kUpdateBadConfigNotice}));
   EXPECT_EQ(Starts(), 0u);
   EXPECT_TRUE(folder_.RequestCounts().empty());
+}
+
+TEST_F(UpdateRunTest, AnInstallationIsUsableWithItsSettingsOrWithRenamesLeftToFinish) {
+  enum class Settings { kSound, kMissing, kUnsafe };
+  struct Case {
+    const char* name;
+    Settings settings;
+    bool journal;  // an interrupted run's renames wait
+    bool usable;
+  };
+  const Case cases[] = {
+      {"the settings read", Settings::kSound, false, true},
+      {"no config.ini", Settings::kMissing, false, false},
+      {"an unsafe program name", Settings::kUnsafe, false, false},
+      {"no config.ini, renames waiting", Settings::kMissing, true, true},
+  };
+  const std::string sound = Installed("config.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(program_.path() / "config.ini");
+    if (c.settings == Settings::kSound) WriteInstalled("config.ini", sound, 0600);
+    if (c.settings == Settings::kUnsafe) {
+      WriteInstalled("config.ini", "[KIVCONFIG]\r\nName=../../bin/sh\r\nAddr=x\r\ndataName=d\r\nconName=c\r\n", 0600);
+    }
+    fs::remove_all(program_.path() / "temp");
+    if (c.journal) {
+      fs::create_directories(program_.path() / "temp");
+      ASSERT_TRUE(WriteMoveJournal(program_.path().string(), {{0644, "temp/config.ini", "config.ini"}}));
+    }
+    CKivUpdater engine(Options());
+    EXPECT_EQ(InstallationUsable(engine), c.usable);
+  }
 }
 
 }  // namespace
