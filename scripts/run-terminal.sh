@@ -4,7 +4,9 @@
 #      when not root), builds RYKIVDesk, kivstandin and kivdesk_settings in
 #      build/release;
 #   2. makes a run folder, build/run-terminal/, with a settings folder of its
-#      own (the login settings are kept there, not in your ~/.config);
+#      own (the login settings are kept there, not in your ~/.config); when
+#      a terminal already runs in that folder, it is brought forward and
+#      the script ends there, changing nothing that terminal uses;
 #   3. starts kivstandin on loopback on free ports and writes kivdesk.ini's
 #      [Servers] for it;
 #   4. pre-fills the login as ry0001 / 123456 with the password remembered
@@ -69,6 +71,22 @@ run=$root/build/run-terminal
 mkdir -p "$run/settings" "$run/runtime"
 chmod 700 "$run/runtime"
 
+# The login settings and the single-instance lock live in the run folder.
+export XDG_CONFIG_HOME=$run/settings
+export XDG_RUNTIME_DIR=$run/runtime
+
+# A terminal already running here keeps its saved login, its kivdesk.ini
+# and its stand-in: it is only brought forward.
+running=0
+build/release/desk/kivdesk_settings --raise || running=$?
+case "$running" in
+  0) echo "== RYKIVDesk already runs in $run: brought it forward, changed nothing"
+     exit 0 ;;
+  3) ;;
+  *) echo "run-terminal: could not tell whether RYKIVDesk runs in $run" >&2
+     exit 1 ;;
+esac
+
 # The stand-in, on loopback and free ports: its first line names them.
 standin_out=$run/kivstandin.out
 : > "$standin_out"
@@ -118,9 +136,6 @@ AccountRootHost=127.0.0.1
 MakerWebHost=127.0.0.1
 INI
 
-# The login settings and the single-instance lock live in the run folder.
-export XDG_CONFIG_HOME=$run/settings
-export XDG_RUNTIME_DIR=$run/runtime
 settings_args=(--user ry0001 --password 123456)
 [ "$auto_login" -eq 1 ] && settings_args+=(--auto)
 build/release/desk/kivdesk_settings "${settings_args[@]}"

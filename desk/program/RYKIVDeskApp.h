@@ -22,6 +22,7 @@
 
 #include <string>
 
+#include "desk/startup/SecondStart.h"
 #include "platform/sys/WinTypes.h"
 
 class CKiv_Dlg_Login;
@@ -33,7 +34,7 @@ class SingleInstance;
 class CRYKIVDeskApp {
  public:
   // The single-instance name: the lock and socket a second start finds.
-  static constexpr const char* kInstanceName = "KivDesk";
+  static constexpr const char* kInstanceName = kiv::kDeskInstanceName;
 
   CRYKIVDeskApp() = default;
   CRYKIVDeskApp(const CRYKIVDeskApp&) = delete;

@@ -10,22 +10,51 @@
 // seconds after it opens. Exit status 0 when every value was written, 1
 // when the store could not be written, 2 for a wrong command line (nothing
 // written).
+//
+//   kivdesk_settings --raise
+//
+// finds a RYKIVDesk already running for these settings (it holds the
+// single instance in $XDG_RUNTIME_DIR) and asks it to come forward, so
+// that a script starting the terminal changes nothing that copy uses.
+// Nothing is written. Exit status 0 when one runs (brought forward, or at
+// its login, which cannot be), 3 when none does.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "data/RegistrySettings.h"
+#include "desk/startup/SecondStart.h"
+#include "platform/sys/SingleInstance.h"
 
 namespace {
 
+constexpr int kNoneRunning = 3;
+
 int Usage() {
-  std::fprintf(stderr, "usage: kivdesk_settings --user NAME --password TEXT [--auto]\n");
+  std::fprintf(stderr,
+               "usage: kivdesk_settings --user NAME --password TEXT [--auto]\n"
+               "       kivdesk_settings --raise\n");
   return 2;
+}
+
+int RaiseRunningTerminal() {
+  if (!kiv::SingleInstance::HeldElsewhere(kiv::kDeskInstanceName)) return kNoneRunning;
+  switch (kiv::SendRaiseToInstance(kiv::kDeskInstanceName)) {
+    case kiv::InstanceSendResult::kDelivered:
+      std::printf("kivdesk_settings: RYKIVDesk already runs: brought it forward\n");
+      break;
+    case kiv::InstanceSendResult::kRefused:
+    case kiv::InstanceSendResult::kUnreachable:
+      std::printf("kivdesk_settings: RYKIVDesk already runs (still at its login, or ending)\n");
+      break;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--raise") == 0) return RaiseRunningTerminal();
   std::string user;
   std::string password;
   bool haveUser = false;

@@ -15,6 +15,10 @@
 
 namespace kiv {
 
+// The name of the program's single instance: its lock and socket in the
+// instance folder (SingleInstance.h).
+constexpr const char* kDeskInstanceName = "KivDesk";
+
 enum class SecondStartOutcome {
   kRaisedTheFirst,  // the running copy took the request: end
   kTookOver,        // the other copy let go: `instance` holds the lock now, run

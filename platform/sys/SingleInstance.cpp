@@ -151,6 +151,23 @@ void SingleInstance::Release() {
   lockFd_ = -1;
 }
 
+bool SingleInstance::HeldElsewhere(const std::string& name, const std::string& folder) {
+  const std::string base = folder.empty() ? DefaultFolder() : folder;
+  if (base.empty()) return false;
+  // No lock file: nobody ever held it here. The probe takes the lock only
+  // when it is free, and gives it back at once.
+  const int fd = ::open(JoinPath(base, name + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool held = false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    held = errno == EWOULDBLOCK;
+  } else {
+    ::flock(fd, LOCK_UN);
+  }
+  ::close(fd);
+  return held;
+}
+
 std::string SingleInstance::DefaultFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && runtime[0] == '/') return runtime;

@@ -83,6 +83,12 @@ class SingleInstance {
   const std::string& LockPath() const { return lockPath_; }
   const std::string& SocketPath() const { return socketPath_; }
 
+  // Whether a process holds the instance `name` in `folder` (empty: the
+  // default one), without taking it and without making any file: how a
+  // script finds a running copy before it changes anything that copy uses.
+  // Another SingleInstance of this process holding it counts too.
+  static bool HeldElsewhere(const std::string& name, const std::string& folder = std::string());
+
   // $XDG_RUNTIME_DIR, else "/tmp/kivdesk-<uid>" (created private, and
   // refused when it belongs to someone else or others may write to it).
   static std::string DefaultFolder();

@@ -1,13 +1,18 @@
 // kivdesk_settings run as a process: it leaves the login settings as the
-// login dialog reads them, and a wrong command line writes nothing.
+// login dialog reads them, a wrong command line writes nothing, and --raise
+// finds a running terminal, brings it forward and writes nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "data/RegistrySettings.h"
+#include "desk/startup/SecondStart.h"
+#include "platform/sys/SingleInstance.h"
 #include "platform/sys/Registry.h"
 #include "tests/desk/DeskProcess.h"
+#include "tests/platform/ShortFolder.h"
 
 namespace kiv::test {
 namespace {
@@ -17,7 +22,8 @@ class KivDeskSettingsTest : public ::testing::Test {
   void TearDown() override { SetRegistryFileForTesting(nullptr); }
   int Run(const std::vector<std::string>& arguments) {
     DeskProcess tool(KIV_DESK_SETTINGS, arguments, folder_.path().string(),
-                     {"XDG_CONFIG_HOME=" + folder_.File("settings")}, folder_.File("tool.out"));
+                     {"XDG_CONFIG_HOME=" + folder_.File("settings"), "XDG_RUNTIME_DIR=" + runtime_.path()},
+                     folder_.File("tool.out"));
     return tool.Wait();
   }
   // The value as the login dialog reads it; "-" when absent.
@@ -27,6 +33,7 @@ class KivDeskSettingsTest : public ::testing::Test {
     return RegReadSetting(name, buffer) ? std::string(buffer) : std::string("-");
   }
   ScratchFolder folder_{"settings"};
+  ShortFolder runtime_;  // the terminal's instance folder
 };
 
 TEST_F(KivDeskSettingsTest, RemembersTheUserAndTicksAutomaticLoginOnlyWhenAsked) {
@@ -57,6 +64,29 @@ TEST_F(KivDeskSettingsTest, AWrongCommandLineWritesNothing) {
     EXPECT_EQ(Run(arguments), 2);
     EXPECT_EQ(Setting("UserName"), "-");
   }
+}
+
+TEST_F(KivDeskSettingsTest, RaiseBringsARunningTerminalForwardAndWritesNothing) {
+  ASSERT_EQ(Run({"--user", "ry0001", "--password", "kept"}), 0);
+  // None runs: said by the status alone.
+  EXPECT_EQ(Run({"--raise"}), 3);
+  // One at its login: it runs, but has nothing to bring forward yet.
+  SingleInstance terminal(kDeskInstanceName, runtime_.path());
+  ASSERT_EQ(terminal.Acquire(), SingleInstance::Role::kFirst);
+  EXPECT_EQ(Run({"--raise"}), 0);
+  // One with its window: brought forward, once.
+  std::atomic<int> raises{0};
+  terminal.SetRaiseHandler([&raises] { ++raises; });
+  EXPECT_EQ(Run({"--raise"}), 0);
+  EXPECT_EQ(raises.load(), 1);
+  // Gone: none runs again.
+  terminal.Release();
+  EXPECT_EQ(Run({"--raise"}), 3);
+  // The saved login was never touched, and --raise takes nothing else.
+  EXPECT_EQ(Setting("PassWord"), "kept");
+  EXPECT_EQ(Setting("AutoLogin"), "0");
+  EXPECT_EQ(Run({"--raise", "--auto"}), 2);
+  EXPECT_EQ(Setting("AutoLogin"), "0");
 }
 
 }  // namespace

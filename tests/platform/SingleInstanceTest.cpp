@@ -102,6 +102,25 @@ TEST(SingleInstanceTest, OnlyOneHolderAtATimeAndTheLockIsFreedWithTheHolder) {
   EXPECT_EQ(third.Acquire(), SingleInstance::Role::kFirst);
 }
 
+TEST(SingleInstanceTest, AProbeTellsWhetherTheInstanceIsHeldAndTakesNothing) {
+  ShortFolder folder;
+  const std::string lock = folder.path() + "/Kiv.lock";
+  // Never held: no file is made.
+  EXPECT_FALSE(SingleInstance::HeldElsewhere("Kiv", folder.path()));
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  auto first = std::make_unique<SingleInstance>("Kiv", folder.path());
+  ASSERT_EQ(first->Acquire(), SingleInstance::Role::kFirst);
+  EXPECT_TRUE(SingleInstance::HeldElsewhere("Kiv", folder.path()));
+  EXPECT_FALSE(SingleInstance::HeldElsewhere("Other", folder.path()));
+  // The probe left it held: a second start still finds the first.
+  SingleInstance second("Kiv", folder.path());
+  EXPECT_EQ(second.Acquire(), SingleInstance::Role::kSecond);
+  first.reset();
+  // Free once the holder has gone, and the probe leaves it free.
+  EXPECT_FALSE(SingleInstance::HeldElsewhere("Kiv", folder.path()));
+  EXPECT_EQ(second.Acquire(), SingleInstance::Role::kFirst);
+}
+
 TEST(SingleInstanceTest, DeliversRaiseAndCopyDataToTheHandlers) {
   ShortFolder folder;
   SingleInstance instance("Kiv", folder.path());
