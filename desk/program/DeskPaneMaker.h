@@ -1,7 +1,6 @@
-// DeskPaneMaker: the program's StockViewPaneMaker. It asks each room's
-// maker for the panes of its kinds (so far the quote and analysis panes'
-// room, with the view's bitmaps); a kind
-// no room makes yet is an empty slot. The sector's member grid is the lists
+// DeskPaneMaker: the program's StockViewPaneMaker. Every pane kind of the
+// stock view comes from the quote and analysis panes' room, which makes
+// each with the view's bitmaps; the sector's member grid is the lists
 // room's grade list.
 // UI thread; lives as long as the program's stock views.
 #pragma once

@@ -2,8 +2,9 @@
 // latest reply of 20000042 (the large trades of one stock) for a pane that
 // has no window of its own. SetStock clears the kept reply, asks from a
 // short worker (never a second one while one runs) and re-arms the host's
-// one-minute timer; the host's timer handler calls Refresh. Nothing in the
-// program creates it yet: the stock view has no slot for it.
+// one-minute timer; the host's timer handler calls Refresh. The program never
+// creates it: the stock view's layout has no slot for a big-volume pane,
+// so only its tests make one.
 //
 // It is called back through its Lifeline (its last member), so a reply or
 // a worker that comes after it is gone runs nothing. The host window, when

@@ -1,7 +1,8 @@
 // CKivDesk_Dlg_Zixun: the news panel's consultation dialog, a plain modal
 // dialog on template 539 ("资讯", a 关闭 button) with nothing of its own
 // beyond the dialog's: its button and Esc end it. The news panel runs it
-// when told to (nothing in the program does so yet).
+// when told to; nothing in the program tells it to, so only its tests
+// open it.
 //
 // Ownership: the caller constructs it and runs DoModal. UI thread only.
 #pragma once

@@ -109,8 +109,9 @@ LoginReplyScan ScanLoginReply(const std::string& replyText, const std::string& t
   if (reply.empty() || reply == "0") return scan;
   if (LoginFindOnCharacter(reply, kLoginNullUid) != kLoginNotFound) return scan;
 
-  // Each pattern must leave room for its value: the Part's lengths count
-  // from the pattern's start to the end of the reply.
+  // Each pattern must leave room for its value: from the pattern's start
+  // to the end of the reply there must be the pattern and at least one
+  // character more, or the field counts as missing.
   const size_t uidAt = LoginFindOnCharacter(reply, kLoginUid);
   if (uidAt == kLoginNotFound || reply.size() - uidAt < kLoginUid.size() + 1) return scan;
   const int32_t uid =

@@ -67,7 +67,7 @@ constexpr int kStockViewBitmapCount = 10;
 class StockViewPaneMaker {
  public:
   virtual ~StockViewPaneMaker() = default;
-  // Null for a kind this program does not have yet.
+  // Null for a kind the maker does not make (the view leaves that slot empty).
   virtual std::unique_ptr<StockViewPane> MakePane(StockViewPaneKind kind,
                                                   const UINT (&bitmaps)[kStockViewBitmapCount]) = 0;
   virtual std::unique_ptr<StockViewIndustryList> MakeIndustryList() = 0;
