@@ -168,9 +168,12 @@ CongfigFileState CCongfig::CheckHead(const unsigned char* bytes, size_t size, ui
   return CongfigFileState::kMatches;
 }
 
-CongfigFileState CCongfig::CheckFile(const std::string& nativePath, size_t* mappedSize) {
+CongfigFileState CCongfig::CheckFile(const std::string& nativePath, size_t* mappedSize, int* error) {
   const int fd = kiv::OpenForReading(nativePath);
-  if (fd < 0) return CongfigFileState::kUnreadable;
+  if (fd < 0) {
+    *error = errno;
+    return CongfigFileState::kUnreadable;
+  }
   unsigned char bytes[kCheckedBytes];
   size_t have = 0;
   struct stat info;
@@ -178,10 +181,14 @@ CongfigFileState CCongfig::CheckFile(const std::string& nativePath, size_t* mapp
   while (readable && have < sizeof(bytes)) {
     const ssize_t got = ::pread(fd, bytes + have, sizeof(bytes) - have, static_cast<off_t>(have));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) readable = false;
+    if (got < 0) {
+      readable = false;
+      *error = errno;
+    }
     if (got <= 0) break;  // the end of a short file: its bytes are judged
     have += static_cast<size_t>(got);
   }
+  if (!readable && *error == 0) *error = errno;
   ::close(fd);
   if (!readable) return CongfigFileState::kUnreadable;
   return CheckHead(bytes, have, static_cast<uint64_t>(info.st_size), Table(), mappedSize);
@@ -197,14 +204,20 @@ int CCongfig::Load(const std::string& path, const std::string& mappingName) {
     path_ = path;
     mappingName_ = mappingName;
     outcome_ = CongfigLoadOutcome::kFailed;
+    problem_ = CongfigLoadProblem();
   }
   Table().Load(IpConfigPath());
   const std::string native = kiv::NativePath(path);
   CongfigLoadOutcome outcome = CongfigLoadOutcome::kCreated;
   struct stat info;
   if (::stat(native.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      KivTrace("configuration file %s is not a regular file; it is kept\n", path.c_str());
+      return Fail(CongfigLoadStep::kNotAFile, 0);
+    }
     size_t mappedSize = 0;
-    const CongfigFileState state = CheckFile(native, &mappedSize);
+    int readError = 0;
+    const CongfigFileState state = CheckFile(native, &mappedSize, &readError);
     switch (state) {
       case CongfigFileState::kMatches:
       case CongfigFileState::kNoLongerOffered: {
@@ -213,8 +226,9 @@ int CCongfig::Load(const std::string& path, const std::string& mappingName) {
           mappedSize_ = mappedSize;
         }
         if (Open(false, CongfigHeader()) != 1) {
-          KivTrace("configuration file %s cannot be opened; it is kept\n", path.c_str());
-          return 0;
+          KivTrace("configuration file %s cannot be opened for writing (%d); it is kept\n", path.c_str(),
+                   mapping_.LastError());
+          return Fail(CongfigLoadStep::kWrite, mapping_.LastError());
         }
         std::lock_guard<std::mutex> hold(mutex_);
         // The servers moved, not the user's settings: only the server
@@ -224,14 +238,16 @@ int CCongfig::Load(const std::string& path, const std::string& mappingName) {
         return 1;
       }
       case CongfigFileState::kUnreadable:
-        KivTrace("configuration file %s cannot be read; it is kept\n", path.c_str());
-        return 0;
+        KivTrace("configuration file %s cannot be read (%d); it is kept\n", path.c_str(), readError);
+        // Swapped for something else between the look and the open.
+        return Fail(readError == EINVAL ? CongfigLoadStep::kNotAFile : CongfigLoadStep::kRead, readError);
       case CongfigFileState::kDamaged:
         // Kept aside for whoever wants to look at it; this run gets a new
         // file, so that what the user changes from now on is kept.
         if (::rename(native.c_str(), kiv::NativePath(DamagedFilePath(path)).c_str()) != 0) {
-          KivTrace("configuration file %s is damaged and cannot be moved aside (%d)\n", path.c_str(), errno);
-          return 0;
+          const int error = errno;
+          KivTrace("configuration file %s is damaged and cannot be moved aside (%d)\n", path.c_str(), error);
+          return Fail(CongfigLoadStep::kSetAside, error);
         }
         KivTrace("configuration file %s is damaged; moved aside\n", path.c_str());
         outcome = CongfigLoadOutcome::kReset;
@@ -239,23 +255,40 @@ int CCongfig::Load(const std::string& path, const std::string& mappingName) {
     }
   } else if (errno != ENOENT) {
     // Whether a file is there cannot even be told: nothing is made or lost.
-    KivTrace("configuration file %s cannot be reached (%d)\n", path.c_str(), errno);
-    return 0;
+    const int error = errno;
+    KivTrace("configuration file %s cannot be reached (%d)\n", path.c_str(), error);
+    return Fail(CongfigLoadStep::kReach, error);
   }
   CongfigHeader header;
   header.version = 1;
   header.revision = 1;
   header.usedLength = 0;
   header.bodyLength = kBodyLength;
-  if (Open(true, header) != 1) return 0;
+  if (Open(true, header) != 1) {
+    KivTrace("configuration file %s cannot be made (%d)\n", path.c_str(), mapping_.LastError());
+    return Fail(CongfigLoadStep::kCreate, mapping_.LastError());
+  }
   std::lock_guard<std::mutex> hold(mutex_);
   outcome_ = outcome;
   return 1;
 }
 
+int CCongfig::Fail(CongfigLoadStep step, int error) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  outcome_ = CongfigLoadOutcome::kFailed;
+  problem_.step = step;
+  problem_.error = error;
+  return 0;
+}
+
 CongfigLoadOutcome CCongfig::LastLoadOutcome() const {
   std::lock_guard<std::mutex> hold(mutex_);
   return outcome_;
+}
+
+CongfigLoadProblem CCongfig::LastLoadProblem() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return problem_;
 }
 
 void CCongfig::WriteServersAsCreated() {

@@ -34,8 +34,10 @@
 // file is made in the same Load, so the run keeps what the user changes;
 // LastLoadOutcome says so, for start-up to tell the user. Only bytes that
 // were read and found bad make a file damaged: a file that cannot be opened
-// or read (no permission, no descriptor left, not a regular file) fails the
-// Load and is kept as it was.
+// or read (no permission, no descriptor left, not a regular file), or one
+// found sound that cannot be opened for writing (a read-only file or file
+// system), fails the Load and is kept as it was; so does a damaged file that
+// cannot be moved aside. LastLoadProblem says which step failed and why.
 //
 // The file holds the login record, so it is created owner-only (0600), and
 // an existing one is narrowed to that when it is opened.
@@ -76,6 +78,23 @@ enum class CongfigLoadOutcome {
   kCreated,  // there was no file: a new one is open
   kReset,    // the file was damaged: it is "<file>.bad" now, a new one is open
   kFailed,   // the file could not be read, moved or made: the store is closed
+};
+
+// Where the last Load that left the store closed stopped, for the user to
+// be told which file cannot be used and why.
+enum class CongfigLoadStep {
+  kNone,      // the store is open, or no Load yet
+  kReach,     // whether a file is there could not even be told
+  kRead,      // the file could not be opened or read
+  kNotAFile,  // something other than a regular file stands in its place
+  kWrite,     // the file was sound but cannot be opened for writing
+  kSetAside,  // the file was damaged and cannot be moved aside
+  kCreate,    // there was no file and a new one cannot be made
+};
+
+struct CongfigLoadProblem {
+  CongfigLoadStep step = CongfigLoadStep::kNone;
+  int error = 0;  // the errno of the step (0 where none applies)
 };
 
 // 80 bytes: NUL-terminated texts (GBK). A text of 40 bytes is cut to 39.
@@ -142,6 +161,8 @@ class CCongfig {
   // creates it. 1 when the store is open afterwards.
   int Load(const std::string& path, const std::string& mappingName);
   CongfigLoadOutcome LastLoadOutcome() const;
+  // Why the last Load failed (kFailed); step kNone otherwise.
+  CongfigLoadProblem LastLoadProblem() const;
   // The name a damaged file is moved to: the file's own with ".bad".
   static std::string DamagedFilePath(const std::string& path) { return path + ".bad"; }
   // Maps the file: with `create` a new file from `header`, filled with the
@@ -217,7 +238,10 @@ class CCongfig {
   std::string IpConfigPath() const;
   CIpConfigTable& Table() const;
   // Reads the first bytes of the file and judges them (CheckHead).
-  CongfigFileState CheckFile(const std::string& nativePath, size_t* mappedSize);
+  // *error: the errno when it is kUnreadable.
+  CongfigFileState CheckFile(const std::string& nativePath, size_t* mappedSize, int* error);
+  // Load's ending when the store stays closed: 0.
+  int Fail(CongfigLoadStep step, int error);
   void WriteRecord(size_t offset, const ServerRecord& record, bool flush);
   ServerRecord ReadRecord(size_t offset) const;
   uint32_t Get32(size_t offset) const;
@@ -234,6 +258,7 @@ class CCongfig {
   std::string mappingName_;
   size_t mappedSize_ = 0;
   CongfigLoadOutcome outcome_ = CongfigLoadOutcome::kNone;
+  CongfigLoadProblem problem_;
   kiv::FileMapping mapping_;
   mutable std::mutex mutex_;  // the view and the fields above
   std::atomic<int64_t> serverTime_{0};

@@ -71,7 +71,42 @@ bool SameFileName(const std::string& gbkA, const std::string& gbkB) { return Equ
 
 }  // namespace
 
+long UpdateRunBudgetMs(const UpdateDeadline& rule, size_t files) {
+  // In floating point: a hostile list's file count times the per-file
+  // allowance must not wrap.
+  const double budget = static_cast<double>(rule.baseMs) + static_cast<double>(rule.perFileMs) * static_cast<double>(files);
+  return budget >= static_cast<double>(rule.maxMs) ? rule.maxMs : static_cast<long>(budget);
+}
+
 CKivUpdater::CKivUpdater(UpdaterOptions options) : options_(std::move(options)) {}
+
+void CKivUpdater::StartRunClock() {
+  clockStarted_ = true;
+  clockRunning_ = true;
+  counted_ = std::chrono::steady_clock::duration::zero();
+  runningSince_ = std::chrono::steady_clock::now();
+  budgetMs_ = UpdateRunBudgetMs(options_.deadline, 0);
+}
+
+void CKivUpdater::BudgetForFiles(size_t files) { budgetMs_ = UpdateRunBudgetMs(options_.deadline, files); }
+
+void CKivUpdater::HoldRunClock(bool held) {
+  if (!clockStarted_ || held != clockRunning_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (held) {
+    counted_ += now - runningSince_;
+  } else {
+    runningSince_ = now;
+  }
+  clockRunning_ = !held;
+}
+
+long CKivUpdater::RunTimeLeftMs() const {
+  auto counted = counted_;
+  if (clockRunning_) counted += std::chrono::steady_clock::now() - runningSince_;
+  const long spent = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(counted).count());
+  return spent >= budgetMs_ ? 0 : budgetMs_ - spent;
+}
 
 std::string CKivUpdater::Native(const std::string& relativeGbk) const {
   return options_.programFolder + "/" + NativePath(relativeGbk);
@@ -136,9 +171,20 @@ int CKivUpdater::CheckForUpdates() {
   return 1;
 }
 
-bool CKivUpdater::Fetch(const std::string& url, const std::string& nativePath, size_t floorBytes) const {
+bool CKivUpdater::Fetch(const std::string& url, const std::string& nativePath, size_t floorBytes,
+                        bool ownTimeOuts) const {
+  HttpCallBounds bounds;
+  if (clockStarted_ && !ownTimeOuts) {
+    // The call ends with the run's deadline at the latest.
+    bounds.totalMs = RunTimeLeftMs();
+    if (bounds.totalMs <= 0) {
+      KivTrace("updater: %s not fetched: the run's deadline has passed\n", url.c_str());
+      ::unlink(nativePath.c_str());
+      return false;
+    }
+  }
   CreateFolders(ParentFolder(nativePath), 0755);
-  const HttpTransportResult got = HttpTransportGetToFile(url, nativePath);
+  const HttpTransportResult got = HttpTransportGetToFile(url, nativePath, bounds);
   struct stat info;
   const bool whole = got.received && got.complete && got.status == 200;
   const bool ok = whole && ::stat(nativePath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -314,7 +360,7 @@ int CKivUpdater::FindFileInFolder(const std::string& gbkName) const {
 
 int CKivUpdater::DownloadMainProgram() {
   const std::string staged = Native(std::string(kTempFolder) + "/" + config_.name);
-  if (!Fetch(FileUrl(config_.addr, config_.name), staged, kFileFloorBytes)) return 0;
+  if (!Fetch(FileUrl(config_.addr, config_.name), staged, kFileFloorBytes, /*ownTimeOuts=*/true)) return 0;
   const std::string target = Native(config_.name);
   if (::chmod(staged.c_str(), 0755) != 0 || ::rename(staged.c_str(), target.c_str()) != 0) {
     ::unlink(staged.c_str());

@@ -28,6 +28,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,23 @@ constexpr char kStagingFolder[] = "temp/staged";
 // data.dat as it will be, when it cannot be the downloaded list itself.
 constexpr char kStagedInstalledList[] = "temp/data.dat.new";
 
+// The update run's one deadline for what it fetches, so that a server that
+// trickles a file, or serves many each just inside the time-out of one try,
+// cannot keep the main program from starting: the base for every run, and
+// more for each file of the update (the package list names files, not
+// their sizes), never more than the cap. The time the run waits for the
+// user's answers is not counted. Past it every fetch fails at once; the
+// run then fails as a failed download fails it, and the installed program
+// starts untouched.
+struct UpdateDeadline {
+  long baseMs = 180000;
+  long perFileMs = 2000;
+  long maxMs = 900000;
+};
+
+// The budget of a run whose update holds `files` files.
+long UpdateRunBudgetMs(const UpdateDeadline& rule, size_t files);
+
 struct UpdaterOptions {
   std::string programFolder;  // native, without a trailing '/'
   // The updater's own program file name, which it knows itself by besides
@@ -56,6 +74,7 @@ struct UpdaterOptions {
   std::string ownFileName;
   // From TERM to KILL when the main program is ended.
   DWORD graceMs = 5000;
+  UpdateDeadline deadline;
   // Starts a program file (GBK path) with the program folder as its
   // folder; true when started. ShellExecute "open" unless a test sets it.
   std::function<bool(const std::string& gbkPath, const std::string& gbkFolder)> startProgram;
@@ -120,11 +139,24 @@ class CKivUpdater {
 
   const std::string& ProgramFolder() const { return options_.programFolder; }
 
+  // The run's deadline (UpdaterOptions::deadline). StartRunClock starts it
+  // with the base budget; BudgetForFiles widens it once the update's files
+  // are known; HoldRunClock stops and restarts the clock around a wait for
+  // the user. Until StartRunClock, fetches have only their own time-outs.
+  void StartRunClock();
+  void BudgetForFiles(size_t files);
+  void HoldRunClock(bool held);
+  // What is left of the budget, in ms; 0 once it is spent.
+  long RunTimeLeftMs() const;
+
  private:
   std::string Native(const std::string& relativeGbk) const;
   // GET url into the native path: status 200, the whole body, more than
-  // floorBytes; synced. The file is removed on failure.
-  bool Fetch(const std::string& url, const std::string& nativePath, size_t floorBytes) const;
+  // floorBytes; synced. The file is removed on failure. Within the run's
+  // deadline unless `ownTimeOuts` (fetching a missing main program, which
+  // is the only way to start anything at all).
+  bool Fetch(const std::string& url, const std::string& nativePath, size_t floorBytes,
+             bool ownTimeOuts = false) const;
   void LoadPackageList(int source);
   unsigned ModeFor(const PackageRecord& record, const std::string& stagedPath, const std::string& targetPath) const;
 
@@ -136,6 +168,13 @@ class CKivUpdater {
   std::vector<PackageRecord> updates_;
   // Records staged by DownloadFile: (record, relative target), in order.
   std::vector<std::pair<PackageRecord, std::string>> staged_;
+  // The run's clock: the time counted before the running stretch, and when
+  // that began (held: not running).
+  bool clockStarted_ = false;
+  bool clockRunning_ = false;
+  long budgetMs_ = 0;
+  std::chrono::steady_clock::duration counted_{};
+  std::chrono::steady_clock::time_point runningSince_;
 };
 
 }  // namespace kiv

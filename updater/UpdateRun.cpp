@@ -35,6 +35,35 @@ void StartInstalledProgram(CKivUpdater& engine, UpdateHost& host) {
 
 void Notice(UpdateHost& host, const std::string& text) { host.Countdown(text, kUpdateNoticeSeconds, 1); }
 
+// The window, with the run's clock held while it waits for the user: the
+// deadline bounds what the run fetches, not how long the user thinks.
+class ClockHeldWhileAsking : public UpdateHost {
+ public:
+  ClockHeldWhileAsking(CKivUpdater& engine, UpdateHost& host) : engine_(engine), host_(host) {}
+  void SetStatusText(const std::string& text) override { host_.SetStatusText(text); }
+  void SetFileBar(int width) override { host_.SetFileBar(width); }
+  void SetTotalBar(int width) override { host_.SetTotalBar(width); }
+  void ShowProgress(bool shown) override { host_.ShowProgress(shown); }
+  int Countdown(const std::string& text, int seconds, int mode) override {
+    engine_.HoldRunClock(true);
+    const int answer = host_.Countdown(text, seconds, mode);
+    engine_.HoldRunClock(false);
+    return answer;
+  }
+  int Ask(const std::string& text, const std::string& caption, UINT type) override {
+    engine_.HoldRunClock(true);
+    const int answer = host_.Ask(text, caption, type);
+    engine_.HoldRunClock(false);
+    return answer;
+  }
+
+ private:
+  CKivUpdater& engine_;
+  UpdateHost& host_;
+};
+
+void Run(CKivUpdater& engine, UpdateHost& host);
+
 // 1: nothing runs any more; 0: the user kept it running; -1: a copy would
 // not end.
 int ConfirmCloseRunningProgram(CKivUpdater& engine, UpdateHost& host) {
@@ -59,7 +88,15 @@ bool InstallationUsable(CKivUpdater& engine) {
 
 void ReportDamagedInstallation(UpdateHost& host) { Notice(host, kUpdateBadConfigNotice); }
 
-void RunUpdate(CKivUpdater& engine, UpdateHost& host) {
+void RunUpdate(CKivUpdater& engine, UpdateHost& window) {
+  engine.StartRunClock();
+  ClockHeldWhileAsking host(engine, window);
+  Run(engine, host);
+}
+
+namespace {
+
+void Run(CKivUpdater& engine, UpdateHost& host) {
   if (engine.FinishInterruptedMoves() == JournalOutcome::kFailed) {
     // The installation is between two versions until those renames are
     // made: fetching more into temp/ now would only add to it.
@@ -108,6 +145,7 @@ void RunUpdate(CKivUpdater& engine, UpdateHost& host) {
 
   const std::vector<PackageRecord> updates = engine.UpdateList();
   const size_t n = updates.size();
+  engine.BudgetForFiles(n);
   std::vector<PackageRecord> notInstalled;
   for (size_t i = 1; i <= n; ++i) {
     const PackageRecord& record = updates[i - 1];
@@ -120,6 +158,8 @@ void RunUpdate(CKivUpdater& engine, UpdateHost& host) {
     for (int attempt = 0; attempt < kTriesPerFile && !done && RecordRelativePath(record, &relative); ++attempt) {
       if (engine.DownloadFile(record)) {
         done = true;
+      } else if (engine.RunTimeLeftMs() == 0) {
+        break;  // past the deadline: the run fails here, whatever the file
       } else if (CKivUpdater::IsRuntimeLibrary(record.name)) {
         // Held loaded by the updater itself where it came from: one try,
         // and the run goes on without it.
@@ -149,5 +189,7 @@ void RunUpdate(CKivUpdater& engine, UpdateHost& host) {
   Notice(host, kUpdateDoneNotice);
   StartInstalledProgram(engine, host);
 }
+
+}  // namespace
 
 }  // namespace kiv

@@ -19,6 +19,9 @@
 //   8. the fetched files are put in place, data.dat last; a notice, and the
 //      new program starts.
 // The main program is fetched first whenever it is missing before a start.
+// Every fetch but that one is bounded by the run's one deadline
+// (UpdateDeadline): past it the run fails as a failed fetch fails it, and
+// the installed program starts. The waits for the user do not count.
 //
 // Threads: the caller's worker thread; the host carries everything to the
 // window (UpdateHost.h).

@@ -188,8 +188,8 @@ void CRYKIVDeskApp::OpenUserSession(kiv::KivGlobalObjects& globals, const CKiv_D
   globals.Stocks().Clear();
   WriteUiTheme();
   // Told once, with the theme's caption: the settings this run starts
-  // from are the defaults.
-  if (store.tellUser) AfxMessageBox(kiv::kUserSettingsResetText, MB_OK);
+  // from are the defaults, and why.
+  if (store.tellUser) AfxMessageBox(store.notice, MB_OK);
 
   // The windows of the rooms above the shell, which only the program sees.
   kiv::RegisterRoomMakers(GetShellPlugins(), globals);

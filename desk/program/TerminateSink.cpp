@@ -1,5 +1,6 @@
 #include "desk/program/TerminateSink.h"
 
+#include "platform/core/MessageLoop.h"
 #include "platform/core/WinUser.h"
 #include "shell/account/Kiv_Dlg_Login.h"
 #include "shell/desk/DeskIds.h"
@@ -29,10 +30,19 @@ void TerminateSink::OnDestroy() {
 
 LRESULT TerminateSink::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != kTerminateRequest) return CWnd::OnMessage(msg, wParam, lParam);
+  // A box or dialog open over the window would hold the close until the
+  // user answered it: it ends first, answered as nothing (-1), and none
+  // opens over the window any more. With neither window (a box between
+  // the login and the main window) every box ends; the request is handed
+  // on to the main window as it runs.
   if (main_ && ::IsWindow(main_->m_hWnd)) {
+    EndModalLoopsOver(main_->m_hWnd);
     main_->PostMessage(WM_KIV_EXIT, 0, 0);
   } else if (login_ && ::IsWindow(login_->m_hWnd)) {
+    EndModalLoopsOver(login_->m_hWnd);
     login_->PostMessage(WM_CLOSE, 0, 0);
+  } else {
+    EndModalLoopsOver(nullptr);
   }
   return 0;
 }

@@ -5,7 +5,10 @@
 // while it shows, is closed (the program then ends as after a cancelled
 // login). A request that comes while neither window exists is remembered
 // by TerminateRequests, and start-up hands it on with Repeat once the next
-// window is about to run.
+// window is about to run. A message box or dialog open over the window (the
+// login's "无法连接服务器", the settings notice between the login and the
+// main window) ends first, as if nobody answered it, so that nothing waits
+// for a user who is not there.
 //
 // The sink is a hidden window of its own: the signal watcher's thread only
 // posts to it (Post), and the decision is made here, on the UI thread, from

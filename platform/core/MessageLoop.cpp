@@ -17,6 +17,8 @@ struct ModalFrame {
   HWND hwnd = nullptr;
   bool ended = false;
   INT_PTR result = 0;
+  // Loops opened over this one end as they start (EndModalLoopsOver).
+  bool endsNested = false;
 };
 
 // The running modal loops of this thread, innermost last.
@@ -64,6 +66,9 @@ INT_PTR RunModalLoop(HWND hwnd) {
     t_earlyEnds.erase(early);
     return result;
   }
+  for (const ModalFrame* open : t_modalFrames) {
+    if (open->endsNested) return -1;
+  }
   t_modalFrames.push_back(&frame);
   while (!frame.ended) {
     if (!::IsWindow(hwnd)) {
@@ -81,6 +86,26 @@ INT_PTR RunModalLoop(HWND hwnd) {
   }
   t_modalFrames.pop_back();
   return frame.result;
+}
+
+void EndModalLoopsOver(HWND hwnd) {
+  auto& frames = t_modalFrames;
+  size_t first = 0;  // the outermost loop to end
+  for (size_t i = frames.size(); hwnd && i-- > 0;) {
+    if (frames[i]->hwnd == hwnd && !frames[i]->ended) {
+      frames[i]->endsNested = true;
+      first = i + 1;
+      break;
+    }
+  }
+  bool endedAny = false;
+  for (size_t i = first; i < frames.size(); ++i) {
+    if (frames[i]->ended) continue;
+    frames[i]->ended = true;
+    frames[i]->result = -1;
+    endedAny = true;
+  }
+  if (endedAny) win::CurrentThread()->queue->Wake();
 }
 
 int PumpPendingMessages() {

@@ -28,6 +28,16 @@ int RunMessageLoop();
 // ends it at once.
 INT_PTR RunModalLoop(HWND hwnd);
 
+// A request to end the program reaching past whatever waits for the user:
+// every modal loop running inside hwnd's innermost one (the boxes and
+// dialogs opened over it) ends, innermost first, with result -1 as WM_QUIT
+// ends them, and one opened over it later ends as soon as it starts, until
+// hwnd's own loop has ended. hwnd's own loop goes on: the caller closes the
+// window its own way. With a null hwnd, or one that runs no modal loop,
+// every modal loop of the thread ends and nothing is held off afterwards.
+// UI thread.
+void EndModalLoopsOver(HWND hwnd);
+
 // Runs fn on the UI thread and returns its result: directly when called
 // there; from another thread the caller waits while the UI thread runs it
 // from whatever loop it is in (modal loops included). This is how a worker

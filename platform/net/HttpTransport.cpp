@@ -286,8 +286,10 @@ HttpTransportResult HttpTransportGet(const std::string& url, std::string* body, 
   return Run(url, ex, "HTTP");
 }
 
-HttpTransportResult HttpTransportGetToFile(const std::string& url, const std::string& nativePath) {
+HttpTransportResult HttpTransportGetToFile(const std::string& url, const std::string& nativePath,
+                                           const HttpCallBounds& bounds) {
   Exchange ex;
+  ex.bounds.totalMs = bounds.totalMs;
   ex.sink = Sink::kFile;
   ex.filePath = &nativePath;
   HttpTransportResult result = Run(url, ex, "HTTP");

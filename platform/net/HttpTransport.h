@@ -99,8 +99,10 @@ HttpTransportResult HttpTransportGet(const std::string& url, std::string* body,
 
 // GET url; the body is written to the file at nativePath, which is created
 // (or emptied) once the reply headers have arrived. Nothing is created when
-// no reply came. The caller decides whether to keep the file.
-HttpTransportResult HttpTransportGetToFile(const std::string& url, const std::string& nativePath);
+// no reply came. The caller decides whether to keep the file. Of the
+// bounds, totalMs applies (maxBodyBytes does not: a file has its own limit).
+HttpTransportResult HttpTransportGetToFile(const std::string& url, const std::string& nativePath,
+                                           const HttpCallBounds& bounds = HttpCallBounds());
 
 // GET url in the manner of the WinINet fallback: only the first line of the
 // body is kept, without its line end ("\n" or "\r\n"), and the transfer is

@@ -7,6 +7,7 @@
 
 #include "platform/core/MessageLoop.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/sys/Trace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Static.h"
@@ -221,6 +222,8 @@ class CMessageBoxDialog : public CDialog {
 int ShowBox(MessageBoxRequest request) {
   if (!request.owner || !::IsWindow(request.owner)) request.owner = ::GetActiveWindow();
   CWnd* owner = request.owner ? CWnd::FromHandle(::GetAncestor(request.owner, GA_ROOT)) : nullptr;
+  // For a field trace (and the program tests): which box waits for the user.
+  KivTrace("message box: %s\n", request.text.c_str());
   CMessageBoxDialog box(request, owner);
   INT_PTR answer = box.DoModal();
   return answer > 0 ? static_cast<int>(answer) : 0;

@@ -5,7 +5,11 @@
 // the updater's KILL.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "desk/startup/UserStore.h"
 #include "platform/sys/Processes.h"
 #include "platform/sys/SingleInstance.h"
 #include "tests/desk/DeskProgramSupport.h"
@@ -110,6 +115,67 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"term on the headless display", SIGTERM, Showing::kHeadlessMainWindow,
                                  Sender::kSignal}),
     CaseName());
+
+// TERM while a box waits for the user before the main window: the login's
+// "无法连接服务器" (no account server listens), or the notice that the
+// damaged settings were set aside. Nobody is there to press OK: the box ends,
+// then the program, with status 0, instead of waiting for a KILL.
+enum class Box { kLoginUnreachable, kSettingsReset };
+
+struct BoxCase {
+  std::string name;
+  Box box;
+};
+
+class DeskProgramSignalOverABoxTest : public DeskProgramTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(DeskProgramSignalOverABoxTest, TheBoxEndsAndThenTheProgramWithStatusZero) {
+  const BoxCase& c = GetParam();
+  std::string text;
+  if (c.box == Box::kLoginUnreachable) {
+    text = "无法连接服务器";
+    // A port nobody listens on for the account server; the rest on the
+    // stand-in.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(probe);
+    WriteFileBytes(folder_.File("kivdesk.ini"),
+                   "[Servers]\nMarketPort=" + std::to_string(standin_.MarketPort()) +
+                       "\nBlockPort=" + std::to_string(standin_.BlockPort()) +
+                       "\nListHost=127.0.0.1\nListPort=" + std::to_string(standin_.ListPort()) +
+                       "\nHttpPort=" + std::to_string(ntohs(address.sin_port)) + "\n");
+  } else {
+    text = kUserSettingsResetText;
+    std::filesystem::create_directories(folder_.File("Data/Config"));
+    WriteFileBytes(folder_.File("Data/Config/ry0001.data"), std::string(4096, 'x'));
+  }
+  PrefillLogin(true);  // the login goes by itself
+  auto desk = StartDesk("desk.out", {"KIV_TRACE=1"});
+  ASSERT_TRUE(desk->Started());
+  ASSERT_TRUE(WaitUntil([&] { return Output("desk.out").find("message box: " + text) != std::string::npos; }))
+      << Output("desk.out");
+
+  ASSERT_EQ(::kill(desk->Pid(), SIGTERM), 0);
+  EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
+  if (c.box == Box::kSettingsReset) {
+    // The damaged store stays set aside, and the main window, which the
+    // request was handed on to, closed as its close button does.
+    EXPECT_TRUE(std::filesystem::exists(folder_.File("Data/Config/ry0001.data.bad")));
+    EXPECT_NE(ReadFileBytes(folder_.File("system.ini")).find("Placement="), std::string::npos);
+  }
+  EXPECT_EQ(SendRaiseToInstance("KivDesk", Runtime(), 2000), InstanceSendResult::kUnreachable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, DeskProgramSignalOverABoxTest,
+                         ::testing::Values(BoxCase{"the login cannot reach its server", Box::kLoginUnreachable},
+                                           BoxCase{"the settings were reset", Box::kSettingsReset}),
+                         CaseName());
 
 }  // namespace
 }  // namespace kiv::test

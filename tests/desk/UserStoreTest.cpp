@@ -3,7 +3,10 @@
 // store cannot keep the settings.
 #include "desk/startup/UserStore.h"
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -97,28 +100,51 @@ TEST_F(UserStoreTest, TheFolderAndStoreAreTheUsersAndThePasswordOnlyWhenTicked) 
   EXPECT_EQ(Mode(StoreFile()), 0600u);
 }
 
-TEST_F(UserStoreTest, WhatTheStoreFindsDecidesWhatIsKeptAndWhetherTheUserIsTold) {
+// Mode bits bind this process as they bind a user even when it runs as
+// root: the capabilities that override them are dropped from its effective
+// set. For a forked child only.
+bool DropFileAccessOverride() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    data[capability / 32].effective &= ~(1u << (capability % 32));
+  }
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+TEST_F(UserStoreTest, WhatTheStoreFindsDecidesWhatIsKeptAndWhatTheUserIsTold) {
   enum class Damage { kNone, kServersMoved, kDjgPortChanged, kListEmpty, kVersionFlipped, kCount21, kCut, kGrown,
-                      kFifo, kFolder };
+                      kFifo, kFolder, kUnreadable, kReadOnlyFile, kReadOnlyFolder, kDamagedInReadOnlyFolder,
+                      kNoneInReadOnlyFolder };
+  enum class Notice { kNone, kReset, kCannotUse };
   struct Case {
     const char* what;
     Damage damage;
     bool open;
-    bool told;
-    bool settingsKept;
+    Notice notice;
+    const char* says;  // kCannotUse: what the notice says is wrong
+    bool settingsKept;  // read once the start has ended (access given back)
     bool setAside;
   };
   const Case cases[] = {
-      {"nothing changed", Damage::kNone, true, false, true, false},
-      {"servers moved", Damage::kServersMoved, true, false, true, false},
-      {"DJG port changed", Damage::kDjgPortChanged, true, false, true, false},
-      {"list empty", Damage::kListEmpty, true, false, true, false},
-      {"version byte flipped", Damage::kVersionFlipped, true, true, false, true},
-      {"count of 21", Damage::kCount21, true, true, false, true},
-      {"cut short", Damage::kCut, true, true, false, true},
-      {"grown", Damage::kGrown, true, true, false, true},
-      {"a FIFO in its place", Damage::kFifo, false, true, false, false},
-      {"a folder in its place", Damage::kFolder, false, true, false, false},
+      {"nothing changed", Damage::kNone, true, Notice::kNone, "", true, false},
+      {"servers moved", Damage::kServersMoved, true, Notice::kNone, "", true, false},
+      {"DJG port changed", Damage::kDjgPortChanged, true, Notice::kNone, "", true, false},
+      {"list empty", Damage::kListEmpty, true, Notice::kNone, "", true, false},
+      {"version byte flipped", Damage::kVersionFlipped, true, Notice::kReset, "", false, true},
+      {"count of 21", Damage::kCount21, true, Notice::kReset, "", false, true},
+      {"cut short", Damage::kCut, true, Notice::kReset, "", false, true},
+      {"grown", Damage::kGrown, true, Notice::kReset, "", false, true},
+      {"a FIFO in its place", Damage::kFifo, false, Notice::kCannotUse, "不是普通文件", false, false},
+      {"a folder in its place", Damage::kFolder, false, Notice::kCannotUse, "不是普通文件", false, false},
+      {"unreadable", Damage::kUnreadable, false, Notice::kCannotUse, "无法读取", true, false},
+      {"a read-only file", Damage::kReadOnlyFile, false, Notice::kCannotUse, "无法写入", true, false},
+      {"sound in a read-only folder", Damage::kReadOnlyFolder, true, Notice::kNone, "", true, false},
+      {"damaged in a read-only folder", Damage::kDamagedInReadOnlyFolder, false, Notice::kCannotUse,
+       "已损坏，但无法移到一旁", false, false},
+      {"none in a read-only folder", Damage::kNoneInReadOnlyFolder, false, Notice::kCannotUse, "无法创建", false,
+       false},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(folder_.File("Data"));
@@ -139,6 +165,7 @@ TEST_F(UserStoreTest, WhatTheStoreFindsDecidesWhatIsKeptAndWhetherTheUserIsTold)
       file.seekp(static_cast<std::streamoff>(at));
       file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     };
+    bool withoutOverride = false;  // the start runs bound by the mode bits
     switch (c.damage) {
       case Damage::kNone: break;
       case Damage::kServersMoved: servers = "Data1Ip,10.0.9.1&上海电信一\nData2Ip,10.0.9.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n"; break;
@@ -156,18 +183,65 @@ TEST_F(UserStoreTest, WhatTheStoreFindsDecidesWhatIsKeptAndWhetherTheUserIsTold)
         std::filesystem::remove(StoreFile());
         std::filesystem::create_directory(StoreFile());
         break;
+      case Damage::kUnreadable:
+        ASSERT_EQ(::chmod(StoreFile().c_str(), 0), 0);
+        withoutOverride = true;
+        break;
+      case Damage::kReadOnlyFile:
+        ASSERT_EQ(::chmod(StoreFile().c_str(), 0400), 0);
+        withoutOverride = true;
+        break;
+      case Damage::kReadOnlyFolder:
+        ASSERT_EQ(::chmod(ConfigFolder().c_str(), 0500), 0);
+        withoutOverride = true;
+        break;
+      case Damage::kDamagedInReadOnlyFolder:
+        patch(0, std::string("\x01\x01", 2));
+        ASSERT_EQ(::chmod(ConfigFolder().c_str(), 0500), 0);
+        withoutOverride = true;
+        break;
+      case Damage::kNoneInReadOnlyFolder:
+        std::filesystem::remove(StoreFile());
+        ASSERT_EQ(::chmod(ConfigFolder().c_str(), 0500), 0);
+        withoutOverride = true;
+        break;
     }
-    // In a child: a store that blocked the start would hang the test.
+    const std::string before = std::filesystem::is_regular_file(StoreFile()) ? Head(StoreFile()) : std::string();
+    // In a child: a store that blocked the start would hang the test, and
+    // the child alone gives up its access override.
     const kiv::test::ChildRun run = kiv::test::RunInChild([&] {
+      if (withoutOverride && !DropFileAccessOverride()) return std::string("cannot drop the override");
       const UserStoreOpening opening = Start(true, servers);
-      return std::string(opening.open ? "open" : "closed") + (opening.tellUser ? " told" : " silent");
+      if (opening.tellUser != !opening.notice.empty()) return std::string("told without a notice");
+      return std::string(opening.open ? "open\n" : "closed\n") + opening.notice;
     });
     ASSERT_TRUE(run.exited) << c.what << ": " << run.Describe();
-    EXPECT_EQ(run.report, std::string(c.open ? "open" : "closed") + (c.told ? " told" : " silent")) << c.what;
+    const size_t lineEnd = run.report.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << c.what << ": " << run.report;
+    const std::string state = run.report.substr(0, lineEnd);
+    const std::string notice = run.report.substr(lineEnd + 1);
+    EXPECT_EQ(state, c.open ? "open" : "closed") << c.what;
+    switch (c.notice) {
+      case Notice::kNone: EXPECT_EQ(notice, "") << c.what; break;
+      case Notice::kReset: EXPECT_EQ(notice, kUserSettingsResetText) << c.what; break;
+      case Notice::kCannotUse:
+        // Which file, and why; never that it was reset.
+        EXPECT_NE(notice.find(StoreFile()), std::string::npos) << c.what << ": " << notice;
+        EXPECT_NE(notice.find(c.says), std::string::npos) << c.what << ": " << notice;
+        EXPECT_EQ(notice.find(kUserSettingsResetText), std::string::npos) << c.what;
+        break;
+    }
     EXPECT_EQ(std::filesystem::exists(CCongfig::DamagedFilePath(StoreFile())), c.setAside) << c.what;
-    if (c.damage == Damage::kFifo || c.damage == Damage::kFolder) {
-      EXPECT_FALSE(std::filesystem::is_regular_file(StoreFile())) << c.what << ": left as it was";
-      continue;
+    ::chmod(ConfigFolder().c_str(), 0700);
+    if (std::filesystem::is_regular_file(StoreFile())) ::chmod(StoreFile().c_str(), 0600);
+    if (!c.open) {
+      // Nothing was made or changed over a store that could not be used.
+      if (before.empty()) {
+        EXPECT_FALSE(std::filesystem::is_regular_file(StoreFile())) << c.what << ": left as it was";
+      } else {
+        EXPECT_EQ(Head(StoreFile()), before) << c.what << ": left as it was";
+      }
+      if (!c.settingsKept) continue;
     }
     table_.Clear();  // the list the start read
     CCongfig config(Options());

@@ -8,11 +8,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sys/Processes.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HostileServer.h"
 #include "tests/updater/UpdateRunSupport.h"
 #include "updater/MoveJournal.h"
 #include "updater/UpdateRun.h"
@@ -25,8 +28,9 @@ namespace {
 
 class UpdateRunTest : public UpdateRunFixture {
  protected:
-  void Run() {
-    CKivUpdater engine(Options());
+  void Run() { Run(Options()); }
+  void Run(const UpdaterOptions& options) {
+    CKivUpdater engine(options);
     RunUpdate(engine, host_);
   }
 };
@@ -296,6 +300,99 @@ TEST_F(UpdateRunTest, ReplacesAnInstalledFileWhoseNameDiffersOnlyInCase) {
   EXPECT_EQ(Installed("a.dll"), "library a, version 2, new spelling");
   EXPECT_FALSE(InstalledExists("A.DLL"));
   EXPECT_EQ(InstalledMode("a.dll"), 0640u);
+}
+
+TEST(UpdateRunBudget, IsTheBaseAndAnAllowancePerFileUpToTheCap) {
+  const UpdateDeadline rule{180000, 2000, 900000};
+  struct Case {
+    size_t files;
+    long budgetMs;
+  };
+  const Case cases[] = {{0, 180000}, {1, 182000}, {100, 380000}, {360, 900000}, {65536, 900000},
+                        {static_cast<size_t>(-1), 900000}};
+  for (const Case& c : cases) EXPECT_EQ(UpdateRunBudgetMs(rule, c.files), c.budgetMs) << c.files << " files";
+}
+
+// The run's one deadline against servers that would hold the terminal back
+// without it: past it the update fails, the installation stays as it was
+// and the installed program starts. The waits for the user do not count.
+class UpdateRunDeadlineTest : public UpdateRunTest {
+ protected:
+  UpdaterOptions WithDeadline(long ms) {
+    UpdaterOptions options = Options();
+    options.deadline = UpdateDeadline{ms, 0, ms};
+    return options;
+  }
+  // How long a run took, for the bound on whether it ended at all.
+  template <class F>
+  static long Seconds(F run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+  }
+};
+
+TEST_F(UpdateRunDeadlineTest, APackageListTrickledAByteASecondFailsTheRunAtTheDeadline) {
+  // The list alone would take one call's own time-out (two minutes).
+  HostileServer trickle(HostileServer::TrickledBody(std::chrono::milliseconds(1000)));
+  ASSERT_TRUE(trickle.ok());
+  WriteInstalled("config.ini", ConfigText(trickle.port()), 0600);
+  const auto before = FolderState(program_.path());
+  const long seconds = Seconds([&] { Run(WithDeadline(2000)); });
+  EXPECT_LT(seconds, 60) << "the run held on past its deadline";
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"\n" + std::string(kUpdateListDownloadFailed)}));
+  EXPECT_EQ(FolderState(program_.path()), before);
+  EXPECT_EQ(Starts(), 1u);
+}
+
+TEST_F(UpdateRunDeadlineTest, FilesEachServedWithinTheirOwnTimeOutFailTheRunAtTheDeadline) {
+  const std::vector<std::string> files = {"RYKIVDesk", "a.dll", "plugins/x/c.dll", "config.ini"};
+  standin::UpdateFileSwitch slow;
+  slow.delay = std::chrono::milliseconds(4000);  // far inside one try's time-out
+  for (const std::string& file : files) folder_.SetSwitch(file, slow);
+  const auto before = FolderState(program_.path());
+  // The list and the run's config.ini come at once; two files of 4 s each
+  // cannot both arrive within 5 s.
+  Run(WithDeadline(5000));
+  EXPECT_EQ(FolderState(program_.path()), before);
+  EXPECT_EQ(host_.statuses.back(), kUpdateFailedStatus);
+  ASSERT_EQ(Notices().size(), 1u);
+  size_t asked = 0;
+  bool named = false;
+  for (const std::string& file : files) {
+    // config.ini was fetched once by the run itself, before the files.
+    const size_t requests = folder_.RequestCount(file) - (file == "config.ini" ? 1 : 0);
+    asked += requests > 0 ? 1 : 0;
+    const std::string name = file.substr(file.find_last_of('/') + 1);
+    named = named || Notices()[0] == kUpdateFileFailedHead + name + kUpdateFileFailedTail;
+    // Past the deadline no try is made again.
+    EXPECT_LE(requests, 1u) << file;
+  }
+  EXPECT_TRUE(named) << Notices()[0];
+  EXPECT_LE(asked, 2u);
+  EXPECT_EQ(Starts(), 1u);
+  EXPECT_FALSE(fs::exists(program_.path() / "temp" / "staged"));
+}
+
+// A host whose user takes longer to answer than the whole deadline.
+class SlowUser : public ScriptedHost {
+ public:
+  int Ask(const std::string& text, const std::string& caption, UINT type) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    return ScriptedHost::Ask(text, caption, type);
+  }
+};
+
+TEST_F(UpdateRunDeadlineTest, TheTimeTheUserTakesToAnswerDoesNotCount) {
+  SlowUser user;
+  CKivUpdater engine(WithDeadline(3000));
+  RunUpdate(engine, user);
+  EXPECT_EQ(Installed("RYKIVDesk"), "desk program, version 2");
+  EXPECT_EQ(Installed("a.dll"), "library a, version 2");
+  ASSERT_FALSE(user.prompts.empty());
+  EXPECT_EQ(user.prompts.back().text, kUpdateDoneNotice);
+  EXPECT_EQ(Starts(), 1u);
 }
 
 TEST_F(UpdateRunTest, StartsNothingWhenTheSettingsAreUnusable) {

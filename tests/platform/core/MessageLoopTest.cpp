@@ -245,6 +245,75 @@ TEST_F(MessageLoopTest, QuitInsideAModalLoopEndsItAndReachesTheOuterLoop) {
   EXPECT_EQ(RunMessageLoop(), 3);
 }
 
+// A request to end the program, made from inside two loops opened over a
+// window's own: both end with -1, innermost first, one opened after it ends
+// at once, and the window's own loop goes on until the window is closed.
+// Without a window every loop ends.
+TEST_F(MessageLoopTest, EndingTheLoopsOverAWindowEndsEveryBoxAboveItAndHoldsOffNewOnes) {
+  struct Case {
+    const char* what;
+    bool overOuter;  // EndModalLoopsOver(outer), else (nullptr)
+    INT_PTR outerResult;
+  };
+  const Case cases[] = {{"over the window", true, 7}, {"with no window", false, -1}};
+  for (const Case& c : cases) {
+    TestWnd* outer = Top("outer", CRect(0, 0, 10, 10));
+    TestWnd* box = Top("box", CRect(0, 0, 10, 10));
+    TestWnd* inner = Top("inner", CRect(0, 0, 10, 10));
+    TestWnd* later = Top("later", CRect(0, 0, 10, 10));
+    std::vector<std::string> events;
+    INT_PTR boxResult = 0, innerResult = 0, laterResult = 0;
+    outer->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == WM_TEST_A) {
+        box->PostMessage(WM_TEST_A);
+        boxResult = RunModalLoop(box->m_hWnd);
+        events.push_back("box ended");
+        if (!c.overOuter) return false;  // the window's own loop has ended too
+        // What the code after a box may do: open another.
+        laterResult = RunModalLoop(later->m_hWnd);
+        events.push_back("later ended");
+        outer->PostMessage(WM_TEST_B);
+      } else if (msg == WM_TEST_B) {
+        // The close that the request posts: only now does the window end.
+        events.push_back("outer closed");
+        EndDialog(outer->m_hWnd, 7);
+      }
+      return false;
+    };
+    box->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == WM_TEST_A) {
+        inner->PostMessage(WM_TEST_A);
+        innerResult = RunModalLoop(inner->m_hWnd);
+        events.push_back("inner ended");
+      }
+      return false;
+    };
+    inner->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == WM_TEST_A) EndModalLoopsOver(c.overOuter ? outer->m_hWnd : nullptr);
+      return false;
+    };
+    outer->PostMessage(WM_TEST_A);
+    const INT_PTR outerResult = RunModalLoop(outer->m_hWnd);
+    EXPECT_EQ(innerResult, -1) << c.what;
+    EXPECT_EQ(boxResult, -1) << c.what;
+    if (c.overOuter) {
+      EXPECT_EQ(laterResult, -1) << c.what << ": held off";
+      EXPECT_EQ(outerResult, 7) << c.what;
+      EXPECT_EQ(events, (std::vector<std::string>{"inner ended", "box ended", "later ended", "outer closed"}))
+          << c.what;
+    } else {
+      EXPECT_EQ(outerResult, -1) << c.what;
+      EXPECT_EQ(events, (std::vector<std::string>{"inner ended", "box ended"})) << c.what;
+    }
+    // A loop opened once the window's own has ended runs as ever.
+    TestWnd* after = Top("after", CRect(0, 0, 10, 10));
+    EndDialog(after->m_hWnd, 3);
+    EXPECT_EQ(RunModalLoop(after->m_hWnd), 3) << c.what;
+    for (TestWnd* w : {outer, box, inner, later, after}) w->DestroyWindow();
+    Pump();
+  }
+}
+
 TEST_F(MessageLoopTest, DestroyingTheModalWindowEndsItsLoop) {
   TestWnd* w = Top("w", CRect(0, 0, 10, 10));
   w->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
