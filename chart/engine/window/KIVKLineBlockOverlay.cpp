@@ -253,11 +253,7 @@ void CKIVKLineBlock::DrawCursorLabels(CDC* dc, const HoveredBar& hovered, CPoint
     std::snprintf(text, sizeof(text), market == kHttpMarket ? "%.4f" : decimals == 3 ? "%.03f" : "%.02f", at);
     value = text;
   } else if (cursor.y >= vol.top && cursor.y <= vol.bottom) {
-    const double at = scale_.VolumeAtY(cursor.y);
-    if (at > 100000000) std::snprintf(text, sizeof(text), "%.2f亿", at / 100000000);
-    else if (at > 1000000) std::snprintf(text, sizeof(text), "%.1f万", at / 10000);
-    else std::snprintf(text, sizeof(text), "%.0f", at);
-    value = text;
+    value = VolumeLabel(scale_.VolumeAtY(cursor.y));
   }
   if (!value.empty()) {
     const CSize size = dc->GetTextExtent(value);
