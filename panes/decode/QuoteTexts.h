@@ -4,6 +4,7 @@
 // band scale. Window-free, any thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,14 @@ LimitTexts DailyLimitTexts(const char* name, StockId stock, int32_t preClose);
 
 // The quote strip's figures (stocks): volume in lots, amount in 10 000
 // yuan, float in 10 000 shares.
+// The left edges of the quote strip's five columns and the end of the
+// last, from `left` on. Each column is `equal` wide when every column's
+// `needs` fit in that; otherwise the columns that need more get what they
+// need and the others share the rest alike, so that a wide column (the
+// limit prices after the high and the low) takes room from narrow ones.
+// Needs that cannot all fit are scaled down together.
+std::array<int, 6> FitStripColumns(int left, double equal, const std::array<int, 5>& needs);
+
 std::string StripVolumeText(int64_t volume);
 std::string StripAmountText(int64_t amount);
 std::string StripCirculatingText(int32_t circulating);

@@ -84,6 +84,39 @@ TEST_F(QuotePaneTest, QuoteStripPaintsItsOwnStocksRecordWhateverTheTablesCurrent
   EXPECT_EQ(strip.SnapshotsTaken(), 2);
 }
 
+// The daily limits after the high and the low are written whole at the
+// width the strip has on a 1366-pixel screen: as many limit-grey pixels as
+// on a strip wide enough for anything.
+TEST_F(QuotePaneTest, QuoteStripLimitPricesFitAtTheWidthOfASmallScreen) {
+  constexpr COLORREF kLimitGrey = 0x888888;
+  constexpr int kHeight = 66;
+  BS5TableRecord quote{};
+  quote.key = quote.record.stock = kPufa;
+  std::strcpy(quote.record.name, "浦发银行");
+  quote.record.preClose = 9200;
+  quote.record.last = quote.record.high = 9700;
+  quote.record.open = 9200;
+  quote.record.low = 9100;
+  quote.record.volume = 50773;
+  quote.record.amount = 4680000;
+  quote.record.circulating = 36672;
+  books_.Put(quote);
+  auto limitPixels = [&](int width) {
+    CKivDesk_StockInfo& strip = OpenPane<CKivDesk_StockInfo>("StockInfo", width, kHeight);
+    strip.SetStock(kPufa);
+    Repaint();
+    const int n = CountColour(CRect(0, 0, width, kHeight), kLimitGrey);
+    pane_->DestroyWindow();
+    pane_.reset();
+    return n;
+  };
+  const int whole = limitPixels(2400);
+  ASSERT_GT(whole, 0);
+  for (int width : {980, 1072}) {
+    EXPECT_EQ(limitPixels(width), whole) << width;
+  }
+}
+
 TEST_F(QuotePaneTest, TradeListShowsTheLatestServedTradesAtTwoSizes) {
   for (const CSize size : {CSize(240, 300), CSize(320, 520)}) {
     CKivDesk_BS20& trades = OpenPane<CKivDesk_BS20>("BlockBS20", size.cx, size.cy);
