@@ -203,6 +203,19 @@ std::array<int, 6> FitStripColumns(int left, double equal, const std::array<int,
   return edges;
 }
 
+std::array<int, 8> TickVolumeLabelTops(int bottom, int third, int parts, int textHeight) {
+  std::array<int, 8> tops{};
+  parts = std::clamp(parts, 0, static_cast<int>(tops.size()));
+  int floor = bottom - third + 1;  // under the shared line
+  for (int k = parts; k >= 1; --k) {
+    const int y = bottom - k * third / std::max(parts, 1);
+    const int top = std::max(y - textHeight / 2, floor);
+    tops[static_cast<size_t>(k - 1)] = top;
+    floor = top + textHeight;
+  }
+  return tops;
+}
+
 std::string StripVolumeText(int64_t volume) {
   if (volume < 1000000) return Format("%d", static_cast<int>(volume));
   return Format("%.1f 万", volume / 10000.0);

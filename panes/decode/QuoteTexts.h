@@ -83,6 +83,13 @@ LimitTexts DailyLimitTexts(const char* name, StockId stock, int32_t preClose);
 // Needs that cannot all fit are scaled down together.
 std::array<int, 6> FitStripColumns(int left, double equal, const std::array<int, 5>& needs);
 
+// The tops of the tick chart's volume labels for k = 1..parts (index k - 1),
+// each centred on its line `bottom - k * third / parts` where there is
+// room: the largest one shares its line with the lowest price label, which
+// stands above that line, so it goes below it, and every other label
+// stays below the one above it.
+std::array<int, 8> TickVolumeLabelTops(int bottom, int third, int parts, int textHeight);
+
 std::string StripVolumeText(int64_t volume);
 std::string StripAmountText(int64_t amount);
 std::string StripCirculatingText(int32_t circulating);

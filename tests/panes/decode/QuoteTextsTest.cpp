@@ -135,6 +135,30 @@ TEST(QuoteTextsTest, StripColumnsFitTheirContents) {
   }
 }
 
+// The tick chart's volume labels: the largest below the border it shares
+// with the lowest price label, the others centred on their lines unless
+// the one above reaches down there.
+TEST(QuoteTextsTest, TickVolumeLabelsStandBelowTheBorderAndEachOther) {
+  struct Case {
+    const char* name;
+    int bottom, third, parts, textHeight;
+    std::vector<int> tops;  // k = 1..parts
+  };
+  const Case cases[] = {
+      // Room enough: only the largest moves, below the border at 250.
+      {"wide", 400, 150, 5, 14, {363, 333, 303, 273, 251}},
+      // Lines 21 apart: the middle label is pushed under the largest.
+      {"sideDialog", 200, 63, 3, 14, {172, 152, 138}},
+      // Lines 10 apart: each stands under the one above.
+      {"cramped", 100, 30, 3, 14, {99, 85, 71}},
+      {"none", 100, 30, 0, 14, {}},
+  };
+  for (const Case& c : cases) {
+    const std::array<int, 8> tops = TickVolumeLabelTops(c.bottom, c.third, c.parts, c.textHeight);
+    EXPECT_EQ(std::vector<int>(tops.begin(), tops.begin() + c.parts), c.tops) << c.name;
+  }
+}
+
 TEST(QuoteTextsTest, PricesShowTheirCodesDecimals) {
   EXPECT_EQ(PriceText(123400, PriceDecimalsOf(Sh(600000))), "12.34");
   EXPECT_EQ(PriceText(123400, PriceDecimalsOf(Sh(510050))), "12.340");
