@@ -168,6 +168,48 @@ TEST_F(KLineBlockWindowTest, AMovingAverageLineStartsAtItsFirstNonZeroValue) {
   EXPECT_TRUE(legend);
 }
 
+// The legends stay inside their plot at the side dialog's width: one that
+// would pass the right edge starts a row below; none overlaps another.
+TEST_F(KLineBlockWindowTest, LegendsWrapInsideANarrowChart) {
+  for (const CSize size : {CSize(300, 250), CSize(600, 450)}) {
+    SCOPED_TRACE(size.cx);
+    Open(size.cx, size.cy);
+    Show(Zigzag(60));
+    const std::vector<gdi::LoggedText> texts = PaintTexts();
+    CFont font;
+    font.CreateFontIndirect(&UiTheme().lfSmall);
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    gdi::ScopedSelect select(measure, &font);
+    struct Placed {
+      CRect rect;
+      bool volume;
+    };
+    std::vector<Placed> legends;
+    for (const gdi::LoggedText& t : texts) {
+      if (t.text.rfind("MA", 0) != 0) continue;
+      const CSize extent = measure.GetTextExtent(t.text);
+      legends.push_back({CRect(t.x, t.y, t.x + extent.cx, t.y + extent.cy), t.y >= chart_->Plots().volume.top});
+    }
+    int price = 0;
+    for (const Placed& p : legends) {
+      const CRect& plot = p.volume ? chart_->Plots().volume : chart_->Plots().price;
+      EXPECT_LE(p.rect.right, plot.right) << p.rect.left << "," << p.rect.top;
+      EXPECT_GE(p.rect.left, plot.left);
+      price += p.volume ? 0 : 1;
+    }
+    EXPECT_EQ(price, 4) << "MA5, MA10, MA20 and MA30";
+    for (size_t i = 0; i < legends.size(); ++i) {
+      for (size_t j = i + 1; j < legends.size(); ++j) {
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(legends[i].rect, legends[j].rect)) << i << " and " << j;
+      }
+    }
+    chart_->DestroyWindow();
+    chart_.reset();
+  }
+}
+
 TEST_F(KLineBlockWindowTest, AClickTogglesTheCrosshairAndItsPanelShowsTheHoveredBar) {
   Open();
   Show(Zigzag(30));
