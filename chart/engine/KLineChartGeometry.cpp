@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace kiv {
 
@@ -86,6 +87,18 @@ KLineScale MakeKLineScale(const KLinePlots& plots, int textHeight, int labelHeig
   scale.priceHeight = plots.price.bottom - plots.price.top - textHeight - labelHeight;
   scale.volumeHeight = plots.volume.bottom - plots.volume.top - labelHeight;
   return scale;
+}
+
+std::string VolumeLabel(double volume) {
+  char text[64];
+  if (volume > 100000000) {
+    std::snprintf(text, sizeof(text), "%.2f亿", volume / 100000000);
+  } else if (volume > 1000000) {
+    std::snprintf(text, sizeof(text), "%.1f万", volume / 10000);
+  } else {
+    std::snprintf(text, sizeof(text), "%.0f", volume);
+  }
+  return text;
 }
 
 float ProjectedDayVolume(float volume, int hour, int minute) {

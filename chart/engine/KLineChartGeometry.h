@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "chart/engine/KLineViewState.h"
 #include "platform/sys/Geometry.h"
@@ -68,6 +69,12 @@ struct KLineScale {
 // The scale of plots with these rectangles and heights (extremes left as
 // they are).
 KLineScale MakeKLineScale(const KLinePlots& plots, int textHeight, int labelHeight);
+
+// A volume as the axis and the crosshair write it: in 亿 (100 000 000)
+// with two decimals above 100 000 000, in 万 (10 000) with one above
+// 1 000 000, else whole, so that a minute chart's small volumes read as
+// themselves rather than all as 0万.
+std::string VolumeLabel(double volume);
 
 // The full-day volume the last day bar projects to at hh:mm local time
 // (a trading day of 14400 seconds); 0 when there is none: before 09:32,

@@ -349,13 +349,7 @@ void CKivDesk_Wnd_KLine::Layout(BOOL isIndex) {
   // (a resize, another stock) goes back to the page F10 was opened from,
   // so the strip never shows F10 over a chart.
   if (result.closesF10 && f10Shown_ && in.periodItem == kViewTabF10 && periodTab_) {
-    HideF10Viewer();
-    int saved;
-    {
-      ScopedWriteLock write(&lock_);
-      saved = savedTab_;
-    }
-    periodTab_->SetCurSel(saved == kViewTabF10 ? kViewTabDay : saved);
+    CloseF10Page();
     in.periodItem = PeriodItem();
     result = kiv::LayOutStockView(in);
   }
@@ -504,29 +498,45 @@ void CKivDesk_Wnd_KLine::OnChartMouse(WPARAM wParam, LPARAM lParam) {
   if (flow && flow->IsShownFlag()) PostOwned(flow->Window().m_hWnd, WM_KIV_CROSSHAIR_INFO, std::move(summary), lParam);
 }
 
-void CKivDesk_Wnd_KLine::OnChartPeriod(WPARAM wParam, LPARAM lParam) {
+bool CKivDesk_Wnd_KLine::OnChartPeriod(WPARAM wParam, LPARAM lParam) {
   const auto period = static_cast<DataType>(wParam);
   if (lParam == 4) {
     int item = -1;
     if (period == 20000017) item = 0;
     if (period == 20000022) item = 1;
     if (period == 20000023) item = 2;
-    if (item >= 0 && sectorTab_) sectorTab_->SetCurSel(item);
-    return;
+    if (item < 0 || !sectorTab_ || sectorTab_->GetCurSel() == item) return false;
+    sectorTab_->SetCurSel(item);
+    sectorTab_->Invalidate();
+    return true;
   }
   // A series that arrives for the chart while the time-share page or F10
   // shows (the day bars the chart asked for before the user went to 分时)
   // leaves the strip alone: it marks the page that shows, and a click on
   // the chart's item must still switch to it.
-  if (!periodTab_ || !ChartShown()) return;
+  if (!periodTab_ || !ChartShown()) return false;
   static constexpr DataType kOrder[] = {20000017, 20000111, 20000018, 20000019,
                                         20000020, 20000021, 20000022, 20000023};
   for (int i = 0; i < 8; ++i) {
     if (kOrder[i] == period && periodTab_->GetCurSel() != i + 1) {
-      periodTab_->SetCurSel(i + 1);
-      periodTab_->Invalidate();
+      SelectPeriodItem(i + 1);
+      return true;
     }
   }
+  return false;
+}
+
+void CKivDesk_Wnd_KLine::SelectPeriodItem(int item) {
+  if (!periodTab_ || periodTab_->GetCurSel() == item) return;
+  periodTab_->SetCurSel(item);
+  periodTab_->Invalidate();
+}
+
+void CKivDesk_Wnd_KLine::FollowChartPeriod() {
+  if (!chart_) return;
+  const LPARAM sector = StockMarket(m_StockId) == kMarketFourthBoard ? 4 : 0;
+  // The button row and the strip's right edge go with the item.
+  if (OnChartPeriod(chart_->Model().GetDataType(), sector)) Layout(isIndex_);
 }
 
 void CKivDesk_Wnd_KLine::RelayStepKey(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -565,7 +575,8 @@ LRESULT CKivDesk_Wnd_KLine::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnChartMouse(wParam, lParam);
       return 0;
     case WM_KIV_KLINE_PERIOD:
-      OnChartPeriod(wParam, lParam);
+      // The button row and the strip's right edge go with the item.
+      if (OnChartPeriod(wParam, lParam)) Layout(isIndex_);
       return 0;
     case WM_KIV_KLINE_KEY_MARKS:
       ToggleSignalMarks(wParam);

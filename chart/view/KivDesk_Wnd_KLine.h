@@ -169,9 +169,19 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   void ToggleSignalMarks(WPARAM wParam);
   void ToggleF10();
   void HideF10Viewer();
+  // Closes the F10 page and puts the strip back on the page F10 was opened
+  // from (the day chart when that was F10 itself); returns that item.
+  int CloseF10Page();
+  // Selects a period strip item and repaints the strip when it changed.
+  void SelectPeriodItem(int item);
+  // The strips mark the period the chart now draws: the chart keeps its
+  // period from one instrument to the next (a sector turns the intraday
+  // ones into day bars).
+  void FollowChartPeriod();
   void RepaintIndexPane();
   void OnChartMouse(WPARAM wParam, LPARAM lParam);
-  void OnChartPeriod(WPARAM wParam, LPARAM lParam);
+  // Marks the tab of a period; true when a strip's item changed.
+  bool OnChartPeriod(WPARAM wParam, LPARAM lParam);
   void OnToggleChartType();
   void RelayStepKey(UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -18,6 +18,13 @@ constexpr DataType kMonth = 20000023;
 // The periods of tab items 1-8.
 constexpr DataType kTabPeriods[8] = {kDay, 20000111, 20000018, 20000019, 20000020, 20000021, kWeek, kMonth};
 
+// Markets whose instruments have no company text (the F10 key does
+// nothing there either).
+bool HasF10Text(StockId stock) {
+  const uint32_t market = StockMarket(stock);
+  return market != kMarketThirdBoard && market != kMarketFourthBoard;
+}
+
 // The periods the short-term and mid-term buttons act on.
 bool HasSignalMarks(DataType period) {
   return period == kDay || period == 20000111 || period == 20000018 || period == 20000021;
@@ -75,8 +82,23 @@ void CKivDesk_Wnd_KLine::SetStock(const StockId* stock) {
   }
 
   StockId id = m_StockId;
-  if (StockViewPane* f10 = Pane(StockViewPaneKind::kF10Viewer)) f10->SetStock(id);
-  if (ChartShown()) chart_->SetStock(&id, 0);
+  if (StockViewPane* f10 = Pane(StockViewPaneKind::kF10Viewer)) {
+    f10->SetStock(id);
+    // F10 still on screen: the new instrument's text replaces the old one
+    // where this arrangement puts the viewer; an instrument without
+    // company text closes the page instead.
+    if (f10Shown_ && !HasF10Text(m_StockId)) {
+      CloseF10Page();
+      Layout(isIndex_);
+    } else if (f10Shown_) {
+      f10->Window().MoveWindow(StockViewF10Rect(LayoutInput(isIndex_)));
+      f10->Window().PostMessage(WM_KIV_F10_LOAD, 0, 0);
+    }
+  }
+  if (ChartShown()) {
+    chart_->SetStock(&id, 0);
+    FollowChartPeriod();
+  }
   for (StockViewPaneKind kind : {StockViewPaneKind::kFinance, StockViewPaneKind::kIndexQuote,
                                  StockViewPaneKind::kOrderBook, StockViewPaneKind::kTradeList,
                                  StockViewPaneKind::kShortAlerts, StockViewPaneKind::kCommentary,
@@ -363,7 +385,8 @@ void CKivDesk_Wnd_KLine::ToggleF10() {
       ScopedWriteLock write(&lock_);
       savedTab_ = PeriodItem();
     }
-    if (periodTab_) periodTab_->SetCurSel(kViewTabF10);
+    // The key lights the item as a click on it does.
+    SelectPeriodItem(kViewTabF10);
     if (chart_) chart_->ShowWindow(SW_HIDE);
     if (indexPane_) indexPane_->ShowWindow(SW_HIDE);
     if (StockViewPane* tick = Pane(StockViewPaneKind::kTickPane)) tick->Window().ShowWindow(SW_HIDE);
@@ -377,6 +400,11 @@ void CKivDesk_Wnd_KLine::ToggleF10() {
     focusBeforeF10_ = focus;
     return;
   }
+  PostMessage(WM_KIV_SELECT, kIdcViewPeriodTab, CloseF10Page());
+  Invalidate();
+}
+
+int CKivDesk_Wnd_KLine::CloseF10Page() {
   HideF10Viewer();
   int saved;
   {
@@ -384,7 +412,6 @@ void CKivDesk_Wnd_KLine::ToggleF10() {
     saved = savedTab_;
   }
   if (saved == kViewTabF10) saved = kViewTabDay;
-  if (periodTab_) periodTab_->SetCurSel(saved);
-  PostMessage(WM_KIV_SELECT, kIdcViewPeriodTab, saved);
-  Invalidate();
+  SelectPeriodItem(saved);
+  return saved;
 }

@@ -111,8 +111,14 @@ std::vector<ContributionRow> ContributionRows(KivNetPack& group) {
   std::vector<ContributionRow> out;
   KivNetPack rows;
   if (group.GetRecordCount() == 0 || !group.GetPack(rows, kGroupContributionRows, 0)) return out;
-  const uint32_t count = std::min<uint32_t>(rows.GetRecordCount(), kMaxContributionRows);
-  for (uint32_t i = 0; i < count; ++i) {
+  // A list longer than the pane keeps is cut where its walk does not start:
+  // the rising list is read from its first row, the falling one from its
+  // last.
+  const uint32_t count = rows.GetRecordCount();
+  const bool falling = group.GetUInt16(kContributionFlag, 0) == 65535;
+  const uint32_t kept = std::min<uint32_t>(count, kMaxContributionRows);
+  const uint32_t first = falling ? count - kept : 0;
+  for (uint32_t i = first; i < first + kept; ++i) {
     const int32_t row = static_cast<int32_t>(i);
     out.push_back(ContributionRow{NameOf(rows, FIELD_STOCK_NAME, row), rows.GetInt32(kContributionValue, row)});
   }
@@ -146,10 +152,14 @@ bool DecodeFinanceView(KivNetPack& reply, FinanceView& out) {
   KivNetPack quarters;
   view.hasQuarters = group.GetPack(quarters, kGroupFinanceQuarters, 0);
   if (view.hasQuarters) {
-    const uint32_t count = std::min<uint32_t>(quarters.GetRecordCount(), kMaxFinanceQuarters);
+    // The latest quarter is the last row: a longer reply keeps its newest
+    // quarters.
+    const uint32_t rows = quarters.GetRecordCount();
+    const uint32_t count = std::min<uint32_t>(rows, kMaxFinanceQuarters);
+    const uint32_t first = rows - count;
     view.quarters.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
-      const int32_t row = static_cast<int32_t>(i);
+      const int32_t row = static_cast<int32_t>(first + i);
       FinanceQuarter& q = view.quarters[i];
       q.date = quarters.GetInt32(kFinanceDate, row);
       q.priceX1000 = quarters.GetInt32(kFinancePrice, row);

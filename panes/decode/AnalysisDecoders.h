@@ -57,8 +57,9 @@ struct ContributionRow {
 };
 // False (outs untouched) without the group.
 bool DecodeContributionReply(KivNetPack& reply, KivNetPack& group, ContributionList& list);
-// The rows of a kept group's list in list order (at most
-// kMaxContributionRows; none when the list is missing).
+// The rows of a kept group's list in list order (none when the list is
+// missing): of a longer list the first kMaxContributionRows of the rising
+// list, the last of the falling one, where each list's walk reads.
 std::vector<ContributionRow> ContributionRows(KivNetPack& group);
 // The list walk: the rising list from the first row, stopping at the first
 // negative one; the falling list from the last row backwards, stopping at
@@ -78,7 +79,7 @@ struct FinanceView {
   StockId stock = 0;
   std::string sectorName;          // GBK, at most 15 bytes
   bool hasQuarters = false;        // the quarter group was there
-  std::vector<FinanceQuarter> quarters;  // oldest first
+  std::vector<FinanceQuarter> quarters;  // oldest first; the newest kMaxFinanceQuarters
 };
 // False (out untouched) without the finance group.
 bool DecodeFinanceView(KivNetPack& reply, FinanceView& out);

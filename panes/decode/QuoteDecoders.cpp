@@ -207,6 +207,16 @@ std::string PriceToEarningsText(const FinanceRatios& ratios, StockId quoteStock)
   return "--";
 }
 
+std::string PanelPriceToBookText(const FinanceRatios& ratios, StockId quoteStock) {
+  const bool matches = ratios.hasRows && ratios.stock == quoteStock;
+  return matches && ratios.priceToBookValid >= 1 ? RatioText(ratios.priceToBook) : "--";
+}
+
+std::string PanelPriceToEarningsText(const FinanceRatios& ratios, StockId quoteStock) {
+  const bool matches = ratios.hasRows && ratios.stock == quoteStock;
+  return matches && ratios.priceToEarningsValid != 0 ? RatioText(ratios.priceToEarnings) : "--";
+}
+
 bool ParseTickJson(std::string_view text, TickBlock& out) {
   if (text.find("error") != std::string_view::npos) return false;
   const CJsonRoot json(text);

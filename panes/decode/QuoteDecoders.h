@@ -71,8 +71,14 @@ struct FinanceRatios {
 bool DecodeFinanceReply(KivNetPack& reply, FinanceRatios& out);
 // "%.2f" of the ratio, or "--" when the figures are of another stock than
 // quoteStock, absent, or not valid.
+// The quote strip's rules: the book ratio when valid and not negative, the
+// earnings ratio unless it is negative without being valid.
 std::string PriceToBookText(const FinanceRatios& ratios, StockId quoteStock);
 std::string PriceToEarningsText(const FinanceRatios& ratios, StockId quoteStock);
+// The compact quote panel's rules: each ratio exactly when its own validity
+// field says so (book: 1 or more; earnings: not 0).
+std::string PanelPriceToBookText(const FinanceRatios& ratios, StockId quoteStock);
+std::string PanelPriceToEarningsText(const FinanceRatios& ratios, StockId quoteStock);
 
 // The market-50 texts, already fetched. False (out untouched) for a text
 // that is no JSON object or whose "stockId" is below 1; the tick text is

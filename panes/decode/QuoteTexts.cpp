@@ -151,6 +151,71 @@ LimitTexts DailyLimitTexts(const char* name, StockId stock, int32_t preClose) {
   return {Format(upFormat.c_str(), upPrice / 10000.0), Format(downFormat.c_str(), downPrice / 10000.0)};
 }
 
+std::array<int, 6> FitStripColumns(int left, double equal, const std::array<int, 5>& needs) {
+  constexpr int kColumns = 5;
+  const double total = equal * kColumns;
+  std::array<double, kColumns> widths{};
+  double needed = 0;
+  bool allFit = true;
+  for (int k = 0; k < kColumns; ++k) {
+    needed += needs[static_cast<size_t>(k)];
+    allFit = allFit && needs[static_cast<size_t>(k)] <= equal;
+  }
+  if (allFit) {
+    widths.fill(equal);
+  } else if (needed > total) {
+    for (int k = 0; k < kColumns; ++k) widths[static_cast<size_t>(k)] = needs[static_cast<size_t>(k)] * total / needed;
+  } else {
+    // The wide columns keep their need; the others share what is left,
+    // until no share is below a column's need.
+    std::array<bool, kColumns> wide{};
+    double share = equal;
+    for (bool changed = true; changed;) {
+      changed = false;
+      double rest = total;
+      int narrow = 0;
+      for (int k = 0; k < kColumns; ++k) {
+        if (wide[static_cast<size_t>(k)]) {
+          rest -= needs[static_cast<size_t>(k)];
+        } else {
+          ++narrow;
+        }
+      }
+      share = narrow > 0 ? rest / narrow : 0;
+      for (int k = 0; k < kColumns; ++k) {
+        if (!wide[static_cast<size_t>(k)] && needs[static_cast<size_t>(k)] > share) {
+          wide[static_cast<size_t>(k)] = true;
+          changed = true;
+        }
+      }
+    }
+    for (int k = 0; k < kColumns; ++k) {
+      widths[static_cast<size_t>(k)] = wide[static_cast<size_t>(k)] ? needs[static_cast<size_t>(k)] : share;
+    }
+  }
+  std::array<int, 6> edges{};
+  double x = 0;
+  for (int k = 0; k <= kColumns; ++k) {
+    // Equal columns stand at whole multiples of their width.
+    edges[static_cast<size_t>(k)] = left + static_cast<int>(allFit ? k * equal : x + 1e-6);
+    if (k < kColumns) x += widths[static_cast<size_t>(k)];
+  }
+  return edges;
+}
+
+std::array<int, 8> TickVolumeLabelTops(int bottom, int third, int parts, int textHeight) {
+  std::array<int, 8> tops{};
+  parts = std::clamp(parts, 0, static_cast<int>(tops.size()));
+  int floor = bottom - third + 1;  // under the shared line
+  for (int k = parts; k >= 1; --k) {
+    const int y = bottom - k * third / std::max(parts, 1);
+    const int top = std::max(y - textHeight / 2, floor);
+    tops[static_cast<size_t>(k - 1)] = top;
+    floor = top + textHeight;
+  }
+  return tops;
+}
+
 std::string StripVolumeText(int64_t volume) {
   if (volume < 1000000) return Format("%d", static_cast<int>(volume));
   return Format("%.1f 万", volume / 10000.0);

@@ -4,6 +4,7 @@
 // band scale. Window-free, any thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,21 @@ LimitTexts DailyLimitTexts(const char* name, StockId stock, int32_t preClose);
 
 // The quote strip's figures (stocks): volume in lots, amount in 10 000
 // yuan, float in 10 000 shares.
+// The left edges of the quote strip's five columns and the end of the
+// last, from `left` on. Each column is `equal` wide when every column's
+// `needs` fit in that; otherwise the columns that need more get what they
+// need and the others share the rest alike, so that a wide column (the
+// limit prices after the high and the low) takes room from narrow ones.
+// Needs that cannot all fit are scaled down together.
+std::array<int, 6> FitStripColumns(int left, double equal, const std::array<int, 5>& needs);
+
+// The tops of the tick chart's volume labels for k = 1..parts (index k - 1),
+// each centred on its line `bottom - k * third / parts` where there is
+// room: the largest one shares its line with the lowest price label, which
+// stands above that line, so it goes below it, and every other label
+// stays below the one above it.
+std::array<int, 8> TickVolumeLabelTops(int bottom, int third, int parts, int textHeight);
+
 std::string StripVolumeText(int64_t volume);
 std::string StripAmountText(int64_t amount);
 std::string StripCirculatingText(int32_t circulating);

@@ -1,6 +1,7 @@
 #include "panes/quote/KIVDesk_Tick.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,14 @@ int CKIVDesk_Tick::OnCreate(LPCREATESTRUCT cs) {
 
 void CKIVDesk_Tick::SetStock(StockId stock) {
   if (StockCode(stock) == 0) return;
+  if (stock != m_StockId) {
+    // The tags and the crosshair stood where the pointer was over the last
+    // stock: they wait for the pointer over this one.
+    mouseSeen_ = false;
+    crosshair_ = false;
+    mouse_ = CPoint(-1, -1);
+    Invalidate(TRUE);
+  }
   requesting_ = FALSE;
   TakeStock(stock);
   fastPoll_ = StockCode(stock);
@@ -114,6 +123,7 @@ void CKIVDesk_Tick::OnShowWindow(BOOL show, UINT status) {
 
 void CKIVDesk_Tick::OnMouseMove(UINT flags, CPoint point) {
   mouse_ = point;
+  mouseSeen_ = true;
   Invalidate(TRUE);
   StockPane::OnMouseMove(flags, point);
 }
@@ -284,10 +294,13 @@ void CKIVDesk_Tick::DrawScales(CDC& dc, int parts, int textHeight) {
     TextRightAt(dc, chart_.left - 4, labelY, FormatNumber(format, (share * band_.halfRange + close) / 10000.0));
   }
   dc.SetTextColor(theme.clrHighlight);
-  for (int k = 1; k <= parts && third_ > 0; ++k) {
+  // The lowest price label stands above the price/volume border: the
+  // largest volume's label, on the same line, goes below it.
+  const std::array<int, 8> tops = TickVolumeLabelTops(chart_.bottom, third_, parts, textHeight);
+  for (int k = 1; k <= parts && k <= static_cast<int>(tops.size()) && third_ > 0; ++k) {
     const int y = chart_.bottom - k * third_ / parts;
     const double volume = static_cast<double>(chart_.bottom - y) / third_ * band_.maxVolume;
-    TextRightAt(dc, chart_.left - 4, y - textHeight / 2, std::to_string(static_cast<int64_t>(volume)));
+    TextRightAt(dc, chart_.left - 4, tops[static_cast<size_t>(k - 1)], std::to_string(static_cast<int64_t>(volume)));
   }
 }
 
@@ -329,7 +342,7 @@ void CKIVDesk_Tick::DrawCurves(CDC& dc) {
 
 void CKIVDesk_Tick::DrawOverlay(CDC& dc, const CRect& client) {
   const int count = Count();
-  if (count <= 0 || chart_.Width() <= 0) return;
+  if (count <= 0 || chart_.Width() <= 0 || !mouseSeen_) return;
   const int slot = std::clamp(TickSlotOfX(mouse_.x, chart_.left, chart_.right), 0, count - 1);
   const int x = TickSlotX(slot, chart_.left, chart_.right);
   const std::string label = TickSlotLabel(slot);
@@ -425,6 +438,7 @@ LRESULT CKIVDesk_Tick::StepCrosshair(bool left) {
     }
   }
   mouse_ = CPoint(TickSlotX(slot, chart_.left, chart_.right), PriceY(price, third_ - 1));
+  mouseSeen_ = true;
   CPoint screen = mouse_;
   ClientToScreen(&screen);
   ::SetCursorPos(screen.x, screen.y);

@@ -82,6 +82,9 @@ class CKIVDesk_Tick : public StockPane {
   int border_ = 0;
   TickBand band_;
   CPoint mouse_{-1, -1};
+  // The tags follow a pointer seen over this stock's chart (or the keys'
+  // crosshair): a newly opened stock shows none from where the pointer was.
+  bool mouseSeen_ = false;
   bool crosshair_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "panes/quote/KivDesk_StockInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -223,14 +224,30 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
     columns[4] = {"市净:", "市盈:", {PriceToBookText(finance_, quote.stock), theme.clrText, ""},
                   {PriceToEarningsText(finance_, quote.stock), theme.clrText, ""}};
   }
+  // What each column needs: its labels, its values after the wider label
+  // and the limits after theirs, clear of the next column.
+  std::array<int, 5> needs{};
+  std::array<int, 5> labelWidths{};
   for (int k = 0; k < 5; ++k) {
     const Column& column = columns[k];
-    const int labelX = x2 + 10 + static_cast<int>(k * c);
+    labelWidths[static_cast<size_t>(k)] =
+        std::max(dc.GetTextExtent(column.label1).cx, dc.GetTextExtent(column.label2).cx);
+    int values = 0;
+    for (const StripCell* cell : {&column.value1, &column.value2}) {
+      int width = dc.GetTextExtent(cell->text).cx;
+      if (!cell->suffix.empty()) width += 3 + dc.GetTextExtent(cell->suffix).cx + 4;
+      values = std::max(values, width);
+    }
+    needs[static_cast<size_t>(k)] = 10 + labelWidths[static_cast<size_t>(k)] + 4 + values;
+  }
+  const std::array<int, 6> edges = FitStripColumns(x2, c, needs);
+  for (int k = 0; k < 5; ++k) {
+    const Column& column = columns[k];
+    const int labelX = edges[static_cast<size_t>(k)] + 10;
     dc.SetTextColor(theme.clrText);
     dc.TextOut(labelX, y1, column.label1);
     dc.TextOut(labelX, y2, column.label2);
-    const int labelWidth =
-        std::max(dc.GetTextExtent(column.label1).cx, dc.GetTextExtent(column.label2).cx);
+    const int labelWidth = labelWidths[static_cast<size_t>(k)];
     int valueX = labelX + labelWidth + 4;
     if (k == 4) {
       // Between the labels and the right edge.
@@ -244,10 +261,11 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
       dc.SetTextColor(cell.color);
       dc.TextOut(valueX, y, cell.text);
       if (!cell.suffix.empty()) {
-        // The limits stay inside their column (a narrow strip cuts them).
+        // The limits stay inside their column (a strip too narrow for
+        // every column cuts them).
         dc.SetTextColor(kLimitColor);
         const int suffixX = valueX + dc.GetTextExtent(cell.text).cx + 3;
-        const CRect column(suffixX, y, x2 + 10 + static_cast<int>((k + 1) * c) - 4, y + h + 2);
+        const CRect column(suffixX, y, edges[static_cast<size_t>(k) + 1] + 10 - 4, y + h + 2);
         if (column.Width() > 0) {
           dc.ExtTextOut(suffixX, y, ETO_CLIPPED, &column, cell.suffix.c_str(), static_cast<int>(cell.suffix.size()));
         }

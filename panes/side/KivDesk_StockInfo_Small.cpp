@@ -144,8 +144,10 @@ void CKivDesk_StockInfo_Small::DrawPanel(CDC& dc, const CRect& client) {
        {"成交额 :", StripAmountText(quote.amount), theme.clrHighlight}},
       {{"总流通 :", PanelCirculatingText(quote.circulating), theme.clrHighlight},
        {"换  手 :", TurnoverText(quote.volume, quote.circulating), theme.clrHighlight}},
-      {{"市  净 :", PriceToBookText(finance_, quote.stock), theme.clrText},
-       {"市  盈 :", PriceToEarningsText(finance_, quote.stock), theme.clrText}},
+      // Each ratio by its own validity field (the quote strip's rules
+      // differ).
+      {{"市  净 :", PanelPriceToBookText(finance_, quote.stock), theme.clrText},
+       {"市  盈 :", PanelPriceToEarningsText(finance_, quote.stock), theme.clrText}},
   };
   for (int r = 0; r < 5; ++r) {
     y += 8 + lineHeight;

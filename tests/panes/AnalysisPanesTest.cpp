@@ -23,6 +23,7 @@
 #include "panes/decode/AnalysisCaches.h"
 #include "panes/decode/AnalysisRules.h"
 #include "panes/quote/KivDesk_StockInfo_Market.h"
+#include "platform/gdi/DrawingLog.h"
 #include "platform/sys/ByteOrder.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "tests/panes/QuotePanesTestSupport.h"
@@ -172,6 +173,41 @@ TEST_F(AnalysisPaneTest, LateContributionReplyForThePreviousIndexChangesNothing)
   EXPECT_FALSE(pane.RisingList().empty());
 }
 
+// A falling list longer than the pane keeps: the column shows the reply's
+// last rows, where the falling walk starts.
+TEST_F(AnalysisPaneTest, ALongFallingListShowsItsLastRows) {
+  CKIVDesk_GXD& pane = OpenPane<CKIVDesk_GXD>("BlockGXD", 500, 300, kTitleBitmap);
+  server_.SetSilent(true);
+  pane.SetStock(kShanghaiIndex);
+  const int32_t rows = static_cast<int32_t>(kMaxContributionRows) + 50;
+  KivNetPack list;
+  for (int32_t r = 0; r < rows; ++r) {
+    char name[16] = {};
+    std::snprintf(name, sizeof name, "F%d", r);
+    list.SetText(name, 16, FIELD_STOCK_NAME, r);
+    list.SetInt32(-(r + 1) * 1000, 300000123, r);
+  }
+  KivNetPack group;
+  group.SetInt16(-1, 200000013, 0);
+  group.SetPack(list, kGroupContributionRows, 0);
+  KivNetPack reply;
+  reply.SetPack(group, kGroupContribution, 0);
+  ASSERT_TRUE(pane.OnPacket(reply, DT_GXD, 0, kShanghaiIndex));
+  std::vector<gdi::LoggedText> texts;
+  {
+    gdi::ScopedDrawingLog log;
+    Repaint();
+    texts = gdi::DrawingLog::Texts();
+  }
+  std::vector<std::string> names;
+  for (const gdi::LoggedText& t : texts) {
+    if (t.text.rfind("F", 0) == 0) names.push_back(t.text);
+  }
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[0], "F" + std::to_string(rows - 1));
+  EXPECT_EQ(names[1], "F" + std::to_string(rows - 2));
+}
+
 TEST_F(AnalysisPaneTest, MoneyFlowShowsTodaysFiguresWithTheGaugeAndTrendBars) {
   CKIVDesk_NetFlow& pane =
       OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
@@ -274,6 +310,45 @@ TEST_F(AnalysisPaneTest, FinanceBarsFollowTheCrosshairsQuarter) {
   pane.SendMessage(WM_KIV_CROSSHAIR_INFO, kPufa, static_cast<LPARAM>(yearBefore));
   Repaint();
   EXPECT_EQ(pane.SelectedQuarter(), 0);
+}
+
+// A reply with more quarters than the pane keeps: the latest quarter (the
+// reply's last row) is the one the analysis tab shows.
+TEST_F(AnalysisPaneTest, ALongFinanceReplyShowsItsLatestQuarter) {
+  CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", 480, 280, kAnalysisBitmaps[0],
+                                                        kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  server_.SetSilent(true);
+  pane.SetStock(kPufa);
+  const int32_t rows = static_cast<int32_t>(kMaxFinanceQuarters) + 10;
+  KivNetPack quarters;
+  for (int32_t r = 0; r < rows; ++r) {
+    // Quarter ends, one a quarter, up to 2025-12-31.
+    const int32_t back = rows - 1 - r;
+    const int32_t year = 2025 - back / 4, quarter = 3 - back % 4;
+    static const int32_t kEnds[4] = {331, 630, 930, 1231};
+    quarters.SetInt32(year * 10000 + kEnds[quarter], 300000025, r);
+    quarters.SetInt32(12000, 300000004, r);
+    for (int k = 0; k < 4; ++k) {
+      quarters.SetInt32(500000, 300000131 + k, r);
+      quarters.SetInt32(400000, 300000045 + k, r);
+    }
+  }
+  KivNetPack group;
+  group.SetInt32(static_cast<int32_t>(kPufa), FIELD_STOCK_ID, 0);
+  group.SetPack(quarters, kGroupFinanceQuarters, 0);
+  KivNetPack reply;
+  reply.SetPack(group, kGroupFinance, 0);
+  ASSERT_TRUE(pane.OnPacket(reply, DT_FINANCE, 0, kPufa));
+  std::vector<gdi::LoggedText> texts;
+  {
+    gdi::ScopedDrawingLog log;
+    Repaint();
+    texts = gdi::DrawingLog::Texts();
+  }
+  bool latest = false;
+  for (const gdi::LoggedText& t : texts) latest = latest || t.text == "2025-12-31";
+  EXPECT_TRUE(latest);
+  EXPECT_EQ(pane.KeptView().quarters.back().date, 20251231);
 }
 
 TEST_F(AnalysisPaneTest, FinanceTrendLegendPicksTheScoreLine) {

@@ -5,6 +5,7 @@
 
 #include "panes/common/PaneIds.h"
 #include "panes/side/KivDesk_StockInfo_Small.h"
+#include "platform/gdi/DrawingLog.h"
 #include "tests/panes/QuotePanesTestSupport.h"
 
 namespace kiv::test {
@@ -27,6 +28,55 @@ TEST_F(QuotePaneTest, CompactPanelShowsItsStocksQuoteAtTwoSizes) {
     EXPECT_GT(CountColour(all, kFrame), 0) << "the separator";
     pane_->DestroyWindow();
     pane_.reset();
+  }
+}
+
+// Row 5 shows each ratio by its own validity field: an earnings ratio
+// marked not valid reads "--" even when it is not negative (the quote
+// strip would show it), a negative book ratio marked valid shows.
+TEST_F(QuotePaneTest, CompactPanelShowsEachRatioByItsOwnValidity) {
+  struct Case {
+    int32_t pb, pbValid, pe, peValid;
+    const char* pbText;
+    const char* peText;
+  };
+  auto& panel = OpenPane<CKivDesk_StockInfo_Small>("StockInfo_Small", 300, 250);
+  panel.ShowWindow(SW_SHOW);
+  BS5Record quote{};
+  quote.stock = kPufa;
+  quote.preClose = quote.last = 100000;
+  PostOwned(panel.m_hWnd, WM_KIV_QUOTE_SNAPSHOT, std::make_unique<BS5Record>(quote));
+  Pump();
+  for (const Case& c : {Case{12345, 1, 65432, 0, "1.23", "--"}, Case{-12345, 1, 65432, 3, "-1.23", "6.54"},
+                        Case{12345, 0, -50000, 0, "--", "--"}}) {
+    SCOPED_TRACE(c.peText);
+    KivNetPack quarters;
+    quarters.SetInt32(c.pb, 300000067, 0);
+    quarters.SetInt32(c.pbValid, 300000150, 0);
+    quarters.SetInt32(c.pe, 300000070, 0);
+    quarters.SetInt32(c.peValid, 300000149, 0);
+    KivNetPack group;
+    group.SetInt32(static_cast<int32_t>(kPufa), 300000001, 0);
+    group.SetPack(quarters, 100010070, 0);
+    KivNetPack reply;
+    reply.SetPack(group, 100010072, 0);
+    const uint32_t type = DT_FINANCE, extra = 0;
+    ASSERT_TRUE(panel.OnPacket(reply, type, extra));
+    std::vector<gdi::LoggedText> texts;
+    {
+      gdi::ScopedDrawingLog log;
+      Repaint();
+      texts = gdi::DrawingLog::Texts();
+    }
+    // The values of the last row, right of each label.
+    int labelY = -1;
+    for (const gdi::LoggedText& t : texts) labelY = t.text == "市  盈 :" ? t.y : labelY;
+    ASSERT_GE(labelY, 0);
+    std::vector<std::string> row;
+    for (const gdi::LoggedText& t : texts) {
+      if (t.y == labelY && t.text.find(':') == std::string::npos) row.push_back(t.text);
+    }
+    EXPECT_EQ(row, (std::vector<std::string>{c.pbText, c.peText}));
   }
 }
 

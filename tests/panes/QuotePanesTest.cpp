@@ -3,15 +3,19 @@
 // clock, counted in the stand-in's log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "panes/common/PaneIds.h"
 #include "panes/quote/KIVBS5.h"
 #include "panes/quote/KIVDesk_Tick.h"
 #include "panes/quote/KivDesk_BS20.h"
 #include "panes/quote/KivDesk_StockInfo.h"
+#include "platform/gdi/DrawingLog.h"
 #include "tests/panes/QuotePanesTestSupport.h"
 
 namespace kiv::test {
@@ -84,6 +88,39 @@ TEST_F(QuotePaneTest, QuoteStripPaintsItsOwnStocksRecordWhateverTheTablesCurrent
   EXPECT_EQ(strip.SnapshotsTaken(), 2);
 }
 
+// The daily limits after the high and the low are written whole at the
+// width the strip has on a 1366-pixel screen: as many limit-grey pixels as
+// on a strip wide enough for anything.
+TEST_F(QuotePaneTest, QuoteStripLimitPricesFitAtTheWidthOfASmallScreen) {
+  constexpr COLORREF kLimitGrey = 0x888888;
+  constexpr int kHeight = 66;
+  BS5TableRecord quote{};
+  quote.key = quote.record.stock = kPufa;
+  std::strcpy(quote.record.name, "浦发银行");
+  quote.record.preClose = 9200;
+  quote.record.last = quote.record.high = 9700;
+  quote.record.open = 9200;
+  quote.record.low = 9100;
+  quote.record.volume = 50773;
+  quote.record.amount = 4680000;
+  quote.record.circulating = 36672;
+  books_.Put(quote);
+  auto limitPixels = [&](int width) {
+    CKivDesk_StockInfo& strip = OpenPane<CKivDesk_StockInfo>("StockInfo", width, kHeight);
+    strip.SetStock(kPufa);
+    Repaint();
+    const int n = CountColour(CRect(0, 0, width, kHeight), kLimitGrey);
+    pane_->DestroyWindow();
+    pane_.reset();
+    return n;
+  };
+  const int whole = limitPixels(2400);
+  ASSERT_GT(whole, 0);
+  for (int width : {980, 1072}) {
+    EXPECT_EQ(limitPixels(width), whole) << width;
+  }
+}
+
 TEST_F(QuotePaneTest, TradeListShowsTheLatestServedTradesAtTwoSizes) {
   for (const CSize size : {CSize(240, 300), CSize(320, 520)}) {
     CKivDesk_BS20& trades = OpenPane<CKivDesk_BS20>("BlockBS20", size.cx, size.cy);
@@ -127,6 +164,95 @@ TEST_F(QuotePaneTest, TickPaneDrawsTheAverageLineForSharesButNotForIndices) {
     pane_->DestroyWindow();
     pane_.reset();
   }
+}
+
+// The labels left of the tick chart, the lowest price and the volumes
+// among them, each clear of the others: in the stock view's pane and in
+// the side dialog's narrow one.
+TEST_F(QuotePaneTest, TickPaneAxisLabelsLeftOfTheChartDoNotOverlap) {
+  struct Case {
+    CSize size;
+    BOOL wide;
+  };
+  for (const Case c : {Case{CSize(800, 400), TRUE}, Case{CSize(300, 224), FALSE}}) {
+    SCOPED_TRACE(::testing::Message() << c.size.cx << "x" << c.size.cy);
+    CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", c.size.cx, c.size.cy, c.wide);
+    tick.SetStock(kPufa);
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kPufa)); }, 60000));
+    std::vector<gdi::LoggedText> texts;
+    {
+      gdi::ScopedDrawingLog log;
+      // The base layer is drawn again after a resize (a reply may have
+      // drawn it already).
+      tick.SendMessage(WM_SIZE, 0, MAKELPARAM(c.size.cx, c.size.cy));
+      Repaint();
+      texts = gdi::DrawingLog::Texts();
+    }
+    const CRect chart = tick.ChartRect();
+    const int textHeight = c.size.cy - 3 - chart.bottom;
+    // Each label once (a reply may bring a second paint).
+    std::set<std::tuple<int, int, std::string, COLORREF>> labels;
+    for (const gdi::LoggedText& t : texts) {
+      if (t.x >= chart.left || t.y > chart.bottom - textHeight / 2) continue;
+      labels.insert({t.y, t.x, t.text, t.color});
+    }
+    std::vector<int> tops;
+    int volumes = 0;
+    for (const auto& label : labels) {
+      tops.push_back(std::get<0>(label));
+      volumes += std::get<3>(label) == kHighlight ? 1 : 0;
+    }
+    EXPECT_EQ(volumes, c.wide ? 5 : 3);
+    std::sort(tops.begin(), tops.end());
+    for (size_t i = 1; i < tops.size(); ++i) {
+      EXPECT_GE(tops[i] - tops[i - 1], textHeight) << "labels at " << tops[i - 1] << " and " << tops[i];
+    }
+    pane_->DestroyWindow();
+    pane_.reset();
+  }
+}
+
+// The boxed tags (time, price, percentage) and the crosshair follow the
+// pointer over this stock's chart: none before it was seen, none for a
+// newly opened stock until it moves again.
+TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
+  CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
+  // The tags of one picture (a reply may bring a second paint).
+  auto tags = [&] {
+    gdi::ScopedDrawingLog log;
+    Repaint();
+    std::set<std::tuple<int, int, std::string>> shown;
+    for (const gdi::LoggedText& t : gdi::DrawingLog::Texts()) {
+      if (t.color == 0xFFFFFFu) shown.insert({t.x, t.y, t.text});
+    }
+    return static_cast<int>(shown.size());
+  };
+  auto open = [&](StockId stock) {
+    tick.SetStock(stock);
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(stock)); }, 60000));
+  };
+  open(kPufa);
+  EXPECT_EQ(tags(), 0) << "no pointer seen yet";
+  const CRect chart = tick.ChartRect();
+  const CPoint inPrices(chart.left + 100, chart.top + 20);
+  tick.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inPrices.x, inPrices.y));
+  EXPECT_EQ(tags(), 3) << "time, price and percentage";
+  tick.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(inPrices.x, inPrices.y));
+  ASSERT_TRUE(tick.CrosshairOn());
+
+  open(kShanghaiIndex);
+  EXPECT_FALSE(tick.CrosshairOn());
+  EXPECT_EQ(tags(), 0) << "the last stock's tags stayed";
+  tick.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inPrices.x, inPrices.y));
+  EXPECT_EQ(tags(), 3);
+  // The same stock again (the time-share page shown anew) keeps them.
+  tick.SetStock(kShanghaiIndex);
+  EXPECT_EQ(tags(), 3);
+  // The keys' crosshair shows them without a pointer.
+  open(kPufa);
+  EXPECT_EQ(tags(), 0);
+  EXPECT_EQ(tick.SendMessage(WM_KIV_TICK_KEY_LEFT, 0, 0), 1);
+  EXPECT_GE(tags(), 2);
 }
 
 TEST_F(QuotePaneTest, TickPaneKeepsItsBaseLayerWhileOnlyTheMouseMoves) {

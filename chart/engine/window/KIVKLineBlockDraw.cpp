@@ -342,10 +342,10 @@ void CKIVKLineBlock::DrawAxisLabels(CDC* dc, const ChartGrid& grid, int textHeig
     const CSize size = dc->GetTextExtent(text);
     dc->TextOut(plots_.price.left - size.cx - 2, grid.levelY[i] - textHeight / 2, text);
   }
-  char text[64];
-  const double volumeLabels[3] = {scale_.maxVolume / 10000.0, scale_.maxVolume * 0.5 / 10000.0, 0};
+  // Written as the crosshair writes a volume.
+  const double volumeLabels[3] = {scale_.maxVolume, scale_.maxVolume * 0.5, 0};
   for (int i = 0; i < 3; ++i) {
-    std::snprintf(text, sizeof(text), "%.0f万", volumeLabels[i]);
+    const std::string text = VolumeLabel(volumeLabels[i]);
     const CSize size = dc->GetTextExtent(text);
     const int y = i == 0 ? grid.volumeTop - textHeight / 2 : i == 1 ? grid.volumeMid - textHeight / 2
                                                                      : vol.bottom - textHeight;

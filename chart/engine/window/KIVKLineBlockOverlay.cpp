@@ -253,11 +253,7 @@ void CKIVKLineBlock::DrawCursorLabels(CDC* dc, const HoveredBar& hovered, CPoint
     std::snprintf(text, sizeof(text), market == kHttpMarket ? "%.4f" : decimals == 3 ? "%.03f" : "%.02f", at);
     value = text;
   } else if (cursor.y >= vol.top && cursor.y <= vol.bottom) {
-    const double at = scale_.VolumeAtY(cursor.y);
-    if (at > 100000000) std::snprintf(text, sizeof(text), "%.2f亿", at / 100000000);
-    else if (at > 1000000) std::snprintf(text, sizeof(text), "%.1f万", at / 10000);
-    else std::snprintf(text, sizeof(text), "%.0f", at);
-    value = text;
+    value = VolumeLabel(scale_.VolumeAtY(cursor.y));
   }
   if (!value.empty()) {
     const CSize size = dc->GetTextExtent(value);
@@ -317,14 +313,20 @@ void CKIVKLineBlock::DrawPanelValues(CDC* dc, const HoveredBar& hovered, const C
 
 // Legends of the lines at `legendBar` (the hovered bar, or the last one
 // without crosshair).
+//
+// A legend that would pass the plot's right edge (a narrow chart, as in the
+// side dialog) starts a row below, at the plot's left.
 void CKIVKLineBlock::DrawLegends(CDC* dc, int legendBar) {
   const ChartLineSet& lines = model_.Lines();
+  const int rowHeight = dc->GetTextExtent("20000000").cy;
   char text[96];
   int x = titleRight_;
   for (int pass = 0; pass < 2; ++pass) {
     const bool volume = pass == 1;
-    if (volume) x = plots_.volume.left + 3;
-    const int y = volume ? plots_.volume.top + 3 : plots_.price.top + 3;
+    const CRect& plot = volume ? plots_.volume : plots_.price;
+    const int rowLeft = plot.left + 3;
+    if (volume) x = rowLeft;
+    int y = plot.top + 3;
     const int shownLines = m_MidTermMarks ? 2 : ChartLineSet::kAverages;
     for (int k = 0; k < shownLines; ++k) {
       const CMovingAverageLine& line = m_MidTermMarks ? (volume ? lines.m_VolumeLines[k] : lines.m_PriceLines[k])
@@ -338,9 +340,14 @@ void CKIVKLineBlock::DrawLegends(CDC* dc, int legendBar) {
         std::snprintf(text, sizeof(text), "MA%d: %.2f", volume ? lines.volumeMAPeriod[k] : lines.priceMAPeriod[k],
                       line.Values()[legendBar]);
       }
+      const int width = dc->GetTextExtent(text).cx;
+      if (x + width > plot.right - 1 && x > rowLeft) {
+        x = rowLeft;
+        y += rowHeight;
+      }
       dc->SetTextColor(line.GetColor());
       dc->TextOut(x, y, text);
-      x += dc->GetTextExtent(text).cx + 5;
+      x += width + 5;
     }
   }
 }

@@ -113,9 +113,42 @@ TEST_F(KLineBlockWindowTest, TitleAndVolumeLabelsAreWritten) {
   EXPECT_EQ(title->x, chart_->Plots().price.left + 3);
   EXPECT_EQ(title->y, 3);
   EXPECT_EQ(title->color, 0xCCCCCCu);
-  EXPECT_TRUE(HasText(texts, "0万"));
+  EXPECT_TRUE(HasText(texts, "0"));
   EXPECT_GT(chart_->TitleRight(), title->x);
 }
+
+struct VolumeAxisCase {
+  const char* name;
+  DataType type;
+  float highest;     // the highest visible volume
+  const char* top;   // its label at the upper volume line
+  const char* half;  // the middle line's
+};
+
+class KLineBlockVolumeAxisTest : public KLineBlockTest, public ::testing::WithParamInterface<VolumeAxisCase> {};
+
+// The volume axis writes its three levels as the crosshair writes a volume:
+// a minute chart's few hundred lots read as themselves, not as 0万.
+TEST_P(KLineBlockVolumeAxisTest, LabelsTheLevelsAsTheCrosshairDoes) {
+  const VolumeAxisCase& c = GetParam();
+  Open();
+  Show(Series({DayBar(0, 10, 11, 9, 10.5f, c.highest), DayBar(1, 10, 11, 9, 10.5f, c.highest / 4)}, kShare, c.type));
+  const std::vector<gdi::LoggedText> texts = PaintTexts();
+  const CRect volume = chart_->Plots().volume;
+  std::vector<std::string> axis;
+  for (const gdi::LoggedText& t : texts) {
+    if (t.color == 0x0000A0u && t.x < volume.left && t.y > volume.top - 20) axis.push_back(t.text);
+  }
+  EXPECT_EQ(axis, (std::vector<std::string>{c.top, c.half, "0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, KLineBlockVolumeAxisTest,
+    ::testing::Values(VolumeAxisCase{"minuteLots", kDataTypeMin1, 5000, "5000", "2500"},
+                      VolumeAxisCase{"fiveMinutesAcrossAMillion", kDataTypeMin5, 1500000, "150.0万", "750000"},
+                      VolumeAxisCase{"hourInTenThousands", kDataTypeHour, 3000000, "300.0万", "150.0万"},
+                      VolumeAxisCase{"dayInHundredMillions", kDataTypeDay, 300000000, "3.00亿", "1.50亿"}),
+    [](const ::testing::TestParamInfo<VolumeAxisCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KLineBlockWindowTest, AMovingAverageLineStartsAtItsFirstNonZeroValue) {
   Open();
@@ -133,6 +166,48 @@ TEST_F(KLineBlockWindowTest, AMovingAverageLineStartsAtItsFirstNonZeroValue) {
   bool legend = false;
   for (const gdi::LoggedText& t : texts) legend = legend || (t.text.rfind("MA5: ", 0) == 0 && t.color == ma5);
   EXPECT_TRUE(legend);
+}
+
+// The legends stay inside their plot at the side dialog's width: one that
+// would pass the right edge starts a row below; none overlaps another.
+TEST_F(KLineBlockWindowTest, LegendsWrapInsideANarrowChart) {
+  for (const CSize size : {CSize(300, 250), CSize(600, 450)}) {
+    SCOPED_TRACE(size.cx);
+    Open(size.cx, size.cy);
+    Show(Zigzag(60));
+    const std::vector<gdi::LoggedText> texts = PaintTexts();
+    CFont font;
+    font.CreateFontIndirect(&UiTheme().lfSmall);
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    gdi::ScopedSelect select(measure, &font);
+    struct Placed {
+      CRect rect;
+      bool volume;
+    };
+    std::vector<Placed> legends;
+    for (const gdi::LoggedText& t : texts) {
+      if (t.text.rfind("MA", 0) != 0) continue;
+      const CSize extent = measure.GetTextExtent(t.text);
+      legends.push_back({CRect(t.x, t.y, t.x + extent.cx, t.y + extent.cy), t.y >= chart_->Plots().volume.top});
+    }
+    int price = 0;
+    for (const Placed& p : legends) {
+      const CRect& plot = p.volume ? chart_->Plots().volume : chart_->Plots().price;
+      EXPECT_LE(p.rect.right, plot.right) << p.rect.left << "," << p.rect.top;
+      EXPECT_GE(p.rect.left, plot.left);
+      price += p.volume ? 0 : 1;
+    }
+    EXPECT_EQ(price, 4) << "MA5, MA10, MA20 and MA30";
+    for (size_t i = 0; i < legends.size(); ++i) {
+      for (size_t j = i + 1; j < legends.size(); ++j) {
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(legends[i].rect, legends[j].rect)) << i << " and " << j;
+      }
+    }
+    chart_->DestroyWindow();
+    chart_.reset();
+  }
 }
 
 TEST_F(KLineBlockWindowTest, AClickTogglesTheCrosshairAndItsPanelShowsTheHoveredBar) {

@@ -1,6 +1,6 @@
 // The chart's geometry as tables: plots from the client size, bar edges and
 // slots at zoom 0, 6 and 9, the price and volume scales, the projected day
-// volume by the clock, zoom anchoring, drag zoom levels and crosshair steps.
+// volume by the clock, volume labels, zoom anchoring, drag zoom levels and crosshair steps.
 #include <gtest/gtest.h>
 
 #include "chart/engine/KLineChartGeometry.h"
@@ -182,6 +182,23 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"offTurnsOnAtTheEnd", 100, 20, 10, 3, 1, false, false, 90, 9, true, true},
                       StepCase{"offWithFewBars", 5, 0, 10, 0, 1, true, false, 0, 4, true, true}),
     test::CaseName());
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+TEST(VolumeLabelTest, HundredMillionsTenThousandsOrWhole) {
+  struct Case {
+    double volume;
+    const char* label;
+  };
+  for (const Case& c : {Case{0, "0"}, Case{999.6, "1000"}, Case{1000000, "1000000"}, Case{1000001, "100.0万"},
+                        Case{100000000, "10000.0万"}, Case{100000001, "1.00亿"}, Case{123456789012.0, "1234.57亿"}}) {
+    EXPECT_EQ(VolumeLabel(c.volume), c.label) << c.volume;
+  }
+}
 
 }  // namespace
 }  // namespace kiv

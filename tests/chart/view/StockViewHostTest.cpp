@@ -457,6 +457,149 @@ TEST_F(StockViewHostTest, WithoutAnF10ViewerTheKeyChangesNothing) {
   EXPECT_TRUE(view.Chart()->IsWindowVisible());
 }
 
+// Whether a strip shows an item lit on the screen: its caption in the
+// selected colour (the other items' captions are grey).
+bool LitOnScreen(HeadlessDisplay& screen, CKivDesk_Wnd_Tab* strip, int item) {
+  CRect rect;
+  if (!strip->GetItemRect(item, &rect)) return false;
+  strip->ClientToScreen(&rect);
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      if (screen.ScreenPixel(x, y) == kViewTabSelectedText) return true;
+    }
+  }
+  return false;
+}
+
+// The F10 key lights the strip's F10 item on the screen as a click would,
+// and the second press lights the page it goes back to.
+TEST_F(StockViewHostTest, TheF10KeyLightsItsItemOnTheScreen) {
+  CKivDesk_Wnd_KLine& view = OpenView();
+  Select(kIdcViewPeriodTab, 8);  // 月K
+  Open(kShare600000);
+  ASSERT_TRUE(LitOnScreen(Screen(), view.PeriodTab(), 8));
+  ASSERT_FALSE(LitOnScreen(Screen(), view.PeriodTab(), kViewTabF10));
+  view.PostMessage(WM_KIV_KLINE_KEY_F10, 0, 0);
+  Pump();
+  ASSERT_TRUE(view.IsF10Shown());
+  EXPECT_TRUE(LitOnScreen(Screen(), view.PeriodTab(), kViewTabF10));
+  EXPECT_FALSE(LitOnScreen(Screen(), view.PeriodTab(), 8));
+  view.PostMessage(WM_KIV_KLINE_KEY_F10, 0, 0);
+  Pump();
+  EXPECT_TRUE(LitOnScreen(Screen(), view.PeriodTab(), 8));
+  EXPECT_FALSE(LitOnScreen(Screen(), view.PeriodTab(), kViewTabF10));
+}
+
+struct F10SwitchCase {
+  const char* name;
+  StockId next;
+  bool staysOnF10;    // the viewer shows the next instrument's text
+  CRect viewer;       // where it then stands
+};
+
+void PrintTo(const F10SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class StockViewF10SwitchTest : public StockViewHostTest, public ::testing::WithParamInterface<F10SwitchCase> {};
+
+// Another instrument opened while F10 shows (F3, F4, a sector, a share):
+// the viewer never keeps the old stock's text on screen. It reloads for
+// the new one where that one's arrangement puts it, or the page closes,
+// the chart comes back and the lit item is the chart's period.
+TEST_P(StockViewF10SwitchTest, TheViewerFollowsOrClosesAndTheStripAgrees) {
+  const F10SwitchCase& c = GetParam();
+  CKivDesk_Wnd_KLine& view = OpenView();
+  Select(kIdcViewPeriodTab, 8);  // 月K
+  Open(kShare600000);
+  view.PostMessage(WM_KIV_KLINE_KEY_F10, 0, 0);
+  Pump();
+  ASSERT_TRUE(view.IsF10Shown());
+  FakePane* f10 = PaneOf(Kind::kF10Viewer);
+  const size_t loads = f10->messages.size();
+  Open(c.next);
+  EXPECT_EQ(f10->stocks.back(), c.next);
+  EXPECT_EQ(view.IsF10Shown(), c.staysOnF10);
+  EXPECT_EQ(f10->IsWindowVisible(), c.staysOnF10);
+  if (c.staysOnF10) {
+    ASSERT_EQ(f10->messages.size(), loads + 1);
+    EXPECT_EQ(f10->messages.back().msg, WM_KIV_F10_LOAD);
+    EXPECT_EQ(RectOf(f10), c.viewer);
+    EXPECT_EQ(view.PeriodTab()->GetCurSel(), kViewTabF10);
+    EXPECT_TRUE(LitOnScreen(Screen(), view.PeriodTab(), kViewTabF10));
+    EXPECT_FALSE(view.Chart()->IsWindowVisible());
+    return;
+  }
+  EXPECT_EQ(f10->messages.size(), loads) << "nothing loads for a page that closed";
+  EXPECT_TRUE(view.Chart()->IsWindowVisible());
+  EXPECT_EQ(view.Chart()->Model().GetStockId(), c.next);
+  EXPECT_EQ(view.Chart()->Model().GetDataType(), 20000023u);
+  if (StockMarket(c.next) == kMarketFourthBoard) {
+    EXPECT_EQ(view.SectorTab()->GetCurSel(), 2);
+    EXPECT_TRUE(LitOnScreen(Screen(), view.SectorTab(), 2));
+  } else {
+    EXPECT_EQ(view.PeriodTab()->GetCurSel(), 8);
+    EXPECT_TRUE(LitOnScreen(Screen(), view.PeriodTab(), 8));
+    EXPECT_FALSE(LitOnScreen(Screen(), view.PeriodTab(), kViewTabF10));
+  }
+}
+
+constexpr int kF10IndexTop = 24;  // below the tab row, no quote strip above
+INSTANTIATE_TEST_SUITE_P(
+    Instruments, StockViewF10SwitchTest,
+    ::testing::Values(
+        F10SwitchCase{"MajorIndex", kIndex000001, true,
+                      CRect(0, kF10IndexTop, 1200 - 1200 / 5 - 21, kF10IndexTop + 4 * (700 - kF10IndexTop) / 5 + 18)},
+        F10SwitchCase{"ShenzhenMajorIndex", MakeStockId(399001, kMarketShenzhen), true,
+                      CRect(0, kF10IndexTop, 1200 - 1200 / 5 - 21, kF10IndexTop + 4 * (700 - kF10IndexTop) / 5 + 18)},
+        F10SwitchCase{"OtherIndex", MakeStockId(2, kMarketShanghai), true,
+                      CRect(0, kF10IndexTop, 1200 - 1200 / 5 - 21, 700 + 18)},
+        F10SwitchCase{"Sector", kSector880001, false, CRect()},
+        F10SwitchCase{"ThirdBoard", MakeStockId(430001, kMarketThirdBoard), false, CRect()},
+        F10SwitchCase{"Share", MakeStockId(600036, kMarketShanghai), false, CRect()}),
+    [](const ::testing::TestParamInfo<F10SwitchCase>& info) { return std::string(info.param.name); });
+
+// The chart keeps its period from one instrument to the next; the strip
+// that shows marks that period as soon as the instrument changes, before
+// any bars arrive (a sector turns the intraday periods into day bars).
+TEST_F(StockViewHostTest, TheLitItemIsTheChartsPeriodAfterEveryStockChange) {
+  struct Step {
+    StockId stock;
+    int clickPeriodItem;  // -1: no click after opening
+    DataType period;      // what the chart draws then
+    int periodItem;       // -1: the period strip is hidden
+    int sectorItem;       // -1: the sector strip is hidden
+  };
+  CKivDesk_Wnd_KLine& view = OpenView();
+  Select(kIdcViewPeriodTab, kViewTabDay);
+  const Step steps[] = {
+      {kShare600000, 8, 20000023, 8, -1},   // 月K
+      {kSector880001, -1, 20000023, -1, 2},  // the sector: 月K, not 日K
+      {kShare600000, -1, 20000023, 8, -1},
+      {kShare600000, 3, 20000018, 3, -1},   // 5分钟
+      {kSector880001, -1, 20000017, -1, 0},  // a sector has no 5-minute bars
+      {kIndex000001, -1, 20000017, 1, -1},
+      {kShare600000, 7, 20000022, 7, -1},   // 周K
+      {kSector880001, -1, 20000022, -1, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(::testing::Message() << StockCode(s.stock) << " " << s.period);
+    Open(s.stock);
+    if (s.clickPeriodItem >= 0) Select(kIdcViewPeriodTab, s.clickPeriodItem);
+    EXPECT_EQ(view.Chart()->Model().GetDataType(), s.period);
+    if (s.periodItem >= 0) {
+      ASSERT_TRUE(view.PeriodTab()->IsWindowVisible());
+      EXPECT_EQ(view.PeriodTab()->GetCurSel(), s.periodItem);
+      EXPECT_TRUE(LitOnScreen(Screen(), view.PeriodTab(), s.periodItem));
+    }
+    if (s.sectorItem >= 0) {
+      ASSERT_TRUE(view.SectorTab()->IsWindowVisible());
+      EXPECT_EQ(view.SectorTab()->GetCurSel(), s.sectorItem);
+      for (int item = 0; item < 3; ++item) {
+        EXPECT_EQ(LitOnScreen(Screen(), view.SectorTab(), item), item == s.sectorItem) << item;
+      }
+    }
+  }
+}
+
 TEST_F(StockViewHostTest, F5SwitchesBetweenTheTimeSharePageAndTheDayChart) {
   CKivDesk_Wnd_KLine& view = OpenView();
   Select(kIdcViewPeriodTab, 7);

@@ -158,6 +158,57 @@ TEST(ContributionDecoderTest, ListsStopAtTheFirstWrongSignedRow) {
   }
 }
 
+// A list longer than the pane keeps loses rows where its walk does not
+// start: the rising list its tail, the falling list its head.
+TEST(ContributionDecoderTest, ALongListKeepsTheRowsItsWalkReads) {
+  const int32_t longer = static_cast<int32_t>(kMaxContributionRows) + 50;
+  struct Case {
+    const char* name;
+    int16_t flag;
+    std::vector<int32_t> values;
+    std::string firstKept;
+    std::vector<std::string> walk;
+  };
+  std::vector<int32_t> rising(static_cast<size_t>(longer)), falling(static_cast<size_t>(longer));
+  for (int32_t i = 0; i < longer; ++i) {
+    rising[static_cast<size_t>(i)] = longer - i;  // all positive, largest first
+    falling[static_cast<size_t>(i)] = -(i + 1);  // all negative, largest fall last
+  }
+  const std::string last = "S" + std::to_string(longer - 1);
+  const Case cases[] = {
+      {"rising", 0, rising, "S0", {"S0", "S1", "S2"}},
+      {"falling", -1, falling, "S50", {last, "S" + std::to_string(longer - 2), "S" + std::to_string(longer - 3)}},
+  };
+  for (const Case& c : cases) {
+    KivNetPack reply = Wrapped(ContributionGroup(c.flag, c.values), kGroupContribution), kept;
+    ContributionList list;
+    ASSERT_TRUE(DecodeContributionReply(reply, kept, list));
+    const std::vector<ContributionRow> rows = ContributionRows(kept);
+    ASSERT_EQ(rows.size(), kMaxContributionRows) << c.name;
+    EXPECT_EQ(rows.front().name, c.firstKept) << c.name;
+    std::vector<std::string> walk;
+    for (const ContributionRow& r : c.flag == 0 ? RisingRows(rows, 3) : FallingRows(rows, 3)) walk.push_back(r.name);
+    EXPECT_EQ(walk, c.walk) << c.name;
+  }
+}
+
+// The latest quarter is the reply's last row: a reply with more quarters
+// than the pane keeps keeps the newest ones, oldest first.
+TEST(FinanceViewDecoderTest, ALongReplyKeepsTheNewestQuarters) {
+  const int32_t rows = static_cast<int32_t>(kMaxFinanceQuarters) + 10;
+  KivNetPack quarters;
+  for (int32_t r = 0; r < rows; ++r) quarters.SetInt32(19000000 + r, 300000025, r);
+  KivNetPack group;
+  group.SetInt32(static_cast<int32_t>(kIndex), FIELD_STOCK_ID, 0);
+  group.SetPack(quarters, kGroupFinanceQuarters, 0);
+  KivNetPack reply = Wrapped(group, kGroupFinance);
+  FinanceView view;
+  ASSERT_TRUE(DecodeFinanceView(reply, view));
+  ASSERT_EQ(view.quarters.size(), kMaxFinanceQuarters);
+  EXPECT_EQ(view.quarters.front().date, 19000010);
+  EXPECT_EQ(view.quarters.back().date, 19000000 + rows - 1);
+}
+
 TEST(FinanceViewDecoderTest, QuartersOldestFirstAndTheSectorName) {
   KivNetPack quarters;
   for (int32_t r = 0; r < 3; ++r) {

@@ -217,20 +217,26 @@ KivNetPack FinanceReply(StockId stock, int32_t pb, int32_t pbValid, int32_t pe, 
 }
 
 TEST(QuoteDecodersTest, ValuationRatiosShowOnlyForTheQuotedStockAndWhenValid) {
+  // The quote strip's texts, then the compact panel's (each ratio by its
+  // own validity field only).
   struct Case {
     const char* name;
     StockId of;
     int32_t pb, pbValid, pe, peValid;
     const char* pbText;
     const char* peText;
+    const char* panelPbText;
+    const char* panelPeText;
   };
   const Case cases[] = {
-      {"valid", kPufa, 12345, 1, 65432, 1, "1.23", "6.54"},
-      {"another stock", kPufa + 1, 12345, 1, 65432, 1, "--", "--"},
-      {"book ratio not valid", kPufa, 12345, 0, 65432, 1, "--", "6.54"},
-      {"negative book ratio", kPufa, -1, 1, 65432, 1, "--", "6.54"},
-      {"loss without a ratio", kPufa, 12345, 1, -50000, 0, "1.23", "--"},
-      {"loss with a ratio", kPufa, 12345, 1, -50000, 1, "1.23", "-5.00"},
+      {"valid", kPufa, 12345, 1, 65432, 1, "1.23", "6.54", "1.23", "6.54"},
+      {"another stock", kPufa + 1, 12345, 1, 65432, 1, "--", "--", "--", "--"},
+      {"book ratio not valid", kPufa, 12345, 0, 65432, 1, "--", "6.54", "--", "6.54"},
+      {"negative book ratio", kPufa, -12345, 1, 65432, 1, "--", "6.54", "-1.23", "6.54"},
+      {"loss without a ratio", kPufa, 12345, 1, -50000, 0, "1.23", "--", "1.23", "--"},
+      {"loss with a ratio", kPufa, 12345, 1, -50000, 1, "1.23", "-5.00", "1.23", "-5.00"},
+      {"earnings not valid", kPufa, 12345, 1, 65432, 0, "1.23", "6.54", "1.23", "--"},
+      {"earnings valid flag 2", kPufa, 12345, 2, 65432, 2, "1.23", "6.54", "1.23", "6.54"},
   };
   for (const Case& c : cases) {
     KivNetPack reply = FinanceReply(c.of, c.pb, c.pbValid, c.pe, c.peValid);
@@ -238,6 +244,8 @@ TEST(QuoteDecodersTest, ValuationRatiosShowOnlyForTheQuotedStockAndWhenValid) {
     ASSERT_TRUE(DecodeFinanceReply(reply, ratios)) << c.name;
     EXPECT_EQ(PriceToBookText(ratios, kPufa), c.pbText) << c.name;
     EXPECT_EQ(PriceToEarningsText(ratios, kPufa), c.peText) << c.name;
+    EXPECT_EQ(PanelPriceToBookText(ratios, kPufa), c.panelPbText) << c.name;
+    EXPECT_EQ(PanelPriceToEarningsText(ratios, kPufa), c.panelPeText) << c.name;
   }
 }
 

@@ -1,8 +1,9 @@
 // The quote panes' pure rules as tables: minute slots, band scale, trade
 // times, daily limits, volume and amount thresholds, price decimals, the
-// change texts and the outer and inner volume.
+// change texts, the quote strip's columns and the outer and inner volume.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,57 @@ TEST(QuoteTextsTest, VolumeAndAmountThresholds) {
   EXPECT_EQ(FiftyAmountText(3000050), "3.0万");
   EXPECT_EQ(TurnoverText(5000, 0), "--");
   EXPECT_EQ(TurnoverText(5000, 20000), "0.25%");
+}
+
+// The quote strip's columns: equal while everything fits; a wide column
+// takes room from narrow ones; needs beyond the strip shrink together.
+TEST(QuoteTextsTest, StripColumnsFitTheirContents) {
+  struct Case {
+    const char* name;
+    double equal;
+    std::array<int, 5> needs;
+    std::array<int, 6> edges;
+  };
+  const Case cases[] = {
+      {"allFitEqual", 100, {90, 100, 60, 60, 60}, {200, 300, 400, 500, 600, 700}},
+      {"fractionalEqual", 150.4, {90, 90, 90, 90, 90}, {200, 350, 500, 651, 801, 952}},
+      // 160 leaves 85 a column, below the 90 of the third: it keeps its need
+      // and three share 250.
+      {"limitsTakeFromTheOthers", 100, {80, 160, 90, 60, 70}, {200, 283, 443, 533, 616, 700}},
+      {"twoWide", 100, {120, 140, 60, 60, 60}, {200, 320, 460, 540, 620, 700}},
+      // 140 and 130 leave 230 for three: 76.7 each is below 80, so that
+      // column keeps its need too and two share the remaining 150.
+      {"shareFallsBelowANeed", 100, {130, 140, 80, 50, 50}, {200, 330, 470, 550, 625, 700}},
+      {"tooNarrowForAll", 100, {200, 200, 200, 200, 200}, {200, 300, 400, 500, 600, 700}},
+      {"tooNarrowUneven", 50, {100, 200, 50, 50, 100}, {200, 250, 350, 375, 400, 450}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitStripColumns(200, c.equal, c.needs), c.edges) << c.name;
+  }
+}
+
+// The tick chart's volume labels: the largest below the border it shares
+// with the lowest price label, the others centred on their lines unless
+// the one above reaches down there.
+TEST(QuoteTextsTest, TickVolumeLabelsStandBelowTheBorderAndEachOther) {
+  struct Case {
+    const char* name;
+    int bottom, third, parts, textHeight;
+    std::vector<int> tops;  // k = 1..parts
+  };
+  const Case cases[] = {
+      // Room enough: only the largest moves, below the border at 250.
+      {"wide", 400, 150, 5, 14, {363, 333, 303, 273, 251}},
+      // Lines 21 apart: the middle label is pushed under the largest.
+      {"sideDialog", 200, 63, 3, 14, {172, 152, 138}},
+      // Lines 10 apart: each stands under the one above.
+      {"cramped", 100, 30, 3, 14, {99, 85, 71}},
+      {"none", 100, 30, 0, 14, {}},
+  };
+  for (const Case& c : cases) {
+    const std::array<int, 8> tops = TickVolumeLabelTops(c.bottom, c.third, c.parts, c.textHeight);
+    EXPECT_EQ(std::vector<int>(tops.begin(), tops.begin() + c.parts), c.tops) << c.name;
+  }
 }
 
 TEST(QuoteTextsTest, PricesShowTheirCodesDecimals) {
