@@ -123,7 +123,11 @@ TEST_F(DeskSectorGridScreenTest, ListsSortsOpensAndStepsThroughASectorsMembers) 
   ASSERT_NO_FATAL_FAILURE(FetchMembers());
   ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));
   auto desk = StartMaximised("desk.out", "sector");
-  ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(DT_MARKET_OVERVIEW).empty(); }));
+  // The search copies the stock table as it opens: the sector must be in it
+  // before the first key, so wait for the table's reply to be stored, not
+  // only asked for.
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(folder_.File("Data/market.dat")).empty(); }))
+      << Output("desk.out");
 
   // 880001 through the search: the sector's chart and its member grid.
   ASSERT_TRUE(Xdo("type --delay 60 880001"));
