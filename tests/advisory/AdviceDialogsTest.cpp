@@ -6,12 +6,14 @@
 // empty; without its title tile a dialog says so and ends cancelled.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "advisory/advice/Resolve.h"
 #include "advisory/export/ProposalDocument.h"
 #include "net/FieldIds.h"
+#include "platform/office/DocxWriter.h"
 #include "platform/sys/CodePage.h"
 #include "res/SkinTable.h"
 #include "tests/advisory/AdviceDialogsTestSupport.h"
@@ -176,6 +178,24 @@ TEST_F(AdviceDialogTest, AnExportWritesANewReportAndOpensItOnceOrNamesTheKeptFil
   const std::string kept = GbkToUtf8(boxes[0].text.substr(boxes[0].text.find('\n') + 1));
   EXPECT_NE(kept, opened[0]) << "a new file, never the first one again";
   EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+TEST_F(AdviceDialogTest, AnExportThatSavesNothingSaysWhyInItsBox) {
+  // A file where the reports' folder should be.
+  std::filesystem::create_directories(scratch_.path() / "Data");
+  std::fclose(std::fopen((scratch_.path() / "Data" / "Reports").c_str(), "w"));
+  CAnalysisallDlg plan(service_);
+  plan.SetStock(kShanghaiIndex);
+  RunModal(plan, [&](ModalDriver& d) {
+    ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !ItemText(plan, kIdcPlanState).empty(); }));
+    d.OnUi([&] { plan.ExportToWord(); });
+    d.OnUi([&] { plan.EndDialog(IDOK); });
+  });
+  EXPECT_TRUE(Opened().empty());
+  const std::vector<ui::MessageBoxRequest> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Utf8ToGbk(u8"报告未能保存!\n") + office::ReportsFolder() + Utf8ToGbk(u8": 路径不是文件夹"));
+  EXPECT_EQ(boxes[0].caption, UiTheme().strMsgCaption);
 }
 
 TEST_F(AdviceDialogTest, WithoutTheTitleTileEachDialogSaysSoAndEndsCancelled) {
