@@ -4,7 +4,12 @@
 // the document model and the XML writing add to the archive.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "advisory/export/ProposalDocument.h"
@@ -81,11 +86,68 @@ void BM_ZipPartsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ZipPartsAlone)->Unit(benchmark::kMicrosecond);
 
+// A scratch folder holding `taken` of the report's names ("report.docx",
+// "report(2).docx" ...), removed with everything in it when done.
+class ReportFolder {
+ public:
+  explicit ReportFolder(int taken) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/kiv-export-bench-XXXXXX";
+    if (::mkdtemp(&pattern[0])) path_ = pattern;
+    for (int n = 1; n <= taken && !path_.empty(); ++n) {
+      if (std::FILE* file = std::fopen(Name(n).c_str(), "w")) std::fclose(file);
+    }
+  }
+  ~ReportFolder() {
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  const std::string& Path() const { return path_; }
+  std::string Name(int n) const {
+    return path_ + (n == 1 ? std::string("/report.docx") : "/report(" + std::to_string(n) + ").docx");
+  }
+
+ private:
+  std::string path_;
+};
+
+// One save into the folder, the new file removed outside the timing.
+void SaveInto(benchmark::State& state, int taken) {
+  ReportFolder folder(taken);
+  if (folder.Path().empty()) {
+    state.SkipWithError("no scratch folder");
+    return;
+  }
+  CWordOffice office;
+  kiv::BuildProposalDocument(Texts(), Date(), &office);
+  for (auto _ : state) {
+    std::string path;
+    if (!kiv::office::SaveDocxAsNewFile(office.Document(), folder.Path(), "report", &path)) {
+      state.SkipWithError("the report was not saved");
+      return;
+    }
+    state.PauseTiming();
+    std::remove(path.c_str());
+    state.ResumeTiming();
+  }
+}
+
+// A folder where all but the last of the report's names are taken: the
+// free one comes from one listing, not a write per taken name.
+void BM_SaveWithEveryNameButTheLastTaken(benchmark::State& state) {
+  SaveInto(state, kiv::office::kMaxDocxNameNumber - 1);
+}
+BENCHMARK(BM_SaveWithEveryNameButTheLastTaken)->Unit(benchmark::kMillisecond);
+
+void BM_SaveIntoAnEmptyFolder(benchmark::State& state) { SaveInto(state, 0); }
+BENCHMARK(BM_SaveIntoAnEmptyFolder)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
     reporter.PrintRatio("proposal built and written / its parts zipped alone ratio",
                         "BM_ProposalBuildAndWrite", "BM_ZipPartsAlone");
+    reporter.PrintRatio("save beside 9998 taken names / save into an empty folder ratio",
+                        "BM_SaveWithEveryNameButTheLastTaken", "BM_SaveIntoAnEmptyFolder");
   });
 }

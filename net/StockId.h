@@ -30,6 +30,12 @@ constexpr StockId MakeStockId(uint32_t code, uint32_t market) {
   return (code & kStockCodeMask) | ((market & 0xFFu) << 24);
 }
 constexpr bool SameStockCode(StockId a, StockId b) { return StockCode(a) == StockCode(b); }
+// The highest code of any instrument: codes have six decimal digits.
+constexpr uint32_t kMaxStockCode = 999999;
+// Whether the key's code can name an instrument at all: 1 to 999999. A
+// longer number (the low 24 bits reach 16777215) names none, whatever the
+// market byte says.
+constexpr bool IsStockCode(StockId id) { return StockCode(id) >= 1 && StockCode(id) <= kMaxStockCode; }
 
 // Markets 1 to 4 are valid; 0 and anything above 4 are not. (The cache
 // folders are theirs; market 50 keeps no bars on disk.)

@@ -1,6 +1,8 @@
 #include "advisory/export/WordOffice.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/office/DocxWriter.h"
 #include "platform/sys/GbkText.h"
@@ -11,7 +13,43 @@ namespace {
 // bytes once the GBK text has become UTF-8.
 constexpr size_t kMaxTitleBytesInName = 100;
 
+// Why a save failed, in the user's words where the cause is a common one.
+std::string ErrorText(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return "没有写入权限";
+    case EROFS: return "磁盘只读";
+    case ENOSPC:
+    case EDQUOT: return "磁盘空间不足";
+    case ENOTDIR:
+    case EISDIR: return "路径不是文件夹";
+    case ENOENT: return "路径不存在";
+    default: {
+      char text[160];
+      std::snprintf(text, sizeof text, "错误 %d (%s)", error, std::strerror(error));
+      return text;
+    }
+  }
+}
+
 }  // namespace
+
+namespace kiv {
+
+std::string ReportNotSavedText(const ReportExport& outcome) {
+  std::string text = "报告未能保存!\n";
+  if (outcome.error == EEXIST) {
+    char last[32];
+    std::snprintf(last, sizeof last, "(%d).docx", office::kMaxDocxNameNumber);
+    text += outcome.gbkFolder + " 中的文件名 " + outcome.gbkName + ".docx 至 " + outcome.gbkName + last +
+            " 都已被占用";
+  } else {
+    text += outcome.gbkFolder + ": " + ErrorText(outcome.error);
+  }
+  return text;
+}
+
+}  // namespace kiv
 
 void CWordOffice::KeepFont() {
   keptSizePt_ = document_.Font().sizePt;
@@ -44,8 +82,10 @@ std::string CWordOffice::ReportFileName(const std::string& gbkTitle, const std::
 
 kiv::ReportExport CWordOffice::SaveAndOpen(const std::string& gbkFolder, const std::tm& localNow) {
   kiv::ReportExport result;
-  result.saved = kiv::office::SaveDocxAsNewFile(
-      document_, gbkFolder, ReportFileName(document_.Title(), localNow), &result.gbkPath);
+  result.gbkFolder = gbkFolder;
+  result.gbkName = ReportFileName(document_.Title(), localNow);
+  result.saved =
+      kiv::office::SaveDocxAsNewFile(document_, gbkFolder, result.gbkName, &result.gbkPath, &result.error);
   if (result.saved) result.opened = kiv::office::OpenWithDefaultApplication(result.gbkPath);
   return result;
 }

@@ -23,7 +23,17 @@ struct ReportExport {
   bool saved = false;
   std::string gbkPath;  // the saved file, when saved
   bool opened = false;  // an application took the file
+  // When not saved: the folder and name it was to have, and the errno of
+  // what failed (EEXIST: every name of the report's is taken there).
+  std::string gbkFolder;
+  std::string gbkName;
+  int error = 0;
 };
+
+// The box's text for an export that saved nothing: "报告未能保存!" and, on
+// the next line, why, naming the folder (and, when every name is taken,
+// the names).
+std::string ReportNotSavedText(const ReportExport& outcome);
 
 }  // namespace kiv
 

@@ -100,7 +100,7 @@ LRESULT CAnalysisallDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     SetDlgItemText(kIdcPlanState, texts.state.c_str());
     return 0;
   }
-  return CDialog::OnMessage(msg, wParam, lParam);
+  return ReportDialogBase::OnMessage(msg, wParam, lParam);
 }
 
 CAnalysisallDlg::Texts CAnalysisallDlg::CurrentTexts() const {
@@ -175,7 +175,7 @@ void CAnalysisallDlg::ExportToWord() {
   texts.forecast = shown.forecast;
   texts.strategy = shown.strategy;
   texts.servicePlan = shown.servicePlan;
-  CWordOffice office;
-  kiv::BuildServicePlanDocument(texts, &office);
-  kiv::ReportExportOutcome(this, office.SaveAndOpen());
+  auto office = std::make_unique<CWordOffice>();
+  kiv::BuildServicePlanDocument(texts, office.get());
+  StartExport(std::move(office));
 }

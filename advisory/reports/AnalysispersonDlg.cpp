@@ -142,7 +142,7 @@ LRESULT CAnalysispersonDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (record) OnRecordReady(*record);
     return 0;
   }
-  return CDialog::OnMessage(msg, wParam, lParam);
+  return ReportDialogBase::OnMessage(msg, wParam, lParam);
 }
 
 void CAnalysispersonDlg::OnRecordReady(const TGRecord& r) {
@@ -307,7 +307,7 @@ void CAnalysispersonDlg::ExportToWord() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  CWordOffice office;
-  kiv::BuildProposalDocument(texts_, local, &office);
-  kiv::ReportExportOutcome(this, office.SaveAndOpen());
+  auto office = std::make_unique<CWordOffice>();
+  kiv::BuildProposalDocument(texts_, local, office.get());
+  StartExport(std::move(office));
 }

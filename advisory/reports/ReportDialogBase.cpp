@@ -3,6 +3,7 @@
 #include "advisory/reports/AdviceReportIds.h"
 #include "advisory/reports/ReportDialogs.h"
 #include "platform/gdi/BitmapBlit.h"
+#include "platform/post/Posting.h"
 
 namespace kiv {
 
@@ -11,6 +12,12 @@ ReportDialogBase::ReportDialogBase(const Pictures& pictures, CWnd* parent)
   icon_ = ::LoadIcon(nullptr, MAKEINTRESOURCE(kIdiReportIcon));
   background_.CreateSolidBrush(kBackground);
   bandBackground_.CreateSolidBrush(kBandBackground);
+}
+
+ReportDialogBase::~ReportDialogBase() {
+  // A window never destroyed still lets its worker end (the outcome, with
+  // no window to show it, goes with the slot).
+  if (exportWorker_.joinable()) exportWorker_.join();
 }
 
 bool ReportDialogBase::InitReport() {
@@ -60,5 +67,49 @@ BOOL ReportDialogBase::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 HCURSOR ReportDialogBase::OnQueryDragIcon() { return static_cast<HCURSOR>(icon_); }
+
+void ReportDialogBase::StartExport(std::unique_ptr<CWordOffice> office) {
+  if (!office || ExportRunning() || !m_hWnd) return;
+  auto slot = std::make_shared<ExportSlot>();
+  exportSlot_ = slot;
+  exportBusy_ = true;
+  const HWND hwnd = m_hWnd;
+  exportWorker_ = std::thread([hwnd, slot, office = std::move(office)] {
+    ReportExport outcome = office->SaveAndOpen();
+    {
+      std::lock_guard<std::mutex> hold(slot->lock);
+      slot->outcome = std::move(outcome);
+    }
+    // Only a wake-up: the outcome stays in the slot, which the dialog reads
+    // when the post arrives or, closed first, as it goes.
+    ::PostMessage(hwnd, WM_KIV_REPORT_EXPORTED, 0, 0);
+  });
+}
+
+void ReportDialogBase::FinishExport() {
+  if (!exportWorker_.joinable()) return;
+  exportWorker_.join();
+  std::optional<ReportExport> outcome;
+  if (exportSlot_) {
+    std::lock_guard<std::mutex> hold(exportSlot_->lock);
+    outcome = std::move(exportSlot_->outcome);
+  }
+  exportSlot_.reset();
+  if (outcome) ReportExportOutcome(this, *outcome);
+  exportBusy_ = false;
+}
+
+LRESULT ReportDialogBase::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KIV_REPORT_EXPORTED) {
+    FinishExport();
+    return 0;
+  }
+  return CDialog::OnMessage(msg, wParam, lParam);
+}
+
+void ReportDialogBase::OnDestroy() {
+  FinishExport();
+  CDialog::OnDestroy();
+}
 
 }  // namespace kiv

@@ -67,7 +67,7 @@ void ReportExportOutcome(CWnd* dialog, const ReportExport& outcome) {
     text += "\n";
     text += outcome.gbkPath;
   } else {
-    text = "报告未能保存!";
+    text = ReportNotSavedText(outcome);
   }
   ::MessageBox(dialog->m_hWnd, text.c_str(), UiTheme().strMsgCaption.c_str(), MB_OK);
 }

@@ -32,7 +32,7 @@ LRESULT DragAnywhere(CWnd* dialog, CPoint screenPoint);
 
 // After an export: nothing more when the file opened; else the box
 // "请检查是否安装了Office!" naming the saved file (which stays), or saying
-// that the report could not be saved.
+// that the report could not be saved and why (ReportNotSavedText).
 void ReportExportOutcome(CWnd* dialog, const ReportExport& outcome);
 
 }  // namespace kiv

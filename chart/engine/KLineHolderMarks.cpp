@@ -101,7 +101,10 @@ int BuildHolderTexts(CKLineSeries* series, const StringRecord15* records, int co
         text = head;
       }
       char amount[48];
-      std::snprintf(amount, sizeof(amount), "%lld股", shares < 0 ? -shares : shares);
+      // The magnitude unsigned: the most negative count has no positive twin.
+      const unsigned long long magnitude =
+          shares < 0 ? 0ULL - static_cast<unsigned long long>(shares) : static_cast<unsigned long long>(shares);
+      std::snprintf(amount, sizeof(amount), "%llu股", magnitude);
       text += "\n";
       text += Text(records[r].slot[11]);
       text += " ";

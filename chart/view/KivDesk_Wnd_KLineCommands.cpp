@@ -54,7 +54,9 @@ void CKivDesk_Wnd_KLine::ShowBit(UINT buttonId, uint8_t bit) { SetButtonActive(b
 // ---- switching the instrument ------------------------------------------------------
 
 void CKivDesk_Wnd_KLine::SetStock(const StockId* stock) {
-  if (!stock) return;
+  // The header and every pane move together or not at all: a code that
+  // names no instrument leaves the view on the stock it shows.
+  if (!stock || !IsStockCode(*stock)) return;
   {
     // The member list's handler compares the sector it asked for with this.
     ScopedWriteLock write(&lock_);

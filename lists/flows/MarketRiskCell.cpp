@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace kiv {
 
@@ -59,6 +60,14 @@ RiskNetInflow RiskNetInflowOf(int64_t amount, int64_t inflow, int64_t outflow) {
   std::snprintf(text, sizeof text, "%.2f%%", net * 100.0 / static_cast<double>(amount));
   const COLORREF colour = inflow > outflow ? kRiskRise : inflow < outflow ? kRiskFall : kRiskFlat;
   return {text, colour};
+}
+
+int64_t RiskOtherOf(int64_t amount, int64_t inflow, int64_t outflow) {
+  // Three 64-bit values differ by less than 2^66: 128 bits hold it.
+  const __int128 rest = static_cast<__int128>(amount) - inflow - outflow;
+  if (rest > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
+  if (rest < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(rest);
 }
 
 bool RiskDrawsDisc(int64_t amount, int64_t inflow, int64_t outflow) {

@@ -63,6 +63,11 @@ struct RiskNetInflow {
 };
 RiskNetInflow RiskNetInflowOf(int64_t amount, int64_t inflow, int64_t outflow);
 
+// The rest of the amount, AMT - IN - OUT, as the legend shows it: exact
+// wherever it fits in 64 bits, else held at the nearer bound (a reply may
+// carry any three values).
+int64_t RiskOtherOf(int64_t amount, int64_t inflow, int64_t outflow);
+
 // Whether the amounts make a disc.
 bool RiskDrawsDisc(int64_t amount, int64_t inflow, int64_t outflow);
 

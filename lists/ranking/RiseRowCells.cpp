@@ -27,8 +27,10 @@ KivListCell RightMissing(StockId stock) {
   return cell;
 }
 
-// Rise, flat or fall against the previous close.
-COLORREF AgainstClose(int32_t value, int32_t prevClose) {
+// Rise, flat or fall against the previous close. In 64 bits: the high and
+// low are compared at ten times their value, beyond 32 bits for any value a
+// reply may carry.
+COLORREF AgainstClose(int64_t value, int64_t prevClose) {
   if (value > prevClose) return UiTheme().clrRise;
   if (value < prevClose) return UiTheme().clrFall;
   return UiTheme().clrLevel;
@@ -85,8 +87,8 @@ void RiseRowCells(KivNetPack& g, const RiseColumns& c, int r, const CKIVDesk_ZiX
   // The high and low in thousandths, compared with the close in the same unit.
   const int32_t high = g.GetInt32(c.high, r);
   const int32_t low = g.GetInt32(c.low, r);
-  out[9] = RightFloat(high / 1000.0, "%.2f", AgainstClose(high * 10, prevClose), id);
-  out[10] = RightFloat(low / 1000.0, "%.2f", AgainstClose(low * 10, prevClose), id);
+  out[9] = RightFloat(high / 1000.0, "%.2f", AgainstClose(int64_t{high} * 10, prevClose), id);
+  out[10] = RightFloat(low / 1000.0, "%.2f", AgainstClose(int64_t{low} * 10, prevClose), id);
   out[11] = RightFloat(g.GetInt64(c.volume, r) / 10000.0, "%.02f 万", highlight, id);
   out[12] = RightFloat(g.GetInt64(c.amount, r) / 10000.0, "%.01f 万", highlight, id);
   KivListCell lots = ListNumberCell(g.GetInt32(c.lastLots, r), id);

@@ -276,8 +276,8 @@ void CKivDesk_Wnd_MarkRisk::DrawCell(CDC& dc, const CRect& cell, const RiskRow& 
   Text(dc, x0, static_cast<int>(yB + 1.8 * step), "其他:");
   const int yI = static_cast<int>(yA + 0.8 * step);
   const int yO = static_cast<int>(yI + 1.8 * step);
-  // The rest, in 64 bits: far beyond 32 when the flows exceed the amount.
-  const int64_t other = row.amount - row.inflow - row.outflow;
+  // The rest: far beyond 32 bits when the flows exceed the amount.
+  const int64_t other = RiskOtherOf(row.amount, row.inflow, row.outflow);
   dc.SetTextColor(kRiskInflow);
   Text(dc, x0, yI, RiskScaledText(row.inflow, "元"));
   dc.SetTextColor(kRiskOutflow);

@@ -69,11 +69,17 @@ int CKIVDesk_FinaAnly::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKIVDesk_FinaAnly::SetStock(StockId stock) {
+  const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
   {
     ScopedWriteLock write(&m_Lock);
     lockedStock_ = stock;
+    if (another) {
+      hasReply_ = false;
+      view_ = FinanceView();
+    }
   }
+  if (another) Invalidate(TRUE);
   KillTimer(kFinanceRequestTimer);
   Request();
   ArmRequestTimer(kPaneRequestMs);

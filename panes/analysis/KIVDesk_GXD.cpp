@@ -5,6 +5,7 @@
 #include "panes/analysis/AnalysisIds.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/decode/AnalysisCaches.h"
+#include "panes/decode/AnalysisRules.h"
 #include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -135,7 +136,7 @@ void CKIVDesk_GXD::Draw(CDC& dc, const CRect& client) {
         dc.SetTextColor(theme.clrText);
         dc.TextOut(L + 9, y, row.name);
         dc.SetTextColor(theme.clrRise);
-        TextRightAt(dc, xm - 9, y, FormatNumber("+ %.2f点", row.thousandths / 1000.0));
+        TextRightAt(dc, xm - 9, y, RisingContributionText(row.thousandths));
         y += step;
       }
     }
@@ -148,7 +149,7 @@ void CKIVDesk_GXD::Draw(CDC& dc, const CRect& client) {
         dc.SetTextColor(theme.clrText);
         dc.TextOut(xm + 1 + 9, y, row.name);
         dc.SetTextColor(theme.clrFall);
-        TextRightAt(dc, R - 9, y, FormatNumber("- %.2f点", -row.thousandths / 1000.0));
+        TextRightAt(dc, R - 9, y, FallingContributionText(row.thousandths));
         y += step;
       }
     }

@@ -29,11 +29,17 @@ int CKIVDesk_JiePan::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKIVDesk_JiePan::SetStock(StockId stock) {
+  const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
   {
     ScopedWriteLock write(&m_Lock);
     lockedStock_ = stock;
+    if (another) {
+      hasReply_ = false;
+      text_.clear();
+    }
   }
+  if (another) Invalidate(TRUE);
   KillTimer(kCommentaryRequestTimer);
   Request();
   ArmRequestTimer(kPaneRequestMs);

@@ -30,11 +30,14 @@ int CKIVDesk_ShortFairy::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKIVDesk_ShortFairy::SetStock(StockId stock) {
+  const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
   {
     ScopedWriteLock write(&m_Lock);
     lockedStock_ = stock;
+    if (another) alerts_ = ShortAlerts();
   }
+  if (another) Invalidate(TRUE);
   requesting_ = FALSE;
   Request();
   ArmRequestTimer(kPaneRequestMs);

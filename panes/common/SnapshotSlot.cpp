@@ -14,6 +14,11 @@ void SnapshotSlot::Adopt(std::unique_ptr<BS5Record> record) {
   record_ = std::move(record);
 }
 
+void SnapshotSlot::Clear() {
+  ScopedWriteLock write(&lock_);
+  record_.reset();
+}
+
 bool SnapshotSlot::Copy(BS5Record& out) const {
   OldReadLock read(&lock_);
   if (!record_) return false;

@@ -18,6 +18,8 @@ class SnapshotSlot {
   void Store(const BS5Record& record);
   // Keeps record, freeing the one it replaces; a null record changes nothing.
   void Adopt(std::unique_ptr<BS5Record> record);
+  // Empty again, as before the first (a stock change).
+  void Clear();
   // False while empty.
   bool Copy(BS5Record& out) const;
 

@@ -45,7 +45,7 @@ BOOL StockPane::CreatePane(LPCSTR windowName, DWORD style, const RECT& rect, CWn
 }
 
 bool StockPane::TakeStock(StockId stock) {
-  if (StockCode(stock) == 0) return false;
+  if (!IsStockCode(stock)) return false;
   m_StockId = stock;
   return true;
 }

@@ -55,8 +55,12 @@ class StockPane : public CWnd, public StockViewPane, public StockWindow {
 
  protected:
   // Stores the stock (market byte and code); false, nothing changed, when
-  // its code part is 0.
+  // its code names no instrument (0, or more than six digits).
   bool TakeStock(StockId stock);
+  // Whether stock is another than the pane's: a pane forgets what it shows
+  // of the one it leaves, so that until the first reply for the new one it
+  // shows nothing rather than the old figures under the new header.
+  bool ChangesStock(StockId stock) const { return stock != m_StockId; }
   // Asks for the pane's data once: the TCP request or the market-50 fetch.
   virtual void Request() = 0;
   // The request timer's expiry in the pane's form.

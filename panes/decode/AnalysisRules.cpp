@@ -110,10 +110,11 @@ std::string FlowText(double yuan) {
 
 std::string NetFlowText(int64_t yuan) {
   char text[48];
-  const int64_t magnitude = yuan < 0 ? -yuan : yuan;
-  if (magnitude > 1000000000) {
+  // Compared on either side rather than negated: the most negative 64-bit
+  // value has no positive twin.
+  if (yuan > 1000000000 || yuan < -1000000000) {
     std::snprintf(text, sizeof text, "%lld 亿", static_cast<long long>(yuan / 100000000));
-  } else if (magnitude > 100000) {
+  } else if (yuan > 100000 || yuan < -100000) {
     std::snprintf(text, sizeof text, "%lld 万", static_cast<long long>(yuan / 10000));
   } else {
     std::snprintf(text, sizeof text, "%lld 元", static_cast<long long>(yuan));
@@ -173,6 +174,14 @@ std::string MarketVolumeText(int64_t volume, bool board) {
 std::string MarketAmountText(int64_t amount, bool board) {
   if (amount < 100000000) return Printed("%.1f 万", amount / 10000.0);
   return Printed(board ? "%.1f 亿" : "%.2f亿", amount / 100000000.0);
+}
+
+std::string RisingContributionText(int32_t thousandths) { return Printed("+ %.2f点", thousandths / 1000.0); }
+
+std::string FallingContributionText(int32_t thousandths) {
+  // Negated as a double: the most negative 32-bit value has no positive
+  // twin. No change stays "0.00", not a negative zero.
+  return Printed("- %.2f点", thousandths == 0 ? 0.0 : -(thousandths / 1000.0));
 }
 
 ShortSignalKind ShortSignalKindOf(int32_t kind) {

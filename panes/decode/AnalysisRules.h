@@ -101,6 +101,14 @@ std::string MarketVolumeText(int64_t volume, bool board);
 // Amount in yuan: below 1e8 "%.1f 万"; from 1e8 full "%.2f亿", board "%.1f 亿".
 std::string MarketAmountText(int64_t amount, bool board);
 
+// ---- Index contribution pane ---------------------------------------------
+
+// A member's points (thousandths of a point, as sent): the rising list's
+// "+ %.2f点" of the value, the falling list's "- %.2f点" of its magnitude
+// (every 32-bit value, the most negative included).
+std::string RisingContributionText(int32_t thousandths);
+std::string FallingContributionText(int32_t thousandths);
+
 // ---- Short-signal pane ----------------------------------------------------
 
 struct ShortSignalKind {

@@ -31,7 +31,12 @@ int CKIVBS5::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKIVBS5::SetStock(StockId stock) {
+  const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
+  if (another) {
+    snapshot_.Clear();
+    Invalidate(TRUE);
+  }
   replyStock_.store(m_StockId);
   OpenPaneTable(services_.books, kShortFairyFile, kShortFairyMapping);
   requesting_ = FALSE;

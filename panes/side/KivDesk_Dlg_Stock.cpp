@@ -226,7 +226,8 @@ LRESULT CKivDesk_Dlg_Stock::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_KIV_OPEN_STOCK: {
       const std::unique_ptr<StockId> stock = AdoptPosted<StockId>(wParam);
-      if (!stock) return 0;
+      // A code that names no instrument leaves the dialog on its stock.
+      if (!stock || !IsStockCode(*stock)) return 0;
       m_StockId = *stock;
       if (m_bShown) {
         if (tab_) tab_->Invalidate(TRUE);

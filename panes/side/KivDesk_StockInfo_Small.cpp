@@ -30,7 +30,12 @@ int CKivDesk_StockInfo_Small::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKivDesk_StockInfo_Small::SetStock(StockId stock) {
+  const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
+  if (another) {
+    snapshot_.Clear();
+    Invalidate(TRUE);
+  }
   replyStock_.store(m_StockId);
   OpenPaneTable(services_.books, kShortFairyFile, kShortFairyMapping);
   KillTimer(kPanelRequestTimer);

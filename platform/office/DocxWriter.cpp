@@ -1,11 +1,14 @@
 #include "platform/office/DocxWriter.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <unordered_set>
 
 #include "platform/office/ZipWriter.h"
 #include "platform/sys/AtomicFile.h"
@@ -20,8 +23,9 @@ namespace {
 constexpr char kXmlDeclaration[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr char kWordNamespace[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-// The highest number of "<name>(n)" tried before giving up.
-constexpr int kMaxNameTries = 9999;
+// Names found taken only when written (taken since the folder was listed)
+// before a save gives up: another save racing this one, not a full folder.
+constexpr int kMaxLateTakenNames = 8;
 
 // UTF-8 text as XML character data or attribute value. Drops what XML 1.0
 // cannot hold: C0 controls other than tab, line feed and carriage return.
@@ -310,6 +314,24 @@ std::string CorePropertiesXml(const Document& document) {
   return xml + "</cp:coreProperties>";
 }
 
+// The entries of the folder (native names) that begin with the name: the
+// candidates a save could collide with, and no others, however full the
+// folder. False with errno when the folder cannot be read.
+bool ListTakenNames(const std::string& nativeFolder, const std::string& nativeName,
+                    std::unordered_set<std::string>* taken) {
+  DIR* dir = ::opendir(nativeFolder.empty() ? "." : nativeFolder.c_str());
+  if (!dir) return false;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strncmp(entry->d_name, nativeName.c_str(), nativeName.size()) == 0) taken->insert(entry->d_name);
+    errno = 0;
+  }
+  const int readError = errno;
+  ::closedir(dir);
+  errno = readError;
+  return readError == 0;
+}
+
 std::string SafeName(const std::string& gbk) {
   std::string name;
   for (size_t i = 0; i < gbk.size(); ++i) {
@@ -372,23 +394,34 @@ std::string DocxBytes(const Document& document) {
 }
 
 bool SaveDocxAsNewFile(const Document& document, const std::string& gbkFolder,
-                       const std::string& gbkName, std::string* savedGbkPath) {
+                       const std::string& gbkName, std::string* savedGbkPath, int* error) {
+  const auto fail = [error](int code) {
+    if (error) *error = code;
+    return false;
+  };
+  if (error) *error = 0;
   const std::string bytes = DocxBytes(document);
-  if (bytes.empty()) return false;
-  if (!CreateFolders(NativePath(gbkFolder), 0755)) return false;
+  if (bytes.empty()) return fail(EIO);
+  if (!CreateFolders(NativePath(gbkFolder), 0755)) return fail(errno);
   std::string folder = gbkFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   const std::string name = SafeName(gbkName);
-  for (int n = 1; n <= kMaxNameTries; ++n) {
-    const std::string path =
-        folder + name + (n == 1 ? std::string() : "(" + std::to_string(n) + ")") + ".docx";
+  const std::string nativeName = NativePath(name);
+  std::unordered_set<std::string> taken;
+  if (!ListTakenNames(NativePath(folder), nativeName, &taken)) return fail(errno);
+  int lateTaken = 0;
+  for (int n = 1; n <= kMaxDocxNameNumber; ++n) {
+    const std::string suffix = (n == 1 ? std::string() : "(" + std::to_string(n) + ")") + ".docx";
+    if (taken.count(nativeName + suffix) != 0) continue;
+    const std::string path = folder + name + suffix;
     if (WriteNewFileAtomically(NativePath(path), bytes, 0644)) {
       if (savedGbkPath) *savedGbkPath = path;
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) return fail(errno);
+    if (++lateTaken >= kMaxLateTakenNames) return fail(EEXIST);
   }
-  return false;
+  return fail(EEXIST);
 }
 
 bool OpenWithDefaultApplication(const std::string& gbkPath) {

@@ -30,14 +30,24 @@ std::vector<DocxPart> DocxParts(const Document& document);
 // The whole .docx file: the parts zipped; empty on failure.
 std::string DocxBytes(const Document& document);
 
+// The highest n of "<name>(n).docx" a save takes before giving up.
+constexpr int kMaxDocxNameNumber = 9999;
+
 // Saves the document as a new file in `gbkFolder` (created if missing):
 // "<name>.docx", or "<name>(2).docx", "<name>(3).docx" ... when the name is
 // taken, so an earlier file is never replaced. The file is written to a
 // temporary file first and appears whole or not at all. Characters that
 // cannot stand in a file name ('/', '\', zero) become '_'. True with the
 // saved file's GBK path in *savedGbkPath.
+//
+// The free name comes from one listing of the folder, so a folder whose
+// names are taken costs one read of it and one write, not a write per
+// name; a name taken after the listing (another save at the same moment)
+// moves on to the next, a few times at most. False with *error: the errno
+// of what failed (making the folder, listing it, writing the file), or
+// EEXIST when every name up to kMaxDocxNameNumber is taken.
 bool SaveDocxAsNewFile(const Document& document, const std::string& gbkFolder,
-                       const std::string& gbkName, std::string* savedGbkPath);
+                       const std::string& gbkName, std::string* savedGbkPath, int* error = nullptr);
 
 // Opens the file with the desktop's default application (ShellExecute
 // "open"). False when nothing could open it; the file stays.

@@ -74,16 +74,28 @@ bool ReplaceFileAtomically(const std::string& nativePath, std::string_view conte
 }
 
 bool CreateFolders(const std::string& nativePath, unsigned mode) {
-  if (nativePath.empty()) return false;
+  if (nativePath.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   struct stat info;
-  if (::stat(nativePath.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  // Something else where a folder should be fails with ENOTDIR, so that the
+  // caller can say why.
+  if (::stat(nativePath.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   size_t slash = nativePath.find_last_of('/');
   if (slash != std::string::npos && slash > 0) {
     if (!CreateFolders(nativePath.substr(0, slash), mode)) return false;
   }
   if (::mkdir(nativePath.c_str(), static_cast<mode_t>(mode)) == 0) return true;
   // Another thread or process may have made it meanwhile.
-  return errno == EEXIST && ::stat(nativePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (errno != EEXIST) return false;
+  if (::stat(nativePath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+  errno = ENOTDIR;
+  return false;
 }
 
 namespace {

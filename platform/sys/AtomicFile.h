@@ -26,7 +26,8 @@ bool ReadWholeFile(const std::string& nativePath, std::string* content,
 bool ReplaceFileAtomically(const std::string& nativePath, std::string_view content, unsigned mode);
 
 // Creates the folder and every missing folder above it (mode for new ones).
-// True when the folder exists afterwards.
+// True when the folder exists afterwards; false with errno otherwise
+// (ENOTDIR when something other than a folder stands in the way).
 bool CreateFolders(const std::string& nativePath, unsigned mode);
 
 // Moves a file to `to`, replacing a file there (MoveFileEx with

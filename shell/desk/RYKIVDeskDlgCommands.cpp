@@ -39,8 +39,8 @@ StockId WithMarket(StockId stock) {
 }
 
 // The copy-data text as a stock key: only a decimal number of at most 32
-// bits whose code (low 24 bits) is not 0 and whose market byte is 0 or a
-// market that exists; 0 otherwise.
+// bits whose code (low 24 bits) has one to six digits and whose market byte
+// is 0 or a market that exists; 0 otherwise.
 StockId CopyDataStock(const std::string& text) {
   if (text.empty() || text.size() > 10) return 0;
   uint64_t value = 0;
@@ -51,7 +51,7 @@ StockId CopyDataStock(const std::string& text) {
   if (value > 0xFFFFFFFFull) return 0;
   const StockId stock = static_cast<StockId>(value);
   if (StockMarket(stock) != kMarketNone && !IsKnownMarket(StockMarket(stock))) return 0;
-  return StockCode(stock) == 0 ? 0 : stock;
+  return IsStockCode(stock) ? stock : 0;
 }
 
 }  // namespace
@@ -313,7 +313,9 @@ void CRYKIVDeskDlg::PostOpenStock(StockId stock, LPARAM origin) {
 }
 
 void CRYKIVDeskDlg::OnOpenStock(std::unique_ptr<StockId> stock, LPARAM origin) {
-  if (!stock) return;
+  // A code that names no instrument is refused before anything changes:
+  // neither the page, the side dialog nor any pane moves to it.
+  if (!stock || !IsStockCode(*stock)) return;
   if (m_bMinimized) SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
   *stock = WithMarket(*stock);
   if (m_nPage == kPageGenre) m_pLastGenreStock = std::make_unique<StockId>(*stock);

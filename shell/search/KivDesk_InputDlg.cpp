@@ -136,8 +136,13 @@ StockId CKivDesk_InputDlg::KeyToStockId(const std::string& key) {
   } else if (prefix == "ZD") {
     market = kMarketFourthBoard;
   }
+  // A key longer than six carries its two-letter prefix; the code is every
+  // digit after it. More than six digits name no stock: none rather than
+  // the stock of the last six.
   uint32_t code = 0;
-  for (size_t i = key.size() > 6 ? key.size() - 6 : 0; i < key.size() && key[i] >= '0' && key[i] <= '9'; ++i) {
+  int digits = 0;
+  for (size_t i = key.size() > 6 ? 2 : 0; i < key.size() && key[i] >= '0' && key[i] <= '9'; ++i) {
+    if (++digits > 6) return 0;
     code = code * 10 + static_cast<uint32_t>(key[i] - '0');
   }
   return MakeStockId(code, market);

@@ -6,12 +6,14 @@
 // empty; without its title tile a dialog says so and ends cancelled.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "advisory/advice/Resolve.h"
 #include "advisory/export/ProposalDocument.h"
 #include "net/FieldIds.h"
+#include "platform/office/DocxWriter.h"
 #include "platform/sys/CodePage.h"
 #include "res/SkinTable.h"
 #include "tests/advisory/AdviceDialogsTestSupport.h"
@@ -161,7 +163,10 @@ TEST_F(AdviceDialogTest, AnExportWritesANewReportAndOpensItOnceOrNamesTheKeptFil
     ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !ItemText(plan, kIdcPlanState).empty(); }));
     d.OnUi([&] { Screen().Click(ItemRect(plan, kIdcPlanExport).CenterPoint()); });
     ASSERT_TRUE(WaitUntil([&] { return Opened().size() == 1; }));
-    // Nothing opens the second: the box names the file, which stays.
+    ASSERT_TRUE(d.WaitOnUi([&] { return !plan.ExportRunning(); }));
+    // Nothing opens the second: the box names the file, which stays. The
+    // dialog closes at once: it waits for the export as it goes, and the
+    // box still shows.
     d.OnUi([&] { SetShellOpenerForTesting({"/bin/false"}); });
     d.OnUi([&] { plan.ExportToWord(); });
     d.OnUi([&] { plan.EndDialog(IDOK); });
@@ -176,6 +181,61 @@ TEST_F(AdviceDialogTest, AnExportWritesANewReportAndOpensItOnceOrNamesTheKeptFil
   const std::string kept = GbkToUtf8(boxes[0].text.substr(boxes[0].text.find('\n') + 1));
   EXPECT_NE(kept, opened[0]) << "a new file, never the first one again";
   EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+TEST_F(AdviceDialogTest, AnExportThatSavesNothingSaysWhyInItsBox) {
+  // A file where the reports' folder should be.
+  std::filesystem::create_directories(scratch_.path() / "Data");
+  std::fclose(std::fopen((scratch_.path() / "Data" / "Reports").c_str(), "w"));
+  CAnalysisallDlg plan(service_);
+  plan.SetStock(kShanghaiIndex);
+  RunModal(plan, [&](ModalDriver& d) {
+    ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !ItemText(plan, kIdcPlanState).empty(); }));
+    d.OnUi([&] { plan.ExportToWord(); });
+    // The box comes back to the open dialog once the worker is done.
+    ASSERT_TRUE(d.WaitOnUi([&] { return !plan.ExportRunning(); }));
+    EXPECT_EQ(Boxes().size(), 1u);
+    d.OnUi([&] { plan.EndDialog(IDOK); });
+  });
+  EXPECT_TRUE(Opened().empty());
+  const std::vector<ui::MessageBoxRequest> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Utf8ToGbk(u8"报告未能保存!\n") + office::ReportsFolder() + Utf8ToGbk(u8": 路径不是文件夹"));
+  EXPECT_EQ(boxes[0].caption, UiTheme().strMsgCaption);
+}
+
+// The save and the opener's hand-over run on a worker: an opener that
+// takes its time leaves the dialog answering, and a second press while the
+// export runs makes no second report.
+TEST_F(AdviceDialogTest, AnExportInProgressHoldsNeitherTheDialogNorASecondPress) {
+  const std::string gate = scratch_.File("gate");
+  SetShellWaitMsForTesting(60000);
+  SetShellOpenerForTesting({"/bin/sh", "-c",
+                            "while [ ! -e '" + gate + "' ]; do sleep 0.02; done; printf '%s\\n' \"$0\" >> '" +
+                                OpenerLog() + "'"});
+  CAnalysisallDlg plan(service_);
+  plan.SetStock(kShanghaiIndex);
+  RunModal(plan, [&](ModalDriver& d) {
+    ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !ItemText(plan, kIdcPlanState).empty(); }));
+    d.OnUi([&] { plan.ExportToWord(); });
+    bool running = false;
+    d.OnUi([&] {
+      running = plan.ExportRunning();
+      plan.ExportToWord();  // ignored: one export at a time
+    });
+    EXPECT_TRUE(running) << "the opener has not finished, yet the dialog answers";
+    std::fclose(std::fopen(gate.c_str(), "w"));
+    ASSERT_TRUE(d.WaitOnUi([&] { return !plan.ExportRunning(); }));
+    d.OnUi([&] { plan.EndDialog(IDOK); });
+  });
+  SetShellWaitMsForTesting(2000);
+  EXPECT_EQ(Opened().size(), 1u);
+  EXPECT_TRUE(Boxes().empty());
+  size_t reports = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_.path() / "Data" / "Reports")) {
+    reports += entry.is_regular_file();
+  }
+  EXPECT_EQ(reports, 1u);
 }
 
 TEST_F(AdviceDialogTest, WithoutTheTitleTileEachDialogSaysSoAndEndsCancelled) {

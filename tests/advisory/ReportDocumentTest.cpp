@@ -401,6 +401,46 @@ TEST_F(ReportDocumentTest, TwoExportsMakeTwoFilesAndTheOpenerGetsEachOnce) {
   EXPECT_EQ(ReadFileBytes(log), expectedLog);
 }
 
+// An export that saves nothing says why, naming the folder: every name of
+// the report taken there, or no folder where the reports go.
+TEST_F(ReportDocumentTest, AnExportThatSavesNothingSaysWhy) {
+  SetShellOpenerForTesting({"/bin/true"});
+  const std::string stem = Utf8ToGbk(u8"当前服务计划书 20240506-093005");
+  const std::string full = folder_.File("full");
+  fs::create_directories(full);
+  for (int n = 1; n <= office::kMaxDocxNameNumber; ++n) {
+    const std::string name = stem + (n == 1 ? std::string() : "(" + std::to_string(n) + ")") + ".docx";
+    std::fclose(std::fopen(NativePath(full + "/" + name).c_str(), "w"));
+  }
+  const std::string plain = folder_.File("plain");
+  std::fclose(std::fopen(plain.c_str(), "w"));
+  struct Case {
+    const char* what;
+    std::string folder;
+    int error;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"every name taken", full, EEXIST,
+       full + Utf8ToGbk(u8" 中的文件名 ") + stem + ".docx" + Utf8ToGbk(u8" 至 ") + stem + "(9999).docx" +
+           Utf8ToGbk(u8" 都已被占用")},
+      {"a file where the folder should be", plain, ENOTDIR, plain + Utf8ToGbk(u8": 路径不是文件夹")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CWordOffice office;
+    BuildServicePlanDocument(MarketTexts(), &office);
+    const ReportExport result = office.SaveAndOpen(c.folder, May6th2024());
+    EXPECT_FALSE(result.saved);
+    EXPECT_FALSE(result.opened);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(ReportNotSavedText(result), Utf8ToGbk(u8"报告未能保存!\n") + c.why);
+  }
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(full)) files += entry.is_regular_file();
+  EXPECT_EQ(files, static_cast<size_t>(office::kMaxDocxNameNumber)) << "nothing written, nothing left behind";
+}
+
 TEST_F(ReportDocumentTest, WithoutAnOpenerTheReportIsKeptAndReportedUnopened) {
   SetShellWaitMsForTesting(60000);
   const std::vector<std::string> openers[] = {{"/bin/false"}, {folder_.File("no-such-opener")}};

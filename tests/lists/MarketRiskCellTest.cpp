@@ -84,6 +84,29 @@ TEST(MarketRiskCellTest, ShowsTheNetInflowAsAShareOfTheAmount) {
   }
 }
 
+// The legend's rest of the amount: exact within 64 bits, held at the
+// nearer bound beyond them, whatever three values the reply carries.
+TEST(MarketRiskCellTest, ShowsTheRestOfTheAmountForAnyThreeValues) {
+  struct Case {
+    const char* name;
+    int64_t amount, inflow, outflow, rest;
+  };
+  const Case cases[] = {
+      {"a split", 1000, 300, 200, 500},
+      {"flows beyond the amount", 1000, 3000, 2000, -4000},
+      {"beyond 32 bits", 0, INT32_MAX, INT32_MAX, -2 * int64_t{INT32_MAX}},
+      {"the greatest amount, flows at the least", INT64_MAX, INT64_MIN, INT64_MIN, INT64_MAX},
+      {"the least amount, flows at the greatest", INT64_MIN, INT64_MAX, INT64_MAX, INT64_MIN},
+      {"back within the bounds", INT64_MAX, INT64_MAX, 1, -1},
+      {"back from below", INT64_MIN, INT64_MIN, -1, 1},
+      {"just the greatest", INT64_MAX - 1, -1, 0, INT64_MAX},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RiskOtherOf(c.amount, c.inflow, c.outflow), c.rest) << c.name;
+  }
+  EXPECT_EQ(RiskScaledText(RiskOtherOf(INT64_MIN, INT64_MAX, 0), "元"), "-9223372036854775808 元");
+}
+
 TEST(MarketRiskCellTest, DrawsTheDiscOnlyForASplitOfTheAmount) {
   struct Case {
     const char* name;

@@ -85,6 +85,33 @@ TEST(RiseCellsTest, ShowsTenThousandOrMoreInHundredMillionsInItsThreeColumns) {
   }
 }
 
+// The high and low are compared with the close at ten times their value:
+// every 32-bit value a reply may carry, beyond 214,748,364 included, is
+// coloured by where it truly lies.
+TEST(RiseCellsTest, ColoursTheHighAndLowOfAnyValueAgainstTheClose) {
+  struct Case {
+    const char* name;
+    int32_t close, high, low;
+    COLORREF highColour, lowColour;
+  };
+  const Case cases[] = {
+      {"just beyond a tenth of 32 bits", INT32_MAX, 214748365, 214748364, kRise, kFall},
+      {"the bounds", 0, INT32_MAX, INT32_MIN, kRise, kFall},
+      {"the bounds below the least close", INT32_MIN, INT32_MIN, INT32_MIN, kFall, kFall},
+      {"the bounds above the greatest close", INT32_MAX, INT32_MAX, INT32_MAX, kRise, kRise},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KivNetPack group = RankingGroupRow(
+        kShare, "浦发银行", {{FIELD_PREV_CLOSE, c.close}, {FIELD_RISE_HIGH, c.high}, {FIELD_RISE_LOW, c.low}});
+    RiseColumns columns(group);
+    RiseRow row;
+    RiseRowCells(group, columns, 0, nullptr, row);
+    EXPECT_EQ(row[9].colour, c.highColour);
+    EXPECT_EQ(row[10].colour, c.lowColour);
+  }
+}
+
 // --- Stock pools ------------------------------------------------------------
 
 struct PoolCase {

@@ -405,6 +405,26 @@ TEST_F(AnalysisPaneTest, ShortSignalsShowTodaysAlertsAndAskOnlyWhileShown) {
   ASSERT_TRUE(PumpUntil([&] { return Logged(DT_SHORT_FAIRY) > before; }, 60000));
 }
 
+TEST_F(AnalysisPaneTest, AStockChangeClearsTheShortSignalsOfTheStockLeft) {
+  CKIVDesk_ShortFairy& pane = OpenPane<CKIVDesk_ShortFairy>("BlockShort", 300, 400, kTitleBitmap);
+  ExpectAStockChangeClearsThePane(pane, [&] { return pane.KeptAlerts().count > 0; });
+  Repaint();
+  // The placeholder's text alone, no signal's colour.
+  for (int kind = 0; kind < 18; ++kind) EXPECT_EQ(CountColour(Body(300, 400), ShortSignalKindOf(kind).colour), 0);
+}
+
+TEST_F(AnalysisPaneTest, AStockChangeClearsTheCommentaryOfTheStockLeft) {
+  CKIVDesk_JiePan& pane = OpenPane<CKIVDesk_JiePan>("BlockJiePan", 300, 200, kTitleBitmap);
+  ExpectAStockChangeClearsThePane(pane, [&] { return pane.HasCommentary() && !pane.CommentaryText().empty(); });
+  EXPECT_TRUE(pane.CommentaryText().empty());
+}
+
+TEST_F(AnalysisPaneTest, AStockChangeClearsTheFinanceOfTheStockLeft) {
+  CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", 480, 280, kAnalysisBitmaps[0],
+                                                        kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  ExpectAStockChangeClearsThePane(pane, [&] { return !pane.KeptView().quarters.empty(); });
+}
+
 TEST_F(AnalysisPaneTest, BigVolumeKeepsTheLatestReplyAndRunsOneWorkerAtATime) {
   TestWnd* host = OpenHost(100, 100);
   auto pane = std::make_unique<CKIVDesk_BigVolume>(&service_, host->GetSafeHwnd());

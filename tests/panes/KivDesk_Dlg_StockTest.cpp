@@ -101,10 +101,15 @@ TEST_F(StockSideDialogTest, AStockOpenedWhileHiddenWaitsForTheNextShowing) {
   Pump();
   EXPECT_TRUE(dialog.IsShown());
   EXPECT_EQ(PaneStock(kSidePageTick), kPufa);
-  // A null stock changes nothing.
+  // A null stock changes nothing, nor does a code that names no stock.
   dialog.PostMessage(WM_KIV_OPEN_STOCK, 0, 0);
   Pump();
   EXPECT_EQ(dialog.Stock(), kPufa);
+  for (StockId none : {MakeStockId(1234567, kMarketShanghai), MakeStockId(0, kMarketShenzhen)}) {
+    OpenStock(none);
+    EXPECT_EQ(dialog.Stock(), kPufa) << none;
+    EXPECT_EQ(PaneStock(kSidePageTick), kPufa) << none;
+  }
 }
 
 TEST_F(StockSideDialogTest, EveryShowingOfAPageGivesItTheStockButMakesItOnce) {

@@ -22,6 +22,14 @@ namespace kiv::test {
 namespace {
 
 
+TEST_F(QuotePaneTest, AStockChangeClearsTheOrderBookOfTheStockLeft) {
+  CKIVBS5& book = OpenPane<CKIVBS5>("BlockBS5", 240, 300);
+  BS5Record shown{};
+  ExpectAStockChangeClearsThePane(book, [&] { return book.CopySnapshot(shown); });
+  Repaint();
+  EXPECT_EQ(CountColour(CRect(0, 0, 240, 300), kHighlight), 0) << "no volumes drawn";
+}
+
 TEST_F(QuotePaneTest, OrderBookShowsItsStocksServedBookAtTwoSizes) {
   for (const CSize size : {CSize(240, 300), CSize(320, 440)}) {
     CKIVBS5& book = OpenPane<CKIVBS5>("BlockBS5", size.cx, size.cy);

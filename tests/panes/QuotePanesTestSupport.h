@@ -20,6 +20,7 @@
 #include "net/KivMessages.h"
 #include "net/NetService.h"
 #include "net/NetTimings.h"
+#include "panes/common/PaneIds.h"
 #include "panes/common/QuotePaneServices.h"
 #include "platform/gdi/Surface.h"
 #include "platform/post/Posting.h"
@@ -115,6 +116,34 @@ class QuotePaneTest : public WindowTest {
     }));
     ASSERT_TRUE(PumpUntil([&] { return answered->load(); }, 60000));
   }
+  // What a stock change does to a pane that shows kPufa's figures (shows()
+  // true once the first reply came): a code that names no instrument changes
+  // nothing; another stock clears the figures before its first reply, which
+  // here never comes (the link is shut first, as for a code the server does
+  // not know), so they stay cleared however long the pane runs.
+  template <class P, class Shows>
+  void ExpectAStockChangeClearsThePane(P& pane, Shows shows) {
+    pane.SetStock(kPufa);
+    ASSERT_TRUE(PumpUntil([&] { return shows(); }, 60000));
+    for (StockId none : {MakeStockId(1000000, kMarketShanghai), MakeStockId(1234567, kMarketShenzhen),
+                         MakeStockId(16777215, kMarketNone)}) {
+      SCOPED_TRACE(none);
+      pane.SetStock(none);
+      Pump();
+      EXPECT_EQ(pane.CurrentStock(), kPufa);
+      EXPECT_TRUE(shows()) << "the figures of the stock shown stay";
+    }
+    pane.SetStock(kPufa);  // the same stock again keeps them
+    EXPECT_TRUE(shows());
+    service_.Shutdown();
+    const StockId other = MakeStockId(600036, kMarketShanghai);
+    pane.SetStock(other);
+    EXPECT_EQ(pane.CurrentStock(), other);
+    EXPECT_FALSE(shows());
+    for (int i = 0; i < 3; ++i) Advance(kPaneRequestMs);
+    EXPECT_FALSE(shows());
+  }
+
   // Paints the pane now: a record stored by the I/O thread is in the table
   // before that thread's invalidation is.
   void Repaint() {

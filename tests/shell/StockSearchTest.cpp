@@ -145,6 +145,11 @@ TEST(StockSearchKeyTest, TheChosenKeyReadsAsASecurityOrAShortcut) {
       {"60", 0, 60},
       {"3", 0, 3},
       {"061", MakeStockId(61, kMarketNone), 0},
+      // A stock table's row of a code beyond six digits opens nothing, not
+      // the stock of its last six.
+      {"SZ1234567", 0, 0},
+      {"SH16777217", 0, 0},
+      {"ZD99999999999", 0, 0},
       {"", 0, 0},
   };
   for (const Case& c : cases) {

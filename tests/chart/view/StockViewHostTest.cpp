@@ -130,6 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const ::testing::TestParamInfo<FanOutCase>& info) { return std::string(info.param.name); });
 
+// A code of more than six digits names no instrument: the view stays on
+// the stock it shows, and no pane nor the chart hears of the code.
+TEST_F(StockViewHostTest, ACodeThatNamesNoStockLeavesTheViewAsItWas) {
+  CKivDesk_Wnd_KLine& view = OpenView();
+  Open(kShare600000);
+  for (StockId stock : {MakeStockId(1000000, 1), MakeStockId(1234567, 2), MakeStockId(16777215, 0)}) {
+    SCOPED_TRACE(stock);
+    maker_.calls.clear();
+    Open(stock);
+    EXPECT_TRUE(maker_.calls.empty());
+    EXPECT_EQ(view.GetStock(), kShare600000);
+  }
+}
+
 TEST_F(StockViewHostTest, ThePeriodClickAfterATimeSharePageLoadsTheChart) {
   CKivDesk_Wnd_KLine& view = OpenView();
   Select(kIdcViewPeriodTab, kViewTabTick);

@@ -132,6 +132,31 @@ TEST(FlowTextsTest, UnitsSwitchAtTheirThresholds) {
                                                   {100001, "10 万"},  {-1000000000, "-100000 万"},
                                                   {1000000001, "10 亿"}, {-2500000000LL, "-25 亿"}};
   for (const auto& [value, text] : net) EXPECT_EQ(NetFlowText(value), text);
+  // The 64-bit bounds, the least of which has no positive twin.
+  EXPECT_EQ(NetFlowText(INT64_MIN), "-92233720368 亿");
+  EXPECT_EQ(NetFlowText(INT64_MAX), "92233720368 亿");
+}
+
+// The index contribution pane's points, from thousandths of a point: the
+// falling list shows the magnitude after its "-", for every 32-bit value.
+TEST(ContributionTextTest, ShowsThePointsOfAnyValue) {
+  struct Case {
+    int32_t thousandths;
+    const char* rising;
+    const char* falling;
+  };
+  const Case cases[] = {
+      {1234, "+ 1.23点", "- -1.23点"},
+      {-1234, "+ -1.23点", "- 1.23点"},
+      {0, "+ 0.00点", "- 0.00点"},
+      {INT32_MAX, "+ 2147483.65点", "- -2147483.65点"},
+      {INT32_MIN, "+ -2147483.65点", "- 2147483.65点"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.thousandths);
+    EXPECT_EQ(RisingContributionText(c.thousandths), c.rising);
+    EXPECT_EQ(FallingContributionText(c.thousandths), c.falling);
+  }
 }
 
 TEST(FlowTextsTest, TrendGradientsRunFromTheirColourToALightTop) {

@@ -247,6 +247,61 @@ TEST_F(DocxWriterTest, SavingNeverReplacesAnEarlierReport) {
   EXPECT_EQ(files, 3u) << "no temporary file left";
 }
 
+// The free name comes from the folder's listing: names taken before it,
+// however many, are skipped without a write; other files do not count.
+TEST_F(DocxWriterTest, SavingTakesTheFirstFreeNameOfAFolderFullOfEarlierReports) {
+  struct Case {
+    const char* name;
+    int taken;          // report.docx and report(2) .. report(taken).docx exist
+    bool saved;
+    const char* file;   // the new file's name
+  };
+  const Case cases[] = {
+      {"a few taken", 3, true, "report(4).docx"},
+      {"all but the last taken", kMaxDocxNameNumber - 1, true, "report(9999).docx"},
+      {"every name taken", kMaxDocxNameNumber, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    for (int n = 1; n <= c.taken; ++n) {
+      const std::string name = n == 1 ? "report.docx" : "report(" + std::to_string(n) + ").docx";
+      std::FILE* file = std::fopen((folder.path() / name).c_str(), "w");
+      ASSERT_NE(file, nullptr);
+      std::fclose(file);
+    }
+    // Names of other reports and other files, which take no name of this one.
+    for (const char* other : {"reports.docx", "report(2).doc", "other(10000).docx"}) {
+      std::fclose(std::fopen((folder.path() / other).c_str(), "w"));
+    }
+    std::string path;
+    int error = -1;
+    EXPECT_EQ(SaveDocxAsNewFile(Document(), folder.path().string(), "report", &path, &error), c.saved);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path())) files += entry.is_regular_file();
+    if (c.saved) {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(fs::path(path).filename(), c.file);
+      EXPECT_EQ(files, static_cast<size_t>(c.taken) + 4) << "one new file, no temporary one";
+    } else {
+      EXPECT_EQ(error, EEXIST);
+      EXPECT_EQ(files, static_cast<size_t>(c.taken) + 3) << "nothing written, nothing left behind";
+    }
+  }
+}
+
+TEST_F(DocxWriterTest, AFolderThatCannotBeMadeOrReadSaysWhy) {
+  const std::string file = folder_.File("plain");
+  std::fclose(std::fopen(file.c_str(), "w"));
+  std::string path;
+  int error = 0;
+  EXPECT_FALSE(SaveDocxAsNewFile(Document(), file, "report", &path, &error));
+  EXPECT_EQ(error, ENOTDIR) << "a file where the folder should be";
+  error = 0;
+  EXPECT_FALSE(SaveDocxAsNewFile(Document(), file + "/Reports", "report", &path, &error));
+  EXPECT_NE(error, 0);
+}
+
 TEST_F(DocxWriterTest, FileNamesStayInTheFolderAndBecomeUtf8OnDisk) {
   Document document;
   const std::string sub = folder_.File("Data/Reports");

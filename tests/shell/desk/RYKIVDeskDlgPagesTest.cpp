@@ -242,6 +242,32 @@ TEST_F(DeskPagesTest, MaximisedTheViewShowsTheStockWithItsMarket) {
   EXPECT_EQ(dlg.KLineView()->GetNavigationList(), nullptr);
 }
 
+// A code of more than six digits names no instrument: whatever its market
+// byte, neither the view, the side dialog nor the page moves to it, and the
+// view keeps the stock it shows.
+TEST_F(DeskPagesTest, ACodeThatNamesNoStockChangesNothing) {
+  CRYKIVDeskDlg& dlg = Open();
+  Maximise();
+  OpenStock(MakeStockId(600000, kMarketShanghai), KIV_ORIGIN_NONE);
+  ASSERT_EQ(dlg.Page(), kPageStockView);
+  Post(WM_KIV_SELECT, 156, 0);  // the rise page
+  const int page = dlg.Page();
+  for (StockId sent : {MakeStockId(1000000, kMarketNone), MakeStockId(1234567, kMarketShanghai),
+                       MakeStockId(9999999, kMarketShenzhen), MakeStockId(16777215, kMarketNone)}) {
+    SCOPED_TRACE(sent);
+    StandInCallLog::Clear();
+    OpenStock(sent, KIV_ORIGIN_NONE);
+    EXPECT_TRUE(Calls("stockview", "SetStock").empty());
+    EXPECT_TRUE(Calls("side", "OpenStock").empty());
+    EXPECT_EQ(dlg.Page(), page);
+  }
+  // The greatest six-digit code still opens.
+  StandInCallLog::Clear();
+  OpenStock(MakeStockId(999999, kMarketShanghai), KIV_ORIGIN_NONE);
+  EXPECT_EQ(Calls("stockview", "SetStock"), std::vector<int64_t>({MakeStockId(999999, kMarketShanghai)}));
+  EXPECT_EQ(dlg.Page(), kPageStockView);
+}
+
 TEST_F(DeskPagesTest, TheOriginSetsTheViewsNavigationList) {
   CRYKIVDeskDlg& dlg = Open();
   Maximise();
@@ -364,6 +390,11 @@ const CopyDataCase kCopyDataCases[] = {
     {"trailingText", "16777217x", 0},
     {"marketByteNoMarketHas", "4294967295", 0},
     {"marketFive", "83886081", 0},
+    // Codes have six digits: a longer number names no stock, in any market.
+    {"sixDigitsInShanghai", "17377216", 0x01000000 | 600000},
+    {"sevenDigits", "1234567", 0},
+    {"sevenDigitsInShanghai", "18011783", 0},
+    {"greatestCodeBits", "16777215", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, DeskCopyDataTest, ::testing::ValuesIn(kCopyDataCases), CaseName());
