@@ -256,8 +256,16 @@ bool GridCellStore::Greater(const SortKey& a, const SortKey& b) {
     }
     case KivListCell::kInteger:
       return a.number > b.number;
-    case KivListCell::kFloat:
-      return b.dash || GridFloatOf(a.number) > GridFloatOf(b.number);
+    case KivListCell::kFloat: {
+      if (b.dash) return true;
+      // A value that is not a number ranks below every number and above
+      // "--": a plain > would make it equal to every number, which is no
+      // order at all and leaves it wherever the merge happens to put it.
+      const float x = GridFloatOf(a.number);
+      const float y = GridFloatOf(b.number);
+      if (std::isnan(x)) return false;
+      return std::isnan(y) || x > y;
+    }
     default:
       return false;
   }
