@@ -132,8 +132,7 @@ CKivListCtrl::HeaderHit CKivListCtrl::HitHeader(const CRect& client, CPoint poin
     x0 += w;
   }
   x0 = client.left;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const int c = shown[i];
+  for (int c : shown) {
     const bool scrolling = c >= frozen_;
     const int w = widths_[static_cast<size_t>(c)];
     if (point.x > x0 + kEdgeGrip && point.x < x0 + w - kEdgeGrip) {
