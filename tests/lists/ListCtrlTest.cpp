@@ -124,8 +124,12 @@ TEST(GridCellStoreGreater, IsAStrictWeakOrderingOverFloatKeys) {
     for (size_t b = 0; b < keys.size(); ++b) {
       EXPECT_FALSE(greater(keys[a], keys[b]) && greater(keys[b], keys[a])) << a << " " << b;
       for (size_t c = 0; c < keys.size(); ++c) {
-        if (greater(keys[a], keys[b]) && greater(keys[b], keys[c])) EXPECT_TRUE(greater(keys[a], keys[c]));
-        if (tied(a, b) && tied(b, c)) EXPECT_TRUE(tied(a, c)) << a << " " << b << " " << c;
+        if (greater(keys[a], keys[b]) && greater(keys[b], keys[c])) {
+          EXPECT_TRUE(greater(keys[a], keys[c])) << a << " " << b << " " << c;
+        }
+        if (tied(a, b) && tied(b, c)) {
+          EXPECT_TRUE(tied(a, c)) << a << " " << b << " " << c;
+        }
       }
     }
   }
