@@ -4,6 +4,12 @@
 # CTest test per GoogleTest suite, "<executable>/<suite>", which runs the
 # suite's cases in one process.
 #
+# The market keeps Beijing time whatever the machine's zone, and the tests
+# run in Beijing's zone, where a time read through the machine's zone looks
+# right. A suite whose name ends in "AnyZone" runs twice more, with the
+# machine's zone set to UTC and to New York's (which keeps daylight saving):
+# "<executable>/<suite>/UTC" and "<executable>/<suite>/NewYork".
+#
 # Set by the include file:
 #   KIV_TEST_EXECUTABLE  the test executable
 #   KIV_TEST_NAME        the executable's target name (the tests' prefix)
@@ -54,6 +60,19 @@ foreach(suite IN LISTS suites)
     " WORKING_DIRECTORY [==[${KIV_TEST_WORKDIR}]==]"
     " LABELS [==[${KIV_TEST_LABELS}]==]"
     " TIMEOUT ${KIV_TEST_TIMEOUT})\n")
+  if(suite MATCHES "AnyZone$")
+    foreach(zone "UTC=UTC" "NewYork=America/New_York")
+      string(REGEX REPLACE "=.*" "" zone_name "${zone}")
+      string(REGEX REPLACE "^[^=]*=" "" zone_tz "${zone}")
+      string(APPEND content
+        "add_test([==[${test}/${zone_name}]==] [==[${KIV_TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "set_tests_properties([==[${test}/${zone_name}]==] PROPERTIES"
+        " WORKING_DIRECTORY [==[${KIV_TEST_WORKDIR}]==]"
+        " ENVIRONMENT [==[KIV_TEST_TZ=${zone_tz}]==]"
+        " LABELS [==[${KIV_TEST_LABELS}]==]"
+        " TIMEOUT ${KIV_TEST_TIMEOUT})\n")
+    endforeach()
+  endif()
 endforeach()
 file(WRITE "${KIV_TEST_CASES_FILE}" "${cases}")
 file(WRITE "${KIV_TEST_CTEST_FILE}" "${content}")

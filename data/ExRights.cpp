@@ -3,15 +3,14 @@
 #include <ctime>
 
 #include "data/KLineSeries.h"
+#include "platform/sys/BeijingTime.h"
 
 namespace {
 
+// The same trading day: the same date in Beijing, whatever the machine's zone.
 bool SameLocalDate(int64_t a, int64_t b) {
-  const time_t ta = static_cast<time_t>(a);
-  const time_t tb = static_cast<time_t>(b);
-  struct tm da, db;
-  if (!localtime_r(&ta, &da) || !localtime_r(&tb, &db)) return false;
-  return da.tm_mday == db.tm_mday && da.tm_year == db.tm_year && da.tm_mon == db.tm_mon;
+  const int32_t da = kiv::BeijingDateOf(a);
+  return da != 0 && da == kiv::BeijingDateOf(b);
 }
 
 float Adjust(float price, const ExRightsRecord& record, double divisor) {

@@ -16,6 +16,7 @@
 #include "data/CachePath.h"
 #include "data/KLineCacheFile.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Trace.h"
 
@@ -24,7 +25,7 @@ CKivRWLock g_KLineFileLock;
 namespace {
 
 // The exchange's local time, fixed at UTC+8 whatever the machine's zone.
-constexpr int64_t kLocalOffsetSeconds = 8 * 3600;
+constexpr int64_t kLocalOffsetSeconds = kiv::kBeijingOffsetSeconds;
 constexpr int64_t kSecondsPerDay = 86400;
 
 // Seconds since 1970 in the exchange's local time. A bar time so late that

@@ -9,6 +9,7 @@
 #include "data/KIVContentParser.h"
 #include "data/TextConvert.h"
 #include "net/KivMessages.h"
+#include "platform/sys/BeijingTime.h"
 
 namespace kiv {
 
@@ -167,9 +168,9 @@ UINT FetchHolderChangesThread(void* param) {
 
 int FetchRecentHolderChanges(HWND hwnd, const std::string& auxHost, std::time_t now) {
   const std::time_t from = now - 5184000;
-  std::tm a{}, b{};
-  localtime_r(&from, &a);
-  localtime_r(&now, &b);
+  // The dates of the range are Beijing's, as the server keeps them.
+  const std::tm a = kiv::BeijingTm(static_cast<int64_t>(from));
+  const std::tm b = kiv::BeijingTm(static_cast<int64_t>(now));
   char url[256];
   std::snprintf(url, sizeof(url), "http://%s/getdata&36865&&4&&0&&200&&%04d-%02d-%02d&%04d-%02d-%02d&",
                 auxHost.c_str(), a.tm_year + 1900, a.tm_mon + 1, a.tm_mday, b.tm_year + 1900, b.tm_mon + 1,

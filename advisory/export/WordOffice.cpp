@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/office/DocxWriter.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/GbkText.h"
 
 namespace {
@@ -91,8 +92,6 @@ kiv::ReportExport CWordOffice::SaveAndOpen(const std::string& gbkFolder, const s
 }
 
 kiv::ReportExport CWordOffice::SaveAndOpen() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return SaveAndOpen(kiv::office::ReportsFolder(), local);
+  // The file is named by Beijing's clock, as every time the terminal shows.
+  return SaveAndOpen(kiv::office::ReportsFolder(), kiv::BeijingNow());
 }

@@ -55,7 +55,7 @@ class CWordOffice {
   // `localNow` (never replacing an earlier file), then opens it with the
   // default application.
   kiv::ReportExport SaveAndOpen(const std::string& gbkFolder, const std::tm& localNow);
-  // The same into the reports folder (Data/Reports) at the present local time.
+  // The same into the reports folder (Data/Reports) at the present Beijing time.
   kiv::ReportExport SaveAndOpen();
 
   // "<title> <yyyymmdd-hhmmss>": the title without trailing blanks, cut on

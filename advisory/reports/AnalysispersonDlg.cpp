@@ -18,6 +18,7 @@
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/post/Posting.h"
+#include "platform/sys/BeijingTime.h"
 #include "requests/RequestProcedures.h"
 
 namespace {
@@ -304,10 +305,7 @@ HBRUSH CAnalysispersonDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 void CAnalysispersonDlg::ExportToWord() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   auto office = std::make_unique<CWordOffice>();
-  kiv::BuildProposalDocument(texts_, local, office.get());
+  kiv::BuildProposalDocument(texts_, kiv::BeijingNow(), office.get());
   StartExport(std::move(office));
 }

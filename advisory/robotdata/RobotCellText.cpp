@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/sys/BeijingTime.h"
+
 namespace kiv::robots {
 
 namespace {
@@ -13,10 +15,8 @@ std::string Format(const char* format, double value) {
   return text;
 }
 
-bool LocalTime(int64_t time, std::tm& out) {
-  const std::time_t t = static_cast<std::time_t>(time);
-  return localtime_r(&t, &out) != nullptr;
-}
+// Dates on the market's clock (Beijing), whatever the machine's zone.
+bool LocalTime(int64_t time, std::tm& out) { return BeijingTimeOf(time, &out); }
 
 }  // namespace
 

@@ -23,9 +23,9 @@ std::string TradeAvoidedFallText(int32_t fallPct1);
 // "%.2f" of a price (yuan x 10000), or "--" when missing (below 0, or 0
 // where zeroMissing).
 std::string PriceText(int32_t price, bool zeroMissing);
-// A time (seconds since 1970) as its local date, "%d-%02d-%02d".
+// A time (seconds since 1970) as its Beijing date, "%d-%02d-%02d".
 std::string LocalDateText(int64_t time);
-// A time as its local month, "%d.%02d" (the curve's labels and periods).
+// A time as its Beijing month, "%d.%02d" (the curve's labels and periods).
 std::string LocalMonthText(int64_t time);
 // A ranking row's name, "衡弈高手%03d".
 std::string RankingRobotName(int32_t number);

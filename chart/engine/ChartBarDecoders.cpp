@@ -13,6 +13,7 @@
 #include "data/TaggedRecordTable.h"
 #include "data/TextConvert.h"
 #include "net/FieldIds.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/GbkText.h"
 
 namespace kiv {
@@ -207,13 +208,7 @@ bool DecodeMinuteBarsJson(const std::string& text, CKLineSeries* series) {
 int64_t LocalMidnightOf(int64_t yyyymmdd) {
   const int64_t year = yyyymmdd / 10000, month = yyyymmdd / 100 % 100, day = yyyymmdd % 100;
   if (year < 1970 || year > 2999 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
-  struct tm local {};
-  local.tm_year = static_cast<int>(year - 1900);
-  local.tm_mon = static_cast<int>(month - 1);
-  local.tm_mday = static_cast<int>(day);
-  local.tm_isdst = -1;
-  const time_t t = mktime(&local);
-  return t == static_cast<time_t>(-1) ? 0 : static_cast<int64_t>(t);
+  return kiv::BeijingSeconds(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
 }
 
 void SetSeriesName(CKLineSeries* series, const std::string& nameGbk) {

@@ -64,8 +64,8 @@ bool DecodeMinuteBarsJson(const std::string& text, CKLineSeries* series);
 // False for an unusable reply or a "stockId" below 1.
 bool DecodeFuturesBarsJson(const std::string& text, CKLineSeries* series, std::string* nameGbk);
 
-// Local midnight of a yyyymmdd date (the machine's zone); 0 for a date that
-// is not one.
+// Beijing's midnight of a yyyymmdd date, whatever the machine's zone; 0 for
+// a date that is not one.
 int64_t LocalMidnightOf(int64_t yyyymmdd);
 
 // The name as a series keeps it: at most 15 bytes, never half a GBK

@@ -10,6 +10,7 @@
 #include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartIds.h"
 #include "net/FieldIds.h"
+#include "platform/sys/BeijingTime.h"
 
 namespace kiv {
 
@@ -46,9 +47,8 @@ struct LocalStamp {
 
 LocalStamp LocalOf(int64_t seconds) {
   LocalStamp stamp;
-  const time_t t = static_cast<time_t>(seconds);
   struct tm local {};
-  if (!localtime_r(&t, &local)) return stamp;
+  if (!BeijingTimeOf(seconds, &local)) return stamp;
   stamp.year = local.tm_year + 1900;
   stamp.month = local.tm_mon + 1;
   stamp.day = local.tm_mday;

@@ -6,8 +6,8 @@
 // finance reply (20000055).
 //
 // Bars carry prices in yuan, volume in lots (100 shares) and amount in yuan;
-// times are seconds since 1970, read in the machine's local time. Texts are
-// GBK. Any thread; nothing here keeps state.
+// times are seconds since 1970, read in Beijing time whatever the machine's
+// zone. Texts are GBK. Any thread; nothing here keeps state.
 #pragma once
 
 #include <array>

@@ -76,7 +76,7 @@ KLineScale MakeKLineScale(const KLinePlots& plots, int textHeight, int labelHeig
 // themselves rather than all as 0万.
 std::string VolumeLabel(double volume);
 
-// The full-day volume the last day bar projects to at hh:mm local time
+// The full-day volume the last day bar projects to at hh:mm Beijing time
 // (a trading day of 14400 seconds); 0 when there is none: before 09:32,
 // after 15:00, or for a volume below 0.0001.
 float ProjectedDayVolume(float volume, int hour, int minute);

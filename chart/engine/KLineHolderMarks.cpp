@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/sys/BeijingTime.h"
+
 namespace kiv {
 
 TradeMarkTable g_TradeMarkTable;
@@ -46,12 +48,7 @@ std::list<TradeMark> TradeMarkTable::Get(StockId stock) const {
   return found == marks_.end() ? std::list<TradeMark>() : found->second;
 }
 
-int LocalDateOf(int64_t time) {
-  const time_t t = static_cast<time_t>(time);
-  struct tm local;
-  if (!localtime_r(&t, &local)) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
+int LocalDateOf(int64_t time) { return BeijingDateOf(time); }
 
 namespace {
 

@@ -78,7 +78,7 @@ int BuildHolderTexts(CKLineSeries* series, const StringRecord15* records, int co
 // set. False, the series unchanged, when the table has no marks for it.
 bool BuildHolderMarks(CKLineSeries* series, StockId stock);
 
-// The local calendar date of a time, as yyyymmdd (0 when it has none).
+// The Beijing calendar date of a time, as yyyymmdd (0 when it has none).
 int LocalDateOf(int64_t time);
 
 }  // namespace kiv

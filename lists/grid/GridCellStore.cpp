@@ -85,6 +85,16 @@ float GridFloatOf(int32_t bits) {
   return value;
 }
 
+// A float by a format taking one double (or none, literal). A small
+// negative value that the format rounds to zero shows as zero, unsigned:
+// "-0.00%" would read as a fall where there is none.
+std::string FloatText(const std::string& fmt, bool literal, double value) {
+  if (literal) return PrintfToString(fmt, 0);
+  std::string shown = PrintfToString(fmt, value);
+  if (std::signbit(value) && shown == PrintfToString(fmt, -0.0)) shown = PrintfToString(fmt, 0.0);
+  return shown;
+}
+
 }  // namespace
 
 GridCellStore::GridCellStore() { StyleOf(KivListCell()); }
@@ -213,13 +223,8 @@ std::string GridCellStore::FormatValue(std::string_view format, uint32_t kind, s
       shown = std::to_string(number);
       break;
     case KivListCell::kFloat:
-      if (shape == GridFormatShape::kFloat) {
-        shown = PrintfToString(fmt, static_cast<double>(GridFloatOf(number)));
-      } else if (shape == GridFormatShape::kLiteral) {
-        shown = PrintfToString(fmt, 0);
-      } else {
-        shown = PrintfToString(std::string("%g"), static_cast<double>(GridFloatOf(number)));
-      }
+      shown = FloatText(shape == GridFormatShape::kFloat ? fmt : std::string("%g"),
+                        shape == GridFormatShape::kLiteral, static_cast<double>(GridFloatOf(number)));
       break;
     default:
       break;
@@ -256,8 +261,16 @@ bool GridCellStore::Greater(const SortKey& a, const SortKey& b) {
     }
     case KivListCell::kInteger:
       return a.number > b.number;
-    case KivListCell::kFloat:
-      return b.dash || GridFloatOf(a.number) > GridFloatOf(b.number);
+    case KivListCell::kFloat: {
+      if (b.dash) return true;
+      // A value that is not a number ranks below every number and above
+      // "--": a plain > would make it equal to every number, which is no
+      // order at all and leaves it wherever the merge happens to put it.
+      const float x = GridFloatOf(a.number);
+      const float y = GridFloatOf(b.number);
+      if (std::isnan(x)) return false;
+      return std::isnan(y) || x > y;
+    }
     default:
       return false;
   }

@@ -129,6 +129,11 @@ void CKivListCtrl::SetAutoFitColumns(BOOL on) {
   relayout_ = true;
 }
 
+void CKivListCtrl::SetFitsWidth(bool on) {
+  fitsWidth_ = on;
+  relayout_ = true;
+}
+
 void CKivListCtrl::SetFontIndirect(const LOGFONT* font) {
   if (!font) return;
   font_.DeleteObject();

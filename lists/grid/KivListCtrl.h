@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lists/grid/GridCellStore.h"
@@ -56,7 +57,13 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   static constexpr int kScrollBarSize = 10;
   static constexpr int kMinColumnWidth = 12;
   static constexpr int kEdgeGrip = 5;  // pixels either side of a column edge that resize it
+  // A caption's text sorts its column wherever the grip of an edge would
+  // reach over it, except for this many pixels inside each of the column's
+  // edges (a column narrower than its caption can still be grabbed).
+  static constexpr int kEdgeKept = 2;
   static constexpr int kCellInset = 5;
+  static constexpr int kFitPadding = 10;    // auto-fit: pixels added to the widest text
+  static constexpr int kFitMinPadding = 2;  // what a width-fitted column keeps of them
 
   CKivListCtrl();
   ~CKivListCtrl() override;
@@ -89,6 +96,13 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   void SetDirty(BOOL dirty);
   BOOL IsDirty() const { return dirty_.load(); }
   void SetAutoFitColumns(BOOL on);
+  // Auto-fit of a list of a few columns: where the measured columns overrun
+  // the width less the scroll bar by no more than their padding, the overrun
+  // comes out of the padding (each keeps its text and kFitMinPadding pixels,
+  // the text's insets shrinking to match), so every column shows without a
+  // horizontal bar. Off by default: the measured widths stay and the columns
+  // scroll.
+  void SetFitsWidth(bool on);
   void SetFontIndirect(const LOGFONT* font);
   // The grid's row lock, for a subclass that reads its rows in one piece.
   CRWSpinLock& RowLock() { return rowLock_; }
@@ -124,6 +138,10 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   int HeaderHeight() const { return headerH_; }
   int ArrowSize() const { return arrow_; }
   CRect RowsArea() const { return rowsArea_; }
+  // Where the last picture drew column col's caption text: its left and
+  // right client x (right exclusive); (0, 0) for a column not shown or
+  // without a caption.
+  std::pair<int, int> CaptionSpan(int col) const;
   // Bytes the rows hold, texts included, and the styles they share.
   size_t CellBytes();
   // Rebuilds the kept picture now when the redraw flag is set (as a paint
@@ -152,6 +170,10 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
 
   // The text of a header cell as measured (its value in its own format).
   static std::string HeaderText(const KivListCell& cell);
+  // The pixels a cell's text keeps from each side of the cell: kCellInset,
+  // less in a list that fits its width where the text would not fit inside
+  // them (it is then centred in the whole cell rather than cut).
+  int TextInset(CDC* dc, const RECT& rect, const std::string& text) const;
   // The cached width of (row, col)'s display text with the current font
   // (row lock held for reading, UI thread).
   int MeasuredWidth(CDC* dc, int row, int col) KIV_REQUIRES_SHARED(rowLock_);
@@ -199,6 +221,15 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   bool PressVerticalBar(const CRect& client, CPoint point);
   bool PressHorizontalBar(const CRect& client, CPoint point);
   bool PressHeader(const CRect& client, CPoint point);
+  // What of the header is at a point: a column to sort by, or a column whose
+  // right edge resizes it (edge), or nothing (column -1).
+  struct HeaderHit {
+    int column = -1;
+    bool edge = false;
+  };
+  HeaderHit HitHeader(const CRect& client, CPoint point) const;
+  // Where DrawHeaderCell puts a caption's text in its cell.
+  std::pair<int, int> CaptionTextSpan(CDC& dc, const CRect& cellRect, const KivListCell& cell, int sortState) const;
   void PressRow(const CRect& client, CPoint point);
 
   int Extent(const CRect& client) const;
@@ -229,6 +260,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   std::vector<KivListCell> header_;
   std::vector<int> widths_;
   int frozen_ = 0;
+  // Each column's caption text as the last picture drew it (UI thread).
+  std::vector<std::pair<int, int>> captionSpans_;
 
   std::atomic<bool> dirty_{true};
   // Set by every change of the rows, the cells or the order: a fill that
@@ -236,6 +269,7 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   std::atomic<bool> rowsChanged_{true};
   std::atomic<bool> relayout_{true};
   std::atomic<bool> autoFit_{false};
+  std::atomic<bool> fitsWidth_{false};
   std::atomic<int> selected_{-1};
 
   ArrowImage up_, down_, left_, right_;

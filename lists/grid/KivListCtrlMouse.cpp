@@ -3,6 +3,7 @@
 // selection and the wheel (forwarded as WM_VSCROLL).
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "lists/ListIds.h"
 #include "lists/grid/KivListCtrl.h"
@@ -109,35 +110,58 @@ bool CKivListCtrl::PressHorizontalBar(const CRect& client, CPoint point) {
   return true;
 }
 
-bool CKivListCtrl::PressHeader(const CRect& client, CPoint point) {
-  if (headerH_ <= 0 || point.y < client.top || point.y >= client.top + headerH_) return false;
+CKivListCtrl::HeaderHit CKivListCtrl::HitHeader(const CRect& client, CPoint point) const {
+  HeaderHit hit;
+  if (headerH_ <= 0 || point.y < client.top || point.y >= client.top + headerH_) return hit;
   const int n = static_cast<int>(widths_.size());
-  const int firstScroll = FirstScrollColumn(client);
+  std::vector<int> shown;
+  for (int c = 0; c < frozen_ && c < n; ++c) shown.push_back(c);
+  for (int c = FirstScrollColumn(client); c < n; ++c) shown.push_back(c);
+  // A caption's text sorts its column, also where an edge's grip would
+  // reach over it: a narrow column's grips cover its caption otherwise.
   int x0 = client.left;
-  auto hit = [&](int c, bool scrolling) {
+  for (int c : shown) {
+    const int w = widths_[static_cast<size_t>(c)];
+    const std::pair<int, int> span = CaptionSpan(c);
+    const int from = std::max(span.first, x0 + kEdgeKept);
+    const int to = std::min(span.second, x0 + w - kEdgeKept);
+    if (point.x >= from && point.x < to) {
+      hit.column = c;
+      return hit;
+    }
+    x0 += w;
+  }
+  x0 = client.left;
+  for (int c : shown) {
+    const bool scrolling = c >= frozen_;
     const int w = widths_[static_cast<size_t>(c)];
     if (point.x > x0 + kEdgeGrip && point.x < x0 + w - kEdgeGrip) {
-      // The row-number column never sorts.
-      if (c != 0) {
-        SortByColumn(c);
-        Redraw();
-      }
-      return true;
+      hit.column = c;
+      return hit;
     }
     const int edge = x0 + w;
     if ((!scrolling || edge > 0) && std::abs(point.x - edge) <= kEdgeGrip) {
-      ShowResizeCursor();
-      resizeCol_ = c;
-      press_ = point;
-      resizePoint_ = point;
-      return true;
+      hit.column = c;
+      hit.edge = true;
+      return hit;
     }
     x0 += w;
-    return false;
-  };
-  bool done = false;
-  for (int c = 0; c < frozen_ && !done; ++c) done = hit(c, false);
-  for (int c = firstScroll; c < n && !done; ++c) done = hit(c, true);
+  }
+  return hit;
+}
+
+bool CKivListCtrl::PressHeader(const CRect& client, CPoint point) {
+  if (headerH_ <= 0 || point.y < client.top || point.y >= client.top + headerH_) return false;
+  const HeaderHit hit = HitHeader(client, point);
+  if (hit.column >= 0 && hit.edge) {
+    ShowResizeCursor();
+    resizeCol_ = hit.column;
+    press_ = point;
+    resizePoint_ = point;
+  } else if (hit.column > 0) {  // the row-number column never sorts
+    SortByColumn(hit.column);
+    Redraw();
+  }
   return true;  // a press on the header between columns selects no row either
 }
 
@@ -195,19 +219,8 @@ void CKivListCtrl::OnMouseMove(UINT flags, CPoint point) {
     resizePoint_ = point;
     // Only the guide line moves: the kept picture is copied again.
     Invalidate(FALSE);
-  } else if (headerH_ > 0 && point.y >= client.top && point.y < client.top + headerH_) {
-    const int n = static_cast<int>(widths_.size());
-    int edge = client.left;
-    bool near = false;
-    for (int c = 0; c < frozen_ && !near; ++c) {
-      edge += widths_[static_cast<size_t>(c)];
-      near = std::abs(point.x - edge) <= kEdgeGrip;
-    }
-    for (int c = FirstScrollColumn(client); c < n && !near; ++c) {
-      edge += widths_[static_cast<size_t>(c)];
-      near = edge > 0 && std::abs(point.x - edge) <= kEdgeGrip;
-    }
-    if (near) ShowResizeCursor();
+  } else if (HitHeader(client, point).edge) {
+    ShowResizeCursor();
   }
   CWnd::OnMouseMove(flags, point);
 }

@@ -80,10 +80,13 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
   for (int c = 0; c < frozen_; ++c) shown.push_back(c);
   for (int c = firstScroll; c < n; ++c) shown.push_back(c);
   int x = client.left;
+  captionSpans_.assign(static_cast<size_t>(n), {0, 0});
   for (int c : shown) {
     const int w = widths_[static_cast<size_t>(c)];
     const int state = c == key - 1 ? 1 : (c == -key - 1 ? -1 : 0);
-    DrawHeaderCell(&dc, c, CRect(x, client.top, x + w, client.top + headerH_), header_[static_cast<size_t>(c)], state);
+    const CRect cellRect(x, client.top, x + w, client.top + headerH_);
+    DrawHeaderCell(&dc, c, cellRect, header_[static_cast<size_t>(c)], state);
+    captionSpans_[static_cast<size_t>(c)] = CaptionTextSpan(dc, cellRect, header_[static_cast<size_t>(c)], state);
     x += w;
   }
 
@@ -226,10 +229,39 @@ std::string CKivListCtrl::HeaderText(const KivListCell& cell) {
                                     number);
 }
 
+int CKivListCtrl::TextInset(CDC* dc, const RECT& rect, const std::string& text) const {
+  if (!fitsWidth_) return kCellInset;
+  const int room = rect.right - rect.left - dc->GetTextExtent(text).cx;
+  return std::clamp(room / 2, 0, kCellInset);
+}
+
+std::pair<int, int> CKivListCtrl::CaptionTextSpan(CDC& dc, const CRect& cellRect, const KivListCell& cell,
+                                                 int sortState) const {
+  std::string text = CellTextOf(cell);
+  if (sortState == -1) text += "↑";
+  if (sortState == 1) text += "↓";
+  if (text.empty()) return {0, 0};
+  // As DrawHeaderCell places it: inside the insets, by the caption's flags.
+  const int width = dc.GetTextExtent(text).cx;
+  const int inset = TextInset(&dc, cellRect, text);
+  const int left = cellRect.left + inset;
+  const int right = cellRect.right - inset;
+  int x = left;
+  if (cell.flags & DT_CENTER) {
+    x = left + (right - left - width) / 2;
+  } else if (cell.flags & DT_RIGHT) {
+    x = right - width;
+  }
+  return {x, x + width};
+}
+
+std::pair<int, int> CKivListCtrl::CaptionSpan(int col) const {
+  if (col < 0 || col >= static_cast<int>(captionSpans_.size())) return {0, 0};
+  return captionSpans_[static_cast<size_t>(col)];
+}
+
 void CKivListCtrl::DrawHeaderCell(CDC* dc, int, RECT rect, const KivListCell& cell, int sortState) {
   dc->FillSolidRect(&rect, kHeaderBack);
-  rect.left += kCellInset;
-  rect.right -= kCellInset;
   std::string text = CellTextOf(cell);
   COLORREF colour = cell.colour;
   if (sortState == -1) {
@@ -239,6 +271,9 @@ void CKivListCtrl::DrawHeaderCell(CDC* dc, int, RECT rect, const KivListCell& ce
     colour = kDescendingMark;
     text += "↓";
   }
+  const int inset = TextInset(dc, rect, text);
+  rect.left += inset;
+  rect.right -= inset;
   // Centred, one pixel low.
   rect.top = (rect.bottom - lineH_ - rect.top) / 2 + rect.top + 1;
   const COLORREF old = dc->SetTextColor(colour);
@@ -249,8 +284,6 @@ void CKivListCtrl::DrawHeaderCell(CDC* dc, int, RECT rect, const KivListCell& ce
 void CKivListCtrl::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell, BOOL evenRow,
                             BOOL selected) {
   dc->FillSolidRect(&rect, selected ? kSelectedRow : (evenRow ? kEvenRow : kOddRow));
-  rect.left += kCellInset;
-  rect.right -= kCellInset;
   std::string text;
   if (col == 0 && !header_.empty() && header_[0].value[0] == '\0') {
     // The line's number on the screen: the order shown bottom up (a
@@ -259,6 +292,9 @@ void CKivListCtrl::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const Kiv
   } else {
     text = HeaderText(cell);  // the display text: the cell's own format by kind
   }
+  const int inset = TextInset(dc, rect, text);
+  rect.left += inset;
+  rect.right -= inset;
   rect.top = (rect.bottom - lineH_ - rect.top) / 2 + rect.top + 1;
   const COLORREF old = dc->SetTextColor(cell.colour);
   dc->DrawText(text, &rect, cell.flags);
@@ -283,9 +319,9 @@ void CKivListCtrl::AutoFitColumns(CDC* dc) KIV_NO_THREAD_SAFETY_ANALYSIS {
   std::vector<int> fitted(static_cast<size_t>(n));
   int64_t sum = 0;
   for (int c = 0; c < n; ++c) {
-    int w = dc->GetTextExtent(HeaderText(header_[static_cast<size_t>(c)])).cx + 10;
+    int w = dc->GetTextExtent(HeaderText(header_[static_cast<size_t>(c)])).cx + kFitPadding;
     if (c < store_.Columns()) {
-      for (int r = 0; r < rows; ++r) w = std::max(w, MeasuredWidth(dc, r, c) + 10);
+      for (int r = 0; r < rows; ++r) w = std::max(w, MeasuredWidth(dc, r, c) + kFitPadding);
     }
     fitted[static_cast<size_t>(c)] = w;
     sum += w;
@@ -297,6 +333,10 @@ void CKivListCtrl::AutoFitColumns(CDC* dc) KIV_NO_THREAD_SAFETY_ANALYSIS {
     // Narrow content is widened in proportion to fill the width.
     const double ratio = static_cast<double>(sum) / avail;
     for (int& w : fitted) w = static_cast<int>(w / ratio);
+  } else if (fitsWidth_ && n > 0 && sum > avail && sum - avail <= int64_t{kFitPadding - kFitMinPadding} * n) {
+    // A little too wide: the padding gives the overrun back, spread evenly.
+    const int over = static_cast<int>(sum - avail);
+    for (int c = 0; c < n; ++c) fitted[static_cast<size_t>(c)] -= over / n + (c < over % n ? 1 : 0);
   }
   widths_ = std::move(fitted);
 }

@@ -15,6 +15,7 @@
 #include "net/FieldIds.h"
 #include "net/KivMessages.h"
 #include "platform/post/Posting.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/Thread.h"
 #include "requests/RequestProcedures.h"
 
@@ -120,7 +121,7 @@ void CKivDesk_List_ShortEx::StartHolderFetch() {
   if (!CheckThreadDone(holderFetch_)) return;  // its records or its end are on the way
   auto job = std::make_unique<RecentHolderJob>();
   job->hwnd = m_hWnd;
-  job->now = std::time(nullptr);
+  job->now = static_cast<std::time_t>(NowSeconds());
   if (Services().hosts) {
     ServerAddressList djg;
     Services().hosts->GetDJGList(djg);

@@ -6,6 +6,7 @@
 #include "lists/common/ListRowCells.h"
 #include "lists/decode/RankingFields.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/sys/BeijingTime.h"
 #include "shell/look/KivUiTheme.h"
 
 namespace kiv {
@@ -45,9 +46,8 @@ COLORREF GenreSignalColour(int s) {
 }
 
 int GenreTimeOfDay(int64_t stamp) {
-  const std::time_t t = static_cast<std::time_t>(stamp);
   std::tm tm{};
-  if (!localtime_r(&t, &tm)) return 0;
+  if (!BeijingTimeOf(stamp, &tm)) return 0;
   return tm.tm_hour * 10000 + tm.tm_min * 100 + tm.tm_sec;
 }
 

@@ -24,10 +24,10 @@ constexpr int kGenreKinds = 3;
 extern const char* const kGenreTabCaptions[kGenreKinds];
 
 // The signal's text and colour: s the low 4 bits of the signal word, t the
-// reply's local time of day as hhmmss.
+// reply's Beijing time of day as hhmmss.
 const char* GenreSignalText(int s, int t);
 COLORREF GenreSignalColour(int s);
-// The reply's time of day (hhmmss, the machine's local time) from its
+// The reply's time of day (hhmmss, Beijing time) from its
 // stamp in seconds since 1970; 0 when it cannot be turned.
 int GenreTimeOfDay(int64_t stamp);
 

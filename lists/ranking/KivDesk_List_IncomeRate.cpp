@@ -40,6 +40,9 @@ void CKivDesk_List_IncomeRate::SetUpColumns() {
               kIncomeRateCaptions[4], kIncomeRateCaptions[5]},
              3);
   SetAutoFitColumns(TRUE);
+  // Three of these lists share the page's width: their six columns fit it
+  // rather than scroll a few pixels under the vertical bar.
+  SetFitsWidth(true);
 }
 
 void CKivDesk_List_IncomeRate::Request() { RequestIncomeRateList(this, *Services().net); }

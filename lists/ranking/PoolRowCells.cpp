@@ -5,6 +5,7 @@
 #include "lists/common/ListRowCells.h"
 #include "lists/decode/HourPoolReply.h"
 #include "lists/decode/RankingFields.h"
+#include "platform/sys/BeijingTime.h"
 #include "shell/look/KivUiTheme.h"
 
 namespace kiv {
@@ -24,10 +25,8 @@ const PoolKindInfo kPoolKinds[] = {
 constexpr COLORREF kStyleWithManner = 0x36AAFF;
 constexpr COLORREF kStyleSizeOnly = 0x00FFFF;
 
-bool LocalTimeOf(int64_t stamp, std::tm& out) {
-  const std::time_t t = static_cast<std::time_t>(stamp);
-  return localtime_r(&t, &out) != nullptr;
-}
+// Entry times are Beijing's, whatever the machine's zone.
+bool LocalTimeOf(int64_t stamp, std::tm& out) { return BeijingTimeOf(stamp, &out); }
 
 std::string DateText(int64_t stamp) {
   std::tm tm{};

@@ -50,8 +50,8 @@ std::vector<const char*> PoolCaptions(int kind);
 std::string PoolStyleText(int32_t style, bool* withManner);
 
 // The cells of row r for the kind, columns as PoolCaptions; the number of
-// columns written, 0 for a kind that is no pool. Dates and times are the
-// machine's local time.
+// columns written, 0 for a kind that is no pool. Dates and times are
+// Beijing's, whatever the machine's zone.
 int PoolRowCells(KivNetPack& group, int r, int kind, const CKIVDesk_ZiXuan* watchList,
                  KivListCell (&out)[kPoolMaxColumns]);
 

@@ -13,6 +13,7 @@
 #include "net/FieldIds.h"
 #include "net/KivMessages.h"
 #include "platform/post/Posting.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/Clock.h"
 #include "requests/RequestProcedures.h"
 #include "shell/chrome/ChromeIds.h"
@@ -26,13 +27,8 @@ ListCacheFile RiskCacheFile(const ListServices& services) {
   return ListCacheFile(services.dataFolder + "/" + kMarkRiskFile, ListCacheLayout::Bare(kMarkRiskFileMinimum));
 }
 
-// The local clock as hour x 100 + minute.
-int LocalHhmm() {
-  const std::time_t now = static_cast<std::time_t>(CurrentClock().UnixTimeMs() / 1000);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 100 + local.tm_min;
-}
+// The layer's clock as Beijing hour x 100 + minute.
+int LocalHhmm() { return BeijingHhmmOf(NowSeconds()); }
 
 void Text(CDC& dc, int x, int y, const std::string& text) { dc.TextOut(x, y, text); }
 

@@ -15,6 +15,7 @@
 #include "lists/watchdata/WatchQuotePack.h"
 #include "net/FieldIds.h"
 #include "platform/post/Posting.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/GbkText.h"
@@ -39,13 +40,8 @@ const char* const kWatchCaptions[kWatchListColumns] = {"",       " ",    "代码
 // Columns 1 and 2 are fitted to this text.
 constexpr const char* kSignalColumnText = "利好[0]";
 
-// The layer's clock as local hour x 100 + minute.
-int LocalHhmm() {
-  const std::time_t now = static_cast<std::time_t>(CurrentClock().UnixTimeMs() / 1000);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return 0;
-  return local.tm_hour * 100 + local.tm_min;
-}
+// The layer's clock as Beijing hour x 100 + minute.
+int LocalHhmm() { return BeijingHhmmOf(NowSeconds()); }
 
 std::unique_ptr<WatchAlert> AlertFor(StockId stock, CKivStockTable* stocks) {
   auto alert = std::make_unique<WatchAlert>();

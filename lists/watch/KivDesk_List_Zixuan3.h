@@ -19,7 +19,7 @@
 //   right click    "删除自选股" sends WM_KIV_DELETE_OWN_STOCK to the parent
 //                  with the selected storage row (-1 for none);
 //   double click   opens the row's stock, the list as origin.
-// The signal text "预多"/"预空" depends on the layer's clock (local time).
+// The signal text "预多"/"预空" depends on the layer's clock (Beijing time).
 // The shown flag follows the list's own WM_SHOWWINDOW and PlacePane.
 //
 // Ownership: the main dialog makes it through the ShellPlugins table

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "net/FieldIds.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/GbkText.h"
 
 namespace kiv {
@@ -77,10 +78,7 @@ const std::vector<WatchIndexRow>& WatchIndexRows() {
 
 int32_t WatchDateOf(int64_t epochSeconds) {
   if (epochSeconds <= 0) return 0;
-  const std::time_t time = static_cast<std::time_t>(epochSeconds);
-  std::tm local{};
-  if (localtime_r(&time, &local) == nullptr) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+  return BeijingDateOf(epochSeconds);
 }
 
 WatchRowSet BuildWatchRowSet(const std::vector<WatchEntry>& entries) {

@@ -77,8 +77,8 @@ struct WatchIndexRow {
 };
 const std::vector<WatchIndexRow>& WatchIndexRows();
 
-// yyyymmdd of seconds since 1970 in the machine's local time; 0 for a time
-// at or before 0.
+// yyyymmdd of seconds since 1970 in Beijing time (whatever the machine's
+// zone); 0 for a time at or before 0.
 int32_t WatchDateOf(int64_t epochSeconds);
 
 // The rows of a watch list: every entry (name cut to 15 bytes on a

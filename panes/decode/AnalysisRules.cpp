@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/sys/BeijingTime.h"
+
 namespace kiv {
 
 namespace {
@@ -27,12 +29,7 @@ const FinanceScoreStyle kFinanceScoreStyles[kFinanceScoreCount] = {
     {"估值水平", "价值", 0xB46496, 0xFCC2E6},
 };
 
-int32_t LocalDateYmdOf(int64_t time) {
-  const std::time_t t = static_cast<std::time_t>(time);
-  std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return 0;
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
+int32_t LocalDateYmdOf(int64_t time) { return BeijingDateOf(time); }
 
 int QuarterRow(const std::vector<FinanceQuarter>& quarters, int64_t crosshairTime) {
   const int n = static_cast<int>(quarters.size());
@@ -65,17 +62,10 @@ int LegendHit(const RECT (&legend)[5], POINT p) {
 
 int32_t TradingDateOf(std::time_t now) {
   std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return 0;
+  if (!BeijingTimeOf(static_cast<int64_t>(now), &local)) return 0;
+  // Beijing keeps no daylight saving: a day back is always 86400 seconds.
   const int back = local.tm_wday == 6 ? 1 : local.tm_wday == 0 ? 2 : 0;
-  if (back) {
-    // Noon of the day, moved back by whole days: clear of any clock change.
-    local.tm_mday -= back;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    const std::time_t moved = std::mktime(&local);
-    if (moved == static_cast<std::time_t>(-1) || localtime_r(&moved, &local) == nullptr) return 0;
-  }
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+  return BeijingDateOf(static_cast<int64_t>(now) - back * int64_t{86400});
 }
 
 bool GaugeShown(const GaugeFigures& f) {

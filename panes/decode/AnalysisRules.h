@@ -29,8 +29,8 @@ struct FinanceScoreStyle {
 extern const FinanceScoreStyle kFinanceScoreStyles[kFinanceScoreCount];
 constexpr COLORREF kSectorBarBottom = 0x373737, kSectorBarTop = 0x888888, kSectorText = 0x888888;
 
-// yyyymmdd of a time in the machine's local time; 0 for a time it cannot
-// convert.
+// yyyymmdd of a time in Beijing time, whatever the machine's zone; 0 for a
+// time it cannot convert.
 int32_t LocalDateYmdOf(int64_t time);
 // The quarter row for a crosshair time: 0 the latest (n - 1); otherwise the
 // last quarter whose end is on or before the time's local date, row 0 when
@@ -46,7 +46,7 @@ int LegendHit(const RECT (&legend)[5], POINT p);
 
 // ---- Money-flow pane ------------------------------------------------------
 
-// Today's trading date as yyyymmdd in local time: a Saturday or a Sunday
+// Today's trading date as yyyymmdd in Beijing time: a Saturday or a Sunday
 // gives the Friday before.
 int32_t TradingDateOf(std::time_t now);
 // The figures the gauge is drawn from (yuan, and the ratio as a fraction).

@@ -10,6 +10,7 @@
 #include "net/NetService.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/GbkText.h"
 #include "platform/sys/Shell.h"
@@ -544,9 +545,7 @@ void CKiv_Dlg_Login::DrawContent(CDC& dc) {
   dc.DrawText(kUserLabel, -1, &rcUserLabel_, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   dc.DrawText(kPasswordLabel, -1, &rcPasswordLabel_, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 
-  const std::time_t now = static_cast<std::time_t>(kiv::CurrentClock().UnixTimeMs() / 1000);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = kiv::BeijingNow();
   const std::string footer = " " + std::to_string(local.tm_year + 1900) + "    " + "翠溪证券";
   dc.SetTextColor(kDimText);
   dc.DrawText(footer.c_str(), -1, &rcFooter_, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -14,6 +14,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "requests/RequestProcedures.h"
@@ -203,6 +204,9 @@ std::string CKivDesk_Wnd_Toolbar::FormatClock(const std::tm& local) {
   return text;
 }
 
+// Beijing's clock, as the markets keep it, whatever the machine's zone.
+std::string CKivDesk_Wnd_Toolbar::ClockText() { return FormatClock(kiv::BeijingNow()); }
+
 // --- Painting ----------------------------------------------------------------
 
 void CKivDesk_Wnd_Toolbar::OnSize(UINT type, int cx, int cy) {
@@ -237,13 +241,10 @@ void CKivDesk_Wnd_Toolbar::Draw(CDC& dc, const CRect& client) {
       dc.MoveTo(x, client.top);
       dc.LineTo(x, client.bottom);
     }
-    const std::time_t now = static_cast<std::time_t>(kiv::CurrentClock().UnixTimeMs() / 1000);
-    std::tm local{};
-    localtime_r(&now, &local);
     CRect clockText = clockRect_;
     clockText.top += kClockTopInset;
     dc.SetTextColor(UiTheme().clrText);
-    dc.DrawText(FormatClock(local), &clockText, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    dc.DrawText(ClockText(), &clockText, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     CRect cell(client.left, client.top, client.left + w / 4 - 1, client.bottom);
     for (int i = 0; i < kIndexCount; ++i) {
       cellRects_[i] = cell;

@@ -94,6 +94,8 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
   };
   static CellTexts FormatCell(int32_t last, int32_t previousClose);
   static std::string FormatClock(const std::tm& local);
+  // The clock's text now: the layer's clock in Beijing time.
+  static std::string ClockText();
   static const char* IndexName(int index);
 
   // Frame.dat: where, and the two ends of its life. Load fails (leaving

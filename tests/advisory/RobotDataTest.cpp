@@ -172,6 +172,15 @@ std::vector<RobotCurvePoint> Curve(std::initializer_list<std::array<int32_t, 3>>
   return points;
 }
 
+// Trade and curve dates are Beijing's whatever the machine's zone (the suite
+// runs under UTC and New York's zone as well).
+TEST(RobotCellTextAnyZone, DatesAreBeijingDates) {
+  EXPECT_EQ(LocalDateText(1773900120), "2026-03-19");  // 14:02 in Beijing
+  EXPECT_EQ(LocalDateText(1773937800), "2026-03-20");  // 00:30 in Beijing, 16:30 UTC the day before
+  EXPECT_EQ(LocalMonthText(standin::BeijingTime(2026, 4, 1, 0, 30, 0)), "2026.04");
+  EXPECT_EQ(LocalMonthText(standin::BeijingTime(2026, 3, 31, 23, 30, 0)), "2026.03");
+}
+
 TEST(RobotCurveScaleTest, ZeroLevelSitsWhereTheChangesPutIt) {
   // Nothing below its start: the zero level is the bottom edge.
   RobotCurveScale rising = ScaleOf(Curve({{100, 100, 100}, {120, 110, 105}}), 0);

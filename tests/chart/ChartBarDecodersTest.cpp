@@ -13,7 +13,7 @@
 namespace kiv {
 namespace {
 
-TEST(ChartBarDecoders, JsonRepliesSoundAndCorrupt) {
+TEST(ChartBarDecodersAnyZone, JsonRepliesSoundAndCorrupt) {
   struct Case {
     const char* what;
     int decoder;  // 0 hour, 1 market 50, 2 minute
@@ -59,7 +59,8 @@ TEST(ChartBarDecoders, JsonRepliesSoundAndCorrupt) {
     EXPECT_EQ(usable, c.usable) << c.what;
     EXPECT_EQ(series.GetCount(), c.bars) << c.what;
     if (c.decoder == 1 && c.bars == 1) {
-      EXPECT_EQ(series.Bar(0).time, LocalMidnightOf(20260316)) << c.what;
+      // Beijing's midnight (2026-03-15 16:00 UTC), whatever the machine's zone.
+      EXPECT_EQ(series.Bar(0).time, 1773590400) << c.what;
       EXPECT_FLOAT_EQ(series.Bar(0).close, 0.125f) << c.what;
     }
   }

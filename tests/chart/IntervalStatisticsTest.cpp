@@ -3,7 +3,8 @@
 // share capital in force on each bar's day, the time texts of intraday and
 // daily periods, a zero open or low; and the decoder of the capital history
 // on sound, corrupt and truncated finance replies. Bar times are read in
-// local time: the test program pins TZ=Asia/Shanghai (tests/support/TestMain.cpp).
+// Beijing time whatever the machine's zone: the suites that show them end in
+// AnyZone, and run under UTC and New York's zone as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,9 +51,9 @@ struct ComputeCase {
   std::map<int, std::string> texts;  // row -> text
 };
 
-class IntervalComputeTest : public ::testing::TestWithParam<ComputeCase> {};
+class IntervalComputeAnyZone : public ::testing::TestWithParam<ComputeCase> {};
 
-TEST_P(IntervalComputeTest, GivesTheCountsAndTexts) {
+TEST_P(IntervalComputeAnyZone, GivesTheCountsAndTexts) {
   const ComputeCase& c = GetParam();
   const IntervalStatistics r = ComputeIntervalStatistics(c.bars.data(), c.first, c.last, c.period, c.capital);
   EXPECT_EQ(r.days, c.days);
@@ -73,7 +74,7 @@ const std::vector<CapitalRow> kSteppingCapital = {
     {20241231, 1000000}, {20250104, 4000000}, {20250105, 0}, {20250301, 1000000000}};
 
 INSTANTIATE_TEST_SUITE_P(
-    Ranges, IntervalComputeTest,
+    Ranges, IntervalComputeAnyZone,
     ::testing::Values(
         ComputeCase{"OneBarAtTheStart",
                     {Bar(kFirstDayClose, 10, 11, 9, 10.5f)},
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{kIntervalStart, "01-02 09:35"}, {kIntervalEnd, "01-02 10:30"}}}),
     CaseName());
 
-TEST(IntervalComputeTimes, IntradayPeriodsShowTheTimeAndTheOthersTheDate) {
+TEST(IntervalComputeTimesAnyZone, IntradayPeriodsShowTheTimeAndTheOthersTheDate) {
   const KLineBar bars[] = {Bar(kFirstDayMorning, 10, 10, 10, 10),
                            Bar(kFirstDayMorning + kDaySeconds + 3600, 10, 10, 10, 10)};
   const struct {
@@ -179,7 +180,7 @@ TEST(IntervalComputeTimes, IntradayPeriodsShowTheTimeAndTheOthersTheDate) {
   }
 }
 
-TEST(IntervalComputeTimes, ARangeThatIsNoneGivesNothing) {
+TEST(IntervalComputeTimesAnyZone, ARangeThatIsNoneGivesNothing) {
   const KLineBar bars[] = {Day(0, 10, 10), Day(1, 10, 10)};
   for (const auto& range : {std::pair<int, int>{-1, 1}, {1, 0}}) {
     const IntervalStatistics r = ComputeIntervalStatistics(bars, range.first, range.second, kDataTypeDay, {});

@@ -2,23 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <vector>
 
 #include "data/KLineSeries.h"
 #include "data/MovingAverage.h"
+#include "platform/sys/BeijingTime.h"
 
 namespace {
 
-// Midnight of a day in the machine's zone (the tests pin Asia/Shanghai).
-int64_t LocalMidnight(int day) {
-  struct tm t = {};
-  t.tm_year = 2024 - 1900;
-  t.tm_mon = 2;
-  t.tm_mday = day;
-  t.tm_isdst = -1;
-  return static_cast<int64_t>(mktime(&t));
-}
+// Beijing midnight of a day of March 2024: a record's date is the market's,
+// and matches the bars of that Beijing day whatever the machine's zone
+// (the suite's name ends in AnyZone: it runs under UTC and New York too).
+int64_t LocalMidnight(int day) { return kiv::BeijingSeconds(2024, 3, day); }
 
 // Bars on March 1st, 2nd, ... at 15:00, all four prices equal to price(i).
 void FillSeries(CKLineSeries& series, const std::vector<float>& prices) {
@@ -41,7 +36,7 @@ std::vector<float> AdjustedCloses(const CKLineSeries& series) {
   return closes;
 }
 
-TEST(ExRightsTest, CashDividendLowersEveryEarlierBar) {
+TEST(ExRightsAnyZone, CashDividendLowersEveryEarlierBar) {
   CKLineSeries series;
   FillSeries(series, {10, 10, 10, 10, 10, 10});
   const ExRightsRecord records[] = {Record(5, 0.5f)};
@@ -53,7 +48,7 @@ TEST(ExRightsTest, CashDividendLowersEveryEarlierBar) {
   EXPECT_EQ(series.Bar(0).low, 9.5f);
 }
 
-TEST(ExRightsTest, LaterRecordsCompoundTowardsThePast) {
+TEST(ExRightsAnyZone, LaterRecordsCompoundTowardsThePast) {
   CKLineSeries series;
   FillSeries(series, {12, 12, 12, 12, 12});
   // Bonus 1 share per share halves; rights 0.5 at 6 after a cash of 1.
@@ -65,7 +60,7 @@ TEST(ExRightsTest, LaterRecordsCompoundTowardsThePast) {
   EXPECT_EQ(AdjustedCloses(series), (std::vector<float>{twice, once, once, 12, 12}));
 }
 
-TEST(ExRightsTest, UnmatchedDatesAndStartPositionsChangeNothing) {
+TEST(ExRightsAnyZone, UnmatchedDatesAndStartPositionsChangeNothing) {
   CKLineSeries series;
   FillSeries(series, {10, 10, 10, 10});
   {

@@ -14,6 +14,7 @@
 
 #include "lists/ListIds.h"
 #include "lists/decode/HourPoolReply.h"
+#include "tests/lists/RankingCellsSupport.h"
 #include "tests/lists/RankingPanelTestSupport.h"
 #include "tools/standin/serve/HttpServer.h"
 
@@ -77,6 +78,39 @@ TEST_F(HourPoolListTest, DropsAFetchForAnEarlierKind) {
   EXPECT_TRUE(ShowsBase(left, 600000));
   EXPECT_EQ(left.HourBudget(), kHourPoolFirstBudget);
   EXPECT_NE(::access(CKivDesk_List_Pool::CacheFileOf(DataFolder(), kHourPoolLongKind).Path().c_str(), F_OK), 0);
+}
+
+// The entry times show in Beijing time whatever the machine's zone: the
+// suite runs under UTC and New York's zone as well, where reading them in
+// the machine's zone showed 06:02 for 14:02.
+class HourPoolListAnyZone : public HourPoolListTest {};
+
+TEST_F(HourPoolListAnyZone, ShowsEntryTimesInBeijingTime) {
+  server_.Http().Route("/data&4353&", [](const standin::HttpRequest&) {
+    return standin::JsonResponse(
+        R"({"total": 2, "count": 2, "values": [)"
+        R"({"stockId": 17377216, "stockName": "a", "time": 1773900120, "price": 10.5, "lastPrice": 10.0},)"
+        R"({"stockId": 17377217, "stockName": "b", "time": 1773937800, "price": 10.5, "lastPrice": 10.0}]})");
+  });
+  CKivDesk_Wnd_PoolEx& page = OpenHourly();
+  Select(page, kIdcPoolStrip, 4);
+  CKivDesk_List_Pool& left = *page.LeftPool();
+  CKivDesk_List_Pool& right = *page.RightPool();
+  ASSERT_TRUE(PumpUntil([&] {
+    return left.GetRowCount() == 2 && right.GetRowCount() == 2 && !left.HourFetchPending() &&
+           !right.HourFetchPending();
+  }));
+  for (CKivDesk_List_Pool* list : {&left, &right}) {
+    std::vector<std::string> times;
+    for (int row = 0; row < 2; ++row) {
+      KivListCell cell;
+      ASSERT_TRUE(list->GetCellAt(row, 5, &cell));
+      times.push_back(ShownText(cell));
+    }
+    std::sort(times.begin(), times.end());
+    // 06:02 UTC, and 16:30 UTC, already the next day in Beijing.
+    EXPECT_EQ(times, (std::vector<std::string>{"03-19 14:02", "03-20 00:30"}));
+  }
 }
 
 TEST_F(HourPoolListTest, AFailingHostChangesNothing) {

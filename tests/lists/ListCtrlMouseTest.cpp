@@ -1,12 +1,15 @@
 // The grid under the mouse, on the virtual clock: header clicks sort (never
 // by column 0) and mark the column, a quick pair of clicks counts twice, a
-// dragged column edge stops at 12 pixels and turns auto-fit off, a held
+// dragged column edge stops at 12 pixels and turns auto-fit off, an edge's
+// grip never reaches over a caption's text, a held
 // arrow repeats every 200 ms, the wheel scrolls five rows over the rows and
 // nothing over the header, a click selects the row shown there, and nothing
 // turns into NaN without rows or scrolling columns.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "lists/ListIds.h"
@@ -107,6 +110,59 @@ TEST_F(ListCtrlMouseTest, ADraggedEdgeStopsAtTwelvePixelsAndAutoFitStaysOff) {
   Fill(*grid, {{IntCell(0), TextCell("一个长得多的名字"), FloatCell(1.0f)}});
   Pump();
   EXPECT_EQ(grid->GetColumnWidth(1), CKivListCtrl::kMinColumnWidth);
+}
+
+// An edge's grip reaches a few pixels either side of the edge, never over a
+// caption's text: a press anywhere on "现价" sorts by it, even in a column
+// so narrow that the grips of both its edges would cover the caption, while
+// the edge itself still resizes.
+TEST_F(ListCtrlMouseTest, APressOnACaptionsTextSortsEvenWhereAnEdgesGripWouldReach) {
+  auto grid = Make();
+  Columns(*grid, {"", "名称", "现价", "涨幅"}, 2);
+  Fill(*grid, {{IntCell(0), TextCell("甲"), FloatCell(1.0f), FloatCell(2.0f)},
+               {IntCell(0), TextCell("乙"), FloatCell(3.0f), FloatCell(1.0f)}});
+  Pump();
+  // The caption's width in the list font: columns just about as wide, so
+  // that the grips of both edges reach over its text.
+  const std::pair<int, int> measured = grid->CaptionSpan(2);
+  const int captionWidth = measured.second - measured.first;
+  ASSERT_GT(captionWidth, 2 * CKivListCtrl::kEdgeGrip);
+  const struct {
+    int number, name, price;
+  } layouts[] = {{40, captionWidth + 30, captionWidth + 4},
+                 {40, captionWidth + 30, captionWidth},
+                 {30, captionWidth + 20, captionWidth + 8}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.price);
+    grid->SetColumnWidth(0, layout.number);
+    grid->SetColumnWidth(1, layout.name);
+    grid->SetColumnWidth(2, layout.price);
+    grid->Invalidate(FALSE);
+    Pump();
+    const int h = grid->HeaderHeight();
+    const int left = layout.number + layout.name;  // the edge between 名称 and 现价
+    const std::pair<int, int> caption = grid->CaptionSpan(2);
+    ASSERT_LT(caption.first, caption.second);
+    ASSERT_LE(caption.first, left + CKivListCtrl::kEdgeGrip) << "a case where the grip would reach";
+    // The text as far as it lies in its column (a sorted caption's arrow may
+    // run over the edges), less the two pixels inside each edge.
+    const int to = std::min(caption.second, left + layout.price - CKivListCtrl::kEdgeKept);
+    for (int x = std::max(caption.first, left + CKivListCtrl::kEdgeKept); x < to; ++x) {
+      const int before = grid->GetSortKey();
+      clock_.Advance(1000);  // separate clicks
+      Screen().Click(ToScreen(*grid, CPoint(x, h / 2)));
+      Pump();
+      EXPECT_EQ(std::abs(grid->GetSortKey()), 3) << "x " << x;
+      EXPECT_NE(grid->GetSortKey(), before) << "x " << x;
+      EXPECT_EQ(grid->GetColumnWidth(2), layout.price) << "x " << x;
+    }
+    // The edge itself, between 名称's text and 现价's, resizes 名称.
+    clock_.Advance(1000);
+    Press(*grid, CPoint(left, h / 2));
+    MoveTo(*grid, CPoint(left + 20, h / 2));
+    Release(*grid, CPoint(left + 20, h / 2));
+    EXPECT_EQ(grid->GetColumnWidth(1), layout.name + 20);
+  }
 }
 
 TEST_F(ListCtrlMouseTest, AHeldArrowRepeatsEvery200MsOnlyWhileOnIt) {

@@ -6,6 +6,7 @@
 // and the shared list fonts.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "lists/grid/PanelRoutines.h"
@@ -76,6 +77,60 @@ TEST_F(ListCtrlPaintTest, AutoFitWidensNarrowColumnsToTheWidthLessTheBar) {
   EXPECT_LE(sum, 400 - CKivListCtrl::kScrollBarSize);
   EXPECT_GE(sum, 400 - CKivListCtrl::kScrollBarSize - 3) << "only truncation short";
   EXPECT_FALSE(grid->HorizontalBarShown());
+}
+
+// A list that fits its width gives a small overrun back out of the
+// columns' padding (every text keeps its width), and scrolls as any list
+// when the overrun is more than the padding.
+TEST_F(ListCtrlPaintTest, AFittingListTakesASmallOverrunOutOfThePadding) {
+  const std::vector<const char*> captions{"", "名称", "年收益率", "半年收益率", "季度收益率"};
+  // More rows than the grid shows: the vertical bar takes its width.
+  const std::vector<std::vector<KivListCell>> rows(
+      30, {IntCell(1), TextCell("浦发银行"), FloatCell(46.5f), FloatCell(-3.25f), FloatCell(119.61f)});
+  auto fitted = [&](int width, bool fits) {
+    auto grid = Make(CRect(0, 0, width, 200));
+    Columns(*grid, captions, 3);
+    grid->SetFitsWidth(fits);
+    grid->SetAutoFitColumns(TRUE);
+    Fill(*grid, rows);
+    Pump();
+    std::vector<int> widths;
+    for (int col = 0; col < 5; ++col) widths.push_back(grid->GetColumnWidth(col));
+    const bool bar = grid->HorizontalBarShown();
+    grid->DestroyWindow();
+    return std::make_pair(widths, bar);
+  };
+  // A grid narrower than its texts keeps the widths as measured.
+  const std::vector<int> measured = fitted(100, false).first;
+  int total = 0;
+  for (int w : measured) total += w;
+  const int spare = CKivListCtrl::kFitPadding - CKivListCtrl::kFitMinPadding;
+  const struct {
+    int overrun;
+    bool fits;
+  } cases[] = {{1, true}, {spare * 5 / 2, true}, {spare * 5, true}, {spare * 5 + 1, false}, {total / 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.overrun);
+    const int width = total - c.overrun + CKivListCtrl::kScrollBarSize;
+    const auto [widths, bar] = fitted(width, true);
+    if (c.fits) {
+      int sum = 0;
+      for (size_t col = 0; col < widths.size(); ++col) {
+        sum += widths[col];
+        EXPECT_GE(widths[col], measured[col] - spare) << "column " << col << " keeps its text";
+      }
+      EXPECT_EQ(sum, width - CKivListCtrl::kScrollBarSize);
+      EXPECT_FALSE(bar);
+    } else {
+      EXPECT_EQ(widths, measured);
+      EXPECT_TRUE(bar);
+    }
+  }
+  // A list that does not fit its width scrolls at the smallest overrun.
+  const auto [plain, plainBar] = fitted(total - 1 + CKivListCtrl::kScrollBarSize, false);
+  EXPECT_TRUE(fitted(total + CKivListCtrl::kScrollBarSize, false).second == false);
+  EXPECT_EQ(plain, measured);
+  EXPECT_TRUE(plainBar);
 }
 
 TEST_F(ListCtrlPaintTest, AWidthSetAfterTheFillIsShownAtTheNextPaint) {

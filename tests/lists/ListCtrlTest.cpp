@@ -3,6 +3,9 @@
 // stepping the main dialog does from a list, and the compact cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,11 +80,64 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"甲", DashCell()}, {"乙", FloatCell(3.0f)}, {"丙", FloatCell(-2.0f)}, {"丁", DashCell()}},
                  2,
                  {"甲", "丁", "丙", "乙"}},
+        SortCase{"NotANumberGoesBelowEveryNumberAboveMissingWhenDescending",
+                 {{"甲", FloatCell(std::nanf(""))},
+                  {"乙", FloatCell(3.0f)},
+                  {"丙", DashCell()},
+                  {"丁", FloatCell(-2.0f)},
+                  {"戊", FloatCell(-std::numeric_limits<float>::infinity())}},
+                 1,
+                 {"乙", "丁", "戊", "甲", "丙"}},
+        SortCase{"NotANumberComesBeforeEveryNumberWhenAscending",
+                 {{"甲", FloatCell(3.0f)}, {"乙", FloatCell(std::nanf(""))}, {"丙", FloatCell(-2.0f)}},
+                 2,
+                 {"乙", "丙", "甲"}},
         SortCase{"EqualKeysTakeTheRightRunFirst",
                  {{"甲", FloatCell(1.0f)}, {"乙", FloatCell(1.0f)}, {"丙", FloatCell(1.0f)}, {"丁", FloatCell(2.0f)}},
                  1,
                  {"丁", "丙", "乙", "甲"}}),
     [](const ::testing::TestParamInfo<SortCase>& info) { return info.param.name; });
+
+// Greater must be a strict weak ordering over every float key, or the
+// merge leaves rows wherever they fell: never a > a, never both a > b and
+// b > a, and "neither greater" is transitive (NaN ties only with NaN).
+TEST(GridCellStoreGreater, IsAStrictWeakOrderingOverFloatKeys) {
+  std::vector<GridCellStore::SortKey> keys;
+  for (float f : {std::nanf(""), -std::nanf(""), -std::numeric_limits<float>::infinity(), -2.0f, -0.0f, 0.0f, 1.5f,
+                  std::numeric_limits<float>::infinity()}) {
+    GridCellStore::SortKey key;
+    key.kind = KivListCell::kFloat;
+    std::memcpy(&key.number, &f, sizeof f);
+    keys.push_back(key);
+  }
+  GridCellStore::SortKey dash;
+  dash.kind = KivListCell::kText;
+  dash.text = "--";
+  dash.dash = true;
+  keys.push_back(dash);
+  const auto greater = [](const GridCellStore::SortKey& a, const GridCellStore::SortKey& b) {
+    return GridCellStore::Greater(a, b);
+  };
+  const auto tied = [&](size_t a, size_t b) { return !greater(keys[a], keys[b]) && !greater(keys[b], keys[a]); };
+  for (size_t a = 0; a < keys.size(); ++a) {
+    EXPECT_FALSE(greater(keys[a], keys[a])) << a;
+    for (size_t b = 0; b < keys.size(); ++b) {
+      EXPECT_FALSE(greater(keys[a], keys[b]) && greater(keys[b], keys[a])) << a << " " << b;
+      for (size_t c = 0; c < keys.size(); ++c) {
+        if (greater(keys[a], keys[b]) && greater(keys[b], keys[c])) {
+          EXPECT_TRUE(greater(keys[a], keys[c])) << a << " " << b << " " << c;
+        }
+        if (tied(a, b) && tied(b, c)) {
+          EXPECT_TRUE(tied(a, c)) << a << " " << b << " " << c;
+        }
+      }
+    }
+  }
+  // Every number is above NaN, and NaN above "--".
+  for (size_t n = 2; n < 8; ++n) EXPECT_TRUE(greater(keys[n], keys[0])) << n;
+  EXPECT_TRUE(greater(keys[0], dash));
+  EXPECT_TRUE(tied(0, 1)) << "NaN of either sign ties";
+}
 
 TEST_F(ListCtrlTest, TextAndIntegerColumnsSortBytewiseAndSigned) {
   auto grid = Make();
@@ -299,6 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"TextWithoutFormatShowsNothing", "", 0, "平安", 0, ""},
                       DisplayCase{"IntegerAlwaysDecimal", "%.2f", 1, "", -42, "-42"},
                       DisplayCase{"FloatThroughItsFormat", "%.2f%%", 2, "", FloatBits(3.14159f), "3.14%"},
+                      DisplayCase{"SmallFallRoundedToZeroIsUnsigned", "%.2f%%", 2, "", FloatBits(-0.004f), "0.00%"},
+                      DisplayCase{"NegativeZeroIsUnsigned", "%.2f%%", 2, "", FloatBits(-0.0f), "0.00%"},
+                      DisplayCase{"NegativeZeroWithoutUsableFormat", "%d", 2, "", FloatBits(-0.0f), "0"},
+                      DisplayCase{"SmallFallInTextAroundTheNumber", "↓ %.1f", 2, "", FloatBits(-0.04f), "↓ 0.0"},
+                      DisplayCase{"SmallFallThatShowsKeepsItsSign", "%.2f%%", 2, "", FloatBits(-0.006f), "-0.01%"},
+                      DisplayCase{"ForcedSignOfAZero", "%+.2f", 2, "", FloatBits(-0.001f), "+0.00"},
                       DisplayCase{"FormatWithTwoConversionsShowsTheText", "%s%s", 0, "平安", 0, "平安"},
                       DisplayCase{"PaddedFormat", "%6s|", 0, "ab", 0, "    ab|"},
                       DisplayCase{"HugePaddingShowsTheText", "%99999s", 0, "ab", 0, "ab"},

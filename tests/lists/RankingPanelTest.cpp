@@ -229,6 +229,28 @@ TEST_F(RankingPanelTest, MakesTheReturnRateListsOnceAndLaysThemSideBySide) {
   EXPECT_EQ(periods, (std::vector<int>{2, 1, 0}));
 }
 
+// On the maximised page the three return-rate lists' columns fit each
+// list's width: the last one no longer runs under the vertical bar, with a
+// horizontal bar to reach it.
+TEST_F(RankingPanelTest, TheReturnRateListsColumnsFitTheirWidthOnTheMaximisedPage) {
+  CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+  page.PlacePane(2, CRect(0, 0, 1254, 712));
+  Select(page, kIdcPoolStrip, 2);
+  for (int slot = 0; slot < 3; ++slot) {
+    SCOPED_TRACE(slot);
+    CKivDesk_List_IncomeRate& list = *page.IncomeRate(slot);
+    ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() > 40; }));
+    list.RebuildNow();
+    CRect client;
+    list.GetClientRect(&client);
+    int sum = 0;
+    for (int col = 0; col < list.GetColumnCount(); ++col) sum += list.GetColumnWidth(col);
+    EXPECT_TRUE(list.VerticalBarShown());
+    EXPECT_FALSE(list.HorizontalBarShown());
+    EXPECT_LE(sum, client.Width() - CKivListCtrl::kScrollBarSize);
+  }
+}
+
 TEST_F(RankingPanelTest, CompactShowsTheItemsMainListAlone) {
   CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   Select(page, kIdcPoolStrip, 1);

@@ -136,10 +136,6 @@ TEST_P(PoolCellsTest, ShowsTheKindsColumns) {
   EXPECT_EQ(cell.stock, kShare);
 }
 
-// 2026-03-19 14:05 Beijing is 1773900300; the tests run in UTC unless the
-// machine says otherwise, so dates are taken at noon UTC.
-constexpr int64_t kNoonUtc = 1773921600;  // 2026-03-19 12:00 UTC
-
 INSTANTIATE_TEST_SUITE_P(
     Columns, PoolCellsTest,
     ::testing::Values(PoolCase{"rise with an arrow", 0, {FIELD_POOL_CHANGE, 250}, 4, "↑ 2.50%", kRise},
@@ -162,25 +158,28 @@ INSTANTIATE_TEST_SUITE_P(
                                0x00FFFF}),
     CaseName());
 
-TEST(PoolCellsTest, ShowsEntryDatesAndHoursInLocalTime) {
-  const char* saved = std::getenv("TZ");
-  const std::string before = saved ? saved : "";
-  setenv("TZ", "UTC", 1);
-  tzset();
-  KivNetPack group = RankingGroupRow(kShare, "a", {{FIELD_POOL_ENTRY_TIME, kNoonUtc + 5 * 60, true}});
-  KivListCell row[kPoolMaxColumns];
-  PoolRowCells(group, 0, 0, nullptr, row);
-  EXPECT_EQ(ShownText(row[5]), "2026-03-19");
-  PoolRowCells(group, 0, 2, nullptr, row);
-  EXPECT_EQ(ShownText(row[6]), "2026-03-19");
-  PoolRowCells(group, 0, kHourPoolLongKind, nullptr, row);
-  EXPECT_EQ(ShownText(row[5]), "03-19 12:05");
-  if (saved) {
-    setenv("TZ", before.c_str(), 1);
-  } else {
-    unsetenv("TZ");
+// Entry times read in Beijing time whatever the machine's zone (the suite
+// runs under UTC and New York's zone as well): 06:02 UTC is 14:02 in
+// Beijing, 16:30 UTC already the next day there.
+TEST(PoolCellsAnyZone, ShowsEntryDatesAndHoursInBeijingTime) {
+  const struct {
+    int64_t utc;
+    const char* date;
+    const char* minute;
+  } cases[] = {{1773900120, "2026-03-19", "03-19 14:02"}, {1773937800, "2026-03-20", "03-20 00:30"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utc);
+    KivNetPack group = RankingGroupRow(kShare, "a", {{FIELD_POOL_ENTRY_TIME, c.utc, true}});
+    KivListCell row[kPoolMaxColumns];
+    PoolRowCells(group, 0, 0, nullptr, row);
+    EXPECT_EQ(ShownText(row[5]), c.date);
+    PoolRowCells(group, 0, 2, nullptr, row);
+    EXPECT_EQ(ShownText(row[6]), c.date);
+    PoolRowCells(group, 0, kHourPoolLongKind, nullptr, row);
+    EXPECT_EQ(ShownText(row[5]), c.minute);
+    PoolRowCells(group, 0, kHourPoolShortKind, nullptr, row);
+    EXPECT_EQ(ShownText(row[5]), c.minute);
   }
-  tzset();
 }
 
 TEST(PoolCellsTest, NamesEachKindsColumnsAndTakesOnlyItsReplies) {

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexRowCase{"TheShareOfTheSameCodeIsNoIndex", {kSzShare1}, {kShIndex, kSzIndex}}),
     CaseName());
 
-TEST(WatchQuotePack, RowsCarryTheNameCutOnACharacterAndTheDateAddedInLocalTime) {
+TEST(WatchQuotePackAnyZone, RowsCarryTheNameCutOnACharacterAndTheDateAddedInBeijingTime) {
   // Eight two-byte characters: 16 bytes, cut to 14, never to 15.
   const std::string name = "浦发银行浦发银行";
   // 2015-03-07 23:30 in Beijing, 15:30 UTC.
@@ -77,6 +77,8 @@ TEST(WatchQuotePack, RowsCarryTheNameCutOnACharacterAndTheDateAddedInLocalTime) 
   ASSERT_EQ(set.rows.size(), 3u);
   EXPECT_EQ(std::string(set.rows[0].name), name.substr(0, 14));
   EXPECT_EQ(set.rows[0].date, 20150307);
+  // 00:30 in Beijing is already the next day there, still the 7th in UTC.
+  EXPECT_EQ(WatchDateOf(1425742200 + 3600), 20150308);
   KivNetPack pack(set.watchedPack);
   EXPECT_EQ(pack.GetInt32(FIELD_ROW_DATE, 0), 20150307);
   EXPECT_EQ(static_cast<StockId>(pack.GetInt32(FIELD_STOCK_ID, 0)), kPufa);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/KivMessages.h"
+#include "platform/sys/Clock.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/shell/TickerTestSupport.h"
 
@@ -159,6 +160,24 @@ INSTANTIATE_TEST_SUITE_P(Times, TickerClockTextTest,
                                            ClockCase{"midnight", 2005, 1, 4, 0, 0, "2005-1-4  0:00"},
                                            ClockCase{"noon", 2030, 10, 10, 12, 30, "2030-10-10  12:30"}),
                          [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+
+// The clock shows the layer's clock in Beijing time, whatever the machine's
+// zone (the suite runs under UTC and New York's zone as well).
+TEST(TickerClockAnyZone, ShowsTheLayersClockInBeijingTime) {
+  VirtualClock clock;
+  SetClockForTesting(&clock);
+  const struct {
+    int64_t utc;
+    const char* text;
+  } cases[] = {{1773900120, "2026-3-19  14:02"},   // 06:02 UTC
+               {1773937800, "2026-3-20  0:30"},    // 16:30 UTC: the next day in Beijing
+               {1772953200, "2026-3-8  15:00"}};  // New York's clocks go forward that hour
+  for (const auto& c : cases) {
+    clock.SetUnixTimeMs(c.utc * 1000);
+    EXPECT_EQ(CKivDesk_Wnd_Toolbar::ClockText(), c.text) << c.utc;
+  }
+  SetClockForTesting(nullptr);
+}
 
 TEST_F(TickerTest, ARestartShowsFrameDatsValuesBeforeAnyReply) {
   Open(1322, TRUE);

@@ -59,8 +59,7 @@ class TickerFixture : public ChromeWindowTest {
   void SetUp() override {
     ChromeWindowTest::SetUp();
     SetDataFolder(scratch_.path().string());
-    // The ticker's own clock (local time, Asia/Shanghai in tests) shows the
-    // same Monday morning.
+    // The ticker's own clock (Beijing time) shows the same Monday morning.
     clock_.SetUnixTimeMs(TickerSessionNow() * 1000);
     ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
   }

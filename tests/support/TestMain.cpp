@@ -1,7 +1,10 @@
 // The main of every test executable. It pins the environment the tests rely
 // on before anything runs, so that a test binary behaves the same under
-// ctest and when started by hand: Beijing time, and a configuration folder
-// and scratch folder inside the build tree, never the user's own.
+// ctest and when started by hand: the machine's time zone (Beijing's, unless
+// KIV_TEST_TZ names another: the suites whose name ends in "AnyZone" run
+// again under UTC and New York's zone, where a time read through the
+// machine's zone instead of the market's clock shows), and a configuration
+// folder and scratch folder inside the build tree, never the user's own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -25,7 +28,8 @@ void MakeFolder(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("TZ", "Asia/Shanghai", 1);
+  const char* zone = getenv("KIV_TEST_TZ");
+  setenv("TZ", zone && *zone ? zone : "Asia/Shanghai", 1);
   tzset();
   const std::string build = KIV_TEST_BUILD_DIR;
   if (!getenv("KIV_TEST_TMP")) setenv("KIV_TEST_TMP", (build + "/test-tmp").c_str(), 1);

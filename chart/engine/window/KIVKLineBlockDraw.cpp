@@ -9,6 +9,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "chart/engine/window/KIVKLineBlock.h"
 #include "data/CachePath.h"
+#include "platform/sys/BeijingTime.h"
 #include "shell/look/KivUiTheme.h"
 
 namespace kiv {
@@ -39,9 +40,8 @@ struct LocalClock {
 
 LocalClock LocalClockOf(int64_t time) {
   LocalClock c;
-  const time_t t = static_cast<time_t>(time);
   struct tm local;
-  if (!localtime_r(&t, &local)) return c;
+  if (!BeijingTimeOf(time, &local)) return c;
   c.hour = local.tm_hour;
   c.minute = local.tm_min;
   c.date = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;

@@ -15,6 +15,7 @@
 #include "chart/engine/window/KIVKLineBlock.h"
 #include "chart/engine/window/MeasureTextBlock.h"
 #include "data/CachePath.h"
+#include "platform/sys/BeijingTime.h"
 #include "shell/look/KivUiTheme.h"
 
 namespace kiv {
@@ -38,12 +39,8 @@ bool IsIntraday(DataType type) {
          type == kDataTypeMin1;
 }
 
-struct tm LocalTm(int64_t time) {
-  const time_t t = static_cast<time_t>(time);
-  struct tm local {};
-  localtime_r(&t, &local);
-  return local;
-}
+// A bar's time on the market's clock (Beijing), whatever the machine's zone.
+struct tm LocalTm(int64_t time) { return BeijingTm(time); }
 
 // A float figure as an int, truncated; 0 where it has none.
 long long Whole(double value) {

@@ -455,7 +455,11 @@ TEST_F(KLineBlockLegendTest, MidTermLinesReplaceTheAveragesUnderTheirNames) {
   for (const gdi::LoggedText& t : texts) EXPECT_NE(t.text.rfind("MA5: ", 0), 0u) << "no averages";
 }
 
-TEST_F(KLineBlockLegendTest, IntradayBarsShowTheirTimeOfDay) {
+// Bar times read in Beijing time whatever the machine's zone: the suite runs
+// under UTC and New York's zone as well, where the machine's zone read 06:05.
+class KLineBlockTimeLabelsAnyZone : public KLineBlockTest {};
+
+TEST_F(KLineBlockTimeLabelsAnyZone, IntradayBarsShowTheirTimeOfDay) {
   Open();
   // 5-minute bars of Monday 9 March 2026, the last at 14:05 Beijing.
   const int64_t last = 1773036300;  // 2026-03-09 14:05 +08:00

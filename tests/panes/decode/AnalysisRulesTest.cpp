@@ -10,19 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/BeijingTime.h"
+
 namespace kiv {
 namespace {
 
-// Local (Asia/Shanghai, as every test runs) noon of a date, seconds since 1970.
-int64_t NoonOf(int year, int month, int day) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&local));
-}
+// Beijing noon of a date, seconds since 1970 (the suites that read dates run
+// under other machine zones too: their names end in AnyZone).
+int64_t NoonOf(int year, int month, int day) { return BeijingSeconds(year, month, day, 12); }
 
 std::vector<FinanceQuarter> Quarters(std::initializer_list<int32_t> dates) {
   std::vector<FinanceQuarter> out;
@@ -40,12 +35,13 @@ struct QuarterCase {
   int row;
 };
 
-TEST(QuarterRowTest, FollowsTheCrosshairDate) {
+TEST(QuarterRowAnyZone, FollowsTheCrosshairDate) {
   const std::vector<FinanceQuarter> quarters = Quarters({20250331, 20250630, 20250930, 20251231});
   const QuarterCase cases[] = {
       {"time 0 is the latest", 0, 3},
       {"before the first quarter end is row 0", NoonOf(2024, 12, 1), 0},
       {"on a quarter end is that quarter", NoonOf(2025, 6, 30), 1},
+      {"a quarter end's early Beijing hours are that day", BeijingSeconds(2025, 6, 30, 3), 1},
       {"the day after is still that quarter", NoonOf(2025, 7, 1), 1},
       {"after the last is the last", NoonOf(2026, 3, 19), 3},
   };
@@ -75,13 +71,16 @@ TEST(LegendHitTest, PicksTheFirstScoreEntryHolding) {
   EXPECT_EQ(LegendHit(legend, POINT{110, 32}), -1);   // unset until a trend paint
 }
 
-TEST(TradingDateTest, WeekendsGiveTheFriday) {
+TEST(TradingDateAnyZone, WeekendsGiveTheFriday) {
   const std::pair<int64_t, int32_t> cases[] = {
       {NoonOf(2026, 3, 20), 20260320},  // Friday
       {NoonOf(2026, 3, 21), 20260320},  // Saturday
       {NoonOf(2026, 3, 22), 20260320},  // Sunday
       {NoonOf(2026, 3, 23), 20260323},  // Monday
       {NoonOf(2026, 3, 1), 20260227},   // a Sunday across a month end
+      // Beijing's early hours, still the day before in UTC and in New York.
+      {BeijingSeconds(2026, 3, 21, 7), 20260320},  // Saturday in Beijing
+      {BeijingSeconds(2026, 3, 23, 1), 20260323},  // Monday in Beijing
   };
   for (const auto& [time, date] : cases) EXPECT_EQ(TradingDateOf(static_cast<std::time_t>(time)), date) << date;
 }
