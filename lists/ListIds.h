@@ -64,8 +64,6 @@ constexpr UINT WM_KIV_OPEN_SECTOR = 0x07F4;
 // The main dialog's Esc on the sector page (its robot-overview message):
 // show the sector list again.
 constexpr UINT WM_KIV_SHOW_SECTOR_LIST = 0x09EB;
-// A pool list's hourly fetch is done: wParam the HourPoolFetch, adopted.
-constexpr UINT WM_KIV_HOUR_POOL_FETCHED = WM_USER + 0x0A30;
 
 // --- The value page (CKivDesk_Wnd_Value, CKivDesk_List_Value) ---------------
 // Each value list's refresh: asks while shown.
