@@ -138,10 +138,6 @@ constexpr UINT kWatchQuoteAfterRebuildMs = 10000;
 constexpr UINT_PTR kWatchSyncTimer = 10129;
 constexpr UINT kWatchSyncMs = 600000;
 constexpr UINT kWatchSyncRetryMs = 1000;
-// What its synchronisation worker posts to it: the watch list is current,
-// or the web service could not be reached.
-constexpr UINT WM_KIV_WATCH_SYNCED = 0x0BFF;
-constexpr UINT WM_KIV_WATCH_SYNC_FAILED = 0x0C00;
 
 // --- Formula picking (page 10) ---------------------------------------------
 // The condition-set dialog (CKivDesk_Dlg_GSXG): its template and controls.
