@@ -64,8 +64,6 @@ constexpr UINT WM_KIV_OPEN_SECTOR = 0x07F4;
 // The main dialog's Esc on the sector page (its robot-overview message):
 // show the sector list again.
 constexpr UINT WM_KIV_SHOW_SECTOR_LIST = 0x09EB;
-// A pool list's hourly fetch is done: wParam the HourPoolFetch, adopted.
-constexpr UINT WM_KIV_HOUR_POOL_FETCHED = WM_USER + 0x0A30;
 
 // --- The value page (CKivDesk_Wnd_Value, CKivDesk_List_Value) ---------------
 // Each value list's refresh: asks while shown.
@@ -140,10 +138,6 @@ constexpr UINT kWatchQuoteAfterRebuildMs = 10000;
 constexpr UINT_PTR kWatchSyncTimer = 10129;
 constexpr UINT kWatchSyncMs = 600000;
 constexpr UINT kWatchSyncRetryMs = 1000;
-// What its synchronisation worker posts to it: the watch list is current,
-// or the web service could not be reached.
-constexpr UINT WM_KIV_WATCH_SYNCED = 0x0BFF;
-constexpr UINT WM_KIV_WATCH_SYNC_FAILED = 0x0C00;
 
 // --- Formula picking (page 10) ---------------------------------------------
 // The condition-set dialog (CKivDesk_Dlg_GSXG): its template and controls.

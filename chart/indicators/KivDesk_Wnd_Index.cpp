@@ -19,6 +19,7 @@
 #include "chart/indicators/KIVIndex_PSY.h"
 #include "chart/indicators/KIVIndex_RSI.h"
 #include "chart/indicators/KIVIndex_WR.h"
+#include "platform/core/PaintBuffered.h"
 #include "shell/look/ShellIds.h"
 
 namespace {
@@ -129,6 +130,7 @@ void CKivDesk_Wnd_Index::OnSize(UINT type, int cx, int cy) {
 void CKivDesk_Wnd_Index::BuildPictures(int width, int height) {
   for (kiv::gdi::KeptCanvas* picture : {&indexPicture_, &titlePicture_}) {
     picture->Rebuild(width, height);
+    picture->TakeNew();  // black from the start
     if (picture->IsReady()) picture->Dc().FillSolidRect(0, 0, width, height, RGB(0, 0, 0));
   }
 }
@@ -140,29 +142,27 @@ BOOL CKivDesk_Wnd_Index::OnEraseBkgnd(CDC*) {
 }
 
 void CKivDesk_Wnd_Index::OnPaint() {
-  CPaintDC dc(this);
-  CRect rc;
-  GetClientRect(&rc);
-  const int w = rc.Width();
-  const int h = rc.Height();
-  const CSize size(w, h);
-  if (!indexPicture_.IsReady() || indexPicture_.Size() != size || titlePicture_.Size() != size) {
-    BuildPictures(w, h);
-    m_bRedraw = TRUE;
-  }
-  if (!indexPicture_.IsReady() || !titlePicture_.IsReady()) return;  // no client area
-  {
+  kiv::PaintBuffered(this, titlePicture_, [this](CDC& title, const CRect& client) {
+    const int w = client.Width();
+    const int h = client.Height();
+    // The title picture made just now (a paint before WM_SIZE made it, or at
+    // another size): both start over, black, and the indicator is drawn whole.
+    if (titlePicture_.TakeNew() || indexPicture_.Size() != client.Size()) {
+      BuildPictures(w, h);
+      m_bRedraw = TRUE;
+    }
+    if (!indexPicture_.IsReady()) return false;
     OldReadLock read(&m_Lock);
     if (m_pIndex) {
       if (m_bRedraw) {
         m_pIndex->Draw(&indexPicture_.Dc());
         m_bRedraw = FALSE;
       }
-      titlePicture_.Dc().BitBlt(0, 0, w, h, &indexPicture_.Dc(), 0, 0, SRCCOPY);
-      m_pIndex->DrawTitle(&titlePicture_.Dc());
+      title.BitBlt(0, 0, w, h, &indexPicture_.Dc(), 0, 0, SRCCOPY);
+      m_pIndex->DrawTitle(&title);
     }
-  }
-  dc.BitBlt(rc.left, rc.top, w, h, &titlePicture_.Dc(), 0, 0, SRCCOPY);
+    return true;
+  });
 }
 
 // --- Mouse -------------------------------------------------------------------

@@ -11,19 +11,16 @@
 #include "lists/decode/RankingFields.h"
 #include "lists/ranking/PoolRowCells.h"
 #include "net/BindAlive.h"
-#include "platform/post/Posting.h"
-#include "platform/sys/Thread.h"
+#include "platform/post/RunOnWorker.h"
 #include "requests/RequestProcedures.h"
 
 using namespace kiv;
 
 namespace kiv {
 
-// An hourly fetch, from the UI thread to the worker and back: what was
-// asked, copied on the UI thread, and what came.
+// An hourly fetch's result: what was asked, copied on the UI thread, and
+// what came.
 struct HourPoolFetch {
-  HWND hwnd = nullptr;
-  std::string url;
   int kind = 0;
   uint32_t generation = 0;
   bool ok = false;
@@ -36,15 +33,15 @@ namespace {
 
 constexpr uint32_t kMaxPoolRows = 20000;
 
-UINT RunHourPoolFetch(void* param) {
-  std::unique_ptr<HourPoolFetch> fetch(static_cast<HourPoolFetch*>(param));
+// The worker's half: one GET and its parse. It reads nothing of the list.
+std::unique_ptr<HourPoolFetch> RunHourPoolFetch(const std::string& url, int kind, uint32_t generation) {
+  auto fetch = std::make_unique<HourPoolFetch>();
+  fetch->kind = kind;
+  fetch->generation = generation;
   std::string body;
   DWORD error = 0;
-  fetch->ok = HttpGet(fetch->url, body, error) && ParseHourPoolReply(body, fetch->kind, fetch->reply);
-  const HWND hwnd = fetch->hwnd;
-  // Freed here when the list is gone.
-  PostOwned(hwnd, WM_KIV_HOUR_POOL_FETCHED, std::move(fetch));
-  return 0;
+  fetch->ok = HttpGet(url, body, error) && ParseHourPoolReply(body, kind, fetch->reply);
+  return fetch;
 }
 
 }  // namespace
@@ -154,13 +151,10 @@ void CKivDesk_List_Pool::FetchHourPool() {
   std::string host;
   if (Services().hosts) Services().hosts->GetHourBSIp(host);
   if (host.empty()) return;
-  auto fetch = std::make_unique<HourPoolFetch>();
-  fetch->hwnd = m_hWnd;
-  fetch->kind = kind_.load();
-  fetch->generation = generation;
-  fetch->url = HourPoolUrl(host, fetch->kind, hourBudget_);
-  if (AfxBeginThread(RunHourPoolFetch, fetch.get())) {
-    fetch.release();
+  const int kind = kind_.load();
+  const std::string url = HourPoolUrl(host, kind, hourBudget_);
+  if (RunOnWorker(this, [url, kind, generation] { return RunHourPoolFetch(url, kind, generation); },
+                  &CKivDesk_List_Pool::OnHourPoolFetched)) {
     hourFetchOut_ = generation;
   }
 }
@@ -173,12 +167,4 @@ void CKivDesk_List_Pool::OnHourPoolFetched(std::unique_ptr<HourPoolFetch> fetch)
   hourBudget_ = fetch->reply.nextBudget;
   const uint32_t type = static_cast<uint32_t>(fetch->kind);
   OnPoolPacket(fetch->reply.payload, type, 0, fetch->kind, fetch->generation);
-}
-
-LRESULT CKivDesk_List_Pool::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_KIV_HOUR_POOL_FETCHED) {
-    OnHourPoolFetched(AdoptPosted<HourPoolFetch>(wParam));
-    return 0;
-  }
-  return ListBase::OnMessage(msg, wParam, lParam);
 }

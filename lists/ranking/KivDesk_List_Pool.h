@@ -55,12 +55,12 @@ class CKivDesk_List_Pool final : public kiv::ListBase, public kiv::KindListWindo
  protected:
   void SetUpColumns() override;
   void Request() override;
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void ShowColumns(int kind);
   void LoadPoolCache();
   void FetchHourPool();
+  // The fetch's result, on the UI thread (RunOnWorker).
   void OnHourPoolFetched(std::unique_ptr<kiv::HourPoolFetch> fetch);
 
   std::atomic<int32_t> kind_;

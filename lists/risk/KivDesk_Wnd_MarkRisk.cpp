@@ -12,6 +12,7 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/KivMessages.h"
+#include "platform/core/PaintBuffered.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/BeijingTime.h"
 #include "platform/sys/Clock.h"
@@ -165,18 +166,14 @@ void CKivDesk_Wnd_MarkRisk::MakeFonts() {
 }
 
 void CKivDesk_Wnd_MarkRisk::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  if (client.IsRectEmpty()) return;
-  // A new surface holds nothing yet.
-  if (!canvas_.IsReady() || canvas_.Size() != client.Size()) dirty_ = true;
-  if (!canvas_.Fit(client.Width(), client.Height())) return;
-  if (dirty_.exchange(false)) {
-    MakeFonts();
-    DrawAll(canvas_.Dc(), client);
-  }
-  canvas_.CopyTo(dc);
+  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
+    // A new surface holds nothing yet.
+    const bool fresh = canvas_.TakeNew();
+    if (dirty_.exchange(false) || fresh) {
+      MakeFonts();
+      DrawAll(dc, client);
+    }
+  });
 }
 
 CDC* CKivDesk_Wnd_MarkRisk::RedrawNow() {
@@ -186,6 +183,7 @@ CDC* CKivDesk_Wnd_MarkRisk::RedrawNow() {
   MakeFonts();
   DrawAll(canvas_.Dc(), client);
   dirty_ = false;
+  canvas_.TakeNew();  // drawn whole just now
   return &canvas_.Dc();
 }
 

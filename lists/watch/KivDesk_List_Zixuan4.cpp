@@ -14,6 +14,7 @@
 #include "net/KivMessages.h"
 #include "net/NetService.h"
 #include "platform/post/Posting.h"
+#include "platform/post/RunOnWorker.h"
 #include "platform/sys/GbkText.h"
 #include "platform/sys/KernelObjects.h"
 #include "requests/RequestProcedures.h"
@@ -30,18 +31,8 @@ const char* const kCompactCaptions[kCompactWatchColumns] = {"代码", "名称", 
 // that outlives the wait only posts to a dead handle.
 constexpr DWORD kSyncJoinMs = 5000;
 
-// What the synchronisation worker gets: copied on the UI thread.
-struct WatchSyncJob {
-  HWND hwnd = nullptr;
-  CKIVDesk_ZiXuan* list = nullptr;
-};
-
-UINT WatchSyncThread(void* param) {
-  std::unique_ptr<WatchSyncJob> job(static_cast<WatchSyncJob*>(param));
-  const bool synced = job->list->Download() != 0;
-  ::PostMessage(job->hwnd, synced ? WM_KIV_WATCH_SYNCED : WM_KIV_WATCH_SYNC_FAILED, 0, 0);
-  return 0;
-}
+// The worker's half: the watch list's download from the web service.
+std::unique_ptr<bool> SyncWatchList(CKIVDesk_ZiXuan* list) { return std::make_unique<bool>(list->Download() != 0); }
 
 bool Running(const CWinThreadPtr& thread) {
   return thread && thread->m_hThread && ::WaitForSingleObject(thread->m_hThread, 0) != WAIT_OBJECT_0;
@@ -90,12 +81,9 @@ void CKivDesk_List_Zixuan4::OnShowWindow(BOOL show, UINT status) {
 void CKivDesk_List_Zixuan4::StartSync() {
   if (Running(sync_)) return;  // its result re-arms the timer
   if (services_.watchList == nullptr) return;
-  auto job = std::make_unique<WatchSyncJob>();
-  job->hwnd = m_hWnd;
-  job->list = services_.watchList;
-  sync_ = AfxBeginThread(WatchSyncThread, job.get());
+  CKIVDesk_ZiXuan* list = services_.watchList;
+  sync_ = RunOnWorker(this, [list] { return SyncWatchList(list); }, &CKivDesk_List_Zixuan4::OnSynced);
   if (sync_) {
-    job.release();  // the worker frees it
     ++syncsStarted_;
   } else {
     SetTimer(kWatchSyncTimer, kWatchSyncRetryMs);
@@ -121,17 +109,19 @@ void CKivDesk_List_Zixuan4::OnTimer(UINT_PTR id) {
 
 LRESULT CKivDesk_List_Zixuan4::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_KIV_WATCH_SYNCED:
-      SetTimer(kWatchSyncTimer, kWatchSyncMs);
-      RefreshRows();
-      return 0;
-    case WM_KIV_WATCH_SYNC_FAILED:
-      SetTimer(kWatchSyncTimer, kWatchSyncRetryMs);
-      return 0;
     case WM_KIV_REQUEST_ENDED:
       return 0;  // no rows to ask for: the timer asks again
     default:
       return CKivListCtrl::OnMessage(msg, wParam, lParam);
+  }
+}
+
+void CKivDesk_List_Zixuan4::OnSynced(std::unique_ptr<bool> synced) {
+  if (synced && *synced) {
+    SetTimer(kWatchSyncTimer, kWatchSyncMs);
+    RefreshRows();
+  } else {
+    SetTimer(kWatchSyncTimer, kWatchSyncRetryMs);
   }
 }
 

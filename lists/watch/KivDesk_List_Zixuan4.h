@@ -5,13 +5,12 @@
 // quotes and hands each reply's quote rows on to the main window's list.
 //
 //   WM_CREATE      columns; the first synchronisation starts on a worker;
-//   synchronised   (the worker's WM_KIV_WATCH_SYNCED) the rows are rebuilt
+//   synchronised   (the worker's result, OnSynced) the rows are rebuilt
 //                  from the watch list and the next synchronisation is set
-//                  10 minutes on; a failure (WM_KIV_WATCH_SYNC_FAILED)
-//                  tries again one second on. Every synchronisation, the
-//                  timer's too, runs on a worker that only posts its result
-//                  to this window: the UI thread never waits on the web
-//                  service;
+//                  10 minutes on; a failure tries again one second on.
+//                  Every synchronisation, the timer's too, runs on a worker
+//                  (RunOnWorker) that only hands its result back to this
+//                  window: the UI thread never waits on the web service;
 //   RefreshRows    rebuilds the rows and asks for their quotes at once
 //                  (20000024); the quote timer asks again every 5 s while
 //                  the list is shown (the first time 10 s on). The shown
@@ -35,6 +34,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "lists/common/ListServices.h"
@@ -94,6 +94,9 @@ class CKivDesk_List_Zixuan4 final : public CKivListCtrl,
 
  private:
   void StartSync();
+  // The synchronisation's result (whether the watch list is current), on
+  // the UI thread.
+  void OnSynced(std::unique_ptr<bool> synced);
   void RequestQuotes();
 
   const kiv::ListServices services_;

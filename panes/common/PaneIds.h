@@ -21,13 +21,9 @@ constexpr UINT kPanePendingMs = 1000;     // a pending-gated pane's re-arm; the 
 constexpr UINT kBookRepaintMs = 1000;
 constexpr UINT kStripRepaintMs = 200;
 
-// A market-50 fetch's result, from the pane's worker to the pane:
-// wParam PaneFetchResult (AdoptPosted), lParam 0.
 // The view's arrow keys, passed on to the shown tick pane: its cross-hair
 // one minute left or right (0, 0).
 constexpr UINT WM_KIV_TICK_KEY_LEFT = 0x09E2;
 constexpr UINT WM_KIV_TICK_KEY_RIGHT = 0x09E3;
-
-constexpr UINT WM_KIV_PANE_FETCHED = WM_USER + 0x0B01;
 
 }  // namespace kiv

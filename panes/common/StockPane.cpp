@@ -6,27 +6,18 @@
 #include "net/KivMessages.h"
 #include "panes/common/PaneIds.h"
 #include "panes/decode/QuoteTexts.h"
-#include "platform/post/Posting.h"
-#include "platform/sys/Thread.h"
+#include "platform/post/RunOnWorker.h"
 
 namespace kiv {
 
 namespace {
 
-struct PaneFetchJob {
-  HWND hwnd = nullptr;
-  std::string url;
-};
-
-// The worker: one GET, reported to the pane's handle. It reads nothing of
-// the pane; a pane gone meanwhile gets nothing, and the result is freed.
-UINT RunPaneFetch(void* param) {
-  std::unique_ptr<PaneFetchJob> job(static_cast<PaneFetchJob*>(param));
+// The worker's half: one GET. It reads nothing of the pane.
+std::unique_ptr<PaneFetchResult> RunPaneFetch(const std::string& url) {
   auto result = std::make_unique<PaneFetchResult>();
   DWORD error = 0;
-  result->ok = HttpGet(job->url, result->body, error);
-  PostOwned(job->hwnd, WM_KIV_PANE_FETCHED, std::move(result));
-  return 0;
+  result->ok = HttpGet(url, result->body, error);
+  return result;
 }
 
 }  // namespace
@@ -66,13 +57,12 @@ void StockPane::RunRequestTimer(TimerForm form, UINT normalMs) {
 
 void StockPane::StartFetch(const std::string& url) {
   if (fetching_ || url.empty() || !m_hWnd) return;
-  auto job = std::make_unique<PaneFetchJob>();
-  job->hwnd = m_hWnd;
-  job->url = url;
-  if (AfxBeginThread(RunPaneFetch, job.get())) {
-    job.release();
-    fetching_ = true;
-  }
+  if (RunOnWorker(this, [url] { return RunPaneFetch(url); }, &StockPane::OnFetchDone)) fetching_ = true;
+}
+
+void StockPane::OnFetchDone(std::unique_ptr<PaneFetchResult> result) {
+  fetching_ = false;
+  if (result && result->ok) OnFetched(result->body);
 }
 
 std::string StockPane::FiftyUrl(int kind, const char* tail) const {
@@ -108,12 +98,6 @@ LRESULT StockPane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KIV_REQUEST_ENDED:
       requesting_ = FALSE;
       return 0;
-    case WM_KIV_PANE_FETCHED: {
-      std::unique_ptr<PaneFetchResult> result = AdoptPosted<PaneFetchResult>(wParam);
-      fetching_ = false;
-      if (result && result->ok) OnFetched(result->body);
-      return 0;
-    }
     default:
       return CWnd::OnMessage(msg, wParam, lParam);
   }

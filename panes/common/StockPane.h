@@ -5,7 +5,7 @@
 // request timer in one of the three forms, clears the pending flag on
 // WM_KIV_REQUEST_FAILED and WM_KIV_REQUEST_ENDED, answers HTTRANSPARENT to
 // hit tests (unless made otherwise), and fetches a market-50 text on a
-// worker, one fetch in flight, reporting back by a post.
+// worker, one fetch in flight (RunOnWorker).
 //
 // A derived pane gives its reply handler (ReplyHandler, bound with
 // BindAlive to its own token), its request (Request) and its painting.
@@ -91,6 +91,8 @@ class StockPane : public CWnd, public StockViewPane, public StockWindow {
   gdi::KeptCanvas canvas_;
 
  private:
+  void OnFetchDone(std::unique_ptr<PaneFetchResult> result);
+
   const bool transparentToMouse_;
   bool fetching_ = false;
 };

@@ -23,10 +23,6 @@ constexpr const char* kF10NoDataText = "该品种无相关资料";  // market-50
 // Tries of a download when no cache file exists.
 constexpr int kF10UncachedTries = 2;
 
-// A finished download, from the viewer's worker to the viewer:
-// wParam F10Download (AdoptPosted), lParam 0.
-constexpr UINT WM_KIV_F10_TEXT = WM_USER + 0x0B11;
-
 // ---- the main dialog's page ----
 constexpr UINT kIdcF10PageStrip1 = 910;
 constexpr UINT kIdcF10PageStrip2 = 911;

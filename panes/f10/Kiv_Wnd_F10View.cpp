@@ -11,10 +11,9 @@
 #include "panes/f10/KivDesk_Wnd_TabF10.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/net/HttpTransport.h"
-#include "platform/post/Posting.h"
+#include "platform/post/RunOnWorker.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Files.h"
-#include "platform/sys/Thread.h"
 #include "shell/controls/EditEx.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
@@ -32,8 +31,8 @@ constexpr unsigned kCacheFolderMode = 0755;
 
 const char* MarketFolder(StockId stock) { return StockMarket(stock) == kMarketShanghai ? "sh" : "sz"; }
 
+// What a download asks for, copied on the UI thread.
 struct F10DownloadJob {
-  HWND hwnd = nullptr;
   unsigned load = 0;
   std::string url;
   std::string nativeCachePath;
@@ -41,29 +40,26 @@ struct F10DownloadJob {
   bool split = false;
 };
 
-// The worker: up to `tries` GETs, the cache rewritten from a whole
-// status-200 reply only, the result posted to the viewer's handle (freed
-// there when the viewer is gone). It reads nothing of the viewer.
-UINT RunF10Download(void* param) {
-  std::unique_ptr<F10DownloadJob> job(static_cast<F10DownloadJob*>(param));
+// The worker's half: up to `tries` GETs, the cache rewritten from a whole
+// status-200 reply only. It reads nothing of the viewer.
+std::unique_ptr<F10Download> RunF10Download(const F10DownloadJob& job) {
   auto result = std::make_unique<F10Download>();
-  result->load = job->load;
-  result->split = job->split;
+  result->load = job.load;
+  result->split = job.split;
   HttpCallBounds bounds;
   bounds.maxBodyBytes = kMaxF10TextBytes;
-  for (int attempt = 0; attempt < job->tries && !result->ok; ++attempt) {
+  for (int attempt = 0; attempt < job.tries && !result->ok; ++attempt) {
     result->text.clear();
-    const HttpTransportResult r = HttpTransportGet(job->url, &result->text, bounds);
+    const HttpTransportResult r = HttpTransportGet(job.url, &result->text, bounds);
     result->ok = r.received && r.complete && r.status == 200 && !result->text.empty();
   }
   if (!result->ok) {
     result->text.clear();
-  } else if (!job->nativeCachePath.empty()) {
+  } else if (!job.nativeCachePath.empty()) {
     // A cache that cannot be written is skipped: the text is still shown.
-    ReplaceFileAtomically(job->nativeCachePath, result->text, kCacheFileMode);
+    ReplaceFileAtomically(job.nativeCachePath, result->text, kCacheFileMode);
   }
-  PostOwned(job->hwnd, WM_KIV_F10_TEXT, std::move(result));
-  return 0;
+  return result;
 }
 
 // The cache and the server name a share's text alike: "/sh/600000.txt".
@@ -166,17 +162,13 @@ void CKiv_Wnd_F10View::LoadText() {
 void CKiv_Wnd_F10View::StartDownload(const std::string& cachePath, int tries, bool split) {
   const std::string url = F10Url(services_.f10Host ? services_.f10Host() : std::string(), m_StockId);
   if (url.empty() || !m_hWnd) return;
-  auto job = std::make_unique<F10DownloadJob>();
-  job->hwnd = m_hWnd;
-  job->load = load_;
-  job->url = url;
-  job->nativeCachePath = cachePath.empty() ? std::string() : NativePath(cachePath);
-  job->tries = tries;
-  job->split = split;
-  if (AfxBeginThread(RunF10Download, job.get())) {
-    job.release();
-    ++downloadsOut_;
-  }
+  F10DownloadJob job;
+  job.load = load_;
+  job.url = url;
+  job.nativeCachePath = cachePath.empty() ? std::string() : NativePath(cachePath);
+  job.tries = tries;
+  job.split = split;
+  if (RunOnWorker(this, [job] { return RunF10Download(job); }, &CKiv_Wnd_F10View::OnDownloaded)) ++downloadsOut_;
 }
 
 void CKiv_Wnd_F10View::OnDownloaded(std::unique_ptr<F10Download> result) {
@@ -283,9 +275,6 @@ LRESULT CKiv_Wnd_F10View::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_KIV_F10_LOAD:
       LoadText();
-      return 0;
-    case WM_KIV_F10_TEXT:
-      OnDownloaded(AdoptPosted<F10Download>(wParam));
       return 0;
     case WM_KIV_SELECT:
       OnSelect(static_cast<UINT>(wParam), static_cast<int>(lParam));

@@ -10,10 +10,10 @@
 // is to be (re)loaded. A load shows the cached text at once and refreshes
 // the cache in the background for the next load; without a usable cache
 // it downloads (twice when there is no cache file at all) and shows what
-// came. Downloads never run on the UI thread: a worker holds the viewer's
-// handle, writes the cache through a temporary file and rename, only from a
-// whole status-200 reply, and posts the text back; the viewer takes its
-// lock only to swap the text in. A result for an earlier load, or for a
+// came. Downloads never run on the UI thread: a worker (RunOnWorker) writes
+// the cache through a temporary file and rename, only from a whole
+// status-200 reply, and hands the text back to OnDownloaded; the viewer
+// takes its lock only to swap the text in. A result for an earlier load, or for a
 // viewer that is gone, is dropped (and freed). A market-50 instrument has
 // no F10 text: its bare code would name (and overwrite) the Shenzhen
 // share's file, so it loads nothing and shows "该品种无相关资料".

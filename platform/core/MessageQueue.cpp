@@ -13,6 +13,7 @@
 #include "platform/core/Wnd.h"
 #include "platform/post/CrossThreadSend.h"
 #include "platform/post/HandleTable.h"
+#include "platform/post/RunOnWorker.h"
 #include "platform/sys/Clock.h"
 
 namespace kiv {
@@ -401,6 +402,12 @@ LRESULT DispatchMessage(const MSG* msg) {
   if (msg->message == WM_TIMER && msg->lParam) {
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
     proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(kiv::CurrentClock().MonotonicMs()));
+    return 0;
+  }
+  if (msg->message == kiv::WM_KIV_WORKER_REPLY) {
+    // A worker's result goes to its member, not through the window
+    // procedure; freed here when its window died on the way.
+    kiv::post::DeliverWorkerReply(msg->wParam, msg->hwnd && kiv::win::Get(msg->hwnd));
     return 0;
   }
   if (!msg->hwnd) return 0;

@@ -249,6 +249,8 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 // The layer's own messages start here; program messages stay below.
 constexpr UINT WM_KIVLAYER_FIRST = 0xC000;
+// WM_KIVLAYER_FIRST + 0x150 is the posting seam's WM_KIV_WORKER_REPLY
+// (platform/post/RunOnWorker.h), which the dispatch hands to its member.
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000u;

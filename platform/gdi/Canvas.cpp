@@ -28,10 +28,17 @@ void KeptCanvas::Rebuild(int width, int height) {
   previous_ = dc_.SelectObject(&bitmap_);
   size_ = CSize(width, height);
   ready_ = true;
+  new_ = true;
 }
 
 bool KeptCanvas::Fit(int width, int height) {
   if (!ready_ || size_.cx != width || size_.cy != height) Rebuild(width, height);
+  return ready_;
+}
+
+bool KeptCanvas::Prepare(int width, int height) {
+  if (sizing_ == Sizing::kFollowsClient) return Fit(width, height);
+  if (!ready_) Rebuild(width, height);
   return ready_;
 }
 
@@ -44,6 +51,7 @@ void KeptCanvas::Release() {
   }
   size_ = CSize();
   ready_ = false;
+  new_ = false;
 }
 
 void KeptCanvas::CopyTo(CDC& target, int x, int y) {

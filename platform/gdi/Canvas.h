@@ -64,7 +64,13 @@ class MemoryCanvas {
 // stretching (a stretched skin looks the same on it as on the window).
 class KeptCanvas {
  public:
-  KeptCanvas() = default;
+  // How a paint sizes the surface (Prepare): to the client each time, or
+  // once, at the first client it gets, for a window whose picture keeps
+  // its first size while the window shrinks over it (a pop-up rolling
+  // away); a paint then shows the client's top-left part of it.
+  enum class Sizing { kFollowsClient, kFirstClient };
+
+  explicit KeptCanvas(Sizing sizing = Sizing::kFollowsClient) : sizing_(sizing) {}
   ~KeptCanvas() { Release(); }
   KeptCanvas(const KeptCanvas&) = delete;
   KeptCanvas& operator=(const KeptCanvas&) = delete;
@@ -76,7 +82,19 @@ class KeptCanvas {
   // true when there is one of that size afterwards (what it held is kept
   // when the size was right already).
   bool Fit(int width, int height);
+  // A paint's surface for a client of width x height, as the sizing says:
+  // Fit, or a surface made only when there is none. True when there is one.
+  bool Prepare(int width, int height);
   void Release();
+
+  // True once after a surface was made: it holds nothing yet, so a window
+  // that draws its picture only when it changed draws it whole. Clears the
+  // flag.
+  bool TakeNew() {
+    const bool made = new_;
+    new_ = false;
+    return made;
+  }
 
   bool IsReady() const { return ready_; }
   CSize Size() const { return size_; }
@@ -97,6 +115,8 @@ class KeptCanvas {
   CBitmap* previous_ = nullptr;  // selected in dc_ before bitmap_
   CSize size_;
   bool ready_ = false;
+  bool new_ = false;  // made since the last TakeNew
+  const Sizing sizing_;
 };
 
 }  // namespace gdi

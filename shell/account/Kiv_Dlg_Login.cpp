@@ -8,6 +8,7 @@
 #include "data/RegistrySettings.h"
 #include "data/ServerConfig.h"
 #include "net/NetService.h"
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/sys/BeijingTime.h"
@@ -512,20 +513,13 @@ BOOL CKiv_Dlg_Login::OnEraseBkgnd(CDC*) {
 }
 
 void CKiv_Dlg_Login::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  if (!canvasMade_) {
-    canvas_.Rebuild(client.Width(), client.Height());
-    canvasMade_ = true;
-    m_bRepaint = 1;
-  }
-  if (!canvas_.IsReady()) return;  // made at an empty client: nothing to show
-  if (m_bRepaint) {
-    DrawContent(canvas_.Dc());
-    m_bRepaint = 0;
-  }
-  canvas_.CopyTo(dc, 0, 0, client.Width(), client.Height());
+  kiv::PaintBuffered(this, canvas_, [this](CDC& dc, const CRect&) {
+    if (canvas_.TakeNew()) m_bRepaint = 1;  // a new canvas holds nothing yet
+    if (m_bRepaint) {
+      DrawContent(dc);
+      m_bRepaint = 0;
+    }
+  });
 }
 
 void CKiv_Dlg_Login::DrawContent(CDC& dc) {

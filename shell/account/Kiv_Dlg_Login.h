@@ -112,9 +112,9 @@ class CKiv_Dlg_Login : public CDialog {
   CCongfig& config_;
   CNetService& net_;
 
-  // The canvas: made at the first paint, redrawn when m_bRepaint is set.
-  kiv::gdi::KeptCanvas canvas_;
-  bool canvasMade_ = false;
+  // The canvas: made at the first paint's client, redrawn when m_bRepaint
+  // is set.
+  kiv::gdi::KeptCanvas canvas_{kiv::gdi::KeptCanvas::Sizing::kFirstClient};
   CBitmap background_;  // 205
   CBitmap topEdge_;     // 206
   CBitmap sideEdge_;    // 207

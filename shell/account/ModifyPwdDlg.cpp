@@ -12,9 +12,8 @@
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
-#include "platform/post/Posting.h"
+#include "platform/post/RunOnWorker.h"
 #include "platform/sys/GbkText.h"
-#include "platform/sys/Thread.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/account/AccountIds.h"
 #include "shell/login/AnsiToUtf8.h"
@@ -25,22 +24,14 @@
 
 namespace {
 
-// What the change's worker needs, copied on the UI thread.
-struct PasswordChangeJob {
-  HWND hwnd = nullptr;
-  std::string url;
-  std::string newPassword;
-};
-
-UINT PasswordChangeThread(void* param) {
-  std::unique_ptr<PasswordChangeJob> job(static_cast<PasswordChangeJob*>(param));
+// The worker's half: one GET of the change's URL. It reads nothing of the
+// dialog.
+std::unique_ptr<PasswordChangeReply> ChangePassword(const std::string& url, const std::string& newPassword) {
   auto reply = std::make_unique<PasswordChangeReply>();
   DWORD error = 0;
-  reply->fetched = HttpGetText(job->url, nullptr, reply->text, error) != 0;
-  reply->newPassword = job->newPassword;
-  // Freed here when the dialog has gone.
-  kiv::PostOwned(job->hwnd, WM_KIV_PASSWORD_REPLY, std::move(reply));
-  return 0;
+  reply->fetched = HttpGetText(url, nullptr, reply->text, error) != 0;
+  reply->newPassword = newPassword;
+  return reply;
 }
 
 CSize PwdSkinSize(CBitmap& bitmap) { return bitmap.GetSafeHandle() ? bitmap.GetSize() : CSize(0, 0); }
@@ -135,13 +126,11 @@ void CModifyPwdDlg::Confirm() {
     SetStatus(kPasswordsDiffer);
     return;
   }
-  auto job = std::make_unique<PasswordChangeJob>();
-  job->hwnd = m_hWnd;
-  job->url = ChangeUrl(GetServerConfig().HttpAuthority(GetServerConfig().accountApiHost), g_LoginUserName,
-                       oldPassword_, newPassword_);
-  job->newPassword = newPassword_;
-  if (AfxBeginThread(PasswordChangeThread, job.get())) {
-    job.release();  // the thread's now
+  const std::string url = ChangeUrl(GetServerConfig().HttpAuthority(GetServerConfig().accountApiHost),
+                                    g_LoginUserName, oldPassword_, newPassword_);
+  const std::string newPassword = newPassword_;
+  if (kiv::RunOnWorker(this, [url, newPassword] { return ChangePassword(url, newPassword); },
+                       &CModifyPwdDlg::OnReply)) {
     changing_ = true;
   }
 }
@@ -161,10 +150,6 @@ void CModifyPwdDlg::OnReply(std::unique_ptr<PasswordChangeReply> reply) {
 }
 
 LRESULT CModifyPwdDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_KIV_PASSWORD_REPLY) {
-    OnReply(kiv::AdoptPosted<PasswordChangeReply>(wParam));
-    return 0;
-  }
   if (msg == WM_KIV_SELECT) {
     switch (static_cast<int>(wParam)) {
       case kIdcDialogClose:

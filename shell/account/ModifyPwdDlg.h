@@ -7,11 +7,10 @@
 // status line. Typing clears the status line. Close, Cancel, Enter and Esc
 // end it without a change.
 //
-// The request runs on a worker thread (PasswordChangeJob), which posts the
-// answer back (WM_KIV_PASSWORD_REPLY, an owned PasswordChangeReply); the
-// dialog never waits for the network, and a confirm while a change is on
-// the way does nothing. A worker whose dialog has gone posts into nothing;
-// its reply is freed.
+// The request runs on a worker thread (RunOnWorker), whose answer comes
+// back to OnReply; the dialog never waits for the network, and a confirm
+// while a change is on the way does nothing. An answer whose dialog has
+// gone is freed unseen.
 //
 // Ownership: made on the main dialog's stack and run with DoModal; its
 // three buttons are children it owns. UI thread only.
@@ -26,7 +25,7 @@
 
 class CKivDesk_Button;
 
-// The worker's answer.
+// The worker's answer (OnReply).
 struct PasswordChangeReply {
   bool fetched = false;     // the service answered (with a status below 400)
   std::string text;         // its answer
@@ -65,7 +64,7 @@ class CModifyPwdDlg : public CDialogEx {
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
   void OnDestroy() override;
-  // WM_KIV_SELECT from the buttons, WM_KIV_PASSWORD_REPLY from the worker.
+  // WM_KIV_SELECT from the buttons.
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -73,6 +72,7 @@ class CModifyPwdDlg : public CDialogEx {
   void Draw(CDC& memory, const CRect& client);
 
   void Confirm();
+  // The worker's answer, on the UI thread.
   void OnReply(std::unique_ptr<PasswordChangeReply> reply);
   void SetStatus(const char* text);
   // A successful change reaches the saved login when it holds the password.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Resources.h"
 #include "platform/post/Posting.h"
@@ -149,9 +150,7 @@ BOOL CKivDesk_Dlg_Msg::OnInitDialog() {
 
 BOOL CKivDesk_Dlg_Msg::OnEraseBkgnd(CDC*) { return TRUE; }
 
-bool CKivDesk_Dlg_Msg::MakeSurface(const CRect& client) {
-  canvas_.Rebuild(client.Width(), client.Height());
-  surfaceMade_ = true;
+bool CKivDesk_Dlg_Msg::MakeCloseButton(const CRect& client) {
   if (!close_) {
     const CSize button = kiv::gdi::ResourceBitmapSize(kIdbDialogClose);
     auto close = std::make_unique<CKivDesk_Button>(kIdbDialogClose, kIdbDialogCloseActive);
@@ -162,33 +161,33 @@ bool CKivDesk_Dlg_Msg::MakeSurface(const CRect& client) {
     close->EnableHover(TRUE);
     close_ = std::move(close);
   }
-  contentDirty_ = 1;
   return true;
 }
 
 void CKivDesk_Dlg_Msg::OnPaint() {
-  CPaintDC dc(this);
-  if (ended_ || !strip_.GetSafeHandle()) return;
-  CRect client;
-  GetClientRect(&client);
-  if (!surfaceMade_ && !MakeSurface(client)) {
-    AfxMessageBox(kResourceErrorTextFullWidth, MB_OK);
-    End();
-    return;
-  }
-  if (!canvas_.IsReady()) return;  // made at an empty client: nothing to show
-  if (contentDirty_) {
-    DrawContent(client);
-    contentDirty_ = 0;
-  }
-  // A fresh bottom edge at the current height: a shrinking pop-up keeps the
-  // top of its content.
-  CDC& memory = canvas_.Dc();
-  CPen border(PS_SOLID, 1, kBorder);
-  kiv::gdi::ScopedSelect pen(memory, &border);
-  memory.MoveTo(client.left, client.bottom - 1);
-  memory.LineTo(client.right - 1, client.bottom - 1);
-  canvas_.CopyTo(dc, 0, 0, client.Width(), client.Height());
+  kiv::PaintBuffered(this, canvas_, [this](CDC& memory, const CRect& client) {
+    if (ended_ || !strip_.GetSafeHandle()) return false;
+    // The canvas is made once, at the first client, and the button with it.
+    if (canvas_.TakeNew()) {
+      if (!MakeCloseButton(client)) {
+        AfxMessageBox(kResourceErrorTextFullWidth, MB_OK);
+        End();
+        return false;
+      }
+      contentDirty_ = 1;  // the new canvas holds nothing yet
+    }
+    if (contentDirty_) {
+      DrawContent(client);
+      contentDirty_ = 0;
+    }
+    // A fresh bottom edge at the current height: a shrinking pop-up keeps the
+    // top of its content.
+    CPen border(PS_SOLID, 1, kBorder);
+    kiv::gdi::ScopedSelect pen(memory, &border);
+    memory.MoveTo(client.left, client.bottom - 1);
+    memory.LineTo(client.right - 1, client.bottom - 1);
+    return true;
+  });
 }
 
 void CKivDesk_Dlg_Msg::DrawContent(const CRect& client) {

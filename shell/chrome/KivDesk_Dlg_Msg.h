@@ -86,7 +86,9 @@ class CKivDesk_Dlg_Msg : public CDialog {
  private:
   // Hides the pop-up, stops its timers and tells the owner, once.
   void End();
-  bool MakeSurface(const CRect& client);
+  // The close button at the canvas's first client (once); false when it
+  // could not be made.
+  bool MakeCloseButton(const CRect& client);
   void DrawContent(const CRect& client);
 
   const int slot_;
@@ -98,8 +100,7 @@ class CKivDesk_Dlg_Msg : public CDialog {
   int titleHeight_ = 0;
   CFont titleFont_;
   CFont bodyFont_;
-  kiv::gdi::KeptCanvas canvas_;  // of the first client size
-  bool surfaceMade_ = false;
+  kiv::gdi::KeptCanvas canvas_{kiv::gdi::KeptCanvas::Sizing::kFirstClient};
   std::unique_ptr<CKivDesk_Button> close_;
   int contentDirty_ = 1;
   bool ended_ = false;

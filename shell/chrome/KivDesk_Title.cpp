@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Resources.h"
 #include "shell/chrome/ChromeIds.h"
@@ -134,13 +135,8 @@ BOOL CKivDesk_Title::OnEraseBkgnd(CDC*) {
 }
 
 void CKivDesk_Title::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  if (!canvas_.Fit(client.Width(), client.Height())) return;
   // Without its skins the bar shows nothing new.
-  if (!DrawBar(canvas_.Dc(), client)) return;
-  canvas_.CopyTo(dc);
+  kiv::PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { return DrawBar(dc, client); });
 }
 
 bool CKivDesk_Title::DrawBar(CDC& memory, const CRect& client) {

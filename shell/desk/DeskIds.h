@@ -38,11 +38,6 @@ constexpr UINT WM_KIV_TRAY = 0x09EA;
 // (AdoptPosted<std::string>: the layer's owned posts carry their payload in
 // wParam), lParam 6.
 constexpr UINT WM_KIV_FORCED_LOGOUT = 0x0FFA;
-// A manual download ended (posted by its worker): wParam 0 failed, 1 the
-// file is in place; lParam which manual (0 the user manual, 1 the second).
-constexpr UINT WM_KIV_MANUAL_FETCHED = WM_USER + 0x0A10;
-// A watch-list change on the web service ended (posted by its worker).
-constexpr UINT WM_KIV_WATCH_CHANGED = WM_USER + 0x0A11;
 // A second start asked for the window (posted through the dialog's
 // CoalescedPost by the single-instance channel's thread; one waits at most).
 constexpr UINT WM_KIV_INSTANCE_RAISE = WM_USER + 0x0A12;

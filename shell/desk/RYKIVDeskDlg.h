@@ -59,6 +59,13 @@ namespace kiv {
 class KivGlobalObjects;
 }
 
+// A manual download's end: whether the file is in place, and which manual
+// (0 the user manual, 1 the second).
+struct ManualFetch {
+  bool ok = false;
+  int which = 0;
+};
+
 class CRYKIVDeskDlg : public CKivDialogBase {
  public:
   // Registers the push handler with the network service of the
@@ -191,9 +198,11 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   void OnDeleteOwnStock(WPARAM index);
   void OnForcedLogout(std::unique_ptr<std::string> ip);
   void OnOpenManual(int which);
-  void OnManualFetched(BOOL ok, int which);
+  // The workers' ends, on the UI thread (RunOnWorker).
+  void OnManualFetched(std::unique_ptr<ManualFetch> fetch);
   void OpenManualFile(const std::string& name);
   void ChangeWatchList(bool add, StockId stock);
+  void OnWatchListChanged();
   void RefreshMonitor(WPARAM how);
   void SetSearchOpen(BOOL open);
   BOOL ShownStockView();

@@ -97,9 +97,6 @@ LRESULT CRYKIVDeskDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KIV_MANUAL_JUDGE:
       OnOpenManual(1);
       return 0;
-    case WM_KIV_MANUAL_FETCHED:
-      OnManualFetched(static_cast<BOOL>(wParam), static_cast<int>(lParam));
-      return 0;
     case WM_KIV_TO_TRAY:
       OnMinimizeToTray();
       return 0;
@@ -119,9 +116,6 @@ LRESULT CRYKIVDeskDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KIV_TIP_REFRESH:
       RefreshMonitor(wParam);
-      return 0;
-    case WM_KIV_WATCH_CHANGED:
-      RefreshMonitor(0);
       return 0;
     case WM_KIV_CLOSE_ALERT:
       OnCloseAlert(wParam);

@@ -12,6 +12,7 @@
 #include "data/HttpClient.h"
 #include "data/ServerConfig.h"
 #include "platform/core/WinUser.h"
+#include "platform/post/RunOnWorker.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ProfileFile.h"
@@ -31,40 +32,24 @@
 
 namespace {
 
-// A manual download, run on a worker: the thread owns the job.
-struct ManualFetchJob {
-  HWND hwnd = nullptr;
-  std::string url;
-  std::string path;  // GBK
-  int which = 0;
-};
+// The workers' halves. They read nothing of the dialog.
 
-UINT FetchManualThread(void* param) {
-  std::unique_ptr<ManualFetchJob> job(static_cast<ManualFetchJob*>(param));
-  // Staged in a temporary file that replaces the target only after a whole
-  // status-200 reply, so a failure leaves no file behind.
-  const bool ok = HttpGetToFile(job->url, job->path);
-  ::PostMessage(job->hwnd, WM_KIV_MANUAL_FETCHED, ok ? 1 : 0, job->which);
-  return 0;
+// Staged in a temporary file that replaces the target only after a whole
+// status-200 reply, so a failure leaves no file behind.
+std::unique_ptr<ManualFetch> FetchManual(const std::string& url, const std::string& path, int which) {
+  auto fetch = std::make_unique<ManualFetch>();
+  fetch->ok = HttpGetToFile(url, path);
+  fetch->which = which;
+  return fetch;
 }
 
-// A change of the watch list on the web service, run on a worker.
-struct WatchChangeJob {
-  HWND hwnd = nullptr;
-  CKIVDesk_ZiXuan* list = nullptr;
-  bool add = false;
-  StockId stock = 0;
-};
-
-UINT ChangeWatchListThread(void* param) {
-  std::unique_ptr<WatchChangeJob> job(static_cast<WatchChangeJob*>(param));
-  if (job->add) {
-    job->list->Add(&job->stock);
+// A change of the watch list on the web service.
+void ChangeWatchListOnline(CKIVDesk_ZiXuan* list, bool add, StockId stock) {
+  if (add) {
+    list->Add(&stock);
   } else {
-    job->list->Remove(&job->stock);
+    list->Remove(&stock);
   }
-  ::PostMessage(job->hwnd, WM_KIV_WATCH_CHANGED, 0, 0);
-  return 0;
 }
 
 bool FileExists(const std::string& gbkPath) {
@@ -270,16 +255,13 @@ void CRYKIVDeskDlg::OnCloseAlert(WPARAM slot) {
 
 void CRYKIVDeskDlg::ChangeWatchList(bool add, StockId stock) {
   if (!Globals()) return;
-  auto job = std::make_unique<WatchChangeJob>();
-  job->hwnd = m_hWnd;
-  job->list = &Globals()->WatchList();
-  job->add = add;
-  job->stock = stock;
-  CWinThreadPtr thread = AfxBeginThread(ChangeWatchListThread, job.get());
-  if (!thread) return;
-  job.release();
-  workers_.push_back(thread);
+  CKIVDesk_ZiXuan* list = &Globals()->WatchList();
+  CWinThreadPtr thread = kiv::RunOnWorker(
+      this, [list, add, stock] { ChangeWatchListOnline(list, add, stock); }, &CRYKIVDeskDlg::OnWatchListChanged);
+  if (thread) workers_.push_back(thread);
 }
+
+void CRYKIVDeskDlg::OnWatchListChanged() { RefreshMonitor(0); }
 
 void CRYKIVDeskDlg::OnDeleteOwnStock(WPARAM index) {
   if (m_nPage != kPageWatchList || !watchList_ || !watchList_->Window().m_hWnd || !Globals()) return;
@@ -316,21 +298,18 @@ void CRYKIVDeskDlg::OnOpenManual(int which) {
   std::error_code error;
   std::filesystem::create_directories(kiv::NativePath(dataFolder), error);
   const ServerConfig config = GetServerConfig();
-  auto job = std::make_unique<ManualFetchJob>();
-  job->hwnd = m_hWnd;
-  job->url = "http://" + config.HttpAuthority(config.makerWebHost) + (which == 0 ? kManualPath : kJudgeManualPath);
-  job->path = dataFolder + name;
-  job->which = which;
-  CWinThreadPtr thread = AfxBeginThread(FetchManualThread, job.get());
-  if (!thread) return;
-  job.release();
-  workers_.push_back(thread);
+  const std::string url =
+      "http://" + config.HttpAuthority(config.makerWebHost) + (which == 0 ? kManualPath : kJudgeManualPath);
+  const std::string path = dataFolder + name;
+  CWinThreadPtr thread = kiv::RunOnWorker(
+      this, [url, path, which] { return FetchManual(url, path, which); }, &CRYKIVDeskDlg::OnManualFetched);
+  if (thread) workers_.push_back(thread);
 }
 
-void CRYKIVDeskDlg::OnManualFetched(BOOL ok, int which) {
+void CRYKIVDeskDlg::OnManualFetched(std::unique_ptr<ManualFetch> fetch) {
   // A failed download opens nothing and says nothing.
-  if (!ok || (which != 0 && which != 1)) return;
-  const std::string name = ManualName(which);
+  if (!fetch || !fetch->ok || (fetch->which != 0 && fetch->which != 1)) return;
+  const std::string name = ManualName(fetch->which);
   if (FileExists(GetDeskEnvironment().programFolder + "Data/" + name)) OpenManualFile(name);
 }
 

@@ -2,6 +2,7 @@
 // placement, shape, background and painting.
 #include <algorithm>
 
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiObject.h"
@@ -266,17 +267,16 @@ void CPPToolTip::DrawTooltip(CDC* dc, CRect rect) {
 BOOL CPPToolTip::OnEraseBkgnd(CDC*) { return FALSE; }  // the paint starts from what lay under it
 
 void CPPToolTip::OnPaint() {
-  CPaintDC dc(this);
-  if (!IsExistTool(pendingTool_)) return;  // painted already; the picture stays
-  shownTool_ = pendingTool_;
-  pendingTool_ = -1;
-  CRect client;
-  GetClientRect(&client);
-  const CRect rect(0, 0, client.Width() - 1, client.Height() - 1);
-  if (rect.IsRectEmpty()) return;
-  // The tooltip's rectangle, a column and a row short of the client.
-  kiv::gdi::MemoryCanvas canvas(dc, rect.Width(), rect.Height());
-  kiv::gdi::DrawBitmap(canvas.Dc(), under_, 0, 0, rect.Width(), rect.Height());
-  DrawTooltip(&canvas.Dc(), rect);
-  canvas.CopyTo(dc);
+  kiv::PaintBuffered(this, [this](CDC& dc, const CRect& client) {
+    if (!IsExistTool(pendingTool_)) return false;  // painted already; the picture stays
+    shownTool_ = pendingTool_;
+    pendingTool_ = -1;
+    // The tooltip's rectangle, a column and a row short of the client, over
+    // what lay under the window: it never erases.
+    const CRect rect(0, 0, client.Width() - 1, client.Height() - 1);
+    if (rect.IsRectEmpty()) return false;
+    kiv::gdi::DrawBitmap(dc, under_, 0, 0, client.Width(), client.Height());
+    DrawTooltip(&dc, rect);
+    return true;
+  });
 }

@@ -29,6 +29,9 @@ TEST_F(AdviceDialogTest, DialogsEndingWhileTheirRepliesAreOnTheWayRunNothingOfTh
   });
   constexpr int kRounds = 12;
   for (int round = 0; round < kRounds; ++round) {
+    // The same request still out refuses this round's (a duplicate): the
+    // previous round's replies are in first, however slow the machine.
+    ASSERT_TRUE(WaitForEarlierReplies(service_));
     CAnalysisallDlg plan(service_);
     plan.SetStock(kShanghaiIndex);
     RunModal(plan, [&](ModalDriver& d) {

@@ -18,9 +18,4 @@ constexpr UINT kIdbReferenceHeader = 4102;   // header band skin: one column, st
 constexpr UINT_PTR kReferenceRefreshTimer = 1;
 constexpr UINT kReferenceRefreshMs = 5000;  // between two stock-table requests
 
-// The room's own messages (the services' shared ones are in net/KivMessages.h).
-// wParam StockRecord array / lParam count; the receiver adopts it
-// (AdoptPosted<StockRecord[]>).
-constexpr UINT WM_REFERENCE_STORED_ROWS = WM_USER + 0x0900;
-
 }  // namespace kiv

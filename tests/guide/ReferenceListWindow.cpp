@@ -9,7 +9,7 @@
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/sys/Thread.h"
+#include "platform/post/RunOnWorker.h"
 #include "tests/guide/ReferenceIds.h"
 #include "tests/guide/StoredRowsJob.h"
 
@@ -61,14 +61,11 @@ PacketHandler ReferenceListWindow::ReplyHandler() {
   return BindAlive(this, &ReferenceListWindow::OnStockTable, ++requestsMade_);
 }
 
-void ReferenceListWindow::StartStoredRowsLoad() {
-  auto job = std::make_unique<StoredRowsJob>();
-  job->hwnd = m_hWnd;
-  job->path = storedTablePath_;
-  job->maxRows = kMaxRows;
-  // The thread frees the job; the window keeps no hold on the thread, which
-  // reads nothing of it.
-  if (AfxBeginThread(LoadStoredRowsThread, job.get())) job.release();
+CWinThreadPtr ReferenceListWindow::StartStoredRowsLoad() {
+  // The job holds copies, never the window; its rows come back to
+  // OnStoredRows on this thread, or are freed when the window went first.
+  const std::string path = storedTablePath_;
+  return RunOnWorker(this, [path] { return LoadStoredRows(path, kMaxRows); }, &ReferenceListWindow::OnStoredRows);
 }
 
 void ReferenceListWindow::OnTimer(UINT_PTR id) {
@@ -120,21 +117,12 @@ void ReferenceListWindow::ShowRows(KivListFill& fill, std::vector<StockRecord> r
   fill.Resort();
 }
 
-LRESULT ReferenceListWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_REFERENCE_STORED_ROWS) {
-    OnStoredRows(AdoptPosted<StockRecord[]>(wParam), static_cast<int>(lParam));
-    return 0;
-  }
-  return CDialog::OnMessage(msg, wParam, lParam);
-}
-
-void ReferenceListWindow::OnStoredRows(std::unique_ptr<StockRecord[]> rows, int count) {
+void ReferenceListWindow::OnStoredRows(std::unique_ptr<std::vector<StockRecord>> rows) {
   if (!rows) return;
-  count = std::clamp(count, 0, kMaxRows);
   {
     KivListFill fill(grid_, &rowsLock_);
     if (servedRows_) return;  // the served rows are newer
-    ShowRows(fill, std::vector<StockRecord>(rows.get(), rows.get() + count));
+    ShowRows(fill, std::move(*rows));
   }
   Invalidate(FALSE);
 }

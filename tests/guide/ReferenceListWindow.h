@@ -5,8 +5,8 @@
 // colour, under a skinned header band.
 //
 // Where its rows come from:
-// - at once, the stored copy of the stock table, read by a worker thread
-//   (StoredRowsJob.h) that hands the rows over with PostOwned;
+// - at once, the stored copy of the stock table, read on a worker thread
+//   (StoredRowsJob.h) whose rows RunOnWorker hands back to the window;
 // - then the stock-table request (CNetService::RequestMarketOverview), sent
 //   at creation, on every refresh timer and on the refresh button. Its
 //   reply handler is bound to the window's liveness token and to the
@@ -23,7 +23,7 @@
 // it. The service, and the grid when there is one, must outlive the window.
 //
 // Threads: rows_, servedRows_, shownRequest_ and the grid's rows are written
-// by the reply handler (I/O thread) and by the stored rows' message (UI
+// by the reply handler (I/O thread) and by the stored rows' member (UI
 // thread) under rowsLock_ for writing, and rows_ is read by the paint under
 // it for reading. Everything else is the UI thread's. RowCount may be called
 // from any thread.
@@ -39,6 +39,7 @@
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"
 #include "net/NetService.h"
+#include "platform/sys/Thread.h"
 #include "platform/ui/Dialog.h"
 #include "shell/plugins/KivListFill.h"
 
@@ -79,6 +80,9 @@ class ReferenceListWindow : public CDialog {
   // The reply handler of the next request: bound to the window's token and
   // numbered after the last one. UI thread, once the window exists.
   PacketHandler ReplyHandler();
+  // Reads the stored copy on a worker (at creation, and again when asked);
+  // the worker, null when none could start. UI thread.
+  CWinThreadPtr StartStoredRowsLoad();
 
  protected:
   BOOL OnInitDialog() override;
@@ -86,16 +90,14 @@ class ReferenceListWindow : public CDialog {
   void OnTimer(UINT_PTR id) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void RequestRows();
-  void StartStoredRowsLoad();
   // The stock-table reply to request number `asked`; the I/O thread, under
   // the window's token.
   bool OnStockTable(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, uint32_t asked);
-  // WM_REFERENCE_STORED_ROWS.
-  void OnStoredRows(std::unique_ptr<StockRecord[]> rows, int count);
+  // The stored rows, on the UI thread.
+  void OnStoredRows(std::unique_ptr<std::vector<StockRecord>> rows);
   // Makes `rows` the rows shown, in the window and in the grid; inside a
   // fill, which holds rowsLock_.
   void ShowRows(KivListFill& fill, std::vector<StockRecord> rows) KIV_REQUIRES(rowsLock_);

@@ -4,7 +4,7 @@
 // them). Runs under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
-#include "tests/guide/ReferenceIds.h"
+#include "platform/post/RunOnWorker.h"
 #include "tests/guide/ReferenceListWindowSupport.h"
 
 namespace kiv {
@@ -21,7 +21,7 @@ TEST_F(ReferenceListWindowConcurrencyTest, AWindowDestroyedWithItsReplyAndStored
   // The stored rows wait in the window's queue, the request at the server.
   MSG queued;
   ASSERT_TRUE(WaitUntil([&] {
-    return PeekMessage(&queued, hwnd, WM_REFERENCE_STORED_ROWS, WM_REFERENCE_STORED_ROWS, PM_NOREMOVE) != FALSE;
+    return PeekMessage(&queued, hwnd, WM_KIV_WORKER_REPLY, WM_KIV_WORKER_REPLY, PM_NOREMOVE) != FALSE;
   }));
   ASSERT_TRUE(server_.WaitForRequests(1));
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/RedrawState.h"
+#include "platform/sys/KernelObjects.h"
 #include "platform/ui/UiTypes.h"
 #include "tests/guide/ReferenceIds.h"
 #include "tests/guide/ReferenceListWindowSupport.h"
@@ -68,10 +69,10 @@ TEST_F(ReferenceListWindowTest, ShowsTheStoredRowsUntilTheServedOnesArriveAndNev
   EXPECT_EQ(MarkPixel(0), ReferenceListWindow::MarkColour(ServedIds()[0]));
 
   // A stored copy that comes after the served rows (a slow worker) is
-  // adopted and dropped.
-  auto late = std::make_unique<StockRecord[]>(1);
-  late[0] = StockRecord{MakeStockId(2, kMarketShenzhen), "late"};
-  ASSERT_TRUE(PostOwned(window.m_hWnd, WM_REFERENCE_STORED_ROWS, std::move(late), 1));
+  // dropped.
+  const CWinThreadPtr late = window.StartStoredRowsLoad();
+  ASSERT_TRUE(late);
+  ASSERT_EQ(::WaitForSingleObject(late->m_hThread, 60000), WAIT_OBJECT_0);
   Pump();
   EXPECT_EQ(window.RowCount(), ReferenceListWindow::kMaxRows);
   EXPECT_EQ(MarkPixel(0), ReferenceListWindow::MarkColour(ServedIds()[0]));

@@ -11,69 +11,27 @@
 
 #include "chart/engine/ChartIds.h"
 #include "chart/engine/CrosshairBarSummary.h"
-#include "chart/engine/KLineViewState.h"
-#include "chart/view/KivDesk_Wnd_KLine.h"
 #include "chart/view/StockViewIds.h"
 #include "panes/analysis/KIVDesk_FinaAnly.h"
 #include "panes/analysis/KIVDesk_GXD.h"
 #include "panes/analysis/KIVDesk_NetFlow.h"
-#include "panes/maker/QuotePaneMaker.h"
 #include "panes/quote/KivDesk_StockInfo_Market.h"
 #include "platform/sys/ByteOrder.h"
-#include "platform/ui/MessageBox.h"
 #include "shell/look/ShellIds.h"
-#include "tests/panes/QuotePanesTestSupport.h"
+#include "tests/panes/StockViewPanesTestSupport.h"
 
 namespace kiv::test {
 namespace {
 
-// The program's maker, with the view's bitmaps, as desk/program hands it on.
-class AnalysisPanes : public StockViewPaneMaker {
- public:
-  explicit AnalysisPanes(const QuotePaneServices& services) : maker_(services) {}
-  std::unique_ptr<StockViewPane> MakePane(StockViewPaneKind kind,
-                                          const UINT (&bitmaps)[kStockViewBitmapCount]) override {
-    return maker_.MakePane(kind, bitmaps);
-  }
-  std::unique_ptr<StockViewIndustryList> MakeIndustryList() override { return nullptr; }
-
- private:
-  QuotePaneMaker maker_;
-};
-
-const std::vector<UINT> kViewBitmaps = {165, 163, 164, 182, 181, 229, 228, 230, 215, 214};
-
-class StockViewAnalysisPanesTest : public QuotePaneTest {
+class StockViewAnalysisPanesTest : public StockViewPanesTest {
  protected:
   void SetUp() override {
-    QuotePaneTest::SetUp();
-    g_data = KLineViewState();
-    g_bFirstKLineLoad = false;
-    ui::SetMessageBoxAnswererForTesting([](const ui::MessageBoxRequest&) { return IDOK; });
+    StockViewPanesTest::SetUp();
     markets_.Load(MapTablePath(kMarketFile), kMarketMapping);
     netFlows_.Load(MapTablePath(kNetFlowFile), kNetFlowMapping);
     services_.markets = &markets_;
     services_.netFlows = &netFlows_;
-    maker_ = std::make_unique<AnalysisPanes>(services_);
-  }
-  void TearDown() override {
-    service_.Shutdown();
-    if (view_) view_->DestroyWindow();
-    view_.reset();
-    ui::SetMessageBoxAnswererForTesting(nullptr);
-    QuotePaneTest::TearDown();
-  }
-  CKivDesk_Wnd_KLine& OpenView() {
-    TestWnd* desk = Top("desk", CRect(0, 0, 1200, 700));
-    StockViewServices services;
-    services.chart = ChartServices{&service_, nullptr, nullptr};
-    services.panes = maker_.get();
-    view_ = std::make_unique<CKivDesk_Wnd_KLine>(kViewBitmaps, services);
-    EXPECT_TRUE(view_->CreatePage("CKivDesk_Wnd_KLine", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), desk, 162));
-    view_->ShowWindow(SW_HIDE);
-    view_->ShowWindow(SW_SHOW);
-    Pump();
-    return *view_;
+    analysisPanes_ = true;
   }
   void Open(StockId stock) {
     view_->SetStock(&stock);
@@ -87,8 +45,6 @@ class StockViewAnalysisPanesTest : public QuotePaneTest {
 
   KivMapMarket markets_;
   KivNefFlow netFlows_;
-  std::unique_ptr<AnalysisPanes> maker_;
-  std::unique_ptr<CKivDesk_Wnd_KLine> view_;
 };
 
 TEST_F(StockViewAnalysisPanesTest, EachAnalysisPaneIsInItsPlace) {

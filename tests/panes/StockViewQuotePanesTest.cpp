@@ -9,65 +9,15 @@
 #include <string>
 
 #include "chart/engine/ChartModel.h"
-#include "chart/engine/KLineViewState.h"
-#include "chart/view/KivDesk_Wnd_KLine.h"
 #include "chart/view/StockViewIds.h"
-#include "panes/maker/QuotePaneMaker.h"
 #include "panes/quote/KIVBS5.h"
 #include "panes/quote/KivDesk_StockInfo.h"
-#include "platform/ui/MessageBox.h"
-#include "tests/panes/QuotePanesTestSupport.h"
+#include "tests/panes/StockViewPanesTestSupport.h"
 
 namespace kiv::test {
 namespace {
 
-// The program's pane maker, as desk/program hands it to the view.
-class QuotePanesOnly : public StockViewPaneMaker {
- public:
-  explicit QuotePanesOnly(const QuotePaneServices& services) : maker_(services) {}
-  std::unique_ptr<StockViewPane> MakePane(StockViewPaneKind kind, const UINT (&)[kStockViewBitmapCount]) override {
-    return maker_.MakePane(kind);
-  }
-  std::unique_ptr<StockViewIndustryList> MakeIndustryList() override { return nullptr; }
-
- private:
-  QuotePaneMaker maker_;
-};
-
-const std::vector<UINT> kBitmaps = {165, 163, 164, 182, 181, 229, 228, 230, 215, 214};
-
-class StockViewQuotePanesTest : public QuotePaneTest {
- protected:
-  void SetUp() override {
-    QuotePaneTest::SetUp();
-    g_data = KLineViewState();
-    g_bFirstKLineLoad = false;
-    ui::SetMessageBoxAnswererForTesting([](const ui::MessageBoxRequest&) { return IDOK; });
-    maker_ = std::make_unique<QuotePanesOnly>(services_);
-  }
-  void TearDown() override {
-    service_.Shutdown();
-    if (view_) view_->DestroyWindow();
-    view_.reset();
-    ui::SetMessageBoxAnswererForTesting(nullptr);
-    QuotePaneTest::TearDown();
-  }
-  CKivDesk_Wnd_KLine& OpenView() {
-    TestWnd* desk = Top("desk", CRect(0, 0, 1200, 700));
-    StockViewServices services;
-    services.chart = ChartServices{&service_, nullptr, nullptr};
-    services.panes = maker_.get();
-    view_ = std::make_unique<CKivDesk_Wnd_KLine>(kBitmaps, services);
-    EXPECT_TRUE(view_->CreatePage("CKivDesk_Wnd_KLine", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), desk, 162));
-    view_->ShowWindow(SW_HIDE);
-    view_->ShowWindow(SW_SHOW);
-    Pump();
-    return *view_;
-  }
-
-  std::unique_ptr<QuotePanesOnly> maker_;
-  std::unique_ptr<CKivDesk_Wnd_KLine> view_;
-};
+class StockViewQuotePanesTest : public StockViewPanesTest {};
 
 TEST_F(StockViewQuotePanesTest, EachQuotePaneIsInItsPlace) {
   CKivDesk_Wnd_KLine& view = OpenView();

@@ -19,9 +19,7 @@ TEST_F(LoginDialogConcurrencyTest, TheDialogClosedWhileItsLoginRunsLetsTheWorker
     ModalDriver driver;
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
       ASSERT_TRUE(Opened(d, dlg));
-      TypeName(d, dlg, "ry0001");
-      TypePassword(d, dlg, "123456");
-      PressLogin(d, dlg);
+      LogIn(d, dlg, "ry0001", "123456");
       ASSERT_TRUE(WaitUntil([&] { return LoginRequests() == 1; }));
       PressLogin(d, dlg);
       runningWhenClosed = d.AskUi([&] { return dlg.LoginRunning(); });

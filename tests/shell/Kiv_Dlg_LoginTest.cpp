@@ -64,9 +64,7 @@ TEST_F(LoginDialogTest, AnAccountThatMustReadTheDisclosureReportsItsAcceptance) 
     ModalDriver driver;
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
       ASSERT_TRUE(Opened(d, dlg));
-      TypeName(d, dlg, "ry0002");
-      TypePassword(d, dlg, "123456");
-      PressLogin(d, dlg);
+      LogIn(d, dlg, "ry0002", "123456");
       AnswerDisclosure(d, c.accept);
     });
     EXPECT_EQ(result, c.result);
@@ -91,9 +89,7 @@ TEST_F(LoginDialogTest, AnAccountWithoutAPhoneGetsTheReminderAtEveryAttempt) {
   ModalDriver driver;
   const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
     ASSERT_TRUE(Opened(d, dlg));
-    TypeName(d, dlg, "ry0003");
-    TypePassword(d, dlg, "123456");
-    PressLogin(d, dlg);
+    LogIn(d, dlg, "ry0003", "123456");
     ASSERT_TRUE(WaitFor<CKiv_Dlg_PhoneBind>(d));
     ++reminders;
     // Its first button: back to the login, which runs nothing any more.
@@ -143,9 +139,7 @@ TEST_F(LoginDialogTest, RefusedLoginsShowTheirBoxAndTheDialogStays) {
     ModalDriver driver;
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
       ASSERT_TRUE(Opened(d, dlg));
-      TypeName(d, dlg, c.user);
-      TypePassword(d, dlg, c.password);
-      PressLogin(d, dlg);
+      LogIn(d, dlg, c.user, c.password);
       ASSERT_TRUE(d.WaitOnUi([&] { return Boxes().size() > before && !dlg.LoginRunning(); }));
       open = d.AskUi([&] { return ::IsWindow(dlg.m_hWnd) != FALSE; });
       Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
@@ -176,9 +170,7 @@ TEST_F(LoginDialogTest, AnUnreachableServiceFailsTheLogin) {
     ModalDriver driver;
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
       ASSERT_TRUE(Opened(d, dlg));
-      TypeName(d, dlg, "ry0001");
-      TypePassword(d, dlg, "123456");
-      PressLogin(d, dlg);
+      LogIn(d, dlg, "ry0001", "123456");
       ASSERT_TRUE(d.WaitOnUi([&] { return Boxes().size() > before && !dlg.LoginRunning(); }));
       Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
     });
@@ -196,9 +188,7 @@ TEST_F(LoginDialogTest, ASecondLoginWhileOneRunsSendsNothing) {
   ModalDriver driver;
   const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
     ASSERT_TRUE(Opened(d, dlg));
-    TypeName(d, dlg, "ry0001");
-    TypePassword(d, dlg, "123456");
-    PressLogin(d, dlg);
+    LogIn(d, dlg, "ry0001", "123456");
     ASSERT_TRUE(WaitUntil([&] { return LoginRequests() == 1; }));
     PressLogin(d, dlg);
     d.OnUi([&] {
@@ -239,9 +229,7 @@ TEST_F(LoginDialogTest, NameAndPasswordAreCheckedBeforeAnyRequest) {
     ModalDriver driver;
     driver.Run(dlg, [&](ModalDriver& d) {
       ASSERT_TRUE(Opened(d, dlg));
-      TypeName(d, dlg, c.user);
-      if (*c.password) TypePassword(d, dlg, c.password);
-      PressLogin(d, dlg);
+      LogIn(d, dlg, c.user, c.password);
       running = d.AskUi([&] { return dlg.LoginRunning(); });
       Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
     });

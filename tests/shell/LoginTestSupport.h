@@ -129,6 +129,13 @@ class LoginTest : public AccountTest {
   void PressLogin(ModalDriver& d, CKiv_Dlg_Login& dlg) {
     Click(d, [&] { return CentreOn(dlg, kIdcLoginButton); });
   }
+  // The login step: the name typed, the password typed (none when empty),
+  // the login button pressed.
+  void LogIn(ModalDriver& d, CKiv_Dlg_Login& dlg, const std::string& name, const std::string& password) {
+    TypeName(d, dlg, name);
+    if (!password.empty()) TypePassword(d, dlg, password);
+    PressLogin(d, dlg);
+  }
   void ToggleSavePassword(ModalDriver& d, CKiv_Dlg_Login& dlg) {
     Click(d, [&] { return OnScreen(dlg, dlg.SavePasswordArea().CenterPoint()); });
   }

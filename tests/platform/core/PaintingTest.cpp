@@ -1,14 +1,18 @@
 // Invalidation, the order of WM_PAINT, and what the composed screen shows:
 // z-order of top-level windows and of children, regions, layered alpha and
-// PNG snapshots.
+// PNG snapshots; a window's paint in one call (PaintBuffered), whose
+// drawing may have nothing to show, on a kept canvas that may keep its
+// first client's size.
 #include <cairo.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/gdi/Surface.h"
 #include "tests/platform/core/WindowTestSupport.h"
@@ -334,6 +338,83 @@ TEST_F(PaintingTest, SnapshotsWriteThePixelsAsPng) {
   cairo_surface_destroy(child);
   std::remove(screenPng.c_str());
   std::remove(childPng.c_str());
+}
+
+// Paints through PaintBuffered, on a kept canvas when it has one.
+class BufferedWnd : public CWnd {
+ public:
+  explicit BufferedWnd(gdi::KeptCanvas* kept = nullptr) : kept_(kept) {}
+  ~BufferedWnd() override {
+    if (::IsWindow(m_hWnd)) DestroyWindow();
+  }
+  std::function<bool(CDC&, const CRect&)> draw;
+
+ protected:
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnPaint() override {
+    if (kept_) {
+      PaintBuffered(this, *kept_, draw);
+    } else {
+      PaintBuffered(this, draw);
+    }
+  }
+
+ private:
+  gdi::KeptCanvas* kept_;
+};
+
+std::function<bool(CDC&, const CRect&)> Fill(COLORREF colour, bool show) {
+  return [colour, show](CDC& dc, const CRect& client) {
+    dc.FillSolidRect(&client, colour);
+    return show;
+  };
+}
+
+TEST_F(PaintingTest, PaintBufferedWithADrawingThatHasNothingToShowLeavesTheScreenAsItWas) {
+  gdi::KeptCanvas kept;
+  for (gdi::KeptCanvas* canvas : {static_cast<gdi::KeptCanvas*>(nullptr), &kept}) {
+    SCOPED_TRACE(canvas ? "kept canvas" : "canvas of one paint");
+    auto window = std::make_unique<BufferedWnd>(canvas);
+    ASSERT_TRUE(window->CreateEx(0, "Buffered", "w", WS_POPUP | WS_VISIBLE, CRect(100, 50, 200, 150), nullptr, 0));
+    window->draw = Fill(kGreen, true);
+    Pump();
+    EXPECT_EQ(At(150, 100), kGreen);
+    window->draw = Fill(kRed, false);
+    window->Invalidate(FALSE);
+    Pump();
+    EXPECT_EQ(At(150, 100), kGreen);
+    window->draw = Fill(kRed, true);
+    window->Invalidate(FALSE);
+    Pump();
+    EXPECT_EQ(At(150, 100), kRed);
+    window->DestroyWindow();
+  }
+}
+
+TEST_F(PaintingTest, PaintBufferedOnAKeptCanvasOfTheFirstClientShowsItsTopLeftAsTheWindowShrinks) {
+  gdi::KeptCanvas kept(gdi::KeptCanvas::Sizing::kFirstClient);
+  BufferedWnd window(&kept);
+  int made = 0;
+  // Blue above green, drawn once on the new canvas; later paints add nothing.
+  window.draw = [&](CDC& dc, const CRect& client) {
+    if (kept.TakeNew()) {
+      ++made;
+      dc.FillSolidRect(0, 0, client.Width(), client.Height() / 2, kBlue);
+      dc.FillSolidRect(0, client.Height() / 2, client.Width(), client.Height() - client.Height() / 2, kGreen);
+    }
+    return true;
+  };
+  ASSERT_TRUE(window.CreateEx(0, "Buffered", "w", WS_POPUP | WS_VISIBLE, CRect(100, 50, 200, 150), nullptr, 0));
+  Pump();
+  EXPECT_EQ(At(150, 60), kBlue);
+  EXPECT_EQ(At(150, 140), kGreen);
+  window.MoveWindow(100, 80, 100, 70);  // 30 rows gone at the top
+  window.Invalidate(FALSE);
+  Pump();
+  EXPECT_EQ(At(150, 81), kBlue) << "the picture's top stays at the window's top";
+  EXPECT_EQ(At(150, 149), kGreen);
+  EXPECT_EQ(kept.Size(), CSize(100, 100));
+  EXPECT_EQ(made, 1);
 }
 
 }  // namespace
