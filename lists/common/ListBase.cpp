@@ -8,6 +8,16 @@ namespace kiv {
 
 ListBase::Fill::Fill(ListBase& list) : list_(list), fill_(&list, &list.lock_) { list_.SetDirty(FALSE); }
 
+ListBase::Fill::Fill(ListBase& list, int32_t asked) : list_(list), fill_(&list, &list.lock_) {
+  list_.SetDirty(FALSE);
+  // Under the lock: a key chosen on the UI thread before this makes the
+  // reply late; one chosen during the fill is followed by that key's own
+  // rows (its cached reply, its reply), whose fills wait for this one and
+  // cover it. Either way the reply's file is the key it was asked for.
+  late_ = asked != list_.Key();
+  if (late_) ++list_.lateReplies_;
+}
+
 ListBase::Fill::~Fill() {
   // The grid's own flag: a redraw turned back on from this thread does not
   // reach it. The fill's end then invalidates the grid.
@@ -19,7 +29,7 @@ ListBase::ListBase(const ListServices& services, UINT_PTR timerId, UINT periodMs
 
 ListBase::~ListBase() = default;
 
-PacketHandler ListBase::ReplyHandler() { return BindAlive(this, &ListBase::OnPacket); }
+PacketHandler ListBase::ReplyHandler() { return BindAlive(this, &ListBase::OnReply, Key()); }
 
 void ListBase::PlacePane(int mode, const RECT& rect) {
   if (!m_hWnd) return;
@@ -45,18 +55,30 @@ void ListBase::UseCacheFile(const ListCacheFile& file, uint32_t dataType) {
   cacheType_ = dataType;
 }
 
-void ListBase::StoreCache(const KivNetPack& reply) const {
-  if (cache_) cache_->Write(reply);
+ListBase::ListCache ListBase::CacheOf(int32_t) const {
+  ListCache cache;
+  if (cache_) {
+    cache.file = *cache_;
+    cache.dataType = cacheType_;
+  }
+  return cache;
+}
+
+void ListBase::StoreCache(const KivNetPack& reply, int32_t asked) const {
+  const ListCache cache = CacheOf(asked);
+  if (!cache.file.Path().empty()) cache.file.Write(reply);
 }
 
 void ListBase::LoadCache() {
-  if (!cache_) return;
+  const int32_t key = Key();
+  const ListCache cache = CacheOf(key);
+  if (cache.file.Path().empty()) return;
   KivNetPack cached;
-  if (cache_->Read(cached) != ListCacheResult::kLoaded) return;
-  // Shown as a reply is: through the list's own handler.
-  const uint32_t type = cacheType_;
+  if (cache.file.Read(cached) != ListCacheResult::kLoaded) return;
+  // Shown as a reply is: through the list's own handler, asked for the key.
+  const uint32_t type = cache.dataType;
   const uint32_t extra = 0;
-  OnPacket(cached, type, extra);
+  OnReply(cached, type, extra, key);
 }
 
 int ListBase::OnCreate(LPCREATESTRUCT cs) {

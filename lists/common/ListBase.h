@@ -8,9 +8,22 @@
 //                  request, the refresh timer;
 //   the timer      re-armed on every tick; it asks only while the list is
 //                  shown (WM_SHOWWINDOW and PlacePane keep the flag);
-//   a reply        OnPacket, bound to the window's token (BindAlive), so a
-//                  reply after DestroyWindow is dropped; it fills through a
-//                  Fill and rewrites the cache file (StoreCache).
+//   a reply        OnReply, bound to the window's token (BindAlive) and to
+//                  the key asked for, so a reply after DestroyWindow is
+//                  dropped; it fills through a Fill and rewrites the key's
+//                  cache file (StoreCache).
+//
+// The key: what a list asks for that a later choice may change (a segment,
+// a pool kind, a period, a data type); a list that never changes it keeps
+// key 0.
+// Every reply carries the key it was asked for, and its Fill compares it
+// with the key now asked, under the list's lock: a late reply (asked for a
+// key no longer asked) is dropped there, neither shown nor written to any
+// file, and counted (LateReplies). The key, not a request count: a request
+// refused as a duplicate of one still out leaves that one's reply to fill
+// the list. Each key may keep its own cache file (CacheOf), read back
+// through OnReply when the key is chosen (LoadCache) and rewritten with
+// that key's replies only.
 //
 // A Fill holds the list's lock for writing and the grid's painting off for
 // its scope, and on every way out sets the grid's redraw flag and
@@ -19,10 +32,10 @@
 // take the watch list's colour (ListRowCells.h).
 //
 // Ownership: the owner (a panel) creates the window and destroys it before
-// deleting the object; the services outlive it. Threads: OnPacket on the
+// deleting the object; the services outlive it. Threads: OnReply on the
 // network I/O thread (and on the UI thread for the cached rows), under the
-// list's lock through a Fill; IsShown from any thread; the rest is the UI
-// thread's.
+// list's lock through a Fill; IsShown, Key and LateReplies from any thread;
+// the rest is the UI thread's.
 #pragma once
 
 #include <array>
@@ -31,6 +44,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "lists/cache/ListCacheFile.h"
@@ -61,21 +75,44 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   // RequestWindow
   HWND WindowHandle() const override { return m_hWnd; }
   CKivBlockingSocket& BlockingSocket() override { return socket_; }
-  // Bound to the window's token: the window must exist.
-  PacketHandler ReplyHandler() override;
+  // OnReply bound to the window's token and to the key asked for now: the
+  // window must exist. The one handler of every list: none binds its own.
+  PacketHandler ReplyHandler() final;
 
-  // The list's reply: its rows through a Fill, then StoreCache. On the
-  // network I/O thread, and on the UI thread for the cached pack.
-  virtual bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) = 0;
+  // A reply for the key asked for now, as if it had come for it (the cached
+  // rows; tests). Any thread.
+  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
+    return OnReply(payload, type, extra, Key());
+  }
+
+  // The key asked for now (0 for a list of one kind). Any thread.
+  int32_t Key() const { return key_.load(); }
+  // Replies dropped because the key changed since they were asked.
+  int LateReplies() const { return lateReplies_.load(); }
+
+  // A key's cache file and the data type its stored reply is handed back
+  // to OnReply with; an empty path keeps no file.
+  struct ListCache {
+    ListCacheFile file{std::string(), ListCacheLayout()};
+    uint32_t dataType = 0;
+  };
 
  protected:
   // The fill of the grid: see the header comment.
   class KIV_SCOPED_CAPABILITY Fill {
    public:
+    // Rows that answer no request of a key (a worker's, a mode's).
     explicit Fill(ListBase& list) KIV_ACQUIRE(list.lock_);
+    // A reply's rows, asked for the key asked: Late() when the list asks
+    // for another key by now (counted once, here).
+    Fill(ListBase& list, int32_t asked) KIV_ACQUIRE(list.lock_);
     ~Fill() KIV_RELEASE();
     Fill(const Fill&) = delete;
     Fill& operator=(const Fill&) = delete;
+
+    // The reply was asked for another key than the one asked now: the list
+    // returns at once (true, handled), showing and storing nothing.
+    bool Late() const { return late_; }
 
     void SetRowCount(int count) { fill_.SetRowCount(count); }
     void SetRow(int row, const KivListCell* cells, int columns) { fill_.SetRow(row, cells, columns); }
@@ -88,7 +125,15 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
    private:
     ListBase& list_;
     KivListFill fill_;
+    bool late_ = false;
   };
+
+  // The list's reply, asked for the key asked: its rows through a
+  // Fill(*this, asked), returning at once when the fill is Late(), then
+  // StoreCache(payload, asked). On the network I/O thread, and on the UI
+  // thread for the cached pack. Its result is the handler's: true when the
+  // reply is handled (a late one too), false for one the list cannot read.
+  virtual bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) = 0;
 
   // The list's columns and header captions; from WM_CREATE.
   virtual void SetUpColumns() = 0;
@@ -98,12 +143,23 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
 
   // The captions as header cells, and the frozen leading columns.
   void SetColumns(std::initializer_list<const char*> captions, int frozen);
-  // The list's cache file, read back at WM_CREATE as a reply of dataType;
+  // Asks for key from now on: replies asked for another are late. Before
+  // the window exists (the first key) or on the UI thread; the list then
+  // shows the key's rows (LoadCache, Request).
+  void SetKey(int32_t key) { key_ = key; }
+  // The cache file of a key: a keyed list names each key's; the default is
+  // the one file set by UseCacheFile, whatever the key, or none.
+  virtual ListCache CacheOf(int32_t key) const;
+  // A list of one cache file: the file, read back as a reply of dataType;
   // set at construction.
   void UseCacheFile(const ListCacheFile& file, uint32_t dataType);
-  // Rewrites the cache file with the reply (after every fill); nothing
-  // without a cache file.
-  void StoreCache(const KivNetPack& reply) const;
+  // The key asked for now: its cache file's reply handed to OnReply as a
+  // reply asked for it. At WM_CREATE (after SetUpColumns), and on the UI
+  // thread when a list chooses another key.
+  void LoadCache();
+  // Rewrites the cache file of the key the reply was asked for (after its
+  // fill); nothing for a key without a file.
+  void StoreCache(const KivNetPack& reply, int32_t asked) const;
 
   // Row cells with the list's watch list.
   COLORREF WatchColour(StockId stock) const { return ListWatchColour(services_.watchList, stock); }
@@ -124,14 +180,14 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   CKivRWLock lock_;
 
  private:
-  void LoadCache();
-
   const ListServices services_;
   const UINT_PTR timerId_;
   const UINT periodMs_;
   std::unique_ptr<ListCacheFile> cache_;  // set at construction, then only read
   uint32_t cacheType_ = 0;
   std::atomic<bool> shown_{false};
+  std::atomic<int32_t> key_{0};
+  std::atomic<int> lateReplies_{0};
   CKivBlockingSocket socket_;
 };
 

@@ -149,7 +149,7 @@ void CKivDesk_List_ShortEx::LoadModeCache() {
   PostOwned(m_hWnd, WM_KIV_HOLDER_MARKS, std::move(records), count);
 }
 
-bool CKivDesk_List_ShortEx::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t&) {
+bool CKivDesk_List_ShortEx::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t) {
   if (type != DT_SHORT_EX_LIST) return true;
   KivNetPack group;
   if (!payload.GetPack(group, kGroupAlerts, 0)) return false;

@@ -19,7 +19,7 @@
 // chosen; their records, should they arrive, are freed unread.
 //
 // Ownership: the monitoring panel creates it and destroys the window
-// before the object; the list owns the records it shows. Threads: OnPacket
+// before the object; the list owns the records it shows. Threads: OnReply
 // on the network I/O thread (and the UI thread for the cached alerts),
 // through the base's Fill; everything else on the UI thread. The worker
 // holds only the list's handle.
@@ -54,11 +54,6 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
   int32_t ListKind() const override { return mode_.load(); }
   HWND WindowHandle() const override { return ListBase::WindowHandle(); }
   kiv::CKivBlockingSocket& BlockingSocket() override { return ListBase::BlockingSocket(); }
-  PacketHandler ReplyHandler() override { return ListBase::ReplyHandler(); }
-
-  // Alerts: filled only in mode 0 (false otherwise, and without the group);
-  // any other type is not the list's business (true).
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
 
   // Whether the insider fetch's worker still runs, and the worker (seen
   // from tests, which wait for it to end).
@@ -66,6 +61,9 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
   CWinThreadPtr HolderFetchThread() const { return holderFetch_; }
 
  protected:
+  // Alerts: filled only in mode 0 (false otherwise, and without the group);
+  // any other type is not the list's business (true).
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
   void SetUpColumns() override;
   void Request() override;
   int OnCreate(LPCREATESTRUCT cs) override;

@@ -7,7 +7,6 @@
 #include "lists/ListIds.h"
 #include "lists/decode/RankingFields.h"
 #include "lists/ranking/GenreRowCells.h"
-#include "net/BindAlive.h"
 #include "platform/post/Posting.h"
 #include "requests/RequestProcedures.h"
 
@@ -35,47 +34,31 @@ void CKivDesk_List_Genre::SetUpColumns() {
               kGenreCaptions[5], kGenreCaptions[6], kGenreCaptions[7]},
              2);
   SetAutoFitColumns(TRUE);
-  LoadGenreCache();
 }
+
+ListBase::ListCache CKivDesk_List_Genre::CacheOf(int32_t kind) const { return {CacheFileOf(kind), DT_GENRE}; }
 
 void CKivDesk_List_Genre::SetKind(int kind) {
   if (kind < 0 || kind >= kGenreKinds || !m_hWnd) return;
-  // A new choice: replies asked before it are dropped from here on.
-  ++generation_;
-  kind_ = kind;
+  // Replies asked for the kind before are dropped from here on.
+  SetKey(kind);
   KillTimer(kGenreListTimer);
-  LoadGenreCache();
+  LoadCache();
   Request();
   SetTimer(kGenreListTimer, kGenreListPeriodMs);
 }
 
-void CKivDesk_List_Genre::LoadGenreCache() {
-  const int kind = kind_.load();
-  KivNetPack cached;
-  if (CacheFileOf(kind).Read(cached) != ListCacheResult::kLoaded) return;
-  OnGenrePacket(cached, DT_GENRE, 0, kind, generation_.load());
-}
-
 void CKivDesk_List_Genre::Request() { RequestGenreList(this, *Services().net); }
 
-PacketHandler CKivDesk_List_Genre::ReplyHandler() {
-  return BindAlive(this, &CKivDesk_List_Genre::OnGenrePacket, kind_.load(), generation_.load());
-}
-
-bool CKivDesk_List_Genre::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
-  return OnGenrePacket(payload, type, extra, kind_.load(), generation_.load());
-}
-
-bool CKivDesk_List_Genre::OnGenrePacket(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t kind,
-                                        uint32_t generation) {
+bool CKivDesk_List_Genre::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t asked) {
   if (type != DT_GENRE) return true;
   KivNetPack group;
   if (!payload.GetPack(group, GROUP_GENRE_ROWS, 0)) return false;
   const int timeOfDay = GenreTimeOfDay(payload.GetInt64(FIELD_GENRE_REPLY_TIME, 0));
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxGenreRows));
   {
-    Fill fill(*this);
-    if (generation != generation_.load()) return true;  // asked for an earlier kind
+    Fill fill(*this, asked);
+    if (fill.Late()) return true;
     if (rows > 0) {
       fill.SetRowCount(rows);
       GenreRow cells;
@@ -86,7 +69,7 @@ bool CKivDesk_List_Genre::OnGenrePacket(KivNetPack& payload, const uint32_t& typ
       fill.Resort();
     }
   }
-  CacheFileOf(kind).Write(payload);
+  StoreCache(payload, asked);
   return true;
 }
 

@@ -6,15 +6,15 @@
 // chosen. A double-click opens the sector itself: WM_KIV_OPEN_SECTOR to the
 // panel, which passes it to the main dialog as a stock to open.
 //
-// Each kind choice is numbered: a reply for an earlier kind is dropped,
-// never shown under the new kind nor written to its file.
+// The kind is the list's key (ListBase): a reply asked for another kind
+// than the one now chosen is dropped, never shown under the new kind nor
+// written to its file.
 //
-// Ownership: the sector panel owns it. Threads: OnGenrePacket on the
+// Ownership: the sector panel owns it. Threads: OnReply on the
 // network I/O thread (and on the UI thread for the cached rows); the rest
 // is the UI thread's.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "lists/cache/ListCacheFile.h"
@@ -28,23 +28,16 @@ class CKivDesk_List_Genre final : public kiv::ListBase, public kiv::KindListWind
   // The file of a kind (empty path outside 0..2).
   static kiv::ListCacheFile CacheFileOf(int kind);
 
-  int32_t ListKind() const override { return kind_.load(); }
+  int32_t ListKind() const override { return Key(); }
   // A new kind, its cached rows, a request, the timer restarted. UI thread.
   void SetKind(int kind);
 
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
-  bool OnGenrePacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t kind,
-                     uint32_t generation);
 
  protected:
+  // The reply for the kind asked.
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
+  ListCache CacheOf(int32_t kind) const override;
   void SetUpColumns() override;
   void Request() override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
-
- private:
-  void LoadGenreCache();
-
-  std::atomic<int32_t> kind_{0};
-  std::atomic<uint32_t> generation_{1};
 };

@@ -47,7 +47,7 @@ void CKivDesk_List_IncomeRate::SetUpColumns() {
 
 void CKivDesk_List_IncomeRate::Request() { RequestIncomeRateList(this, *Services().net); }
 
-bool CKivDesk_List_IncomeRate::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t&) {
+bool CKivDesk_List_IncomeRate::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t asked) {
   if (type != DT_INCOME_RATE) return true;
   KivNetPack group;
   if (!payload.GetPack(group, GROUP_INCOME_RATE_ROWS, 0)) return false;
@@ -64,6 +64,6 @@ bool CKivDesk_List_IncomeRate::OnPacket(KivNetPack& payload, const uint32_t& typ
       fill.Resort();
     }
   }
-  StoreCache(payload);
+  StoreCache(payload, asked);
   return true;
 }

@@ -4,7 +4,7 @@
 // and keeps its last reply in the period's file (year.data, Halfyear.data,
 // season.data); a file of 73 bytes or less is left alone.
 //
-// Ownership: the pool panel owns it. Threads: OnPacket on the network I/O
+// Ownership: the pool panel owns it. Threads: OnReply on the network I/O
 // thread (and on the UI thread for the cached rows); the rest is the UI
 // thread's.
 #pragma once
@@ -23,9 +23,8 @@ class CKivDesk_List_IncomeRate final : public kiv::ListBase, public kiv::KindLis
   int32_t ListKind() const override { return slot_; }
   int Period() const;
 
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
-
  protected:
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
   void SetUpColumns() override;
   void Request() override;
 

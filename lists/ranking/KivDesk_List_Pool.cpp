@@ -10,7 +10,6 @@
 #include "lists/decode/HourPoolReply.h"
 #include "lists/decode/RankingFields.h"
 #include "lists/ranking/PoolRowCells.h"
-#include "net/BindAlive.h"
 #include "platform/post/RunOnWorker.h"
 #include "requests/RequestProcedures.h"
 
@@ -22,7 +21,6 @@ namespace kiv {
 // what came.
 struct HourPoolFetch {
   int kind = 0;
-  uint32_t generation = 0;
   bool ok = false;
   HourPoolReply reply;
 };
@@ -34,10 +32,9 @@ namespace {
 constexpr uint32_t kMaxPoolRows = 20000;
 
 // The worker's half: one GET and its parse. It reads nothing of the list.
-std::unique_ptr<HourPoolFetch> RunHourPoolFetch(const std::string& url, int kind, uint32_t generation) {
+std::unique_ptr<HourPoolFetch> RunHourPoolFetch(const std::string& url, int kind) {
   auto fetch = std::make_unique<HourPoolFetch>();
   fetch->kind = kind;
-  fetch->generation = generation;
   std::string body;
   DWORD error = 0;
   fetch->ok = HttpGet(url, body, error) && ParseHourPoolReply(body, kind, fetch->reply);
@@ -47,7 +44,9 @@ std::unique_ptr<HourPoolFetch> RunHourPoolFetch(const std::string& url, int kind
 }  // namespace
 
 CKivDesk_List_Pool::CKivDesk_List_Pool(const ListServices& services, int kind)
-    : ListBase(services, kPoolListTimer, kPoolListPeriodMs), kind_(kind), hourBudget_(kHourPoolFirstBudget) {}
+    : ListBase(services, kPoolListTimer, kPoolListPeriodMs), hourBudget_(kHourPoolFirstBudget) {
+  SetKey(kind);
+}
 
 CKivDesk_List_Pool::~CKivDesk_List_Pool() { DestroyWindow(); }
 
@@ -58,11 +57,12 @@ ListCacheFile CKivDesk_List_Pool::CacheFileOf(const std::string& dataFolder, int
   return ListCacheFile(info ? dataFolder + "/" + info->file : std::string(), layout);
 }
 
-void CKivDesk_List_Pool::SetUpColumns() {
-  // The columns, then the kind's cached rows before the first reply.
-  ShowColumns(kind_.load());
-  LoadPoolCache();
+ListBase::ListCache CKivDesk_List_Pool::CacheOf(int32_t kind) const {
+  const PoolKindInfo* info = FindPoolKind(kind);
+  return {CacheFileOf(Services().dataFolder, kind), info ? info->dataType : 0};
 }
+
+void CKivDesk_List_Pool::SetUpColumns() { ShowColumns(Key()); }
 
 void CKivDesk_List_Pool::ShowColumns(int kind) {
   const std::vector<const char*> captions = PoolCaptions(kind);
@@ -77,56 +77,38 @@ void CKivDesk_List_Pool::ShowColumns(int kind) {
 }
 
 void CKivDesk_List_Pool::SetPoolColumns(int kind) {
-  if (kind == kind_.load()) return;
-  // A new choice: what was asked before it is dropped from here on.
-  ++generation_;
-  kind_ = kind;
+  if (kind == Key()) return;
+  // What was asked for the kind before is dropped from here on.
+  SetKey(kind);
   ShowColumns(kind);
 }
 
 void CKivDesk_List_Pool::ReloadPoolList() {
   if (!m_hWnd) return;
   KillTimer(kPoolListTimer);
-  LoadPoolCache();
+  LoadCache();
   Request();
   SetTimer(kPoolListTimer, kPoolListPeriodMs);
 }
 
-void CKivDesk_List_Pool::LoadPoolCache() {
-  const int kind = kind_.load();
-  const PoolKindInfo* info = FindPoolKind(kind);
-  if (!info) return;
-  KivNetPack cached;
-  if (CacheFileOf(Services().dataFolder, kind).Read(cached) != ListCacheResult::kLoaded) return;
-  OnPoolPacket(cached, info->dataType, 0, kind, generation_.load());
-}
-
 void CKivDesk_List_Pool::Request() {
-  if (HourPoolSide(kind_.load()) != 0) {
+  if (HourPoolSide(Key()) != 0) {
     FetchHourPool();
     return;
   }
   RequestPoolList(this, *Services().net);
 }
 
-PacketHandler CKivDesk_List_Pool::ReplyHandler() {
-  return BindAlive(this, &CKivDesk_List_Pool::OnPoolPacket, kind_.load(), generation_.load());
-}
-
-bool CKivDesk_List_Pool::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
-  return OnPoolPacket(payload, type, extra, kind_.load(), generation_.load());
-}
-
-bool CKivDesk_List_Pool::OnPoolPacket(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t kind,
-                                      uint32_t generation) {
+bool CKivDesk_List_Pool::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t asked) {
+  const int32_t kind = asked;
   const PoolKindInfo* info = FindPoolKind(kind);
   if (!info || !PoolReplyFitsKind(type, kind)) return false;
   KivNetPack group;
   if (!payload.GetPack(group, info->group, 0)) return false;
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxPoolRows));
   {
-    Fill fill(*this);
-    if (generation != generation_.load()) return false;  // asked for an earlier kind
+    Fill fill(*this, asked);
+    if (fill.Late()) return true;
     if (rows > 0) {
       fill.SetRowCount(rows);
       KivListCell cells[kPoolMaxColumns];
@@ -140,31 +122,31 @@ bool CKivDesk_List_Pool::OnPoolPacket(KivNetPack& payload, const uint32_t& type,
     // not, so that the rows show as soon as the list does.
   }
   if (!IsShown()) return false;
-  CacheFileOf(Services().dataFolder, kind).Write(payload);
+  StoreCache(payload, asked);
   return true;
 }
 
 void CKivDesk_List_Pool::FetchHourPool() {
-  const uint32_t generation = generation_.load();
-  // One fetch a choice at a time: a slow host is not asked again meanwhile.
-  if (hourFetchOut_ == generation || !m_hWnd) return;
+  const int32_t kind = Key();
+  // One fetch a kind at a time: a slow host is not asked again meanwhile.
+  if (hourFetchOut_ == kind || !m_hWnd) return;
   std::string host;
   if (Services().hosts) Services().hosts->GetHourBSIp(host);
   if (host.empty()) return;
-  const int kind = kind_.load();
   const std::string url = HourPoolUrl(host, kind, hourBudget_);
-  if (RunOnWorker(this, [url, kind, generation] { return RunHourPoolFetch(url, kind, generation); },
+  if (RunOnWorker(this, [url, kind] { return RunHourPoolFetch(url, kind); },
                   &CKivDesk_List_Pool::OnHourPoolFetched)) {
-    hourFetchOut_ = generation;
+    hourFetchOut_ = kind;
   }
 }
 
 void CKivDesk_List_Pool::OnHourPoolFetched(std::unique_ptr<HourPoolFetch> fetch) {
   if (!fetch) return;
-  if (hourFetchOut_ == fetch->generation) hourFetchOut_ = 0;
-  // A failed fetch, or one for an earlier kind, changes nothing.
-  if (!fetch->ok || fetch->generation != generation_.load()) return;
+  if (hourFetchOut_ == fetch->kind) hourFetchOut_ = 0;
+  // A failed fetch, or one for another kind than the one now chosen,
+  // changes nothing.
+  if (!fetch->ok || fetch->kind != Key()) return;
   hourBudget_ = fetch->reply.nextBudget;
   const uint32_t type = static_cast<uint32_t>(fetch->kind);
-  OnPoolPacket(fetch->reply.payload, type, 0, fetch->kind, fetch->generation);
+  OnReply(fetch->reply.payload, type, 0, fetch->kind);
 }

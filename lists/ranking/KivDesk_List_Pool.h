@@ -5,8 +5,9 @@
 // hourly pools by an HTTP fetch on a worker thread (FetchHourPool), whose
 // row budget follows the last reply's "total".
 //
-// Each kind choice is numbered: a reply or fetch for an earlier choice is
-// dropped, never shown under the new kind nor written to its file. A reply
+// The kind is the list's key (ListBase): a reply or fetch asked for another
+// kind than the one now chosen is dropped, never shown under the new kind
+// nor written to its file. A reply
 // that comes while the list is hidden fills its rows (shown when the list
 // shows again) but is not written to the file.
 //
@@ -15,7 +16,6 @@
 // through one fill under the list's lock; the rest is the UI thread's.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +36,7 @@ class CKivDesk_List_Pool final : public kiv::ListBase, public kiv::KindListWindo
   // pool).
   static kiv::ListCacheFile CacheFileOf(const std::string& dataFolder, int kind);
 
-  int32_t ListKind() const override { return kind_.load(); }
+  int32_t ListKind() const override { return Key(); }
   // A kind's columns; nothing for the current kind. UI thread.
   void SetPoolColumns(int kind);
   // The kind's cached rows, a refresh, the timer restarted. UI thread.
@@ -46,25 +46,20 @@ class CKivDesk_List_Pool final : public kiv::ListBase, public kiv::KindListWindo
   // Whether an hourly fetch is out. UI thread.
   bool HourFetchPending() const { return hourFetchOut_ != 0; }
 
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
-  // A reply for the kind asked for at the choice numbered generation.
-  bool OnPoolPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t kind,
-                    uint32_t generation);
 
  protected:
+  // A reply for the kind asked (a TCP reply, the cached one or a fetch's).
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
+  ListCache CacheOf(int32_t kind) const override;
   void SetUpColumns() override;
   void Request() override;
 
  private:
   void ShowColumns(int kind);
-  void LoadPoolCache();
   void FetchHourPool();
   // The fetch's result, on the UI thread (RunOnWorker).
   void OnHourPoolFetched(std::unique_ptr<kiv::HourPoolFetch> fetch);
 
-  std::atomic<int32_t> kind_;
-  std::atomic<uint32_t> generation_{1};
   int hourBudget_;                   // UI thread
-  uint32_t hourFetchOut_ = 0;        // the choice whose fetch is out, 0 none; UI thread
+  int32_t hourFetchOut_ = 0;         // the hourly kind whose fetch is out, 0 none; UI thread
 };

@@ -6,7 +6,6 @@
 #include "lists/ListIds.h"
 #include "lists/decode/RankingFields.h"
 #include "lists/ranking/RiseRowCells.h"
-#include "net/BindAlive.h"
 #include "platform/gdi/GdiTypes.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -43,13 +42,15 @@ ListCacheFile CKivDesk_List_Rise::CacheFileOf(const std::string& dataFolder, int
 }
 
 CKivDesk_List_Rise::CKivDesk_List_Rise(const ListServices& services)
-    : ListBase(services, kRiseListTimer, kRiseListPeriodMs) {}
+    : ListBase(services, kRiseListTimer, kRiseListPeriodMs) {
+  SetKey(17);
+}
 
 CKivDesk_List_Rise::~CKivDesk_List_Rise() { DestroyWindow(); }
 
 void CKivDesk_List_Rise::SetSegment(int32_t code) {
   if (!FindSegment(code)) return;
-  code_ = code;
+  SetKey(code);
   ReloadRiseList();
 }
 
@@ -57,13 +58,12 @@ void CKivDesk_List_Rise::ReloadRiseList() {
   if (!m_hWnd) return;
   KillTimer(kRiseListTimer);
   SetUpColumns();
+  LoadCache();
   Request();
   SetTimer(kRiseListTimer, kRiseListPeriodMs);
 }
 
 void CKivDesk_List_Rise::SetUpColumns() {
-  // A new choice: replies asked before it are dropped from here on.
-  ++generation_;
   SetDirty(FALSE);
   SetColumns({kRiseCaptions[0],  kRiseCaptions[1],  kRiseCaptions[2],  kRiseCaptions[3],  kRiseCaptions[4],
               kRiseCaptions[5],  kRiseCaptions[6],  kRiseCaptions[7],  kRiseCaptions[8],  kRiseCaptions[9],
@@ -73,38 +73,21 @@ void CKivDesk_List_Rise::SetUpColumns() {
              3);
   SetAutoFitColumns(TRUE);
   SetDirty(TRUE);
-  LoadRiseCache();
 }
 
-void CKivDesk_List_Rise::LoadRiseCache() {
-  const int32_t code = code_.load();
-  const ListCacheFile file = CacheFileOf(Services().dataFolder, code);
-  if (file.Path().empty()) return;
-  KivNetPack cached;
-  if (file.Read(cached) != ListCacheResult::kLoaded) return;
-  OnRisePacket(cached, DT_RISE, 0, code, generation_.load());
+ListBase::ListCache CKivDesk_List_Rise::CacheOf(int32_t code) const {
+  return {CacheFileOf(Services().dataFolder, code), DT_RISE};
 }
 
 void CKivDesk_List_Rise::Request() { RequestRiseList(this, *Services().net); }
 
-PacketHandler CKivDesk_List_Rise::ReplyHandler() {
-  return BindAlive(this, &CKivDesk_List_Rise::OnRisePacket, code_.load(), generation_.load());
-}
-
-bool CKivDesk_List_Rise::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
-  return OnRisePacket(payload, type, extra, code_.load(), generation_.load());
-}
-
-bool CKivDesk_List_Rise::OnRisePacket(KivNetPack& payload, const uint32_t&, const uint32_t&, int32_t code,
-                                      uint32_t generation) {
+bool CKivDesk_List_Rise::OnReply(KivNetPack& payload, const uint32_t&, const uint32_t&, int32_t asked) {
   KivNetPack group;
   if (!payload.GetPack(group, GROUP_RISE_ROWS, 0)) return false;
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxRiseRows));
   {
-    Fill fill(*this);
-    // A reply for an earlier segment: the grid stays as it is, and the
-    // file of the segment it was asked for is not rewritten with old rows.
-    if (generation != generation_.load()) return true;
+    Fill fill(*this, asked);
+    if (fill.Late()) return true;
     if (rows > 0) {
       fill.SetRowCount(rows);
       const RiseColumns columns(group);
@@ -117,8 +100,7 @@ bool CKivDesk_List_Rise::OnRisePacket(KivNetPack& payload, const uint32_t&, cons
     }
   }
   // An empty reply keeps the rows and rewrites the file, as every reply.
-  const ListCacheFile file = CacheFileOf(Services().dataFolder, code);
-  if (!file.Path().empty()) file.Write(payload);
+  StoreCache(payload, asked);
   return true;
 }
 

@@ -15,15 +15,15 @@
 //
 // A file leads with the word 20000037 (not the request's type); a file
 // shorter than 144 bytes is left alone, one with another lead is deleted.
-// Each segment choice is numbered: a reply asked for an earlier choice is
-// dropped, never shown over the new segment nor written to its file.
+// The segment is the list's key (ListBase): a reply asked for another
+// segment than the one now chosen is dropped, never shown over the new
+// segment nor written to its file.
 //
-// Ownership: the rise panel owns it. Threads: OnRisePacket on the network
+// Ownership: the rise panel owns it. Threads: OnReply on the network
 // I/O thread (and on the UI thread for the cached rows); the rest is the
 // UI thread's.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "lists/cache/ListCacheFile.h"
@@ -48,28 +48,19 @@ class CKivDesk_List_Rise final : public kiv::ListBase, public kiv::KindListWindo
   ~CKivDesk_List_Rise() override;
 
   // KindListWindow: the segment's code.
-  int32_t ListKind() const override { return code_.load(); }
+  int32_t ListKind() const override { return Key(); }
   // A new segment, then ReloadRiseList. UI thread.
   void SetSegment(int32_t code);
   // The columns again (which clears the rows and the sort), the segment's
   // cached rows, a request, the timer restarted.
   void ReloadRiseList();
 
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
-  // The reply for the segment asked for, at the choice numbered generation.
-  bool OnRisePacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t code,
-                    uint32_t generation);
-
  protected:
+  // The reply for the segment asked.
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
+  ListCache CacheOf(int32_t code) const override;
   void SetUpColumns() override;
   void Request() override;
   void DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell, BOOL evenRow,
                 BOOL selected) override;
-
- private:
-  void LoadRiseCache();
-
-  std::atomic<int32_t> code_{17};
-  std::atomic<uint32_t> generation_{0};
 };

@@ -93,7 +93,7 @@ void CKivDesk_List_Value::SetUpColumns() {
 
 void CKivDesk_List_Value::Request() { RefreshValueList(this, *Services().net); }
 
-bool CKivDesk_List_Value::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t&) {
+bool CKivDesk_List_Value::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t asked) {
   if (static_cast<int32_t>(type) != dataType_) return true;
   const bool ranking = dataType_ == DT_VALUE;
   KivNetPack group;
@@ -142,7 +142,7 @@ bool CKivDesk_List_Value::OnPacket(KivNetPack& payload, const uint32_t& type, co
     }
     fill.Resort();
   }
-  StoreCache(payload);
+  StoreCache(payload, asked);
   return true;
 }
 

@@ -16,7 +16,7 @@
 // background.
 //
 // Ownership: the value panel creates it and destroys the window before the
-// object. Threads: OnPacket on the network I/O thread (and the UI thread for
+// object. Threads: OnReply on the network I/O thread (and the UI thread for
 // the cached reply), through the base's Fill; the rest on the UI thread.
 #pragma once
 
@@ -57,16 +57,13 @@ class CKivDesk_List_Value : public kiv::ListBase, public kiv::KindListWindow {
   int32_t ListKind() const override { return dataType_; }
   HWND WindowHandle() const override { return ListBase::WindowHandle(); }
   kiv::CKivBlockingSocket& BlockingSocket() override { return ListBase::BlockingSocket(); }
-  PacketHandler ReplyHandler() override { return ListBase::ReplyHandler(); }
-
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
-
   // Whether the column is drawn as a score bar.
   bool IsBarColumn(int col) const;
   // The cache file's name under the data folder; null for another type.
   static const char* CacheName(int32_t dataType);
 
  protected:
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
   void SetUpColumns() override;
   void Request() override;
   void DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell, BOOL evenRow,

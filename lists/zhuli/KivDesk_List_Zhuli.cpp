@@ -9,7 +9,6 @@
 #include "lists/flows/MainForceLists.h"
 #include "lists/flows/MainForceRows.h"
 #include "lists/zhuli/ZhuliBarCell.h"
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -30,15 +29,17 @@ CKivDesk_List_Zhuli::CKivDesk_List_Zhuli(const ListServices& services, int16_t d
 
 CKivDesk_List_Zhuli::~CKivDesk_List_Zhuli() { DestroyWindow(); }
 
-PacketHandler CKivDesk_List_Zhuli::ReplyHandler() {
-  return BindAlive(this, &CKivDesk_List_Zhuli::OnReply, period_.load());
+void CKivDesk_List_Zhuli::SetUpColumns() {
+  SetColumns({" ", "代码", "名称", "现价", ZhuliChangeCaption(Period()), "净流入占比"}, 3);
 }
 
-void CKivDesk_List_Zhuli::SetUpColumns() {
-  SetColumns({" ", "代码", "名称", "现价", ZhuliChangeCaption(period_), "净流入占比"}, 3);
-  // The stored ranking before the first request goes out, so it never
-  // covers a reply.
-  LoadPeriodCache();
+ListBase::ListCache CKivDesk_List_Zhuli::CacheOf(int32_t period) const {
+  ListCache cache;
+  if (const char* name = ZhuliFileName(direction_, period)) {
+    cache.file = ListCacheFile(Services().dataFolder + "/" + name, ZhuliLayout());
+    cache.dataType = DT_ZHULI;
+  }
+  return cache;
 }
 
 void CKivDesk_List_Zhuli::Request() { RequestZhuliList(this, *Services().net); }
@@ -50,40 +51,23 @@ int CKivDesk_List_Zhuli::OnCreate(LPCREATESTRUCT cs) {
 
 void CKivDesk_List_Zhuli::ApplyPeriod() {
   KillTimer(kZhuliRefreshTimer);
-  SetColumn(kChange, ListHeaderCell(ZhuliChangeCaption(period_)));
+  SetColumn(kChange, ListHeaderCell(ZhuliChangeCaption(Period())));
   SetDirty(TRUE);
-  LoadPeriodCache();
+  // The stored ranking before the request goes out, so it never covers a
+  // reply.
+  LoadCache();
   Request();
   SetTimer(kZhuliRefreshTimer, kZhuliRefreshMs);
 }
 
-void CKivDesk_List_Zhuli::LoadPeriodCache() {
-  const int period = period_;
-  const char* name = ZhuliFileName(direction_, period);
-  if (!name) return;
-  KivNetPack cached;
-  if (ListCacheFile(Services().dataFolder + "/" + name, ZhuliLayout()).Read(cached) != ListCacheResult::kLoaded) return;
-  const uint32_t type = DT_ZHULI;
-  const uint32_t extra = 0;
-  OnReply(cached, type, extra, period);
-}
-
-bool CKivDesk_List_Zhuli::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
-  return OnReply(payload, type, extra, period_);
-}
-
-bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int period) {
+bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t asked) {
   if (type != DT_ZHULI) return true;
   // Decoded outside the lock: the paint waits only for the cells.
   std::vector<FlowRow> rows;
   if (!DecodeFlowRows(payload, rows)) return false;
   {
-    Fill fill(*this);
-    // Asked for another period than the one now shown: dropped.
-    if (period != period_) {
-      ++lateReplies_;
-      return true;
-    }
+    Fill fill(*this, asked);
+    if (fill.Late()) return true;
     const int count = static_cast<int>(rows.size());
     if (count > 0) {
       // The same count keeps the rows, so the selection and the sort stay
@@ -110,9 +94,7 @@ bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, con
   }
   // The file of the period asked for: a reply of an older period never
   // gets here.
-  if (const char* name = ZhuliFileName(direction_, period)) {
-    ListCacheFile(Services().dataFolder + "/" + name, ZhuliLayout()).Write(payload);
-  }
+  StoreCache(payload, asked);
   return true;
 }
 

@@ -8,7 +8,6 @@
 #include "lists/flows/MainForceLists.h"
 #include "lists/flows/MainForceRows.h"
 #include "lists/zhuli/ZhuliBarCell.h"
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -22,21 +21,26 @@ bool IsPoolType(uint32_t type) { return type == DT_ZHULI_POOL_IN || type == DT_Z
 }  // namespace
 
 CKivDesk_List_ZhuliPool::CKivDesk_List_ZhuliPool(const ListServices& services)
-    : ListBase(services, kZhuliRefreshTimer, kZhuliRefreshMs), dataType_(static_cast<int32_t>(DT_ZHULI_POOL_IN)) {}
+    : ListBase(services, kZhuliRefreshTimer, kZhuliRefreshMs) {
+  SetKey(static_cast<int32_t>(DT_ZHULI_POOL_IN));
+}
 
 CKivDesk_List_ZhuliPool::~CKivDesk_List_ZhuliPool() { DestroyWindow(); }
-
-PacketHandler CKivDesk_List_ZhuliPool::ReplyHandler() {
-  return BindAlive(this, &CKivDesk_List_ZhuliPool::OnReply, dataType_.load());
-}
 
 void CKivDesk_List_ZhuliPool::SetUpColumns() {
   SetColumns({" ", "代码", "名称", "涨幅", "20日涨幅", "净流入占比", "5日净流入占比", "10日净流入占比",
               "20日净流入占比"},
              3);
-  // The stored pool before the first request goes out, so it never covers
-  // a reply.
-  LoadPoolCache();
+}
+
+ListBase::ListCache CKivDesk_List_ZhuliPool::CacheOf(int32_t dataType) const {
+  ListCache cache;
+  if (const char* name = ZhuliPoolFileName(dataType)) {
+    cache.file = ListCacheFile(Services().dataFolder + "/" + name,
+                               ListCacheLayout::DataType(static_cast<uint32_t>(dataType), ListCacheForeign::kDelete));
+    cache.dataType = static_cast<uint32_t>(dataType);
+  }
+  return cache;
 }
 
 void CKivDesk_List_ZhuliPool::Request() { RequestZhuliPoolList(this, *Services().net); }
@@ -48,40 +52,20 @@ int CKivDesk_List_ZhuliPool::OnCreate(LPCREATESTRUCT cs) {
 
 void CKivDesk_List_ZhuliPool::Refresh() {
   KillTimer(kZhuliRefreshTimer);
-  LoadPoolCache();
+  // The stored pool before the request goes out, so it never covers a
+  // reply.
+  LoadCache();
   Request();
   SetTimer(kZhuliRefreshTimer, kZhuliRefreshMs);
 }
 
-void CKivDesk_List_ZhuliPool::LoadPoolCache() {
-  const int32_t dataType = dataType_;
-  const char* name = ZhuliPoolFileName(dataType);
-  if (!name) return;
-  const ListCacheFile file(Services().dataFolder + "/" + name,
-                           ListCacheLayout::DataType(static_cast<uint32_t>(dataType), ListCacheForeign::kDelete));
-  KivNetPack cached;
-  if (file.Read(cached) != ListCacheResult::kLoaded) return;
-  const uint32_t type = static_cast<uint32_t>(dataType);
-  const uint32_t extra = 0;
-  OnReply(cached, type, extra, dataType);
-}
-
-bool CKivDesk_List_ZhuliPool::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
-  return OnReply(payload, type, extra, dataType_);
-}
-
-bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&,
-                                      int32_t dataType) {
+bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t asked) {
   if (!IsPoolType(type)) return true;
   std::vector<PoolRow> rows;
   if (!DecodePoolRows(payload, rows)) return false;
   {
-    Fill fill(*this);
-    // Asked for the other pool than the one now shown: dropped.
-    if (dataType != dataType_) {
-      ++lateReplies_;
-      return true;
-    }
+    Fill fill(*this, asked);
+    if (fill.Late()) return true;
     const int count = static_cast<int>(rows.size());
     if (count > 0) {
       // The same count keeps the rows, so the selection and the sort stay
@@ -105,11 +89,7 @@ bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type,
       fill.Resort();
     }
   }
-  if (const char* name = ZhuliPoolFileName(dataType)) {
-    ListCacheFile(Services().dataFolder + "/" + name,
-                  ListCacheLayout::DataType(static_cast<uint32_t>(dataType), ListCacheForeign::kDelete))
-        .Write(payload);
-  }
+  StoreCache(payload, asked);
   return true;
 }
 

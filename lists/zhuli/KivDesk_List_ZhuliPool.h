@@ -7,13 +7,13 @@
 //
 // Each pool has its cache file (ZhuliPoolFileName): the data type as its
 // lead word (another is deleted), then the reply. A pool switch shows the
-// new pool's file at once and asks for it; a reply asked for the other
-// pool than the one shown is dropped, neither shown nor written.
+// new pool's file at once and asks for it. The pool's data type is the
+// list's key (ListBase): a reply asked for the other pool than the one
+// shown is dropped, neither shown nor written.
 //
 // Ownership and threads: as CKivDesk_List_Zhuli.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "lists/common/ListBase.h"
@@ -27,20 +27,19 @@ class CKivDesk_List_ZhuliPool : public kiv::ListBase, public kiv::KindListWindow
   ~CKivDesk_List_ZhuliPool() override;
 
   // KindListWindow: the pool's data type.
-  int32_t ListKind() const override { return dataType_.load(); }
+  int32_t ListKind() const override { return Key(); }
 
   // The pool shown from now on (20000031 or 20000048; Refresh then shows
   // its rows); set by the page. Replies asked for the other are dropped.
-  void SetDataType(int32_t dataType) { dataType_ = dataType; }
+  void SetDataType(int32_t dataType) { SetKey(dataType); }
   // Shows the pool set: its file, then its rows asked for.
   void Refresh();
 
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) override;
-
-  int LateReplies() const { return lateReplies_.load(); }
 
  protected:
+  // A reply (or the cached one) for the pool asked.
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
+  ListCache CacheOf(int32_t dataType) const override;
   void SetUpColumns() override;
   void Request() override;
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -48,11 +47,5 @@ class CKivDesk_List_ZhuliPool : public kiv::ListBase, public kiv::KindListWindow
                 BOOL selected) override;
 
  private:
-  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t dataType);
-  void LoadPoolCache();
-
-  // The pool shown; a reply is checked against it inside the fill.
-  std::atomic<int32_t> dataType_;
-  std::atomic<int> lateReplies_{0};
   CFont barFont_;
 };

@@ -3,12 +3,15 @@
 // network thread that leaves the grid to be drawn, the timer that asks only
 // while the list is shown, the cache file written after each fill and read
 // back through the list's handler at creation, and a double-click that
-// opens the row's stock.
+// opens the row's stock; keyed by its sector, a reply asked for a sector
+// no longer asked dropped, and each sector's reply in its own file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +21,38 @@
 namespace kiv::test {
 namespace {
 
-class ListBaseTest : public ListBaseFixture {};
+class ListBaseTest : public ListBaseFixture {
+ protected:
+  static std::vector<std::string> ShownCodes(MembersTestList& list) {
+    std::vector<std::string> codes = Shown(list, MembersTestList::kCode);
+    std::sort(codes.begin(), codes.end());
+    return codes;
+  }
+};
+
+const StockId kOtherSector = MakeStockId(880002, kMarketFourthBoard);
+
+// A members reply listing these Shanghai codes.
+KivNetPack MembersReply(std::initializer_list<uint32_t> codes) {
+  KivNetPack group;
+  int32_t row = 0;
+  for (uint32_t code : codes) {
+    EXPECT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(code, kMarketShanghai)), FIELD_STOCK_ID, row));
+    EXPECT_TRUE(group.SetInt32(123400, FIELD_LAST_PRICE, row));
+    ++row;
+  }
+  KivNetPack reply;
+  EXPECT_TRUE(reply.SetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
+  return reply;
+}
+
+// The reply through a handler, on another thread as the network's.
+bool Deliver(const PacketHandler& handler, KivNetPack reply) {
+  bool handled = false;
+  std::thread network([&] { handled = handler(reply, DT_STOCK_INDUSTRY, 0); });
+  network.join();
+  return handled;
+}
 
 TEST_F(ListBaseTest, FillsTheReplysRowsColouredByTheWatchListAndTheChange) {
   NameMembers();
@@ -154,6 +188,65 @@ TEST_F(ListBaseTest, ACacheFileOfAnotherTypeIsDeletedAndShowsNothing) {
   EXPECT_EQ(list.Fills(), 0);
   EXPECT_EQ(list.GetRowCount(), 0);
   EXPECT_EQ(::access(CachePath().c_str(), F_OK), -1);
+}
+
+TEST_F(ListBaseTest, AReplyAskedForAKeyNoLongerAskedChangesNeitherTheRowsNorAnyCacheFile) {
+  server_.SetSilent(true);  // every reply here is the test's
+  SectorFilesTestList& list = OpenSectorFilesList(kMembersSector);
+  const PacketHandler askedFirst = list.ReplyHandler();
+  list.ChooseSector(kOtherSector);
+  ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600001, 600002})));
+  ASSERT_EQ(ShownCodes(list), (std::vector<std::string>{"600001", "600002"}));
+  const ListCacheFile otherFile = SectorFilesTestList::FileOf(kOtherSector);
+  const std::string otherBytes = ReadFileBytes(otherFile.Path());
+  ASSERT_FALSE(otherBytes.empty());
+
+  // Handled, and dropped: the rows, the shown key's file and the file of
+  // the key it was asked for all stay as they were.
+  EXPECT_TRUE(Deliver(askedFirst, MembersReply({600000})));
+  EXPECT_EQ(list.LateReplies(), 1);
+  EXPECT_EQ(list.Fills(), 1);
+  EXPECT_EQ(ShownCodes(list), (std::vector<std::string>{"600001", "600002"}));
+  EXPECT_EQ(ReadFileBytes(otherFile.Path()), otherBytes);
+  EXPECT_EQ(::access(SectorFilesTestList::FileOf(kMembersSector).Path().c_str(), F_OK), -1);
+  EXPECT_EQ(::access(CachePath().c_str(), F_OK), -1);
+  // The list asks for the key again: a reply asked for it now fills.
+  list.ChooseSector(kMembersSector);
+  EXPECT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600000})));
+  EXPECT_EQ(ShownCodes(list), std::vector<std::string>{"600000"});
+  EXPECT_EQ(list.LateReplies(), 1);
+}
+
+TEST_F(ListBaseTest, EachKeysRepliesGoToItsOwnCacheFileReadBackWhenTheKeyIsChosen) {
+  server_.SetSilent(true);
+  {
+    SectorFilesTestList& list = OpenSectorFilesList(kMembersSector);
+    ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600000})));
+    list.ChooseSector(kOtherSector);
+    EXPECT_EQ(list.Fills(), 1);  // the other sector keeps no file yet
+    ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600001, 600002})));
+    // A key chosen shows its own file's rows at once.
+    list.ChooseSector(kMembersSector);
+    EXPECT_EQ(ShownCodes(list), std::vector<std::string>{"600000"});
+    list.ChooseSector(kOtherSector);
+    EXPECT_EQ(ShownCodes(list), (std::vector<std::string>{"600001", "600002"}));
+    EXPECT_EQ(list.Fills(), 4);
+    EXPECT_EQ(list.LateReplies(), 0);
+  }
+  CloseList();
+  for (const auto& [sector, rows] : {std::pair{kMembersSector, 1u}, std::pair{kOtherSector, 2u}}) {
+    SCOPED_TRACE(sector);
+    KivNetPack cached;
+    ASSERT_EQ(SectorFilesTestList::FileOf(sector).Read(cached), ListCacheResult::kLoaded);
+    KivNetPack group;
+    ASSERT_TRUE(cached.GetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
+    EXPECT_EQ(group.GetRecordCount(), rows);
+  }
+  // Not the one file a list of one key keeps.
+  EXPECT_EQ(::access(CachePath().c_str(), F_OK), -1);
+  // The next list shows its key's file as it is made.
+  SectorFilesTestList& again = OpenSectorFilesList(kOtherSector);
+  EXPECT_EQ(ShownCodes(again), (std::vector<std::string>{"600001", "600002"}));
 }
 
 TEST_F(ListBaseTest, ADoubleClickOpensTheRowsStock) {

@@ -3,7 +3,8 @@
 // table and a watch list of the test's own and a data folder in the test's
 // scratch folder; and a small data list on the base, as the program's lists
 // are written: the members of one sector (20000011) with their number,
-// code, name, price and change, cached in members.data.
+// code, name, price and change, cached in members.data; and the same list
+// keyed by its sector, each sector's reply kept in a file of its own.
 #pragma once
 
 #include <atomic>
@@ -42,8 +43,10 @@ class MembersTestList : public ListBase {
  public:
   enum Column { kNumber, kCode, kName, kPrice, kChange, kColumns };
 
+  // The sector is the list's key.
   MembersTestList(const ListServices& services, StockId sector)
-      : ListBase(services, kMembersListTimer, kMembersListPeriodMs), sector_(sector) {
+      : ListBase(services, kMembersListTimer, kMembersListPeriodMs) {
+    SetKey(static_cast<int32_t>(sector));
     UseCacheFile(ListCacheFile::InDataFolder(kMembersListFile, ListCacheLayout::DataType(DT_STOCK_INDUSTRY)),
                  DT_STOCK_INDUSTRY);
   }
@@ -53,27 +56,35 @@ class MembersTestList : public ListBase {
   // Replies shown and cached.
   int Fills() const { return fills_.load(); }
 
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t&) override {
+  // UI thread: the sector asked for from now on, its cached rows, a
+  // request.
+  void ChooseSector(StockId sector) {
+    SetKey(static_cast<int32_t>(sector));
+    LoadCache();
+    Request();
+  }
+
+ protected:
+  bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t asked) override {
     if (type != DT_STOCK_INDUSTRY) return true;
     KivNetPack group;
     if (!payload.GetPack(group, GROUP_INDUSTRY_MEMBERS, 0)) return false;
     const int rows = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), 10000));
     {
-      Fill fill(*this);
+      Fill fill(*this, asked);
+      if (fill.Late()) return true;
       fill.SetRowCount(rows);
       for (int r = 0; r < rows; ++r) fill.SetRow(r, RowCells(group, r));
       fill.Resort();
     }
-    StoreCache(payload);
+    StoreCache(payload, asked);
     ++fills_;  // counted once the cache is written too
     return true;
   }
-
- protected:
   void SetUpColumns() override { SetColumns({"", "代码", "名称", "现价", "涨幅"}, 3); }
   void Request() override {
     ++requests_;
-    Services().net->RequestStockIndustry(ReplyHandler(), sector_, 0, 200);
+    Services().net->RequestStockIndustry(ReplyHandler(), static_cast<StockId>(Key()), 0, 200);
   }
 
  private:
@@ -93,9 +104,21 @@ class MembersTestList : public ListBase {
     return cells;
   }
 
-  const StockId sector_;
   int requests_ = 0;  // UI thread
   std::atomic<int> fills_{0};
+};
+
+// The members list with a cache file for each sector.
+class SectorFilesTestList final : public MembersTestList {
+ public:
+  using MembersTestList::MembersTestList;
+  static ListCacheFile FileOf(StockId sector) {
+    return ListCacheFile::InDataFolder("members" + std::to_string(StockCode(sector)) + ".data",
+                                       ListCacheLayout::DataType(DT_STOCK_INDUSTRY));
+  }
+
+ protected:
+  ListCache CacheOf(int32_t sector) const override { return {FileOf(static_cast<StockId>(sector)), DT_STOCK_INDUSTRY}; }
 };
 
 class ListBaseFixture : public GridTest {
@@ -116,15 +139,26 @@ class ListBaseFixture : public GridTest {
   std::string DataFolder() const { return scratch_.File("Data"); }
   std::string CachePath() const { return DataFolder() + "/" + kMembersListFile; }
 
-  MembersTestList& OpenList(CRect rect = CRect(0, 0, 600, 400)) {
+  ListServices Services() {
     ListServices services;
     services.net = &service_;
     services.stocks = &stocks_;
     services.watchList = &watch_;
     services.dataFolder = DataFolder();
-    list_ = std::make_unique<MembersTestList>(services, kMembersSector);
+    return services;
+  }
+  MembersTestList& OpenList(CRect rect = CRect(0, 0, 600, 400)) {
+    list_ = std::make_unique<MembersTestList>(Services(), kMembersSector);
     EXPECT_TRUE(list_->Create(nullptr, "Kiv_List_Members", WS_CHILD | WS_VISIBLE, rect, parent_, 1));
     return *list_;
+  }
+  // The list keyed by its sector with a file for each, asking for sector.
+  SectorFilesTestList& OpenSectorFilesList(StockId sector) {
+    auto list = std::make_unique<SectorFilesTestList>(Services(), sector);
+    SectorFilesTestList& made = *list;
+    list_ = std::move(list);
+    EXPECT_TRUE(made.Create(nullptr, "Kiv_List_Members", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), parent_, 1));
+    return made;
   }
   void CloseList() {
     if (list_) list_->DestroyWindow();
