@@ -85,8 +85,17 @@ TEST_F(DeskStockSideScreenTest, TheDockedSideDialogShowsF3sStockOnEachPageAndF10
   in.periodItem = 0;
   in.stockMode = 1;
   const CRect f10 = DeskViewOnScreen(StockViewF10Rect(in));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return StockAsked(in.stock) && Lit(s, f10) > 1000; },
-                                 &shot, "side-view-600000"));
+  // The view, not the watch list under the search: the search gone and the
+  // period strip's chosen item lit above the chart. The watch list asks
+  // for 600000 too and fills the same place, and an F10 pressed while the
+  // search is still open goes to the search.
+  const CRect periodStrip(f10.left, f10.top - kDeskViewTabHeight - 4, f10.right, f10.top);
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) {
+        return StockAsked(in.stock) && !SearchShown(s) && DeskColourCount(s, periodStrip, kSelectedCaption) > 10 &&
+               Lit(s, f10) > 1000;
+      },
+      &shot, "side-view-600000"));
   ASSERT_TRUE(Xdo("key F10"));
   const CRect firstRow(f10.left, f10.top + 1, f10.right, f10.top + 25);
   const CRect secondRow(f10.left, f10.top + 26, f10.right, f10.top + 50);
