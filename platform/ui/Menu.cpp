@@ -209,6 +209,58 @@ constexpr int kMinWidth = 100;
 
 class MenuTracker;
 
+// Where a menu goes along one direction of the screen. The anchor offers a
+// place after it (the menu starting at afterStart) and one before it (the
+// menu ending at beforeEnd); the anchor itself spans [from, to). What does
+// not fit on the side asked for goes to the other, as the window system
+// does, so that the anchor stays outside the menu; only a menu too big for
+// either side is pushed inside [low, high), over the anchor.
+enum class Side { kAfter, kBefore, kCentred };
+
+struct Anchor {
+  int afterStart;
+  int beforeEnd;
+  int from;
+  int to;
+};
+
+struct AxisPlace {
+  int pos;
+  bool clear;  // the anchor lies outside the menu's items this way
+};
+
+AxisPlace PlaceOnAxis(const Anchor& a, int size, Side side, int low, int high) {
+  const int after = a.afterStart;
+  const int before = a.beforeEnd - size;
+  auto fits = [&](int pos) { return pos >= low && pos + size <= high; };
+  const int asked = side == Side::kAfter ? after : side == Side::kBefore ? before : (a.from + a.to - size) / 2;
+  if (fits(asked)) return {asked, side != Side::kCentred};
+  // The other side; a centred menu goes to the side with room.
+  const int other = side == Side::kAfter ? before : side == Side::kBefore ? after : (asked < low ? after : before);
+  if (fits(other)) return {other, true};
+  const int pos = std::max(low, std::min(asked, high - size));
+  return {pos, a.to <= pos || a.from >= pos + size};
+}
+
+// The menu's place on the work area. A menu over its anchor point (centred
+// on it both ways, or too big to keep off it one way) moves off it the
+// other way where it can: a release of the button that opened the menu
+// would otherwise choose whatever item lay under the pointer.
+CRect PlaceMenu(const Anchor& h, const Anchor& v, CSize size, Side horizontal, Side vertical, const CRect& work) {
+  AxisPlace x = PlaceOnAxis(h, size.cx, horizontal, work.left, work.right);
+  AxisPlace y = PlaceOnAxis(v, size.cy, vertical, work.top, work.bottom);
+  if (!x.clear && !y.clear) {
+    const AxisPlace aside = PlaceOnAxis(h, size.cx, Side::kAfter, work.left, work.right);
+    const AxisPlace above = PlaceOnAxis(v, size.cy, Side::kBefore, work.top, work.bottom);
+    if (aside.clear) {
+      x = aside;
+    } else if (above.clear) {
+      y = above;
+    }
+  }
+  return CRect(CPoint(x.pos, y.pos), size);
+}
+
 // One shown level of a pop-up menu.
 class CMenuPopupWnd : public CWnd {
  public:
@@ -318,21 +370,33 @@ class MenuTracker {
     while (!levels_.empty()) CloseTop();
   }
 
+  // The first level, at a point: the menu's corner (or the middle of an
+  // edge) goes there as the alignment flags say. A menu after the point has
+  // its frame on it, never an item.
   bool Open(HMENU menu, CPoint at, UINT flags) {
+    const Side horizontal = (flags & TPM_RIGHTALIGN) ? Side::kBefore
+                            : (flags & TPM_CENTERALIGN) ? Side::kCentred
+                                                        : Side::kAfter;
+    const Side vertical = (flags & TPM_BOTTOMALIGN) ? Side::kBefore
+                          : (flags & TPM_VCENTERALIGN) ? Side::kCentred
+                                                       : Side::kAfter;
+    return OpenAt(menu, Anchor{at.x, at.x, at.x, at.x}, Anchor{at.y, at.y, at.y, at.y}, horizontal, vertical);
+  }
+
+  // A sub-menu: right of its item, else left of it; its top level with the
+  // item's, else its bottom with the item's bottom.
+  bool OpenBeside(HMENU menu, const CRect& item) {
+    return OpenAt(menu, Anchor{item.right, item.left, item.left, item.right},
+                  Anchor{item.top, item.bottom, item.top, item.bottom}, Side::kAfter, Side::kAfter);
+  }
+
+  bool OpenAt(HMENU menu, const Anchor& h, const Anchor& v, Side horizontal, Side vertical) {
     auto popup = std::make_unique<CMenuPopupWnd>(this, menu);
     CSize size = popup->Measure();
     CRect screen;
     ::SystemParametersInfo(SPI_GETWORKAREA, 0, &screen, 0);
-    int x = at.x, y = at.y;
-    if (flags & TPM_RIGHTALIGN) x -= size.cx;
-    else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
-    if (flags & TPM_BOTTOMALIGN) y -= size.cy;
-    else if (flags & TPM_VCENTERALIGN) y -= size.cy / 2;
-    // Kept on the work area.
-    x = std::max<int>(screen.left, std::min<int>(x, screen.right - size.cx));
-    y = std::max<int>(screen.top, std::min<int>(y, screen.bottom - size.cy));
-    if (!popup->CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, CRect(CPoint(x, y), size), nullptr,
-                         0)) {
+    const CRect place = PlaceMenu(h, v, size, horizontal, vertical, screen);
+    if (!popup->CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, place, nullptr, 0)) {
       return false;
     }
     popup->ShowWindow(SW_SHOWNA);
@@ -394,7 +458,7 @@ class MenuTracker {
     CRect r = popup.ItemRect(popup.highlighted);
     popup.ClientToScreen(&r);
     ::SendMessage(owner_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(item.sub), popup.highlighted);
-    return Open(item.sub, CPoint(r.right, r.top), 0);
+    return OpenBeside(item.sub, r);
   }
 
   void Choose(int level, int index) {
@@ -413,6 +477,7 @@ class MenuTracker {
     auto hit = HitTest(screen);
     switch (msg) {
       case WM_MOUSEMOVE:
+        if (screen != openedAt_) moved_ = true;
         if (hit.first >= 0) {
           Highlight(hit.first, hit.second);
           if (hit.second >= 0 && hit.first == static_cast<int>(levels_.size()) - 1) OpenSub();
@@ -420,10 +485,14 @@ class MenuTracker {
         break;
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
+        pressed_ = true;
         if (hit.first < 0) End(0);  // a click elsewhere dismisses the menu
         break;
       case WM_LBUTTONUP:
       case WM_RBUTTONUP:
+        // The release of the press that opened the menu, the pointer not
+        // moved since: the user chose nothing yet, whatever lies beneath.
+        if (!pressed_ && !moved_) break;
         if (hit.first >= 0 && (msg == WM_LBUTTONUP || (flags_ & TPM_RIGHTBUTTON))) Choose(hit.first, hit.second);
         break;
       default:
@@ -469,11 +538,16 @@ class MenuTracker {
   }
 
   void SetFlags(UINT flags) { flags_ = flags; }
+  // Where the pointer was when the menu opened.
+  void SetOpenedAt(CPoint cursor) { openedAt_ = cursor; }
 
  private:
   HMENU root_;
   HWND owner_;
   UINT flags_ = 0;
+  CPoint openedAt_;
+  bool moved_ = false;    // the pointer moved since the menu opened
+  bool pressed_ = false;  // a button went down while the menu was open
   std::vector<std::unique_ptr<CMenuPopupWnd>> levels_;
   bool ended_ = false;
   int result_ = 0;
@@ -525,6 +599,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
   HWND oldFocus = ::GetFocus();
   MenuTracker tracker(menu, owner);
   tracker.SetFlags(flags);
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  tracker.SetOpenedAt(cursor);
   if (!tracker.Open(menu, CPoint(x, y), flags)) return FALSE;
   HWND root = tracker.RootWindow();
   ::SetFocus(root);

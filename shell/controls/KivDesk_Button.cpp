@@ -95,7 +95,11 @@ void CKivDesk_Button::OnTimer(UINT_PTR id) {
   ::GetCursorPos(&cursor);
   CRect window;
   GetWindowRect(&window);
-  if (!window.PtInRect(cursor)) {
+  // A button whose window went off the screen (minimised, hidden) is under
+  // no pointer, though the pointer still rests where the button was (on the
+  // minimise button just clicked): it would come back lit.
+  const bool onScreen = IsWindowVisible() && !::IsIconic(::GetAncestor(m_hWnd, GA_ROOT));
+  if (!onScreen || !window.PtInRect(cursor)) {
     KillTimer(kButtonHoverTimer);
     SetActive(FALSE);
   }

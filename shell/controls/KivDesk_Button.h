@@ -13,7 +13,8 @@
 // the pointer is then; the press is forgotten once the click is reported,
 // or when the parent re-posts another button's WM_KIV_BUTTON_DOWN to it.
 // With hover enabled the button turns active under the pointer and back to
-// normal at the first 50-ms check that finds the pointer outside.
+// normal at the first 50-ms check that finds the pointer outside, or the
+// button off the screen (its window minimised or hidden).
 //
 // The skins are loaded at the first draw and kept; the caption is drawn on
 // the off-screen copy, never into a kept skin. The button owns its kept

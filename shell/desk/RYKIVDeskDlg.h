@@ -234,6 +234,7 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   std::string m_strTyped;  // GBK bytes typed, not yet handed to the search
   int m_nTypedPrev = 0;
   int m_nTypedCount = 0;
+  UINT m_nSearchKey = 0;  // a letter key pressed whose character opens the search
   std::unique_ptr<DeskSideDialog> m_pStockDlg;
   std::unique_ptr<CKivDesk_Dlg_Tip> m_pTipDlg;
   std::unique_ptr<CKivDesk_Title> m_pTitle;

@@ -513,6 +513,7 @@ BOOL CRYKIVDeskDlg::PreTranslateMessage(MSG* msg) {
         std::string text(static_cast<size_t>(std::max<LONG>(size, 0)), '\0');
         if (size > 0) ::ImmGetCompositionString(context, GCS_RESULTSTR, &text[0], static_cast<DWORD>(size));
         ::ImmReleaseContext(msg->hwnd, context);
+        m_nSearchKey = 0;  // the input method typed for the key
         if (!text.empty()) PostStockInput(text);
         return TRUE;
       }
@@ -525,8 +526,15 @@ BOOL CRYKIVDeskDlg::PreTranslateMessage(MSG* msg) {
 
 void CRYKIVDeskDlg::OnCharMessage(MSG* msg) {
   const unsigned ch = static_cast<unsigned>(msg->wParam) & 0xFF;
-  // Letters, digits and the period open the search from their WM_KEYDOWN
-  // already; their characters would open it a second time.
+  if (m_nSearchKey != 0) {
+    m_nSearchKey = 0;
+    if (std::isalnum(static_cast<int>(ch))) {
+      PostStockInput(std::string(1, static_cast<char>(ch)));
+      return;
+    }
+  }
+  // Digits and the period open the search from their WM_KEYDOWN already, a
+  // letter from its key's character above; these would open it again.
   if (std::isalnum(static_cast<int>(ch)) || ch == '.') return;
   if ((ch >= 0x20 && ch <= 0x7E) || (ch & 0x80)) {
     m_strTyped.push_back(static_cast<char>(ch));
@@ -548,7 +556,14 @@ BOOL CRYKIVDeskDlg::OnKeyDownMessage(MSG* msg) {
     }
     return FALSE;
   }
-  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+  if (vk >= 'A' && vk <= 'Z') {
+    // The key names a letter, not its case (Shift, Caps Lock): the search
+    // opens with the character the key types, which follows the press; a
+    // screen that types none leaves the key's own letter to its release.
+    if (!ctrl) m_nSearchKey = vk;
+    return FALSE;
+  }
+  if (vk >= '0' && vk <= '9') {
     if (!ctrl) PostStockInput(std::string(1, static_cast<char>(vk)));
     return FALSE;
   }
@@ -603,6 +618,11 @@ BOOL CRYKIVDeskDlg::OnKeyDownMessage(MSG* msg) {
 }
 
 BOOL CRYKIVDeskDlg::OnKeyUpMessage(MSG* msg) {
+  if (m_nSearchKey != 0 && static_cast<UINT>(msg->wParam) == m_nSearchKey) {
+    // The letter typed no character.
+    PostStockInput(std::string(1, static_cast<char>(m_nSearchKey)));
+    m_nSearchKey = 0;
+  }
   if (m_pStockDlg && m_pStockDlg->Window().m_hWnd && m_pStockDlg->IsShown()) return FALSE;
   const UINT vk = static_cast<UINT>(msg->wParam);
   const bool inView = m_nPage == kPageStockView && ShownStockView();

@@ -134,6 +134,31 @@ TEST_F(KivDeskButtonTest, HoverIsActiveUnderThePointerAndNormalAtTheFirstTickOut
   EXPECT_EQ(ClientPixel(a, 2, 20), SkinPixel(kPageNormal, 2, 20));
 }
 
+TEST_F(KivDeskButtonTest, HoverEndsWhenTheWindowLeavesTheScreenUnderAStillPointer) {
+  // The pointer stays where the button was (a minimise button just clicked):
+  // the window that comes back shows the button normal.
+  const struct {
+    const char* name;
+    int hide;
+    int back;
+  } cases[] = {{"minimised", SW_MINIMIZE, SW_RESTORE}, {"hidden", SW_HIDE, SW_SHOW}};
+  for (const auto& c : cases) {
+    CKivDesk_Button& a = Make(154, kPageNormal, kPageActive, nullptr, CPoint(10, 10));
+    a.EnableHover(TRUE);
+    Screen().MoveMouse(Center(a));
+    Pump();
+    ASSERT_TRUE(a.IsActive()) << c.name;
+    parent_->ShowWindow(c.hide);
+    clock_.Advance(kButtonHoverMs);
+    Pump();
+    parent_->ShowWindow(c.back);
+    Pump();
+    EXPECT_FALSE(a.IsActive()) << c.name;
+    EXPECT_EQ(ClientPixel(a, 2, 20), SkinPixel(kPageNormal, 2, 20)) << c.name;
+    a.DestroyWindow();
+  }
+}
+
 TEST_F(KivDeskButtonTest, ShowsTheSkinOfItsStateAtItsTopLeft) {
   CKivDesk_Button& a = Make(154, kPageNormal, kPageActive, nullptr, CPoint(10, 10));
   Pump();

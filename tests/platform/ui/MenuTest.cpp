@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/Surface.h"
@@ -125,6 +128,95 @@ TEST_F(MenuTest, MouseChoosesEnabledItemsOnly) {
       return 0;
     });
     EXPECT_EQ(Track(), c.expected) << c.name;
+    Pump();
+  }
+}
+
+TEST_F(MenuTest, AMenuThatDoesNotFitOpensOnTheOtherSideOfItsPointAndNeverOverIt) {
+  CRect work;
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const int midX = (work.left + work.right) / 2;
+  const int midY = (work.top + work.bottom) / 2;
+  const struct {
+    const char* name;
+    CPoint at;
+  } anchors[] = {
+      {"top left", CPoint(work.left, work.top)},
+      {"top right", CPoint(work.right - 1, work.top)},
+      {"bottom left", CPoint(work.left, work.bottom - 1)},
+      {"bottom right", CPoint(work.right - 1, work.bottom - 1)},
+      {"top middle", CPoint(midX, work.top)},
+      {"bottom middle", CPoint(midX, work.bottom - 1)},
+      {"left middle", CPoint(work.left, midY)},
+      {"right middle", CPoint(work.right - 1, midY)},
+      {"centre", CPoint(midX, midY)},
+      {"task bar corner", CPoint(work.right - 1, work.bottom + 20)},  // a tray icon
+  };
+  const UINT horizontal[] = {TPM_LEFTALIGN, TPM_CENTERALIGN, TPM_RIGHTALIGN};
+  const UINT vertical[] = {TPM_TOPALIGN, TPM_VCENTERALIGN, TPM_BOTTOMALIGN};
+  for (const auto& a : anchors) {
+    for (UINT h : horizontal) {
+      for (UINT v : vertical) {
+        const std::string name = std::string(a.name) + " flags " + std::to_string(h | v);
+        CRect placed;
+        ui::SetPopupMenuAnswererForTesting([&](const ui::PopupMenuRequest& r) {
+          ::GetWindowRect(r.popup, &placed);
+          // A click on the anchor hits no item: it leaves the menu open (on
+          // its frame) or dismisses it (outside).
+          Screen().Click(a.at);
+          Screen().PressKey(VK_ESCAPE);
+          return 0;
+        });
+        EXPECT_EQ(menu_.TrackPopupMenu(h | v | TPM_RETURNCMD, a.at.x, a.at.y, owner_), 0) << name;
+        Pump();
+        EXPECT_TRUE(placed.left >= work.left && placed.top >= work.top && placed.right <= work.right &&
+                    placed.bottom <= work.bottom)
+            << name << " at " << placed.left << "," << placed.top;
+        EXPECT_GT(placed.Width(), 0) << name;
+      }
+    }
+  }
+}
+
+TEST_F(MenuTest, TheReleaseOfTheButtonThatOpenedTheMenuChoosesOnlyAfterTheUserMoved) {
+  // The right button goes down on the owner and the menu opens at a point
+  // above and left of the pointer, so that an item lies under the pointer.
+  const CPoint pointer(200, 112);
+  struct Case {
+    const char* name;
+    std::function<void(HWND popup)> input;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"release where it opened", [&](HWND) { Screen().ReleaseButton(pointer, 1); }, 0},
+      {"release after moving onto an item",
+       [&](HWND popup) {
+         Screen().MoveMouse(ItemPoint(popup, 3));
+         Screen().ReleaseButton(ItemPoint(popup, 3), 1);
+       },
+       static_cast<int>(kSave)},
+      {"a new click on the item under the pointer",
+       [&](HWND) {
+         Screen().ReleaseButton(pointer, 1);
+         Screen().PressButton(pointer, 1);
+         Screen().ReleaseButton(pointer, 1);
+       },
+       static_cast<int>(kOpen)},
+  };
+  for (const auto& c : cases) {
+    Screen().MoveMouse(pointer);
+    Screen().PressButton(pointer, 1);
+    Pump();
+    ui::SetPopupMenuAnswererForTesting([&](const ui::PopupMenuRequest& r) {
+      CRect placed;
+      ::GetWindowRect(r.popup, &placed);
+      EXPECT_TRUE(placed.PtInRect(pointer)) << c.name;
+      c.input(r.popup);
+      Pump();
+      Screen().PressKey(VK_ESCAPE);  // ends the menu when nothing was chosen
+      return 0;
+    });
+    EXPECT_EQ(menu_.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, 100, 100, owner_), c.expected) << c.name;
     Pump();
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -230,6 +231,17 @@ struct TypingCase {
   std::string text;
 };
 
+// Each letter as a keyboard types it: the key's press, its character, its
+// release.
+void TypeKeys(HeadlessDisplay& s, const std::string& letters) {
+  for (char c : letters) {
+    const UINT vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(c)));
+    s.KeyDown(vk);
+    s.TypeText(std::string(1, c));
+    s.KeyUp(vk);
+  }
+}
+
 class DeskTypingTest : public DeskKeysTest, public ::testing::WithParamInterface<TypingCase> {};
 
 TEST_P(DeskTypingTest, OpensTheSearchWithWhatWasTyped) {
@@ -243,6 +255,9 @@ TEST_P(DeskTypingTest, OpensTheSearchWithWhatWasTyped) {
 
 const TypingCase kTyping[] = {
     {"letter", [](HeadlessDisplay& s) { s.PressKey('P'); }, "P"},
+    // A letter key's character, as typed, not the key's name.
+    {"lowerCaseLetter", [](HeadlessDisplay& s) { TypeKeys(s, "t"); }, "t"},
+    {"upperCaseLetter", [](HeadlessDisplay& s) { TypeKeys(s, "T"); }, "T"},
     {"digit", [](HeadlessDisplay& s) { s.PressKey('6'); }, "6"},
     {"keypadDigit", [](HeadlessDisplay& s) { s.PressKey(VK_NUMPAD0 + 3); }, "3"},
     {"keypadDecimal", [](HeadlessDisplay& s) { s.PressKey(VK_DECIMAL); }, "."},
