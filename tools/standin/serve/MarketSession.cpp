@@ -21,13 +21,30 @@ namespace kiv::standin {
 namespace asio = boost::asio;
 using boost::system::error_code;
 
+namespace {
+
+int64_t WallSeconds() {
+  const int64_t ms = kiv::CurrentClock().UnixTimeMs();
+  return ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+}
+
+}  // namespace
+
+MarketPortState::MarketPortState(uint64_t seed, std::optional<int64_t> fixedNowUtc,
+                                 std::chrono::milliseconds keepAlive, size_t logLimit,
+                                 std::optional<int64_t> startNowUtc)
+    : keepAlive(keepAlive), service(seed), log(logLimit), fixedNow_(fixedNowUtc) {
+  if (startNowUtc) offsetSeconds_ = *startNowUtc - WallSeconds();
+}
+
 int64_t MarketPortState::NowUtc() const {
+  int64_t offset = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fixedNow_) return *fixedNow_;
+    offset = offsetSeconds_;
   }
-  const int64_t ms = kiv::CurrentClock().UnixTimeMs();
-  return ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+  return WallSeconds() + offset;
 }
 
 void MarketPortState::SetFixedNow(std::optional<int64_t> nowUtc) {

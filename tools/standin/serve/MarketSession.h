@@ -39,10 +39,10 @@ namespace kiv::standin {
 // switches. Switches are read by the sessions at the moment they act.
 struct MarketPortState {
   MarketPortState(uint64_t seed, std::optional<int64_t> fixedNowUtc, std::chrono::milliseconds keepAlive,
-                  size_t logLimit)
-      : keepAlive(keepAlive), service(seed), log(logLimit), fixedNow_(fixedNowUtc) {}
+                  size_t logLimit, std::optional<int64_t> startNowUtc = std::nullopt);
 
-  // The market clock: the fixed instant, or the layer clock's wall time.
+  // The market clock: the fixed instant, or the layer clock's wall time
+  // (shifted so that it read the start instant when the state was made).
   int64_t NowUtc() const;
   void SetFixedNow(std::optional<int64_t> nowUtc);
   // The installed replacement of a type's reply, or an empty function.
@@ -65,6 +65,7 @@ struct MarketPortState {
  private:
   mutable std::mutex mutex_;
   std::optional<int64_t> fixedNow_;
+  int64_t offsetSeconds_ = 0;  // added to the wall clock when not fixed
   std::map<uint32_t, ReplyOverride> overrides_;
 };
 
