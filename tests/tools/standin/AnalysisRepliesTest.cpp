@@ -245,8 +245,10 @@ TEST(CommentaryReplyTest, TextsConvertAndSomeLoseAnAsciiTail) {
   EXPECT_GT(whole, 0);
 }
 
-TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsAndSomeHideTheirText) {
-  int hidden = 0;
+// Every alert carries the figure that raised it: none is "0" (which the
+// pane would show as no figure), the heavy-minute ones their net in lots.
+TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsEachWithItsFigure) {
+  int heavy = 0;
   std::vector<StockId> stocks = {MakeStockId(1, kMarketShanghai), MakeStockId(399006, kMarketShenzhen)};
   for (const Security& security : Service().GetUniverse().Securities()) {
     if (IsAShareGroup(security.group) && stocks.size() < 40) stocks.push_back(security.id);
@@ -268,10 +270,14 @@ TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsAndSomeHideTheirText) {
       EXPECT_EQ(alerts.rows[i].kind, model[i].kind);
       EXPECT_EQ(alerts.rows[i].text, model[i].text);
       EXPECT_LE(alerts.rows[i].hhmm, 1405);
-      hidden += alerts.rows[i].text == "0";
+      EXPECT_NE(alerts.rows[i].text, "0");
+      if (model[i].kind == kAlertHeavyBuying || model[i].kind == kAlertHeavySelling) {
+        ++heavy;
+        EXPECT_EQ(alerts.rows[i].text.rfind("\xca\xd6"), alerts.rows[i].text.size() - 2) << alerts.rows[i].text;
+      }
     }
   }
-  EXPECT_GT(hidden, 0);
+  EXPECT_GT(heavy, 0);
   KivNetPack early = Reloaded(Service().Reply(DT_SHORT_FAIRY, StockRequest(kShare), BeijingTime(2026, 3, 19, 9, 20, 0)));
   KivNetPack group;
   ASSERT_TRUE(early.GetPack(group, kGroupShortAlerts, 0));
