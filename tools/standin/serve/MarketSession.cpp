@@ -73,19 +73,39 @@ MarketSession::MarketSession(asio::ip::tcp::socket socket, uint64_t connection,
       connection_(connection),
       state_(std::move(state)),
       onClosed_(std::move(onClosed)),
-      keepAliveTimer_(socket_.get_executor()) {}
+      keepAliveTimer_(socket_.get_executor()),
+      silenceTimer_(socket_.get_executor()) {}
 
 void MarketSession::Start() {
   error_code ignored;
   socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+  lastFrame_ = std::chrono::steady_clock::now();
   ReadHeader();
   ArmKeepAlive();
+  ArmSilenceCheck();
+}
+
+void MarketSession::ArmSilenceCheck() {
+  silenceTimer_.expires_at(lastFrame_ + state_->silentLinkTimeout);
+  auto self = shared_from_this();
+  silenceTimer_.async_wait([self](const error_code& error) {
+    if (error || self->closed_) return;
+    if (std::chrono::steady_clock::now() - self->lastFrame_ >= self->state_->silentLinkTimeout) {
+      KivTrace("standin: connection %llu closed: no frame for %lld ms\r\n",
+               static_cast<unsigned long long>(self->connection_),
+               static_cast<long long>(self->state_->silentLinkTimeout.count()));
+      self->Close();
+      return;
+    }
+    self->ArmSilenceCheck();
+  });
 }
 
 void MarketSession::Close() {
   if (closed_) return;
   closed_ = true;
   keepAliveTimer_.cancel();
+  silenceTimer_.cancel();
   for (const auto& timer : delayTimers_) timer->cancel();
   delayTimers_.clear();
   outgoing_.clear();
@@ -146,6 +166,9 @@ void MarketSession::ReadBodyPiece() {
 }
 
 void MarketSession::OnBody() {
+  // A whole frame has come, sound or not: the link talks.
+  talked_ = true;
+  lastFrame_ = std::chrono::steady_clock::now();
   std::string data;
   if (DecodeFrameBody(frame_, body_.data(), body_.size(), data) != FrameBodyResult::kOk) {
     // A body that cannot be decoded is skipped; the frame boundary is sound.

@@ -48,6 +48,8 @@ class StandinServer::Impl {
     state_->onUserAnnounced = [this](uint64_t connection, int32_t userId) {
       OnUserAnnounced(connection, userId);
     };
+    state_->silentLinkTimeout = options_.silentLinkTimeout;
+    block_.SetSilentLinkTimeout(options_.silentLinkTimeout);
     accounts_.SetClock([state = state_] { return state->NowUtc(); });
     if (!options_.accountStore.empty()) storeFault_ = accounts_.UseStore(options_.accountStore);
     accounts_.Register(http_);
@@ -235,14 +237,35 @@ void StandinServer::Impl::Accept() {
       Accept();
       return;
     }
-    if (sessions_.size() >= kMaxConnectionsPerPort) {
+    // Only links that talk count toward the cap; of those that have not
+    // talked yet the oldest makes room, so idle links cannot lock a client
+    // out (a silent link is closed after its time anyway).
+    size_t talking = 0;
+    std::shared_ptr<MarketSession> oldestSilent;
+    size_t silent = 0;
+    for (const auto& entry : sessions_) {
+      std::shared_ptr<MarketSession> session = entry.second.lock();
+      if (!session || !session->IsOpen()) continue;
+      if (session->Talked()) {
+        ++talking;
+      } else {
+        ++silent;
+        if (!oldestSilent) oldestSilent = session;  // the map ascends by connection
+      }
+    }
+    if (talking >= kMaxConnectionsPerPort) {
       // Full: the newcomer goes at once, so the port stays open to the
       // clients it has (and to new ones as they leave).
-      KivTrace("standin: market-data connection refused: %zu open\r\n", sessions_.size());
+      KivTrace("standin: market-data connection refused: %zu talking\r\n", talking);
       error_code ignored;
       socket.close(ignored);
       Accept();
       return;
+    }
+    if (silent >= kMaxSilentConnectionsPerPort && oldestSilent) {
+      KivTrace("standin: market-data connection %llu closed: silent, making room\r\n",
+               static_cast<unsigned long long>(oldestSilent->Connection()));
+      oldestSilent->Close();
     }
     uint64_t connection;
     {

@@ -56,6 +56,7 @@
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/BoundedLog.h"
+#include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
 
@@ -99,6 +100,9 @@ struct StandinOptions {
   std::optional<int64_t> startNowUtc;
   // Unsolicited keep-alive interval of every session. Tests shorten it.
   std::chrono::milliseconds keepAlive{8000};
+  // A market-data or block link that sends nothing this long is closed
+  // (ServeLimits.h). Tests shorten it.
+  std::chrono::milliseconds silentLinkTimeout{kSilentLinkTimeout};
   // Address to listen on; loopback unless the program is told otherwise.
   std::string bindAddress = "127.0.0.1";
   // The request logs of the market-data, block and HTTP ports keep the last
