@@ -121,6 +121,9 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   ExpectOpened(kPuFa, "search");
   // The search gone from the screen, the keyboard is the main window's again.
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !SearchShown(x); }, &s, "watch-search-closed"));
+  // What the stock view shows where the pop-up's caption comes (the short
+  // alerts' rows may reach there): the pop-up shows over it and leaves it.
+  const auto under = s.Pixel(kAlertCaption.x, kAlertCaption.y);
   ASSERT_TRUE(Xdo("key Insert"));
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kScreenWidth / 2, 345)); }, &s,
                                  "watch-insert"));
@@ -129,10 +132,10 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
       << Output("watch.out");
   // Its signals are all new to the list: the alert pop-up names it at the
   // bottom right; closed by its close picture.
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kAlertCaption.x, kAlertCaption.y)); },
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return x.Pixel(kAlertCaption.x, kAlertCaption.y) != under; },
                                  &s, "watch-alert"));
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(kAlertClose.x) + " " + std::to_string(kAlertClose.y) + " click 1"));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return Black(x.Pixel(kAlertCaption.x, kAlertCaption.y)); },
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return x.Pixel(kAlertCaption.x, kAlertCaption.y) == under; },
                                  &s, "watch-alert-closed"));
   ASSERT_TRUE(MouseTo(kMyStocksButton));
   ASSERT_TRUE(Xdo("click 1"));

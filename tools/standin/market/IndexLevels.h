@@ -3,22 +3,26 @@
 // float-cap-weighted mean of its traded members' returns of the day (each
 // member weighted by its float shares times its price at the day's start);
 // its level is its base times the product of (1 + return) from 2005-01-04.
+// Each member's weight starts from its model's start price
+// (PriceHistory::StartPrice).
 // Within a day its level follows the same weighting over the members' minute
 // paths, so the close of the path is the day's close. Members and their
 // returns are the price model's (PriceHistory::ModelReturn, ModelDayOf,
 // ModelPath): the values the members' bars are rounded from.
 //
-//   index          market  base    members
-//   000001 上证指数   1      1266    every Shanghai A share (600xxx, 688xxx)
-//   000300 沪深300    1      1000    the 300 A shares of the largest value
-//   000016 上证50     1       850    the 50 Shanghai 600xxx shares of largest value
-//   000905 中证500    1      1000    the A shares outside the 300
+//   index          market  level   members
+//   000001 上证指数   1      3300    every Shanghai A share (600xxx, 688xxx)
+//   000300 沪深300    1      3900    the 300 A shares of the largest value
+//   000016 上证50     1      2700    the 50 Shanghai 600xxx shares of largest value
+//   000905 中证500    1      5800    the A shares outside the 300
 //   000688 科创50     1      1000    the STAR shares (688xxx)
-//   399001 深证成指   2      3100    Shenzhen main board and SME shares
-//   399005 中小板指   2      1000    SME shares (002xxx)
-//   399006 创业板指   2      1000    ChiNext shares (300xxx)
-//   399106 深证综指   2       350    every Shenzhen A share
-// Value ranks a share by its total shares times its listing price, so the
+//   399001 深证成指   2     10500    Shenzhen main board and SME shares
+//   399005 中小板指   2      6800    SME shares (002xxx)
+//   399006 创业板指   2      2100    ChiNext shares (300xxx)
+//   399106 深证综指   2      1950    every Shenzhen A share
+// The level is the index's close on PriceHistory::LevelDay: its base (its
+// level on 2005-01-04) is what the members' moves make arrive there.
+// Value ranks a share by its total shares times its price level, so the
 // membership does not change with time. An index none of whose members
 // trade on a day keeps its level.
 //
@@ -123,6 +127,7 @@ class IndexLevels {
   struct Definition {
     StockId id = 0;
     double base = 0;  // points on the first trading day's start
+    double level = 0; // points on PriceHistory::LevelDay, which sets the base
     std::vector<size_t> members;  // indexes into shares_
   };
   struct Member {
