@@ -124,7 +124,9 @@ TEST(IndexMarketBreadthTest, CountsAndBookTotalsAreTheMembersOwnQuotes) {
   EXPECT_EQ(record.unchanged + record.extraCount, unchanged);
 }
 
-TEST(IndexMarketBreadthTest, SectorQuotesItsOwnPathAndAShareNothing) {
+// A sector is made from its members as an index is: its pane quotes its
+// level and counts its members' breadth; a share gets nothing.
+TEST(IndexMarketBreadthTest, SectorQuotesItsOwnLevelWithItsMembersBreadthAndAShareNothing) {
   const StockId sector = MakeStockId(880001, kMarketFourthBoard);
   KivNetPack reply = Reloaded(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(sector), kAfternoon));
   MarketRecord record;
@@ -132,7 +134,9 @@ TEST(IndexMarketBreadthTest, SectorQuotesItsOwnPathAndAShareNothing) {
   KivNetPack quote = Reloaded(Service().Reply(DT_QUOTE, StockRequest(sector), kAfternoon)), group;
   ASSERT_TRUE(quote.GetPack(group, 100010037, 0));
   EXPECT_NEAR(record.last * 10.0, group.GetInt32(FIELD_LAST_PRICE, 0), 5.0);
-  EXPECT_EQ(record.rising + record.falling + record.unchanged, 0);
+  EXPECT_EQ(size_t(record.rising) + record.falling + record.unchanged + record.extraCount,
+            Service().GetUniverse().SectorMembers(sector).size());
+  EXPECT_GT(record.rising + record.falling, 0);
   KivNetPack share = Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(kShare), kAfternoon);
   EXPECT_FALSE(DecodeMarketInfoReply(share, record));
 }

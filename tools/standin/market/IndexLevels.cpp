@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <unordered_map>
 
 #include "tools/standin/market/MarketTime.h"
 
@@ -87,6 +88,23 @@ IndexLevels::IndexLevels(const Universe& universe, const PriceHistory& prices)
       }
       if (in) d.members.push_back(i);
     }
+    definitions_.push_back(std::move(d));
+  }
+  // The sectors, made from their members the same way, so that a sector's
+  // quote, chart and panes agree with its row in the sector lists.
+  std::unordered_map<StockId, size_t> shareIndex;
+  for (size_t i = 0; i < shares_.size(); ++i) shareIndex.emplace(shares_[i].security->id, i);
+  for (const Security& s : universe_.Securities()) {
+    if (!IsSectorGroup(s.group)) continue;
+    Definition d;
+    d.id = s.id;
+    d.base = 1.0;
+    d.level = 800.0 + 20.0 * static_cast<double>(StockCode(s.id) * 2654435761u % 111);  // 800-3000 points
+    for (const Security* member : universe_.SectorMembers(s.id)) {
+      const auto found = shareIndex.find(member->id);
+      if (found != shareIndex.end()) d.members.push_back(found->second);
+    }
+    std::sort(d.members.begin(), d.members.end());
     definitions_.push_back(std::move(d));
   }
   levels_.resize(definitions_.size());

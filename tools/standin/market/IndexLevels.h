@@ -23,7 +23,12 @@
 // The level is the index's close on PriceHistory::LevelDay: its base (its
 // level on 2005-01-04) is what the members' moves make arrive there.
 // Value ranks a share by its total shares times its price level, so the
-// membership does not change with time. An index none of whose members
+// membership does not change with time. The sectors of market 4 (880001..,
+// 881001.., 882001..) are made the same way from their members
+// (Universe::SectorMembers), each at a level of 800 to 3000 points on the
+// level day: Computes, QuoteAt, the shapers and the moves serve them as
+// they serve the nine indices, so that a sector's quote, chart and panes
+// agree with its row in the sector lists. An index none of whose members
 // trade on a day keeps its level.
 //
 // Quotes at an instant of the market clock (QuoteAt): on a trading day
@@ -80,14 +85,15 @@ struct IndexMoves {
 class IndexLevels {
  public:
   static constexpr size_t kIndexCount = 9;
-  static constexpr size_t kKeptPaths = 16;  // minute paths memoised
+  static constexpr size_t kKeptPaths = 256;  // minute paths memoised (a day of every index and sector)
   static constexpr size_t kMaxThreads = 8;  // sharing out the members' chains
   static constexpr size_t kComputeChunk = 260;  // trading days computed at least at once
 
   IndexLevels(const Universe& universe, const PriceHistory& prices);
 
-  // Whether the security is one of the nine (by its whole StockId; a market
-  // byte of 0 is filled from the code as Universe::Find does).
+  // Whether the security is one of the nine indices or a sector (by its
+  // whole StockId; a market byte of 0 is filled from the code as
+  // Universe::Find does).
   bool Computes(StockId index) const;
   // Its members in universe order; empty for any other security.
   std::vector<const Security*> Members(StockId index) const;

@@ -511,6 +511,28 @@ std::vector<int64_t> MinuteVolumes(uint64_t seed, uint64_t id, int64_t day, int6
   return out;
 }
 
+// Yuan traded in each minute 1..240 at the minute's mean price, scaled so
+// that they add up to the day's amount: the forming bar at the close is the
+// day bar, and the intraday figures add up to the day's.
+std::vector<int64_t> MinuteAmounts(const std::vector<int64_t>& volumes, const std::vector<int32_t>& path,
+                                   int64_t dayAmount) {
+  std::vector<double> raw(kMinutes + 1, 0.0);
+  double total = 0;
+  for (int m = 1; m <= kMinutes; ++m) {
+    raw[m] = volumes[m] * 100 * (double(path[m - 1]) + path[m]) / 2.0 / 10000.0;
+    total += raw[m];
+  }
+  std::vector<int64_t> out(kMinutes + 1, 0);
+  const double scale = total > 0 && dayAmount > 0 ? double(dayAmount) / total : 1.0;
+  int64_t given = 0;
+  for (int m = 1; m <= kMinutes; ++m) {
+    out[m] = static_cast<int64_t>(raw[m] * scale);
+    given += out[m];
+  }
+  if (dayAmount > 0 && total > 0) out[kMinutes] += dayAmount - given;
+  return out;
+}
+
 }  // namespace
 
 MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record, int minutes,
@@ -544,11 +566,12 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
   const std::vector<int64_t> volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
+  const std::vector<int64_t> amounts = MinuteAmounts(volumes, path, record.bar.amount);
   MarketBar block;
   bool open = false;
   for (int m = 1; m <= std::min(minutes, kMinutes); ++m) {
     const int32_t o = path[m - 1], c = path[m];
-    const int64_t amount = static_cast<int64_t>(volumes[m] * 100 * (double(o) + c) / 2.0 / 10000.0);
+    const int64_t amount = amounts[m];
     const double share = 0.25 * (UnitInterval(Hash(seed, HashKind::kFlow, id, record.day, m, 1)) - 0.5);
     const double tilt = std::clamp((double(c) - o) / std::max(o, 1) * 5, -0.1, 0.1);
     const int64_t in = static_cast<int64_t>(amount * (0.3 + share + tilt));
@@ -841,21 +864,21 @@ bool PriceHistory::SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out
   }
   session.opened = true;
   session.path = PathOf(*history, record);
-  PriceSessionMinutes(universe_.Seed(), s.id, record.day, record.bar.volume, session);
+  PriceSessionMinutes(universe_.Seed(), s.id, record.day, record.bar.volume, record.bar.amount, session);
   *out = std::move(session);
   return true;
 }
 
 void PriceHistory::PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume,
-                                       IntradaySession& session) {
+                                       int64_t dayAmount, IntradaySession& session) {
   const std::vector<int64_t> perMinute = MinuteVolumes(seed, id, day, dayVolume);
+  // As the minute bars price it, so that the sums are the forming bar's.
+  const std::vector<int64_t> amounts = MinuteAmounts(perMinute, session.path, dayAmount);
   session.volumes.assign(kPathPoints, 0);
   session.amounts.assign(kPathPoints, 0);
   for (int m = 1; m <= kMinutes; ++m) {
     session.volumes[m] = perMinute[m];
-    // As the minute bars price it, so that the sums are the forming bar's.
-    session.amounts[m] = static_cast<int64_t>(perMinute[m] * 100 * (double(session.path[m - 1]) + session.path[m]) /
-                                              2.0 / 10000.0);
+    session.amounts[m] = amounts[m];
   }
   // The opening match takes a fifth of the first minute's lots, at the open.
   session.volumes[0] = session.volumes[1] / 5;
@@ -901,7 +924,7 @@ bool PriceHistory::SessionFrom(const RecentDays& recent, int64_t nowUtc, Intrada
   single.security = recent.security;
   single.tick = recent.tick;
   session.path = PathOf(single, DayRecord{lastDay, last});
-  PriceSessionMinutes(universe_.Seed(), s.id, lastDay, last.volume, session);
+  PriceSessionMinutes(universe_.Seed(), s.id, lastDay, last.volume, last.amount, session);
   *out = std::move(session);
   return true;
 }

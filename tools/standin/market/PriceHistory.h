@@ -272,7 +272,8 @@ class PriceHistory {
   // How many of its day records lie on or before `day`.
   static size_t DaysThrough(const History& history, int64_t day);
   // A session's lots and amounts per minute, its path set.
-  static void PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume, IntradaySession& session);
+  static void PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume, int64_t dayAmount,
+                                  IntradaySession& session);
   // The day's reference price: the close before it, after its ex-rights event.
   int32_t ReferenceOf(const History& history, size_t dayIndex) const;
   // Every option bar since its listing and the strike of the option.

@@ -171,9 +171,9 @@ KivNetPack BuildZhuliPoolReply(AllShares& shares, uint32_t type, int64_t nowUtc)
   for (const ShareDays* s : Traded(*all)) {
     Member m{s, {FlowShare(s->bars, 1), FlowShare(s->bars, 5), FlowShare(s->bars, 10), FlowShare(s->bars, 20)}};
     // The rule at the reply's scale (percent x 100), so that no row shows a
-    // 20-day share of 0.00 in a pool that asks it to be above or below 0.
-    const int32_t twenty = Percent(m.flows[3], 100);
-    const bool in = accumulating ? m.flows[1] > 0.05 && twenty > 0 : m.flows[1] < -0.05 && twenty < 0;
+    // share at the pool's bound (5.00, 0.00) that the rule puts beyond it.
+    const int32_t five = Percent(m.flows[1], 100), twenty = Percent(m.flows[3], 100);
+    const bool in = accumulating ? five > 500 && twenty > 0 : five < -500 && twenty < 0;
     if (in) pool.push_back(m);
   }
   std::stable_sort(pool.begin(), pool.end(), [accumulating](const Member& a, const Member& b) {
