@@ -235,8 +235,8 @@ TEST(MarketAgreementTest, AShareShowsOneSetOfFiguresEverywhere) {
   }
 }
 
-// An index's level and change agree in its quote, the ticker's model, the
-// market-risk cells and the analysis pane.
+// An index's level, change, lots and turnover agree in its quote, the
+// ticker's model, the market-risk cells and the analysis pane.
 TEST(MarketAgreementTest, AnIndexShowsOneSetOfFiguresEverywhere) {
   for (const int64_t now : Clocks()) {
     SCOPED_TRACE(FormatBeijingTime(now));
@@ -252,10 +252,18 @@ TEST(MarketAgreementTest, AnIndexShowsOneSetOfFiguresEverywhere) {
       const int row = RowOf(risk, index);
       ASSERT_GE(row, 0);
       EXPECT_EQ(risk.GetInt32(FIELD_LAST_PRICE, row), quote.last);
+      // One turnover: the quote block's, the market-risk cell's and the
+      // analysis pane's.
+      EXPECT_EQ(risk.GetInt64(FIELD_RISK_VOLUME, row), quote.lots * 100);  // shares
+      EXPECT_NEAR(risk.GetInt64(FIELD_RISK_AMOUNT, row) / 10000.0, double(quote.amount), 1.0);
+      EXPECT_LE(risk.GetInt64(FIELD_RISK_INFLOW, row) + risk.GetInt64(FIELD_RISK_OUTFLOW, row),
+                risk.GetInt64(FIELD_RISK_AMOUNT, row));
       MarketRecord pane;
       ASSERT_TRUE(DecodeMarketInfo(index, now, pane));
       EXPECT_NEAR(pane.last * 10.0, quote.last, 5.0);  // thousandths
       EXPECT_NEAR(pane.preClose * 10.0, quote.previousClose, 5.0);
+      EXPECT_EQ(pane.volume, quote.lots);
+      EXPECT_NEAR(pane.amount / 10000.0, double(quote.amount), 1.0);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
+#include "tools/standin/market/Intraday.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 
@@ -103,6 +104,19 @@ KivNetPack BuildMarketRiskReply(const Universe& universe, PriceHistory& history,
       amount += found->second->amount;
       in += found->second->flowIn;
       out += found->second->flowOut;
+    }
+    // The index's own day as its quote and its analysis pane show it (its
+    // session at the clock), the members' big orders in the same shares
+    // of it, so that one index shows one turnover everywhere.
+    IntradaySession session;
+    if (history.SessionAt(id, nowUtc, &session)) {
+      indices.ShapeSession(id, session);
+      const SessionQuote own = QuoteOfSession(universe.Seed(), id, session, SessionTrades(universe.Seed(), id, session, true), true);
+      const double share = amount > 0 ? double(own.amount) / double(amount) : 0.0;
+      in = static_cast<int64_t>(std::llround(double(in) * share));
+      out = static_cast<int64_t>(std::llround(double(out) * share));
+      volume = own.volume * 100;  // lots to shares
+      amount = own.amount;
     }
     const std::vector<MarketBar> own = history.Bars(id, BarPeriod::kDay, nowUtc, 1);
     group.SetInt32(static_cast<int32_t>(id), FIELD_STOCK_ID, row);
