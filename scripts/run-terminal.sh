@@ -28,15 +28,16 @@ standin_now=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --auto) auto_login=1 ;;
-    --now)
-      [ $# -ge 2 ] || { echo "run-terminal: --now needs a time" >&2; exit 2; }
-      standin_now=(--now "$2")
+    --now|--fixed-now)
+      [ $# -ge 2 ] || { echo "run-terminal: $1 needs a time" >&2; exit 2; }
+      standin_now=("$1" "$2")
       shift ;;
     -h|--help)
-      echo "usage: bash scripts/run-terminal.sh [--auto] [--now 'YYYY-MM-DD HH:MM:SS']"
+      echo "usage: bash scripts/run-terminal.sh [--auto] [--now | --fixed-now 'YYYY-MM-DD HH:MM:SS']"
       echo "  --auto  tick automatic login as well: the login dialog logs ry0001 in by itself"
-      echo "  --now   the stand-in's market clock (Beijing time), e.g. '2026-03-19 14:05:00',"
-      echo "          a trading day's afternoon; default: the wall clock"
+      echo "  --now   where the stand-in's market clock starts (Beijing time), e.g. '2026-03-19 14:05:00',"
+      echo "          a trading day's afternoon; it runs from there as on a trading day; default: the wall clock"
+      echo "  --fixed-now  the same, but the market clock stands still there"
       exit 0 ;;
     *) echo "run-terminal: unknown option $1 (try --help)" >&2; exit 2 ;;
   esac
@@ -90,8 +91,10 @@ esac
 # The stand-in, on loopback and free ports: its first line names them.
 standin_out=$run/kivstandin.out
 : > "$standin_out"
+# The accounts' watch lists and passwords are kept in the run folder, so
+# that what a user changes is there at the next run.
 build/release/tools/standin/kivstandin --market-port 0 --block-port 0 --list-port 0 --http-port 0 \
-  "${standin_now[@]}" > "$standin_out" 2>&1 &
+  --account-store "$run/kivstandin-accounts.json" "${standin_now[@]}" > "$standin_out" 2>&1 &
 standin_pid=$!
 stop_standin() {
   if kill -0 "$standin_pid" 2>/dev/null; then

@@ -17,6 +17,7 @@
 #include "tests/net/BlockWindowSupport.h"
 #include "tools/standin/serve/DataRoutes.h"
 #include "tools/standin/serve/HttpServer.h"
+#include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -104,6 +105,16 @@ TEST(CaretParser, RecordsFieldsAndTheLastCharacter) {
 
 using kiv::test::ClosedLoopbackPort;
 
+// The served texts are dated by the market clock: a fixed one, so that the
+// texts a test predicts are the texts served.
+const int64_t kFetchNow = standin::BeijingTime(2026, 3, 16, 10, 30, 0);
+
+standin::StandinOptions FixedClockOptions() {
+  standin::StandinOptions options;
+  options.fixedNowUtc = kFetchNow;
+  return options;
+}
+
 class FetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,7 +148,7 @@ class FetchTest : public ::testing::Test {
     return got;
   }
 
-  standin::StandinServer server_;
+  standin::StandinServer server_{FixedClockOptions()};
   std::string host_;
   test::RecordingWnd window_;
   std::string lastSlots_;
@@ -207,7 +218,7 @@ TEST_F(FetchTest, ListFetchesPostTheirRecords) {
   got = Pumped();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].msg, WM_KIV_NEWS_TEXT);
-  EXPECT_EQ(lastSlots_, standin::NewsText());
+  EXPECT_EQ(lastSlots_, standin::NewsText(kFetchNow));
 }
 
 TEST_F(FetchTest, FailuresPostTheMessageEachWindowExpects) {

@@ -121,6 +121,24 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   ExpectOpened(kPuFa, "search");
   // The search gone from the screen, the keyboard is the main window's again.
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !SearchShown(x); }, &s, "watch-search-closed"));
+  // What the stock view shows where the pop-up's caption comes (the short
+  // alerts' rows may reach there), once the view has its replies and has
+  // stood still for fifteen shots: the pop-up shows over it and leaves it.
+  ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(DT_SHORT_FAIRY).empty(); })) << Output("watch.out");
+  std::vector<COLORREF> before;
+  int still = 0;
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& x) {
+        std::vector<COLORREF> now;
+        for (int y = kScreenHeight - 130; y < kScreenHeight - 24; y += 4) {
+          for (int px = kScreenWidth - 260; px < kScreenWidth; px += 4) now.push_back(x.Pixel(px, y));
+        }
+        still = now == before ? still + 1 : 0;
+        before = std::move(now);
+        return still >= 15;
+      },
+      &s, "watch-view-settled"));
+  const auto under = s.Pixel(kAlertCaption.x, kAlertCaption.y);
   ASSERT_TRUE(Xdo("key Insert"));
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kScreenWidth / 2, 345)); }, &s,
                                  "watch-insert"));
@@ -129,10 +147,10 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
       << Output("watch.out");
   // Its signals are all new to the list: the alert pop-up names it at the
   // bottom right; closed by its close picture.
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kAlertCaption.x, kAlertCaption.y)); },
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return x.Pixel(kAlertCaption.x, kAlertCaption.y) != under; },
                                  &s, "watch-alert"));
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(kAlertClose.x) + " " + std::to_string(kAlertClose.y) + " click 1"));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return Black(x.Pixel(kAlertCaption.x, kAlertCaption.y)); },
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return x.Pixel(kAlertCaption.x, kAlertCaption.y) == under; },
                                  &s, "watch-alert-closed"));
   ASSERT_TRUE(MouseTo(kMyStocksButton));
   ASSERT_TRUE(Xdo("click 1"));

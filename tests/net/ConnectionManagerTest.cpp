@@ -1,7 +1,11 @@
 // The request layer against the stand-in server on loopback: ids, routing,
 // queueing, duplicates, batches, pushes, status messages, framing faults,
 // silence, reconnection with rotation, re-queue rules and stop.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -307,6 +311,55 @@ TEST_F(ManagerFixture, SuppressesTheIdleHeartbeatWhileThreeRequestsAreInFlight) 
   std::this_thread::sleep_for(1000ms);  // five intervals, well inside the time-out
   EXPECT_EQ(before, server_.HeartbeatsReceived());
   EXPECT_EQ(1u, server_.AcceptedConnectionCount());
+}
+
+// Links another local process opens and leaves idle, more than the port's
+// cap, neither keep the terminal from connecting nor from being answered.
+TEST_F(ManagerFixture, ConnectsAndIsAnsweredPastIdleLinksOfAnotherProcess) {
+  std::vector<int> idle;
+  for (int i = 0; i < 200; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server_.MarketPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    idle.push_back(fd);
+  }
+  ASSERT_TRUE(server_.WaitForConnections(200));
+  Connect();
+  ASSERT_TRUE(Send(1));
+  EXPECT_TRUE(WaitUntil([&] { return calls_.Count() == 1; }));
+  EXPECT_TRUE(service_->Manager().IsConnected());
+  for (const int fd : idle) ::close(fd);
+}
+
+// The stand-in closes a link that sends no frame for its silent-link time;
+// the terminal's idle heartbeat keeps its own link up past many such times.
+TEST(SilentLinkTest, AnIdleLinkIsClosedWhileTheTerminalsLinkStays) {
+  StandinOptions options = FastStandin();
+  options.silentLinkTimeout = 600ms;
+  StandinServer server(options);
+  ASSERT_TRUE(server.Start()) << server.LastError();
+  const int idle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(server.MarketPort());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(idle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_TRUE(server.WaitForConnections(1));
+  CNetService service(NetTimings::Fast());  // a heartbeat every 200 ms when idle
+  ASSERT_TRUE(service.AddServer("127.0.0.1", server.MarketPort(), "A"));
+  ASSERT_TRUE(WaitUntil([&] { return service.Manager().IsConnected(); }));
+  ASSERT_TRUE(server.WaitForOpenConnections(1));  // the idle one went
+  const uint64_t heartbeats = server.HeartbeatsReceived();
+  ASSERT_TRUE(server.WaitForHeartbeats(heartbeats + 10));  // ten heartbeats: over three silent-link times
+  EXPECT_TRUE(service.Manager().IsConnected());
+  EXPECT_EQ(server.AcceptedConnectionCount(), 2u);
+  EXPECT_EQ(server.OpenConnectionCount(), 1u);
+  ::close(idle);
+  service.Shutdown();
+  server.Stop();
 }
 
 TEST_F(ManagerFixture, NoHandlerRunsAfterStopAndSendsAreRefused) {

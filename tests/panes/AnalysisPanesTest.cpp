@@ -129,7 +129,9 @@ TEST_F(AnalysisPaneTest, MarketBlockOfABoardShowsFourRowsAndTheListCaption) {
   int separators = 0;
   for (int y = 60; y < 199; ++y) separators += CountColour(CRect(20, y, 280, y + 1), kFrame) == 260;
   EXPECT_GE(separators, 1);
-  EXPECT_EQ(block.ShownRecord().rising, 0);
+  // A board is made from its members as an index is: its record counts
+  // their breadth too.
+  EXPECT_GT(block.ShownRecord().rising + block.ShownRecord().falling, 0);
 }
 
 TEST_F(AnalysisPaneTest, ContributionListsShowBothSidesAndSaveTheirCaches) {

@@ -27,16 +27,21 @@ constexpr uint16_t kDefaultHttpPort = 8080;
 void Usage(std::FILE* out) {
   std::fprintf(out,
                "usage: kivstandin [--market-port N] [--block-port N] [--list-port N] [--http-port N]\n"
-               "                  [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"] [--request-log N]\n"
-               "                  [--update-root DIR] [--http-delay PREFIX=MS]...\n"
+               "                  [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"] [--fixed-now \"YYYY-MM-DD HH:MM:SS\"]\n"
+               "                  [--request-log N] [--account-store FILE] [--update-root DIR]\n"
+               "                  [--http-delay PREFIX=MS]...\n"
                "Serves the terminal's protocols on 127.0.0.1 with synthetic data until SIGINT or SIGTERM.\n"
                "  --market-port N  the market-data link (default %u)\n"
                "  --block-port N   the block data port (default %u)\n"
                "  --list-port N    the server list (default %u, which only root may take)\n"
                "  --http-port N    every HTTP service (default %u)\n"
                "  --seed N         the synthetic market's seed\n"
-               "  --now TIME       a fixed Beijing time instead of the clock\n"
+               "  --now TIME       the market clock starts at this Beijing time and runs from there\n"
+               "                   (the lunch break and the close stop the market; default: the clock)\n"
+               "  --fixed-now TIME the market clock stands still at this Beijing time (for tests)\n"
                "  --request-log N  requests each port's log keeps (default %zu)\n"
+               "  --account-store FILE  keeps the accounts' watch lists and passwords in FILE\n"
+               "                   across starts (default: only while it runs)\n"
                "  --update-root DIR  the update server's folder, served under /update with a\n"
                "                   package list made from it (see update-manifest.txt)\n"
                "  --http-delay PREFIX=MS  answers to HTTP paths beginning with PREFIX wait MS\n"
@@ -85,6 +90,8 @@ int main(int argc, char** argv) {
       options.requestLogLimit = static_cast<size_t>(number);
     } else if (option == "--seed" && ParseNumber(value, ~0ull, number)) {
       options.seed = number;
+    } else if (option == "--account-store" && value && *value) {
+      options.accountStore = value;
     } else if (option == "--update-root" && value && *value) {
       options.updateRoot = value;
     } else if (option == "--http-delay" && value && std::strchr(value, '=') && *value != '=' &&
@@ -92,6 +99,8 @@ int main(int argc, char** argv) {
       const std::string text = value;
       httpDelays.emplace_back(text.substr(0, text.rfind('=')), number);
     } else if (option == "--now" && value && kiv::standin::ParseBeijingTime(value)) {
+      options.startNowUtc = kiv::standin::ParseBeijingTime(value);
+    } else if (option == "--fixed-now" && value && kiv::standin::ParseBeijingTime(value)) {
       options.fixedNowUtc = kiv::standin::ParseBeijingTime(value);
     } else {
       std::fprintf(stderr, "kivstandin: bad option %s %s\n", option.c_str(), value ? value : "");
@@ -123,6 +132,10 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", server.PortsLine().c_str());
   std::fflush(stdout);
+  // After the ports line, which a script reads first.
+  if (!server.AccountStoreFault().empty()) {
+    std::fprintf(stderr, "kivstandin: %s\n", server.AccountStoreFault().c_str());
+  }
 
   int received = 0;
   sigwait(&stopSignals, &received);

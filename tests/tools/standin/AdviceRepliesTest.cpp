@@ -113,7 +113,9 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
   std::set<int> flags;         // bits set
   std::set<uint64_t> shortSignals, midSignals, newShort, newMid;
   const int64_t clocks[] = {kMorning, BeijingTime(2025, 11, 20, 15, 30, 0), BeijingTime(2024, 6, 5, 14, 0, 0),
-                            BeijingTime(2023, 9, 12, 16, 0, 0), BeijingTime(2022, 4, 26, 11, 0, 0)};
+                            BeijingTime(2023, 9, 12, 16, 0, 0), BeijingTime(2022, 4, 26, 11, 0, 0),
+                            BeijingTime(2021, 2, 18, 15, 30, 0), BeijingTime(2019, 8, 7, 15, 30, 0),
+                            BeijingTime(2009, 1, 20, 15, 30, 0), BeijingTime(2015, 10, 20, 15, 30, 0)};
   for (int64_t now : clocks) {
     for (const Security& s : service.GetUniverse().Securities()) {
       const uint64_t code = service.Advice().CodeOf(s.id, now);

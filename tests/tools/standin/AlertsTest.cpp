@@ -123,7 +123,9 @@ TEST(HeavyMinuteAlertTest, FollowsTheMinutesMainForceNet) {
         if (alert.kind != kAlertHeavyBuying && alert.kind != kAlertHeavySelling) continue;
         EXPECT_EQ(alert.minute, m);
         EXPECT_EQ(alert.kind, expected);
-        EXPECT_EQ(alert.text, "0");
+        // It carries the net that raised it, in lots.
+        const int64_t netLots = std::llround(std::fabs(MinuteFlowShare(kAlertSeed, share.id, flat.day, m, kClose, kClose)) * lots);
+        EXPECT_EQ(alert.text, std::to_string(netLots) + "\xca\xd6");
         raised = true;
       }
       EXPECT_EQ(raised, lots == 1000 && expected >= 0) << m << " " << lots;

@@ -124,7 +124,9 @@ TEST(IndexMarketBreadthTest, CountsAndBookTotalsAreTheMembersOwnQuotes) {
   EXPECT_EQ(record.unchanged + record.extraCount, unchanged);
 }
 
-TEST(IndexMarketBreadthTest, SectorQuotesItsOwnPathAndAShareNothing) {
+// A sector is made from its members as an index is: its pane quotes its
+// level and counts its members' breadth; a share gets nothing.
+TEST(IndexMarketBreadthTest, SectorQuotesItsOwnLevelWithItsMembersBreadthAndAShareNothing) {
   const StockId sector = MakeStockId(880001, kMarketFourthBoard);
   KivNetPack reply = Reloaded(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(sector), kAfternoon));
   MarketRecord record;
@@ -132,7 +134,9 @@ TEST(IndexMarketBreadthTest, SectorQuotesItsOwnPathAndAShareNothing) {
   KivNetPack quote = Reloaded(Service().Reply(DT_QUOTE, StockRequest(sector), kAfternoon)), group;
   ASSERT_TRUE(quote.GetPack(group, 100010037, 0));
   EXPECT_NEAR(record.last * 10.0, group.GetInt32(FIELD_LAST_PRICE, 0), 5.0);
-  EXPECT_EQ(record.rising + record.falling + record.unchanged, 0);
+  EXPECT_EQ(size_t(record.rising) + record.falling + record.unchanged + record.extraCount,
+            Service().GetUniverse().SectorMembers(sector).size());
+  EXPECT_GT(record.rising + record.falling, 0);
   KivNetPack share = Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(kShare), kAfternoon);
   EXPECT_FALSE(DecodeMarketInfoReply(share, record));
 }
@@ -245,8 +249,10 @@ TEST(CommentaryReplyTest, TextsConvertAndSomeLoseAnAsciiTail) {
   EXPECT_GT(whole, 0);
 }
 
-TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsAndSomeHideTheirText) {
-  int hidden = 0;
+// Every alert carries the figure that raised it: none is "0" (which the
+// pane would show as no figure), the heavy-minute ones their net in lots.
+TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsEachWithItsFigure) {
+  int heavy = 0;
   std::vector<StockId> stocks = {MakeStockId(1, kMarketShanghai), MakeStockId(399006, kMarketShenzhen)};
   for (const Security& security : Service().GetUniverse().Securities()) {
     if (IsAShareGroup(security.group) && stocks.size() < 40) stocks.push_back(security.id);
@@ -268,10 +274,14 @@ TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsAndSomeHideTheirText) {
       EXPECT_EQ(alerts.rows[i].kind, model[i].kind);
       EXPECT_EQ(alerts.rows[i].text, model[i].text);
       EXPECT_LE(alerts.rows[i].hhmm, 1405);
-      hidden += alerts.rows[i].text == "0";
+      EXPECT_NE(alerts.rows[i].text, "0");
+      if (model[i].kind == kAlertHeavyBuying || model[i].kind == kAlertHeavySelling) {
+        ++heavy;
+        EXPECT_EQ(alerts.rows[i].text.rfind("\xca\xd6"), alerts.rows[i].text.size() - 2) << alerts.rows[i].text;
+      }
     }
   }
-  EXPECT_GT(hidden, 0);
+  EXPECT_GT(heavy, 0);
   KivNetPack early = Reloaded(Service().Reply(DT_SHORT_FAIRY, StockRequest(kShare), BeijingTime(2026, 3, 19, 9, 20, 0)));
   KivNetPack group;
   ASSERT_TRUE(early.GetPack(group, kGroupShortAlerts, 0));

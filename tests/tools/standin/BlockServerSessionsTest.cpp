@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 #include "tests/tools/standin/StandinClient.h"
 #include "tools/standin/serve/BlockServer.h"
+#include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
 namespace {
@@ -21,28 +25,57 @@ void RequestOnOwnLink(uint16_t port) {
   EXPECT_TRUE(link.ReadRaw(8).has_value()) << "no reply header";
 }
 
-TEST(BlockServerSessions, ThreadsOfEndedLinksAreJoinedSoTheirNumberStaysBounded) {
+// Links share one bounded pool of threads, however many come and go or stay
+// open; every request is still answered on its own link.
+TEST(BlockServerSessions, LinksShareABoundedPoolOfThreads) {
   BlockServer server(nullptr);
   std::string error;
   ASSERT_TRUE(server.Start("127.0.0.1", 0, error)) << error;
+  EXPECT_EQ(server.SessionThreads(), kBlockWorkerThreads);
   constexpr int kLinks = 60;
   for (int i = 0; i < kLinks; ++i) {
     SCOPED_TRACE(i);
     ASSERT_NO_FATAL_FAILURE(RequestOnOwnLink(server.Port()));
   }
   EXPECT_EQ(server.AcceptedConnections(), uint64_t(kLinks));
-  // Every link has ended: their threads go, not only at Stop.
-  EXPECT_TRUE(WaitUntil([&] { return server.SessionThreads() == 0; }))
-      << server.SessionThreads() << " threads of ended links still held";
+  EXPECT_EQ(server.SessionThreads(), kBlockWorkerThreads);
+  // Ended links are forgotten.
+  EXPECT_TRUE(WaitUntil([&] { return server.OpenLinks() == 0; })) << server.OpenLinks() << " links kept";
   {
-    // A link still open keeps its thread.
-    StandinClient open(server.Port());
-    ASSERT_TRUE(open.IsConnected());
-    EXPECT_TRUE(WaitUntil([&] { return server.AcceptedConnections() == uint64_t(kLinks + 1); }));
-    EXPECT_EQ(server.SessionThreads(), 1u);
+    // Open links hold no thread of their own.
+    std::vector<std::unique_ptr<StandinClient>> open;
+    for (int i = 0; i < 40; ++i) open.push_back(std::make_unique<StandinClient>(server.Port()));
+    EXPECT_TRUE(WaitUntil([&] { return server.OpenLinks() == 40u; }));
+    EXPECT_EQ(server.SessionThreads(), kBlockWorkerThreads);
+    ASSERT_NO_FATAL_FAILURE(RequestOnOwnLink(server.Port()));
   }
   server.Stop();
   EXPECT_EQ(server.SessionThreads(), 0u);
+}
+
+// A link that sends no request for the silent-link time is closed, as is one
+// that asked and then fell silent; one whose request the server leaves
+// unanswered on purpose (silence) is the server's to keep.
+TEST(BlockServerSessions, SilentLinksAreClosedAfterTheirTime) {
+  BlockServer server(nullptr);
+  server.SetSilentLinkTimeout(std::chrono::milliseconds(300));
+  std::string error;
+  ASSERT_TRUE(server.Start("127.0.0.1", 0, error)) << error;
+  StandinClient idle(server.Port());
+  StandinClient asked(server.Port());
+  ASSERT_TRUE(idle.IsConnected());
+  ASSERT_TRUE(asked.SendRaw(std::string("\x01\0\0\0\0\0\0\0\0\0\0\0", 12)));
+  ASSERT_TRUE(asked.ReadRaw(8).has_value());
+  EXPECT_TRUE(WaitUntil([&] { return server.OpenLinks() == 0; })) << server.OpenLinks() << " links kept";
+  EXPECT_FALSE(idle.ReadRaw(1).has_value());  // closed by the server
+
+  server.SetMode(BlockReplyMode::kSilent);
+  StandinClient waiting(server.Port());
+  ASSERT_TRUE(waiting.SendRaw(std::string("\x01\0\0\0\0\0\0\0\0\0\0\0", 12)));
+  ASSERT_TRUE(server.WaitForRequests(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));  // three silent-link times
+  EXPECT_EQ(server.OpenLinks(), 1u);
+  server.Stop();
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <zlib.h>
 
 #include <nlohmann/json.hpp>
+#include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "tools/standin/market/MarketTime.h"
+#include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/Universe.h"
 #include "tools/standin/serve/BlockServer.h"
 #include "tools/standin/serve/DataRoutes.h"
@@ -42,6 +46,72 @@ TEST(StandinDataTexts, InsiderJsonHasStringValuesInKeyOrderOnOneLine) {
     }
   }
   EXPECT_EQ(nlohmann::json::parse(RecentInsiderChangesText(universe))["NSize"].get<int>(), kRecentInsiderChanges);
+}
+
+// What the HTTP texts date (insider changes, news, deals) lies at or before
+// the market clock, whatever the clock; 变动比例 is at one scale (percent of
+// the total shares, four decimals); a deal's premium is its price against
+// the close it names, and that close is the share's close of its date.
+TEST(StandinDataTexts, ServedTextsAreDatedAtOrBeforeTheClockAtOneScale) {
+  const Universe universe(kDefaultSeed);
+  PriceHistory prices(universe);
+  const std::regex ratio("^[0-9]+\\.[0-9]{4}$");
+  for (const int64_t now : {BeijingTime(2026, 3, 19, 14, 5, 0), BeijingTime(2026, 3, 16, 9, 10, 0),
+                            BeijingTime(2026, 3, 21, 11, 0, 0), BeijingTime(2016, 7, 4, 10, 0, 0)}) {
+    const std::string today = FormatBeijingTime(now);  // "YYYY-MM-DD HH:MM:SS"
+    std::vector<std::string> texts = {RecentInsiderChangesText(universe, prices, now)};
+    for (int i = 0; i < 6; ++i) {
+      const Security& s = *universe.OfGroup(SecurityGroup::kShShare)[size_t(i) * 7];
+      texts.push_back(InsiderChangesText(universe, prices, s.id & 0xFFFFFF, now));
+    }
+    for (const std::string& text : texts) {
+      for (const auto& record : nlohmann::json::parse(text)["Data"]) {
+        const std::string date = record["changedate"].get<std::string>();
+        EXPECT_LT(date, today.substr(0, 10) + "~") << today;
+        EXPECT_TRUE(std::regex_match(record["changeper"].get<std::string>(), ratio)) << record.dump();
+        const StockId id = universe.Find(std::stoul(record["stockid"].get<std::string>()))->id;
+        const double count = std::fabs(std::stod(record["changecount"].get<std::string>()));
+        EXPECT_NEAR(std::stod(record["changeper"].get<std::string>()), 100.0 * count / universe.Find(id)->totalShares,
+                    0.00005 + 1e-9);
+      }
+    }
+    const std::string news = NewsText(now);
+    const std::regex stamp("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}");
+    int stamps = 0;
+    for (auto at = std::sregex_iterator(news.begin(), news.end(), stamp); at != std::sregex_iterator(); ++at) {
+      EXPECT_LE(at->str(), today.substr(0, 16)) << today;
+      ++stamps;
+    }
+    EXPECT_EQ(stamps, kNewsRecords);
+
+    const std::string deals = DealInfoText(universe, prices, now);
+    std::string records = deals.substr(deals.find("^^^") + 3);
+    size_t begin = 0;
+    int dealCount = 0;
+    while (begin < records.size()) {
+      size_t end = records.find("^^", begin);
+      if (end == std::string::npos) end = records.size();
+      std::vector<std::string> f;
+      for (size_t from = begin;;) {
+        const size_t cut = records.find('^', from);
+        if (cut == std::string::npos || cut >= end) {
+          f.push_back(records.substr(from, end - from));
+          break;
+        }
+        f.push_back(records.substr(from, cut - from));
+        from = cut + 1;
+      }
+      ASSERT_EQ(f.size(), 12u) << records;
+      EXPECT_LT(f[0], today.substr(0, 10) + "~");
+      const double price = std::stod(f[3]), close = std::stod(f[4]);
+      EXPECT_NEAR(std::stod(f[5]), 100.0 * (price - close) / close, 0.006) << f[0];
+      const int64_t day = DaysFromCivil(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)), std::stoi(f[0].substr(8, 2)));
+      EXPECT_DOUBLE_EQ(close, std::round(prices.CloseOf(universe.Find(std::stoul(f[1]))->id, day) / 100.0) / 100.0);
+      ++dealCount;
+      begin = end + 2;
+    }
+    EXPECT_EQ(dealCount, kDealRecords);
+  }
 }
 
 TEST(StandinDataTexts, CaretTextsKeepTheirMarksAndQuotes) {

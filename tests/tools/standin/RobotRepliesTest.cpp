@@ -155,27 +155,33 @@ TEST_F(RobotRepliesTest, SomeTradesPassEachFilteredPanel) {
 }
 
 TEST_F(RobotRepliesTest, ShowcaseRowsPassTheirSidesFilter) {
-  KivNetPack showcase = GroupOf(Reply(DT_ROBOT_SHOWCASE, ListRequest(0, 200)), {100010024});
-  ASSERT_GT(showcase.GetRecordCount(), 0u);
-  EXPECT_LE(showcase.GetRecordCount(), 200u);
+  // Page by page, newest sale first, until both sides have shown: a sale
+  // followed by a fall of 30 % is rarer than a rise of as much, as in the
+  // market (its crashes).
   std::set<int> sides;
-  for (uint32_t r = 0; r < showcase.GetRecordCount(); ++r) {
-    const int32_t row = static_cast<int32_t>(r);
-    const int side = showcase.GetUInt16(200000009, row);
-    sides.insert(side);
-    if (side == 1) {
-      EXPECT_GT(showcase.GetInt32(300000077, row), 3000);
-    }
-    if (side == 2) {
-      EXPECT_LT(showcase.GetInt32(300000080, row), -3000);  // percent x 100 here
-      EXPECT_GT(showcase.GetInt32(300000080, row), -9900);
-    }
-    if (r > 0) {
-      EXPECT_GE(showcase.GetInt32(300000076, row - 1), showcase.GetInt32(300000076, row));
+  int32_t previousSellTime = INT32_MAX;
+  for (int32_t first = 0; first < 20000 && sides.size() < 2; first += 200) {
+    KivNetPack showcase = GroupOf(Reply(DT_ROBOT_SHOWCASE, ListRequest(first, 200)), {100010024});
+    if (first == 0) ASSERT_GT(showcase.GetRecordCount(), 0u);
+    EXPECT_LE(showcase.GetRecordCount(), 200u);
+    EXPECT_EQ(showcase.GetErrorFlag(), 0) << showcase.GetErrorText();
+    if (showcase.GetRecordCount() == 0) break;
+    for (uint32_t r = 0; r < showcase.GetRecordCount(); ++r) {
+      const int32_t row = static_cast<int32_t>(r);
+      const int side = showcase.GetUInt16(200000009, row);
+      sides.insert(side);
+      if (side == 1) {
+        EXPECT_GT(showcase.GetInt32(300000077, row), 3000);
+      }
+      if (side == 2) {
+        EXPECT_LT(showcase.GetInt32(300000080, row), -3000);  // percent x 100 here
+        EXPECT_GT(showcase.GetInt32(300000080, row), -9900);
+      }
+      EXPECT_GE(previousSellTime, showcase.GetInt32(300000076, row));
+      previousSellTime = showcase.GetInt32(300000076, row);
     }
   }
   EXPECT_EQ(sides, (std::set<int>{1, 2}));
-  EXPECT_EQ(showcase.GetErrorFlag(), 0) << showcase.GetErrorText();
 }
 
 TEST_F(RobotRepliesTest, CurveRunsDailyFromDecember2006WithPositiveLevels) {

@@ -63,6 +63,20 @@ class RawConnection {
   bool Send(const std::string& bytes) {
     return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
+  // At least `count` bytes (or what came before the bound or a close).
+  std::string ReadAtLeast(size_t count, std::chrono::milliseconds bound = std::chrono::seconds(60)) {
+    std::string all;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (fd_ >= 0 && all.size() < count && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      all.append(buffer, static_cast<size_t>(n));
+    }
+    return all;
+  }
   // Everything until the server closes, within the bound.
   std::string ReadToClose(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
     std::string all;
@@ -149,21 +163,39 @@ std::string IdleHttp(StandinServer& server) {
   return HttpPortAnswers(server.HttpPort()) ? "answering" : "not answering";
 }
 
-// Two hundred connections to the block port, each of which would cost a
-// thread: the port keeps its limit and closes the others at once.
+// Two hundred idle links to the market-data port, as another local process
+// could open: only links that talk count toward the cap, so a client that
+// talks still connects and is answered, and the idle ones do not pile up.
+std::string IdleMarketLinks(StandinServer& server) {
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 200; ++i) idle.push_back(std::make_unique<RawConnection>(server.MarketPort()));
+  if (!server.WaitForConnections(200)) return "not all accepted";
+  for (int i = 0; i < 3; ++i) {
+    if (!MarketPortAnswers(server.MarketPort())) return "a talking client was not answered";
+  }
+  if (server.OpenConnectionCount() > kMaxSilentConnectionsPerPort + 1) {
+    return "kept " + std::to_string(server.OpenConnectionCount()) + " open";
+  }
+  return "answering";
+}
+
+// Two hundred idle links to the block port: they share the port's bounded
+// pool of threads instead of a thread each, the idle ones do not pile up,
+// and a request on a new link is answered.
 std::string BlockConnections(StandinServer& server) {
   constexpr size_t kConnections = 200;
   std::vector<std::unique_ptr<RawConnection>> clients;
   for (size_t i = 0; i < kConnections; ++i) clients.push_back(std::make_unique<RawConnection>(server.BlockPort()));
-  size_t closed = 0;
-  kiv::test::WaitUntil(
-      [&] {
-        closed = 0;
-        for (auto& client : clients) closed += client->ClosedByServer() ? 1 : 0;
-        return closed == kConnections - kMaxConnectionsPerPort;
-      },
-      std::chrono::seconds(60));
-  return "kept " + std::to_string(server.Block().AcceptedConnections()) + ", closed " + std::to_string(closed);
+  if (!kiv::test::WaitUntil([&] { return server.Block().AcceptedConnections() == kConnections; },
+                            std::chrono::seconds(60))) {
+    return "accepted " + std::to_string(server.Block().AcceptedConnections());
+  }
+  RawConnection asking(server.BlockPort());
+  if (!asking.Send(std::string("\x01\0\0\0\0\0\0\0\0\0\0\0", 12))) return "could not ask";
+  const std::string reply = asking.ReadAtLeast(8);
+  if (reply.size() < 8) return "not answered";
+  return "answered; threads " + std::to_string(server.Block().SessionThreads()) +
+         (server.Block().OpenLinks() <= kMaxSilentConnectionsPerPort + 1 ? ", idle links bounded" : ", idle links kept");
 }
 
 struct HostileClientCase {
@@ -200,10 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileClientCase{"forty frames announced at the frame limit", AnnouncedFrames, "answering", 64 * test::kMiB},
         HostileClientCase{"a client that asks and never reads", NeverReads, "closed, answering", 96 * test::kMiB},
         HostileClientCase{"three hundred idle HTTP connections", IdleHttp, "answering", 64 * test::kMiB},
+        HostileClientCase{"two hundred idle market-data links", IdleMarketLinks, "answering", 64 * test::kMiB},
         HostileClientCase{"two hundred block connections", BlockConnections,
-                          "kept " + std::to_string(kMaxConnectionsPerPort) + ", closed " +
-                              std::to_string(200 - kMaxConnectionsPerPort),
-                          64 * test::kMiB, 0}),
+                          "answered; threads " + std::to_string(kBlockWorkerThreads) + ", idle links bounded",
+                          64 * test::kMiB}),
     test::CaseName());
 
 }  // namespace

@@ -9,11 +9,17 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "data/HttpClient.h"
+#include "platform/net/HttpTransport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/tools/standin/StandinClient.h"
+#include "tools/standin/market/Accounts.h"
+#include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/ReplyIds.h"
 
 namespace kiv::standin {
@@ -119,10 +125,88 @@ TEST(StandinProgramTest, PrintsItsPortsServesAndEndsOnSigterm) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A running program on free ports with `extra` arguments; ended by TERM.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::vector<std::string>& extra) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      std::vector<std::string> words = {ProgramPath(), "--market-port", "0", "--block-port", "0",
+                                        "--list-port", "0", "--http-port", "0"};
+      words.insert(words.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    const std::string line = ReadLine(out[0], std::chrono::seconds(60));
+    close(out[0]);
+    unsigned market = 0, block = 0, list = 0, http = 0;
+    if (std::sscanf(line.c_str(), "ports market=%u block=%u list=%u http=%u", &market, &block, &list, &http) == 4) {
+      httpPort_ = static_cast<uint16_t>(http);
+    }
+  }
+  ~RunningProgram() { End(); }
+  // TERM, then its exit status (-1 when it did not exit by itself).
+  int End() {
+    if (child_ <= 0) return -1;
+    kill(child_, SIGTERM);
+    int status = 0;
+    const pid_t ended = waitpid(child_, &status, 0);
+    child_ = 0;
+    return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  uint16_t HttpPort() const { return httpPort_; }
+  std::string Get(const std::string& path) const {
+    std::string body;
+    DWORD error = 0;
+    HttpGet("http://127.0.0.1:" + std::to_string(httpPort_) + path, body, error);
+    return body;
+  }
+
+ private:
+  pid_t child_ = -1;
+  uint16_t httpPort_ = 0;
+};
+
+// What a user changes is in the account store at the program's next start,
+// as it is at the next start of the run command.
+TEST(StandinProgramTest, AnAccountStoreKeepsWatchListsAndPasswordsAcrossStarts) {
+  test::ScratchFolder folder;
+  const std::string store = folder.File("kivstandin-accounts.json");
+  const std::string list = "/api/istock/jdata?uid=10001&hash=" + WatchListHash(10001);
+  {
+    RunningProgram program({"--account-store", store, "--fixed-now", "2026-03-19 14:05:00"});
+    ASSERT_NE(program.HttpPort(), 0);
+    EXPECT_EQ(program.Get("/api/istock/jdata?ac=create&uid=10001&sn=16777217"), "{\"result\":true}");
+    EXPECT_EQ(program.Get("/account.html?ac=password&username=ry0001&password=123456&newpassword=654321"),
+              "{\"result\":true}");
+    EXPECT_EQ(program.End(), 0);
+  }
+  RunningProgram again({"--account-store", store});
+  ASSERT_NE(again.HttpPort(), 0);
+  const std::string items = again.Get(list);
+  // Stamped with the market clock of the run that added it.
+  EXPECT_NE(items.find("{\"stockid\":\"16777217\",\"timeline\":\"" +
+                       std::to_string(*ParseBeijingTime("2026-03-19 14:05:00")) + "\"}"),
+            std::string::npos)
+      << items;
+  EXPECT_NE(again.Get("/api/login.html?type=1&username=ry0001&password=x").find(LoginPasswordHash("654321", "k3j9")),
+            std::string::npos);
+  EXPECT_EQ(again.End(), 0);
+}
+
 TEST(StandinProgramTest, RefusesABadOption) {
   const std::string program = ProgramPath();
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << "no program at " << program;
-  for (const char* argument : {"--now=2026-02-30", "--market-port 70000", "--seed -1", "--bogus",
+  for (const char* argument : {"--now=2026-02-30", "--fixed-now 2026-02-30", "--account-store ''", "--market-port 70000", "--seed -1", "--bogus",
                                 "--http-delay =5", "--http-delay '/data&8194&=soon'"}) {
     const std::string command = program + " " + argument + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
@@ -135,7 +219,7 @@ TEST(StandinProgramTest, HelpPrintsTheOptionsAndSucceeds) {
     std::string output;
     EXPECT_EQ(RunProgram(argument, output), 0) << argument;
     for (const char* option : {"usage: kivstandin", "--market-port", "--block-port", "--list-port", "--http-port",
-                               "--seed", "--now", "--http-delay", "Port 0"}) {
+                               "--seed", "--now", "--fixed-now", "--account-store", "--http-delay", "Port 0"}) {
       EXPECT_NE(output.find(option), std::string::npos) << argument << " lacks " << option << ":\n" << output;
     }
   }

@@ -155,14 +155,22 @@ TEST(UniverseTest, FindFillsAMissingMarketFromTheCode) {
 
 TEST(UniverseTest, SharesHaveSaneStaticAttributes) {
   const Universe universe(11);
-  size_t special = 0, shares = 0;
+  size_t special = 0, shares = 0, usual = 0, thousand = 0;
   for (const Security& security : universe.Securities()) {
     if (!IsAShareGroup(security.group)) continue;
     ++shares;
     special += security.special;
     SCOPED_TRACE(security.id);
-    EXPECT_GE(security.basePrice, 2 * 10000);
-    EXPECT_LE(security.basePrice, 80 * 10000);
+    // Its price level: most between 3 and 60 yuan, a handful above 1,000,
+    // the names under special treatment low; its value in proportion.
+    EXPECT_GE(security.basePrice, 15000);
+    EXPECT_LE(security.basePrice, 2000 * 10000);
+    if (security.special) EXPECT_LE(security.basePrice, 6 * 10000);
+    usual += security.basePrice >= 3 * 10000 && security.basePrice <= 60 * 10000;
+    thousand += security.basePrice > 1000 * 10000;
+    const double value = double(security.totalShares) * security.basePrice / 10000.0;
+    EXPECT_GE(value, 1e9);
+    EXPECT_LE(value, 3e12);
     EXPECT_GT(security.floatShares, 0);
     EXPECT_LE(security.floatShares, security.totalShares);
     EXPECT_GE(security.industry, 0);
@@ -178,6 +186,9 @@ TEST(UniverseTest, SharesHaveSaneStaticAttributes) {
   }
   EXPECT_GT(special, 0u);
   EXPECT_LT(special, shares / 10);
+  EXPECT_GT(usual, shares * 8 / 10);
+  EXPECT_GE(thousand, 1u);
+  EXPECT_LE(thousand, 12u);
 }
 
 TEST(MarketTimeTest, ParsesBeijingTimeAndRefusesWhatIsNoInstant) {

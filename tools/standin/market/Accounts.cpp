@@ -2,9 +2,21 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "data/Md5Digest.h"
 #include "net/StockId.h"
@@ -55,7 +67,105 @@ Accounts::Accounts(int64_t nowEpoch) : fixedNow_(nowEpoch), activeIps_{"127.0.0.
   }
 }
 
-int64_t Accounts::Now() const { return fixedNow_ != 0 ? fixedNow_ : static_cast<int64_t>(std::time(nullptr)); }
+int64_t Accounts::Now() const {
+  if (clock_) return clock_();
+  return fixedNow_ != 0 ? fixedNow_ : static_cast<int64_t>(std::time(nullptr));
+}
+
+void Accounts::SetClock(std::function<int64_t()> clock) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  clock_ = std::move(clock);
+}
+
+std::string Accounts::UseStore(const std::string& path) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  storePath_ = path;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::string();
+    const std::string why = std::strerror(errno);
+    storePath_.clear();  // may be sound: never written over
+    return "cannot read the account store " + path + ": " + why + "; the accounts are kept only while the stand-in runs";
+  }
+  if (!S_ISREG(info.st_mode)) {
+    storePath_.clear();  // never written over: it may be something of the user's
+    return "the account store " + path + " is no file: the accounts are kept only while the stand-in runs";
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const std::string why = std::strerror(errno);
+    storePath_.clear();  // may be sound: never written over
+    return "cannot read the account store " + path + ": " + why + "; the accounts are kept only while the stand-in runs";
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  // Read it whole before anything changes: a store that is only partly
+  // sound changes nothing.
+  std::vector<AccountUser> users = users_;
+  std::map<int32_t, std::vector<WatchItem>> lists = lists_;
+  std::string fault;
+  try {
+    const nlohmann::json store = nlohmann::json::parse(text.str());
+    for (const nlohmann::json& entry : store.at("users")) {
+      const std::string name = entry.at("name").get<std::string>();
+      auto user = std::find_if(users.begin(), users.end(),
+                               [&](const AccountUser& u) { return strcasecmp(u.name.c_str(), name.c_str()) == 0; });
+      if (user == users.end()) continue;  // a user this stand-in no longer has
+      const std::string password = entry.at("password").get<std::string>();
+      if (password.empty()) throw std::runtime_error("an empty password");
+      user->password = password;
+      user->pclogged = entry.at("pclogged").get<int32_t>();
+      std::vector<WatchItem> items;
+      for (const nlohmann::json& item : entry.at("watch")) {
+        const int64_t stockId = item.at(0).get<int64_t>();
+        if (!item.at(0).is_number_integer() || stockId <= 0 || stockId > int64_t{UINT32_MAX}) {
+          throw std::runtime_error("a stock word out of range");
+        }
+        items.push_back({static_cast<uint32_t>(stockId), item.at(1).get<int64_t>()});
+      }
+      lists[user->uid] = std::move(items);
+    }
+  } catch (const std::exception& error) {
+    fault = error.what();
+  }
+  if (!fault.empty()) {
+    const std::string aside = path + ".damaged";
+    const bool moved = std::rename(path.c_str(), aside.c_str()) == 0;
+    return "the account store " + path + " is damaged (" + fault + "): " +
+           (moved ? "moved to " + aside + ", the accounts start afresh"
+                  : "it could not be moved aside, and is left as it is");
+  }
+  users_ = std::move(users);
+  lists_ = std::move(lists);
+  return std::string();
+}
+
+void Accounts::SaveLocked() const {
+  if (storePath_.empty()) return;
+  nlohmann::json users = nlohmann::json::array();
+  for (const AccountUser& user : users_) {
+    nlohmann::json watch = nlohmann::json::array();
+    const auto list = lists_.find(user.uid);
+    if (list != lists_.end()) {
+      for (const WatchItem& item : list->second) watch.push_back({item.stockId, item.timeline});
+    }
+    users.push_back({{"name", user.name}, {"password", user.password}, {"pclogged", user.pclogged}, {"watch", watch}});
+  }
+  const std::string text = nlohmann::json{{"users", users}}.dump(1) + "\n";
+  // A new file renamed over the old: a stop halfway leaves the old whole.
+  const std::string fresh = storePath_ + ".new";
+  std::FILE* out = std::fopen(fresh.c_str(), "wb");
+  if (!out) return;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool flushed = std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+  const bool closed = std::fclose(out) == 0;
+  if (written && flushed && closed) {
+    std::rename(fresh.c_str(), storePath_.c_str());
+  } else {
+    std::remove(fresh.c_str());
+  }
+}
 
 AccountUser* Accounts::FindLocked(const std::string& name) {
   for (AccountUser& user : users_) {
@@ -122,6 +232,7 @@ HttpResponse Accounts::HandleUserModify(const HttpRequest& request) {
   if (QueryValue(request.rawPath, "ac") == "user_modify" && user &&
       ParseDecimal(QueryValue(request.rawPath, "pclogged"), 0, INT32_MAX, &pclogged)) {
     user->pclogged = static_cast<int32_t>(pclogged);
+    SaveLocked();
     response.body = "1";
   } else {
     response.body = "0";
@@ -143,6 +254,7 @@ HttpResponse Accounts::HandlePasswordChange(const HttpRequest& request) {
     response.body = "{\"wrong_password\":true}";
   } else {
     user->password = newPassword;
+    SaveLocked();
     response.body = "{\"result\":true}";
   }
   return response;
@@ -174,6 +286,7 @@ bool Accounts::AddStock(int32_t uid, uint32_t stockId) {
     if (item.stockId == stockId) return false;
   }
   it->second.push_back({stockId, Now()});
+  SaveLocked();
   return true;
 }
 
@@ -184,6 +297,7 @@ bool Accounts::RemoveStock(int32_t uid, uint32_t stockId) {
   for (auto item = it->second.begin(); item != it->second.end(); ++item) {
     if (item->stockId == stockId) {
       it->second.erase(item);
+      SaveLocked();
       return true;
     }
   }

@@ -6,9 +6,12 @@
 //   ry0003 / 123456   10003   phone not bound (cellsure 0)
 //   ry0004 / 123456   10004   always refused
 //
-// Watch lists are kept per uid for the life of the process; every user
-// starts with 600000 (Shanghai), 000002 and 300750 (Shenzhen). The web
-// service of the watch list:
+// Watch lists are kept per uid; every user starts with 600000 (Shanghai),
+// 000002 and 300750 (Shenzhen). With a store file (UseStore), each user's
+// watch list, password and pclogged are written there after every change
+// and read back at the next start, as the operator's servers keep them;
+// without one they last as long as the process. The web service of the
+// watch list:
 //
 //   GET /api/istock/jdata?uid=U&hash=H          the list, a JSON array of
 //       {"stockid":"<StockId word>","timeline":"<epoch seconds added>"}
@@ -45,6 +48,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -84,6 +88,17 @@ class Accounts {
   // wall clock at each use.
   explicit Accounts(int64_t nowEpoch = 0);
 
+  // Stamps from now on come from `clock` (seconds since 1970 UTC): the
+  // market clock, so that nothing is stamped after the market's instant.
+  void SetClock(std::function<int64_t()> clock);
+
+  // Keeps the users' changes in the file at `path` (UTF-8 JSON): reads it
+  // now when it exists and writes it after every change (a new file renamed
+  // over the old). A file that cannot be read as a store is moved aside to
+  // `path` + ".damaged" (nothing in it is lost) and the defaults stand.
+  // Returns an empty text, or what went wrong, naming the file.
+  std::string UseStore(const std::string& path);
+
   // Case-insensitive name; empty when unknown.
   std::optional<AccountUser> FindUser(const std::string& name) const;
 
@@ -112,8 +127,12 @@ class Accounts {
   int64_t Now() const;
 
   AccountUser* FindLocked(const std::string& name);
+  // Writes the store, when there is one (the lock held).
+  void SaveLocked() const;
 
   const int64_t fixedNow_;
+  std::function<int64_t()> clock_;
+  std::string storePath_;
   mutable std::mutex mutex_;
   std::vector<AccountUser> users_;
   std::vector<std::string> activeIps_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "tools/standin/market/Hash.h"
@@ -88,8 +89,10 @@ std::vector<IntradayAlert> AlertsOfSession(uint64_t seed, const Security& securi
     const int64_t lots = session.volumes[static_cast<size_t>(m)];
     if (lots >= kHeavyMinuteFactor * meanLots) {
       const double net = MinuteFlowShare(seed, id, session.day, m, before, price);
-      if (net >= kHeavyFlowShare) add(m, kAlertHeavyBuying, "0");
-      if (net <= -kHeavyFlowShare) add(m, kAlertHeavySelling, "0");
+      // The figure that raised it: the main-force net of the minute, in lots.
+      const int64_t netLots = std::llround(std::fabs(net) * double(lots));
+      if (net >= kHeavyFlowShare) add(m, kAlertHeavyBuying, LotsText(netLots));
+      if (net <= -kHeavyFlowShare) add(m, kAlertHeavySelling, LotsText(netLots));
     }
     const uint64_t book = Hash(seed, HashKind::kAlerts, id, session.day, static_cast<uint64_t>(m), 0);
     if (UnitInterval(book) < kBookOrderChance) {

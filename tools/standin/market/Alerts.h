@@ -19,8 +19,9 @@
 //   8 机构吃货  a minute of at least kHeavyMinuteFactor times the mean
 //              minute's lots whose main-force net (MinuteFlowShare, the
 //              share the day bars' flows are summed from) is
-//              kHeavyFlowShare or more of its amount   text "0" (no figure)
-//   9 机构吐货  the same with the net as far below zero
+//              kHeavyFlowShare or more of its amount   text the net in
+//              lots, "240手"
+//   9 机构吐货  the same with the net as far below zero (its size in lots)
 //  10 有大卖盘, 11 有大买盘   a large order resting in the book    text "1250手"
 //  12 机构买单, 13 机构卖单   a large order taken by an institution
 //  14 大笔买入, 15 大笔卖出   a large single trade, at the ask or the bid
@@ -75,7 +76,7 @@ struct IntradayAlert {
   int minute = 0;      // path point: 1..120 09:31..11:30, 121..240 13:01..15:00
   int32_t hhmm = 0;    // the same as a time of day, 931 .. 1500
   int32_t kind = 0;    // AlertKind
-  std::string text;    // "0" when the alert has no figure
+  std::string text;    // the figure that raised it: a move, a change or lots
 };
 
 // The main-force net of minute m (in - out) as a share of the minute's

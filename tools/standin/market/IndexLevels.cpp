@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <unordered_map>
 
 #include "tools/standin/market/MarketTime.h"
 
@@ -34,7 +35,7 @@ IndexLevels::IndexLevels(const Universe& universe, const PriceHistory& prices)
     if (!IsAShareGroup(s.group)) continue;
     Member m;
     m.security = &s;
-    m.price = s.basePrice;
+    m.price = 0;  // its model's start price, taken as the first days are computed
     shares_.push_back(std::move(m));
   }
   // Value ranks, largest first (ties by id, so the order is total).
@@ -58,17 +59,18 @@ IndexLevels::IndexLevels(const Universe& universe, const PriceHistory& prices)
   struct Rule {
     uint32_t code;
     uint32_t market;
-    double base;
+    double level;  // on PriceHistory::LevelDay, points
   };
-  const Rule rules[kIndexCount] = {{1, kMarketShanghai, 1266},   {300, kMarketShanghai, 1000},
-                                   {16, kMarketShanghai, 850},   {905, kMarketShanghai, 1000},
-                                   {688, kMarketShanghai, 1000}, {399001, kMarketShenzhen, 3100},
-                                   {399005, kMarketShenzhen, 1000}, {399006, kMarketShenzhen, 1000},
-                                   {399106, kMarketShenzhen, 350}};
+  const Rule rules[kIndexCount] = {{1, kMarketShanghai, 3300},   {300, kMarketShanghai, 3900},
+                                   {16, kMarketShanghai, 2700},  {905, kMarketShanghai, 5800},
+                                   {688, kMarketShanghai, 1000}, {399001, kMarketShenzhen, 10500},
+                                   {399005, kMarketShenzhen, 6800}, {399006, kMarketShenzhen, 2100},
+                                   {399106, kMarketShenzhen, 1950}};
   for (const Rule& rule : rules) {
     Definition d;
     d.id = MakeStockId(rule.code, rule.market);
-    d.base = rule.base;
+    d.base = 1.0;  // scaled by the first computation to reach the level
+    d.level = rule.level;
     for (size_t i = 0; i < shares_.size(); ++i) {
       const Security& s = *shares_[i].security;
       bool in = false;
@@ -86,6 +88,23 @@ IndexLevels::IndexLevels(const Universe& universe, const PriceHistory& prices)
       }
       if (in) d.members.push_back(i);
     }
+    definitions_.push_back(std::move(d));
+  }
+  // The sectors, made from their members the same way, so that a sector's
+  // quote, chart and panes agree with its row in the sector lists.
+  std::unordered_map<StockId, size_t> shareIndex;
+  for (size_t i = 0; i < shares_.size(); ++i) shareIndex.emplace(shares_[i].security->id, i);
+  for (const Security& s : universe_.Securities()) {
+    if (!IsSectorGroup(s.group)) continue;
+    Definition d;
+    d.id = s.id;
+    d.base = 1.0;
+    d.level = 800.0 + 20.0 * static_cast<double>(StockCode(s.id) * 2654435761u % 111);  // 800-3000 points
+    for (const Security* member : universe_.SectorMembers(s.id)) {
+      const auto found = shareIndex.find(member->id);
+      if (found != shareIndex.end()) d.members.push_back(found->second);
+    }
+    std::sort(d.members.begin(), d.members.end());
     definitions_.push_back(std::move(d));
   }
   levels_.resize(definitions_.size());
@@ -120,7 +139,11 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
   if (dayIndex < computed_) return;
   // At least a year at a time: a caller walking the days one by one (the
   // day bars' shaper on a fresh model) must not pay the threads per day.
-  const size_t end = std::min(std::max(dayIndex + 1, computed_ + kComputeChunk), prices_.TradingDays().size());
+  size_t end = std::min(std::max(dayIndex + 1, computed_ + kComputeChunk), prices_.TradingDays().size());
+  // The first computation reaches the level day, whose levels scale every
+  // index to its usual level.
+  const long levelDay = DayIndexOf(PriceHistory::LevelDay());
+  if (computed_ == 0 && levelDay >= 0) end = std::max(end, static_cast<size_t>(levelDay) + 1);
   if (end <= computed_) return;
   const size_t first = computed_, days = end - first;
   // Each share's returns and weights of the new days: a chain of its own
@@ -131,6 +154,7 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
   auto runShares = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       Member& m = shares_[i];
+      if (first == 0) m.price = prices_.StartPrice(*m.security);
       returns[i].assign(days, std::nan(""));
       m.weights.reserve(end);
       for (size_t t = first; t < end; ++t) {
@@ -177,6 +201,15 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
       const double before = t == 0 ? definitions_[d].base : levels_[d][t - 1];
       const double r = sumWeight[d] > 0 ? sumWeighted[d] / sumWeight[d] : 0.0;
       levels_[d].push_back(before * (1.0 + r));
+    }
+  }
+  if (first == 0 && levelDay >= 0 && static_cast<size_t>(levelDay) < end) {
+    for (size_t d = 0; d < definitions_.size(); ++d) {
+      const double at = levels_[d][static_cast<size_t>(levelDay)];
+      if (at <= 0) continue;
+      const double scale = definitions_[d].level / at;
+      definitions_[d].base *= scale;
+      for (double& level : levels_[d]) level *= scale;
     }
   }
   computed_ = end;

@@ -3,23 +3,32 @@
 // float-cap-weighted mean of its traded members' returns of the day (each
 // member weighted by its float shares times its price at the day's start);
 // its level is its base times the product of (1 + return) from 2005-01-04.
+// Each member's weight starts from its model's start price
+// (PriceHistory::StartPrice).
 // Within a day its level follows the same weighting over the members' minute
 // paths, so the close of the path is the day's close. Members and their
 // returns are the price model's (PriceHistory::ModelReturn, ModelDayOf,
 // ModelPath): the values the members' bars are rounded from.
 //
-//   index          market  base    members
-//   000001 上证指数   1      1266    every Shanghai A share (600xxx, 688xxx)
-//   000300 沪深300    1      1000    the 300 A shares of the largest value
-//   000016 上证50     1       850    the 50 Shanghai 600xxx shares of largest value
-//   000905 中证500    1      1000    the A shares outside the 300
+//   index          market  level   members
+//   000001 上证指数   1      3300    every Shanghai A share (600xxx, 688xxx)
+//   000300 沪深300    1      3900    the 300 A shares of the largest value
+//   000016 上证50     1      2700    the 50 Shanghai 600xxx shares of largest value
+//   000905 中证500    1      5800    the A shares outside the 300
 //   000688 科创50     1      1000    the STAR shares (688xxx)
-//   399001 深证成指   2      3100    Shenzhen main board and SME shares
-//   399005 中小板指   2      1000    SME shares (002xxx)
-//   399006 创业板指   2      1000    ChiNext shares (300xxx)
-//   399106 深证综指   2       350    every Shenzhen A share
-// Value ranks a share by its total shares times its listing price, so the
-// membership does not change with time. An index none of whose members
+//   399001 深证成指   2     10500    Shenzhen main board and SME shares
+//   399005 中小板指   2      6800    SME shares (002xxx)
+//   399006 创业板指   2      2100    ChiNext shares (300xxx)
+//   399106 深证综指   2      1950    every Shenzhen A share
+// The level is the index's close on PriceHistory::LevelDay: its base (its
+// level on 2005-01-04) is what the members' moves make arrive there.
+// Value ranks a share by its total shares times its price level, so the
+// membership does not change with time. The sectors of market 4 (880001..,
+// 881001.., 882001..) are made the same way from their members
+// (Universe::SectorMembers), each at a level of 800 to 3000 points on the
+// level day: Computes, QuoteAt, the shapers and the moves serve them as
+// they serve the nine indices, so that a sector's quote, chart and panes
+// agree with its row in the sector lists. An index none of whose members
 // trade on a day keeps its level.
 //
 // Quotes at an instant of the market clock (QuoteAt): on a trading day
@@ -76,14 +85,15 @@ struct IndexMoves {
 class IndexLevels {
  public:
   static constexpr size_t kIndexCount = 9;
-  static constexpr size_t kKeptPaths = 16;  // minute paths memoised
+  static constexpr size_t kKeptPaths = 256;  // minute paths memoised (a day of every index and sector)
   static constexpr size_t kMaxThreads = 8;  // sharing out the members' chains
   static constexpr size_t kComputeChunk = 260;  // trading days computed at least at once
 
   IndexLevels(const Universe& universe, const PriceHistory& prices);
 
-  // Whether the security is one of the nine (by its whole StockId; a market
-  // byte of 0 is filled from the code as Universe::Find does).
+  // Whether the security is one of the nine indices or a sector (by its
+  // whole StockId; a market byte of 0 is filled from the code as
+  // Universe::Find does).
   bool Computes(StockId index) const;
   // Its members in universe order; empty for any other security.
   std::vector<const Security*> Members(StockId index) const;
@@ -123,6 +133,7 @@ class IndexLevels {
   struct Definition {
     StockId id = 0;
     double base = 0;  // points on the first trading day's start
+    double level = 0; // points on PriceHistory::LevelDay, which sets the base
     std::vector<size_t> members;  // indexes into shares_
   };
   struct Member {

@@ -1,5 +1,7 @@
 #include "tools/standin/market/Pools.h"
 
+#include "tools/standin/market/IndexLevels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,10 +20,14 @@ constexpr size_t kOpportunityLookback = 60;
 constexpr double kPreSelectionBand = 0.01;
 
 // Today's forming bar: the last bar when the session has begun.
+// The session its quote shows: today's bar once today has traded, the last
+// session's on a day without trading (as the quote), none before the open.
 const MarketBar* TodayOf(const ShareDays& s, int64_t nowUtc) {
   const MarketInstant instant = MarketInstantOf(nowUtc);
-  if (!s.quoted || s.bars.empty() || !instant.tradingDay || instant.minutes <= 0) return nullptr;
+  if (!s.quoted || s.bars.empty()) return nullptr;
   const MarketBar& last = s.bars.back();
+  if (!instant.tradingDay) return &last;
+  if (instant.minutes <= 0) return nullptr;
   return last.time == CloseStampOf(instant.day) ? &last : nullptr;
 }
 
@@ -309,7 +315,7 @@ std::vector<ReturnRate> ReturnRates(const std::vector<ShareDays>& shares, int pe
 }
 
 std::vector<SectorRow> SectorRanking(const Universe& universe, const std::vector<ShareDays>& shares, int kind,
-                                     int64_t nowUtc) {
+                                     int64_t nowUtc, IndexLevels* levels) {
   const SecurityGroup group = kind == 0   ? SecurityGroup::kIndustrySector
                               : kind == 1 ? SecurityGroup::kRegionSector
                                           : SecurityGroup::kConceptSector;
@@ -339,6 +345,10 @@ std::vector<SectorRow> SectorRanking(const Universe& universe, const std::vector
       }
     }
     row.changeFrac4 = weight > 0 ? Clamp32(weighted / weight * 10000.0) : 0;
+    MarketQuote own;
+    if (levels != nullptr && levels->QuoteAt(sector->id, nowUtc, &own) && own.previousClose > 0) {
+      row.changeFrac4 = Clamp32(std::round((double(own.last) / own.previousClose - 1.0) * 10000.0));
+    }
     row.floatValue = static_cast<int64_t>(floatYuan / 1e7);
     int best = 0;
     for (int st = 1; st < 16; ++st) {

@@ -38,6 +38,8 @@
 
 namespace kiv::standin {
 
+class IndexLevels;
+
 // One security of the change ranking. Prices x 10000 except high and low
 // (x 1000).
 struct RiseRow {
@@ -94,8 +96,11 @@ std::vector<PoolEntry> HourPool(const std::vector<ShareDays>& shares, int side, 
 // Ordered by the period's return (0 year, 1 half year, 2 quarter), best first.
 std::vector<ReturnRate> ReturnRates(const std::vector<ShareDays>& shares, int period);
 // kind 0 industries, 1 regions, 2 concepts; ordered by change, best first.
+// With `levels`, each sector's change is its own quote's (IndexLevels, the
+// level its quote, chart and panes show), else its members' float-weighted
+// change.
 std::vector<SectorRow> SectorRanking(const Universe& universe, const std::vector<ShareDays>& shares, int kind,
-                                     int64_t nowUtc);
+                                     int64_t nowUtc, IndexLevels* levels = nullptr);
 
 // The bars of ReturnRates' periods.
 constexpr int kReturnPeriodBars[3] = {250, 125, 62};

@@ -103,16 +103,36 @@ bool SuspendedOn(uint64_t seed, const Security& s, int64_t day) {
   return HasExRights(s) && UnitInterval(Hash(seed, HashKind::kSuspension, s.id, day)) < 0.002;
 }
 
+// The weekday before a day (days since 1970): Friday for a Monday.
+int64_t WeekdayBefore(int64_t day) {
+  int64_t before = day - 1;
+  while (!IsWeekday(before)) --before;
+  return before;
+}
+
 // A security's return of a day, clipped at its daily limit: the market
 // factor times its beta, its industry's return (shares only) and its own
-// noise.
+// noise, added as log returns. A share's own noise is mostly the change of
+// a daily draw (today's less the previous weekday's), whose sum over any
+// stretch is the difference of its two ends: its own walk stays near the
+// market's and its industry's, and only a small part of it wanders, so
+// that its price level (the close of the level day) was never absurd years
+// before it.
 double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_t day, double marketFactor) {
   const double limit = d.limitPercent / 100.0;
   const int industry = IndustryOf(s);
+  const bool share = HasExRights(s);
   const double industryReturn =
       0.006 * NormalOf(Hash(seed, HashKind::kIndustry, industry, day, 0, 1), Hash(seed, HashKind::kIndustry, industry, day, 0, 2));
-  double r = d.beta * marketFactor + (HasExRights(s) ? industryReturn : 0.0) + d.volatility * DayNormal(seed, s.id, day, 0);
-  return std::clamp(r, -limit, limit);
+  double own;
+  if (share) {
+    own = d.volatility * (DayNormal(seed, s.id, day, 4) - DayNormal(seed, s.id, WeekdayBefore(day), 4)) / std::sqrt(2.0) +
+          0.016 * DayNormal(seed, s.id, day, 0);
+  } else {
+    own = d.volatility * DayNormal(seed, s.id, day, 0);
+  }
+  const double logReturn = d.beta * marketFactor + (share ? industryReturn : 0.0) + own;
+  return std::clamp(std::expm1(logReturn), -limit, limit);
 }
 
 // Brownian bridges between the anchors (t ascending, first 0, last 240), in
@@ -196,10 +216,14 @@ PriceHistory::PriceHistory(const Universe& universe) : universe_(universe) {
     if (IsWeekday(day)) tradingDays_.push_back(day);
   }
   // The market's regimes: a bull market to 2007-10-16, a bear market to
-  // 2008-10-28, then ranges of about half a year alternately up and down.
+  // 2008-10-28, then ranges of about half a year alternately up and down,
+  // but for the run-up of 2015 and its crashes and the falls of 2016 and
+  // 2024; from the level day on it
+  // keeps near the level it had then.
   const int64_t bullEnd = DaysFromCivil(2007, 10, 16), bearEnd = DaysFromCivil(2008, 10, 28);
   marketFactor_.resize(tradingDays_.size());
   size_t sinceBear = 0;
+  double sinceLevel = 0;  // the market's log move since the level day
   for (size_t i = 0; i < tradingDays_.size(); ++i) {
     const int64_t day = tradingDays_[i];
     double drift;
@@ -207,12 +231,28 @@ PriceHistory::PriceHistory(const Universe& universe) : universe_(universe) {
       drift = 0.0028;
     } else if (day <= bearEnd) {
       drift = -0.0045;
+    } else if (day >= DaysFromCivil(2014, 11, 3) && day <= DaysFromCivil(2015, 6, 12)) {
+      drift = 0.004;  // the run-up of 2015
+    } else if (day > DaysFromCivil(2015, 6, 12) && day <= DaysFromCivil(2015, 7, 8)) {
+      drift = -0.021;  // and its crashes
+    } else if (day >= DaysFromCivil(2015, 8, 18) && day <= DaysFromCivil(2015, 8, 26)) {
+      drift = -0.045;
+    } else if (day >= DaysFromCivil(2016, 1, 4) && day <= DaysFromCivil(2016, 1, 28)) {
+      drift = -0.013;  // the fall of January 2016
+    } else if (day >= DaysFromCivil(2024, 1, 15) && day <= DaysFromCivil(2024, 2, 5)) {
+      drift = -0.016;  // the small shares' fall of early 2024
+    } else if (day > DaysFromCivil(2024, 2, 5) && day <= DaysFromCivil(2024, 3, 8)) {
+      drift = 0.008;   // and its rebound
     } else {
       drift = ((sinceBear++ / 125) % 2 == 0) ? 0.0006 : -0.0005;
     }
+    // After the level day the market keeps near the level it had then,
+    // however far the clock runs.
+    if (day > LevelDay()) drift = -0.01 * sinceLevel;
     const uint64_t seed = universe_.Seed();
     marketFactor_[i] = drift + 0.012 * NormalOf(Hash(seed, HashKind::kMarketFactor, 0, day, 0, 1),
                                                 Hash(seed, HashKind::kMarketFactor, 0, day, 0, 2));
+    if (day > LevelDay()) sinceLevel += marketFactor_[i];
   }
 }
 
@@ -232,6 +272,79 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::HistoryOf(StockId sto
   return memo_.emplace(security->id, built).first->second;
 }
 
+namespace {
+
+// A share's ex-rights terms of a year: the yield of its cash dividend (of
+// the price before the ex-date) and its bonus shares per share x 1000.
+struct DividendTerms {
+  double yield = 0;
+  int32_t bonusX1000 = 0;
+};
+DividendTerms DividendOf(uint64_t seed, uint64_t id, int year) {
+  DividendTerms terms;
+  terms.yield = 0.005 + 0.015 * UnitInterval(Hash(seed, HashKind::kDividend, id, year, 0, 2));
+  if (UnitInterval(Hash(seed, HashKind::kDividend, id, year, 0, 3)) < 0.15) {
+    terms.bonusX1000 = static_cast<int32_t>(100 * UniformInt(Hash(seed, HashKind::kDividend, id, year, 0, 4), 1, 5));
+  }
+  return terms;
+}
+
+// This year's ex-date of a share (a day in June 15 .. July 31).
+int64_t ExDateOf(uint64_t seed, uint64_t id, int year) {
+  const int64_t first = DaysFromCivil(year, 6, 15), last = DaysFromCivil(year, 7, 31);
+  return UniformInt(Hash(seed, HashKind::kDividend, id, year, 0, 1), first, last);
+}
+
+}  // namespace
+
+int64_t PriceHistory::LevelDay() { return DaysFromCivil(2026, 1, 5); }
+
+double PriceHistory::GrowthToLevelDay(const Security& s) const {
+  // The walk of Build without its rounding: the product of the traded days'
+  // (1 + return) and of the ex-rights drops (1 - yield) / (1 + bonus).
+  const Defaults d = DefaultsOf(s);
+  const uint64_t seed = universe_.Seed();
+  const int64_t start = std::max(FirstDay(), s.listDate > 0 ? DayOfDate(s.listDate) : FirstDay());
+  double logGrowth = 0;
+  int eventYear = 0;
+  int64_t pendingExDate = 0;
+  bool traded = false;
+  for (size_t i = 0; i < tradingDays_.size(); ++i) {
+    const int64_t day = tradingDays_[i];
+    if (day > LevelDay()) break;
+    if (day < start) continue;
+    const int year = ToBeijing(CloseStampOf(day)).year;
+    if (year != eventYear) {
+      eventYear = year;
+      pendingExDate = ExDateOf(seed, s.id, year);
+    }
+    if (SuspendedOn(seed, s, day)) continue;
+    if (pendingExDate != 0 && day >= pendingExDate && traded) {
+      const DividendTerms terms = DividendOf(seed, s.id, year);
+      logGrowth += std::log((1.0 - terms.yield) / (1.0 + terms.bonusX1000 / 1000.0));
+      pendingExDate = 0;
+    }
+    logGrowth += std::log1p(DailyReturnOf(seed, s, d, day, MarketFactor(i)));
+    traded = true;
+  }
+  return std::exp(logGrowth);
+}
+
+double PriceHistory::StartPriceOf(const Security& s) const {
+  const Defaults d = DefaultsOf(s);
+  if (!HasExRights(s)) return d.basePrice;
+  {
+    std::lock_guard<std::mutex> lock(startMutex_);
+    const auto found = startPrices_.find(s.id);
+    if (found != startPrices_.end()) return found->second;
+  }
+  // Bounded, so that no walk before the level day starts at pennies or
+  // beyond what a price field holds.
+  const double start = std::clamp(d.basePrice / GrowthToLevelDay(s), 5000.0, 1.0e9);
+  std::lock_guard<std::mutex> lock(startMutex_);
+  return startPrices_.emplace(s.id, start).first->second;
+}
+
 std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay) const {
   auto history = std::make_shared<History>();
   history->security = &s;
@@ -243,14 +356,16 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
   const double limit = d.limitPercent / 100.0;
   const bool shares = HasExRights(s);
 
-  // This year's ex-date (a day in June 15 .. July 31) and its terms.
-  auto exDateOf = [&](int year) {
-    const int64_t first = DaysFromCivil(year, 6, 15), last = DaysFromCivil(year, 7, 31);
-    return UniformInt(Hash(seed, HashKind::kDividend, id, year, 0, 1), first, last);
-  };
   int eventYear = 0;
   int64_t pendingExDate = 0;
-  double prev = d.basePrice;
+  // The walk goes on in the model's own prices, not rounded, so that the
+  // rounding of each close never adds up and the level day's close is the
+  // level; each day's band is the exchange's, about the rounded close.
+  double model = StartPriceOf(s);
+  const int32_t tick = d.tick;
+  const int32_t floor = tick * 10;
+  history->firstReference = std::max(floor, RoundTo(model, tick));
+  int32_t previousClose = history->firstReference;
   history->days.reserve(tradingDays_.size());
   for (size_t i = 0; i < tradingDays_.size(); ++i) {
     const int64_t day = tradingDays_[i];
@@ -259,35 +374,38 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     const BeijingDateTime date = ToBeijing(CloseStampOf(day));
     if (shares && date.year != eventYear) {
       eventYear = date.year;
-      pendingExDate = exDateOf(date.year);
+      pendingExDate = ExDateOf(seed, id, date.year);
     }
     if (SuspendedOn(seed, s, day)) continue;
 
-    double ref = prev;
+    int32_t reference = previousClose;
     if (shares && pendingExDate != 0 && day >= pendingExDate && !history->days.empty()) {
+      const DividendTerms terms = DividendOf(seed, id, date.year);
       ExRightsEvent event;
       event.day = day;
-      const double yield = 0.005 + 0.015 * UnitInterval(Hash(seed, HashKind::kDividend, id, date.year, 0, 2));
-      event.cashX1000 = std::max<int32_t>(10, static_cast<int32_t>(std::lround(prev / 10000.0 * yield * 1000)));
-      if (UnitInterval(Hash(seed, HashKind::kDividend, id, date.year, 0, 3)) < 0.15) {
-        event.bonusX1000 = static_cast<int32_t>(100 * UniformInt(Hash(seed, HashKind::kDividend, id, date.year, 0, 4), 1, 5));
-      }
-      ref = (prev - event.cashX1000 * 10.0) / (1.0 + event.bonusX1000 / 1000.0);
+      event.cashX1000 = std::max<int32_t>(10, static_cast<int32_t>(std::lround(previousClose / 10000.0 * terms.yield * 1000)));
+      event.bonusX1000 = terms.bonusX1000;
+      model = model * (1.0 - terms.yield) / (1.0 + event.bonusX1000 / 1000.0);
+      reference = RoundTo((previousClose - event.cashX1000 * 10.0) / (1.0 + event.bonusX1000 / 1000.0), tick);
       history->events.push_back(event);
       pendingExDate = 0;
     }
 
     auto normal = [&](uint64_t k) { return DayNormal(seed, id, day, k); };
     const double r = DailyReturnOf(seed, s, d, day, MarketFactor(i));
-    const double up = ref * (1 + limit), down = ref * (1 - limit);
-    const int32_t tick = d.tick;
-    const int32_t floor = tick * 10;
+    const double up = reference * (1 + limit), down = reference * (1 - limit);
+    // Rounded to the tick, then into the band (never below the floor).
+    const int64_t highest = static_cast<int64_t>(std::floor(up / tick)) * tick;
+    const int64_t lowest = static_cast<int64_t>(std::ceil(down / tick)) * tick;
     auto inBand = [&](double p) {
-      int32_t v = RoundTo(p, tick);
-      while (v > up && v - tick >= floor) v -= tick;
-      while (v < down) v += tick;
-      return std::max(v, floor);
+      int64_t v = std::llround(p / tick) * tick;
+      if (v > highest) v = std::max<int64_t>(highest, floor);
+      if (v < lowest) v = lowest;
+      return static_cast<int32_t>(std::clamp<int64_t>(v, floor, INT32_MAX / 2));
     };
+    // The day's shape about the model's reference, its prices rounded into
+    // the band about the rounded one.
+    const double ref = model;
     MarketBar bar;
     bar.time = CloseStampOf(day);
     bar.close = inBand(ref * (1 + r));
@@ -305,7 +423,8 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     bar.flowIn = static_cast<int64_t>(bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 1)) + tilt));
     bar.flowOut = static_cast<int64_t>(bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 2)) - tilt));
     history->days.push_back(DayRecord{day, bar});
-    prev = bar.close;
+    model = ref * (1 + r);
+    previousClose = bar.close;
   }
   return history;
 }
@@ -392,6 +511,28 @@ std::vector<int64_t> MinuteVolumes(uint64_t seed, uint64_t id, int64_t day, int6
   return out;
 }
 
+// Yuan traded in each minute 1..240 at the minute's mean price, scaled so
+// that they add up to the day's amount: the forming bar at the close is the
+// day bar, and the intraday figures add up to the day's.
+std::vector<int64_t> MinuteAmounts(const std::vector<int64_t>& volumes, const std::vector<int32_t>& path,
+                                   int64_t dayAmount) {
+  std::vector<double> raw(kMinutes + 1, 0.0);
+  double total = 0;
+  for (int m = 1; m <= kMinutes; ++m) {
+    raw[m] = volumes[m] * 100 * (double(path[m - 1]) + path[m]) / 2.0 / 10000.0;
+    total += raw[m];
+  }
+  std::vector<int64_t> out(kMinutes + 1, 0);
+  const double scale = total > 0 && dayAmount > 0 ? double(dayAmount) / total : 1.0;
+  int64_t given = 0;
+  for (int m = 1; m <= kMinutes; ++m) {
+    out[m] = static_cast<int64_t>(raw[m] * scale);
+    given += out[m];
+  }
+  if (dayAmount > 0 && total > 0) out[kMinutes] += dayAmount - given;
+  return out;
+}
+
 }  // namespace
 
 MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record, int minutes,
@@ -425,11 +566,12 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
   const std::vector<int64_t> volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
+  const std::vector<int64_t> amounts = MinuteAmounts(volumes, path, record.bar.amount);
   MarketBar block;
   bool open = false;
   for (int m = 1; m <= std::min(minutes, kMinutes); ++m) {
     const int32_t o = path[m - 1], c = path[m];
-    const int64_t amount = static_cast<int64_t>(volumes[m] * 100 * (double(o) + c) / 2.0 / 10000.0);
+    const int64_t amount = amounts[m];
     const double share = 0.25 * (UnitInterval(Hash(seed, HashKind::kFlow, id, record.day, m, 1)) - 0.5);
     const double tilt = std::clamp((double(c) - o) / std::max(o, 1) * 5, -0.1, 0.1);
     const int64_t in = static_cast<int64_t>(amount * (0.3 + share + tilt));
@@ -676,7 +818,7 @@ bool PriceHistory::QuoteFrom(const RecentDays& recent, int64_t nowUtc, MarketQuo
 
 int32_t PriceHistory::ReferenceOf(const History& history, size_t i) const {
   const std::vector<DayRecord>& days = history.days;
-  const int32_t previous = i > 0 ? days[i - 1].bar.close : DefaultsOf(*history.security).basePrice;
+  const int32_t previous = i > 0 ? days[i - 1].bar.close : history.firstReference;
   for (const ExRightsEvent& e : history.events) {
     if (e.day != days[i].day) continue;
     return RoundTo((previous - e.cashX1000 * 10.0) / (1.0 + e.bonusX1000 / 1000.0), history.tick);
@@ -722,21 +864,21 @@ bool PriceHistory::SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out
   }
   session.opened = true;
   session.path = PathOf(*history, record);
-  PriceSessionMinutes(universe_.Seed(), s.id, record.day, record.bar.volume, session);
+  PriceSessionMinutes(universe_.Seed(), s.id, record.day, record.bar.volume, record.bar.amount, session);
   *out = std::move(session);
   return true;
 }
 
 void PriceHistory::PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume,
-                                       IntradaySession& session) {
+                                       int64_t dayAmount, IntradaySession& session) {
   const std::vector<int64_t> perMinute = MinuteVolumes(seed, id, day, dayVolume);
+  // As the minute bars price it, so that the sums are the forming bar's.
+  const std::vector<int64_t> amounts = MinuteAmounts(perMinute, session.path, dayAmount);
   session.volumes.assign(kPathPoints, 0);
   session.amounts.assign(kPathPoints, 0);
   for (int m = 1; m <= kMinutes; ++m) {
     session.volumes[m] = perMinute[m];
-    // As the minute bars price it, so that the sums are the forming bar's.
-    session.amounts[m] = static_cast<int64_t>(perMinute[m] * 100 * (double(session.path[m - 1]) + session.path[m]) /
-                                              2.0 / 10000.0);
+    session.amounts[m] = amounts[m];
   }
   // The opening match takes a fifth of the first minute's lots, at the open.
   session.volumes[0] = session.volumes[1] / 5;
@@ -782,7 +924,7 @@ bool PriceHistory::SessionFrom(const RecentDays& recent, int64_t nowUtc, Intrada
   single.security = recent.security;
   single.tick = recent.tick;
   session.path = PathOf(single, DayRecord{lastDay, last});
-  PriceSessionMinutes(universe_.Seed(), s.id, lastDay, last.volume, session);
+  PriceSessionMinutes(universe_.Seed(), s.id, lastDay, last.volume, last.amount, session);
   *out = std::move(session);
   return true;
 }

@@ -140,6 +140,11 @@ using MinutePathShaper = std::function<void(int64_t day, std::vector<int32_t>& p
 class PriceHistory {
  public:
   static constexpr int kPathPoints = 241;
+  // The day on which every share's model close is its level (its
+  // Security::basePrice): the walk before it is scaled to arrive there, the
+  // walk after it carries on, so the shares trade near their levels around
+  // the market's present and the same seed gives the same market.
+  static int64_t LevelDay();
 
   explicit PriceHistory(const Universe& universe);
   uint64_t Seed() const { return universe_.Seed(); }
@@ -188,6 +193,11 @@ class PriceHistory {
   // An option's session: on its bar's day, the option's price along the
   // underlying's minute path. False for another code or before its listing.
   bool OptionSessionAt(uint32_t code, int64_t nowUtc, OptionSession* out);
+
+  // The model price (x 10000) a security starts its first day from:
+  // what its own walk and every aggregate over it (the indices' weights)
+  // start from.
+  double StartPrice(const Security& security) const { return StartPriceOf(security); }
 
   // The model beneath the bars, for aggregates over members, computed
   // without building (or keeping) each member's bars:
@@ -243,8 +253,17 @@ class PriceHistory {
     int32_t tick = 100;  // price step, x 10000
     std::vector<DayRecord> days;
     std::vector<ExRightsEvent> events;
+    int32_t firstReference = 0;  // the reference price of its first day
   };
   std::shared_ptr<const History> HistoryOf(StockId stock);
+  // The price (x 10000, not rounded) its model starts from on its first
+  // day, so that its model close on kLevelDay is its level (Security::
+  // basePrice); the level itself for a security listed later or without a
+  // level of its own. Memoised.
+  double StartPriceOf(const Security& security) const;
+  // The model's product of its days' moves (returns and ex-rights drops)
+  // from its first day through kLevelDay.
+  double GrowthToLevelDay(const Security& security) const;
   // Its days from its first through `lastDay` (days since 1970): the
   // series is built forward, so a shorter build is the longer one's start.
   std::shared_ptr<const History> Build(const Security& security, int64_t lastDay = INT64_MAX) const;
@@ -253,7 +272,8 @@ class PriceHistory {
   // How many of its day records lie on or before `day`.
   static size_t DaysThrough(const History& history, int64_t day);
   // A session's lots and amounts per minute, its path set.
-  static void PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume, IntradaySession& session);
+  static void PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume, int64_t dayAmount,
+                                  IntradaySession& session);
   // The day's reference price: the close before it, after its ex-rights event.
   int32_t ReferenceOf(const History& history, size_t dayIndex) const;
   // Every option bar since its listing and the strike of the option.
@@ -269,6 +289,8 @@ class PriceHistory {
   std::vector<double> marketFactor_;   // per trading day
   std::mutex mutex_;
   std::map<StockId, std::shared_ptr<const History>> memo_;
+  mutable std::mutex startMutex_;
+  mutable std::map<StockId, double> startPrices_;
 };
 
 // Fills the signal words of a series in order: nibble 0 from the state

@@ -221,16 +221,35 @@ void Universe::AssignShareAttributes(Security& security) {
       break;
   }
 
-  // Base price 2-80 yuan, denser at the low end as real boards are.
-  const double price = 2.0 * std::pow(40.0, UnitInterval(attribute(5)));
+  // The price level (the close on PriceHistory::LevelDay): most shares
+  // between 3 and 60 yuan, denser at the low end as the boards are, a tail
+  // to a few hundred and a handful above 1,000; the names under special
+  // treatment low.
+  const double draw = UnitInterval(attribute(5));
+  const double spread = UnitInterval(attribute(10));
+  double price;
+  if (security.group == SecurityGroup::kShBShare || security.group == SecurityGroup::kSzBShare) {
+    price = 0.3 * std::pow(10.0, spread);            // dollars and Hong Kong dollars: 0.3-3
+  } else if (security.special) {
+    price = 1.5 + 4.5 * spread;
+  } else if (draw < 0.012) {
+    price = 1000.0 * std::pow(2.0, spread);          // 1,000-2,000
+  } else if (draw < 0.056) {
+    price = 60.0 * std::pow(10.0, spread * spread);  // 60-600, most under 150
+  } else if (draw < 0.086) {
+    price = 2.0 + spread;                            // 2-3
+  } else {
+    price = 3.0 * std::pow(20.0, std::pow(spread, 1.3));  // 3-60, most under 20
+  }
   security.basePrice = static_cast<int32_t>(std::lround(price * 100.0)) * 100;
-  // Total shares 100 million to 5 billion, log-uniform; 40-100 % of them float.
-  security.totalShares =
-      static_cast<int64_t>(1e8 * std::pow(50.0, UnitInterval(attribute(6)))) / 100 * 100;
+  // Its value 3 to 300 billion yuan, log-uniform, more for a dear share:
+  // total shares in proportion, 40-100 % of them float.
+  const double value = 3e9 * std::pow(100.0, UnitInterval(attribute(6))) * std::sqrt(std::max(1.0, price / 30.0));
+  security.totalShares = std::max<int64_t>(10000000, static_cast<int64_t>(value / price) / 100 * 100);
   security.floatShares =
       static_cast<int64_t>(security.totalShares * (0.4 + 0.6 * UnitInterval(attribute(7)))) / 100 * 100;
   security.beta = 0.6 + 0.9 * UnitInterval(attribute(8));
-  security.volatility = 0.01 + 0.03 * UnitInterval(attribute(9));
+  security.volatility = 0.012 + 0.02 * UnitInterval(attribute(9));
   const bool wideLimit = (code >= 688000 && code <= 688999) || (code >= 300000 && code <= 300999);
   security.dailyLimitPercent = wideLimit ? 20 : (security.special ? 5 : 10);
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -63,7 +64,7 @@ std::string BuildBlockReply(const std::string& leading16, const std::vector<Bloc
 }
 
 BlockServer::BlockServer(const Universe* universe, size_t logLimit)
-    : universe_(universe), log_(logLimit) {}
+    : universe_(universe), silentTimeout_(kSilentLinkTimeout), log_(logLimit) {}
 
 BlockServer::~BlockServer() { Stop(); }
 
@@ -90,116 +91,197 @@ bool BlockServer::Start(const std::string& bindAddress, uint16_t port, std::stri
   port_ = ntohs(address.sin_port);
   listenFd_ = fd;
   stopping_ = false;
-  acceptThread_ = std::thread([this] { AcceptLoop(); });
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = 0; i < kBlockWorkerThreads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  }
+  loopThread_ = std::thread([this] { Loop(); });
   return true;
 }
 
 void BlockServer::Stop() {
-  if (!acceptThread_.joinable()) return;
+  if (!loopThread_.joinable()) return;
   stopping_ = true;
-  acceptThread_.join();
+  std::vector<std::thread> workers;
+  {
+    // Workers writing to a link stop at once: their sends fail.
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& entry : links_) ::shutdown(entry.second.fd, SHUT_RDWR);
+    workers.swap(workers_);
+  }
+  jobsChanged_.notify_all();
+  for (std::thread& worker : workers) worker.join();
+  loopThread_.join();
   ::close(listenFd_);
   listenFd_ = -1;
-  std::map<uint64_t, std::thread> sessions;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& entry : open_) ::shutdown(entry.second, SHUT_RDWR);
-    sessions.swap(sessions_);
-    finished_.clear();
-  }
-  for (auto& entry : sessions) entry.second.join();
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& entry : links_) ::close(entry.second.fd);
+  links_.clear();
+  openLinks_ = 0;
+  jobs_.clear();
+  done_.clear();
   port_ = 0;
 }
 
-void BlockServer::AcceptLoop() {
+void BlockServer::CloseLink(uint64_t connection) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = links_.find(connection);
+  if (found == links_.end()) return;
+  ::close(found->second.fd);
+  links_.erase(found);
+  openLinks_ = links_.size();
+  changed_.notify_all();
+}
+
+void BlockServer::TakeRequests(uint64_t connection, Link& link) {
+  while (!link.busy && link.pending.size() >= 12) {
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(link.pending.data());
+    Job job;
+    job.connection = connection;
+    job.fd = link.fd;
+    job.entry.connection = connection;
+    job.entry.kind = LoadLe16(b);
+    job.entry.subKind = LoadLe16(b + 2);
+    job.entry.zero = LoadLe32(b + 4);
+    job.entry.key = LoadLe32(b + 8);
+    link.pending.erase(0, 12);
+    link.talked = true;
+    link.lastRequest = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.Add(job.entry);
+    changed_.notify_all();
+    if (mode_.load() == BlockReplyMode::kSilent) {
+      link.waiting = true;  // never answered: the link is the server's to keep
+      continue;
+    }
+    link.busy = true;
+    jobs_.push_back(job);
+    jobsChanged_.notify_one();
+  }
+}
+
+void BlockServer::Loop() {
+  using Clock = std::chrono::steady_clock;
+  std::vector<pollfd> waits;
+  std::vector<uint64_t> owners;
   while (!stopping_) {
-    ReapFinishedSessions();
-    pollfd p{listenFd_, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
+    // What the workers handed back: links to read again, or to close.
+    std::vector<std::pair<uint64_t, bool>> done;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done.swap(done_);
+    }
+    for (const auto& [connection, keep] : done) {
+      auto found = links_.find(connection);
+      if (found == links_.end()) continue;
+      found->second.busy = false;
+      found->second.lastRequest = Clock::now();  // the silence counts from the answer
+      if (!keep) {
+        CloseLink(connection);
+        continue;
+      }
+      TakeRequests(connection, found->second);
+    }
+    // Links silent too long go (not those a worker holds, nor those
+    // waiting on purpose for an answer that never comes).
+    const Clock::time_point now = Clock::now();
+    std::vector<uint64_t> silent;
+    for (const auto& [connection, link] : links_) {
+      if (!link.busy && !link.waiting && now - link.lastRequest >= silentTimeout_) silent.push_back(connection);
+    }
+    for (const uint64_t connection : silent) CloseLink(connection);
+
+    waits.assign(1, pollfd{listenFd_, POLLIN, 0});
+    owners.assign(1, 0);
+    for (const auto& [connection, link] : links_) {
+      if (link.busy) continue;
+      waits.push_back(pollfd{link.fd, POLLIN, 0});
+      owners.push_back(connection);
+    }
+    if (::poll(waits.data(), waits.size(), 20) <= 0) continue;
+    for (size_t i = 1; i < waits.size(); ++i) {
+      if (waits[i].revents == 0) continue;
+      auto found = links_.find(owners[i]);
+      if (found == links_.end()) continue;
+      char chunk[256];
+      const ssize_t n = ::recv(found->second.fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        CloseLink(owners[i]);
+        continue;
+      }
+      if (n < 0) continue;
+      found->second.pending.append(chunk, size_t(n));
+      if (found->second.pending.size() > 64 * 12) {
+        CloseLink(owners[i]);  // a flood no client sends
+        continue;
+      }
+      TakeRequests(owners[i], found->second);
+    }
+    if ((waits[0].revents & POLLIN) == 0) continue;
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (open_.size() >= kMaxConnectionsPerPort) {
-      // Full: the newcomer goes at once (a thread each would be the cost).
+    // Only links that have asked count toward the cap; of those that have
+    // not the oldest makes room, so idle links cannot lock a client out.
+    size_t talking = 0, silentCount = 0;
+    uint64_t oldestSilent = 0;
+    for (const auto& [connection, link] : links_) {
+      if (link.talked) {
+        ++talking;
+      } else {
+        if (silentCount++ == 0) oldestSilent = connection;
+      }
+    }
+    if (talking >= kMaxConnectionsPerPort) {
       ::close(fd);
       continue;
     }
+    if (silentCount >= kMaxSilentConnectionsPerPort && !links_.at(oldestSilent).busy) CloseLink(oldestSilent);
+    std::lock_guard<std::mutex> lock(mutex_);
     const uint64_t connection = ++accepted_;
-    open_[connection] = fd;
-    sessions_.emplace(connection, std::thread([this, fd, connection] { Serve(fd, connection); }));
+    Link link;
+    link.fd = fd;
+    link.lastRequest = Clock::now();
+    links_.emplace(connection, std::move(link));
+    openLinks_ = links_.size();
     changed_.notify_all();
   }
 }
 
-void BlockServer::ReapFinishedSessions() {
-  std::vector<std::thread> ended;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const uint64_t connection : finished_) {
-      const auto found = sessions_.find(connection);
-      if (found == sessions_.end()) continue;
-      ended.push_back(std::move(found->second));
-      sessions_.erase(found);
+void BlockServer::WorkerLoop() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      jobsChanged_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = jobs_.front();
+      jobs_.pop_front();
     }
-    finished_.clear();
+    const bool keep = Answer(job);
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_.emplace_back(job.connection, keep);
   }
-  // A finished session has only its last unlock left to run: the joins
-  // are short, and taken outside the lock it needs.
-  for (std::thread& t : ended) t.join();
 }
 
-void BlockServer::Serve(int fd, uint64_t connection) {
-  std::string pending;
-  bool open = true;
-  while (open && !stopping_) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, 20);
-    if (ready <= 0) continue;
-    char chunk[256];
-    const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-    if (n <= 0) break;
-    pending.append(chunk, size_t(n));
-    while (open && pending.size() >= 12) {
-      const uint8_t* b = reinterpret_cast<const uint8_t*>(pending.data());
-      BlockRequestEntry entry;
-      entry.connection = connection;
-      entry.kind = LoadLe16(b);
-      entry.subKind = LoadLe16(b + 2);
-      entry.zero = LoadLe32(b + 4);
-      entry.key = LoadLe32(b + 8);
-      pending.erase(0, 12);
-      BlockReplyOverride reply;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        log_.Add(entry);
-        reply = override_;
-        changed_.notify_all();
-      }
-      const BlockReplyMode mode = mode_.load();
-      if (mode == BlockReplyMode::kSilent) continue;
-      if (mode == BlockReplyMode::kClose) {
-        open = false;
-        break;
-      }
-      const std::string bytes = reply ? reply(entry) : ServedReply(entry);
-      if (mode == BlockReplyMode::kSplit) {
-        // The header goes whole: the terminal fails a first read shorter
-        // than the header. The body follows in pieces of 5 bytes.
-        for (size_t at = 0; open && at < bytes.size();) {
-          const size_t piece = std::min<size_t>(at == 0 ? 8 : 5, bytes.size() - at);
-          open = WriteAll(fd, bytes.data() + at, piece);
-          at += piece;
-          std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-      } else {
-        open = WriteAll(fd, bytes.data(), bytes.size());
-      }
-    }
+bool BlockServer::Answer(const Job& job) {
+  BlockReplyOverride reply;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    reply = override_;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  open_.erase(connection);
-  ::close(fd);
-  finished_.push_back(connection);
+  const BlockReplyMode mode = mode_.load();
+  if (mode == BlockReplyMode::kClose) return false;
+  const std::string bytes = reply ? reply(job.entry) : ServedReply(job.entry);
+  if (mode != BlockReplyMode::kSplit) return WriteAll(job.fd, bytes.data(), bytes.size());
+  // The header goes whole: the terminal fails a first read shorter than the
+  // header. The body follows in pieces of 5 bytes.
+  for (size_t at = 0; at < bytes.size() && !stopping_;) {
+    const size_t piece = std::min<size_t>(at == 0 ? 8 : 5, bytes.size() - at);
+    if (!WriteAll(job.fd, bytes.data() + at, piece)) return false;
+    at += piece;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return !stopping_;
 }
 
 std::vector<uint32_t> BlockServer::PickedKeys(const BlockRequestEntry& request) const {
@@ -237,7 +319,12 @@ uint64_t BlockServer::AcceptedConnections() const {
 
 size_t BlockServer::SessionThreads() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return sessions_.size();
+  return workers_.size();
+}
+
+size_t BlockServer::OpenLinks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return openLinks_;
 }
 
 void BlockServer::ClearRequests() {

@@ -17,18 +17,22 @@
 // replies (written in small pieces with pauses), closing the link instead of
 // answering, and a raw reply override.
 //
-// Threads: Start creates an accept thread and one thread per connection;
-// a connection's thread is joined soon after its link ends (the terminal
-// opens a link per request, so a stand-in serving for days would otherwise
-// keep a finished thread, stack and all, for every request). Stop closes
-// everything and joins the rest. Every public method may be called from
-// any thread.
+// Threads: Start creates one loop thread, which accepts and waits on every
+// link between requests, and a bounded pool of kBlockWorkerThreads that
+// answer requests (a link's requests in order, one at a time), however many
+// links are open. A link that sends no request for the silent-link time
+// (ServeLimits.h) is closed, unless a request of its waits for an answer
+// (silence); only links that have sent a request count toward the cap, and
+// a newcomer beyond the silent links' bound closes the oldest of them.
+// Stop closes everything and joins every thread. Every public method may
+// be called from any thread.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,9 +97,12 @@ class BlockServer {
   std::vector<BlockRequestEntry> Requests() const;
   bool WaitForRequests(size_t count, std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
   uint64_t AcceptedConnections() const;
-  // Connection threads not joined yet: those serving a link, and those
-  // whose link ended a moment ago.
+  // Threads that answer links (the bounded pool while running, 0 after Stop).
   size_t SessionThreads() const;
+  // Links open now.
+  size_t OpenLinks() const;
+  // A link that sends nothing this long is closed; set before Start.
+  void SetSilentLinkTimeout(std::chrono::milliseconds timeout) { silentTimeout_ = timeout; }
   void ClearRequests();
 
   void SetMode(BlockReplyMode mode) { mode_.store(mode); }
@@ -108,27 +115,48 @@ class BlockServer {
   std::vector<uint32_t> PickedKeys(const BlockRequestEntry& request) const;
 
  private:
-  void AcceptLoop();
-  void Serve(int fd, uint64_t connection);
-  // Joins the threads of connections whose link has ended.
-  void ReapFinishedSessions();
+  struct Link {
+    int fd = -1;
+    std::string pending;  // bytes of requests not taken yet
+    bool talked = false;  // has sent a whole request
+    bool busy = false;    // a worker answers one of its requests
+    bool waiting = false; // a request of its stays unanswered (silence)
+    std::chrono::steady_clock::time_point lastRequest;
+  };
+  struct Job {
+    uint64_t connection = 0;
+    int fd = -1;
+    BlockRequestEntry entry;
+  };
+  void Loop();
+  void WorkerLoop();
+  // Takes the link's whole requests until one goes to a worker (loop thread).
+  void TakeRequests(uint64_t connection, Link& link);
+  // Closes and forgets a link that no worker holds (loop thread).
+  void CloseLink(uint64_t connection);
+  // Answers one request on its link; false when the link is to close.
+  bool Answer(const Job& job);
 
   const Universe* universe_;
   std::atomic<uint16_t> port_{0};
   std::atomic<bool> stopping_{false};
   std::atomic<BlockReplyMode> mode_{BlockReplyMode::kNormal};
+  std::chrono::milliseconds silentTimeout_;
   int listenFd_ = -1;
-  std::thread acceptThread_;
-
+  std::thread loopThread_;
+  std::vector<std::thread> workers_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   BoundedLog<BlockRequestEntry> log_;
   BlockReplyOverride override_;
   BlockPicker picker_;  // set before Start, then only read
   uint64_t accepted_ = 0;
-  std::map<uint64_t, int> open_;  // connection -> fd
-  std::map<uint64_t, std::thread> sessions_;  // connection -> its thread
-  std::vector<uint64_t> finished_;            // connections whose thread has ended
+  std::map<uint64_t, Link> links_;  // loop thread; its size under mutex_ too
+  size_t openLinks_ = 0;
+  // The workers' queue and what they hand back (connection, keep open).
+  std::condition_variable jobsChanged_;
+  std::deque<Job> jobs_;
+  std::vector<std::pair<uint64_t, bool>> done_;
 };
 
 }  // namespace kiv::standin

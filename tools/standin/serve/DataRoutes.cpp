@@ -1,5 +1,7 @@
 #include "tools/standin/serve/DataRoutes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -32,15 +34,49 @@ std::string Code6(unsigned code) {
 }
 
 std::string Date(int back) {
-  // Fixed dates: the stand-in's texts do not depend on the wall clock.
+  // Fixed dates for the texts made without a clock: the stand-in's texts
+  // do not depend on the wall clock.
   char text[32];
   std::snprintf(text, sizeof(text), "2026-%02d-%02d", 3 - back / 28, 28 - back % 28);
   return text;
 }
 
-std::string InsiderRecord(unsigned code, const std::string& nameUtf8, unsigned market, int i,
+std::string DayText(int64_t stampUtc) {
+  const BeijingDateTime t = ToBeijing(stampUtc);
+  char text[16];
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02d", t.year, t.month, t.day);
+  return text;
+}
+
+std::string YuanText(int32_t priceX10000) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.2f", priceX10000 / 10000.0);
+  return text;
+}
+
+// A share's whole days closed by the clock (today's forming bar left out),
+// oldest first.
+std::vector<MarketBar> ClosedDays(PriceHistory& prices, const Security& security, int64_t nowUtc, int count) {
+  std::vector<MarketBar> bars = prices.Bars(security.id, BarPeriod::kDay, nowUtc, count + 1);
+  if (!bars.empty() && bars.back().time > nowUtc) bars.pop_back();
+  if (bars.size() > size_t(count)) bars.erase(bars.begin(), bars.end() - count);
+  return bars;
+}
+
+// One insider change: record i of a share, dated `date` at `price` (yuan
+// text). Its size is a small hashed share of the company's total shares, and
+// 变动比例 is that size over the total shares in percent, always with four
+// decimals, so that every record shows at one scale.
+std::string InsiderRecord(const Security* security, unsigned code, const std::string& nameUtf8, unsigned market, int i,
                           const std::string& date = std::string(), const std::string& price = std::string()) {
-  const int shares = (i % 2 ? -1 : 1) * (1000 + 500 * i);
+  const int64_t total = security && security->totalShares > 0 ? security->totalShares : 100000000;
+  // 0.001 % to 0.05 % of the company, whole hundreds of shares.
+  const uint64_t h = (uint64_t(code) * 2654435761u + uint64_t(i) * 40503u) % 1000;
+  const int64_t size = std::max<int64_t>(100, total * (1 + 49 * int64_t(h) / 1000) / 100000 / 100 * 100);
+  const int64_t shares = (i % 2 ? -1 : 1) * size;
+  const int64_t heldBefore = size * (3 + int64_t(h % 17));
+  char ratio[32];
+  std::snprintf(ratio, sizeof(ratio), "%.4f", 100.0 * double(size) / double(total));
   std::string r = "{";
   auto add = [&r](const char* key, const std::string& value, bool last = false) {
     r += std::string("\"") + key + "\":\"" + value + "\"" + (last ? "" : ",");
@@ -52,8 +88,8 @@ std::string InsiderRecord(unsigned code, const std::string& nameUtf8, unsigned m
   add("changecount", std::to_string(shares));
   add("avgprice", price.empty() ? std::to_string(10 + i) + ".50" : price);
   add("changereason", i == 1 ? "" : u8"二级市场买卖");
-  add("changeper", "0.0" + std::to_string(i + 1));
-  add("savecount", std::to_string(100000 + shares));
+  add("changeper", ratio);
+  add("savecount", std::to_string(heldBefore + shares));
   add("djgname", u8"董监高" + std::to_string(i + 1));
   add("djgduty", u8"董事");
   add("djgrelation", u8"本人");
@@ -82,7 +118,7 @@ std::string InsiderChangesText(const Universe& universe, unsigned code) {
   const std::string name = security ? GbkToUtf8(security->name) : "";
   const unsigned market = security ? (security->id >> 24) : (code >= 600000 ? 1 : 2);
   std::vector<std::string> records;
-  for (int i = 0; i < InsiderChangeCountOf(code); ++i) records.push_back(InsiderRecord(code, name, market, i));
+  for (int i = 0; i < InsiderChangeCountOf(code); ++i) records.push_back(InsiderRecord(security, code, name, market, i));
   return InsiderText(records);
 }
 
@@ -102,7 +138,7 @@ std::string InsiderChangesText(const Universe& universe, PriceHistory& prices, u
     char date[16], price[32];
     std::snprintf(date, sizeof(date), "%04d-%02d-%02d", t.year, t.month, t.day);
     std::snprintf(price, sizeof(price), "%.2f", bars[at].close / 10000.0);
-    records.push_back(InsiderRecord(code, name, security->id >> 24, i, date, price));
+    records.push_back(InsiderRecord(security, code, name, security->id >> 24, i, date, price));
   }
   return InsiderText(records);
 }
@@ -111,7 +147,28 @@ std::string RecentInsiderChangesText(const Universe& universe) {
   std::vector<std::string> records;
   int i = 0;
   for (const Security* s : Shares(universe, kRecentInsiderChanges)) {
-    records.push_back(InsiderRecord(s->id & 0xFFFFFF, GbkToUtf8(s->name), s->id >> 24, i++));
+    records.push_back(InsiderRecord(s, s->id & 0xFFFFFF, GbkToUtf8(s->name), s->id >> 24, i++));
+  }
+  return InsiderText(records);
+}
+
+std::string RecentInsiderChangesText(const Universe& universe, PriceHistory& prices, int64_t nowUtc) {
+  // Newest first: two records a day over the last six whole days closed by
+  // the clock, each at its share's close of that day.
+  std::vector<std::string> records;
+  int i = 0;
+  for (const Security* s : Shares(universe, kRecentInsiderChanges)) {
+    const int back = i / 2;
+    const std::vector<MarketBar> days = ClosedDays(prices, *s, nowUtc, back + 1);
+    std::string date = Date(i), price;
+    if (days.size() == size_t(back) + 1) {
+      date = DayText(days.front().time);
+      price = YuanText(days.front().close);
+    } else if (!days.empty()) {
+      date = DayText(days.front().time);  // listed only lately: its first close
+      price = YuanText(days.front().close);
+    }
+    records.push_back(InsiderRecord(s, s->id & 0xFFFFFF, GbkToUtf8(s->name), s->id >> 24, i++, date, price));
   }
   return InsiderText(records);
 }
@@ -122,6 +179,21 @@ std::string NewsText() {
     if (i) text += "^^";
     text += std::to_string(9000 + i) + u8"^市场要闻第" + std::to_string(i + 1) + u8"条^2026-03-16 0" +
             std::to_string(9 - i % 10) + ":30";
+  }
+  return text + "\"";
+}
+
+std::string NewsText(int64_t nowUtc) {
+  // Newest first, every 47 minutes back from the clock's hour.
+  const int64_t hour = nowUtc - ((nowUtc % 3600) + 3600) % 3600;
+  std::string text = "\"";
+  for (int i = 0; i < kNewsRecords; ++i) {
+    if (i) text += "^^";
+    const int64_t stamp = hour - int64_t(i) * 47 * 60;
+    const BeijingDateTime t = ToBeijing(stamp);
+    char when[32];
+    std::snprintf(when, sizeof(when), "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+    text += std::to_string(9000 + i) + u8"^市场要闻第" + std::to_string(i + 1) + u8"条^" + when;
   }
   return text + "\"";
 }
@@ -152,22 +224,50 @@ std::string DealInfoText(const Universe& universe) {
   return text;
 }
 
+std::string DealInfoText(const Universe& universe, PriceHistory& prices, int64_t nowUtc) {
+  // One deal a day over the last whole days closed by the clock, newest
+  // first, at a small discount to that day's close.
+  std::string text = u8"大宗交易^^^";
+  int i = 0;
+  for (const Security* s : Shares(universe, kDealRecords)) {
+    const std::vector<MarketBar> days = ClosedDays(prices, *s, nowUtc, i + 1);
+    if (i) text += "^^";
+    const int32_t close = days.empty() ? 102000 : days.front().close;
+    const int32_t tick = s->priceDecimals == 3 ? 10 : 100;
+    const int32_t price = std::max(tick, (close - close * (1 + i) / 100) / tick * tick);
+    char premium[32];
+    std::snprintf(premium, sizeof(premium), "%.2f", 100.0 * (double(price) - close) / close);
+    const int64_t lots = 20000 * (i + 1);
+    text += (days.empty() ? Date(i) : DayText(days.front().time)) + "^" + Code6(s->id & 0xFFFFFF) + "^" +
+            GbkToUtf8(s->name) + "^" + YuanText(price) + "^" + YuanText(close) + "^" + premium + "^" +
+            std::to_string(lots) + "^" + std::to_string(int64_t(std::llround(lots * (price / 10000.0)))) +
+            u8"^机构专用^营业部" + std::to_string(i + 1) + u8"^A股^ ";
+    ++i;
+  }
+  return text;
+}
+
 void RegisterDataRoutes(HttpServer& server, const Universe& universe, PriceHistory* prices,
                         std::function<int64_t()> now) {
   const Universe* u = &universe;
   server.Route(kInsiderChangesPrefix, [u, prices, now](const HttpRequest& request) {
     // "/getdata&36865&&1&&0&&2000&&600000&" or "...&&4&&0&&200&&from&to&"
     const std::string& path = request.rawPath;
-    if (path.rfind("/getdata&36865&&4&&", 0) == 0) return Text(RecentInsiderChangesText(*u));
+    if (path.rfind("/getdata&36865&&4&&", 0) == 0) {
+      return Text(prices && now ? RecentInsiderChangesText(*u, *prices, now()) : RecentInsiderChangesText(*u));
+    }
     const size_t end = path.size() >= 2 ? path.rfind('&', path.size() - 2) : std::string::npos;
     const unsigned code = end == std::string::npos ? 0 : unsigned(std::strtoul(path.c_str() + end + 1, nullptr, 10));
     if (prices && now) return Text(InsiderChangesText(*u, *prices, code, now()));
     return Text(InsiderChangesText(*u, code));
   });
   const std::string base = kWebServicePrefix;
-  server.Route(base + "GetStockNewsListToString", [](const HttpRequest&) { return Text(NewsText()); });
+  server.Route(base + "GetStockNewsListToString",
+               [now](const HttpRequest&) { return Text(now ? NewsText(now()) : NewsText()); });
   server.Route(base + "GetJgHoldChangeToString", [u](const HttpRequest&) { return Text(HoldChangesText(*u)); });
-  server.Route(base + "GetDealPublicInfoToString", [u](const HttpRequest&) { return Text(DealInfoText(*u)); });
+  server.Route(base + "GetDealPublicInfoToString", [u, prices, now](const HttpRequest&) {
+    return Text(prices && now ? DealInfoText(*u, *prices, now()) : DealInfoText(*u));
+  });
 }
 
 }  // namespace kiv::standin

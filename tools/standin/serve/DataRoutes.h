@@ -12,7 +12,8 @@
 // inside a JSON string's quotes; holding changes and deals a header, "^^^",
 // then twelve-field records joined by "^^" (the holding changes end in a
 // quote, which the terminal drops; the deals do not). Everything is a pure
-// function of the universe, so tests can predict it.
+// function of the universe and the clock, so tests can predict it; 变动比例
+// is the change over the company's total shares in percent, four decimals.
 #pragma once
 
 #include <cstdint>
@@ -41,12 +42,20 @@ std::string InsiderChangesText(const Universe& universe, unsigned code);
 // back from the last close but one), each at that day's close.
 std::string InsiderChangesText(const Universe& universe, PriceHistory& prices, unsigned code, int64_t nowUtc);
 std::string RecentInsiderChangesText(const Universe& universe);
+// The served recent changes: dated on the whole days closed by the clock
+// (two records a day, newest first), each at its share's close that day.
+std::string RecentInsiderChangesText(const Universe& universe, PriceHistory& prices, int64_t nowUtc);
 std::string NewsText();
+// The served news: every 47 minutes back from the clock's hour.
+std::string NewsText(int64_t nowUtc);
 std::string HoldChangesText(const Universe& universe);
 std::string DealInfoText(const Universe& universe);
+// The served deals: one a day over the whole days closed by the clock, at a
+// discount to the share's close of that day (the premium field).
+std::string DealInfoText(const Universe& universe, PriceHistory& prices, int64_t nowUtc);
 
-// With `prices` and `now`, the insider changes of one stock are dated on its
-// trading days (the served texts); without, on fixed dates.
+// With `prices` and `now`, the insider changes, news and deals are dated at
+// or before the clock (the served texts); without, on fixed dates.
 void RegisterDataRoutes(HttpServer& server, const Universe& universe, PriceHistory* prices = nullptr,
                         std::function<int64_t()> now = nullptr);
 

@@ -7,6 +7,7 @@
 
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
+#include "tools/standin/market/Intraday.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 
@@ -104,6 +105,19 @@ KivNetPack BuildMarketRiskReply(const Universe& universe, PriceHistory& history,
       in += found->second->flowIn;
       out += found->second->flowOut;
     }
+    // The index's own day as its quote and its analysis pane show it (its
+    // session at the clock), the members' big orders in the same shares
+    // of it, so that one index shows one turnover everywhere.
+    IntradaySession session;
+    if (history.SessionAt(id, nowUtc, &session)) {
+      indices.ShapeSession(id, session);
+      const SessionQuote own = QuoteOfSession(universe.Seed(), id, session, SessionTrades(universe.Seed(), id, session, true), true);
+      const double share = amount > 0 ? double(own.amount) / double(amount) : 0.0;
+      in = static_cast<int64_t>(std::llround(double(in) * share));
+      out = static_cast<int64_t>(std::llround(double(out) * share));
+      volume = own.volume * 100;  // lots to shares
+      amount = own.amount;
+    }
     const std::vector<MarketBar> own = history.Bars(id, BarPeriod::kDay, nowUtc, 1);
     group.SetInt32(static_cast<int32_t>(id), FIELD_STOCK_ID, row);
     SetFixedText(group, index->name, kStockNameFieldSize, FIELD_STOCK_NAME, row);
@@ -170,7 +184,10 @@ KivNetPack BuildZhuliPoolReply(AllShares& shares, uint32_t type, int64_t nowUtc)
   std::vector<Member> pool;
   for (const ShareDays* s : Traded(*all)) {
     Member m{s, {FlowShare(s->bars, 1), FlowShare(s->bars, 5), FlowShare(s->bars, 10), FlowShare(s->bars, 20)}};
-    const bool in = accumulating ? m.flows[1] > 0.05 && m.flows[3] > 0 : m.flows[1] < -0.05 && m.flows[3] < 0;
+    // The rule at the reply's scale (percent x 100), so that no row shows a
+    // share at the pool's bound (5.00, 0.00) that the rule puts beyond it.
+    const int32_t five = Percent(m.flows[1], 100), twenty = Percent(m.flows[3], 100);
+    const bool in = accumulating ? five > 500 && twenty > 0 : five < -500 && twenty < 0;
     if (in) pool.push_back(m);
   }
   std::stable_sort(pool.begin(), pool.end(), [accumulating](const Member& a, const Member& b) {

@@ -154,7 +154,7 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
     default:
       if (IsRobotType(type)) return BuildRobotReply(universe_, history_, robots_, type, request, nowUtc);
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);
-      if (IsRankingType(type)) return BuildRankingReply(universe_, history_, shares_, type, request, nowUtc);
+      if (IsRankingType(type)) return BuildRankingReply(universe_, history_, shares_, type, request, nowUtc, &indices_);
       return KivNetPack();
   }
 }

@@ -21,13 +21,30 @@ namespace kiv::standin {
 namespace asio = boost::asio;
 using boost::system::error_code;
 
+namespace {
+
+int64_t WallSeconds() {
+  const int64_t ms = kiv::CurrentClock().UnixTimeMs();
+  return ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+}
+
+}  // namespace
+
+MarketPortState::MarketPortState(uint64_t seed, std::optional<int64_t> fixedNowUtc,
+                                 std::chrono::milliseconds keepAlive, size_t logLimit,
+                                 std::optional<int64_t> startNowUtc)
+    : keepAlive(keepAlive), service(seed), log(logLimit), fixedNow_(fixedNowUtc) {
+  if (startNowUtc) offsetSeconds_ = *startNowUtc - WallSeconds();
+}
+
 int64_t MarketPortState::NowUtc() const {
+  int64_t offset = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fixedNow_) return *fixedNow_;
+    offset = offsetSeconds_;
   }
-  const int64_t ms = kiv::CurrentClock().UnixTimeMs();
-  return ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+  return WallSeconds() + offset;
 }
 
 void MarketPortState::SetFixedNow(std::optional<int64_t> nowUtc) {
@@ -56,19 +73,39 @@ MarketSession::MarketSession(asio::ip::tcp::socket socket, uint64_t connection,
       connection_(connection),
       state_(std::move(state)),
       onClosed_(std::move(onClosed)),
-      keepAliveTimer_(socket_.get_executor()) {}
+      keepAliveTimer_(socket_.get_executor()),
+      silenceTimer_(socket_.get_executor()) {}
 
 void MarketSession::Start() {
   error_code ignored;
   socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+  lastFrame_ = std::chrono::steady_clock::now();
   ReadHeader();
   ArmKeepAlive();
+  ArmSilenceCheck();
+}
+
+void MarketSession::ArmSilenceCheck() {
+  silenceTimer_.expires_at(lastFrame_ + state_->silentLinkTimeout);
+  auto self = shared_from_this();
+  silenceTimer_.async_wait([self](const error_code& error) {
+    if (error || self->closed_) return;
+    if (std::chrono::steady_clock::now() - self->lastFrame_ >= self->state_->silentLinkTimeout) {
+      KivTrace("standin: connection %llu closed: no frame for %lld ms\r\n",
+               static_cast<unsigned long long>(self->connection_),
+               static_cast<long long>(self->state_->silentLinkTimeout.count()));
+      self->Close();
+      return;
+    }
+    self->ArmSilenceCheck();
+  });
 }
 
 void MarketSession::Close() {
   if (closed_) return;
   closed_ = true;
   keepAliveTimer_.cancel();
+  silenceTimer_.cancel();
   for (const auto& timer : delayTimers_) timer->cancel();
   delayTimers_.clear();
   outgoing_.clear();
@@ -129,6 +166,9 @@ void MarketSession::ReadBodyPiece() {
 }
 
 void MarketSession::OnBody() {
+  // A whole frame has come, sound or not: the link talks.
+  talked_ = true;
+  lastFrame_ = std::chrono::steady_clock::now();
   std::string data;
   if (DecodeFrameBody(frame_, body_.data(), body_.size(), data) != FrameBodyResult::kOk) {
     // A body that cannot be decoded is skipped; the frame boundary is sound.

@@ -31,6 +31,7 @@
 #include "net/Message.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/RequestLog.h"
+#include "tools/standin/serve/ServeLimits.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin {
@@ -39,10 +40,10 @@ namespace kiv::standin {
 // switches. Switches are read by the sessions at the moment they act.
 struct MarketPortState {
   MarketPortState(uint64_t seed, std::optional<int64_t> fixedNowUtc, std::chrono::milliseconds keepAlive,
-                  size_t logLimit)
-      : keepAlive(keepAlive), service(seed), log(logLimit), fixedNow_(fixedNowUtc) {}
+                  size_t logLimit, std::optional<int64_t> startNowUtc = std::nullopt);
 
-  // The market clock: the fixed instant, or the layer clock's wall time.
+  // The market clock: the fixed instant, or the layer clock's wall time
+  // (shifted so that it read the start instant when the state was made).
   int64_t NowUtc() const;
   void SetFixedNow(std::optional<int64_t> nowUtc);
   // The installed replacement of a type's reply, or an empty function.
@@ -50,6 +51,9 @@ struct MarketPortState {
   void SetOverride(uint32_t type, ReplyOverride build);
 
   const std::chrono::milliseconds keepAlive;
+  // A session that receives no whole frame this long is closed (set before
+  // the server starts).
+  std::chrono::milliseconds silentLinkTimeout = kSilentLinkTimeout;
   MarketService service;
   RequestLog log;
   // Told of every user id announcement (20000051), on the I/O thread.
@@ -65,6 +69,7 @@ struct MarketPortState {
  private:
   mutable std::mutex mutex_;
   std::optional<int64_t> fixedNow_;
+  int64_t offsetSeconds_ = 0;  // added to the wall clock when not fixed
   std::map<uint32_t, ReplyOverride> overrides_;
 };
 
@@ -80,6 +85,9 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
     return socket_.remote_endpoint(error);
   }
   bool IsOpen() const { return !closed_; }
+  // Whether a whole frame has come on it (I/O thread): the links that
+  // count toward the port's cap.
+  bool Talked() const { return talked_; }
 
   // Starts reading and the keep-alive.
   void Start();
@@ -108,6 +116,8 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
   void SendBytes(std::string bytes, bool closeAfter = false);
   void WriteNext();
   void ArmKeepAlive();
+  // Closes the link when no frame has come for the silent-link time.
+  void ArmSilenceCheck();
 
   boost::asio::ip::tcp::socket socket_;
   const uint64_t connection_;
@@ -129,6 +139,9 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
 
   std::vector<std::string> batch_;  // replies held for the next batch frame
   boost::asio::steady_timer keepAliveTimer_;
+  boost::asio::steady_timer silenceTimer_;
+  bool talked_ = false;
+  std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
   std::set<std::shared_ptr<boost::asio::steady_timer>> delayTimers_;
 };
 

@@ -110,11 +110,12 @@ KivNetPack IncomeRateReply(AllShares& shares, const KivNetPack& request, int64_t
   return reply;
 }
 
-KivNetPack GenreReply(const Universe& universe, AllShares& shares, const KivNetPack& request, int64_t nowUtc) {
+KivNetPack GenreReply(const Universe& universe, AllShares& shares, IndexLevels* levels, const KivNetPack& request,
+                      int64_t nowUtc) {
   KivNetPack query(request);
   const int kind = query.GetInt32(FIELD_SELECTOR, 0);
   std::vector<SectorRow> sectors;
-  if (kind >= 0 && kind <= 2) sectors = SectorRanking(universe, *shares.At(nowUtc), kind, nowUtc);
+  if (kind >= 0 && kind <= 2) sectors = SectorRanking(universe, *shares.At(nowUtc), kind, nowUtc, levels);
   const RowRange range = RequestedRows(request, sectors.size(), kMaxRankingRows);
   KivNetPack rows;
   for (size_t i = range.begin; i < range.end; ++i) {
@@ -142,11 +143,11 @@ bool IsRankingType(uint32_t type) {
 }
 
 KivNetPack BuildRankingReply(const Universe& universe, PriceHistory& prices, AllShares& shares, uint32_t type,
-                             const KivNetPack& request, int64_t nowUtc) {
+                             const KivNetPack& request, int64_t nowUtc, IndexLevels* levels) {
   switch (type) {
     case DT_RISE: return RiseReply(universe, prices, shares, request, nowUtc);
     case DT_INCOME_RATE: return IncomeRateReply(shares, request, nowUtc);
-    case DT_GENRE: return GenreReply(universe, shares, request, nowUtc);
+    case DT_GENRE: return GenreReply(universe, shares, levels, request, nowUtc);
     default:
       if (IsRankingType(type)) return PoolReply(shares, type, request, nowUtc);
       return KivNetPack();

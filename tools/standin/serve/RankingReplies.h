@@ -45,6 +45,8 @@
 
 namespace kiv::standin {
 
+class IndexLevels;
+
 class HttpServer;
 
 // The most rows a reply carries, whatever the request asks.
@@ -53,7 +55,8 @@ constexpr int kMaxHourPoolBudget = 2000;
 
 bool IsRankingType(uint32_t type);
 KivNetPack BuildRankingReply(const Universe& universe, PriceHistory& prices, AllShares& shares, uint32_t type,
-                             const KivNetPack& request, int64_t nowUtc);
+                             const KivNetPack& request, int64_t nowUtc,
+                             IndexLevels* levels = nullptr);
 // The hourly pool's JSON for a side (1 long, 2 short) and a row budget.
 std::string HourPoolJson(AllShares& shares, int side, int budget, int64_t nowUtc);
 void RegisterRankingRoutes(HttpServer& server, AllShares& shares, std::function<int64_t()> now);

@@ -14,10 +14,27 @@
 
 namespace kiv::standin {
 
-// Connections a port keeps open at once; one more is closed as soon as it
-// is accepted. The terminal holds one or two per port; four ports at the
-// limit stay well inside a process's usual 1024 descriptors.
+// Connections that talk (have sent a whole frame or request) a port keeps
+// open at once; one more is closed as soon as it is accepted. The terminal
+// holds one or two per port; four ports at the limit stay well inside a
+// process's usual 1024 descriptors.
 constexpr size_t kMaxConnectionsPerPort = 128;
+
+// Connections that have not talked yet, which do not count above: at most
+// this many wait at once, and a newcomer beyond it closes the oldest of
+// them, so that links another process opens and leaves idle can never lock
+// a client out.
+constexpr size_t kMaxSilentConnectionsPerPort = 64;
+
+// A market-data or block link that sends no frame (request) for this long
+// is closed. The terminal's idle heartbeat comes every 8 seconds and its
+// first one a second after it connects; a block link sends its request as
+// it connects.
+constexpr std::chrono::milliseconds kSilentLinkTimeout{30000};
+
+// Threads that answer the block port's requests, however many links are
+// open: the links wait in one poll loop between requests.
+constexpr size_t kBlockWorkerThreads = 4;
 
 // Reply bytes waiting for a market-data client that does not read: beyond
 // this the client is closed. A single reply larger than this still goes

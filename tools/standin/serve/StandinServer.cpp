@@ -42,12 +42,16 @@ class StandinServer::Impl {
   explicit Impl(StandinOptions options)
       : options_(std::move(options)),
         state_(std::make_shared<MarketPortState>(options_.seed, options_.fixedNowUtc, options_.keepAlive,
-                                                 options_.requestLogLimit)),
+                                                 options_.requestLogLimit, options_.startNowUtc)),
         http_(options_.requestLogLimit),
         block_(&state_->service.GetUniverse(), options_.requestLogLimit) {
     state_->onUserAnnounced = [this](uint64_t connection, int32_t userId) {
       OnUserAnnounced(connection, userId);
     };
+    state_->silentLinkTimeout = options_.silentLinkTimeout;
+    block_.SetSilentLinkTimeout(options_.silentLinkTimeout);
+    accounts_.SetClock([state = state_] { return state->NowUtc(); });
+    if (!options_.accountStore.empty()) storeFault_ = accounts_.UseStore(options_.accountStore);
     accounts_.Register(http_);
     updates_.Register(http_);
     std::shared_ptr<MarketPortState> state = state_;
@@ -106,7 +110,7 @@ class StandinServer::Impl {
   const StandinOptions options_;
   std::shared_ptr<MarketPortState> state_;
   // The HTTP side: accounts outlive the server whose handlers use them.
-  Accounts accounts_{options_.fixedNowUtc.value_or(0)};
+  Accounts accounts_{options_.fixedNowUtc.value_or(options_.startNowUtc.value_or(0))};
   HttpServer http_;
   UpdateFolder updates_{options_.updateRoot};
   std::unique_ptr<ServerListService> list_;
@@ -128,6 +132,7 @@ class StandinServer::Impl {
   std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> builderWork_;
   std::thread builderThread_;
   std::string lastError_;
+  std::string storeFault_;  // set once by the constructor
 
   std::atomic<uint16_t> marketPort_{0};
   std::map<uint64_t, std::weak_ptr<MarketSession>> sessions_;  // I/O thread only
@@ -232,14 +237,35 @@ void StandinServer::Impl::Accept() {
       Accept();
       return;
     }
-    if (sessions_.size() >= kMaxConnectionsPerPort) {
+    // Only links that talk count toward the cap; of those that have not
+    // talked yet the oldest makes room, so idle links cannot lock a client
+    // out (a silent link is closed after its time anyway).
+    size_t talking = 0;
+    std::shared_ptr<MarketSession> oldestSilent;
+    size_t silent = 0;
+    for (const auto& entry : sessions_) {
+      std::shared_ptr<MarketSession> session = entry.second.lock();
+      if (!session || !session->IsOpen()) continue;
+      if (session->Talked()) {
+        ++talking;
+      } else {
+        ++silent;
+        if (!oldestSilent) oldestSilent = session;  // the map ascends by connection
+      }
+    }
+    if (talking >= kMaxConnectionsPerPort) {
       // Full: the newcomer goes at once, so the port stays open to the
       // clients it has (and to new ones as they leave).
-      KivTrace("standin: market-data connection refused: %zu open\r\n", sessions_.size());
+      KivTrace("standin: market-data connection refused: %zu talking\r\n", talking);
       error_code ignored;
       socket.close(ignored);
       Accept();
       return;
+    }
+    if (silent >= kMaxSilentConnectionsPerPort && oldestSilent) {
+      KivTrace("standin: market-data connection %llu closed: silent, making room\r\n",
+               static_cast<unsigned long long>(oldestSilent->Connection()));
+      oldestSilent->Close();
     }
     uint64_t connection;
     {
@@ -388,6 +414,7 @@ uint16_t StandinServer::HttpPort() const { return impl_->running_ ? impl_->http_
 HttpServer& StandinServer::Http() { return impl_->http_; }
 UpdateFolder& StandinServer::Updates() { return impl_->updates_; }
 Accounts& StandinServer::AccountService() { return impl_->accounts_; }
+std::string StandinServer::AccountStoreFault() const { return impl_->storeFault_; }
 
 std::string StandinServer::PortsLine() const {
   return "ports market=" + std::to_string(MarketPort()) + " block=" + std::to_string(BlockPort()) +

@@ -56,6 +56,7 @@
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/BoundedLog.h"
+#include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
 
@@ -92,8 +93,16 @@ struct StandinOptions {
   // The market clock: a fixed instant (seconds since 1970 UTC) or, when
   // unset, kiv::CurrentClock()'s wall time read at each request.
   std::optional<int64_t> fixedNowUtc;
+  // When set (and no fixed instant is), the market clock starts at this
+  // instant as the server is made and runs with the wall clock from there:
+  // ticks, trades and alerts come as time passes, and the market's own
+  // hours (the lunch break, the close) stop it. What `--now` gives.
+  std::optional<int64_t> startNowUtc;
   // Unsolicited keep-alive interval of every session. Tests shorten it.
   std::chrono::milliseconds keepAlive{8000};
+  // A market-data or block link that sends nothing this long is closed
+  // (ServeLimits.h). Tests shorten it.
+  std::chrono::milliseconds silentLinkTimeout{kSilentLinkTimeout};
   // Address to listen on; loopback unless the program is told otherwise.
   std::string bindAddress = "127.0.0.1";
   // The request logs of the market-data, block and HTTP ports keep the last
@@ -102,6 +111,9 @@ struct StandinOptions {
   size_t requestLogLimit = kDefaultLogLimit;
   // The update server's folder (UpdateFolder.h), native; empty: none.
   std::string updateRoot;
+  // Where the accounts keep their watch lists and passwords across starts
+  // (Accounts::UseStore); empty: only for the life of the server.
+  std::string accountStore;
 };
 
 // One message received on the market-data port, as decoded.
@@ -149,6 +161,9 @@ class StandinServer {
   uint16_t HttpPort() const;
   // "ports market=N block=N list=N http=N"
   std::string PortsLine() const;
+  // What went wrong reading the account store at construction (empty: it
+  // was read, or there was none).
+  std::string AccountStoreFault() const;
 
   // Connections to the market-data port.
   size_t OpenConnectionCount() const;

@@ -1,0 +1,298 @@
+// One market, as a user compares it: the stand-in's figures of a share, an
+// index or a sector at one clock agree wherever they show, nothing is dated
+// after the clock, and the price levels look like the market's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "lists/decode/RankingFields.h"
+#include "net/DataTypes.h"
+#include "net/FieldIds.h"
+#include "panes/decode/AnalysisDecoders.h"
+#include "tests/tools/standin/ReplySupport.h"
+#include "tools/standin/market/MarketTime.h"
+#include "tools/standin/serve/MarketService.h"
+#include "tools/standin/serve/StandinServer.h"
+
+namespace kiv::standin {
+namespace {
+
+MarketService& Service() {
+  static MarketService service(kDefaultSeed);
+  return service;
+}
+
+// The clocks the comparisons run at: a morning, an afternoon, after the
+// close, a weekend, and the last trading day a year later.
+std::vector<int64_t> Clocks() {
+  return {BeijingTime(2026, 3, 16, 10, 30, 0), BeijingTime(2026, 3, 19, 14, 5, 0),
+          BeijingTime(2026, 3, 19, 15, 30, 0), BeijingTime(2026, 3, 21, 11, 0, 0),
+          BeijingTime(2026, 12, 10, 10, 0, 0)};
+}
+
+// Every A share's last price lies in the market's spread: most between 3
+// and 60 yuan, a tail above it, a handful above 1,000, none at the pennies
+// of a price that has run into its floor.
+TEST(MarketAgreementTest, PriceLevelsFallInARealisticSpread) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    size_t shares = 0, usual = 0, dear = 0, cheap = 0, thousand = 0;
+    for (const Security& s : Service().GetUniverse().Securities()) {
+      if (!IsAShareGroup(s.group)) continue;
+      MarketQuote quote;
+      if (!Service().Prices().QuoteAt(s.id, now, &quote)) continue;
+      const double yuan = quote.last / 10000.0;
+      ++shares;
+      usual += yuan >= 3 && yuan <= 60;
+      dear += yuan > 60;
+      thousand += yuan > 1000;
+      cheap += yuan < 1.5;
+      EXPECT_LT(yuan, 4000) << StockCode(s.id);
+    }
+    std::printf("%zu shares: %zu in 3-60, %zu above 60, %zu above 1000, %zu below 1.5\n", shares, usual, dear,
+                thousand, cheap);
+    EXPECT_GT(usual, shares * 3 / 4);
+    EXPECT_GT(dear, 0u);
+    EXPECT_LT(dear, shares / 10);
+    EXPECT_GE(thousand, 1u);
+    EXPECT_LE(thousand, 10u);
+    EXPECT_LE(cheap, shares / 100);
+  }
+}
+
+// The indices stand at their usual levels.
+TEST(MarketAgreementTest, IndicesStandAtTheirUsualLevels) {
+  struct Case {
+    uint32_t code, market;
+    double low, high;
+  };
+  const Case cases[] = {{1, kMarketShanghai, 2400, 4600},     {300, kMarketShanghai, 2800, 5400},
+                        {16, kMarketShanghai, 1900, 3800},    {905, kMarketShanghai, 4000, 8200},
+                        {688, kMarketShanghai, 600, 1500},    {399001, kMarketShenzhen, 7500, 14500},
+                        {399005, kMarketShenzhen, 4800, 9500}, {399006, kMarketShenzhen, 1400, 3000},
+                        {399106, kMarketShenzhen, 1350, 2800}};
+  for (const int64_t now : Clocks()) {
+    for (const Case& c : cases) {
+      IndexQuote quote;
+      ASSERT_TRUE(Service().Indices().QuoteAt(MakeStockId(c.code, c.market), now, &quote));
+      const double level = quote.last / 10000.0;
+      std::printf("%06u %s %.2f\n", c.code, FormatBeijingTime(now).c_str(), level);
+      EXPECT_GE(level, c.low) << c.code;
+      EXPECT_LE(level, c.high) << c.code;
+    }
+  }
+}
+
+using testing::Reloaded;
+
+KivNetPack StockRequest(StockId stock, int count = 0) {
+  KivNetPack request;
+  request.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
+  if (count > 0) request.SetInt16(static_cast<int16_t>(count), 200000008, 0);
+  return request;
+}
+
+KivNetPack RangeRequest(StockId stock, int first, int count) {
+  KivNetPack request;
+  request.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
+  request.SetInt16(static_cast<int16_t>(first), FIELD_FIRST_ROW, 0);
+  request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
+  return request;
+}
+
+KivNetPack ListRequest(int selector, int count) {
+  KivNetPack request;
+  request.SetInt16(0, FIELD_FIRST_ROW, 0);
+  request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
+  request.SetInt16(static_cast<int16_t>(selector), FIELD_SELECTOR, 0);
+  return request;
+}
+
+// A nested group of a reply as it arrives (empty when missing).
+KivNetPack GroupOf(const KivNetPack& reply, std::initializer_list<int32_t> path) {
+  KivNetPack at = Reloaded(reply);
+  for (int32_t id : path) {
+    KivNetPack inner;
+    if (!at.GetPack(inner, id, 0)) return KivNetPack();
+    at = inner;
+  }
+  return at;
+}
+
+// The row of a stock in a row group, or -1.
+int RowOf(KivNetPack& rows, StockId stock) {
+  for (uint32_t r = 0; r < rows.GetRecordCount(); ++r) {
+    if (static_cast<StockId>(rows.GetInt32(FIELD_STOCK_ID, static_cast<int32_t>(r))) == stock) return int(r);
+  }
+  return -1;
+}
+
+// The analysis pane's record of an index or sector (20000030).
+bool DecodeMarketInfo(StockId stock, int64_t now, MarketRecord& out) {
+  KivNetPack reply = Reloaded(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(stock), now));
+  return DecodeMarketInfoReply(reply, out);
+}
+
+// What its own quote reply (20000043) says: last, previous close, lots and
+// amount (units of 10 000 yuan).
+struct QuoteFigures {
+  int32_t last = 0, previousClose = 0;
+  int64_t lots = 0, amount = 0;
+};
+QuoteFigures QuoteOf(StockId stock, int64_t now) {
+  KivNetPack group = GroupOf(Service().Reply(DT_QUOTE, StockRequest(stock), now), {100010037});
+  QuoteFigures out;
+  out.last = group.GetInt32(FIELD_LAST_PRICE, 0);
+  out.previousClose = group.GetInt32(FIELD_PREV_CLOSE, 0);
+  out.lots = group.GetInt64(500000010, 0);
+  out.amount = group.GetInt64(500000011, 0);
+  return out;
+}
+
+// The shares compared: the demo's three, the first of each board and every
+// thirty-seventh A share.
+std::vector<const Security*> SampleShares() {
+  std::vector<const Security*> out;
+  size_t i = 0;
+  std::set<SecurityGroup> boards;
+  for (const Security& s : Service().GetUniverse().Securities()) {
+    if (!IsAShareGroup(s.group)) continue;
+    const uint32_t code = StockCode(s.id);
+    if (code == 600000 || code == 2 || code == 300750 || boards.insert(s.group).second || i % 37 == 0) {
+      out.push_back(&s);
+    }
+    ++i;
+  }
+  return out;
+}
+
+// A share's last price, change and day's lots and amount agree in its quote,
+// its minute ticks, its latest trades, its day bar, the watch list's quote,
+// the change ranking, its sector's member list and the market-wide model.
+TEST(MarketAgreementTest, AShareShowsOneSetOfFiguresEverywhere) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    KivNetPack rise = GroupOf(Service().Reply(DT_RISE, [] {
+      KivNetPack request;
+      request.SetInt16(53, FIELD_RISE_SELECTOR, 0);
+      return request;
+    }(), now), {GROUP_RISE_ROWS});
+    ASSERT_GT(rise.GetRecordCount(), 0u);
+    const auto all = Service().Shares().At(now);
+    for (const Security* s : SampleShares()) {
+      SCOPED_TRACE(StockCode(s->id));
+      const QuoteFigures quote = QuoteOf(s->id, now);
+      if (quote.last == 0) continue;  // not listed yet
+      // The model every market-wide reply reads.
+      for (const ShareDays& d : *all) {
+        if (d.security != s) continue;
+        EXPECT_EQ(d.quote.last, quote.last);
+        EXPECT_EQ(d.quote.previousClose, quote.previousClose);
+      }
+      // The minute ticks and the latest trades end on the last price.
+      KivNetPack ticks = GroupOf(Service().Reply(DT_TICKS, StockRequest(s->id), now), {100010047, 100010048});
+      if (ticks.GetRecordCount() > 0) {
+        const int32_t lastRow = static_cast<int32_t>(ticks.GetRecordCount()) - 1;
+        EXPECT_EQ(ticks.GetInt32(FIELD_LAST_PRICE, lastRow), quote.last);
+        EXPECT_EQ(ticks.GetInt64(500000010, lastRow), quote.lots);
+        KivNetPack trades = GroupOf(Service().Reply(DT_BS20, StockRequest(s->id, 20), now), {100010060, 100010059});
+        ASSERT_GT(trades.GetRecordCount(), 0u);
+        EXPECT_EQ(trades.GetInt32(FIELD_LAST_PRICE, static_cast<int32_t>(trades.GetRecordCount()) - 1), quote.last);
+      }
+      // The day bar closes at it.
+      const std::vector<int32_t> closes = testing::BarCloses(Service().Reply(20000017, StockRequest(s->id, 5), now));
+      ASSERT_FALSE(closes.empty());
+      EXPECT_EQ(closes.back(), quote.last);
+      // The watch list's quote.
+      KivNetPack asked;
+      asked.SetInt32(static_cast<int32_t>(s->id), FIELD_STOCK_ID, 0);
+      asked.SetInt32(20260101, FIELD_ROW_DATE, 0);
+      KivNetPack ownRequest;
+      ownRequest.SetPack(asked, FIELD_OWN_STOCK_ROWS, 0);
+      KivNetPack own = GroupOf(Service().Reply(DT_OWN_STOCKS, ownRequest, now), {100010030});
+      ASSERT_EQ(own.GetRecordCount(), 1u);
+      EXPECT_EQ(own.GetInt32(FIELD_LAST_PRICE, 0), quote.last);
+      EXPECT_EQ(own.GetInt32(FIELD_PREV_CLOSE, 0), quote.previousClose);
+      // The change ranking: price, change (percent x 100 of the fraction),
+      // the day's lots and amount.
+      const int row = RowOf(rise, s->id);
+      ASSERT_GE(row, 0);
+      EXPECT_EQ(rise.GetInt32(FIELD_LAST_PRICE, row), quote.last);
+      EXPECT_EQ(rise.GetInt32(FIELD_PREV_CLOSE, row), quote.previousClose);
+      EXPECT_EQ(rise.GetInt64(FIELD_RISE_VOLUME, row), quote.lots);
+      EXPECT_NEAR(rise.GetInt64(FIELD_RISE_AMOUNT, row) / 10000.0, double(quote.amount), 1.0);
+      // Its industry's member list.
+      const StockId industry = MakeStockId(880001 + static_cast<uint32_t>(s->industry), kMarketFourthBoard);
+      KivNetPack members = GroupOf(Service().Reply(DT_STOCK_INDUSTRY, RangeRequest(industry, 0, 200), now), {100010022});
+      const int member = RowOf(members, s->id);
+      ASSERT_GE(member, 0);
+      EXPECT_EQ(members.GetInt32(FIELD_LAST_PRICE, member), quote.last);
+    }
+  }
+}
+
+// An index's level, change, lots and turnover agree in its quote, the
+// ticker's model, the market-risk cells and the analysis pane.
+TEST(MarketAgreementTest, AnIndexShowsOneSetOfFiguresEverywhere) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    KivNetPack risk = GroupOf(Service().Reply(DT_MARKET_RISK, KivNetPack(), now), {GROUP_MARKET_RISK});
+    for (const StockId index : {MakeStockId(1, kMarketShanghai), MakeStockId(399001, kMarketShenzhen),
+                                MakeStockId(399006, kMarketShenzhen)}) {
+      SCOPED_TRACE(StockCode(index));
+      const QuoteFigures quote = QuoteOf(index, now);
+      IndexQuote ticker;
+      ASSERT_TRUE(Service().Indices().QuoteAt(index, now, &ticker));
+      EXPECT_EQ(quote.last, ticker.last);
+      EXPECT_EQ(quote.previousClose, ticker.previousClose);
+      const int row = RowOf(risk, index);
+      ASSERT_GE(row, 0);
+      EXPECT_EQ(risk.GetInt32(FIELD_LAST_PRICE, row), quote.last);
+      // One turnover: the quote block's, the market-risk cell's and the
+      // analysis pane's.
+      EXPECT_EQ(risk.GetInt64(FIELD_RISK_VOLUME, row), quote.lots * 100);  // shares
+      EXPECT_NEAR(risk.GetInt64(FIELD_RISK_AMOUNT, row) / 10000.0, double(quote.amount), 1.0);
+      EXPECT_LE(risk.GetInt64(FIELD_RISK_INFLOW, row) + risk.GetInt64(FIELD_RISK_OUTFLOW, row),
+                risk.GetInt64(FIELD_RISK_AMOUNT, row));
+      MarketRecord pane;
+      ASSERT_TRUE(DecodeMarketInfo(index, now, pane));
+      EXPECT_NEAR(pane.last * 10.0, quote.last, 5.0);  // thousandths
+      EXPECT_NEAR(pane.preClose * 10.0, quote.previousClose, 5.0);
+      EXPECT_EQ(pane.volume, quote.lots);
+      EXPECT_NEAR(pane.amount / 10000.0, double(quote.amount), 1.0);
+    }
+  }
+}
+
+// A sector's change in the sector lists is its own quote's, and its chart
+// and analysis pane show the same level.
+TEST(MarketAgreementTest, ASectorsQuoteAgreesWithItsRowInTheSectorLists) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    for (int kind = 0; kind < 3; ++kind) {
+      KivNetPack rows = GroupOf(Service().Reply(DT_GENRE, ListRequest(kind, 200), now), {GROUP_GENRE_ROWS});
+      ASSERT_GT(rows.GetRecordCount(), 0u);
+      for (uint32_t r = 0; r < rows.GetRecordCount(); r += 7) {
+        const StockId sector = static_cast<StockId>(rows.GetInt32(FIELD_STOCK_ID, static_cast<int32_t>(r)));
+        SCOPED_TRACE(StockCode(sector));
+        const QuoteFigures quote = QuoteOf(sector, now);
+        ASSERT_GT(quote.previousClose, 0);
+        const double change = (double(quote.last) / quote.previousClose - 1.0) * 10000.0;  // fraction x 10000
+        EXPECT_NEAR(rows.GetInt32(FIELD_GENRE_CHANGE, static_cast<int32_t>(r)), change, 1.0);
+        const std::vector<int32_t> closes = testing::BarCloses(Service().Reply(20000017, StockRequest(sector, 5), now));
+        ASSERT_FALSE(closes.empty());
+        EXPECT_EQ(closes.back(), quote.last);
+        MarketRecord pane;
+        ASSERT_TRUE(DecodeMarketInfo(sector, now, pane));
+        EXPECT_NEAR(pane.last * 10.0, quote.last, 5.0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv::standin
