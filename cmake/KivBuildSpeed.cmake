@@ -24,6 +24,10 @@
 #   - In the plain tree the tests' own code compiles at -Og: it is built on
 #     every run and runs briefly, and -O2 doubles its compile time. The
 #     libraries they test, the programs and the benchmarks keep -O2.
+#   - GCC collects its garbage less often: it lets its heap grow to 512 MB
+#     before the first collection (instead of at most 128 MB). A unity batch
+#     peaks at 0.6 to 1.2 GB, and the collections were a tenth of its time;
+#     the price is about a fifth more memory per compiler.
 #   - A precompiled header shared by all test executables (KIV_TEST_PCH, off):
 #     with GCC 12 and unity batches it costs more than it saves (loading the
 #     100 MB header into every batch outweighs parsing GoogleTest there). It
@@ -33,6 +37,10 @@ option(KIV_UNITY "Compile libraries and tests in unity batches" ON)
 set(KIV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 option(KIV_TEST_PCH "Share one precompiled header among the test executables" OFF)
 set(KIV_LINKER "auto" CACHE STRING "Linker: auto (lld when present), lld, gold, bfd or default")
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=524288)
+endif()
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)

@@ -4,7 +4,11 @@
 #include <thread>
 
 #include <boost/asio/error.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "net/ClientNet.h"
 
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
@@ -13,8 +17,14 @@
 
 namespace asio = boost::asio;
 
+struct CConnectionManager::Timers {
+  explicit Timers(asio::io_context& io) : heartbeat(io), reconnect(io) {}
+  asio::steady_timer heartbeat;
+  asio::steady_timer reconnect;
+};
+
 CConnectionManager::CConnectionManager(asio::io_context& io, const NetTimings& timings)
-    : io_(io), heartbeatTimer_(io), reconnectTimer_(io), timings_(timings) {
+    : io_(io), timers_(std::make_unique<Timers>(io)), timings_(timings) {
   const uint32_t heartbeatType = MSG_HEARTBEAT;
   // Built once: it takes id 1000, and every heartbeat is sent with it.
   std::unique_ptr<RequestRecord> heartbeat = BuildRequest(PacketHandler(), nullptr, &heartbeatType, 0, false);
@@ -235,12 +245,13 @@ void CConnectionManager::OnConnected(bool connectedNow) {
 }
 
 void CConnectionManager::ArmHeartbeatLocked(std::chrono::milliseconds after) {
-  heartbeatTimer_.expires_after(after);
-  heartbeatTimer_.async_wait([this](const boost::system::error_code& error) { OnHeartbeatTimer(error); });
+  timers_->heartbeat.expires_after(after);
+  timers_->heartbeat.async_wait([this](const boost::system::error_code& error) {
+    if (!error) OnHeartbeatTimer();
+  });
 }
 
-void CConnectionManager::OnHeartbeatTimer(const boost::system::error_code& error) {
-  if (error) return;
+void CConnectionManager::OnHeartbeatTimer() {
   ScopedSpinReadLock guard(&lock_);
   if (!running_) return;
   if (pendingList_.empty() && sentList_.size() < kBusySentCount && client_ && client_->IsConnected())
@@ -253,12 +264,13 @@ void CConnectionManager::OnClosed(uint32_t generation) {
   ScopedSpinReadLock guard(&lock_);
   if (!running_ || servers_.empty() || generation != generation_) return;
   KivTrace("restart srver\r\n");
-  reconnectTimer_.expires_after(timings_.reconnectDelay);
-  reconnectTimer_.async_wait([this](const boost::system::error_code& error) { Reconnect(error); });
+  timers_->reconnect.expires_after(timings_.reconnectDelay);
+  timers_->reconnect.async_wait([this](const boost::system::error_code& error) {
+    if (!error) Reconnect();
+  });
 }
 
-void CConnectionManager::Reconnect(const boost::system::error_code& error) {
-  if (error) return;
+void CConnectionManager::Reconnect() {
   KivTrace("restart on\r\n");
   std::shared_ptr<CClientNet> old;
   std::vector<std::unique_ptr<RequestRecord>> dropped;  // destroyed after the lock
@@ -269,7 +281,7 @@ void CConnectionManager::Reconnect(const boost::system::error_code& error) {
     if (old) old->CloseSilently();
     ArmHeartbeatLocked(timings_.heartbeatInterval);
     ++generation_;
-    reconnectTimer_.cancel();
+    timers_->reconnect.cancel();
 
     // Rotation: the last entry moves to the front and is used. Entries
     // without a host are passed over, a few at most.
@@ -323,8 +335,8 @@ void CConnectionManager::Close() {
     client.swap(client_);
     sent.swap(sentList_);
     pending.swap(pendingList_);
-    heartbeatTimer_.cancel();
-    reconnectTimer_.cancel();
+    timers_->heartbeat.cancel();
+    timers_->reconnect.cancel();
     servers_.clear();
   }
 }

@@ -31,6 +31,7 @@
 // is destroyed (the network service joins its I/O thread first).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -39,14 +40,17 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/steady_timer.hpp>
-
-#include "net/ClientNet.h"
 #include "net/KivNetPack.h"
 #include "net/Message.h"
 #include "net/NetTimings.h"
 #include "net/RWSpinLock.h"
+
+// Asio stays out of this header, which most of the program includes for
+// PacketHandler: its headers would be most of the parsing of every such file.
+namespace boost::asio {
+class io_context;
+}
+class CClientNet;
 
 // A reply handler: (payload, type, extra). Windows bind a member function
 // together with a liveness token of the window, so that a reply arriving
@@ -125,15 +129,15 @@ class CConnectionManager {
   std::unique_ptr<RequestRecord> TakeRequest(uint64_t requestId);
   void CallHandler(const PacketHandler& handler, KivNetPack& payload, uint32_t type, uint32_t extra);
   void ArmHeartbeatLocked(std::chrono::milliseconds after);
-  void OnHeartbeatTimer(const boost::system::error_code& error);
-  void Reconnect(const boost::system::error_code& error);
+  void OnHeartbeatTimer();
+  void Reconnect();
   bool OnIoThread() const;
 
   std::shared_ptr<CClientNet> client_;
   std::deque<ServerEntry> servers_;  // front: the server in use
   boost::asio::io_context& io_;
-  boost::asio::steady_timer heartbeatTimer_;
-  boost::asio::steady_timer reconnectTimer_;
+  struct Timers;  // the heartbeat and reconnection timers
+  std::unique_ptr<Timers> timers_;
   std::string heartbeat_;
   CRWSpinLock lock_;
   PacketHandler pushHandler_;

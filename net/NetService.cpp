@@ -1,11 +1,21 @@
 #include "net/NetService.h"
 
-CNetService::CNetService(const NetTimings& timings) : manager_(io_, timings) {
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+struct CNetService::WorkGuards {
+  std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guards;
+};
+
+CNetService::CNetService(const NetTimings& timings)
+    : io_(std::make_unique<boost::asio::io_context>()),
+      workGuards_(std::make_unique<WorkGuards>()),
+      manager_(*io_, timings) {
   // Two keep-alive guards, as the I/O service has always had: run() must not
   // return while no connection exists.
-  workGuards_.push_back(boost::asio::make_work_guard(io_));
-  workGuards_.push_back(boost::asio::make_work_guard(io_));
-  if (!ioThread_.joinable()) ioThread_ = std::thread([this]() { io_.run(); });
+  workGuards_->guards.push_back(boost::asio::make_work_guard(*io_));
+  workGuards_->guards.push_back(boost::asio::make_work_guard(*io_));
+  if (!ioThread_.joinable()) ioThread_ = std::thread([this]() { io_->run(); });
 }
 
 CNetService::~CNetService() {
@@ -22,9 +32,9 @@ bool CNetService::AddServer(const std::string& host, int32_t port, const std::st
 void CNetService::StopConnection() { manager_.Stop(); }
 
 void CNetService::Shutdown() {
-  if (!workGuards_.empty()) {
-    workGuards_.clear();
-    io_.stop();
+  if (!workGuards_->guards.empty()) {
+    workGuards_->guards.clear();
+    io_->stop();
   }
   // Joined whatever the guards said: a second call, or a call from a
   // destructor after an earlier Shutdown, finds nothing left to join.

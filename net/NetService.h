@@ -23,13 +23,14 @@
 #include <thread>
 #include <vector>
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-
 #include "net/ConnectionManager.h"
 #include "net/KivNetPack.h"
 #include "net/NetTimings.h"
 #include "net/StockId.h"
+
+namespace boost::asio {
+class io_context;
+}
 
 // The market-data servers' TCP port in the configuration.
 constexpr uint16_t kMarketDataPort = 6200;
@@ -51,7 +52,7 @@ class CNetService {
   void Shutdown();
 
   CConnectionManager& Manager() { return manager_; }
-  boost::asio::io_context& IoContext() { return io_; }
+  boost::asio::io_context& IoContext() { return *io_; }
 
   // ---- request senders (payloads fixed here; see RequestSenders.cpp) ----
   bool RequestIndexQuotes(PacketHandler handler, std::list<StockId> ids);
@@ -100,8 +101,11 @@ class CNetService {
   // Every sender ends here: no-resend, argument 0.
   bool Submit(PacketHandler handler, const KivNetPack& payload, uint32_t dataType);
 
-  boost::asio::io_context io_;
-  std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> workGuards_;
+  // Asio is held through pointers so that the many files that include this
+  // header do not parse it.
+  struct WorkGuards;  // keep run() going while no connection exists
+  std::unique_ptr<boost::asio::io_context> io_;
+  std::unique_ptr<WorkGuards> workGuards_;
   std::thread ioThread_;
   CConnectionManager manager_;
 };

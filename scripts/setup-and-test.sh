@@ -125,10 +125,11 @@ fetch_oracle() {
   rm -rf "$tmp"
 }
 
-# The sanitizer and fuzz trees are built whole far more often than a file of
-# them is rebuilt: larger unity batches make them cheaper still. The plain
-# tree keeps the default, which suits day-to-day rebuilds.
-sanitizer_batch=-DKIV_UNITY_BATCH=16
+# Every tree this script builds is built whole far more often than a file of
+# it is rebuilt: larger unity batches make them cheaper still (the plain
+# tree's build a tenth). For day-to-day rebuilds of single files, configure
+# build/release again with the default (-DKIV_UNITY_BATCH=8).
+unity_batch=-DKIV_UNITY_BATCH=16
 
 configure() {  # configure <dir> <extra cmake args...>
   local dir=$1
@@ -161,7 +162,7 @@ check_test_names() {  # check_test_names <dir>
 }
 
 build_plain() {
-  configure build/release
+  configure build/release "$unity_batch"
   cmake --build build/release -j "$jobs"
 }
 
@@ -179,7 +180,7 @@ run_benchmarks() {
 }
 
 build_asan() {
-  configure build/asan -DKIV_SANITIZE=address -DKIV_BENCH=OFF "$sanitizer_batch"
+  configure build/asan -DKIV_SANITIZE=address -DKIV_BENCH=OFF "$unity_batch"
   cmake --build build/asan -j "$jobs" --target kiv_tests
 }
 
@@ -189,7 +190,7 @@ asan_tests() {
 }
 
 build_tsan() {
-  configure build/tsan -DKIV_SANITIZE=thread -DKIV_BENCH=OFF "$sanitizer_batch"
+  configure build/tsan -DKIV_SANITIZE=thread -DKIV_BENCH=OFF "$unity_batch"
   cmake --build build/tsan -j "$jobs" --target kiv_tests
 }
 
@@ -204,7 +205,7 @@ tsan_tests() {
 }
 
 build_fuzz() {
-  CC=clang CXX=clang++ configure build/fuzz -DKIV_FUZZ=ON -DKIV_BENCH=OFF "$sanitizer_batch"
+  CC=clang CXX=clang++ configure build/fuzz -DKIV_FUZZ=ON -DKIV_BENCH=OFF "$unity_batch"
   cmake --build build/fuzz -j "$jobs" --target kiv_tests
 }
 
