@@ -268,8 +268,8 @@ TEST(MarketAgreementTest, AnIndexShowsOneSetOfFiguresEverywhere) {
   }
 }
 
-// A sector's change in the sector lists is its own quote's, and its chart
-// and analysis pane show the same level.
+// A sector's change and turnover in the sector lists are its own quote's,
+// and its chart, ticks and analysis pane show the same level and lots.
 TEST(MarketAgreementTest, ASectorsQuoteAgreesWithItsRowInTheSectorLists) {
   for (const int64_t now : Clocks()) {
     SCOPED_TRACE(FormatBeijingTime(now));
@@ -286,9 +286,19 @@ TEST(MarketAgreementTest, ASectorsQuoteAgreesWithItsRowInTheSectorLists) {
         const std::vector<int32_t> closes = testing::BarCloses(Service().Reply(20000017, StockRequest(sector, 5), now));
         ASSERT_FALSE(closes.empty());
         EXPECT_EQ(closes.back(), quote.last);
+        // One turnover: the row's (its members' amounts summed), the quote
+        // block's and the analysis pane's.
+        EXPECT_GT(quote.amount, 0);
+        EXPECT_NEAR(rows.GetInt64(FIELD_GENRE_AMOUNT, static_cast<int32_t>(r)) / 10000.0, double(quote.amount), 1.0);
         MarketRecord pane;
         ASSERT_TRUE(DecodeMarketInfo(sector, now, pane));
         EXPECT_NEAR(pane.last * 10.0, quote.last, 5.0);
+        EXPECT_EQ(pane.volume, quote.lots);
+        EXPECT_NEAR(pane.amount / 10000.0, double(quote.amount), 1.0);
+        // The minute ticks count the same lots.
+        KivNetPack ticks = GroupOf(Service().Reply(DT_TICKS, StockRequest(sector), now), {100010047, 100010048});
+        ASSERT_GT(ticks.GetRecordCount(), 0u);
+        EXPECT_EQ(ticks.GetInt64(500000010, static_cast<int32_t>(ticks.GetRecordCount()) - 1), quote.lots);
       }
     }
   }

@@ -61,7 +61,7 @@ const Security* AskedSecurity(const Universe& universe, const KivNetPack& reques
 bool PaneSessionOf(PriceHistory& history, IndexLevels& indices, const Security& security, int64_t nowUtc,
                IntradaySession* out) {
   if (!history.SessionAt(security.id, nowUtc, out)) return false;
-  if (indices.Computes(security.id)) indices.ShapeSession(security.id, *out);
+  if (indices.Computes(security.id)) indices.ShapeSession(security.id, nowUtc, *out);
   return true;
 }
 
