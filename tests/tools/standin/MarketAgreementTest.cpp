@@ -15,6 +15,7 @@
 #include "panes/decode/AnalysisDecoders.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/MarketTime.h"
+#include "tools/standin/market/Robots.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -301,6 +302,42 @@ TEST(MarketAgreementTest, ASectorsQuoteAgreesWithItsRowInTheSectorLists) {
         EXPECT_EQ(ticks.GetInt64(500000010, static_cast<int32_t>(ticks.GetRecordCount()) - 1), quote.lots);
       }
     }
+  }
+}
+
+// The robots trade at the close: every trade and holding shows the traded
+// share's day bar close of its day, and none is dated after the clock.
+TEST(MarketAgreementTest, TheRobotsTradeAtTheSharesPricesBeforeTheClock) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    const auto book = Service().Robots().BookAt(now);
+    ASSERT_FALSE(book->robots.empty());
+    size_t trades = 0, sold = 0;
+    auto dayOf = [](int64_t stamp) { return (stamp + kBeijingOffsetSeconds) / 86400; };
+    for (const RobotAccount& robot : book->robots) {
+      for (const RobotTrade& t : robot.trades) {
+        SCOPED_TRACE(::testing::Message() << "robot " << robot.number << " " << StockCode(t.stock) << " bought "
+                                        << FormatBeijingTime(t.buyTime));
+        ++trades;
+        EXPECT_LE(t.buyTime, now);
+        EXPECT_EQ(t.buyPrice, Service().Prices().CloseOnOrBefore(t.stock, dayOf(t.buyTime)));
+        if (t.sellTime == 0) {
+          EXPECT_EQ(t.sellPrice, Service().Prices().CloseOnOrBefore(t.stock, book->lastDay));
+          continue;
+        }
+        ++sold;
+        EXPECT_LE(t.sellTime, now);
+        EXPECT_GE(t.sellTime, t.buyTime);
+        EXPECT_EQ(t.sellPrice, Service().Prices().CloseOnOrBefore(t.stock, dayOf(t.sellTime)));
+      }
+      for (const RobotHolding& h : robot.holdings) {
+        EXPECT_EQ(h.price, Service().Prices().CloseOnOrBefore(h.stock, book->lastDay));
+      }
+    }
+    EXPECT_GT(trades, 100u);
+    EXPECT_GT(sold, 50u);
+    ASSERT_FALSE(book->curve.empty());
+    EXPECT_LE(book->curve.back().time, now);
   }
 }
 
