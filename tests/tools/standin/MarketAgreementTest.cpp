@@ -16,6 +16,7 @@
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/Robots.h"
+#include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -338,6 +339,39 @@ TEST(MarketAgreementTest, TheRobotsTradeAtTheSharesPricesBeforeTheClock) {
     EXPECT_GT(sold, 50u);
     ASSERT_FALSE(book->curve.empty());
     EXPECT_LE(book->curve.back().time, now);
+  }
+}
+
+// A day's money flows are its minutes' summed: the minute bars of the day's
+// session so far add up to its day bar's inflow, outflow, lots and amount,
+// and at the close to the whole day's.
+TEST(MarketAgreementTest, TheMinutesFlowsAddUpToTheDays) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    for (const Security* s : SampleShares()) {
+      SCOPED_TRACE(StockCode(s->id));
+      const std::vector<MarketBar> days = ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kDay, now, 1);
+      if (days.empty()) continue;
+      const MarketBar& day = days.back();
+      const int64_t dayNumber = (day.time + kBeijingOffsetSeconds) / 86400;
+      int64_t in = 0, out = 0, lots = 0, amount = 0;
+      size_t minutes = 0;
+      for (const MarketBar& m : ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kMinute1, now, 241)) {
+        if ((m.time + kBeijingOffsetSeconds) / 86400 != dayNumber) continue;
+        ++minutes;
+        in += m.flowIn;
+        out += m.flowOut;
+        lots += m.volume;
+        amount += m.amount;
+      }
+      if (minutes == 0) continue;  // the day bar stands at the opening match
+      EXPECT_EQ(in, day.flowIn);
+      EXPECT_EQ(out, day.flowOut);
+      EXPECT_EQ(lots, day.volume);
+      EXPECT_EQ(amount, day.amount);
+      EXPECT_GT(day.flowIn + day.flowOut, 0);
+      EXPECT_LE(day.flowIn + day.flowOut, day.amount);
+    }
   }
 }
 
