@@ -14,6 +14,7 @@
 #include "net/FieldIds.h"
 #include "panes/decode/AnalysisDecoders.h"
 #include "tests/tools/standin/ReplySupport.h"
+#include "tools/standin/market/Advice.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/Robots.h"
 #include "tools/standin/serve/BarReplies.h"
@@ -371,6 +372,40 @@ TEST(MarketAgreementTest, TheMinutesFlowsAddUpToTheDays) {
       EXPECT_EQ(amount, day.amount);
       EXPECT_GT(day.flowIn + day.flowOut, 0);
       EXPECT_LE(day.flowIn + day.flowOut, day.amount);
+    }
+  }
+}
+
+// The industry strength of the advice reply reads the industries as their
+// charts show them: an industry whose 20-bar return on its own day bars is
+// at least the 28 industries' median is strong (1), else weak (2), for each
+// industry and for every share of it.
+TEST(MarketAgreementTest, TheAdvicesIndustryStrengthReadsTheIndustriesCharts) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    std::vector<double> returns;
+    for (uint32_t i = 0; i < 28; ++i) {
+      const StockId industry = MakeStockId(880001 + i, kMarketFourthBoard);
+      const std::vector<int32_t> closes = testing::BarCloses(Service().Reply(20000017, StockRequest(industry, 21), now));
+      ASSERT_GT(closes.size(), 1u);
+      returns.push_back(double(closes.back()) / closes.front() - 1);
+    }
+    std::vector<double> sorted = returns;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = (sorted[13] + sorted[14]) / 2;
+    auto strengthOf = [&](StockId stock) {
+      KivNetPack outer = GroupOf(Service().Reply(DT_STOCK_ANALYSIS, StockRequest(stock), now), {100010056});
+      return AdviceFieldOf(static_cast<uint64_t>(outer.GetInt64(500000008, 0)), kIndustryStrength);
+    };
+    for (uint32_t i = 0; i < 28; ++i) {
+      SCOPED_TRACE(880001 + i);
+      EXPECT_EQ(strengthOf(MakeStockId(880001 + i, kMarketFourthBoard)), returns[i] >= median ? 1u : 2u);
+    }
+    for (const Security* s : SampleShares()) {
+      if (s->industry < 0 || s->industry >= 28) continue;
+      SCOPED_TRACE(StockCode(s->id));
+      if (QuoteOf(s->id, now).last == 0) continue;  // not listed yet
+      EXPECT_EQ(strengthOf(s->id), returns[static_cast<size_t>(s->industry)] >= median ? 1u : 2u);
     }
   }
 }
