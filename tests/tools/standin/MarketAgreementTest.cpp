@@ -289,6 +289,19 @@ TEST(MarketAgreementTest, ASectorsQuoteAgreesWithItsRowInTheSectorLists) {
         const std::vector<int32_t> closes = testing::BarCloses(Service().Reply(20000017, StockRequest(sector, 5), now));
         ASSERT_FALSE(closes.empty());
         EXPECT_EQ(closes.back(), quote.last);
+        // Its day bar (what the chart and 主力分析 read) and its money flow
+        // count the row's amount and net inflow.
+        KivNetPack bars = GroupOf(Service().Reply(20000017, StockRequest(sector, 5), now), {100010054, 100010028});
+        ASSERT_GT(bars.GetRecordCount(), 0u);
+        const int32_t today = static_cast<int32_t>(bars.GetRecordCount()) - 1;
+        const int64_t barAmount = bars.GetInt64(500000011, today);
+        EXPECT_NEAR(barAmount / 10000.0, double(quote.amount), 1.0);
+        EXPECT_EQ(bars.GetInt64(500000010, today), quote.lots);
+        const int64_t barNet = bars.GetInt64(500000012, today) - bars.GetInt64(500000013, today);
+        EXPECT_NEAR(rows.GetInt64(FIELD_GENRE_NET_INFLOW, static_cast<int32_t>(r)), barNet / 10000.0, 250.0);
+        KivNetPack flow = GroupOf(Service().Reply(DT_NET_FLOW, StockRequest(sector), now), {100010062});
+        EXPECT_EQ(flow.GetInt64(500000017, 0), bars.GetInt64(500000012, today));
+        EXPECT_EQ(flow.GetInt64(500000018, 0), bars.GetInt64(500000013, today));
         // One turnover: the row's (its members' amounts summed), the quote
         // block's and the analysis pane's.
         EXPECT_GT(quote.amount, 0);

@@ -103,4 +103,24 @@ bool AllShares::SumSessions(const std::vector<const Security*>& members, int64_t
   return any;
 }
 
+std::map<int64_t, MarketBar> AllShares::SumDays(const std::vector<const Security*>& members, int64_t nowUtc) {
+  const std::shared_ptr<const std::vector<ShareDays>> snapshot = At(nowUtc);
+  std::map<int64_t, MarketBar> out;
+  for (const Security* member : members) {
+    const auto at = std::lower_bound(shares_.begin(), shares_.end(), member, std::less<const Security*>());
+    if (at == shares_.end() || *at != member) continue;
+    const ShareDays& share = (*snapshot)[static_cast<size_t>(at - shares_.begin())];
+    if (!share.quoted) continue;
+    for (const MarketBar& bar : share.bars) {
+      MarketBar& sum = out[bar.time];
+      sum.time = bar.time;
+      sum.volume += bar.volume;
+      sum.amount += bar.amount;
+      sum.flowIn += bar.flowIn;
+      sum.flowOut += bar.flowOut;
+    }
+  }
+  return out;
+}
+
 }  // namespace kiv::standin

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -64,6 +65,10 @@ class AllShares {
   // traded that day.
   bool SumSessions(const std::vector<const Security*>& members, int64_t day, int64_t nowUtc,
                    std::vector<int64_t>* volumes, std::vector<int64_t>* amounts);
+  // The lots, amount, main-force inflow and outflow of the shares of
+  // `members` summed per day bar (by its time) over At(nowUtc)'s bars, the
+  // forming one included: a sector's turnover on its newest kDepth days.
+  std::map<int64_t, MarketBar> SumDays(const std::vector<const Security*>& members, int64_t nowUtc);
 
   // The shares At lists, in its order.
   const std::vector<const Security*>& Shares() const { return shares_; }

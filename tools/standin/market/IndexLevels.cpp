@@ -364,6 +364,15 @@ void IndexLevels::ShapeSession(StockId index, int64_t nowUtc, IntradaySession& s
   }
 }
 
+std::map<int64_t, MarketBar> IndexLevels::MemberDays(StockId sector, int64_t nowUtc) {
+  const int d = FindDefinition(sector);
+  const Security* security = universe_.Find(sector);
+  if (d < 0 || shares_source_ == nullptr || security == nullptr || !IsSectorGroup(security->group)) return {};
+  std::vector<const Security*> members;
+  for (size_t i : definitions_[d].members) members.push_back(shares_[i].security);
+  return shares_source_->SumDays(members, nowUtc);
+}
+
 bool IndexLevels::QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out) {
   const int d = FindDefinition(index);
   if (d < 0 || out == nullptr) return false;

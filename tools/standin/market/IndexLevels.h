@@ -128,6 +128,11 @@ class IndexLevels {
   // indices' lots stay the price model's, their amounts priced along the
   // path. A session of another security is left as it is.
   void ShapeSession(StockId index, int64_t nowUtc, IntradaySession& session);
+  // A sector's members' lots, amount and flows summed per day bar time on
+  // their newest days at nowUtc (AllShares::SumDays), for its day bars to
+  // show what its quote and its row in the sector lists count; empty for
+  // anything else, or without the market-wide model.
+  std::map<int64_t, MarketBar> MemberDays(StockId sector, int64_t nowUtc);
   // Last and previous close at nowUtc (seconds since 1970 UTC); false for a
   // security it does not compute or an instant before its first day.
   bool QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out);
