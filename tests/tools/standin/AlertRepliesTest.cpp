@@ -67,7 +67,7 @@ TEST(AlertReplyTest, ListsTheNewestFiftyOfTheMarketAsItsSecuritiesOwnAlerts) {
     if (i >= 10 && !index) continue;
     IntradaySession session;
     ASSERT_TRUE(Service().Prices().SessionAt(row.id, kAfternoon, &session));
-    if (index) Service().Indices().ShapeSession(row.id, session);
+    if (index) Service().Indices().ShapeSession(row.id, kAfternoon, session);
     bool found = false;
     for (const IntradayAlert& a : AlertsOfSession(20050104, *s, session)) {
       found |= a.hhmm == row.hhmm && a.kind == row.kind && a.text == row.text;

@@ -265,7 +265,7 @@ TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsEachWithItsFigure) {
     DecodeShortAlerts(group, alerts);
     IntradaySession session;
     ASSERT_TRUE(Service().Prices().SessionAt(stock, kAfternoon, &session));
-    if (Service().Indices().Computes(stock)) Service().Indices().ShapeSession(stock, session);
+    if (Service().Indices().Computes(stock)) Service().Indices().ShapeSession(stock, kAfternoon, session);
     const std::vector<IntradayAlert> model = AlertsOfSession(kDefaultSeed, *security, session);
     ASSERT_EQ(alerts.count, model.size());
     ASSERT_EQ(alerts.rows.size(), model.size());

@@ -14,7 +14,10 @@
 #include "net/FieldIds.h"
 #include "panes/decode/AnalysisDecoders.h"
 #include "tests/tools/standin/ReplySupport.h"
+#include "tools/standin/market/Advice.h"
 #include "tools/standin/market/MarketTime.h"
+#include "tools/standin/market/Robots.h"
+#include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -268,8 +271,8 @@ TEST(MarketAgreementTest, AnIndexShowsOneSetOfFiguresEverywhere) {
   }
 }
 
-// A sector's change in the sector lists is its own quote's, and its chart
-// and analysis pane show the same level.
+// A sector's change and turnover in the sector lists are its own quote's,
+// and its chart, ticks and analysis pane show the same level and lots.
 TEST(MarketAgreementTest, ASectorsQuoteAgreesWithItsRowInTheSectorLists) {
   for (const int64_t now : Clocks()) {
     SCOPED_TRACE(FormatBeijingTime(now));
@@ -286,10 +289,136 @@ TEST(MarketAgreementTest, ASectorsQuoteAgreesWithItsRowInTheSectorLists) {
         const std::vector<int32_t> closes = testing::BarCloses(Service().Reply(20000017, StockRequest(sector, 5), now));
         ASSERT_FALSE(closes.empty());
         EXPECT_EQ(closes.back(), quote.last);
+        // Its day bar (what the chart and 主力分析 read) and its money flow
+        // count the row's amount and net inflow.
+        KivNetPack bars = GroupOf(Service().Reply(20000017, StockRequest(sector, 5), now), {100010054, 100010028});
+        ASSERT_GT(bars.GetRecordCount(), 0u);
+        const int32_t today = static_cast<int32_t>(bars.GetRecordCount()) - 1;
+        const int64_t barAmount = bars.GetInt64(500000011, today);
+        EXPECT_NEAR(barAmount / 10000.0, double(quote.amount), 1.0);
+        EXPECT_EQ(bars.GetInt64(500000010, today), quote.lots);
+        const int64_t barNet = bars.GetInt64(500000012, today) - bars.GetInt64(500000013, today);
+        EXPECT_NEAR(rows.GetInt64(FIELD_GENRE_NET_INFLOW, static_cast<int32_t>(r)), barNet / 10000.0, 250.0);
+        KivNetPack flow = GroupOf(Service().Reply(DT_NET_FLOW, StockRequest(sector), now), {100010062});
+        EXPECT_EQ(flow.GetInt64(500000017, 0), bars.GetInt64(500000012, today));
+        EXPECT_EQ(flow.GetInt64(500000018, 0), bars.GetInt64(500000013, today));
+        // One turnover: the row's (its members' amounts summed), the quote
+        // block's and the analysis pane's.
+        EXPECT_GT(quote.amount, 0);
+        EXPECT_NEAR(rows.GetInt64(FIELD_GENRE_AMOUNT, static_cast<int32_t>(r)) / 10000.0, double(quote.amount), 1.0);
         MarketRecord pane;
         ASSERT_TRUE(DecodeMarketInfo(sector, now, pane));
         EXPECT_NEAR(pane.last * 10.0, quote.last, 5.0);
+        EXPECT_EQ(pane.volume, quote.lots);
+        EXPECT_NEAR(pane.amount / 10000.0, double(quote.amount), 1.0);
+        // The minute ticks count the same lots.
+        KivNetPack ticks = GroupOf(Service().Reply(DT_TICKS, StockRequest(sector), now), {100010047, 100010048});
+        ASSERT_GT(ticks.GetRecordCount(), 0u);
+        EXPECT_EQ(ticks.GetInt64(500000010, static_cast<int32_t>(ticks.GetRecordCount()) - 1), quote.lots);
       }
+    }
+  }
+}
+
+// The robots trade at the close: every trade and holding shows the traded
+// share's day bar close of its day, and none is dated after the clock.
+TEST(MarketAgreementTest, TheRobotsTradeAtTheSharesPricesBeforeTheClock) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    const auto book = Service().Robots().BookAt(now);
+    ASSERT_FALSE(book->robots.empty());
+    size_t trades = 0, sold = 0;
+    auto dayOf = [](int64_t stamp) { return (stamp + kBeijingOffsetSeconds) / 86400; };
+    for (const RobotAccount& robot : book->robots) {
+      for (const RobotTrade& t : robot.trades) {
+        SCOPED_TRACE(::testing::Message() << "robot " << robot.number << " " << StockCode(t.stock) << " bought "
+                                        << FormatBeijingTime(t.buyTime));
+        ++trades;
+        EXPECT_LE(t.buyTime, now);
+        EXPECT_EQ(t.buyPrice, Service().Prices().CloseOnOrBefore(t.stock, dayOf(t.buyTime)));
+        if (t.sellTime == 0) {
+          EXPECT_EQ(t.sellPrice, Service().Prices().CloseOnOrBefore(t.stock, book->lastDay));
+          continue;
+        }
+        ++sold;
+        EXPECT_LE(t.sellTime, now);
+        EXPECT_GE(t.sellTime, t.buyTime);
+        EXPECT_EQ(t.sellPrice, Service().Prices().CloseOnOrBefore(t.stock, dayOf(t.sellTime)));
+      }
+      for (const RobotHolding& h : robot.holdings) {
+        EXPECT_EQ(h.price, Service().Prices().CloseOnOrBefore(h.stock, book->lastDay));
+      }
+    }
+    EXPECT_GT(trades, 100u);
+    EXPECT_GT(sold, 50u);
+    ASSERT_FALSE(book->curve.empty());
+    EXPECT_LE(book->curve.back().time, now);
+  }
+}
+
+// A day's money flows are its minutes' summed: the minute bars of the day's
+// session so far add up to its day bar's inflow, outflow, lots and amount,
+// and at the close to the whole day's.
+TEST(MarketAgreementTest, TheMinutesFlowsAddUpToTheDays) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    for (const Security* s : SampleShares()) {
+      SCOPED_TRACE(StockCode(s->id));
+      const std::vector<MarketBar> days = ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kDay, now, 1);
+      if (days.empty()) continue;
+      const MarketBar& day = days.back();
+      const int64_t dayNumber = (day.time + kBeijingOffsetSeconds) / 86400;
+      int64_t in = 0, out = 0, lots = 0, amount = 0;
+      size_t minutes = 0;
+      for (const MarketBar& m : ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kMinute1, now, 241)) {
+        if ((m.time + kBeijingOffsetSeconds) / 86400 != dayNumber) continue;
+        ++minutes;
+        in += m.flowIn;
+        out += m.flowOut;
+        lots += m.volume;
+        amount += m.amount;
+      }
+      if (minutes == 0) continue;  // the day bar stands at the opening match
+      EXPECT_EQ(in, day.flowIn);
+      EXPECT_EQ(out, day.flowOut);
+      EXPECT_EQ(lots, day.volume);
+      EXPECT_EQ(amount, day.amount);
+      EXPECT_GT(day.flowIn + day.flowOut, 0);
+      EXPECT_LE(day.flowIn + day.flowOut, day.amount);
+    }
+  }
+}
+
+// The industry strength of the advice reply reads the industries as their
+// charts show them: an industry whose 20-bar return on its own day bars is
+// at least the 28 industries' median is strong (1), else weak (2), for each
+// industry and for every share of it.
+TEST(MarketAgreementTest, TheAdvicesIndustryStrengthReadsTheIndustriesCharts) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    std::vector<double> returns;
+    for (uint32_t i = 0; i < 28; ++i) {
+      const StockId industry = MakeStockId(880001 + i, kMarketFourthBoard);
+      const std::vector<int32_t> closes = testing::BarCloses(Service().Reply(20000017, StockRequest(industry, 21), now));
+      ASSERT_GT(closes.size(), 1u);
+      returns.push_back(double(closes.back()) / closes.front() - 1);
+    }
+    std::vector<double> sorted = returns;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = (sorted[13] + sorted[14]) / 2;
+    auto strengthOf = [&](StockId stock) {
+      KivNetPack outer = GroupOf(Service().Reply(DT_STOCK_ANALYSIS, StockRequest(stock), now), {100010056});
+      return AdviceFieldOf(static_cast<uint64_t>(outer.GetInt64(500000008, 0)), kIndustryStrength);
+    };
+    for (uint32_t i = 0; i < 28; ++i) {
+      SCOPED_TRACE(880001 + i);
+      EXPECT_EQ(strengthOf(MakeStockId(880001 + i, kMarketFourthBoard)), returns[i] >= median ? 1u : 2u);
+    }
+    for (const Security* s : SampleShares()) {
+      if (s->industry < 0 || s->industry >= 28) continue;
+      SCOPED_TRACE(StockCode(s->id));
+      if (QuoteOf(s->id, now).last == 0) continue;  // not listed yet
+      EXPECT_EQ(strengthOf(s->id), returns[static_cast<size_t>(s->industry)] >= median ? 1u : 2u);
     }
   }
 }

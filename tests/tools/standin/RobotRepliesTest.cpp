@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <set>
 #include <string>
@@ -128,7 +129,7 @@ TEST_F(RobotRepliesTest, AccountHoldingsAndOpenTradesAgree) {
 }
 
 TEST_F(RobotRepliesTest, SomeTradesPassEachFilteredPanel) {
-  int caughtRises = 0, avoidedFalls = 0, openTrades = 0;
+  int caughtRises = 0, avoidedFalls = 0, openTrades = 0, acrossExRights = 0;
   for (StockId robot = 1; robot <= 100; ++robot) {
     KivNetPack trades = Trades(robot);
     for (uint32_t r = 0; r < trades.GetRecordCount(); ++r) {
@@ -143,15 +144,31 @@ TEST_F(RobotRepliesTest, SomeTradesPassEachFilteredPanel) {
       }
       const int32_t buy = trades.GetInt32(300000003, row);
       ASSERT_GT(buy, 0);
-      // The return is the sell price (the last close while open) over the buy price.
-      ASSERT_NEAR(trades.GetInt32(300000077, row), (double(trades.GetInt32(300000009, row)) / buy - 1) * 10000, 1)
-          << "robot " << robot << " row " << row;
+      // The return is the sell price (the last close while open) over the
+      // buy price, but for a holding across an ex-rights day, whose bonus
+      // shares and cash it counts.
+      const StockId stock = static_cast<StockId>(trades.GetInt32(FIELD_STOCK_ID, row));
+      const int64_t buyDay = (int64_t(trades.GetInt32(300000075, row)) + kBeijingOffsetSeconds) / 86400;
+      const int64_t sold = trades.GetInt32(300000076, row);
+      const int64_t sellDay = sold < 1 ? INT64_MAX : (sold + kBeijingOffsetSeconds) / 86400;
+      bool exRights = false;
+      for (const ExRightsEvent& e : service_->Prices().ExRights(stock, kAfternoon)) {
+        exRights = exRights || (e.day > buyDay && e.day <= sellDay);
+      }
+      const double priceReturn = (double(trades.GetInt32(300000009, row)) / buy - 1) * 10000;
+      if (exRights) {
+        ++acrossExRights;
+        EXPECT_GE(trades.GetInt32(300000077, row), priceReturn - 1) << "robot " << robot << " row " << row;
+      } else {
+        ASSERT_NEAR(trades.GetInt32(300000077, row), priceReturn, 1) << "robot " << robot << " row " << row;
+      }
       EXPECT_EQ(trades.GetInt32(300000081, row) % 100, 0);
     }
   }
   EXPECT_GT(caughtRises, 0);
   EXPECT_GT(avoidedFalls, 0);
   EXPECT_GT(openTrades, 0);
+  std::printf("%d trades held across an ex-rights day\n", acrossExRights);
 }
 
 TEST_F(RobotRepliesTest, ShowcaseRowsPassTheirSidesFilter) {

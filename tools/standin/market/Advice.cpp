@@ -219,11 +219,15 @@ std::array<int, kIndustryCount> AdviceModel::IndustryStrengths(int64_t nowUtc) {
     if (found != strengths_.end()) return found->second;
   }
   // Built outside the lock: a pure function of the clock.
+  // Each industry's day bars as its chart shows them: made from its members
+  // (IndexLevels), not its own model's series.
   std::array<double, kIndustryCount> returns{};
   for (int i = 0; i < kIndustryCount; ++i) {
-    const std::vector<MarketBar> bars =
-        prices_.Bars(MakeStockId(880001 + static_cast<uint32_t>(i), kMarketFourthBoard), BarPeriod::kDay, nowUtc, 21);
-    returns[i] = bars.size() > 1 && bars.front().close > 0 ? double(bars.back().close) / bars.front().close - 1 : 0;
+    const Security* industry = universe_.Find(MakeStockId(880001 + static_cast<uint32_t>(i), kMarketFourthBoard));
+    if (industry == nullptr) continue;
+    const std::vector<MarketBar> bars = DayBars(*industry, nowUtc);
+    const size_t from = bars.size() > 21 ? bars.size() - 21 : 0;
+    returns[i] = bars.size() > 1 && bars[from].close > 0 ? double(bars.back().close) / bars[from].close - 1 : 0;
   }
   std::array<double, kIndustryCount> sorted = returns;
   std::sort(sorted.begin(), sorted.end());

@@ -1,6 +1,7 @@
 #include "tools/standin/market/AllShares.h"
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "tools/standin/market/MarketTime.h"
@@ -72,6 +73,54 @@ std::vector<IntradaySession> AllShares::SessionsAt(int64_t nowUtc) {
   if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return sessions;  // another clock came between
   ForEachShare([&](size_t i) { prices_.SessionFrom(recent_[i], nowUtc, &sessions[i]); });
   return sessions;
+}
+
+bool AllShares::SumSessions(const std::vector<const Security*>& members, int64_t day, int64_t nowUtc,
+                            std::vector<int64_t>* volumes, std::vector<int64_t>* amounts) {
+  if (volumes == nullptr || amounts == nullptr) return false;
+  At(nowUtc);  // the kept days through nowUtc's day
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return false;  // another clock came between
+  volumes->assign(PriceHistory::kPathPoints, 0);
+  amounts->assign(PriceHistory::kPathPoints, 0);
+  bool any = false;
+  for (const Security* member : members) {
+    // shares_ is in universe order, as the members are.
+    const auto at = std::lower_bound(shares_.begin(), shares_.end(), member, std::less<const Security*>());
+    if (at == shares_.end() || *at != member) continue;
+    IntradaySession session;
+    if (!prices_.SessionFrom(recent_[static_cast<size_t>(at - shares_.begin())], nowUtc, &session)) continue;
+    if (session.day != day || session.volumes.size() != volumes->size() ||
+        session.amounts.size() != amounts->size()) {
+      continue;
+    }
+    for (size_t m = 0; m < volumes->size(); ++m) {
+      (*volumes)[m] += session.volumes[m];
+      (*amounts)[m] += session.amounts[m];
+    }
+    any = true;
+  }
+  return any;
+}
+
+std::map<int64_t, MarketBar> AllShares::SumDays(const std::vector<const Security*>& members, int64_t nowUtc) {
+  const std::shared_ptr<const std::vector<ShareDays>> snapshot = At(nowUtc);
+  std::map<int64_t, MarketBar> out;
+  for (const Security* member : members) {
+    const auto at = std::lower_bound(shares_.begin(), shares_.end(), member, std::less<const Security*>());
+    if (at == shares_.end() || *at != member) continue;
+    const ShareDays& share = (*snapshot)[static_cast<size_t>(at - shares_.begin())];
+    if (!share.quoted) continue;
+    for (const MarketBar& bar : share.bars) {
+      MarketBar& sum = out[bar.time];
+      sum.time = bar.time;
+      sum.volume += bar.volume;
+      sum.amount += bar.amount;
+      sum.flowIn += bar.flowIn;
+      sum.flowOut += bar.flowOut;
+    }
+  }
+  return out;
 }
 
 }  // namespace kiv::standin

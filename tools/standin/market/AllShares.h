@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,6 +56,19 @@ class AllShares {
   // PriceHistory::SessionAt gives, made from the kept days (for the alerts
   // over the whole market). Built afresh on every call, nothing kept.
   std::vector<IntradaySession> SessionsAt(int64_t nowUtc);
+
+  // What the shares of `members` trade at each point of the session at
+  // nowUtc, summed over those whose session falls on `day`: lots into
+  // volumes, yuan into amounts (241 points each, as SessionAt's), so that
+  // their sums through a minute are the members' forming day bars' at that
+  // minute. Made from the kept days, nothing kept; false when no member
+  // traded that day.
+  bool SumSessions(const std::vector<const Security*>& members, int64_t day, int64_t nowUtc,
+                   std::vector<int64_t>* volumes, std::vector<int64_t>* amounts);
+  // The lots, amount, main-force inflow and outflow of the shares of
+  // `members` summed per day bar (by its time) over At(nowUtc)'s bars, the
+  // forming one included: a sector's turnover on its newest kDepth days.
+  std::map<int64_t, MarketBar> SumDays(const std::vector<const Security*>& members, int64_t nowUtc);
 
   // The shares At lists, in its order.
   const std::vector<const Security*>& Shares() const { return shares_; }

@@ -29,8 +29,8 @@ int32_t ToWire(double level) { return static_cast<int32_t>(std::llround(level * 
 
 }  // namespace
 
-IndexLevels::IndexLevels(const Universe& universe, const PriceHistory& prices)
-    : universe_(universe), prices_(prices) {
+IndexLevels::IndexLevels(const Universe& universe, const PriceHistory& prices, AllShares* shares)
+    : universe_(universe), prices_(prices), shares_source_(shares) {
   for (const Security& s : universe_.Securities()) {
     if (!IsAShareGroup(s.group)) continue;
     Member m;
@@ -327,22 +327,50 @@ void IndexLevels::ShapeMinutePath(StockId index, int64_t day, int64_t nowUtc, st
   path.back() = close;
 }
 
-void IndexLevels::ShapeSession(StockId index, IntradaySession& session) {
+void IndexLevels::ShapeSession(StockId index, int64_t nowUtc, IntradaySession& session) {
   const int d = FindDefinition(index);
   const long t = DayIndexOf(session.day);
   if (d < 0 || t < 0) return;
   const size_t dayIndex = static_cast<size_t>(t);
-  std::lock_guard<std::mutex> lock(mutex_);
-  session.previousClose = dayIndex > 0 ? CloseLocked(d, dayIndex - 1) : ToWire(definitions_[d].base);
-  session.limitUp = session.limitDown = 0;
-  if (!session.opened) return;
-  session.path = PathLocked(d, dayIndex);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    session.previousClose = dayIndex > 0 ? CloseLocked(d, dayIndex - 1) : ToWire(definitions_[d].base);
+    session.limitUp = session.limitDown = 0;
+    if (!session.opened) return;
+    session.path = PathLocked(d, dayIndex);
+  }
+  const Security* security = universe_.Find(index);
+  if (shares_source_ != nullptr && security != nullptr && IsSectorGroup(security->group)) {
+    // Outside the lock: the members' sessions are the market-wide model's.
+    std::vector<int64_t> volumes, amounts;
+    std::vector<const Security*> members;
+    for (size_t i : definitions_[d].members) members.push_back(shares_[i].security);
+    if (shares_source_->SumSessions(members, session.day, nowUtc, &volumes, &amounts)) {
+      session.volumes = std::move(volumes);
+      session.amounts = std::move(amounts);
+    } else {
+      session.volumes.assign(session.path.size(), 0);
+      session.amounts.assign(session.path.size(), 0);
+    }
+    session.dayVolume = 0;
+    for (int64_t lots : session.volumes) session.dayVolume += lots;
+    return;
+  }
   const size_t points = std::min(session.path.size(), session.volumes.size());
   if (session.amounts.size() < points) session.amounts.resize(points);
   for (size_t m = 0; m < points; ++m) {
     const double price = m == 0 ? session.path[0] : (double(session.path[m - 1]) + session.path[m]) / 2.0;
     session.amounts[m] = static_cast<int64_t>(session.volumes[m] * 100 * price / 10000.0);
   }
+}
+
+std::map<int64_t, MarketBar> IndexLevels::MemberDays(StockId sector, int64_t nowUtc) {
+  const int d = FindDefinition(sector);
+  const Security* security = universe_.Find(sector);
+  if (d < 0 || shares_source_ == nullptr || security == nullptr || !IsSectorGroup(security->group)) return {};
+  std::vector<const Security*> members;
+  for (size_t i : definitions_[d].members) members.push_back(shares_[i].security);
+  return shares_source_->SumDays(members, nowUtc);
 }
 
 bool IndexLevels::QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out) {

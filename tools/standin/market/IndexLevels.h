@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "net/StockId.h"
+#include "tools/standin/market/AllShares.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/Universe.h"
 
@@ -89,7 +90,9 @@ class IndexLevels {
   static constexpr size_t kMaxThreads = 8;  // sharing out the members' chains
   static constexpr size_t kComputeChunk = 260;  // trading days computed at least at once
 
-  IndexLevels(const Universe& universe, const PriceHistory& prices);
+  // With `shares`, a sector's session trades what its members trade
+  // (ShapeSession); without, its own price model's lots.
+  IndexLevels(const Universe& universe, const PriceHistory& prices, AllShares* shares = nullptr);
 
   // Whether the security is one of the nine indices or a sector (by its
   // whole StockId; a market byte of 0 is filled from the code as
@@ -117,11 +120,19 @@ class IndexLevels {
   // long history costs no more than the price model's own. A path of
   // another security, or of another length, is left as it is.
   void ShapeMinutePath(StockId index, int64_t day, int64_t nowUtc, std::vector<int32_t>& path);
-  // Gives a session of the index (PriceHistory::SessionAt) the index's own
-  // levels: its path MinutePath's, its previous close the level the day
-  // before closed at, its amounts priced along that path (its lots stay the
-  // price model's). A session of another security is left as it is.
-  void ShapeSession(StockId index, IntradaySession& session);
+  // Gives a session of the index at nowUtc (PriceHistory::SessionAt) the
+  // index's own levels: its path MinutePath's, its previous close the level
+  // the day before closed at. A sector's lots and amounts of each minute are
+  // its members' summed (AllShares::SumSessions), so that its quote, ticks
+  // and panes show the turnover of its row in the sector lists; a nine
+  // indices' lots stay the price model's, their amounts priced along the
+  // path. A session of another security is left as it is.
+  void ShapeSession(StockId index, int64_t nowUtc, IntradaySession& session);
+  // A sector's members' lots, amount and flows summed per day bar time on
+  // their newest days at nowUtc (AllShares::SumDays), for its day bars to
+  // show what its quote and its row in the sector lists count; empty for
+  // anything else, or without the market-wide model.
+  std::map<int64_t, MarketBar> MemberDays(StockId sector, int64_t nowUtc);
   // Last and previous close at nowUtc (seconds since 1970 UTC); false for a
   // security it does not compute or an instant before its first day.
   bool QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out);
@@ -159,6 +170,7 @@ class IndexLevels {
 
   const Universe& universe_;
   const PriceHistory& prices_;
+  AllShares* const shares_source_;
   std::vector<Definition> definitions_;
 
   std::mutex mutex_;

@@ -322,7 +322,14 @@ std::vector<SectorRow> SectorRanking(const Universe& universe, const std::vector
   std::vector<SectorRow> rows;
   if (kind < 0 || kind > 2) return rows;
   std::unordered_map<StockId, const ShareDays*> byId;
-  for (const ShareDays& s : shares) byId[s.security->id] = &s;
+  // The session the amounts are of: today's, or on a day without trading the
+  // last one (a member suspended that day adds nothing, as in the sector's
+  // own quote).
+  int64_t session = 0;
+  for (const ShareDays& s : shares) {
+    byId[s.security->id] = &s;
+    if (s.quoted && !s.bars.empty()) session = std::max(session, s.bars.back().time);
+  }
   for (const Security* sector : universe.OfGroup(group)) {
     SectorRow row;
     row.sector = sector;
@@ -339,7 +346,7 @@ std::vector<SectorRow> SectorRanking(const Universe& universe, const std::vector
       }
       floatYuan += static_cast<double>(s.quote.last) / 10000.0 * static_cast<double>(member->floatShares);
       if (!s.bars.empty()) ++states[s.bars.back().signal & 0xF];
-      if (const MarketBar* today = TodayOf(s, nowUtc)) {
+      if (const MarketBar* today = TodayOf(s, nowUtc); today != nullptr && today->time == session) {
         row.amount += today->amount;
         row.netInflow += (today->flowIn - today->flowOut) / 10000;
       }

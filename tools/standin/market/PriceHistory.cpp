@@ -533,6 +533,39 @@ std::vector<int64_t> MinuteAmounts(const std::vector<int64_t>& volumes, const st
   return out;
 }
 
+// The main-force inflow and outflow of each minute 1..240: a share of the
+// minute's amount about 30 %, tilted by the minute's move, scaled so that
+// each adds up to the day bar's (dayIn, dayOut). The forming day bar's flows
+// at a minute are their sums so far, and at the close the day's.
+void MinuteFlows(uint64_t seed, uint64_t id, int64_t day, const std::vector<int32_t>& path,
+                 const std::vector<int64_t>& amounts, int64_t dayIn, int64_t dayOut, std::vector<int64_t>& in,
+                 std::vector<int64_t>& out) {
+  std::vector<double> rawIn(kMinutes + 1, 0.0), rawOut(kMinutes + 1, 0.0);
+  double totalIn = 0, totalOut = 0;
+  for (int m = 1; m <= kMinutes; ++m) {
+    const int32_t o = path[m - 1], c = path[m];
+    const double share = 0.25 * (UnitInterval(Hash(seed, HashKind::kFlow, id, day, m, 1)) - 0.5);
+    const double tilt = std::clamp((double(c) - o) / std::max(o, 1) * 5, -0.1, 0.1);
+    rawIn[m] = std::max(0.0, double(amounts[m]) * (0.3 + share + tilt));
+    rawOut[m] = std::max(0.0, double(amounts[m]) * (0.3 - share - tilt));
+    totalIn += rawIn[m];
+    totalOut += rawOut[m];
+  }
+  auto scaled = [](const std::vector<double>& raw, double total, int64_t dayTotal, std::vector<int64_t>& to) {
+    to.assign(kMinutes + 1, 0);
+    if (total <= 0 || dayTotal <= 0) return;
+    const double scale = double(dayTotal) / total;
+    int64_t given = 0;
+    for (int m = 1; m <= kMinutes; ++m) {
+      to[m] = static_cast<int64_t>(raw[m] * scale);
+      given += to[m];
+    }
+    to[kMinutes] += dayTotal - given;
+  };
+  scaled(rawIn, totalIn, dayIn, in);
+  scaled(rawOut, totalOut, dayOut, out);
+}
+
 }  // namespace
 
 MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record, int minutes,
@@ -567,15 +600,15 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
   const uint64_t id = history.security->id;
   const std::vector<int64_t> volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
   const std::vector<int64_t> amounts = MinuteAmounts(volumes, path, record.bar.amount);
+  std::vector<int64_t> flowIn, flowOut;
+  MinuteFlows(seed, id, record.day, path, amounts, record.bar.flowIn, record.bar.flowOut, flowIn, flowOut);
   MarketBar block;
   bool open = false;
   for (int m = 1; m <= std::min(minutes, kMinutes); ++m) {
     const int32_t o = path[m - 1], c = path[m];
     const int64_t amount = amounts[m];
-    const double share = 0.25 * (UnitInterval(Hash(seed, HashKind::kFlow, id, record.day, m, 1)) - 0.5);
-    const double tilt = std::clamp((double(c) - o) / std::max(o, 1) * 5, -0.1, 0.1);
-    const int64_t in = static_cast<int64_t>(amount * (0.3 + share + tilt));
-    const int64_t outFlow = static_cast<int64_t>(amount * (0.3 - share - tilt));
+    const int64_t in = flowIn[m];
+    const int64_t outFlow = flowOut[m];
     if (!open) {
       block = MarketBar();
       block.open = o;

@@ -33,6 +33,11 @@ struct RobotRules {
 struct ShareSeries {
   const Security* security = nullptr;
   std::vector<int32_t> close;   // yuan x 10000, on its tick; carried over days without trading
+  // Its day bar's close on each day (carried over days without trading): the
+  // price a trade that day shows, as its chart shows it.
+  std::vector<int32_t> bar;
+  // The ex-rights events by their day's index: bonus shares and cash per share.
+  std::vector<std::pair<size_t, ExRightsEvent>> events;
   std::vector<char> traded;
   std::vector<double> sums;     // prefix sums of close: sums[i + 1] = close[0..i]
   double Average(size_t i, int length) const {
@@ -63,8 +68,25 @@ RobotRules RulesOf(uint64_t seed, int number, size_t poolSize) {
 struct Position {
   size_t share = 0;
   size_t trade = 0;  // into the robot's trades
-  int32_t shares = 0;
-  int32_t buyPrice = 0;
+  double shares = 0;     // bought, and grown by bonus issues since
+  int32_t buyPrice = 0;  // the bar's close on the buy day
+  size_t bought = 0;     // the buy day, index into the series
+  double costYuan = 0;   // what the buy paid
+  double cashYuan = 0;   // dividends received since
+  // Takes the share's ex-rights events of day i (after the buy day): an
+  // ex-rights day is no loss to a holder.
+  void ExRightsOn(const ShareSeries& s, size_t i) {
+    if (i <= bought) return;
+    for (const auto& [day, e] : s.events) {
+      if (day != i) continue;
+      cashYuan += shares * e.cashX1000 / 1000.0;
+      shares *= 1.0 + e.bonusX1000 / 1000.0;
+    }
+  }
+  // Its worth at day i's close: its shares at the bar's close and the
+  // dividends.
+  double ValueAt(const ShareSeries& s, size_t i) const { return shares * s.bar[i] / 10000.0 + cashYuan; }
+  double Ratio(const ShareSeries& s, size_t i) const { return costYuan > 0 ? ValueAt(s, i) / costYuan : 1.0; }
 };
 
 }  // namespace robot_model
@@ -145,10 +167,17 @@ std::shared_ptr<const RobotBook> RobotModel::Build(size_t lastIndex) const {
     const double scale = (lastClose > 0 ? lastClose : s->basePrice) / level.back();
     const int32_t tick = s->priceDecimals == 3 ? 10 : 100;
     series.close.resize(span);
+    series.bar.resize(span);
     series.sums.assign(span + 1, 0.0);
     for (size_t i = 0; i < span; ++i) {
       series.close[i] = RoundToTick(level[i] * scale, tick);
       series.sums[i + 1] = series.sums[i] + series.close[i];
+      series.bar[i] = prices_.CloseOnOrBefore(s->id, days[warm + i]);
+      if (series.bar[i] <= 0) series.bar[i] = series.close[i];  // not listed yet: never traded
+    }
+    for (const ExRightsEvent& e : prices_.ExRights(s->id, CloseStampOf(days[lastIndex]))) {
+      const size_t at = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), e.day) - days.begin());
+      if (at >= warm && at <= lastIndex) series.events.emplace_back(at - warm, e);
     }
     shares.push_back(std::move(series));
   }
@@ -202,14 +231,16 @@ std::shared_ptr<const RobotBook> RobotModel::Build(size_t lastIndex) const {
         if (fastNow < slowNow && fastBefore >= slowBefore) return -1;
         return 0;
       };
+      for (Position& p : open) p.ExRightsOn(shares[p.share], i);
       for (size_t k = 0; k < open.size();) {
         const ShareSeries& s = shares[open[k].share];
         const int32_t close = s.close[i];
-        if (s.traded[i] && (close <= open[k].buyPrice * (1.0 - rules.stop) || crossing(s) < 0)) {
+        if (s.traded[i] && (close <= s.close[open[k].bought] * (1.0 - rules.stop) || crossing(s) < 0)) {
           RobotTrade& t = robot.trades[open[k].trade];
           t.sellTime = CloseStampOf(days[day]);
-          t.sellPrice = close;
-          cash += static_cast<double>(open[k].shares) * close / 10000.0;
+          t.sellPrice = s.bar[i];
+          t.returnPct2 = Pct(open[k].Ratio(s, i), 10000.0);
+          cash += open[k].ValueAt(s, i);
           open.erase(open.begin() + static_cast<long>(k));
           continue;
         }
@@ -221,49 +252,53 @@ std::shared_ptr<const RobotBook> RobotModel::Build(size_t lastIndex) const {
         if (!s.traded[i] || crossing(s) <= 0) continue;
         if (std::any_of(open.begin(), open.end(), [w](const Position& p) { return p.share == w; })) continue;
         const double budget = cash / static_cast<double>(kRobotSlots - open.size());
-        const int32_t lots = static_cast<int32_t>(budget / (s.close[i] / 10000.0) / 100.0);
+        const int32_t lots = static_cast<int32_t>(budget / (s.bar[i] / 10000.0) / 100.0);
         if (lots < 1) continue;
         RobotTrade t;
         t.robot = number;
         t.stock = s.security->id;
         t.name = s.security->name;
         t.buyTime = CloseStampOf(days[day]);
-        t.buyPrice = s.close[i];
+        t.buyPrice = s.bar[i];
         t.shares = lots * 100;
-        cash -= static_cast<double>(t.shares) * t.buyPrice / 10000.0;
-        open.push_back(Position{w, robot.trades.size(), t.shares, t.buyPrice});
+        const double cost = static_cast<double>(t.shares) * t.buyPrice / 10000.0;
+        cash -= cost;
+        open.push_back(Position{w, robot.trades.size(), double(t.shares), t.buyPrice, i, cost, 0.0});
         robot.trades.push_back(std::move(t));
       }
       if (day >= curveFirst) {
         double value = cash;
-        for (const Position& p : open) value += static_cast<double>(p.shares) * shares[p.share].close[i] / 10000.0;
+        for (const Position& p : open) value += p.ValueAt(shares[p.share], i);
         equity[day - curveFirst] = value;
       }
     }
     const size_t lastI = lastIndex - warm;
     for (const Position& p : open) {
       RobotTrade& t = robot.trades[p.trade];
-      t.sellPrice = shares[p.share].close[lastI];
-      robot.holdings.push_back(
-          RobotHolding{t.stock, t.name, p.shares, p.buyPrice, shares[p.share].close[lastI], p.trade});
+      t.sellPrice = shares[p.share].bar[lastI];
+      t.returnPct2 = Pct(p.Ratio(shares[p.share], lastI), 10000.0);
+      robot.holdings.push_back(RobotHolding{t.stock, t.name, static_cast<int32_t>(std::lround(p.shares)), p.buyPrice,
+                                            shares[p.share].bar[lastI], p.trade});
     }
-    // Returns and the falls avoided by each sale.
+    // The falls avoided by each sale.
     for (RobotTrade& t : robot.trades) {
-      t.returnPct2 = Pct(static_cast<double>(t.sellPrice) / t.buyPrice, 10000.0);
       if (t.sellTime == 0) continue;
       const size_t share = static_cast<size_t>(
           std::find_if(shares.begin(), shares.end(), [&](const ShareSeries& s) { return s.security->id == t.stock; }) -
           shares.begin());
       const int64_t sellDay = (t.sellTime + kBeijingOffsetSeconds) / kRobotSecondsPerDay;
       const size_t sellIndex = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), sellDay) - days.begin());
-      int32_t low = 0;
+      // The lowest continuous close after it (no ex-rights day taken for a
+      // fall), shown at that day's bar close.
+      const ShareSeries& series = shares[share];
+      size_t lowest = 0;
       for (size_t d = sellIndex + 1; d <= std::min(lastIndex, sellIndex + kAvoidedFallDays); ++d) {
-        const int32_t c = shares[share].close[d - warm];
-        if (low == 0 || c < low) low = c;
+        if (lowest == 0 || series.close[d - warm] < series.close[lowest - warm]) lowest = d;
       }
-      if (low > 0) {
-        t.lowAfterSell = low;
-        t.avoidedFallPct2 = Pct(static_cast<double>(low) / t.sellPrice, 10000.0);
+      if (lowest > 0) {
+        t.lowAfterSell = series.bar[lowest - warm];
+        t.avoidedFallPct2 =
+            Pct(static_cast<double>(series.close[lowest - warm]) / series.close[sellIndex - warm], 10000.0);
       }
     }
     robot.cashYuan = cash;

@@ -11,9 +11,12 @@
 // shares listed before the robots start (a bounded pool, so that a book
 // costs a few dozen shares' prices, not the whole market's).
 //
-// Prices are the price model's forward-continuous closes (its daily returns,
-// so an ex-rights day is no fall), scaled so that each share's last close is
-// its bar's close: recent trades show the prices its chart shows.
+// The signals, the stop loss, the worth of a position and the returns read
+// the price model's forward-continuous closes (its daily returns, so an
+// ex-rights day is no fall); every price a trade or holding shows is the
+// share's day bar's close of that day, what its chart shows there. The book
+// of a day knows only closes the clock has passed, so no trade is dated
+// after the clock.
 //
 // A book holds everything the robot replies serve at one market day: every
 // trade (the avoided fall of a sale is the lowest close of the 20 trading
@@ -54,21 +57,21 @@ struct RobotTrade {
   StockId stock = 0;
   std::string name;            // GBK
   int64_t buyTime = 0;         // seconds since 1970 UTC: the buy day's close
-  int32_t buyPrice = 0;        // yuan x 10000
+  int32_t buyPrice = 0;        // that day's bar close, yuan x 10000
   int64_t sellTime = 0;        // 0 while the position is open
-  int32_t sellPrice = 0;       // yuan x 10000; while open, the last close
+  int32_t sellPrice = 0;       // the sell day's bar close, yuan x 10000; while open, the last close
   int32_t shares = 0;
-  int32_t returnPct2 = 0;      // sell (or last) over buy, percent x 100
-  int32_t avoidedFallPct2 = 0; // lowest close after the sale over the sell price, percent x 100 (0 while open)
-  int32_t lowAfterSell = 0;    // that lowest close, yuan x 10000 (0 while open)
+  int32_t returnPct2 = 0;      // sell (or last) over buy, rights-adjusted, percent x 100
+  int32_t avoidedFallPct2 = 0; // lowest close after the sale over the sell price, rights-adjusted, percent x 100 (0 while open)
+  int32_t lowAfterSell = 0;    // that lowest day's bar close, yuan x 10000 (0 while open)
 };
 
 struct RobotHolding {
   StockId stock = 0;
   std::string name;
   int32_t shares = 0;
-  int32_t buyPrice = 0;  // yuan x 10000
-  int32_t price = 0;     // last close, yuan x 10000
+  int32_t buyPrice = 0;  // the buy day's bar close, yuan x 10000
+  int32_t price = 0;     // last bar close, yuan x 10000
   size_t trade = 0;      // index into the robot's trades
 };
 

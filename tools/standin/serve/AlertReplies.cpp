@@ -38,7 +38,7 @@ KivNetPack BuildAlertReply(const Universe& universe, AllShares& shares, PriceHis
     if (!IsIndexGroup(s.group) || !indices.Computes(s.id)) continue;
     IntradaySession session;
     if (!history.SessionAt(s.id, nowUtc, &session)) continue;
-    indices.ShapeSession(s.id, session);
+    indices.ShapeSession(s.id, nowUtc, session);
     indexSessions.push_back(std::move(session));
     indexList.push_back(&s);
   }

@@ -12,6 +12,7 @@
 #include "tools/standin/market/Alerts.h"
 #include "tools/standin/market/Hash.h"
 #include "tools/standin/market/Intraday.h"
+#include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 
@@ -61,7 +62,7 @@ const Security* AskedSecurity(const Universe& universe, const KivNetPack& reques
 bool PaneSessionOf(PriceHistory& history, IndexLevels& indices, const Security& security, int64_t nowUtc,
                IntradaySession* out) {
   if (!history.SessionAt(security.id, nowUtc, out)) return false;
-  if (indices.Computes(security.id)) indices.ShapeSession(security.id, *out);
+  if (indices.Computes(security.id)) indices.ShapeSession(security.id, nowUtc, *out);
   return true;
 }
 
@@ -219,11 +220,12 @@ KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const
   return reply;
 }
 
-KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, const KivNetPack& request,
-                             int64_t nowUtc) {
+KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
+                             const KivNetPack& request, int64_t nowUtc) {
   const Security* security = AskedSecurity(universe, request);
   if (security == nullptr) return KivNetPack();
-  const std::vector<MarketBar> bars = history.Bars(security->id, BarPeriod::kDay, nowUtc, kPaneFlowWindows[3]);
+  // The day bars the chart shows (a sector's turnover its members').
+  const std::vector<MarketBar> bars = ServedBars(history, &indices, security->id, BarPeriod::kDay, nowUtc, kPaneFlowWindows[3]);
   KivNetPack group;
   group.SetInt32(static_cast<int32_t>(security->id), FIELD_STOCK_ID, 0);
   for (int w = 0; w < 4; ++w) {

@@ -62,8 +62,8 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
                                  AllShares& shares, const KivNetPack& request, int64_t nowUtc);
 KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const KivNetPack& request,
                                   int64_t nowUtc);
-KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, const KivNetPack& request,
-                             int64_t nowUtc);
+KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
+                             const KivNetPack& request, int64_t nowUtc);
 KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history, const KivNetPack& request,
                                 int64_t nowUtc);
 KivNetPack BuildShortAlertsReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,

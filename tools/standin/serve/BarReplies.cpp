@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "net/FieldIds.h"
@@ -125,8 +127,19 @@ std::vector<MarketBar> ServedBars(PriceHistory& history, IndexLevels* indices, S
                                   int64_t nowUtc, int count) {
   PriceHistory::DayBarShaper shaper;
   if (indices && indices->Computes(stock)) {
-    shaper = [indices, stock](int64_t day, int minutes, MarketBar& bar) {
+    // A sector's newest days trade what its members trade, as its quote.
+    auto members = std::make_shared<const std::map<int64_t, MarketBar>>(
+        period == BarPeriod::kDay || period == BarPeriod::kWeek || period == BarPeriod::kMonth
+            ? indices->MemberDays(stock, nowUtc)
+            : std::map<int64_t, MarketBar>());
+    shaper = [indices, stock, members](int64_t day, int minutes, MarketBar& bar) {
       indices->ShapeDayBar(stock, day, minutes, bar);
+      const auto found = members->find(CloseStampOf(day));
+      if (found == members->end()) return;
+      bar.volume = found->second.volume;
+      bar.amount = found->second.amount;
+      bar.flowIn = found->second.flowIn;
+      bar.flowOut = found->second.flowOut;
     };
   }
   return history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock, nowUtc));

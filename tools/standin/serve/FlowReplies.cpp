@@ -110,7 +110,7 @@ KivNetPack BuildMarketRiskReply(const Universe& universe, PriceHistory& history,
     // of it, so that one index shows one turnover everywhere.
     IntradaySession session;
     if (history.SessionAt(id, nowUtc, &session)) {
-      indices.ShapeSession(id, session);
+      indices.ShapeSession(id, nowUtc, session);
       const SessionQuote own = QuoteOfSession(universe.Seed(), id, session, SessionTrades(universe.Seed(), id, session, true), true);
       const double share = amount > 0 ? double(own.amount) / double(amount) : 0.0;
       in = static_cast<int64_t>(std::llround(double(in) * share));

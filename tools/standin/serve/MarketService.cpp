@@ -142,7 +142,7 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
     case DT_GXD:
       return BuildContributionReply(indices_, shares_, request, nowUtc);
     case DT_NET_FLOW:
-      return BuildNetFlowReply(universe_, history_, request, nowUtc);
+      return BuildNetFlowReply(universe_, history_, indices_, request, nowUtc);
     case DT_JIEPAN:
       return BuildCommentaryReply(universe_, history_, request, nowUtc);
     case DT_SHORT_FAIRY:

@@ -85,8 +85,8 @@ class MarketService {
     explicit Models(uint64_t seed) : universe(seed) {}
     const Universe universe;
     PriceHistory history{universe};
-    IndexLevels indices{universe, history};
     AllShares shares{universe, history};
+    IndexLevels indices{universe, history, &shares};
     FinanceModel finance{universe, history};
     AdviceModel advice{universe, history, indices, finance};
     RobotModel robots{universe, history, indices};

@@ -34,7 +34,7 @@ bool ResolveSession(const Universe& universe, PriceHistory& history, IndexLevels
   KivNetPack query(request);
   const Security* security = universe.Find(static_cast<StockId>(query.GetInt32(FIELD_STOCK_ID, 0)));
   if (security == nullptr || !history.SessionAt(security->id, nowUtc, &out->session)) return false;
-  if (indices.Computes(security->id)) indices.ShapeSession(security->id, out->session);
+  if (indices.Computes(security->id)) indices.ShapeSession(security->id, nowUtc, out->session);
   out->security = security;
   out->index = IsIndexGroup(security->group) || IsSectorGroup(security->group);
   return true;
