@@ -573,13 +573,10 @@ TEST_F(InputTest, ACaptionDragWhoseButtonIsLetGoElsewhereEndsAtTheNextMove) {
   Screen().MoveMouse(Pt(160, 140));
   Screen().ReleaseButtonElsewhere();
   Screen().MoveMouse(Pt(170, 130));
-  Screen().MoveMouse(Pt(400, 400));
-  // A move loop still running would end only here, at the window's wrong
-  // place.
-  Screen().PressButton(Pt(400, 400));
-  Screen().ReleaseButton(Pt(400, 400));
   Pump();
   EXPECT_EQ(Of("w", WM_EXITSIZEMOVE).size(), 1u);
+  Screen().MoveMouse(Pt(400, 400));
+  Pump();
   CRect r;
   w->GetWindowRect(&r);
   EXPECT_EQ(r, CRect(120, 80, 320, 180)) << "the move stopped where the button was seen up";
