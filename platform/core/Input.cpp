@@ -97,10 +97,7 @@ void MoveLoopInput(const InputEvent& e) {
       if (x != top->rect.left || y != top->rect.top) {
         ::SetWindowPos(top->hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
-      // A move that shows the button up ends the move as its release would
-      // (the button was let go where no release reaches us).
-      const bool letGo = e.kind == InputEvent::kButtonUp ? e.button == 0 : e.buttonsKnown && !(e.buttons & 1);
-      if (letGo) {
+      if (e.kind == InputEvent::kButtonUp && e.button == 0) {
         ui.moveEnded = true;
         ::PostMessage(top->hwnd, WM_NULL, 0, 0);  // lets the loop's GetMessage return
         ui.keys[VK_LBUTTON] &= static_cast<BYTE>(~0x80);

@@ -564,24 +564,6 @@ TEST_F(InputTest, AButtonLetGoOutsideOurWindowsIsUpAtTheNextMove) {
   }
 }
 
-TEST_F(InputTest, ACaptionDragWhoseButtonIsLetGoElsewhereEndsAtTheNextMove) {
-  TestWnd* w = Top("w", CRect(100, 100, 300, 200));
-  w->hitTest = HTCAPTION;
-  Pump();
-  Screen().MoveMouse(Pt(150, 150));
-  Screen().PressButton(Pt(150, 150));
-  Screen().MoveMouse(Pt(160, 140));
-  Screen().ReleaseButtonElsewhere();
-  Screen().MoveMouse(Pt(170, 130));
-  Pump();
-  EXPECT_EQ(Of("w", WM_EXITSIZEMOVE).size(), 1u);
-  Screen().MoveMouse(Pt(400, 400));
-  Pump();
-  CRect r;
-  w->GetWindowRect(&r);
-  EXPECT_EQ(r, CRect(120, 80, 320, 180)) << "the move stopped where the button was seen up";
-}
-
 // The release of a key pressed in one window and let go after the focus
 // moved elsewhere within the same screen (no window closed) still goes to
 // the focus, as before.
