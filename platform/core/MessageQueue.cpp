@@ -275,10 +275,8 @@ bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filter
   post::ServeIncomingSends(q);
   auto wanted = [&](const MSG& m) { return MatchesWindow(m.hwnd, filter) && InRange(m.message, filterMin, filterMax); };
   const bool othersFirst = t.postedRunSinceMs != 0 && SteadyMs() - t.postedRunSinceMs >= kPostedRunMs;
-  uint64_t arrival = 0;
-  if (!othersFirst && q.TakePosted(wanted, remove, msg, &arrival)) {
+  if (!othersFirst && q.TakePosted(wanted, remove, msg)) {
     if (remove && t.postedRunSinceMs == 0) t.postedRunSinceMs = SteadyMs();
-    RouteInputArrivedBefore(t, *msg, arrival);
     return true;
   }
   if (TakeOthers(t, msg, filter, filterMin, filterMax, remove, nextDueMs, wanted)) {
@@ -286,9 +284,7 @@ bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filter
     return true;
   }
   // Nothing else waits: the posted messages go on.
-  if (!othersFirst || !q.TakePosted(wanted, remove, msg, &arrival)) return false;
-  RouteInputArrivedBefore(t, *msg, arrival);
-  return true;
+  return othersFirst && q.TakePosted(wanted, remove, msg);
 }
 
 void WaitForMore(WindowThread& t, uint64_t nextDueMs) {

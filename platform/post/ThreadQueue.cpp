@@ -34,7 +34,7 @@ ThreadQueue::~ThreadQueue() {
 void ThreadQueue::Post(const MSG& msg, void (*freePayload)(WPARAM)) {
   {
     MutexLock lock(mutex);
-    posted.push_back(PostedMessage{msg, freePayload, ++arrivals});
+    posted.push_back(PostedMessage{msg, freePayload});
   }
   Wake();
 }
@@ -50,8 +50,7 @@ void ThreadQueue::Wake() {
 
 void ThreadQueue::SetWakeHook(void (*hook)()) { wakeHook_.store(hook); }
 
-bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out,
-                             uint64_t* arrival) {
+bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out) {
   std::vector<PostedMessage> dropped;  // freed outside the lock: a destructor may post
   bool found = false;
   {
@@ -67,7 +66,6 @@ bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, boo
         continue;
       }
       *out = it->msg;
-      if (arrival) *arrival = it->arrival;
       if (remove) posted.erase(it);
       found = true;
       break;
