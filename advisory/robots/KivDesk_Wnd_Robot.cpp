@@ -3,10 +3,9 @@
 #include <array>
 
 #include "advisory/robots/RobotIds.h"
+#include "lists/common/ListPage.h"
 #include "lists/common/ListRowCells.h"
-#include "lists/common/PanelParts.h"
 #include "net/BindAlive.h"
-#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/post/Posting.h"
 #include "requests/RequestProcedures.h"
@@ -19,8 +18,6 @@ using namespace kiv::robots;
 
 namespace {
 
-constexpr COLORREF kTabSelectedText = 0xE0A000;
-constexpr int kTabItemWidth = 106;
 const char* const kPeriodTabs[] = {"2007-01-01 牛市至今", "2007-10-16 熊市至今", "2008-10-28 震荡至今"};
 const char* const kButtonCaptions[] = {"抓住大涨", "避免大跌", "所有交易"};
 constexpr UINT kButtonIds[] = {kIdcRobotRiseButton, kIdcRobotFallButton, kIdcRobotAllButton};
@@ -43,14 +40,24 @@ void SetUpGrid(CKivListCtrl& grid, const char* const* captions, int columns, int
   grid.SetDirty(TRUE);
 }
 
+// The seven ids, missing ones 0.
+std::vector<UINT> SevenIds(std::vector<UINT> resources) {
+  resources.resize(7, 0);
+  return resources;
+}
+
+ListServices NetOnly(CNetService& net) {
+  ListServices services;
+  services.net = &net;
+  return services;
+}
+
 CRect RectOf(const RobotRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
 
 }  // namespace
 
 CKivDesk_Wnd_Robot::CKivDesk_Wnd_Robot(const std::vector<UINT>& resources, CNetService& net)
-    : net_(net), resources_(resources) {
-  resources_.resize(7, 0);
-}
+    : ListPage(SevenIds(resources), NetOnly(net)), net_(net) {}
 
 CKivDesk_Wnd_Robot::~CKivDesk_Wnd_Robot() {
   // The page first: its token goes before any child, so no reply handler
@@ -58,33 +65,26 @@ CKivDesk_Wnd_Robot::~CKivDesk_Wnd_Robot() {
   DestroyWindow();
 }
 
-BOOL CKivDesk_Wnd_Robot::CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return Create(nullptr, windowName, style | WS_CLIPCHILDREN, rect, parent, id);
-}
-
 PacketHandler CKivDesk_Wnd_Robot::ReplyHandler() { return BindAlive(this, &CKivDesk_Wnd_Robot::OnPacket); }
 
-int CKivDesk_Wnd_Robot::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  CRect client(0, 0, cs->cx, cs->cy);
-  CreateChildren(client);
+bool CKivDesk_Wnd_Robot::CreateLists() {
+  CreateChildren(Client());
   net_.RequestRobotIncome(ReplyHandler(), 0, 200, 0);
   net_.RequestRobotData13(ReplyHandler(), 0, 200);
   net_.RequestRobotData53(ReplyHandler());
-  return 0;
+  return true;
 }
 
 std::unique_ptr<CKivDesk_Wnd_Tab> CKivDesk_Wnd_Robot::MakeTabs(UINT id, int inset) {
-  auto tabs = std::make_unique<CKivDesk_Wnd_Tab>(resources_[0], resources_[1], resources_[2], kTabSelectedText,
-                                                 TRUE, FALSE);
-  if (!tabs->Create(nullptr, "StockTab", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id)) return nullptr;
-  tabs->SetItemCount(4);
-  for (int i = 0; i < 3; ++i) tabs->SetItemText(i, kPeriodTabs[i]);
-  tabs->SetItemWidth(kTabItemWidth);
-  tabs->SetTextInset(inset);
-  CBitmap background;
-  BITMAP info{};
-  if (background.LoadBitmap(resources_[0]) && background.GetBitmap(&info)) tabHeight_ = info.bmHeight;
+  StripItems items;
+  items.windowName = "StockTab";
+  items.id = id;
+  items.captions.assign(std::begin(kPeriodTabs), std::end(kPeriodTabs));
+  items.items = 4;
+  items.textSized = true;
+  items.textInset = inset;
+  auto tabs = MakeStrip(items, CRect(0, 0, 0, 0));
+  if (tabs && StripSkinHeight() >= 0) tabHeight_ = StripSkinHeight();
   return tabs;
 }
 
@@ -151,7 +151,7 @@ void CKivDesk_Wnd_Robot::CreateChildren(const CRect& client) {
   if (!holdings_) holdings_ = MakeRobotList(kIdcRobotHoldings, none, kHoldingColumns, 7, 7);
   for (int b = 0; b < 3; ++b) {
     if (buttons_[b]) continue;
-    auto button = std::make_unique<CKivDesk_Button>(resources_[3], resources_[4], kButtonCaptions[b]);
+    auto button = std::make_unique<CKivDesk_Button>(Resources()[3], Resources()[4], kButtonCaptions[b]);
     if (button->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, none, this, kButtonIds[b])) {
       button->EnableHover(TRUE);
       button->ShowWindow(SW_HIDE);
@@ -237,12 +237,7 @@ void CKivDesk_Wnd_Robot::LayoutPanes(RobotLayoutMode mode) {
   Invalidate(TRUE);
 }
 
-void CKivDesk_Wnd_Robot::PlacePane(int mode, const RECT& rect) {
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    return;
-  }
-  MoveWindow(&rect, TRUE);
+void CKivDesk_Wnd_Robot::PlaceLists(int /*mode*/) {
   // The layout shown now: a resize never brings the detail's panes over the
   // overview (the layout mode stays 1 once a robot was opened).
   if (layoutMode_ == 0) {
@@ -265,24 +260,16 @@ void CKivDesk_Wnd_Robot::RefreshCurve() {
   if (curve_) curve_->SetStock(currentRobot_);
 }
 
-void CKivDesk_Wnd_Robot::OnPaint() {
-  PaintBuffered(this, [](CDC& dc, const CRect& client) { dc.FillSolidRect(&client, UiTheme().clrBack); });
-}
+void CKivDesk_Wnd_Robot::DrawOver(CDC& dc, const CRect& client) { dc.FillSolidRect(&client, UiTheme().clrBack); }
 
 void CKivDesk_Wnd_Robot::OnTimer(UINT_PTR id) {
   if (id != kRobotPageTimer) {
-    CWnd::OnTimer(id);
+    ListPage::OnTimer(id);
     return;
   }
   KillTimer(kRobotPageTimer);
   RequestRobotWindowData(this, net_);
   SetTimer(kRobotPageTimer, kRobotPageMs);
-}
-
-void CKivDesk_Wnd_Robot::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
-  ForwardWheel(MAKELONG(sbCode, pos), scrollBarOrPoint,
-               {ranking_.get(), trades_[2].get(), riseShowcase_.get(), fallShowcase_.get()});
-  CWnd::OnVScroll(sbCode, pos, scrollBarOrPoint);
 }
 
 LRESULT CKivDesk_Wnd_Robot::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -312,7 +299,7 @@ LRESULT CKivDesk_Wnd_Robot::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       ++tradeFillsSeen_;
       return 0;
     default:
-      return CWnd::OnMessage(msg, wParam, lParam);
+      return ListPage::OnMessage(msg, wParam, lParam);
   }
 }
 

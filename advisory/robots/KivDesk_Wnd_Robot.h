@@ -33,6 +33,7 @@
 #include "advisory/robots/KivDesk_TitleBars.h"
 #include "advisory/robots/Kiv_RobotPerInfo.h"
 #include "advisory/robots/RobotTradePanels.h"
+#include "lists/common/ListPage.h"
 #include "lists/grid/KivDesk_List_Grade.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
@@ -43,17 +44,19 @@
 #include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "shell/plugins/DeskPages.h"
 
-class CKivDesk_Wnd_Robot : public CWnd, public DeskRobotPage, public kiv::StockWindow {
+class CKivDesk_Wnd_Robot : public kiv::ListPage, public DeskRobotPage, public kiv::StockWindow {
  public:
   // The seven bitmap ids: tab background, tab item, selected tab item,
   // button normal, button active, and two kept unused.
   CKivDesk_Wnd_Robot(const std::vector<UINT>& resources, CNetService& net);
   ~CKivDesk_Wnd_Robot() override;
 
-  // DeskPage
-  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
+  // DeskPage (ListPage's placement: both forms in the rectangle given,
+  // the panes laid out by the robot layout)
+  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override {
+    return ListPage::CreatePage(windowName, style, rect, parent, id);
+  }
   CWnd& Window() override { return *this; }
-  void PlacePane(int mode, const RECT& rect) override;
   // DeskRobotPage
   void InitPanes() override;
   void SetOverview() override;
@@ -88,11 +91,14 @@ class CKivDesk_Wnd_Robot : public CWnd, public DeskRobotPage, public kiv::StockW
   CKivDesk_TitleDown* FallCaption() { return fallCaption_.get(); }
 
  protected:
-  int OnCreate(LPCREATESTRUCT cs) override;
-  void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  bool CreateLists() override;
+  void PlaceLists(int mode) override;
+  CRect FullArea(const RECT& rect) const override { return CRect(rect); }
+  std::vector<CWnd*> WheelTargets() override {
+    return {ranking_.get(), trades_[2].get(), riseShowcase_.get(), fallShowcase_.get()};
+  }
+  void DrawOver(CDC& dc, const CRect& client) override;
   void OnTimer(UINT_PTR id) override;
-  void OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -115,7 +121,6 @@ class CKivDesk_Wnd_Robot : public CWnd, public DeskRobotPage, public kiv::StockW
   void FillPosition(KivNetPack& reply);
 
   CNetService& net_;
-  std::vector<UINT> resources_;
   kiv::CKivBlockingSocket socket_;
 
   std::unique_ptr<CKivDesk_List_Grade> ranking_;

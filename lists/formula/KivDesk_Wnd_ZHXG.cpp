@@ -1,10 +1,8 @@
 #include "lists/formula/KivDesk_Wnd_ZHXG.h"
 
 #include "lists/ListIds.h"
-#include "lists/common/PanelParts.h"
+#include "lists/common/ListPage.h"
 #include "lists/formula/KivDesk_Dlg_GSXG.h"
-#include "lists/grid/PanelRoutines.h"
-#include "platform/core/PaintBuffered.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/ShellIds.h"
 
@@ -28,7 +26,8 @@ void DestroyOwned(std::unique_ptr<Window>& window) {
 }  // namespace
 
 CKivDesk_Wnd_ZHXG::CKivDesk_Wnd_ZHXG(const std::vector<UINT>& resources, const FormulaScanServices& services)
-    : headerBitmap_(ResourceAt(resources, 0)),
+    : ListPage(resources, ListServices()),
+      headerBitmap_(ResourceAt(resources, 0)),
       buttonIds_{ResourceAt(resources, 1), ResourceAt(resources, 2)},
       normalFace_(ResourceAt(resources, 3)),
       activeFace_(ResourceAt(resources, 4)),
@@ -42,12 +41,7 @@ CKivDesk_Wnd_ZHXG::~CKivDesk_Wnd_ZHXG() {
   if (::IsWindow(m_hWnd)) DestroyWindow();
 }
 
-BOOL CKivDesk_Wnd_ZHXG::CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return Create(nullptr, windowName, style | WS_CLIPCHILDREN, rect, parent, id);
-}
-
-int CKivDesk_Wnd_ZHXG::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+bool CKivDesk_Wnd_ZHXG::CreateLists() {
   CBitmap header;
   buttonHeight_ = header.LoadBitmap(headerBitmap_) ? header.GetSize().cy : -1;
   CBitmap face;
@@ -77,7 +71,7 @@ int CKivDesk_Wnd_ZHXG::OnCreate(LPCREATESTRUCT cs) {
       buttons_[i].reset();
     }
   }
-  return 0;
+  return true;
 }
 
 CRect CKivDesk_Wnd_ZHXG::ListRect(int cx, int cy) const {
@@ -86,35 +80,14 @@ CRect CKivDesk_Wnd_ZHXG::ListRect(int cx, int cy) const {
 }
 
 void CKivDesk_Wnd_ZHXG::OnSize(UINT type, int cx, int cy) {
-  CWnd::OnSize(type, cx, cy);
+  ListPage::OnSize(type, cx, cy);
   if (list_ && ::IsWindow(list_->m_hWnd)) list_->MoveWindow(ListRect(cx, cy));
 }
 
-void CKivDesk_Wnd_ZHXG::OnPaint() {
-  PaintBuffered(this, [](CDC& dc, const CRect& client) { dc.FillSolidRect(&client, kBackground); });
-}
+void CKivDesk_Wnd_ZHXG::DrawOver(CDC& dc, const CRect& client) { dc.FillSolidRect(&client, kBackground); }
 
-void CKivDesk_Wnd_ZHXG::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    shown_ = FALSE;
-  } else if (mode == 2) {
-    MoveWindow(&rect);
-    ShowWindow(SW_SHOW);
-    shown_ = TRUE;
-    Invalidate(FALSE);
-  }
-}
-
-void CKivDesk_Wnd_ZHXG::OnShowWindow(BOOL show, UINT status) {
-  CWnd::OnShowWindow(show, status);
-  if (list_ && ::IsWindow(list_->m_hWnd)) list_->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void CKivDesk_Wnd_ZHXG::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
-  ForwardWheel(MAKEWPARAM(sbCode, pos), scrollBarOrPoint, {list_.get()});
-  CWnd::OnVScroll(sbCode, pos, scrollBarOrPoint);
+void CKivDesk_Wnd_ZHXG::OnPageShown(bool shown) {
+  if (list_ && ::IsWindow(list_->m_hWnd)) list_->ShowWindow(shown ? SW_SHOW : SW_HIDE);
 }
 
 void CKivDesk_Wnd_ZHXG::OnButtonClicked(WPARAM id) {
@@ -132,6 +105,5 @@ LRESULT CKivDesk_Wnd_ZHXG::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     OnButtonClicked(wParam);
     return 0;
   }
-  if (msg == WM_KIV_OPEN_STOCK) return ForwardOpenStock(this, wParam, lParam);
-  return CWnd::OnMessage(msg, wParam, lParam);
+  return ListPage::OnMessage(msg, wParam, lParam);
 }

@@ -23,41 +23,40 @@
 #include <memory>
 #include <vector>
 
+#include "lists/common/ListPage.h"
 #include "lists/formula/FormulaResultList.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Static.h"
 #include "shell/controls/KivDesk_Button.h"
-#include "shell/plugins/DeskPages.h"
 
-class CKivDesk_Wnd_ZHXG : public CWnd, public DeskPage {
+class CKivDesk_Wnd_ZHXG : public kiv::ListPage {
  public:
   // resources: header bitmap, the two buttons' ids, the buttons' normal and
   // active faces, one more id (kept, unused): {229, 245, 246, 215, 214, 575}.
   CKivDesk_Wnd_ZHXG(const std::vector<UINT>& resources, const kiv::FormulaScanServices& services);
   ~CKivDesk_Wnd_ZHXG() override;
 
-  // DeskPage: mode 0 hides, mode 2 moves, shows and repaints; others
-  // change nothing.
-  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
-  CWnd& Window() override { return *this; }
-  void PlacePane(int mode, const RECT& rect) override;
+  // Placement (ListPage): mode 0 hides, mode 2 moves, shows and repaints;
+  // others change nothing.
 
   // The WM_KIV_SELECT handler: wParam the button's id.
   void OnButtonClicked(WPARAM id);
 
   // Seen from the tests.
-  BOOL IsShown() const { return shown_; }
+  BOOL IsShown() const { return IsPanelShown() ? TRUE : FALSE; }
   kiv::FormulaResultList* ResultList() const { return list_.get(); }
   CKivDesk_Button* Button(int index) const { return buttons_[index].get(); }
   CStatic* Picture(int index) const { return pictures_[index].get(); }
 
  protected:
-  int OnCreate(LPCREATESTRUCT cs) override;
-  void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  bool CreateLists() override;
+  void PlaceLists(int /*mode*/) override {}
+  void OnPageShown(bool shown) override;
+  bool HasCompactForm() const override { return false; }
+  CRect FullArea(const RECT& rect) const override { return CRect(rect); }
+  std::vector<CWnd*> WheelTargets() override { return {list_.get()}; }
+  void DrawOver(CDC& dc, const CRect& client) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnShowWindow(BOOL show, UINT status) override;
-  void OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -78,5 +77,4 @@ class CKivDesk_Wnd_ZHXG : public CWnd, public DeskPage {
   std::array<std::unique_ptr<CStatic>, 3> pictures_;
   std::array<CBitmap, 3> pictureBitmaps_;
   std::unique_ptr<kiv::FormulaResultList> list_;
-  BOOL shown_ = FALSE;
 };

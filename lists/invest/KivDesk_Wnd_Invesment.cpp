@@ -8,16 +8,13 @@
 
 using namespace kiv;
 
+CKivDesk_Wnd_Invesment::CKivDesk_Wnd_Invesment() : ListPage({}, ListServices()) {}
+
 CKivDesk_Wnd_Invesment::~CKivDesk_Wnd_Invesment() {
   if (::IsWindow(m_hWnd)) DestroyWindow();
 }
 
-BOOL CKivDesk_Wnd_Invesment::CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return Create(nullptr, windowName, style, rect, parent, id);
-}
-
-int CKivDesk_Wnd_Invesment::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+bool CKivDesk_Wnd_Invesment::CreateLists() {
   // In this order, stopping at the first that fails.
   loaded_ = titles_[1].LoadBitmap(kIdbInvestTitleSecond) && titles_[0].LoadBitmap(kIdbInvestTitleFirst) &&
             titles_[2].LoadBitmap(kIdbInvestTitleThird);
@@ -26,13 +23,11 @@ int CKivDesk_Wnd_Invesment::OnCreate(LPCREATESTRUCT cs) {
   } else {
     ::MessageBox(m_hWnd, "程序资源错误!", UiTheme().strMsgCaption.c_str(), MB_OK);
   }
-  return 0;
+  return true;
 }
 
-void CKivDesk_Wnd_Invesment::PlacePane(int mode, const RECT& rect) { PlaceOrHide(*this, mode, rect); }
-
 void CKivDesk_Wnd_Invesment::OnSize(UINT type, int cx, int cy) {
-  CWnd::OnSize(type, cx, cy);
+  ListPage::OnSize(type, cx, cy);
   dirty_ = true;
   Invalidate(FALSE);
 }

@@ -18,25 +18,20 @@
 
 #include <array>
 
+#include "lists/common/ListPage.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiObject.h"
-#include "shell/plugins/DeskPages.h"
 
-class CKivDesk_Wnd_Invesment : public CWnd, public DeskPage {
+class CKivDesk_Wnd_Invesment : public kiv::ListPage {
  public:
   static constexpr COLORREF kBackground = 0x0C0C0C;
   static constexpr COLORREF kTitleStrip = 0x181818;
   static constexpr COLORREF kRule = 0x555455;
   static constexpr COLORREF kLabel = 0xCCCCCC;
 
-  CKivDesk_Wnd_Invesment() = default;
+  CKivDesk_Wnd_Invesment();
   ~CKivDesk_Wnd_Invesment() override;
-
-  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
-  CWnd& Window() override { return *this; }
-  // 0 hides; 1 and 2 move and show.
-  void PlacePane(int mode, const RECT& rect) override;
 
   // Whether every title bitmap loaded (and the font was made).
   bool ResourcesLoaded() const { return loaded_; }
@@ -44,9 +39,12 @@ class CKivDesk_Wnd_Invesment : public CWnd, public DeskPage {
   CSize DrawnSize() const { return drawnSize_; }
 
  protected:
-  int OnCreate(LPCREATESTRUCT cs) override;
+  // Placement (ListPage's, without a strip or lists): 0 hides; 1 and 2
+  // move to the rectangle given and show.
+  bool CreateLists() override;
+  void PlaceLists(int /*mode*/) override {}
+  CRect FullArea(const RECT& rect) const override { return CRect(rect); }
   void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnSize(UINT type, int cx, int cy) override;
 
  private:

@@ -9,7 +9,7 @@
 #include "data/IpConfigTable.h"
 #include "lists/ListIds.h"
 #include "lists/cache/InsiderChangeCache.h"
-#include "lists/grid/PanelRoutines.h"
+#include "lists/common/ListPage.h"
 #include "lists/monitor/AlertRowCells.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"

@@ -6,14 +6,12 @@
 
 #include "data/StockTable.h"
 #include "lists/ListIds.h"
+#include "lists/common/ListPage.h"
 #include "lists/common/ListRowCells.h"
-#include "lists/common/PanelParts.h"
-#include "lists/grid/PanelRoutines.h"
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/NetService.h"
-#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Canvas.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
@@ -51,15 +49,10 @@ KivListCell AttentionIntCell(int32_t value, COLORREF colour, StockId stock) {
 }  // namespace
 
 CKivDesk_Wnd_ShortEx::CKivDesk_Wnd_ShortEx(const std::vector<UINT>& resources, const ListServices& services)
-    : resources_(resources),
-      services_(services),
+    : ListPage(resources, services),
       attentionCache_(services.dataFolder + "/" + kAttentionCacheName, ListCacheLayout::Bare()) {}
 
 CKivDesk_Wnd_ShortEx::~CKivDesk_Wnd_ShortEx() { DestroyWindow(); }
-
-BOOL CKivDesk_Wnd_ShortEx::CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return Create(nullptr, windowName, style | WS_CLIPCHILDREN, rect, parent, id);
-}
 
 CKivDesk_List_Grade* CKivDesk_Wnd_ShortEx::AttentionList(int index) const {
   return index >= 0 && index < kAttentionLists ? attention_[static_cast<size_t>(index)].get() : nullptr;
@@ -75,31 +68,27 @@ CRect CKivDesk_Wnd_ShortEx::AttentionRect(int index, int width, int height, int 
   return CRect(left, rowBottom + h, left + listWidth, height);
 }
 
-CRect CKivDesk_Wnd_ShortEx::BelowTab() const {
-  CRect client;
-  GetClientRect(&client);
-  client.top = std::min(client.bottom, client.top + tabHeight_);
-  return client;
+ListPage::StripItems CKivDesk_Wnd_ShortEx::StripLayout() const {
+  return {"CKivDesk_Tab_ShortEx", kIdcShortExTab, {"行情监控", "董监高异动", ""}, 3};
 }
 
-int CKivDesk_Wnd_ShortEx::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  tabHeight_ = PanelTabHeight(resources_.empty() ? 0 : resources_[0]);
-  if (tabHeight_ < 0) return -1;
-  shown_ = (cs->style & WS_VISIBLE) != 0;
-  CRect client;
-  GetClientRect(&client);
-  tab_ = MakePanelTab(resources_, this, "CKivDesk_Tab_ShortEx", kIdcShortExTab,
-                      CRect(0, 0, client.Width(), tabHeight_), {"行情监控", "董监高异动", ""});
-  list_ = std::make_unique<CKivDesk_List_ShortEx>(services_);
-  if (!list_->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, BelowTab(), this, kIdcShortExList)) {
+CRect CKivDesk_Wnd_ShortEx::FullArea(const RECT& rect) const {
+  CRect lower(rect);
+  lower.OffsetRect(0, 1);
+  return lower;
+}
+
+bool CKivDesk_Wnd_ShortEx::CreateLists() {
+  const CRect client = Client();
+  list_ = std::make_unique<CKivDesk_List_ShortEx>(Services());
+  if (!list_->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, BelowStrip(), this, kIdcShortExList)) {
     list_.reset();
   }
   for (int i = 0; i < kAttentionLists; ++i) {
     auto list = std::make_unique<CKivDesk_List_Grade>();
-    const CRect rect = AttentionRect(i, client.Width(), client.Height(), tabHeight_);
+    const CRect rect = AttentionRect(i, client.Width(), client.Height(), StripHeight());
     if (!list->CreateList("KIV_LIST_JGREPORTGRADE", WS_CHILD, rect, this, kIdcFirstAttentionList + i)) break;
-    ::SetListFont(list.get(), true);
+    kiv::SetListFont(list.get(), true);
     const bool stocks = i < 3;
     if (stocks) {
       list->SetColumnCount(4);
@@ -117,12 +106,11 @@ int CKivDesk_Wnd_ShortEx::OnCreate(LPCREATESTRUCT cs) {
     list->SetFrozenColumnCount(stocks ? 4 : 3);
     attention_[static_cast<size_t>(i)] = std::move(list);
   }
-  captionFont_.CreateFontIndirect(&UiTheme().lfNormal);
   LoadAttention();
-  if (services_.net) {
-    services_.net->RequestShortEx(BindAlive(this, &CKivDesk_Wnd_ShortEx::OnPacket), stock_, 0, 0);
+  if (Services().net) {
+    Services().net->RequestShortEx(BindAlive(this, &CKivDesk_Wnd_ShortEx::OnPacket), stock_, 0, 0);
   }
-  return 0;
+  return true;
 }
 
 void CKivDesk_Wnd_ShortEx::LoadAttention() {
@@ -165,7 +153,7 @@ void CKivDesk_Wnd_ShortEx::FillAttention(int index, KivNetPack& group, const std
     char code[16];
     std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(StockCode(id)));
     StockRecord record{};
-    const bool named = services_.stocks && services_.stocks->Find(id, record) && record.name[0] != '\0';
+    const bool named = Services().stocks && Services().stocks->Find(id, record) && record.name[0] != '\0';
     const std::string name = named ? std::string(record.name, strnlen(record.name, sizeof record.name)) : code;
     if (stocks) {
       const std::array<KivListCell, 4> cells = {
@@ -183,13 +171,12 @@ void CKivDesk_Wnd_ShortEx::FillAttention(int index, KivNetPack& group, const std
 }
 
 void CKivDesk_Wnd_ShortEx::ShowAttention(bool show) {
-  CRect client;
-  GetClientRect(&client);
+  const CRect client = Client();
   for (int i = 0; i < kAttentionLists; ++i) {
     CKivDesk_List_Grade* list = attention_[static_cast<size_t>(i)].get();
     if (!list) continue;
     if (show) {
-      const CRect rect = AttentionRect(i, client.Width(), client.Height(), tabHeight_);
+      const CRect rect = AttentionRect(i, client.Width(), client.Height(), StripHeight());
       list->MoveWindow(&rect);
     }
     list->ShowWindow(show ? SW_SHOW : SW_HIDE);
@@ -197,97 +184,44 @@ void CKivDesk_Wnd_ShortEx::ShowAttention(bool show) {
 }
 
 void CKivDesk_Wnd_ShortEx::LayOutFull() {
-  const bool attention = tab_ && tab_->GetCurSel() == 2;
-  if (list_) {
-    if (attention) {
-      list_->PlacePane(0, BelowTab());
-    } else {
-      ::SetListFont(list_.get(), true);
-      list_->PlacePane(2, BelowTab());
-    }
-  }
+  const bool attention = Strip() && Strip()->GetCurSel() == 2;
+  PlaceList(list_.get(), attention ? 0 : 2, BelowStrip());
   ShowAttention(attention);
 }
 
-void CKivDesk_Wnd_ShortEx::Select(int item) {
-  if (item >= 0 && item <= 2 && tab_) tab_->SetCurSel(item);
+void CKivDesk_Wnd_ShortEx::OnSelect(int item) {
+  if (item >= 0 && item <= 2 && Strip()) Strip()->SetCurSel(item);
   if ((item == 0 || item == 1) && list_) list_->SetMode(item);
-  if (item >= 0 && item <= 2 && mode_ == 2) LayOutFull();
+  if (item >= 0 && item <= 2 && !Compact()) LayOutFull();
   Invalidate(FALSE);
   if (list_) list_->Refresh();
 }
 
-void CKivDesk_Wnd_ShortEx::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
+void CKivDesk_Wnd_ShortEx::PlaceLists(int mode) {
+  if (mode == 2) {
+    LayOutFull();
     return;
   }
-  if (mode != 1 && mode != 2) return;
-  mode_ = mode;
-  if (mode == 1) {
-    MoveWindow(&rect);
-    CRect client;
-    GetClientRect(&client);
-    if (tab_) tab_->ShowWindow(SW_HIDE);
-    ShowAttention(false);
-    if (list_) {
-      ::SetListFont(list_.get(), false);
-      list_->PlacePane(1, client);
-    }
-  } else {
-    CRect lower(rect);
-    lower.OffsetRect(0, 1);
-    MoveWindow(&lower);
-    CRect client;
-    GetClientRect(&client);
-    LayOutFull();
-    if (tab_) {
-      tab_->MoveWindow(0, 0, client.Width(), tabHeight_);
-      tab_->ShowWindow(SW_SHOW);
-    }
+  ShowAttention(false);
+  PlaceList(list_.get(), 1, Client());
+}
+
+void CKivDesk_Wnd_ShortEx::SetListFont(bool large) { kiv::SetListFont(list_.get(), large); }
+
+void CKivDesk_Wnd_ShortEx::OnPageShown(bool shown) {
+  const bool attention = !Compact() && Strip() && Strip()->GetCurSel() == 2;
+  if (list_) list_->ShowWindow(shown && !attention ? SW_SHOW : SW_HIDE);
+}
+
+void CKivDesk_Wnd_ShortEx::DrawOver(CDC& dc, const CRect& client) {
+  if (Compact() || !Strip() || Strip()->GetCurSel() != 2) return;
+  gdi::ScopedSelect font(dc, &PanelFont());
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetBkColor(kAttentionCaptionBack);
+  dc.SetTextColor(kPanelCaptionText);
+  for (int i = 0; i < kAttentionLists; ++i) {
+    const CRect list = AttentionRect(i, client.Width(), client.Height(), StripHeight());
+    CRect band(list.left, list.top - StripHeight(), list.right, list.top);
+    dc.DrawText(kAttentionCaptions[i], &band, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
-  ShowWindow(SW_SHOW);
-  Invalidate(FALSE);
-}
-
-void CKivDesk_Wnd_ShortEx::SetListFont(bool large) { ::SetListFont(list_.get(), large); }
-
-void CKivDesk_Wnd_ShortEx::OnShowWindow(BOOL show, UINT status) {
-  CWnd::OnShowWindow(show, status);
-  shown_ = show != FALSE;
-  const bool attention = mode_ == 2 && tab_ && tab_->GetCurSel() == 2;
-  if (tab_) tab_->ShowWindow(show && mode_ == 2 ? SW_SHOW : SW_HIDE);
-  if (list_) list_->ShowWindow(show && !attention ? SW_SHOW : SW_HIDE);
-}
-
-void CKivDesk_Wnd_ShortEx::OnPaint() {
-  PaintBuffered(this, [this](CDC& dc, const CRect& client) {
-    dc.FillSolidRect(&client, kPanelBackground);
-    if (mode_ != 2 || !tab_ || tab_->GetCurSel() != 2) return;
-    gdi::ScopedSelect font(dc, &captionFont_);
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetBkColor(kAttentionCaptionBack);
-    dc.SetTextColor(kPanelCaptionText);
-    for (int i = 0; i < kAttentionLists; ++i) {
-      const CRect list = AttentionRect(i, client.Width(), client.Height(), tabHeight_);
-      CRect band(list.left, list.top - tabHeight_, list.right, list.top);
-      dc.DrawText(kAttentionCaptions[i], &band, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    }
-  });
-}
-
-void CKivDesk_Wnd_ShortEx::OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) {
-  const WPARAM wheel = (static_cast<WPARAM>(pos & 0xFFFF) << 16) | (sbCode & 0xFFFF);
-  ForwardWheel(wheel, scrollBarOrPoint, {list_.get()});
-  CWnd::OnVScroll(sbCode, pos, scrollBarOrPoint);
-}
-
-LRESULT CKivDesk_Wnd_ShortEx::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_KIV_OPEN_STOCK) return ForwardOpenStock(this, wParam, lParam);
-  if (msg == WM_KIV_SELECT) {
-    if (wParam == kIdcShortExTab) Select(static_cast<int>(lParam));
-    return 0;
-  }
-  return CWnd::OnMessage(msg, wParam, lParam);
 }

@@ -13,8 +13,9 @@
 // its extra word is 0. Their names come from the stock table (which lists
 // the sectors too); a security it does not know shows its code.
 //
-// Placement: 0 hides; 1 (compact) the alert list alone over the panel with
-// the small list font; 2 (full) the strip and the selected item's lists.
+// Placement (ListPage): 0 hides; 1 (compact) the alert list alone over the
+// panel with the small list font; 2 (full), one pixel lower, the strip and
+// the selected item's lists.
 //
 // Ownership: the main dialog makes it through the ShellPlugins table
 // (monitoringPage) and destroys its window before the object; the panel
@@ -28,14 +29,13 @@
 #include <vector>
 
 #include "lists/cache/ListCacheFile.h"
+#include "lists/common/ListPage.h"
 #include "lists/common/ListServices.h"
 #include "lists/grid/KivDesk_List_Grade.h"
 #include "lists/monitor/KivDesk_List_ShortEx.h"
 #include "net/KivNetPack.h"
-#include "shell/controls/KivDesk_Wnd_Tab.h"
-#include "shell/plugins/DeskPages.h"
 
-class CKivDesk_Wnd_ShortEx final : public CWnd, public DeskMonitoringPage {
+class CKivDesk_Wnd_ShortEx final : public kiv::ListPage, public DeskMonitoringPage {
  public:
   static constexpr int kAttentionLists = 6;
 
@@ -43,9 +43,6 @@ class CKivDesk_Wnd_ShortEx final : public CWnd, public DeskMonitoringPage {
   CKivDesk_Wnd_ShortEx(const std::vector<UINT>& resources, const kiv::ListServices& services);
   ~CKivDesk_Wnd_ShortEx() override;
 
-  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
-  CWnd& Window() override { return *this; }
-  void PlacePane(int mode, const RECT& rect) override;
   void SetListFont(bool large) override;
 
   // The attention reply (20000016): true for another type, false without
@@ -55,36 +52,30 @@ class CKivDesk_Wnd_ShortEx final : public CWnd, public DeskMonitoringPage {
   // Seen from tests.
   CKivDesk_List_ShortEx* AlertList() const { return list_.get(); }
   CKivDesk_List_Grade* AttentionList(int index) const;
-  CKivDesk_Wnd_Tab* Tab() const { return tab_.get(); }
-  int TabHeight() const { return tabHeight_; }
+  CKivDesk_Wnd_Tab* Tab() const { return Strip(); }
+  int TabHeight() const { return StripHeight(); }
   // The attention lists' rectangles in the client area (the layout).
   static CRect AttentionRect(int index, int width, int height, int tabHeight);
 
  protected:
-  int OnCreate(LPCREATESTRUCT cs) override;
-  void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  void OnShowWindow(BOOL show, UINT status) override;
-  void OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) override;
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  StripItems StripLayout() const override;
+  bool CreateLists() override;
+  void PlaceLists(int mode) override;
+  void OnPageShown(bool shown) override;
+  void OnSelect(int item) override;
+  std::vector<CWnd*> WheelTargets() override { return {list_.get()}; }
+  void DrawOver(CDC& dc, const CRect& client) override;
+  // The full form sits one pixel lower, its height unchanged.
+  CRect FullArea(const RECT& rect) const override;
 
  private:
-  void Select(int item);
   void ShowAttention(bool show);
   void LayOutFull();
-  CRect BelowTab() const;
   void LoadAttention();
   void FillAttention(int list, KivNetPack& group, const std::vector<int>& rows);
 
-  const std::vector<UINT> resources_;
-  const kiv::ListServices services_;
   const kiv::ListCacheFile attentionCache_;
   const StockId stock_ = 0;  // sent with the attention request
-  int tabHeight_ = 0;
-  std::unique_ptr<CKivDesk_Wnd_Tab> tab_;
   std::unique_ptr<CKivDesk_List_ShortEx> list_;
   std::array<std::unique_ptr<CKivDesk_List_Grade>, kAttentionLists> attention_;
-  CFont captionFont_;
-  bool shown_ = false;
-  int mode_ = 2;
 };

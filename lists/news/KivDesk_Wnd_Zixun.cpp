@@ -6,12 +6,10 @@
 #include "data/CheckThreadDone.h"
 #include "data/WorkerFetches.h"
 #include "lists/ListIds.h"
+#include "lists/common/ListPage.h"
 #include "lists/common/ListRowCells.h"
-#include "lists/common/PanelParts.h"
 #include "lists/decode/NewsTitles.h"
-#include "lists/grid/PanelRoutines.h"
 #include "net/KivMessages.h"
-#include "platform/core/PaintBuffered.h"
 #include "platform/post/Posting.h"
 #include "shell/chrome/KivDesk_Dlg_Zixun.h"
 #include "shell/look/KivUiTheme.h"
@@ -51,13 +49,9 @@ void FillTitles(CKivDesk_List_Zixun* list, CKivRWLock* lock, const std::vector<N
 }  // namespace
 
 CKivDesk_Wnd_Zixun::CKivDesk_Wnd_Zixun(const ListServices& services, std::string webHost)
-    : services_(services), webHost_(std::move(webHost)) {}
+    : ListPage({}, services), webHost_(std::move(webHost)) {}
 
 CKivDesk_Wnd_Zixun::~CKivDesk_Wnd_Zixun() { DestroyWindow(); }
-
-BOOL CKivDesk_Wnd_Zixun::CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return Create(nullptr, windowName, style | WS_CLIPCHILDREN, rect, parent, id);
-}
 
 CRect CKivDesk_Wnd_Zixun::LeftHalf() const {
   CRect client;
@@ -71,8 +65,7 @@ CRect CKivDesk_Wnd_Zixun::RightHalf() const {
   return CRect((client.left + client.right) / 2 + 1, client.top + 1, client.right, client.bottom);
 }
 
-int CKivDesk_Wnd_Zixun::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
+bool CKivDesk_Wnd_Zixun::CreateLists() {
   if (!left_) {
     auto list = std::make_unique<CKivDesk_List_Zixun>();
     if (list->CreateList("KIV_LIST_ZIXUN1", WS_CHILD | WS_VISIBLE, LeftHalf(), this, kIdcZixunLeft)) {
@@ -88,7 +81,7 @@ int CKivDesk_Wnd_Zixun::OnCreate(LPCREATESTRUCT cs) {
     }
   }
   StartFetch();
-  return 0;
+  return true;
 }
 
 bool CKivDesk_Wnd_Zixun::FetchRunning() { return CheckThreadDone(fetch_) == 0; }
@@ -117,55 +110,32 @@ void CKivDesk_Wnd_Zixun::OnNewsText(std::unique_ptr<char[]> text, size_t length)
   Invalidate(FALSE);
 }
 
-void CKivDesk_Wnd_Zixun::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
+void CKivDesk_Wnd_Zixun::PlaceLists(int mode) {
+  if (mode == 1) {
+    PlaceList(left_.get(), 1, Client());
+    if (right_) right_->ShowWindow(SW_HIDE);
     return;
   }
-  if (mode != 1 && mode != 2) return;
-  mode_ = mode;
-  MoveWindow(&rect);
-  if (mode == 1) {
-    CRect client;
-    GetClientRect(&client);
-    if (left_) {
-      SetListFont(left_.get(), false);
-      left_->SetAutoFitColumns(TRUE);
-      left_->MoveWindow(&client);
-      left_->ShowWindow(SW_SHOW);
-    }
-    if (right_) right_->ShowWindow(SW_HIDE);
-  } else {
-    const CRect halves[2] = {LeftHalf(), RightHalf()};
-    CKivDesk_List_Zixun* lists[2] = {left_.get(), right_.get()};
-    for (int i = 0; i < 2; ++i) {
-      if (!lists[i]) continue;
-      SetListFont(lists[i], true);
-      lists[i]->SetAutoFitColumns(FALSE);
-      lists[i]->MoveWindow(&halves[i]);
-      lists[i]->SetColumnWidth(0, halves[i].Width() * 7 / 10);
-      lists[i]->SetColumnWidth(1, halves[i].Width() * 3 / 10);
-      lists[i]->ShowWindow(SW_SHOW);
-    }
+  // Titles over 7/10 of each half, times over the rest.
+  const CRect halves[2] = {LeftHalf(), RightHalf()};
+  CKivDesk_List_Zixun* lists[2] = {left_.get(), right_.get()};
+  for (int i = 0; i < 2; ++i) {
+    if (!lists[i]) continue;
+    PlaceList(lists[i], 2, halves[i]);
+    lists[i]->SetAutoFitColumns(FALSE);
+    lists[i]->SetColumnWidth(0, halves[i].Width() * 7 / 10);
+    lists[i]->SetColumnWidth(1, halves[i].Width() * 3 / 10);
   }
-  ShowWindow(SW_SHOW);
-  Invalidate(FALSE);
 }
 
-void CKivDesk_Wnd_Zixun::OnShowWindow(BOOL show, UINT status) {
-  CWnd::OnShowWindow(show, status);
-  if (left_) left_->ShowWindow(show ? SW_SHOW : SW_HIDE);
-  if (right_) right_->ShowWindow(show && mode_ == 2 ? SW_SHOW : SW_HIDE);
-}
-
-void CKivDesk_Wnd_Zixun::OnPaint() {
-  PaintBuffered(this, [](CDC& dc, const CRect& client) { dc.FillSolidRect(&client, kPanelBackground); });
+void CKivDesk_Wnd_Zixun::OnPageShown(bool shown) {
+  if (left_) left_->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  if (right_) right_->ShowWindow(shown && !Compact() ? SW_SHOW : SW_HIDE);
 }
 
 void CKivDesk_Wnd_Zixun::OnTimer(UINT_PTR id) {
   if (id == kZixunTimer) return;
-  CWnd::OnTimer(id);
+  ListPage::OnTimer(id);
 }
 
 LRESULT CKivDesk_Wnd_Zixun::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -190,6 +160,6 @@ LRESULT CKivDesk_Wnd_Zixun::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     default:
-      return CWnd::OnMessage(msg, wParam, lParam);
+      return ListPage::OnMessage(msg, wParam, lParam);
   }
 }

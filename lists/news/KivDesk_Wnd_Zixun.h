@@ -8,8 +8,9 @@
 // clears the other's selection. WM_KIV_NEWS_DIALOG runs the consultation
 // dialog modally.
 //
-// Placement: 0 hides; 1 (compact) the left list alone with the small list
-// font; 2 (full) both halves with the large font, titles over 7/10 of each.
+// Placement (ListPage's, without a strip, in the rectangle given): 0 hides;
+// 1 (compact) the left list alone with the small list font; 2 (full) both
+// halves with the large font, titles over 7/10 of each.
 //
 // Ownership: the main dialog makes it through the lists' page maker and
 // destroys its window before the object. The worker holds only the handle
@@ -21,21 +22,18 @@
 #include <string>
 #include <vector>
 
+#include "lists/common/ListPage.h"
 #include "lists/common/ListServices.h"
 #include "lists/news/KivDesk_List_Zixun.h"
 #include "net/KivRWLock.h"
 #include "platform/sys/Thread.h"
-#include "shell/plugins/DeskPages.h"
 
-class CKivDesk_Wnd_Zixun final : public CWnd, public DeskPage {
+class CKivDesk_Wnd_Zixun final : public kiv::ListPage {
  public:
   // webHost: the news service (host or host:port), copied for the worker.
   CKivDesk_Wnd_Zixun(const kiv::ListServices& services, std::string webHost);
   ~CKivDesk_Wnd_Zixun() override;
 
-  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
-  CWnd& Window() override { return *this; }
-  void PlacePane(int mode, const RECT& rect) override;
 
   // Seen from tests.
   CKivDesk_List_Zixun* Left() const { return left_.get(); }
@@ -46,10 +44,11 @@ class CKivDesk_Wnd_Zixun final : public CWnd, public DeskPage {
   CWinThreadPtr FetchThread() const { return fetch_; }
 
  protected:
-  int OnCreate(LPCREATESTRUCT cs) override;
-  void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  void OnShowWindow(BOOL show, UINT status) override;
+  bool CreateLists() override;
+  void PlaceLists(int mode) override;
+  void OnPageShown(bool shown) override;
+  // The full form keeps the rectangle it is given.
+  CRect FullArea(const RECT& rect) const override { return CRect(rect); }
   void OnTimer(UINT_PTR id) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -59,11 +58,9 @@ class CKivDesk_Wnd_Zixun final : public CWnd, public DeskPage {
   CRect LeftHalf() const;
   CRect RightHalf() const;
 
-  const kiv::ListServices services_;
   const std::string webHost_;
   std::unique_ptr<CKivDesk_List_Zixun> left_;
   std::unique_ptr<CKivDesk_List_Zixun> right_;
   CKivRWLock lock_;  // held for writing while the lists are refilled
   CWinThreadPtr fetch_;  // the news worker, until it is seen to have ended
-  int mode_ = 2;
 };

@@ -1,18 +1,17 @@
 #include "lists/ranking/KivDesk_Wnd_Genre.h"
 
 #include "lists/ListIds.h"
-#include "lists/grid/PanelRoutines.h"
 #include "lists/ranking/GenreRowCells.h"
 #include "shell/chrome/ChromeIds.h"
 
 using namespace kiv;
 
 CKivDesk_Wnd_Genre::CKivDesk_Wnd_Genre(const std::vector<UINT>& resources, const ListServices& services)
-    : RankingPanel(resources, services) {}
+    : ListPage(resources, services) {}
 
 CKivDesk_Wnd_Genre::~CKivDesk_Wnd_Genre() { DestroyWindow(); }
 
-RankingPanel::StripItems CKivDesk_Wnd_Genre::StripLayout() const {
+ListPage::StripItems CKivDesk_Wnd_Genre::StripLayout() const {
   return {"CKivDesk_Tab_Genre_Type", kIdcGenreStrip,
           std::vector<const char*>(std::begin(kGenreTabCaptions), std::end(kGenreTabCaptions)), kGenreKinds + 1};
 }
@@ -33,44 +32,26 @@ void CKivDesk_Wnd_Genre::OnSelect(int item) {
 
 void CKivDesk_Wnd_Genre::ShowSectorList() {
   if (!m_hWnd) return;
-  PlaceStripShown(mode_ != 1);
+  if (Strip()) Strip()->ShowWindow(Compact() ? SW_HIDE : SW_SHOW);
   if (list_) list_->ShowWindow(SW_SHOW);
-  SetShownFlag(true);
   ShowWindow(SW_SHOW);
   Invalidate(FALSE);
 }
 
-void CKivDesk_Wnd_Genre::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    return;
-  }
-  mode_ = mode;
-  CRect area(rect);
-  if (mode == 2) area.top -= 1;
-  MoveWindow(&area);
-  if (list_) {
-    CRect client;
-    GetClientRect(&client);
-    const bool listShown = list_->IsWindowVisible() != FALSE || list_->IsShown();
-    SetListFont(list_.get(), mode == 2);
-    list_->MoveWindow(mode == 2 ? BelowStrip() : client);
-    list_->SetAutoFitColumns(TRUE);
-    list_->SetDirty(TRUE);
-    if (listShown) list_->ShowWindow(SW_SHOW);
-  }
-  PlaceStrip(mode == 2);
-  ShowWindow(SW_SHOW);
-  SetShownFlag(true);
-  Invalidate(FALSE);
+void CKivDesk_Wnd_Genre::PlaceLists(int mode) {
+  if (!list_) return;
+  // Moved, never shown here: the list stays hidden while a sector's stocks
+  // are shown in its place.
+  const bool listShown = list_->IsWindowVisible() != FALSE || list_->IsShown();
+  SetListFont(list_.get(), mode == 2);
+  list_->MoveWindow(mode == 2 ? BelowStrip() : Client());
+  list_->SetAutoFitColumns(TRUE);
+  list_->SetDirty(TRUE);
+  if (listShown) list_->ShowWindow(SW_SHOW);
 }
 
-void CKivDesk_Wnd_Genre::OnShowWindow(BOOL show, UINT status) {
-  RankingPanel::OnShowWindow(show, status);
-  SetShownFlag(show != FALSE);
-  PlaceStripShown(show != FALSE && mode_ != 1);
-  if (list_ && list_->m_hWnd) list_->ShowWindow(show ? SW_SHOW : SW_HIDE);
+void CKivDesk_Wnd_Genre::OnPageShown(bool shown) {
+  if (list_ && list_->m_hWnd) list_->ShowWindow(shown ? SW_SHOW : SW_HIDE);
 }
 
 LRESULT CKivDesk_Wnd_Genre::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -83,5 +64,5 @@ LRESULT CKivDesk_Wnd_Genre::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     ShowSectorList();
     return 0;
   }
-  return RankingPanel::OnMessage(msg, wParam, lParam);
+  return ListPage::OnMessage(msg, wParam, lParam);
 }

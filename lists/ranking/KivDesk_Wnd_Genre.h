@@ -16,19 +16,18 @@
 #include <memory>
 #include <vector>
 
+#include "lists/common/ListPage.h"
 #include "lists/ranking/KivDesk_List_Genre.h"
-#include "lists/ranking/RankingPanel.h"
 
-class CKivDesk_Wnd_Genre final : public kiv::RankingPanel, public DeskSectorPage {
+class CKivDesk_Wnd_Genre final : public kiv::ListPage, public DeskSectorPage {
  public:
   CKivDesk_Wnd_Genre(const std::vector<UINT>& resources, const kiv::ListServices& services);
   ~CKivDesk_Wnd_Genre() override;
 
   BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override {
-    return RankingPanel::CreatePage(windowName, style, rect, parent, id);
+    return ListPage::CreatePage(windowName, style, rect, parent, id);
   }
   CWnd& Window() override { return *this; }
-  void PlacePane(int mode, const RECT& rect) override;
   // DeskSectorPage
   void ShowSectorList() override;
   CWnd* SectorList() override { return list_.get(); }
@@ -40,10 +39,10 @@ class CKivDesk_Wnd_Genre final : public kiv::RankingPanel, public DeskSectorPage
   bool CreateLists() override;
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override { return {list_.get()}; }
-  void OnShowWindow(BOOL show, UINT status) override;
+  void PlaceLists(int mode) override;
+  void OnPageShown(bool shown) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   std::unique_ptr<CKivDesk_List_Genre> list_;
-  int mode_ = 2;
 };

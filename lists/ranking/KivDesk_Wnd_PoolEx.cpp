@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "lists/ListIds.h"
-#include "lists/common/PanelParts.h"
-#include "lists/grid/PanelRoutines.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -30,22 +28,14 @@ const PoolItemKinds* KindsOf(int item) {
   return nullptr;
 }
 
-void Place(ListBase* list, int mode, const CRect& rect) {
-  if (!list || !list->m_hWnd) return;
-  SetListFont(list, mode == 2);
-  list->PlacePane(mode, rect);
-  list->SetAutoFitColumns(TRUE);
-  list->SetDirty(TRUE);
-}
-
 }  // namespace
 
 CKivDesk_Wnd_PoolEx::CKivDesk_Wnd_PoolEx(const std::vector<UINT>& resources, const ListServices& services)
-    : RankingPanel(resources, services) {}
+    : ListPage(resources, services) {}
 
 CKivDesk_Wnd_PoolEx::~CKivDesk_Wnd_PoolEx() { DestroyWindow(); }
 
-RankingPanel::StripItems CKivDesk_Wnd_PoolEx::StripLayout() const {
+ListPage::StripItems CKivDesk_Wnd_PoolEx::StripLayout() const {
   return {"CKivDesk_Tab_PoolEx", kIdcPoolStrip, std::vector<const char*>(std::begin(kPoolItemCaptions),
                                                                          std::end(kPoolItemCaptions)),
           kItems};
@@ -104,7 +94,7 @@ void CKivDesk_Wnd_PoolEx::OnSelect(int item) {
 }
 
 CRect CKivDesk_Wnd_PoolEx::BandRect() const {
-  if (!HasBand() || mode_ == 1) return CRect();
+  if (!HasBand() || Mode() == 1) return CRect();
   CRect band = BelowStrip();
   band.bottom = std::min(band.bottom, band.top + kPoolBandHeight);
   return band;
@@ -112,8 +102,8 @@ CRect CKivDesk_Wnd_PoolEx::BandRect() const {
 
 void CKivDesk_Wnd_PoolEx::LayOut() {
   // Until the first placement the lists stay as made: the left one shown.
-  if (!m_hWnd || !left_ || mode_ == 0) return;
-  const int mode = mode_;
+  if (!m_hWnd || !left_ || Mode() == 0) return;
+  const int mode = Mode();
   CRect client;
   GetClientRect(&client);
   const bool shown = IsPanelShown();
@@ -123,7 +113,7 @@ void CKivDesk_Wnd_PoolEx::LayOut() {
     ListBase* main = selected_ == kIncomeRateItem   ? static_cast<ListBase*>(incomeRate_[0].get())
                      : selected_ == kOpportunityItem ? static_cast<ListBase*>(opportunity_.get())
                                                      : static_cast<ListBase*>(left_.get());
-    if (main && shown) Place(main, 1, client);
+    if (main && shown) PlaceList(main, 1, client);
     keep.push_back(main);
   } else {
     const CRect below = BelowStrip();
@@ -132,8 +122,8 @@ void CKivDesk_Wnd_PoolEx::LayOut() {
       lists.top = std::min(lists.bottom, lists.top + kPoolBandHeight);
       const int middle = (client.left + client.right) / 2;
       if (shown) {
-        Place(left_.get(), 2, CRect(client.left, lists.top, middle, lists.bottom));
-        Place(right_.get(), 2, CRect(middle + 1, lists.top, client.right, lists.bottom));
+        PlaceList(left_.get(), 2, CRect(client.left, lists.top, middle, lists.bottom));
+        PlaceList(right_.get(), 2, CRect(middle + 1, lists.top, client.right, lists.bottom));
       }
       keep = {left_.get(), right_.get()};
     } else if (selected_ == kIncomeRateItem) {
@@ -141,11 +131,11 @@ void CKivDesk_Wnd_PoolEx::LayOut() {
       for (int slot = 0; slot < 3; ++slot) {
         ListBase* list = incomeRate_[static_cast<size_t>(slot)].get();
         const int left = client.left + slot * (width + 1);
-        if (shown) Place(list, 2, CRect(left, below.top, left + width, below.bottom));
+        if (shown) PlaceList(list, 2, CRect(left, below.top, left + width, below.bottom));
         keep.push_back(list);
       }
     } else {
-      if (shown) Place(opportunity_.get(), 2, below);
+      if (shown) PlaceList(opportunity_.get(), 2, below);
       keep.push_back(opportunity_.get());
     }
   }
@@ -157,31 +147,6 @@ void CKivDesk_Wnd_PoolEx::LayOut() {
       if (list && list->m_hWnd) list->PlacePane(0, CRect());
     }
   }
-}
-
-void CKivDesk_Wnd_PoolEx::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    return;
-  }
-  mode_ = mode;
-  CRect area(rect);
-  if (mode == 2) area.top -= 1;
-  MoveWindow(&area);
-  PlaceStrip(mode == 2);
-  ShowWindow(SW_SHOW);
-  SetShownFlag(true);
-  LayOut();
-  Invalidate(FALSE);
-}
-
-void CKivDesk_Wnd_PoolEx::OnShowWindow(BOOL show, UINT status) {
-  RankingPanel::OnShowWindow(show, status);
-  SetShownFlag(show != FALSE);
-  PlaceStripShown(show != FALSE && mode_ != 1);
-  LayOut();
-  Invalidate(FALSE);
 }
 
 std::vector<CWnd*> CKivDesk_Wnd_PoolEx::WheelTargets() {

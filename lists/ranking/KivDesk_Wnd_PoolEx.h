@@ -25,11 +25,11 @@
 #include <memory>
 #include <vector>
 
+#include "lists/common/ListPage.h"
 #include "lists/ranking/KivDesk_List_IncomeRate.h"
 #include "lists/ranking/KivDesk_List_Pool.h"
-#include "lists/ranking/RankingPanel.h"
 
-class CKivDesk_Wnd_PoolEx final : public kiv::RankingPanel {
+class CKivDesk_Wnd_PoolEx final : public kiv::ListPage {
  public:
   static constexpr int kItems = 6;  // item 5 has no caption
   static constexpr int kIncomeRateItem = 2;
@@ -39,7 +39,6 @@ class CKivDesk_Wnd_PoolEx final : public kiv::RankingPanel {
   CKivDesk_Wnd_PoolEx(const std::vector<UINT>& resources, const kiv::ListServices& services);
   ~CKivDesk_Wnd_PoolEx() override;
 
-  void PlacePane(int mode, const RECT& rect) override;
   int SelectedItem() const { return selected_; }
   CKivDesk_List_Pool* LeftPool() { return left_.get(); }
   CKivDesk_List_Pool* RightPool() { return right_.get(); }
@@ -55,7 +54,8 @@ class CKivDesk_Wnd_PoolEx final : public kiv::RankingPanel {
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override;
   void DrawOver(CDC& dc, const CRect& client) override;
-  void OnShowWindow(BOOL show, UINT status) override;
+  void PlaceLists(int /*mode*/) override { LayOut(); }
+  void OnPageShown(bool /*shown*/) override { LayOut(); }
 
  private:
   bool HasBand() const { return selected_ == 0 || selected_ == 1 || selected_ == 4; }
@@ -70,5 +70,4 @@ class CKivDesk_Wnd_PoolEx final : public kiv::RankingPanel {
   std::array<std::unique_ptr<CKivDesk_List_IncomeRate>, 3> incomeRate_;
   std::unique_ptr<CKivDesk_List_Pool> opportunity_;
   int selected_ = 0;
-  int mode_ = 0;  // the last placement; 0 before the first
 };

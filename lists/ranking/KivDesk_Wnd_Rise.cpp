@@ -1,16 +1,15 @@
 #include "lists/ranking/KivDesk_Wnd_Rise.h"
 
 #include "lists/ListIds.h"
-#include "lists/grid/PanelRoutines.h"
 
 using namespace kiv;
 
 CKivDesk_Wnd_Rise::CKivDesk_Wnd_Rise(const std::vector<UINT>& resources, const ListServices& services)
-    : RankingPanel(resources, services) {}
+    : ListPage(resources, services) {}
 
 CKivDesk_Wnd_Rise::~CKivDesk_Wnd_Rise() { DestroyWindow(); }
 
-RankingPanel::StripItems CKivDesk_Wnd_Rise::StripLayout() const {
+ListPage::StripItems CKivDesk_Wnd_Rise::StripLayout() const {
   StripItems items{"CKivDesk_Tab_Rise_Mark", kIdcRiseStrip, {}, CKivDesk_List_Rise::kSegments + 1};
   for (const CKivDesk_List_Rise::Segment& s : CKivDesk_List_Rise::kSegmentTable) items.captions.push_back(s.caption);
   return items;
@@ -32,42 +31,10 @@ void CKivDesk_Wnd_Rise::OnSelect(int item) {
   list_->SetSegment(CKivDesk_List_Rise::kSegmentTable[item].code);
 }
 
-void CKivDesk_Wnd_Rise::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    return;
-  }
-  mode_ = mode;
-  CRect area(rect);
-  if (mode == 2) area.top -= 1;
-  MoveWindow(&area);
-  if (!list_) {
-    ShowWindow(SW_SHOW);
-    return;
-  }
-  CRect client;
-  GetClientRect(&client);
-  if (mode == 1) {
-    PlaceStrip(false);
-    SetListFont(list_.get(), false);
-    list_->PlacePane(1, client);
-  } else {
-    PlaceStrip(true);
-    SetListFont(list_.get(), true);
-    list_->PlacePane(2, BelowStrip());
-  }
-  list_->SetAutoFitColumns(TRUE);
-  list_->SetDirty(TRUE);
-  ShowWindow(SW_SHOW);
-  SetShownFlag(true);
-  Invalidate(FALSE);
+void CKivDesk_Wnd_Rise::PlaceLists(int mode) {
+  PlaceList(list_.get(), mode, mode == 2 ? BelowStrip() : Client());
 }
 
-void CKivDesk_Wnd_Rise::OnShowWindow(BOOL show, UINT status) {
-  RankingPanel::OnShowWindow(show, status);
-  SetShownFlag(show != FALSE);
-  PlaceStripShown(show != FALSE && mode_ != 1);
-  if (list_ && list_->m_hWnd) list_->ShowWindow(show ? SW_SHOW : SW_HIDE);
-  if (show) Invalidate(FALSE);
+void CKivDesk_Wnd_Rise::OnPageShown(bool shown) {
+  if (list_ && list_->m_hWnd) list_->ShowWindow(shown ? SW_SHOW : SW_HIDE);
 }

@@ -14,15 +14,14 @@
 #include <memory>
 #include <vector>
 
+#include "lists/common/ListPage.h"
 #include "lists/ranking/KivDesk_List_Rise.h"
-#include "lists/ranking/RankingPanel.h"
 
-class CKivDesk_Wnd_Rise final : public kiv::RankingPanel {
+class CKivDesk_Wnd_Rise final : public kiv::ListPage {
  public:
   CKivDesk_Wnd_Rise(const std::vector<UINT>& resources, const kiv::ListServices& services);
   ~CKivDesk_Wnd_Rise() override;
 
-  void PlacePane(int mode, const RECT& rect) override;
   CKivDesk_List_Rise* List() { return list_.get(); }
   int SelectedItem() const { return selected_; }
 
@@ -31,10 +30,10 @@ class CKivDesk_Wnd_Rise final : public kiv::RankingPanel {
   bool CreateLists() override;
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override { return {list_.get()}; }
-  void OnShowWindow(BOOL show, UINT status) override;
+  void PlaceLists(int mode) override;
+  void OnPageShown(bool shown) override;
 
  private:
   std::unique_ptr<CKivDesk_List_Rise> list_;
   int selected_ = 0;
-  int mode_ = 2;  // the last placement shown: the compact one hides the strip
 };

@@ -35,32 +35,26 @@ void Text(CDC& dc, int x, int y, const std::string& text) { dc.TextOut(x, y, tex
 
 }  // namespace
 
-CKivDesk_Wnd_MarkRisk::CKivDesk_Wnd_MarkRisk(const ListServices& services) : services_(services) {}
+CKivDesk_Wnd_MarkRisk::CKivDesk_Wnd_MarkRisk(const ListServices& services) : ListPage({}, services) {}
 
 CKivDesk_Wnd_MarkRisk::~CKivDesk_Wnd_MarkRisk() { DestroyWindow(); }
 
-BOOL CKivDesk_Wnd_MarkRisk::CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return Create(nullptr, windowName, style, rect, parent, id);
-}
-
 PacketHandler CKivDesk_Wnd_MarkRisk::ReplyHandler() { return BindAlive(this, &CKivDesk_Wnd_MarkRisk::OnPacket); }
 
-int CKivDesk_Wnd_MarkRisk::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  shown_ = (cs->style & WS_VISIBLE) != 0;
+bool CKivDesk_Wnd_MarkRisk::CreateLists() {
   LoadCache();
   Request();
   SetTimer(kMarkRiskTimer, kMarkRiskRefreshMs);
-  return 0;
+  return true;
 }
 
 void CKivDesk_Wnd_MarkRisk::Request() {
-  if (services_.net) RequestMarkRiskData(this, *services_.net);
+  if (Services().net) RequestMarkRiskData(this, *Services().net);
 }
 
 void CKivDesk_Wnd_MarkRisk::LoadCache() {
   KivNetPack group;
-  if (RiskCacheFile(services_).Read(group) != ListCacheResult::kLoaded) return;
+  if (RiskCacheFile(Services()).Read(group) != ListCacheResult::kLoaded) return;
   std::vector<RiskRow> rows;
   DecodeRiskRows(group, rows);
   ShowRows(std::move(rows));
@@ -83,42 +77,32 @@ bool CKivDesk_Wnd_MarkRisk::OnPacket(KivNetPack& reply, const uint32_t& type, co
   std::vector<RiskRow> rows;
   DecodeRiskRows(group, rows);
   ShowRows(std::move(rows));
-  RiskCacheFile(services_).Write(group);
+  RiskCacheFile(Services()).Write(group);
   return true;
 }
 
 void CKivDesk_Wnd_MarkRisk::OnTimer(UINT_PTR id) {
   if (id != kMarkRiskTimer) {
-    CWnd::OnTimer(id);
+    ListPage::OnTimer(id);
     return;
   }
   // While hidden the tick asks for nothing; the timer runs on.
-  if (!shown_) return;
+  if (!IsPanelShown()) return;
   KillTimer(kMarkRiskTimer);
   Request();
   SetTimer(kMarkRiskTimer, kMarkRiskRefreshMs);
 }
 
-void CKivDesk_Wnd_MarkRisk::OnShowWindow(BOOL show, UINT status) {
-  CWnd::OnShowWindow(show, status);
-  shown_ = show != FALSE;
+CRect CKivDesk_Wnd_MarkRisk::FullArea(const RECT& rect) const {
+  CRect area(rect);
+  area.top += 1;
+  return area;
 }
 
-void CKivDesk_Wnd_MarkRisk::PlacePane(int mode, const RECT& rect) {
-  if (!m_hWnd) return;
-  if (mode == 0) {
-    ShowWindow(SW_HIDE);
-    shown_ = false;
-    return;
-  }
-  if (mode != 2) return;
-  MoveWindow(rect.left, rect.top + 1, rect.right - rect.left, rect.bottom - rect.top - 1);
-  ShowWindow(SW_SHOW);
-  shown_ = true;
+void CKivDesk_Wnd_MarkRisk::PlaceLists(int /*mode*/) {
   // Redrawn at the new size on the next paint.
   canvas_.Release();
   dirty_ = true;
-  Invalidate(FALSE);
 }
 
 int CKivDesk_Wnd_MarkRisk::RowCount() {
@@ -155,7 +139,7 @@ void CKivDesk_Wnd_MarkRisk::OnLButtonDown(UINT flags, CPoint point) {
 LRESULT CKivDesk_Wnd_MarkRisk::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   // A failed or empty request leaves the last rows shown.
   if (msg == WM_KIV_REQUEST_FAILED || msg == WM_KIV_REQUEST_ENDED) return 0;
-  return CWnd::OnMessage(msg, wParam, lParam);
+  return ListPage::OnMessage(msg, wParam, lParam);
 }
 
 void CKivDesk_Wnd_MarkRisk::MakeFonts() {

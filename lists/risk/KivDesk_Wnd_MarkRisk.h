@@ -22,28 +22,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "lists/common/ListPage.h"
 #include "lists/common/ListServices.h"
-#include "lists/flows/MarketRiskCell.h"
 #include "lists/flows/MainForceRows.h"
+#include "lists/flows/MarketRiskCell.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"
 #include "platform/core/Wnd.h"
 #include "platform/gdi/Canvas.h"
 #include "requests/RequestWindows.h"
-#include "shell/plugins/DeskPages.h"
 
-class CKivDesk_Wnd_MarkRisk : public CWnd, public DeskPage, public kiv::RequestWindow {
+class CKivDesk_Wnd_MarkRisk : public kiv::ListPage, public kiv::RequestWindow {
  public:
   explicit CKivDesk_Wnd_MarkRisk(const kiv::ListServices& services);
   ~CKivDesk_Wnd_MarkRisk() override;
 
-  // DeskPage
-  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
-  CWnd& Window() override { return *this; }
-  // 0 hides; 2 shows the page over rect (its top row left to the strip
-  // above) and redraws at the new size; 1 changes nothing.
-  void PlacePane(int mode, const RECT& rect) override;
+  // Placement (ListPage): 0 hides; 2 shows the page over rect (its top
+  // row left to the strip above) and redraws at the new size; 1 changes
+  // nothing.
 
   // RequestWindow
   HWND WindowHandle() const override { return m_hWnd; }
@@ -56,7 +53,7 @@ class CKivDesk_Wnd_MarkRisk : public CWnd, public DeskPage, public kiv::RequestW
 
   // Seen from tests.
   int RowCount();
-  bool IsShown() const { return shown_.load(); }
+  bool IsShown() const { return IsPanelShown(); }
   // The cell rectangle of a row in client coordinates (empty beyond the
   // eighth).
   CRect CellRect(int index);
@@ -67,12 +64,13 @@ class CKivDesk_Wnd_MarkRisk : public CWnd, public DeskPage, public kiv::RequestW
   kiv::RiskDisc LastDisc(int index) const;
 
  protected:
-  int OnCreate(LPCREATESTRUCT cs) override;
+  bool CreateLists() override;
+  void PlaceLists(int mode) override;
+  bool HasCompactForm() const override { return false; }
+  CRect FullArea(const RECT& rect) const override;
   void OnTimer(UINT_PTR id) override;
-  void OnShowWindow(BOOL show, UINT status) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -85,11 +83,9 @@ class CKivDesk_Wnd_MarkRisk : public CWnd, public DeskPage, public kiv::RequestW
   void DrawFlowGauge(CDC& dc, CRect& area, const kiv::RiskRow& row, int index);
   void MakeFonts();
 
-  const kiv::ListServices services_;
   CKivRWLock lock_;
   std::vector<kiv::RiskRow> rows_ KIV_GUARDED_BY(lock_);
   std::atomic<bool> dirty_{true};
-  std::atomic<bool> shown_{false};
   kiv::gdi::KeptCanvas canvas_;
   std::array<kiv::RiskDisc, kiv::kRiskCells> discs_{};  // UI thread
   CFont nameFont_;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lists/ListIds.h"
-#include "lists/grid/PanelRoutines.h"
+#include "lists/common/ListPage.h"
 #include "lists/value/ScoreBar.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"

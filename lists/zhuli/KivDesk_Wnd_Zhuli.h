@@ -4,8 +4,8 @@
 // outflow rankings (tabs "1日排行" to "20日排行", their four periods). The
 // seventh tab has no caption and is never selected.
 //
-// Placement (PlacePane): 0 hides the page; 1, the compact strip of the
-// normal-sized window, shows the page's main list alone (the pool on a
+// Placement (ListPage's, in the rectangle given): 0 hides the page; 1, the
+// compact strip of the normal-sized window, shows the page's main list alone (the pool on a
 // pool tab, the inflow ranking on a ranking tab) over the whole page in the
 // small list font, without the tab strip; 2, the maximised window, shows
 // the strip and, under it, the pool over the whole width or the two
@@ -25,18 +25,12 @@
 #include <memory>
 #include <vector>
 
-#include "lists/common/ListServices.h"
+#include "lists/common/ListPage.h"
 #include "lists/zhuli/KivDesk_List_Zhuli.h"
 #include "lists/zhuli/KivDesk_List_ZhuliPool.h"
-#include "platform/core/Wnd.h"
-#include "shell/controls/KivDesk_Wnd_Tab.h"
-#include "shell/plugins/DeskPages.h"
 
-class CKivDesk_Wnd_Zhuli : public CWnd, public DeskPage {
+class CKivDesk_Wnd_Zhuli : public kiv::ListPage {
  public:
-  static constexpr COLORREF kBackground = 0x202020;
-  static constexpr COLORREF kSelectedTabText = 0xE0A000;
-  static constexpr int kTabWidth = 106;
   static constexpr int kTabCount = 7;
   // Tabs 0 and 1 are the pools, 2..5 the ranking periods.
   static constexpr int kFirstRankingTab = 2;
@@ -45,44 +39,32 @@ class CKivDesk_Wnd_Zhuli : public CWnd, public DeskPage {
   CKivDesk_Wnd_Zhuli(const std::vector<UINT>& resources, const kiv::ListServices& services);
   ~CKivDesk_Wnd_Zhuli() override;
 
-  // DeskPage
-  BOOL CreatePage(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) override;
-  CWnd& Window() override { return *this; }
-  void PlacePane(int mode, const RECT& rect) override;
-
   // Seen from tests.
-  CKivDesk_Wnd_Tab* TabStrip() { return tab_.get(); }
+  CKivDesk_Wnd_Tab* TabStrip() { return Strip(); }
   CKivDesk_List_Zhuli* InflowList() { return inflow_.get(); }
   CKivDesk_List_Zhuli* OutflowList() { return outflow_.get(); }
   CKivDesk_List_ZhuliPool* PoolList() { return pool_.get(); }
   int SelectedTab() const { return selected_; }
-  int StripHeight() const { return stripHeight_; }
 
  protected:
-  int OnCreate(LPCREATESTRUCT cs) override;
-  void OnShowWindow(BOOL show, UINT status) override;
-  void OnPaint() override;
-  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-  void OnVScroll(UINT sbCode, UINT pos, LPARAM scrollBarOrPoint) override;
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  StripItems StripLayout() const override;
+  bool CreateLists() override;
+  void PlaceLists(int mode) override;
+  void OnPageShown(bool /*shown*/) override { LayOut(); }
+  void OnSelect(int item) override;
+  std::vector<CWnd*> WheelTargets() override { return {pool_.get(), outflow_.get(), inflow_.get()}; }
+  // The full form keeps the rectangle it is given.
+  CRect FullArea(const RECT& rect) const override { return CRect(rect); }
 
  private:
   bool PoolTab() const { return selected_ < kFirstRankingTab; }
   int32_t PoolTypeOfTab() const;
-  void OnSelect(UINT id, int item);
-  // Shows the strip and lists the placement and tab call for, hides the
-  // others.
-  void ShowChildren();
+  // Shows the lists the placement and tab call for where they go, hides the
+  // others; a hidden page shows none, so they ask for nothing.
   void LayOut();
 
-  std::vector<UINT> resources_;
-  kiv::ListServices services_;
-  std::unique_ptr<CKivDesk_Wnd_Tab> tab_;
   std::unique_ptr<CKivDesk_List_ZhuliPool> pool_;
   std::unique_ptr<CKivDesk_List_Zhuli> inflow_;
   std::unique_ptr<CKivDesk_List_Zhuli> outflow_;
-  int stripHeight_ = 0;
   int selected_ = 0;
-  int mode_ = 2;  // the last placement that showed the page
-  bool pageShown_ = false;  // the page's own show state (WM_SHOWWINDOW, PlacePane)
 };

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "lists/common/PanelParts.h"
+#include "lists/common/ListPage.h"
 #include "net/DataTypes.h"
 #include "tests/desk/DeskProgramSupport.h"
 #include "tests/desk/DeskViewGeometry.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "lists/grid/PanelRoutines.h"
+#include "lists/common/ListPage.h"
 #include "tests/lists/GridTestSupport.h"
 
 namespace kiv::test {

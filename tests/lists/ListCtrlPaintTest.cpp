@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "lists/grid/PanelRoutines.h"
+#include "lists/common/ListPage.h"
 #include "net/KivRWLock.h"
 #include "tests/lists/GridTestSupport.h"
 

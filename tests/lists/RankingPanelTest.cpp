@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "lists/ListIds.h"
-#include "lists/common/PanelParts.h"
+#include "lists/common/ListPage.h"
 #include "lists/ranking/PoolRowCells.h"
 #include "platform/gdi/Surface.h"
 #include "platform/sys/ByteOrder.h"
