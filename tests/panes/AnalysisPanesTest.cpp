@@ -195,12 +195,7 @@ TEST_F(AnalysisPaneTest, ALongFallingListShowsItsLastRows) {
   KivNetPack reply;
   reply.SetPack(group, kGroupContribution, 0);
   ASSERT_TRUE(pane.OnPacket(reply, DT_GXD, 0, kShanghaiIndex));
-  std::vector<gdi::LoggedText> texts;
-  {
-    gdi::ScopedDrawingLog log;
-    Repaint();
-    texts = gdi::DrawingLog::Texts();
-  }
+  const std::vector<gdi::LoggedText> texts = RepaintedTexts();
   std::vector<std::string> names;
   for (const gdi::LoggedText& t : texts) {
     if (t.text.rfind("F", 0) == 0) names.push_back(t.text);
@@ -341,12 +336,7 @@ TEST_F(AnalysisPaneTest, ALongFinanceReplyShowsItsLatestQuarter) {
   KivNetPack reply;
   reply.SetPack(group, kGroupFinance, 0);
   ASSERT_TRUE(pane.OnPacket(reply, DT_FINANCE, 0, kPufa));
-  std::vector<gdi::LoggedText> texts;
-  {
-    gdi::ScopedDrawingLog log;
-    Repaint();
-    texts = gdi::DrawingLog::Texts();
-  }
+  const std::vector<gdi::LoggedText> texts = RepaintedTexts();
   bool latest = false;
   for (const gdi::LoggedText& t : texts) latest = latest || t.text == "2025-12-31";
   EXPECT_TRUE(latest);

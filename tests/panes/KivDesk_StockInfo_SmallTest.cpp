@@ -62,12 +62,7 @@ TEST_F(QuotePaneTest, CompactPanelShowsEachRatioByItsOwnValidity) {
     reply.SetPack(group, 100010072, 0);
     const uint32_t type = DT_FINANCE, extra = 0;
     ASSERT_TRUE(panel.OnPacket(reply, type, extra));
-    std::vector<gdi::LoggedText> texts;
-    {
-      gdi::ScopedDrawingLog log;
-      Repaint();
-      texts = gdi::DrawingLog::Texts();
-    }
+    const std::vector<gdi::LoggedText> texts = RepaintedTexts();
     // The values of the last row, right of each label.
     int labelY = -1;
     for (const gdi::LoggedText& t : texts) labelY = t.text == "市  盈 :" ? t.y : labelY;

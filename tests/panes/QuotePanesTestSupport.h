@@ -22,6 +22,7 @@
 #include "net/NetTimings.h"
 #include "panes/common/PaneIds.h"
 #include "panes/common/QuotePaneServices.h"
+#include "platform/gdi/DrawingLog.h"
 #include "platform/gdi/Surface.h"
 #include "platform/post/Posting.h"
 #include "res/ResourceTables.h"
@@ -149,6 +150,12 @@ class QuotePaneTest : public WindowTest {
   void Repaint() {
     pane_->Invalidate(TRUE);
     Pump();
+  }
+  // The texts the pane draws when painted now.
+  std::vector<gdi::LoggedText> RepaintedTexts() {
+    gdi::ScopedDrawingLog log;
+    Repaint();
+    return gdi::DrawingLog::Texts();
   }
   void Advance(int ms) {
     clock_.Advance(ms);

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -79,17 +80,7 @@ class RawConnection {
   }
   // Everything until the server closes, within the bound.
   std::string ReadToClose(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
-    std::string all;
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (fd_ >= 0 && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      all.append(buffer, static_cast<size_t>(n));
-    }
-    return all;
+    return ReadAtLeast(std::numeric_limits<size_t>::max(), bound);
   }
 
  private:
