@@ -182,10 +182,21 @@ class XvfbServer {
     display_ = ":" + number;
     return !number.empty();
   }
+  // Xvfb has been seen to take the TERM and go on sleeping in its wait for
+  // clients, whose time-out is ten minutes, before it ends: a server that
+  // has not ended after a generous while is killed.
   void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+          kill(pid_, SIGKILL);
+          waitpid(pid_, nullptr, 0);
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
     }
     pid_ = -1;
   }
