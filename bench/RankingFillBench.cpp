@@ -21,62 +21,17 @@
 
 #include "bench/BenchDataFolder.h"
 #include "bench/RatioReporter.h"
+#include "bench/RiseReplies.h"
 #include "lists/decode/RankingFields.h"
 #include "lists/ranking/KivDesk_List_Rise.h"
 #include "net/NetService.h"
 #include "platform/core/MessageLoop.h"
 #include "res/ResourceTables.h"
 #include "shell/look/KivUiTheme.h"
-#include "tools/standin/market/MarketTime.h"
-#include "tools/standin/serve/MarketService.h"
-#include "tools/standin/serve/RankingReplies.h"
 
 namespace {
 
-const int64_t kClock = kiv::standin::BeijingTime(2026, 3, 19, 14, 5, 0);
-
-kiv::standin::MarketService& Market() {
-  static kiv::standin::MarketService service(20050104);
-  return service;
-}
-
-KivNetPack RiseRequest() {
-  KivNetPack request;
-  request.SetInt16(53, FIELD_RISE_SELECTOR, 0);
-  return request;
-}
-
-// The stand-in's reply for segment 53, or that many rows made from its
-// rows over again (codes made unique).
-KivNetPack RiseReply(int rows) {
-  KivNetPack reply = kiv::standin::BuildRankingReply(Market().GetUniverse(), Market().Prices(), Market().Shares(),
-                                                     DT_RISE, RiseRequest(), kClock);
-  if (rows <= 0) return reply;
-  KivNetPack served;
-  reply.GetPack(served, kiv::GROUP_RISE_ROWS, 0);
-  const int have = static_cast<int>(served.GetRecordCount());
-  KivNetPack grown;
-  const int32_t ints[] = {FIELD_LAST_PRICE,          kiv::FIELD_RISE_CHANGE,       kiv::FIELD_RISE_BID,
-                          kiv::FIELD_RISE_ASK,       FIELD_PREV_CLOSE,             kiv::FIELD_RISE_OPEN,
-                          kiv::FIELD_RISE_HIGH,      kiv::FIELD_RISE_LOW,          kiv::FIELD_RISE_LAST_LOTS,
-                          kiv::FIELD_RISE_TURNOVER,  kiv::FIELD_RISE_PB,           kiv::FIELD_RISE_PE,
-                          kiv::FIELD_RISE_VOLUME_RATIO, kiv::FIELD_RISE_BID_RATIO};
-  const int32_t wides[] = {kiv::FIELD_RISE_VOLUME, kiv::FIELD_RISE_AMOUNT, kiv::FIELD_RISE_FLOAT_VALUE,
-                           kiv::FIELD_RISE_TOTAL_VALUE};
-  for (int r = 0; r < rows; ++r) {
-    const int from = r % have;
-    grown.SetInt32(static_cast<int32_t>(MakeStockId(static_cast<uint32_t>(100000 + r), kMarketShenzhen)), FIELD_STOCK_ID,
-                   r);
-    char name[16] = {};
-    served.GetText(name, sizeof name, FIELD_STOCK_NAME, from);
-    grown.SetText(name, sizeof name, FIELD_STOCK_NAME, r);
-    for (int32_t id : ints) grown.SetInt32(served.GetInt32(id, from), id, r);
-    for (int32_t id : wides) grown.SetInt64(served.GetInt64(id, from), id, r);
-  }
-  KivNetPack out;
-  out.SetPack(grown, kiv::GROUP_RISE_ROWS, 0);
-  return out;
-}
+using bench::RiseReply;
 
 // A headless screen, a data folder and the rise list on segment 53.
 struct RiseScene {
@@ -151,10 +106,7 @@ void BM_FieldsReadAndWritten(benchmark::State& state, int rows) {
 
 void BM_StandinBuild(benchmark::State& state) {
   RiseReply(0);  // the minute's days cut once, as the first request does
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(kiv::standin::BuildRankingReply(Market().GetUniverse(), Market().Prices(),
-                                                             Market().Shares(), DT_RISE, RiseRequest(), kClock));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(bench::StandinRiseReply());
 }
 
 std::string Sized(const char* what, int rows) {
