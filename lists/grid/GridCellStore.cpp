@@ -170,6 +170,7 @@ bool GridCellStore::Set(int row, int col, const KivListCell& in) {
     cell.text.clear();
   }
   cell.width = kUnmeasured;
+  cell.shown = ShownBytes(cell);
   return true;
 }
 
@@ -193,11 +194,66 @@ void GridCellStore::SetNumber(int row, int col, int32_t number) {
   Cell& cell = cells_[Index(row, col)];
   if (cell.number == number) return;
   cell.number = number;
-  if (cell.kind != KivListCell::kText) cell.width = kUnmeasured;
+  if (cell.kind != KivListCell::kText) {
+    cell.width = kUnmeasured;
+    cell.shown = ShownBytes(cell);
+  }
 }
 
 void GridCellStore::ForgetWidths() {
   for (Cell& cell : cells_) cell.width = kUnmeasured;
+}
+
+uint8_t GridCellStore::ShownBytes(const Cell& cell) const {
+  if (cell.kind == KivListCell::kInteger) {
+    // "%d" whatever the format: the digits and the sign, without a string.
+    uint32_t magnitude = cell.number < 0 ? 0u - static_cast<uint32_t>(cell.number) : static_cast<uint32_t>(cell.number);
+    uint8_t bytes = cell.number < 0 ? 2 : 1;
+    while (magnitude >= 10) magnitude /= 10, ++bytes;
+    return bytes;
+  }
+  const size_t length = FormatValue(styles_[cell.style].format, cell.kind, cell.text, cell.number).size();
+  return static_cast<uint8_t>(std::min<size_t>(length, 255));
+}
+
+int GridCellStore::WidthCandidates(int col, int rows, size_t limit, std::vector<int>* candidates) const {
+  candidates->clear();
+  rows = std::min(rows, rows_);
+  if (col < 0 || col >= columns_ || rows <= 0 || limit == 0) return kUnmeasured;
+  int widest = kUnmeasured;
+  size_t count[256] = {};
+  for (int r = 0; r < rows; ++r) {
+    const Cell& cell = cells_[Index(r, col)];
+    if (cell.width != kUnmeasured) {
+      widest = std::max<int>(widest, cell.width);
+    } else {
+      ++count[cell.shown];
+    }
+  }
+  // The shortest length taken: lengths from the longest down while their
+  // cells fit in the limit, the longest always.
+  size_t taken = 0;
+  int shortest = 256;
+  for (int length = 255; length >= 0; --length) {
+    if (count[length] == 0) continue;
+    if (shortest != 256 && taken + count[length] > limit) break;
+    taken += count[length];
+    shortest = length;
+  }
+  if (taken == 0) return widest;
+  // More than the limit only when the longest length alone is: every
+  // step-th of them, first and last among them.
+  const size_t step = taken > limit ? (taken + limit - 1) / limit : 1;
+  size_t seen = 0;
+  int last = -1;
+  for (int r = 0; r < rows; ++r) {
+    const Cell& cell = cells_[Index(r, col)];
+    if (cell.width != kUnmeasured || cell.shown < shortest) continue;
+    last = r;
+    if (seen++ % step == 0) candidates->push_back(r);
+  }
+  if (last >= 0 && (candidates->empty() || candidates->back() != last)) candidates->push_back(last);
+  return widest;
 }
 
 std::string GridCellStore::DisplayText(int row, int col) const {

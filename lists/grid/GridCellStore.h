@@ -2,8 +2,9 @@
 // A KivListCell carries two 260-byte arrays; a list of 5,000 rows of 21
 // columns would hold 56 MB of them. Here a cell keeps its text (short texts
 // inside the string itself), its number, its stock and an index into a
-// table of the (format, colour, flags) styles the cells share, and the
-// width of its display text as last measured. Cells come in and go out as
+// table of the (format, colour, flags) styles the cells share, the width of
+// its display text as last measured and the display text's length in bytes
+// (what picks the few cells a column's width is measured from). Cells come in and go out as
 // KivListCell values; nothing here is stored or sent anywhere.
 //
 // Not thread-safe: the grid guards it with its row lock.
@@ -34,6 +35,7 @@ class GridCellStore {
     int32_t number = 0;   // kind 1: the integer; kind 2: the float's bits; kind 0: the text's first 4 bytes
     int16_t width = kUnmeasured;
     uint8_t kind = KivListCell::kText;
+    uint8_t shown = 0;  // bytes of the display text (at most kDisplayCut + 3)
   };
 
   GridCellStore();
@@ -62,6 +64,16 @@ class GridCellStore {
   int16_t& Width(int row, int col) { return cells_[Index(row, col)].width; }
   // Every cached width is stale (the font changed).
   void ForgetWidths();
+
+  // The cells of column col, among rows 0..rows-1, that decide its widest
+  // display text, as a fit measures them: the widest width already measured
+  // (kUnmeasured when none), and into *rows the unmeasured cells with the
+  // longest display texts, about `limit` of them. Texts of one font
+  // grow with their bytes (a GBK character is two bytes and about two
+  // Latin ones wide), so the longest are measured: every cell of the longest
+  // lengths while they number no more than limit, else an even spread over
+  // the longest length's cells.
+  int WidthCandidates(int col, int rows, size_t limit, std::vector<int>* candidates) const;
 
   // The cell's display text: its format applied to its value by kind,
   // "%d" for integers, cut after kDisplayCut bytes with "..." added.
@@ -101,6 +113,7 @@ class GridCellStore {
   };
   size_t Index(int row, int col) const { return static_cast<size_t>(row) * static_cast<size_t>(columns_) + col; }
   uint32_t StyleOf(const KivListCell& cell);
+  uint8_t ShownBytes(const Cell& cell) const;
 
   int columns_ = 0;
   int rows_ = 0;

@@ -64,6 +64,9 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   static constexpr int kCellInset = 5;
   static constexpr int kFitPadding = 10;    // auto-fit: pixels added to the widest text
   static constexpr int kFitMinPadding = 2;  // what a width-fitted column keeps of them
+  // Cells of a column measured at most at each fit (about): the longest
+  // texts (GridCellStore::WidthCandidates), not every cell of a big list.
+  static constexpr size_t kFitMeasured = 32;
 
   CKivListCtrl();
   ~CKivListCtrl() override;
@@ -153,7 +156,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   virtual void DrawHeaderCell(CDC* dc, int col, RECT rect, const KivListCell& cell, int sortState);
   virtual void DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell, BOOL evenRow,
                         BOOL selected);
-  // Measures every column's widest text (with the row lock held for reading).
+  // Fits every column to its widest text (with the row lock held for
+  // reading).
   virtual void AutoFitColumns(CDC* dc) KIV_REQUIRES_SHARED(rowLock_);
 
   // Which column's stock a row stands for (double-click, stepping).
@@ -177,6 +181,11 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   // The cached width of (row, col)'s display text with the current font
   // (row lock held for reading, UI thread).
   int MeasuredWidth(CDC* dc, int row, int col) KIV_REQUIRES_SHARED(rowLock_);
+  // The width of the widest display text of column col among rows
+  // 0..rows-1 (0 for none), measured only on the cells that decide it
+  // (kFitMeasured of the longest texts; widths measured before count as
+  // they are). Row lock held for reading, UI thread.
+  int WidestText(CDC* dc, int col, int rows) KIV_REQUIRES_SHARED(rowLock_);
 
   void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }

@@ -312,6 +312,16 @@ int CKivListCtrl::MeasuredWidth(CDC* dc, int row, int col) KIV_NO_THREAD_SAFETY_
   return width;
 }
 
+int CKivListCtrl::WidestText(CDC* dc, int col, int rows) KIV_NO_THREAD_SAFETY_ANALYSIS {
+  // Measuring a text takes a layout; a big list has hundreds of thousands
+  // of cells, and only the longest texts can be the widest.
+  std::vector<int> candidates;
+  const int measured = store_.WidthCandidates(col, rows, kFitMeasured, &candidates);
+  int widest = std::max(measured, 0);
+  for (int r : candidates) widest = std::max(widest, MeasuredWidth(dc, r, col));
+  return widest;
+}
+
 void CKivListCtrl::AutoFitColumns(CDC* dc) KIV_NO_THREAD_SAFETY_ANALYSIS {
   const int rows = store_.Rows();
   if (rows == 0) return;
@@ -320,9 +330,7 @@ void CKivListCtrl::AutoFitColumns(CDC* dc) KIV_NO_THREAD_SAFETY_ANALYSIS {
   int64_t sum = 0;
   for (int c = 0; c < n; ++c) {
     int w = dc->GetTextExtent(HeaderText(header_[static_cast<size_t>(c)])).cx + kFitPadding;
-    if (c < store_.Columns()) {
-      for (int r = 0; r < rows; ++r) w = std::max(w, MeasuredWidth(dc, r, c) + kFitPadding);
-    }
+    if (c < store_.Columns()) w = std::max(w, WidestText(dc, c, rows) + kFitPadding);
     fitted[static_cast<size_t>(c)] = w;
     sum += w;
   }

@@ -255,7 +255,7 @@ void CKivDesk_List_Zixuan3::AutoFitColumns(CDC* dc) KIV_NO_THREAD_SAFETY_ANALYSI
   std::vector<int> widths(kWatchListColumns);
   for (int c = 0; c < kWatchListColumns; ++c) {
     int w = dc->GetTextExtent(kWatchCaptions[c]).cx + 10;
-    for (int r = 0; r < rows; ++r) w = std::max(w, MeasuredWidth(dc, r, c) + 10);
+    w = std::max(w, WidestText(dc, c, rows) + 10);
     widths[static_cast<size_t>(c)] = w;
   }
   const int signal = dc->GetTextExtent(kSignalColumnText).cx + 10;

@@ -3,13 +3,19 @@
 // and thumb; the bars only when the rows or columns overflow; auto-fit
 // widening narrow columns to the width; a width set after a fill shown
 // without another; a fill through KivListFill shown without a SetDirty;
-// and the shared list fonts.
+// the shared list fonts; and a fit measuring only the cells that decide a
+// column's width, to the width the whole column measures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "lists/common/ListPage.h"
+#include "lists/grid/GridCellStore.h"
 #include "net/KivRWLock.h"
 #include "tests/lists/GridTestSupport.h"
 
@@ -202,6 +208,124 @@ TEST_F(ListCtrlPaintTest, TheLargeSharedFontMeasuresWiderThanTheSmall) {
   }
   EXPECT_GT(widths[1], widths[0]);
   InitUiFonts(UiTheme().Fonts());
+}
+
+// A grid that measures each column's widest text both ways when it fits:
+// from the cells that decide it, then every cell, as the fit did before.
+class BothWaysGrid : public CKivListCtrl {
+ public:
+  std::vector<int> sampled, everyCell;
+  std::vector<size_t> cellsMeasured;
+
+ protected:
+  void AutoFitColumns(CDC* dc) override KIV_NO_THREAD_SAFETY_ANALYSIS {
+    const int rows = GetRowCount();
+    const int columns = GetColumnCount();
+    sampled.assign(static_cast<size_t>(columns), 0);
+    everyCell.assign(static_cast<size_t>(columns), 0);
+    cellsMeasured.assign(static_cast<size_t>(columns), 0);
+    for (int c = 0; c < columns; ++c) sampled[static_cast<size_t>(c)] = WidestText(dc, c, rows);
+    // What the sample left unmeasured: the cells it did measure count as
+    // measured below anyway.
+    for (int c = 0; c < columns; ++c) {
+      int widest = 0;
+      for (int r = 0; r < rows; ++r) widest = std::max(widest, MeasuredWidth(dc, r, c));
+      everyCell[static_cast<size_t>(c)] = widest;
+    }
+    CKivListCtrl::AutoFitColumns(dc);
+  }
+};
+
+// Rows as a ranking's: number, code, name, price, change in percent,
+// amount in units of 100 million and a ratio, "--" for a missing value
+// now and then; the rows' values from a seeded generator.
+std::vector<std::vector<KivListCell>> RankingRows(int rows, uint32_t seed) {
+  static const char* const kNames[] = {"浦发银行", "平安银行", "万科A",  "*ST国华", "N中芯",    "贵州茅台",
+                                       "ST康美",   "中国平安", "TCL科技", "格力电器", "XD招商银", "东方财富"};
+  uint32_t state = seed;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::vector<std::vector<KivListCell>> out;
+  for (int r = 0; r < rows; ++r) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%06d", 600000 + r);
+    const float price = static_cast<float>(next() % 200000 + 100) / 100.0f;
+    const float change = static_cast<float>(static_cast<int>(next() % 2001) - 1000) / 100.0f;
+    const float amount = static_cast<float>(next() % 100000) / 100.0f;
+    KivListCell changeCell = FloatCell(change);
+    changeCell.SetFormat("%.2f%%");
+    KivListCell amountCell = FloatCell(amount);
+    amountCell.SetFormat("%.02f亿");
+    std::vector<KivListCell> row{IntCell(r + 1), TextCell(code), TextCell(kNames[next() % 12]), FloatCell(price),
+                                 changeCell, amountCell};
+    if (next() % 7 == 0) row[3] = DashCell();
+    if (next() % 9 == 0) row[4] = DashCell();
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+TEST_F(ListCtrlPaintTest, AFitMeasuresFewCellsToTheWidthEveryCellWouldGive) {
+  const struct {
+    const char* what;
+    int rows;
+    // Changes to the generated rows: (row, column, cell).
+    std::vector<std::pair<std::pair<int, int>, KivListCell>> changes;
+  } cases[] = {
+      {"a market's list", 640, {}},
+      {"the whole market", 5000, {}},
+      {"one very long name deep in the list", 5000, {{{4321, 2}, TextCell("上海浦东发展银行股份有限公司")}}},
+      {"one very high price deep in the list", 5000, {{{3999, 3}, FloatCell(123456.78f)}}},
+      {"a long Latin name among Chinese ones", 3000, {{{2500, 2}, TextCell("WWWWWWW")}}},
+      {"a text past the display cut", 2000, {{{1777, 1}, TextCell(std::string(80, 'M').c_str())}}},
+      {"every value missing but one", 1000, {}},
+      {"a single row", 1, {}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    std::vector<std::vector<KivListCell>> rows = RankingRows(each.rows, static_cast<uint32_t>(each.rows));
+    if (std::string(each.what) == "every value missing but one") {
+      for (auto& row : rows) row[3] = row[4] = row[5] = DashCell();
+      rows[each.rows / 2][4] = FloatCell(-9.99f);
+    }
+    for (const auto& [at, cell] : each.changes) rows[static_cast<size_t>(at.first)][static_cast<size_t>(at.second)] = cell;
+    // Narrower than the texts: the widths stay as measured.
+    auto grid = Make<ScopedWindow<BothWaysGrid>>(CRect(0, 0, 100, 200));
+    Columns(*grid, {"", "代码", "名称", "现价", "涨幅", "总额"});
+    grid->SetAutoFitColumns(TRUE);
+    Fill(*grid, rows);
+    Pump();
+    ASSERT_EQ(grid->sampled.size(), 6u);
+    EXPECT_EQ(grid->sampled, grid->everyCell);
+    for (int c = 0; c < 6; ++c) {
+      EXPECT_GE(grid->GetColumnWidth(c), grid->everyCell[static_cast<size_t>(c)] + CKivListCtrl::kFitPadding);
+    }
+    grid->DestroyWindow();
+  }
+}
+
+TEST_F(ListCtrlPaintTest, AFitOfABigListMeasuresOnlyTheLongestTexts) {
+  // A store of one column: 5,000 prices of four to six bytes, one of nine.
+  GridCellStore store;
+  store.Reset(1);
+  store.Allocate(5000);
+  for (int r = 0; r < 5000; ++r) store.Set(r, 0, FloatCell(static_cast<float>((r * 7919) % 90000) / 100.0f + 1.0f));
+  store.Set(4321, 0, FloatCell(123456.78f));
+  std::vector<int> candidates;
+  EXPECT_EQ(store.WidthCandidates(0, 5000, CKivListCtrl::kFitMeasured, &candidates), GridCellStore::kUnmeasured);
+  ASSERT_FALSE(candidates.empty());
+  EXPECT_LE(candidates.size(), CKivListCtrl::kFitMeasured + 1);
+  EXPECT_NE(std::find(candidates.begin(), candidates.end(), 4321), candidates.end()) << "the longest text";
+  // Measured cells count as they are and are not measured again.
+  store.Width(4321, 0) = 77;
+  EXPECT_EQ(store.WidthCandidates(0, 5000, CKivListCtrl::kFitMeasured, &candidates), 77);
+  EXPECT_EQ(std::find(candidates.begin(), candidates.end(), 4321), candidates.end());
+  EXPECT_FALSE(candidates.empty()) << "the next longest";
+  // Rows past those asked for are not looked at.
+  EXPECT_EQ(store.WidthCandidates(0, 0, CKivListCtrl::kFitMeasured, &candidates), GridCellStore::kUnmeasured);
+  EXPECT_TRUE(candidates.empty());
 }
 
 }  // namespace
