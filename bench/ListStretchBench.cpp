@@ -147,6 +147,13 @@ void BM_ReplyStretch(benchmark::State& state, int rows) {
 void BM_StartStretch(benchmark::State& state, int rows) {
   StretchScene scene;
   {
+    // The process's first list loads the fonts: not what is measured.
+    double ignored = 0;
+    scene.OpenList(&ignored);
+    scene.CloseList();
+    PumpTimed(&ignored);
+  }
+  {
     KivNetPack reply = bench::RiseReply(rows);
     CKivDesk_List_Rise::CacheFileOf(kiv::GetDataFolder(), kSegment).Write(reply);
   }
