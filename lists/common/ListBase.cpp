@@ -3,10 +3,27 @@
 #include <utility>
 
 #include "net/BindAlive.h"
+#include "platform/post/RunOnWorker.h"
 
 namespace kiv {
 
-ListBase::Fill::Fill(ListBase& list) : list_(list), fill_(&list, &list.lock_) { list_.SetDirty(FALSE); }
+namespace {
+
+// The cached rows being handed to a list's OnReply on this thread: which
+// list and which of its loads. Its Fill and StoreCache tell them from a
+// live reply by it.
+struct CachedFill {
+  const ListBase* list = nullptr;
+  uint64_t load = 0;
+};
+thread_local CachedFill tCachedFill;
+
+}  // namespace
+
+ListBase::Fill::Fill(ListBase& list) : list_(list), fill_(&list, &list.lock_) {
+  list_.SetDirty(FALSE);
+  late_ = list_.CachedRowsOvertaken();
+}
 
 ListBase::Fill::Fill(ListBase& list, int32_t asked) : list_(list), fill_(&list, &list.lock_) {
   list_.SetDirty(FALSE);
@@ -15,13 +32,28 @@ ListBase::Fill::Fill(ListBase& list, int32_t asked) : list_(list), fill_(&list, 
   // rows (its cached reply, its reply), whose fills wait for this one and
   // cover it. Either way the reply's file is the key it was asked for.
   late_ = asked != list_.Key();
-  if (late_) ++list_.lateReplies_;
+  if (!late_) {
+    late_ = list_.CachedRowsOvertaken();
+  } else if (tCachedFill.list != &list_) {
+    ++list_.lateReplies_;  // a reply; cached rows of a key left are no reply
+  }
 }
 
 ListBase::Fill::~Fill() {
   // The grid's own flag: a redraw turned back on from this thread does not
   // reach it. The fill's end then invalidates the grid.
   list_.SetDirty(TRUE);
+}
+
+bool ListBase::CachedRowsOvertaken() {
+  const uint64_t newest = cacheLoads_.load();
+  if (tCachedFill.list != this) {
+    liveFilledDuring_ = newest;
+    return false;
+  }
+  // Cached rows give way: to rows filled since their load began, and to a
+  // newer load (the key chosen again).
+  return tCachedFill.load != newest || liveFilledDuring_ == tCachedFill.load;
 }
 
 ListBase::ListBase(const ListServices& services, UINT_PTR timerId, UINT periodMs)
@@ -65,20 +97,48 @@ ListBase::ListCache ListBase::CacheOf(int32_t) const {
 }
 
 void ListBase::StoreCache(const KivNetPack& reply, int32_t asked) const {
+  // The cached rows came from the file: writing them back would only cost
+  // a write and a flush to the disk.
+  if (tCachedFill.list == this) return;
   const ListCache cache = CacheOf(asked);
   if (!cache.file.Path().empty()) cache.file.Write(reply);
 }
 
 void ListBase::LoadCache() {
   const int32_t key = Key();
+  const uint64_t load = ++cacheLoads_;
   const ListCache cache = CacheOf(key);
   if (cache.file.Path().empty()) return;
-  KivNetPack cached;
-  if (cache.file.Read(cached) != ListCacheResult::kLoaded) return;
-  // Shown as a reply is: through the list's own handler, asked for the key.
   const uint32_t type = cache.dataType;
-  const uint32_t extra = 0;
-  OnReply(cached, type, extra, key);
+  if (cache.file.IsSmall() || !m_hWnd) {
+    KivNetPack cached;
+    if (cache.file.Read(cached) != ListCacheResult::kLoaded) return;
+    const uint32_t extra = 0;
+    OnCachedReply(cached, type, extra, key, load);
+    return;
+  }
+  // Read, decoded and filled on a worker, as a reply on the network thread:
+  // bound to the window's token and to the key and load asked.
+  const PacketHandler handler = BindAlive(this, &ListBase::OnCachedReply, key, load);
+  RunOnWorker(
+      this,
+      [file = cache.file, type, handler] {
+        KivNetPack cached;
+        if (file.Read(cached) != ListCacheResult::kLoaded) return;
+        const uint32_t extra = 0;
+        handler(cached, type, extra);
+      },
+      &ListBase::OnCacheLoaded);
+}
+
+bool ListBase::OnCachedReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked,
+                             uint64_t load) {
+  // Shown as a reply is: through the list's own handler, asked for the key.
+  const CachedFill outer = tCachedFill;
+  tCachedFill = {this, load};
+  const bool handled = OnReply(payload, type, extra, asked);
+  tCachedFill = outer;
+  return handled;
 }
 
 int ListBase::OnCreate(LPCREATESTRUCT cs) {

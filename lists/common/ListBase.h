@@ -4,8 +4,9 @@
 // cached rows at the next start before the first reply.
 //
 //   WM_CREATE      the list's columns (SetUpColumns), the cached rows
-//                  handed to the list's own reply handler, the first
-//                  request, the refresh timer;
+//                  handed to the list's own reply handler (at once, or
+//                  from a worker for a big file), the first request, the
+//                  refresh timer;
 //   the timer      re-armed on every tick; it asks only while the list is
 //                  shown (WM_SHOWWINDOW and PlacePane keep the flag);
 //   a reply        OnReply, bound to the window's token (BindAlive) and to
@@ -25,6 +26,15 @@
 // through OnReply when the key is chosen (LoadCache) and rewritten with
 // that key's replies only.
 //
+// The cached rows: a small file (kListCacheReadInline) is read and shown at
+// once, on the UI thread; a bigger one is read and filled on a worker
+// (RunOnWorker), through OnReply as a reply is, bound to the window's token
+// and to the key as a request's handler is, so that a big or hostile file
+// never holds the UI thread. Either way the cached rows give way to the
+// live ones: they are dropped when a reply for the key has filled the list
+// since the load began, or when another load began (a key chosen again),
+// and the key's file is not rewritten with what was just read from it.
+//
 // A Fill holds the list's lock for writing and the grid's painting off for
 // its scope, and on every way out sets the grid's redraw flag and
 // invalidates it: a redraw switched off from another thread is only a flag
@@ -33,8 +43,8 @@
 //
 // Ownership: the owner (a panel) creates the window and destroys it before
 // deleting the object; the services outlive it. Threads: OnReply on the
-// network I/O thread (and on the UI thread for the cached rows), under the
-// list's lock through a Fill; IsShown, Key and LateReplies from any thread;
+// network I/O thread (and on the UI thread or a worker for the cached
+// rows), under the list's lock through a Fill; IsShown, Key and LateReplies from any thread;
 // the rest is the UI thread's.
 #pragma once
 
@@ -87,8 +97,12 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
 
   // The key asked for now (0 for a list of one kind). Any thread.
   int32_t Key() const { return key_.load(); }
-  // Replies dropped because the key changed since they were asked.
+  // Replies dropped because the key changed since they were asked (not
+  // counting cached rows that gave way).
   int LateReplies() const { return lateReplies_.load(); }
+  // Cache files read on a worker whose work has ended (shown, given way to
+  // a live reply, or refused); UI thread.
+  int CacheLoadsDone() const { return cacheLoadsDone_; }
 
   // A key's cache file and the data type its stored reply is handed back
   // to OnReply with; an empty path keeps no file.
@@ -101,7 +115,8 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   // The fill of the grid: see the header comment.
   class KIV_SCOPED_CAPABILITY Fill {
    public:
-    // Rows that answer no request of a key (a worker's, a mode's).
+    // Rows that answer no request of a key (a worker's, a mode's), or the
+    // reply of a list of one key: Late() only for overtaken cached rows.
     explicit Fill(ListBase& list) KIV_ACQUIRE(list.lock_);
     // A reply's rows, asked for the key asked: Late() when the list asks
     // for another key by now (counted once, here).
@@ -110,8 +125,9 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
     Fill(const Fill&) = delete;
     Fill& operator=(const Fill&) = delete;
 
-    // The reply was asked for another key than the one asked now: the list
-    // returns at once (true, handled), showing and storing nothing.
+    // The reply was asked for another key than the one asked now, or is a
+    // key's cached rows that a live reply or a newer load has overtaken: the
+    // list returns at once (true, handled), showing and storing nothing.
     bool Late() const { return late_; }
 
     void SetRowCount(int count) { fill_.SetRowCount(count); }
@@ -154,11 +170,13 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   // set at construction.
   void UseCacheFile(const ListCacheFile& file, uint32_t dataType);
   // The key asked for now: its cache file's reply handed to OnReply as a
-  // reply asked for it. At WM_CREATE (after SetUpColumns), and on the UI
-  // thread when a list chooses another key.
+  // reply asked for it, at once for a small file, from a worker for a big
+  // one. At WM_CREATE (after SetUpColumns), and on the UI thread when a list
+  // chooses another key.
   void LoadCache();
   // Rewrites the cache file of the key the reply was asked for (after its
-  // fill); nothing for a key without a file.
+  // fill); nothing for a key without a file, nor for the cached rows
+  // themselves (the file holds them already).
   void StoreCache(const KivNetPack& reply, int32_t asked) const;
 
   // Row cells with the list's watch list.
@@ -180,6 +198,15 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   CKivRWLock lock_;
 
  private:
+  // The cached reply of load `load`, asked for the key: OnReply, marked as
+  // the cache's on this thread (see Fill). The UI thread or a worker.
+  bool OnCachedReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked, uint64_t load);
+  // A worker's load has ended; UI thread.
+  void OnCacheLoaded() { ++cacheLoadsDone_; }
+  // In a fill (the list's lock held for writing): whether the rows are
+  // cached rows that must give way; a live fill is noted for later ones.
+  bool CachedRowsOvertaken() KIV_REQUIRES(lock_);
+
   const ListServices services_;
   const UINT_PTR timerId_;
   const UINT periodMs_;
@@ -188,6 +215,11 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   std::atomic<bool> shown_{false};
   std::atomic<int32_t> key_{0};
   std::atomic<int> lateReplies_{0};
+  // LoadCache calls so far: the newest load's number.
+  std::atomic<uint64_t> cacheLoads_{0};
+  // The load that was newest when a reply last filled the list.
+  uint64_t liveFilledDuring_ KIV_GUARDED_BY(lock_) = 0;
+  int cacheLoadsDone_ = 0;  // UI thread
   CKivBlockingSocket socket_;
 };
 

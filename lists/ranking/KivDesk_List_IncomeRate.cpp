@@ -54,6 +54,7 @@ bool CKivDesk_List_IncomeRate::OnReply(KivNetPack& payload, const uint32_t& type
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxIncomeRateRows));
   {
     Fill fill(*this);
+    if (fill.Late()) return true;
     if (rows > 0) {
       fill.SetRowCount(rows);
       IncomeRateRow cells;

@@ -102,6 +102,7 @@ bool CKivDesk_List_Value::OnReply(KivNetPack& payload, const uint32_t& type, con
   if (n > 0) {
     const KivUiTheme& theme = UiTheme();
     Fill fill(*this);
+    if (fill.Late()) return true;
     // An equal count keeps the rows and overwrites their cells.
     if (n != GetRowCount()) fill.SetRowCount(n);
     std::array<KivListCell, kRankingColumns> cells;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ class MembersTestList : public ListBase {
   ~MembersTestList() override { DestroyWindow(); }
 
   int Requests() const { return requests_; }
+  // Called on the replying thread with the reply's rows before its fill
+  // (a test holding one reply back); set before the replies come.
+  std::function<void(int rows)> beforeFill;
   // Replies shown and cached.
   int Fills() const { return fills_.load(); }
 
@@ -70,6 +74,7 @@ class MembersTestList : public ListBase {
     KivNetPack group;
     if (!payload.GetPack(group, GROUP_INDUSTRY_MEMBERS, 0)) return false;
     const int rows = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), 10000));
+    if (beforeFill) beforeFill(rows);
     {
       Fill fill(*this, asked);
       if (fill.Late()) return true;
