@@ -10,9 +10,9 @@
 //            while the UI thread handles what comes; then what it left
 //            (the paint). Two replies differing in every value take turns,
 //            as refreshes in a trading minute do.
-//   Start:   the list made at start over a cache file of 20,000 rows and
-//            of 200,000 rows (a hostile one: ten times the cap), until its
-//            cached rows are painted.
+//   Start:   the list made at start over a cache file of 1,000 rows, of
+//            20,000 rows and of 200,000 rows (a hostile one: ten times the
+//            cap), until its cached rows are painted.
 //
 // Each run's counter frames_held is the longest stretch against one 16 ms
 // frame; after the runs they are printed again. The anchor is the frame,
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
-  for (int rows : {20000, 200000}) {
+  for (int rows : {1000, 20000, 200000}) {
     benchmark::RegisterBenchmark(Sized("BM_StartStretch", rows).c_str(), BM_StartStretch, rows)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -140,12 +140,6 @@ ListCacheResult ListCacheFile::Read(KivNetPack& out) const {
   return result;
 }
 
-bool ListCacheFile::IsSmall() const {
-  struct stat info;
-  return ::stat(NativePath(path_).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         static_cast<uint64_t>(info.st_size) <= kListCacheReadInline;
-}
-
 const char* ListCacheFile::Describe(ListCacheResult result) {
   switch (result) {
     case ListCacheResult::kLoaded:

@@ -33,10 +33,6 @@ namespace kiv {
 
 // The largest cache file read; far above any list's reply.
 constexpr size_t kListCacheMaxBytes = 64u << 20;
-// The largest cache file a list reads on its UI thread, in far less than a
-// frame (a market's ranking of some hundred rows); a bigger one is read on
-// a worker.
-constexpr size_t kListCacheReadInline = 128u << 10;
 
 // What precedes the pack.
 enum class ListCacheLead : uint8_t {
@@ -92,9 +88,6 @@ class ListCacheFile {
   bool Write(const KivNetPack& pack) const;
   // Reads the file into out; anything but kLoaded leaves out as it was.
   ListCacheResult Read(KivNetPack& out) const;
-  // Whether the file is there and no bigger than kListCacheReadInline
-  // (one stat, nothing read).
-  bool IsSmall() const;
 
   // The file's bytes for a pack; false when it cannot be serialised.
   bool Encode(const KivNetPack& pack, std::string& bytes) const;

@@ -108,17 +108,11 @@ void ListBase::LoadCache() {
   const int32_t key = Key();
   const uint64_t load = ++cacheLoads_;
   const ListCache cache = CacheOf(key);
-  if (cache.file.Path().empty()) return;
+  if (cache.file.Path().empty() || !m_hWnd) return;
   const uint32_t type = cache.dataType;
-  if (cache.file.IsSmall() || !m_hWnd) {
-    KivNetPack cached;
-    if (cache.file.Read(cached) != ListCacheResult::kLoaded) return;
-    const uint32_t extra = 0;
-    OnCachedReply(cached, type, extra, key, load);
-    return;
-  }
   // Read, decoded and filled on a worker, as a reply on the network thread:
-  // bound to the window's token and to the key and load asked.
+  // bound to the window's token and to the key and load asked. A file may
+  // be big (a whole market, or a hostile one far past the rows shown).
   const PacketHandler handler = BindAlive(this, &ListBase::OnCachedReply, key, load);
   RunOnWorker(
       this,

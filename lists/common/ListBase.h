@@ -4,9 +4,8 @@
 // cached rows at the next start before the first reply.
 //
 //   WM_CREATE      the list's columns (SetUpColumns), the cached rows
-//                  handed to the list's own reply handler (at once, or
-//                  from a worker for a big file), the first request, the
-//                  refresh timer;
+//                  handed to the list's own reply handler from a worker,
+//                  the first request, the refresh timer;
 //   the timer      re-armed on every tick; it asks only while the list is
 //                  shown (WM_SHOWWINDOW and PlacePane keep the flag);
 //   a reply        OnReply, bound to the window's token (BindAlive) and to
@@ -26,14 +25,13 @@
 // through OnReply when the key is chosen (LoadCache) and rewritten with
 // that key's replies only.
 //
-// The cached rows: a small file (kListCacheReadInline) is read and shown at
-// once, on the UI thread; a bigger one is read and filled on a worker
-// (RunOnWorker), through OnReply as a reply is, bound to the window's token
-// and to the key as a request's handler is, so that a big or hostile file
-// never holds the UI thread. Either way the cached rows give way to the
-// live ones: they are dropped when a reply for the key has filled the list
-// since the load began, or when another load began (a key chosen again),
-// and the key's file is not rewritten with what was just read from it.
+// The cached rows are read and filled on a worker (RunOnWorker), through
+// OnReply as a reply is, bound to the window's token and to the key as a
+// request's handler is, so that a big or hostile file never holds the UI
+// thread. They give way to the live ones: they are dropped when rows have
+// filled the list since their load began, or when another load began (a
+// key chosen again); and the key's file is not rewritten with what was just
+// read from it.
 //
 // A Fill holds the list's lock for writing and the grid's painting off for
 // its scope, and on every way out sets the grid's redraw flag and
@@ -43,8 +41,8 @@
 //
 // Ownership: the owner (a panel) creates the window and destroys it before
 // deleting the object; the services outlive it. Threads: OnReply on the
-// network I/O thread (and on the UI thread or a worker for the cached
-// rows), under the list's lock through a Fill; IsShown, Key and LateReplies from any thread;
+// network I/O thread (and on a worker for the cached rows), under the
+// list's lock through a Fill; IsShown, Key and LateReplies from any thread;
 // the rest is the UI thread's.
 #pragma once
 
@@ -100,8 +98,8 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   // Replies dropped because the key changed since they were asked (not
   // counting cached rows that gave way).
   int LateReplies() const { return lateReplies_.load(); }
-  // Cache files read on a worker whose work has ended (shown, given way to
-  // a live reply, or refused); UI thread.
+  // Cache loads whose worker has ended (shown, given way to live rows, or
+  // refused); UI thread.
   int CacheLoadsDone() const { return cacheLoadsDone_; }
 
   // A key's cache file and the data type its stored reply is handed back
@@ -170,8 +168,8 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   // set at construction.
   void UseCacheFile(const ListCacheFile& file, uint32_t dataType);
   // The key asked for now: its cache file's reply handed to OnReply as a
-  // reply asked for it, at once for a small file, from a worker for a big
-  // one. At WM_CREATE (after SetUpColumns), and on the UI thread when a list
+  // reply asked for it, from a worker (nothing before the window exists).
+  // At WM_CREATE (after SetUpColumns), and on the UI thread when a list
   // chooses another key.
   void LoadCache();
   // Rewrites the cache file of the key the reply was asked for (after its
@@ -199,7 +197,7 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
 
  private:
   // The cached reply of load `load`, asked for the key: OnReply, marked as
-  // the cache's on this thread (see Fill). The UI thread or a worker.
+  // the cache's on this thread (see Fill). The load's worker.
   bool OnCachedReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked, uint64_t load);
   // A worker's load has ended; UI thread.
   void OnCacheLoaded() { ++cacheLoadsDone_; }

@@ -2,7 +2,7 @@
 // a reply with the watch list's and the change's colours, a fill from the
 // network thread that leaves the grid to be drawn, the timer that asks only
 // while the list is shown, the cache file written after each fill and read
-// back through the list's handler at creation, and a double-click that
+// back through the list's handler (on a worker) at creation, and a double-click that
 // opens the row's stock; keyed by its sector, a reply asked for a sector
 // no longer asked dropped, and each sector's reply in its own file.
 #include <gtest/gtest.h>
@@ -167,9 +167,11 @@ TEST_F(ListBaseTest, ShowsTheCachedRowsAtCreationAndRewritesTheCacheAfterEachFil
   EXPECT_EQ(group.GetRecordCount(), Members().size());
   CloseList();
 
-  // Without a reply, the next list shows the cached rows as it is made.
+  // Without a reply, the next list shows the cached rows as it is made
+  // (read on a worker).
   server_.SetSilent(true);
   MembersTestList& again = OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return again.CacheLoadsDone() == 1; }));
   EXPECT_EQ(again.Fills(), 1);
   EXPECT_EQ(again.GetRowCount(), static_cast<int>(Members().size()));
 }
@@ -185,6 +187,7 @@ TEST_F(ListBaseTest, ACacheFileOfAnotherTypeIsDeletedAndShowsNothing) {
   ASSERT_TRUE(foreign.Write(reply));
   server_.SetSilent(true);
   MembersTestList& list = OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return list.CacheLoadsDone() == 1; }));  // read on a worker
   EXPECT_EQ(list.Fills(), 0);
   EXPECT_EQ(list.GetRowCount(), 0);
   EXPECT_EQ(::access(CachePath().c_str(), F_OK), -1);
@@ -221,14 +224,21 @@ TEST_F(ListBaseTest, EachKeysRepliesGoToItsOwnCacheFileReadBackWhenTheKeyIsChose
   server_.SetSilent(true);
   {
     SectorFilesTestList& list = OpenSectorFilesList(kMembersSector);
+    int loads = 1;  // each key chosen, creation included, loads its file
     ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600000})));
     list.ChooseSector(kOtherSector);
+    ++loads;
     EXPECT_EQ(list.Fills(), 1);  // the other sector keeps no file yet
     ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600001, 600002})));
-    // A key chosen shows its own file's rows at once.
-    list.ChooseSector(kMembersSector);
+    // A key chosen shows its own file's rows (read on a worker).
+    const auto choose = [&](StockId sector) {
+      list.ChooseSector(sector);
+      ++loads;
+      return PumpUntil([&] { return list.CacheLoadsDone() == loads; });
+    };
+    ASSERT_TRUE(choose(kMembersSector));
     EXPECT_EQ(ShownCodes(list), std::vector<std::string>{"600000"});
-    list.ChooseSector(kOtherSector);
+    ASSERT_TRUE(choose(kOtherSector));
     EXPECT_EQ(ShownCodes(list), (std::vector<std::string>{"600001", "600002"}));
     EXPECT_EQ(list.Fills(), 4);
     EXPECT_EQ(list.LateReplies(), 0);
@@ -246,6 +256,7 @@ TEST_F(ListBaseTest, EachKeysRepliesGoToItsOwnCacheFileReadBackWhenTheKeyIsChose
   EXPECT_EQ(::access(CachePath().c_str(), F_OK), -1);
   // The next list shows its key's file as it is made.
   SectorFilesTestList& again = OpenSectorFilesList(kOtherSector);
+  ASSERT_TRUE(PumpUntil([&] { return again.CacheLoadsDone() == 1; }));
   EXPECT_EQ(ShownCodes(again), (std::vector<std::string>{"600001", "600002"}));
 }
 

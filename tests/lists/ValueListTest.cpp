@@ -154,12 +154,14 @@ TEST_F(ValueListTest, ShowsTheCachedReplyAtCreationAndIgnoresAForeignFile) {
   EXPECT_EQ(LoadLe32(reinterpret_cast<const unsigned char*>(bytes.data())), uint32_t(DT_VALUE_GOOD));
   ClosePages();
   Open(DT_VALUE_GOOD);
+  ASSERT_TRUE(PumpUntil([&] { return list_->CacheLoadsDone() == 1; }));  // read on a worker
   EXPECT_EQ(list_->GetRowCount(), 2) << "the cached rows before any reply";
   ClosePages();
 
   // The same bytes under another list's name: its lead word is foreign.
   ASSERT_TRUE(ReplaceFileAtomically(NativePath(CachePath(DT_VALUE_RISK)), bytes, 0644));
   Open(DT_VALUE_RISK);
+  ASSERT_TRUE(PumpUntil([&] { return list_->CacheLoadsDone() == 1; }));
   EXPECT_EQ(list_->GetRowCount(), 0);
   std::string kept;
   EXPECT_TRUE(ReadWholeFile(NativePath(CachePath(DT_VALUE_RISK)), &kept)) << "a foreign file is kept";

@@ -225,14 +225,19 @@ TEST_F(ZhuliListTest, ShowsAStoredRankingAndDeletesOneOfAnotherType) {
   ServeNothing();
   WriteCache("INCOMEONE.data", DT_ZHULI, RankingReply(0, 0, 3));
   WriteCache("OUTFLOWONE.data", DT_ZHULI_POOL_IN, RankingReply(-1, 0, 3));
-  EXPECT_EQ(OpenRanking(kZhuliInflow).GetRowCount(), 3);
+  // Each file is read on a worker: its end is waited for.
+  const auto loaded = [](ListBase& list) {
+    EXPECT_TRUE(PumpUntil([&] { return list.CacheLoadsDone() == 1; }));
+    return list.GetRowCount();
+  };
+  EXPECT_EQ(loaded(OpenRanking(kZhuliInflow)), 3);
   CloseWindows();
-  EXPECT_EQ(OpenRanking(kZhuliOutflow).GetRowCount(), 0);
+  EXPECT_EQ(loaded(OpenRanking(kZhuliOutflow)), 0);
   EXPECT_FALSE(std::filesystem::exists(DataFile("OUTFLOWONE.data")));
   CloseWindows();
   // A pool file whose lead word is the other pool's goes too.
   WriteCache("INCOMEPOOL.data", DT_ZHULI_POOL_OUT, PoolReply(DT_ZHULI_POOL_OUT, 2));
-  EXPECT_EQ(OpenPool().GetRowCount(), 0);
+  EXPECT_EQ(loaded(OpenPool()), 0);
   EXPECT_FALSE(std::filesystem::exists(DataFile("INCOMEPOOL.data")));
 }
 
