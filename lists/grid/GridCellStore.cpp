@@ -95,7 +95,51 @@ std::string FloatText(const std::string& fmt, bool literal, double value) {
   return shown;
 }
 
+// The bytes of an unsigned integer's decimal digits.
+uint8_t DecimalDigits(uint64_t value) {
+  uint8_t digits = 1;
+  while (value >= 10) value /= 10, ++digits;
+  return digits;
+}
+
 }  // namespace
+
+void GridCellStore::ReadPlainFormat(Style* style) {
+  const std::string& format = style->format;
+  size_t literal = 0;
+  char conversion = 0;
+  int precision = -1;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      ++literal;
+      continue;
+    }
+    if (i + 1 < format.size() && format[i + 1] == '%') {
+      ++literal;  // "%%" prints one
+      ++i;
+      continue;
+    }
+    if (conversion != 0) return;  // a second conversion: not plain
+    size_t at = i + 1;
+    if (at < format.size() && format[at] == '.') {
+      precision = 0;
+      ++at;
+      while (at < format.size() && format[at] >= '0' && format[at] <= '9' && precision < 100) {
+        precision = precision * 10 + (format[at] - '0');
+        ++at;
+      }
+    }
+    if (at >= format.size()) return;
+    conversion = format[at];
+    if (conversion == 's' ? precision >= 0 : (conversion != 'f' || precision > 20)) return;
+    i = at;
+  }
+  if (conversion == 0 || literal > 255) return;
+  style->conversion = conversion;
+  style->literalBytes = static_cast<uint8_t>(literal);
+  if (precision >= 0) style->precision = static_cast<uint8_t>(precision);
+  style->scale = std::pow(10.0, style->precision);
+}
 
 GridCellStore::GridCellStore() { StyleOf(KivListCell()); }
 
@@ -128,6 +172,7 @@ uint32_t GridCellStore::StyleOf(const KivListCell& cell) {
   key.append(reinterpret_cast<const char*>(&style.flags), sizeof style.flags);
   auto found = styleIndex_.find(key);
   if (found != styleIndex_.end()) return found->second;
+  ReadPlainFormat(&style);
   const uint32_t index = static_cast<uint32_t>(styles_.size());
   styles_.push_back(std::move(style));
   styleIndex_.emplace(std::move(key), index);
@@ -208,11 +253,29 @@ uint8_t GridCellStore::ShownBytes(const Cell& cell) const {
   if (cell.kind == KivListCell::kInteger) {
     // "%d" whatever the format: the digits and the sign, without a string.
     uint32_t magnitude = cell.number < 0 ? 0u - static_cast<uint32_t>(cell.number) : static_cast<uint32_t>(cell.number);
-    uint8_t bytes = cell.number < 0 ? 2 : 1;
-    while (magnitude >= 10) magnitude /= 10, ++bytes;
-    return bytes;
+    return static_cast<uint8_t>((cell.number < 0 ? 1 : 0) + DecimalDigits(magnitude));
   }
-  const size_t length = FormatValue(styles_[cell.style].format, cell.kind, cell.text, cell.number).size();
+  // A plain format's length is counted: printing every cell of a big list
+  // would double the fill's time.
+  const Style& style = styles_[cell.style];
+  size_t length = 0;
+  if (cell.kind == KivListCell::kText && style.conversion == 's') {
+    length = style.literalBytes + cell.text.size();
+  } else if (cell.kind == KivListCell::kFloat && style.conversion == 'f') {
+    const double value = static_cast<double>(GridFloatOf(cell.number));
+    const double scale = style.scale;
+    const double scaled = std::nearbyint(std::fabs(value) * scale);
+    if (std::isfinite(scaled) && scaled < 1e15) {
+      const uint64_t units = static_cast<uint64_t>(scaled);
+      const uint64_t whole = static_cast<uint64_t>(std::floor(scaled / scale));
+      // A small negative value that rounds to zero shows unsigned.
+      length = style.literalBytes + (value < 0 && units != 0 ? 1u : 0u) + DecimalDigits(whole) +
+               (style.precision > 0 ? 1u + style.precision : 0u);
+    }
+  }
+  if (length == 0 || length > kDisplayCut) {
+    length = FormatValue(style.format, cell.kind, cell.text, cell.number).size();
+  }
   return static_cast<uint8_t>(std::min<size_t>(length, 255));
 }
 

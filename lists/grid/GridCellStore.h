@@ -110,10 +110,19 @@ class GridCellStore {
     std::string format;
     COLORREF colour;
     uint32_t flags;
+    // A plain format (one bare "%s", or "%f" with at most a precision,
+    // beside literal text): its conversion, its literal bytes and its
+    // precision, which give a display text's length without printing it.
+    // Conversion 0 for any other.
+    char conversion = 0;
+    uint8_t literalBytes = 0;
+    uint8_t precision = 6;
+    double scale = 1e6;  // 10 to the precision
   };
   size_t Index(int row, int col) const { return static_cast<size_t>(row) * static_cast<size_t>(columns_) + col; }
   uint32_t StyleOf(const KivListCell& cell);
   uint8_t ShownBytes(const Cell& cell) const;
+  static void ReadPlainFormat(Style* style);
 
   int columns_ = 0;
   int rows_ = 0;

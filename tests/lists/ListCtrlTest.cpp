@@ -379,6 +379,38 @@ TEST(GbkPrefixLength, NeverEndsInsideADoubleByteCharacter) {
   EXPECT_EQ(GbkPrefixLength(std::string("ab\xB9"), 2), 2u);
 }
 
+// The length a cell keeps (what picks the cells a fit measures) is its
+// display text's, counted without printing for the plain formats.
+TEST(GridCellStore, ACellKeepsItsDisplayTextsLength) {
+  const char* const formats[] = {"%s",   "%.2f", "%.2f%%", "%.02f亿", "%.0f", "%f",      "%.3f元",
+                                 "%5.2f", "%g",  "",       "%%%s",    "价%s", "%.2f%s", "%.25f"};
+  const float floats[] = {0.0f,    -0.0f,   0.004f,     -0.004f,   -0.005f,    1.0f,       9.99f,      9.995f,
+                          -9.996f, 99.999f, 123456.78f, -1234.5f,  1e10f,      3.4e38f,    -3.4e38f,   1e-7f,
+                          0.5f,    1.5f,    2.5f,       std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
+  const char* const texts[] = {"", "--", "600000", "浦发银行", "*ST国华",
+                               "上海浦东发展银行股份有限公司上海浦东发展银行股份有限公司上海浦东"};
+  const int32_t integers[] = {0, 7, -7, 10, 99999, -100000, INT32_MAX, INT32_MIN};
+  GridCellStore store;
+  store.Reset(1);
+  store.Allocate(1);
+  for (const char* format : formats) {
+    SCOPED_TRACE(format);
+    const auto check = [&](KivListCell cell) {
+      cell.SetFormat(format);
+      store.Set(0, 0, cell);
+      EXPECT_EQ(store.At(0, 0).shown, store.DisplayText(0, 0).size()) << store.DisplayText(0, 0);
+    };
+    for (float value : floats) check(FloatCell(value));
+    for (const char* text : texts) check(TextCell(text));
+    for (int32_t value : integers) check(IntCell(value));
+  }
+  // The row numbers a sort writes.
+  store.Set(0, 0, IntCell(5));
+  store.SetNumber(0, 0, 12345);
+  EXPECT_EQ(store.At(0, 0).shown, 5u);
+}
+
 TEST(GridCellStore, ACellIsAFractionOfAListCell) {
   // The cells of a 5,000-row, 21-column list: a text of up to 15 bytes, a
   // number, a stock and a style index each.
