@@ -1,10 +1,11 @@
 // The list base's cached rows, here from a big file: read and filled on a
-// worker while the UI thread goes on, never rewritten with what was read, giving
-// way to a live reply that filled first and to a load begun after them (a
-// key chosen again), dropped with the window when it goes mid-load; a file
-// written by a reply off the UI thread shown at the next start; and a
-// corrupt or huge file refused with a trace line naming it, kept as it was
-// until a reply replaces it.
+// worker while the UI thread goes on, never rewritten with what was read,
+// sorted by the sort column with the selection kept, giving way to a live
+// reply that filled first and to a load begun after them (a key chosen
+// again), dropped with the window when it goes mid-load; a file written by
+// a reply off the UI thread shown at the next start; and a corrupt or huge
+// file refused with a trace line naming it, kept as it was until a reply
+// replaces it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -193,6 +194,31 @@ TEST_F(ListCacheLoadTest, ALoadBegunLaterOvertakesTheCachedRowsOfTheKeyLeft) {
   EXPECT_EQ(Shown(made, MembersTestList::kCode).front(), "700000") << "the sector asked for now";
   EXPECT_EQ(made.Fills(), 1);
   EXPECT_EQ(made.LateReplies(), 0);
+}
+
+TEST_F(ListCacheLoadTest, CachedRowsComeSortedByTheSortColumnWithTheSelectionKept) {
+  for (const auto& [sector, first] : {std::pair{kMembersSector, 600000u}, std::pair{kOtherSector, 700000u}}) {
+    KivNetPack reply = BigReply(kBigRows, first);
+    ASSERT_TRUE(SectorFilesTestList::FileOf(sector).Write(reply));
+  }
+  SectorFilesTestList& list = OpenSectorFilesList(kMembersSector);
+  ASSERT_TRUE(PumpUntil([&] { return list.CacheLoadsDone() == 1; }));
+  list.SortByColumn(MembersTestList::kPrice);  // greatest on top
+  list.SetSelectedRow(5);
+  list.ChooseSector(kOtherSector);
+  ASSERT_TRUE(PumpUntil([&] { return list.CacheLoadsDone() == 2; }));
+  ASSERT_EQ(list.GetRowCount(), kBigRows);
+  EXPECT_EQ(list.GetSortKey(), MembersTestList::kPrice + 1);
+  EXPECT_EQ(list.GetSelectedRow(), 5);
+  const std::vector<std::string> prices = Shown(list, MembersTestList::kPrice);
+  ASSERT_EQ(prices.size(), static_cast<size_t>(kBigRows));
+  for (size_t i = 1; i < prices.size(); ++i) {
+    ASSERT_GE(std::stod(prices[i - 1]), std::stod(prices[i])) << "line " << i;
+  }
+  EXPECT_EQ(prices.front(), "11.00") << "the greatest price, 10.9999";
+  std::vector<std::string> codes = SortedCodes(list);
+  EXPECT_EQ(codes.front(), "700000");
+  EXPECT_EQ(codes.back(), std::to_string(700000 + kBigRows - 1));
 }
 
 TEST_F(ListCacheLoadTest, AWindowDestroyedWhileItsCacheLoadsShowsNothingMoreAndLosesNothing) {
