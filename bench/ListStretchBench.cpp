@@ -4,11 +4,11 @@
 // own. The longest of them is what a user feels: no key, click or paint
 // gets in while one runs.
 //
-//   Reply:   a reply of 640 rows (one market), 5,000 (the whole market) or
-//            20,000 (the list's cap) comes through the list's handler on a
-//            thread of its own, as the network's I/O thread hands it over,
-//            while the UI thread handles what comes; then what it left
-//            (the paint). Two replies differing in every value take turns,
+//   Reply:   a reply of 640 rows (one market), 5,000 (the whole market),
+//            20,000 (the list's cap) or 30,000 (a server sending more than
+//            the list shows) comes through the list's handler on a thread of
+//            its own, as the network's I/O thread hands it over, while the
+//            UI thread handles what comes; then what it left (the paint). Two replies differing in every value take turns,
 //            as refreshes in a trading minute do.
 //   Start:   the list made at start over a cache file of 1,000 rows, of
 //            20,000 rows and of 200,000 rows (a hostile one: ten times the
@@ -174,7 +174,7 @@ void BM_StartStretch(benchmark::State& state, int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int rows : {640, 5000, 20000}) {
+  for (int rows : {640, 5000, 20000, 30000}) {
     benchmark::RegisterBenchmark(Sized("BM_ReplyStretch", rows).c_str(), BM_ReplyStretch, rows)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
