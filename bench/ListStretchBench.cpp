@@ -127,9 +127,8 @@ void BM_ReplyStretch(benchmark::State& state, int rows) {
   scene.OpenList(&ignored);
   const KivNetPack replies[2] = {bench::RiseReply(rows, 0), bench::RiseReply(rows, 1)};
   const int shown = std::min(rows, 20000);
-  double longest = 0;
   int turn = 0;
-  for (auto _ : state) {
+  const auto refresh = [&](double* longest) {
     const PacketHandler handler = scene.list->ReplyHandler();
     KivNetPack payload(replies[turn++ % 2]);
     std::atomic<bool> done{false};
@@ -137,10 +136,15 @@ void BM_ReplyStretch(benchmark::State& state, int rows) {
       handler(payload, DT_RISE, 0);
       done = true;
     });
-    PumpTimedUntil(&longest, [&] { return done.load(); });
+    PumpTimedUntil(longest, [&] { return done.load(); });
     network.join();
-    PumpTimedUntil(&longest, [&] { return scene.list->GetRowCount() == shown; });
-  }
+    PumpTimedUntil(longest, [&] { return scene.list->GetRowCount() == shown; });
+  };
+  // The first paint of the process loads the fonts and the bars' arrows:
+  // not what is measured.
+  refresh(&ignored);
+  double longest = 0;
+  for (auto _ : state) refresh(&longest);
   Report(state, Sized("BM_ReplyStretch", rows), longest);
 }
 
