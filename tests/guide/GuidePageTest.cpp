@@ -1,7 +1,8 @@
-// docs/writing-a-window.md teaches by quoting the reference window: every
-// fenced block that opens with a comment naming a file ("// tests/guide/..."
-// or "# tests/guide/CMakeLists.txt") must still be found, line for line and
-// in one piece, in that file, so that the page cannot drift from the code.
+// docs/writing-a-window.md teaches by quoting the reference page and the
+// bases it stands on: every fenced block that opens with a comment naming a
+// file ("// tests/guide/...", "// lists/common/..." or
+// "# tests/guide/CMakeLists.txt") must still be found, line for line and in
+// one piece, in that file, so that the page cannot drift from the code.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,7 +68,7 @@ TEST(WritingAWindowPageTest, EveryQuotedBlockIsStillInItsFile) {
   const std::vector<std::string> page = Lines(ReadFileBytes((root / "docs/writing-a-window.md").string()));
   ASSERT_FALSE(page.empty());
   const std::vector<QuotedBlock> blocks = QuotedBlocks(page);
-  EXPECT_GE(blocks.size(), 10u) << "the page quotes the reference window throughout";
+  EXPECT_GE(blocks.size(), 10u) << "the page quotes the reference page throughout";
   for (const QuotedBlock& block : blocks) {
     SCOPED_TRACE("block at docs/writing-a-window.md:" + std::to_string(block.line) + ", quoting " + block.file);
     const std::filesystem::path file = root / block.file;

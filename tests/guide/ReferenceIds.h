@@ -1,21 +1,30 @@
-// The ids of the reference window's room, each named once: the resources
-// the program's table holds for it (dialog template, control, skin bitmap),
-// its timer and its own message. A room of the program keeps these in one
-// header of its own, which the program's resource table (res/) includes to
-// register the template and the bitmaps under the same names.
+// The ids of the reference page's room, each named once: the resources the
+// program's table holds for it (the strip's skin bitmaps), the page's and
+// its controls' ids, its list's timer and its number among the main
+// dialog's pages. A room of the program keeps these in one header of its
+// own, which the program's resource table (res/) includes to register the
+// bitmaps under the same names.
 #pragma once
 
 #include "platform/core/WinUser.h"
 
 namespace kiv {
 
-// Resources, in the reference program's table (ReferenceResources.cpp).
-constexpr UINT kIddReferenceList = 4101;     // dialog template of ReferenceListWindow
-constexpr UINT kIdcReferenceRefresh = 1001;  // its "刷新" button
-constexpr UINT kIdbReferenceHeader = 4102;   // header band skin: one column, stretched across
+// Resources, in the reference program's table (ReferenceResources.cpp): the
+// strip's three skins, in the order the page base takes them.
+constexpr UINT kIdbReferenceTab = 4101;           // an item
+constexpr UINT kIdbReferenceTabSelected = 4102;   // the chosen item
+constexpr UINT kIdbReferenceTabSeparator = 4103;  // between two items
+
+// The page, its strip and its list (control ids, unique among the main
+// dialog's children).
+constexpr int kReferencePage = 2;  // the page number the maker answers
+constexpr UINT kIdcReferencePage = 4110;
+constexpr UINT kIdcReferenceStrip = 4111;
+constexpr UINT kIdcReferenceList = 4112;
 
 // Timers (ids are per window).
-constexpr UINT_PTR kReferenceRefreshTimer = 1;
-constexpr UINT kReferenceRefreshMs = 5000;  // between two stock-table requests
+constexpr UINT_PTR kReferenceListTimer = 1;
+constexpr UINT kReferenceListPeriodMs = 5000;  // between two requests while shown
 
 }  // namespace kiv

@@ -1,6 +1,6 @@
 #include "tests/guide/ReferenceResources.h"
 
-#include "platform/ui/UiTypes.h"
+#include "lists/ListIds.h"
 #include "res/SkinRecipes.h"
 #include "res/SkinTable.h"
 #include "tests/guide/ReferenceIds.h"
@@ -9,26 +9,28 @@ namespace kiv {
 
 namespace {
 
+// The chosen item's lit top, fading to the panel's grey.
+constexpr COLORREF kTabLit = 0x2C2C2C;
+
 res::SkinTable* BuildReference() {
   auto* t = new res::SkinTable();
 
-  // The list: a skinned popup that draws its own title (no caption bar),
-  // centred on the work area. Dialog units of 9-point 宋体.
-  ui::DialogTemplate list;
-  list.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | DS_CENTER;
-  list.rect = CRect(0, 0, 200, 180);
-  list.caption = "沪深股票";
-  ui::DialogItem refresh;
-  refresh.id = kIdcReferenceRefresh;
-  refresh.className = "BUTTON";
-  refresh.text = "刷新";
-  refresh.style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-  refresh.rect = CRect(150, 162, 194, 176);
-  list.items.push_back(refresh);
-  t->AddDialogTemplate(kIddReferenceList, list);
+  // The strip: an item's band, the chosen item's lit band with its accent
+  // line, the separator. The strip stretches the first column of the first
+  // two across each item.
+  constexpr int h = kReferenceTabHeight;
+  t->AddBitmap(kIdbReferenceTab, res::recipes::Band(4, h, res::skin::kBandTop, res::skin::kBandBottom));
+  t->AddBitmap(kIdbReferenceTabSelected, res::BitmapRecipe{4, h, [](res::SkinPainter& p) {
+                 p.Gradient(0, 0, 4, h, kTabLit, res::skin::kPanel);
+                 p.Fill(0, 0, 4, 2, res::skin::kAccent);
+               }});
+  t->AddBitmap(kIdbReferenceTabSeparator, res::recipes::Separator(2, h));
 
-  t->AddBitmap(kIdbReferenceHeader,
-               res::recipes::Band(1, kReferenceHeaderSkinHeight, res::skin::kBandTop, res::skin::kBandBottom));
+  // The grid's scroll arrows.
+  t->AddBitmap(kIdbGridArrowUp, res::recipes::Arrow(10, 11, res::Glyph::kUp));
+  t->AddBitmap(kIdbGridArrowDown, res::recipes::Arrow(10, 11, res::Glyph::kDown));
+  t->AddBitmap(kIdbGridArrowLeft, res::recipes::Arrow(11, 10, res::Glyph::kLeft));
+  t->AddBitmap(kIdbGridArrowRight, res::recipes::Arrow(11, 10, res::Glyph::kRight));
   return t;
 }
 

@@ -1,9 +1,10 @@
 // The reference program's resource table: what res/DeskResources.cpp is to
-// the terminal. It holds the reference window's dialog template and skin
-// under the ids of its room (ReferenceIds.h). A test installs it with
-// UseReferenceResources, as a program installs its own table at start-up;
-// CDialog(kIddReferenceList) and CBitmap::LoadBitmap(kIdbReferenceHeader)
-// then find them.
+// the terminal. It holds the reference page's strip skins under the ids of
+// its room (ReferenceIds.h) and the grid's scroll arrows under the lists'
+// (lists/ListIds.h), which every program whose lists scroll registers. A
+// test installs it with UseReferenceResources, as a program installs its
+// own table at start-up; CBitmap::LoadBitmap(kIdbReferenceTab) then finds
+// the skin.
 #pragma once
 
 #include "platform/gdi/Resources.h"
@@ -13,7 +14,7 @@ namespace kiv {
 const gdi::ResourceTable& ReferenceResources();
 void UseReferenceResources();
 
-// The height of the header band skin, in pixels.
-constexpr int kReferenceHeaderSkinHeight = 24;
+// The height of the strip's skins, in pixels: the strip's height.
+constexpr int kReferenceTabHeight = 22;
 
 }  // namespace kiv

@@ -4,14 +4,14 @@
 
 namespace kiv {
 
-std::unique_ptr<std::vector<StockRecord>> LoadStoredRows(const std::string& path, int maxRows) {
-  CKivStockTable stored;
-  if (!stored.LoadFromFile(path)) return nullptr;
-  auto rows = std::make_unique<std::vector<StockRecord>>();
-  stored.CopyTo(*rows);
-  rows->resize(std::min<size_t>(rows->size(), static_cast<size_t>(std::max(maxRows, 0))));
-  if (rows->empty()) return nullptr;
-  return rows;
+std::unique_ptr<StoredRows> LoadStoredRows(const std::string& path, int maxRows, int32_t asked) {
+  auto stored = std::make_unique<StoredRows>();
+  stored->asked = asked;
+  CKivStockTable table;
+  if (!table.LoadFromFile(path)) return stored;
+  table.CopyTo(stored->rows);
+  stored->rows.resize(std::min<size_t>(stored->rows.size(), static_cast<size_t>(std::max(maxRows, 0))));
+  return stored;
 }
 
 }  // namespace kiv
