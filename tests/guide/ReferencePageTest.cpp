@@ -50,9 +50,11 @@ TEST_F(ReferencePageTest, ListsTheSegmentAskedAndKeepsEachSegmentsRowsInItsOwnFi
   EXPECT_EQ(SegmentsAsked(), (std::vector<int>{ReferenceList::kShanghaiA, ReferenceList::kShenzhenA}));
 
   // Back to the first segment while the stand-in answers nothing the list
-  // can read: its file's rows show at once, as the choice is made.
+  // can read: its file's rows show, read on a worker as the choice is made
+  // (the third load: at creation, and at each choice).
   server_.SetReplyOverride(DT_RISE, [](const standin::LoggedRequest&) { return KivNetPack(); });
   Choose(page, 0);
+  ASSERT_TRUE(PumpUntil([&] { return list.CacheLoadsDone() == 3; }));
   EXPECT_EQ(RowStocks(list), shanghai);
   EXPECT_EQ(list.LateReplies(), 0);
 }
