@@ -15,13 +15,16 @@
 //            cap), until its cached rows are painted.
 //
 // Each run's counter frames_held is the longest stretch against one 16 ms
-// frame; after the runs they are printed again. The anchor is the frame,
+// frame, frames_cpu the longest a message took of the UI thread's own
+// processor time (which a loaded machine does not stretch); after the runs
+// the longest of every run are printed. The anchor is the frame,
 // measured in the same run by the reporter's clock.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <cstdio>
 #include <map>
@@ -46,30 +49,60 @@ constexpr int kSegment = 53;
 
 std::string Sized(const char* what, int rows) { return std::string(what) + "_" + std::to_string(rows); }
 
-// The longest stretch of each benchmark, seconds, over all its runs.
-std::map<std::string, double>& Longest() {
-  static std::map<std::string, double> longest;
+// The longest stretch of a message: its real time (what a user waits) and
+// the UI thread's own processor time in it (what the thread did, without
+// the time a loaded machine gave to others), seconds.
+struct Stretch {
+  double wall = 0;
+  double cpu = 0;
+  void Keep(const Stretch& other) {
+    wall = std::max(wall, other.wall);
+    cpu = std::max(cpu, other.cpu);
+  }
+};
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Times what runs from its making to Stop.
+class StretchTimer {
+ public:
+  Stretch Stop() const {
+    return {std::chrono::duration<double>(Clock::now() - wall_).count(), ThreadSeconds() - cpu_};
+  }
+
+ private:
+  Clock::time_point wall_ = Clock::now();
+  double cpu_ = ThreadSeconds();
+};
+
+// The longest stretch of each benchmark over all its runs.
+std::map<std::string, Stretch>& Longest() {
+  static std::map<std::string, Stretch> longest;
   return longest;
 }
 
 // Handles every message ready now, each timed; how many were handled.
-int PumpTimed(double* longest) {
+int PumpTimed(Stretch* longest) {
   int handled = 0;
   MSG msg;
   while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    const Clock::time_point start = Clock::now();
+    const StretchTimer timer;
     if (!kiv::PreTranslateMessageChain(&msg)) {
       ::TranslateMessage(&msg);
       ::DispatchMessage(&msg);
     }
-    *longest = std::max(*longest, std::chrono::duration<double>(Clock::now() - start).count());
+    longest->Keep(timer.Stop());
     ++handled;
   }
   return handled;
 }
 
 // Pumps, timed, until done() holds and nothing is left to handle.
-void PumpTimedUntil(double* longest, const std::function<bool()>& done) {
+void PumpTimedUntil(Stretch* longest, const std::function<bool()>& done) {
   for (;;) {
     const bool finished = done();
     if (PumpTimed(longest) == 0) {
@@ -97,12 +130,12 @@ struct StretchScene {
   }
   // The rise list on the segment, made (and its cache read) in one timed
   // stretch.
-  void OpenList(double* longest) {
+  void OpenList(Stretch* longest) {
     list = std::make_unique<CKivDesk_List_Rise>(services);
     list->SetSegment(kSegment);
-    const Clock::time_point start = Clock::now();
+    const StretchTimer timer;
     list->Create(nullptr, "KIV_LIST_RISE", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1366, 768), &parent, 524);
-    *longest = std::max(*longest, std::chrono::duration<double>(Clock::now() - start).count());
+    longest->Keep(timer.Stop());
   }
   void CloseList() {
     if (list) list->DestroyWindow();
@@ -115,20 +148,20 @@ struct StretchScene {
   std::unique_ptr<CKivDesk_List_Rise> list;
 };
 
-void Report(benchmark::State& state, const std::string& name, double longest) {
-  double& kept = Longest()[name];
-  kept = std::max(kept, longest);
-  state.counters["frames_held"] = longest / RatioReporter::kFrameBudgetSeconds;
+void Report(benchmark::State& state, const std::string& name, const Stretch& longest) {
+  Longest()[name].Keep(longest);
+  state.counters["frames_held"] = longest.wall / RatioReporter::kFrameBudgetSeconds;
+  state.counters["frames_cpu"] = longest.cpu / RatioReporter::kFrameBudgetSeconds;
 }
 
 void BM_ReplyStretch(benchmark::State& state, int rows) {
   StretchScene scene;
-  double ignored = 0;
+  Stretch ignored;
   scene.OpenList(&ignored);
   const KivNetPack replies[2] = {bench::RiseReply(rows, 0), bench::RiseReply(rows, 1)};
   const int shown = std::min(rows, 20000);
   int turn = 0;
-  const auto refresh = [&](double* longest) {
+  const auto refresh = [&](Stretch* longest) {
     const PacketHandler handler = scene.list->ReplyHandler();
     KivNetPack payload(replies[turn++ % 2]);
     std::atomic<bool> done{false};
@@ -143,7 +176,7 @@ void BM_ReplyStretch(benchmark::State& state, int rows) {
   // The first paint of the process loads the fonts and the bars' arrows:
   // not what is measured.
   refresh(&ignored);
-  double longest = 0;
+  Stretch longest;
   for (auto _ : state) refresh(&longest);
   Report(state, Sized("BM_ReplyStretch", rows), longest);
 }
@@ -152,7 +185,7 @@ void BM_StartStretch(benchmark::State& state, int rows) {
   StretchScene scene;
   {
     // The process's first list loads the fonts: not what is measured.
-    double ignored = 0;
+    Stretch ignored;
     scene.OpenList(&ignored);
     scene.CloseList();
     PumpTimed(&ignored);
@@ -163,7 +196,7 @@ void BM_StartStretch(benchmark::State& state, int rows) {
   }
   const std::string cacheFile = CKivDesk_List_Rise::CacheFileOf(kiv::GetDataFolder(), kSegment).Path();
   const int shown = std::min(rows, 20000);
-  double longest = 0;
+  Stretch longest;
   for (auto _ : state) {
     scene.OpenList(&longest);
     PumpTimedUntil(&longest, [&] { return scene.list->GetRowCount() == shown; });
@@ -189,9 +222,10 @@ int main(int argc, char** argv) {
         ->UseRealTime();
   }
   return RunBenchmarks(argc, argv, [](const RatioReporter&) {
-    for (const auto& [name, seconds] : Longest()) {
-      std::printf("UI thread's longest stretch, %s / 16 ms frame: %.2f (%.1f ms)\n", name.c_str(),
-                  seconds / RatioReporter::kFrameBudgetSeconds, seconds * 1000);
+    for (const auto& [name, longest] : Longest()) {
+      std::printf("UI thread's longest stretch, %s / 16 ms frame: %.2f (%.1f ms; of its own processor time at most %.1f ms)\n",
+                  name.c_str(), longest.wall / RatioReporter::kFrameBudgetSeconds, longest.wall * 1000,
+                  longest.cpu * 1000);
     }
   });
 }
