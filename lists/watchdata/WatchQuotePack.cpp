@@ -27,7 +27,7 @@ void SetName(KivNetPack& pack, std::string_view name, int32_t row) {
   pack.SetText(field, kWatchNameBytes, FIELD_STOCK_NAME, row);
 }
 
-std::string NameOf(KivNetPack& pack, int32_t row) {
+std::string WatchNameOf(KivNetPack& pack, int32_t row) {
   char field[kWatchNameBytes + 1] = {};
   pack.GetText(field, kWatchNameBytes, FIELD_STOCK_NAME, row);
   return std::string(field);
@@ -137,7 +137,7 @@ KivNetPack BuildQuotePack(KivNetPack& watchedPack, const std::vector<OwnStockQuo
     const int32_t row = static_cast<int32_t>(r);
     const StockId stock = static_cast<StockId>(watchedPack.GetInt32(FIELD_STOCK_ID, row));
     pack.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, row);
-    SetName(pack, NameOf(watchedPack, row), row);
+    SetName(pack, WatchNameOf(watchedPack, row), row);
     pack.SetInt32(watchedPack.GetInt32(FIELD_ROW_DATE, row), FIELD_ROW_DATE, row);
     pack.SetInt32(watchedPack.GetInt32(FIELD_WATCH_VALUE, row), FIELD_WATCH_VALUE, row);
     const OwnStockQuote* found = FindOwnStockQuote(quotes, stock);
@@ -155,7 +155,7 @@ std::vector<WatchQuote> ReadWatchQuotes(KivNetPack& pack) {
     WatchQuote quote;
     quote.quote = ReadQuoteFields(pack, row);
     quote.stock = quote.quote.stock;
-    quote.name = NameOf(pack, row);
+    quote.name = WatchNameOf(pack, row);
     quote.date = pack.GetInt32(FIELD_ROW_DATE, row);
     quote.previousFlags = static_cast<uint32_t>(pack.GetInt32(FIELD_WATCH_PREVIOUS_FLAGS, row));
     out.push_back(std::move(quote));
