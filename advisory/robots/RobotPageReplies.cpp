@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "advisory/robotdata/RobotCellText.h"
-#include "advisory/robotdata/RobotReplyDecode.h"
+#include "advisory/model/RobotCellText.h"
+#include "advisory/model/RobotReplyDecode.h"
 #include "advisory/robots/KivDesk_Wnd_Robot.h"
 #include "advisory/robots/RobotIds.h"
 #include "lists/common/ListRowCells.h"

@@ -10,7 +10,7 @@
 #include "panes/analysis/AnalysisIds.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
-#include "panes/decode/AnalysisRules.h"
+#include "panes/model/AnalysisRules.h"
 #include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"

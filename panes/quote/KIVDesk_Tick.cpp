@@ -11,7 +11,7 @@
 #include "net/DataTypes.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
-#include "panes/decode/QuoteDecoders.h"
+#include "panes/model/QuoteDecoders.h"
 #include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
