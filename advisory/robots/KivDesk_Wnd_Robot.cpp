@@ -292,7 +292,7 @@ LRESULT CKivDesk_Wnd_Robot::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KIV_ROBOT_OVERVIEW:
       OnRobotOverview();
       return 0;
-    case WM_ROBOT_TRADES_FILLED:
+    case WM_KIV_ROBOT_TRADES_FILLED:
       for (auto& list : trades_) {
         if (list && list->m_hWnd) list->ShowWindow(SW_HIDE);
       }

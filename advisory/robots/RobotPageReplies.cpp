@@ -147,7 +147,7 @@ void CKivDesk_Wnd_Robot::FillTrades(KivNetPack& reply, const uint32_t& type, con
   for (auto& list : trades_) Redrawn(list.get());
   // The user shows one of the three with its button; hiding is the UI
   // thread's.
-  ::PostMessage(m_hWnd, WM_ROBOT_TRADES_FILLED, 0, 0);
+  ::PostMessage(m_hWnd, WM_KIV_ROBOT_TRADES_FILLED, 0, 0);
 }
 
 void CKivDesk_Wnd_Robot::FillPosition(KivNetPack& reply) {

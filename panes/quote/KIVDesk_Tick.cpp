@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/engine/ChartIds.h"
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "panes/common/PaneDrawing.h"
@@ -137,7 +138,7 @@ void CKIVDesk_Tick::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 LRESULT CKIVDesk_Tick::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_KIV_TICK_KEY_LEFT || msg == WM_KIV_TICK_KEY_RIGHT) return StepCrosshair(msg == WM_KIV_TICK_KEY_LEFT);
+  if (msg == WM_KIV_KLINE_KEY_LEFT || msg == WM_KIV_KLINE_KEY_RIGHT) return StepCrosshair(msg == WM_KIV_KLINE_KEY_LEFT);
   return StockPane::OnMessage(msg, wParam, lParam);
 }
 
