@@ -37,6 +37,17 @@ KivListCell TradeFall(int32_t fallPct1, StockId stock) {
   return Percent(v, BySign(v), stock);
 }
 
+// Columns 0 to 3 of the trade lists: the row's number, the stock's code and
+// name, and the date that opens the row (bought, or sold in the avoided
+// falls).
+template <size_t N>
+void PutTradeHead(std::array<KivListCell, N>& cells, const RobotTradeRow& t, int index, int64_t time) {
+  cells[0] = ListNumberCell(index + 1, t.stock);
+  cells[1] = ListCodeCell(t.stock, kFirstColumn);
+  cells[2] = ListNameCell(t.name, kRobotNameBytes, t.stock, kFirstColumn);
+  cells[3] = ListTextCell(LocalDateText(time), kFirstColumn, t.stock);
+}
+
 }  // namespace
 
 RankingRowCells RankingCells(const RobotRankRow& row, int index) {
@@ -91,46 +102,37 @@ HoldingRowCells HoldingCells(const RobotHoldingRow& h) {
 TradeRowCells TradeCells(const RobotTradeRow& t, int index) {
   const StockId s = t.stock;
   const double ret = t.returnPct2 / 100.0;
-  return {
-      ListNumberCell(index + 1, s),
-      ListCodeCell(s, kFirstColumn),
-      ListNameCell(t.name, kRobotNameBytes, s, kFirstColumn),
-      ListTextCell(LocalDateText(t.buyTime), kFirstColumn, s),
-      Price(t.buyPrice, false, kFirstColumn, s),
-      t.sellTime < 1 ? ListTextCell("--", kFirstColumn, s) : Price(t.sellPrice, false, kFirstColumn, s),
-      Integer(t.shares, kFirstColumn, s),
-      Percent(ret, BySign(ret), s),
-      TradeFall(t.avoidedFall, s),
-  };
+  TradeRowCells cells;
+  PutTradeHead(cells, t, index, t.buyTime);
+  cells[4] = Price(t.buyPrice, false, kFirstColumn, s);
+  cells[5] = t.sellTime < 1 ? ListTextCell("--", kFirstColumn, s) : Price(t.sellPrice, false, kFirstColumn, s);
+  cells[6] = Integer(t.shares, kFirstColumn, s);
+  cells[7] = Percent(ret, BySign(ret), s);
+  cells[8] = TradeFall(t.avoidedFall, s);
+  return cells;
 }
 
 SideTradeRowCells AvoidedFallCells(const RobotTradeRow& t, int index) {
   const StockId s = t.stock;
-  return {
-      ListNumberCell(index + 1, s),
-      ListCodeCell(s, kFirstColumn),
-      ListNameCell(t.name, kRobotNameBytes, s, kFirstColumn),
-      ListTextCell(LocalDateText(t.sellTime), kFirstColumn, s),
-      Price(t.sellPrice, false, kFirstColumn, s),
-      Price(t.buyPrice, false, kFirstColumn, s),
-      Integer(t.shares, kFirstColumn, s),
-      TradeFall(t.avoidedFall, s),
-  };
+  SideTradeRowCells cells;
+  PutTradeHead(cells, t, index, t.sellTime);
+  cells[4] = Price(t.sellPrice, false, kFirstColumn, s);
+  cells[5] = Price(t.buyPrice, false, kFirstColumn, s);
+  cells[6] = Integer(t.shares, kFirstColumn, s);
+  cells[7] = TradeFall(t.avoidedFall, s);
+  return cells;
 }
 
 SideTradeRowCells CaughtRiseCells(const RobotTradeRow& t, int index) {
   const StockId s = t.stock;
   const double ret = t.returnPct2 / 100.0;
-  return {
-      ListNumberCell(index + 1, s),
-      ListCodeCell(s, kFirstColumn),
-      ListNameCell(t.name, kRobotNameBytes, s, kFirstColumn),
-      ListTextCell(LocalDateText(t.buyTime), kFirstColumn, s),
-      Price(t.buyPrice, false, kFirstColumn, s),
-      Price(t.sellPrice, false, kFirstColumn, s),
-      Integer(t.shares, kFirstColumn, s),
-      Percent(ret, BySign(ret), s),
-  };
+  SideTradeRowCells cells;
+  PutTradeHead(cells, t, index, t.buyTime);
+  cells[4] = Price(t.buyPrice, false, kFirstColumn, s);
+  cells[5] = Price(t.sellPrice, false, kFirstColumn, s);
+  cells[6] = Integer(t.shares, kFirstColumn, s);
+  cells[7] = Percent(ret, BySign(ret), s);
+  return cells;
 }
 
 }  // namespace kiv::robots
