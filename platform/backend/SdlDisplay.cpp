@@ -238,6 +238,11 @@ struct SdlDisplay::Impl {
   // window-manager event just before its own button event.
   bool buttonTimed = false;
   uint32_t buttonTimeMs = 0;
+  // The buttons held as the X server told them with the last pointer move
+  // or crossing, passed on just before SDL's own move: a button released
+  // outside our windows sends us no release.
+  bool pointerButtonsKnown = false;
+  int pointerButtons = 0;
 
   // The X server is gone: SDL is asked nothing more (its calls would wait
   // for replies that never come) while the program ends; its windows are
@@ -368,6 +373,9 @@ struct SdlDisplay::Impl {
       case SDL_MOUSEMOTION:
         in.kind = win::InputEvent::kMouseMove;
         in.screen = ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y);
+        in.buttonsKnown = pointerButtonsKnown;
+        in.buttons = pointerButtons;
+        pointerButtonsKnown = false;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -383,6 +391,8 @@ struct SdlDisplay::Impl {
         break;
       case SDL_SYSWMEVENT:
         buttonTimed = X11ButtonTime(e.syswm.msg, &buttonTimeMs) || buttonTimed;
+        // The move SDL makes of it follows.
+        if (X11PointerButtons(e.syswm.msg, &pointerButtons)) pointerButtonsKnown = true;
         return;
       case SDL_MOUSEWHEEL:
         in.kind = win::InputEvent::kWheel;

@@ -45,6 +45,11 @@ bool X11InputFocusIsNowhere();
 // window-manager event (SDL_SYSWMEVENT); false for any other event.
 bool X11ButtonTime(const SDL_SysWMmsg* message, uint32_t* timeMs);
 
+// The pointer buttons held (bit 0 left, 1 right, 2 middle) as the X server
+// gave them with a pointer move or a crossing that SDL passed on as a
+// window-manager event; false for any other event.
+bool X11PointerButtons(const SDL_SysWMmsg* message, int* buttons);
+
 // The X errors traced so far (tests and traces).
 int X11ErrorsSeen();
 
