@@ -127,6 +127,30 @@ bool X11PointerButtons(const SDL_SysWMmsg* message, int* buttons) {
 #endif
 }
 
+bool X11PointerEventPlace(const SDL_SysWMmsg* message, X11PointerPlace* place) {
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message->msg.x11.event;
+  if (event.type == EnterNotify || event.type == LeaveNotify) {
+    const XCrossingEvent& c = event.xcrossing;
+    *place = X11PointerPlace{c.window, true, c.x, c.y, c.x_root, c.y_root};
+    return true;
+  }
+  // Buttons 4 to 7 turn the wheel: SDL makes no button event of them.
+  const bool button = event.type == ButtonPress || event.type == ButtonRelease;
+  if (button && (event.xbutton.button < 4 || event.xbutton.button > 7)) {
+    const XButtonEvent& b = event.xbutton;
+    *place = X11PointerPlace{b.window, false, b.x, b.y, b.x_root, b.y_root};
+    return true;
+  }
+  return false;
+#else
+  (void)message;
+  (void)place;
+  return false;
+#endif
+}
+
 int X11ErrorsSeen() { return g_errors.load(); }
 
 }  // namespace kiv
