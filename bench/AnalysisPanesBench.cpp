@@ -45,7 +45,7 @@
 #include "net/NetTimings.h"
 #include "panes/analysis/KIVDesk_FinaAnly.h"
 #include "panes/quote/KivDesk_StockInfo_Market.h"
-#include "panes/decode/AnalysisRules.h"
+#include "panes/model/AnalysisRules.h"
 #include "panes/maker/QuotePaneMaker.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/PaintBuffered.h"

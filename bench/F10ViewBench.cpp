@@ -23,7 +23,7 @@
 #include "bench/ChartBenchScreen.h"
 #include "bench/RatioReporter.h"
 #include "net/KivMessages.h"
-#include "panes/decode/F10Texts.h"
+#include "panes/model/F10Texts.h"
 #include "panes/f10/Kiv_Wnd_F10View.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/net/HttpTransport.h"

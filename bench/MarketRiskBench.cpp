@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-#include "lists/flows/MarketRiskCell.h"
+#include "lists/model/MarketRiskCell.h"
 #include "lists/risk/KivDesk_Wnd_MarkRisk.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"

@@ -38,7 +38,7 @@
 #include "bench/RatioReporter.h"
 #include "data/MapTableEntryLists.h"
 #include "data/MapTables.h"
-#include "panes/decode/QuoteDecoders.h"
+#include "panes/model/QuoteDecoders.h"
 #include "panes/quote/KIVBS5.h"
 #include "panes/quote/KIVDesk_Tick.h"
 #include "panes/quote/KivDesk_BS20.h"

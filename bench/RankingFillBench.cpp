@@ -22,7 +22,7 @@
 #include "bench/BenchDataFolder.h"
 #include "bench/RatioReporter.h"
 #include "bench/RiseReplies.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "lists/ranking/KivDesk_List_Rise.h"
 #include "net/NetService.h"
 #include "platform/core/MessageLoop.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/KivNetPack.h"

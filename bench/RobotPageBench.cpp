@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "advisory/robotdata/RobotReplyDecode.h"
+#include "advisory/model/RobotReplyDecode.h"
 #include "advisory/robots/KivDesk_Kline_robot.h"
 #include "advisory/robots/KivDesk_Wnd_Robot.h"
 #include "advisory/robots/RobotIds.h"

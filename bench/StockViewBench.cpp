@@ -46,7 +46,7 @@
 #include "data/KLineSeries.h"
 #include "data/MapTableEntryLists.h"
 #include "data/MapTables.h"
-#include "panes/decode/QuoteDecoders.h"
+#include "panes/model/QuoteDecoders.h"
 #include "panes/maker/QuotePaneMaker.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WinUser.h"

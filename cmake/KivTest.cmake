@@ -122,19 +122,34 @@ function(kiv_finish_test_targets)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${fuzz_list}\n")
 endfunction()
 
-# kiv_add_test_folder(<prefix> LIBS <targets...> [PLAIN_TREE_ONLY])
+# kiv_add_test_folder(<prefix> [DIRS <subfolders...>] LIBS <targets...> [PLAIN_TREE_ONLY])
 #
 # The tests of one source folder: every *Test.cpp of the folder is one
 # executable <prefix>_tests, except *ConcurrencyTest.cpp files, which form
 # <prefix>_concurrency_tests (built and run under ThreadSanitizer as well).
+# DIRS names subfolders whose tests join the same executables: a room's
+# tests mirror its subrooms in folders without paying for an executable
+# (its link and its start) per subroom.
 # PLAIN_TREE_ONLY keeps <prefix>_tests out of the sanitizer trees: for a
 # test tool whose code those trees already run under every integration test
 # that uses it, and whose own tests would cost them most.
 function(kiv_add_test_folder prefix)
-  cmake_parse_arguments(T "PLAIN_TREE_ONLY" "" "LIBS" ${ARGN})
-  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-  file(GLOB concurrent CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*ConcurrencyTest.cpp)
-  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Support.cpp)
+  cmake_parse_arguments(T "PLAIN_TREE_ONLY" "" "DIRS;LIBS" ${ARGN})
+  set(all "")
+  set(concurrent "")
+  set(support "")
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(sub ${T_DIRS})
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
+  foreach(dir ${dirs})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*Test.cpp)
+    list(APPEND all ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*ConcurrencyTest.cpp)
+    list(APPEND concurrent ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*Support.cpp)
+    list(APPEND support ${found})
+  endforeach()
   set(plain ${all})
   if(concurrent)
     list(REMOVE_ITEM plain ${concurrent})

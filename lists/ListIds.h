@@ -61,8 +61,8 @@ constexpr int kPoolBandHeight = 25;
 // The sector list's double-click: wParam a heap StockId (the sector), lParam
 // the list; its panel posts it on as WM_KIV_OPEN_STOCK.
 constexpr UINT WM_KIV_OPEN_SECTOR = 0x07F4;
-// The main dialog's Esc on the sector page (its robot-overview message):
-// show the sector list again.
+// The main dialog's Esc on the sector page (its WM_KIV_ROBOT_OVERVIEW of
+// shell/desk/DeskIds.h): show the sector list again.
 constexpr UINT WM_KIV_SHOW_SECTOR_LIST = 0x09EB;
 
 // --- The value page (CKivDesk_Wnd_Value, CKivDesk_List_Value) ---------------

@@ -9,7 +9,7 @@
 // --- The market service plan (CAnalysisallDlg) -------------------------------
 // A report dialog's export worker has finished (0, 0): its outcome waits in
 // the dialog's slot.
-constexpr UINT WM_KIV_REPORT_EXPORTED = 0x0C10;
+constexpr UINT WM_KIV_REPORT_EXPORTED = WM_USER + 0x0B31;
 
 constexpr UINT kIddServicePlan = 448;
 constexpr UINT kIdcPlanClose = 1001;     // bitmap static: cancels the dialog

@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "advisory/advice/AdviceCode.h"
-#include "advisory/advice/AdviceReply.h"
-#include "advisory/advice/Resolve.h"
+#include "advisory/model/AdviceCode.h"
+#include "advisory/model/AdviceReply.h"
+#include "advisory/model/Resolve.h"
 #include "advisory/export/ServicePlanDocument.h"
 #include "advisory/reports/AdviceReportIds.h"
 #include "advisory/reports/ReportDialogs.h"

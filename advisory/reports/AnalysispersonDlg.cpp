@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <memory>
 
-#include "advisory/advice/AdviceReply.h"
-#include "advisory/advice/GenreFinan.h"
-#include "advisory/advice/Resolve.h"
+#include "advisory/model/AdviceReply.h"
+#include "advisory/model/GenreFinan.h"
+#include "advisory/model/Resolve.h"
 #include "advisory/export/ReportTexts.h"
 #include "advisory/reports/AdviceReportIds.h"
 #include "advisory/reports/ReportDialogs.h"

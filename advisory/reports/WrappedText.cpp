@@ -1,6 +1,6 @@
 #include "advisory/reports/WrappedText.h"
 
-#include "advisory/advice/WrappedLines.h"
+#include "advisory/model/WrappedLines.h"
 
 namespace kiv {
 

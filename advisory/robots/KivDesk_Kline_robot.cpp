@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "advisory/robotdata/RobotCacheFiles.h"
-#include "advisory/robotdata/RobotCellText.h"
+#include "advisory/model/RobotCacheFiles.h"
+#include "advisory/model/RobotCellText.h"
 #include "advisory/robots/RobotIds.h"
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"

@@ -17,8 +17,8 @@
 
 #include <vector>
 
-#include "advisory/robotdata/RobotCurveScale.h"
-#include "advisory/robotdata/RobotReplyDecode.h"
+#include "advisory/model/RobotCurveScale.h"
+#include "advisory/model/RobotReplyDecode.h"
 #include "advisory/robots/RobotPanel.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"

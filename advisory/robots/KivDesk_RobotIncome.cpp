@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "advisory/robotdata/RobotCacheFiles.h"
+#include "advisory/model/RobotCacheFiles.h"
 #include "advisory/robots/RobotIds.h"
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"

@@ -11,7 +11,7 @@
 // cache and invalidates.
 #pragma once
 
-#include "advisory/robotdata/RobotReplyDecode.h"
+#include "advisory/model/RobotReplyDecode.h"
 #include "advisory/robots/RobotPanel.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"

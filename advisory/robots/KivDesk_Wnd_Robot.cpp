@@ -292,7 +292,7 @@ LRESULT CKivDesk_Wnd_Robot::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KIV_ROBOT_OVERVIEW:
       OnRobotOverview();
       return 0;
-    case WM_ROBOT_TRADES_FILLED:
+    case WM_KIV_ROBOT_TRADES_FILLED:
       for (auto& list : trades_) {
         if (list && list->m_hWnd) list->ShowWindow(SW_HIDE);
       }
@@ -306,12 +306,15 @@ LRESULT CKivDesk_Wnd_Robot::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CKivDesk_Wnd_Robot::OnOpenStock(StockId robot) {
   currentRobot_ = robot;
   layoutMode_ = 1;
+  // The trade panels forget the last robot's trades before the new robot's
+  // are asked for: its reply, handled on the I/O thread, may come in before
+  // this function ends, and must not be cleared away.
+  if (fallPanel_) fallPanel_->SetStock(currentRobot_);
+  if (risePanel_) risePanel_->SetStock(currentRobot_);
   net_.RequestRobotPerInfo(ReplyHandler(), currentRobot_, 0, 10000, 0);
   net_.RequestRobotHold(ReplyHandler(), currentRobot_, 0, 10000, 0);
   SetTimer(kRobotPageTimer, kRobotPageMs);
   if (curve_) curve_->SetStock(currentRobot_);
-  if (fallPanel_) fallPanel_->SetStock(currentRobot_);
-  if (risePanel_) risePanel_->SetStock(currentRobot_);
   if (account_) account_->SetStock(currentRobot_);
   LayoutPanes(RobotLayoutMode::kDetail);
 }

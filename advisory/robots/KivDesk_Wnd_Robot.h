@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "advisory/robotdata/RobotLayout.h"
+#include "advisory/model/RobotLayout.h"
 #include "advisory/robots/KivDesk_Kline_robot.h"
 #include "advisory/robots/KivDesk_List_Robot.h"
 #include "advisory/robots/KivDesk_RobotHold.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "advisory/robotdata/RobotCellText.h"
+#include "advisory/model/RobotCellText.h"
 #include "advisory/robots/RobotIds.h"
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"

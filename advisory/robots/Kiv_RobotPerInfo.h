@@ -9,7 +9,7 @@
 // row under the panel's lock and invalidating.
 #pragma once
 
-#include "advisory/robotdata/RobotReplyDecode.h"
+#include "advisory/model/RobotReplyDecode.h"
 #include "advisory/robots/RobotPanel.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"

@@ -44,13 +44,13 @@ constexpr UINT kRobotCurveMs = 300000;
 constexpr UINT_PTR kRobotAccountTimer = 10136;  // nothing arms it: the account refreshes through the page
 
 // Messages.
-constexpr UINT WM_KIV_ROBOT_OVERVIEW = 0x09EB;   // from the main dialog: lay the overview out
+constexpr UINT WM_KIV_ROBOT_OVERVIEW = 0x09EB;   // from the main dialog (shell/desk/DeskIds.h): lay the overview out
 constexpr UINT WM_KIV_ROBOT_PERIOD = 0x0483;     // to the curve: wParam 1, 2, 3 the period
 constexpr UINT WM_KIV_ROBOT_AVOID_FILE = 0x0485; // to the catch-rise panel: wParam a heap Avoidown.data image
 constexpr UINT WM_KIV_ROBOT_ROW_OPEN = 0x0486;   // from a robot list: wParam a heap StockId, lParam the list
 // The page's own: a trades reply was filled, the three trade lists are to be
 // hidden on the UI thread (the reply handler touches no window).
-constexpr UINT WM_ROBOT_TRADES_FILLED = WM_APP + 0x0486;
+constexpr UINT WM_KIV_ROBOT_TRADES_FILLED = WM_USER + 0x0B40;
 
 // Skins the panels draw themselves.
 constexpr UINT kIdbRobotCaption = 309;  // the caption strips' background

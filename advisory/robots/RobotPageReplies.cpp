@@ -3,51 +3,19 @@
 // thread). The grids are filled through KivListFill under their own locks;
 // panels take their replies themselves; what the UI thread must do after a
 // reply (hiding the trade lists) is posted to the page.
-#include <array>
-#include <string>
 #include <vector>
 
-#include "advisory/robotdata/RobotCellText.h"
-#include "advisory/robotdata/RobotReplyDecode.h"
+#include "advisory/model/RobotCellText.h"
+#include "advisory/model/RobotReplyDecode.h"
 #include "advisory/robots/KivDesk_Wnd_Robot.h"
 #include "advisory/robots/RobotIds.h"
-#include "lists/common/ListRowCells.h"
+#include "advisory/robots/RobotRowCells.h"
 #include "net/DataTypes.h"
-#include "shell/look/KivUiTheme.h"
 
 using namespace kiv;
 using namespace kiv::robots;
 
 namespace {
-
-constexpr COLORREF kFirstColumn = 0x54FCFC;
-constexpr COLORREF kNeutral = 0xCCCCCC;
-
-COLORREF RiseElseFall(double v) { return v > 0 ? UiTheme().clrRise : UiTheme().clrFall; }
-COLORREF BySign(double v) { return v > 0 ? UiTheme().clrRise : (v < 0 ? UiTheme().clrFall : kNeutral); }
-
-KivListCell Price(int32_t price, bool zeroMissing, COLORREF colour, StockId stock) {
-  if (price < 0 || (zeroMissing && price == 0)) return ListTextCell("--", colour, stock);
-  return ListFloatCell(static_cast<float>(price / 10000.0), "%.2f", colour, stock);
-}
-
-KivListCell Integer(int32_t value, COLORREF colour, StockId stock) {
-  KivListCell cell = ListNumberCell(value, stock);
-  cell.colour = colour;
-  cell.flags = DT_CENTER;
-  return cell;
-}
-
-KivListCell Percent(double percent, COLORREF colour, StockId stock) {
-  return ListFloatCell(static_cast<float>(percent), "%.2f%%", colour, stock);
-}
-
-// An avoided fall of a trade (percent x 10): "--" below -99 %.
-KivListCell TradeFall(int32_t fallPct1, StockId stock) {
-  const double v = fallPct1 / 10.0;
-  if (v < -99.0) return ListTextCell("--", BySign(v), stock);
-  return Percent(v, BySign(v), stock);
-}
 
 void Redrawn(CKivListCtrl* grid) {
   if (grid) grid->SetDirty(TRUE);
@@ -85,16 +53,7 @@ void CKivDesk_Wnd_Robot::FillRanking(KivNetPack& reply, const uint32_t& type, co
     KivListFill fill(ranking_.get(), &ranking_->Lock());
     fill.SetRowCount(static_cast<int>(ranking.rows.size()));
     for (size_t i = 0; i < ranking.rows.size(); ++i) {
-      const RobotRankRow& row = ranking.rows[i];
-      const StockId robot = static_cast<StockId>(row.number);
-      const double total = row.totalPct3 / 1000.0;
-      const std::array<KivListCell, 4> cells = {
-          ListNumberCell(static_cast<int>(i) + 1, robot),
-          ListTextCell(RankingRobotName(row.number), kFirstColumn, robot),
-          Percent(total, RiseElseFall(total), robot),
-          ListTextCell("", kFirstColumn, robot),
-      };
-      fill.SetRow(static_cast<int>(i), cells);
+      fill.SetRow(static_cast<int>(i), RankingCells(ranking.rows[i], static_cast<int>(i)));
     }
     fill.Resort();
   }
@@ -118,24 +77,7 @@ void CKivDesk_Wnd_Robot::FillShowcase(KivNetPack& reply) {
       KivListFill fill(list, &lockOf_[side]);
       fill.SetRowCount(static_cast<int>(sides[side].size()));
       for (size_t i = 0; i < sides[side].size(); ++i) {
-        const RobotTradeRow& t = *sides[side][i];
-        const StockId s = t.stock;
-        std::array<KivListCell, 5> cells;
-        cells[0] = ListNameCell(t.name, kRobotNameBytes, s, kFirstColumn);
-        if (side == 0) {
-          const double ret = t.returnPct2 / 100.0;
-          cells[1] = ListTextCell(LocalDateText(t.buyTime), kNeutral, s);
-          cells[2] = Price(t.buyPrice, false, kNeutral, s);
-          cells[3] = Price(t.sellPrice, false, kNeutral, s);
-          cells[4] = Percent(ret, RiseElseFall(ret), s);
-        } else {
-          const double fall = t.avoidedFall / 100.0;
-          cells[1] = ListTextCell(LocalDateText(t.sellTime), kNeutral, s);
-          cells[2] = Price(t.sellPrice, false, kNeutral, s);
-          cells[3] = Price(t.shownBuyPrice, false, kNeutral, s);
-          cells[4] = Percent(fall, RiseElseFall(fall), s);
-        }
-        fill.SetRow(static_cast<int>(i), cells);
+        fill.SetRow(static_cast<int>(i), ShowcaseCells(*sides[side][i], side));
       }
       fill.Resort();
     }
@@ -155,23 +97,7 @@ void CKivDesk_Wnd_Robot::FillHoldings(KivNetPack& reply, const uint32_t& type, c
     fill.SetRowCount(kRows);
     for (int i = 0; i < kRows; ++i) {
       const RobotHoldingRow h = i < static_cast<int>(held.size()) ? held[static_cast<size_t>(i)] : RobotHoldingRow();
-      const StockId s = h.stock;
-      const double buy = h.buyPrice / 10000.0, price = h.price / 10000.0;
-      const double change = h.changePct2 / 100.0;
-      const double value = h.shares * price / 10000.0;
-      const double profit = (price - buy) * h.shares;
-      std::array<KivListCell, 7> cells = {
-          ListNameCell(h.name, kRobotNameBytes, s, kFirstColumn),
-          Integer(h.shares, kFirstColumn, s),
-          Price(h.buyPrice, true, kFirstColumn, s),
-          ListFloatCell(static_cast<float>(price), "%.2f", kFirstColumn, s),
-          Percent(change, BySign(change), s),
-          value == 0 ? ListTextCell("--", kNeutral, s)
-                     : ListFloatCell(static_cast<float>(value), "%.2f万", kNeutral, s),
-          profit == 0 ? ListTextCell("--", kNeutral, s)
-                      : ListFloatCell(static_cast<float>(profit), "%.2f", BySign(profit), s),
-      };
-      fill.SetRow(i, cells);
+      fill.SetRow(i, HoldingCells(h));
     }
     fill.Resort();
   }
@@ -192,20 +118,7 @@ void CKivDesk_Wnd_Robot::FillTrades(KivNetPack& reply, const uint32_t& type, con
       const RobotTradeRow& t = rows[i];
       if (IsCaughtRise(t.returnPct2)) rises.push_back(&t);
       if (IsListedAvoidedFall(t.avoidedFall)) falls.push_back(&t);
-      const StockId s = t.stock;
-      const double ret = t.returnPct2 / 100.0;
-      const std::array<KivListCell, 9> cells = {
-          ListNumberCell(static_cast<int>(i) + 1, s),
-          ListCodeCell(s, kFirstColumn),
-          ListNameCell(t.name, kRobotNameBytes, s, kFirstColumn),
-          ListTextCell(LocalDateText(t.buyTime), kFirstColumn, s),
-          Price(t.buyPrice, false, kFirstColumn, s),
-          t.sellTime < 1 ? ListTextCell("--", kFirstColumn, s) : Price(t.sellPrice, false, kFirstColumn, s),
-          Integer(t.shares, kFirstColumn, s),
-          Percent(ret, BySign(ret), s),
-          TradeFall(t.avoidedFall, s),
-      };
-      fill.SetRow(static_cast<int>(i), cells);
+      fill.SetRow(static_cast<int>(i), TradeCells(t, static_cast<int>(i)));
     }
     fill.Resort();
   }
@@ -213,19 +126,7 @@ void CKivDesk_Wnd_Robot::FillTrades(KivNetPack& reply, const uint32_t& type, con
     KivListFill fill(trades_[1].get(), &tradesLock_[1]);
     fill.SetRowCount(static_cast<int>(falls.size()));
     for (size_t i = 0; i < falls.size(); ++i) {
-      const RobotTradeRow& t = *falls[i];
-      const StockId s = t.stock;
-      const std::array<KivListCell, 8> cells = {
-          ListNumberCell(static_cast<int>(i) + 1, s),
-          ListCodeCell(s, kFirstColumn),
-          ListNameCell(t.name, kRobotNameBytes, s, kFirstColumn),
-          ListTextCell(LocalDateText(t.sellTime), kFirstColumn, s),
-          Price(t.sellPrice, false, kFirstColumn, s),
-          Price(t.buyPrice, false, kFirstColumn, s),
-          Integer(t.shares, kFirstColumn, s),
-          TradeFall(t.avoidedFall, s),
-      };
-      fill.SetRow(static_cast<int>(i), cells);
+      fill.SetRow(static_cast<int>(i), AvoidedFallCells(*falls[i], static_cast<int>(i)));
     }
     fill.Resort();
   } else if (trades_[1]) {
@@ -236,21 +137,7 @@ void CKivDesk_Wnd_Robot::FillTrades(KivNetPack& reply, const uint32_t& type, con
     KivListFill fill(trades_[0].get(), &tradesLock_[0]);
     fill.SetRowCount(static_cast<int>(rises.size()));
     for (size_t i = 0; i < rises.size(); ++i) {
-      const RobotTradeRow& t = *rises[i];
-      const StockId s = t.stock;
-      const double ret = t.returnPct2 / 100.0;
-      // The raw sell price, open positions included.
-      const std::array<KivListCell, 8> cells = {
-          ListNumberCell(static_cast<int>(i) + 1, s),
-          ListCodeCell(s, kFirstColumn),
-          ListNameCell(t.name, kRobotNameBytes, s, kFirstColumn),
-          ListTextCell(LocalDateText(t.buyTime), kFirstColumn, s),
-          Price(t.buyPrice, false, kFirstColumn, s),
-          Price(t.sellPrice, false, kFirstColumn, s),
-          Integer(t.shares, kFirstColumn, s),
-          Percent(ret, BySign(ret), s),
-      };
-      fill.SetRow(static_cast<int>(i), cells);
+      fill.SetRow(static_cast<int>(i), CaughtRiseCells(*rises[i], static_cast<int>(i)));
     }
     fill.Resort();
   } else if (trades_[0]) {
@@ -260,7 +147,7 @@ void CKivDesk_Wnd_Robot::FillTrades(KivNetPack& reply, const uint32_t& type, con
   for (auto& list : trades_) Redrawn(list.get());
   // The user shows one of the three with its button; hiding is the UI
   // thread's.
-  ::PostMessage(m_hWnd, WM_ROBOT_TRADES_FILLED, 0, 0);
+  ::PostMessage(m_hWnd, WM_KIV_ROBOT_TRADES_FILLED, 0, 0);
 }
 
 void CKivDesk_Wnd_Robot::FillPosition(KivNetPack& reply) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "advisory/robotdata/AvoidownFile.h"
-#include "advisory/robotdata/RobotCellText.h"
+#include "advisory/model/AvoidownFile.h"
+#include "advisory/model/RobotCellText.h"
 #include "advisory/robots/RobotIds.h"
 #include "data/CachePath.h"
 #include "net/DataTypes.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "advisory/robotdata/RobotReplyDecode.h"
+#include "advisory/model/RobotReplyDecode.h"
 #include "advisory/robots/RobotPanel.h"
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"

@@ -24,7 +24,8 @@ constexpr UINT WM_KIV_KLINE_PERIOD = 0x048A;    // chart -> parent: data type / 
 constexpr UINT WM_KIV_CHART_MOUSE = 0x0FF3;     // chart -> parent: crosshair summary or 0 / bar time
 // The crosshair shared by the chart and the indicator pane beneath it,
 // relayed by their host (none with a payload), and the keys the stock view
-// passes on.
+// passes on (the main dialog, which sees no page's room, posts them as its
+// WM_KIV_KLINE_* of shell/desk/DeskIds.h).
 constexpr UINT WM_KIV_INDEX_REPAINT = 0x0FF0;      // chart -> host: redraw the pane in full (after a zoom), 0 / 0
 constexpr UINT WM_KIV_CROSSHAIR_INFO = 0x0FF1;     // host -> finance and money-flow panes
 constexpr UINT WM_KIV_INDEX_MOUSE = 0x0FF4;        // pane -> host: the pane moved the crosshair point, 0 / 0

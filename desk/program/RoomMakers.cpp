@@ -9,7 +9,7 @@
 #include "chart/view/KivDesk_Wnd_KLine.h"
 #include "data/CachePath.h"
 #include "data/ServerConfig.h"
-#include "lists/common/ListPages.h"
+#include "lists/maker/ListPageMaker.h"
 #include "lists/common/ListServices.h"
 #include "lists/market/KivDesk_Wnd_Market.h"
 #include "lists/monitor/KivDesk_Wnd_ShortEx.h"

@@ -20,7 +20,7 @@ BOOL TerminateSink::Create() {
 
 void TerminateSink::Post() {
   // A null handle would post to the calling thread's own queue.
-  if (const HWND self = self_.load()) ::PostMessage(self, kTerminateRequest, 0, 0);
+  if (const HWND self = self_.load()) ::PostMessage(self, WM_KIV_TERMINATE_REQUEST, 0, 0);
 }
 
 void TerminateSink::OnDestroy() {
@@ -29,7 +29,7 @@ void TerminateSink::OnDestroy() {
 }
 
 LRESULT TerminateSink::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg != kTerminateRequest) return CWnd::OnMessage(msg, wParam, lParam);
+  if (msg != WM_KIV_TERMINATE_REQUEST) return CWnd::OnMessage(msg, wParam, lParam);
   // A box or dialog open over the window would hold the close until the
   // user answered it: it ends first, answered as nothing (-1), and none
   // opens over the window any more. With neither window (a box between

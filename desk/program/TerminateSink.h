@@ -49,7 +49,8 @@ class TerminateSink : public CWnd {
   void OnDestroy() override;
 
  private:
-  static constexpr UINT kTerminateRequest = WM_USER + 1;
+  // Posted by Post to the sink itself (0, 0): hand the request on.
+  static constexpr UINT WM_KIV_TERMINATE_REQUEST = WM_USER + 0x0A14;
 
   std::atomic<HWND> self_{nullptr};
   CKiv_Dlg_Login* login_ = nullptr;

@@ -55,7 +55,7 @@
 #include <string>
 #include <string_view>
 
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListRowCells.h"
 #include "lists/common/ListServices.h"
 #include "lists/grid/KivListCtrl.h"

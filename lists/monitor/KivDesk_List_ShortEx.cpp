@@ -8,7 +8,7 @@
 #include "data/CheckThreadDone.h"
 #include "data/IpConfigTable.h"
 #include "lists/ListIds.h"
-#include "lists/cache/InsiderChangeCache.h"
+#include "lists/model/InsiderChangeCache.h"
 #include "lists/common/ListPage.h"
 #include "lists/monitor/AlertRowCells.h"
 #include "net/DataTypes.h"

@@ -30,7 +30,7 @@
 #include <memory>
 
 #include "data/WorkerFetches.h"
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
 #include "platform/sys/Thread.h"
 #include "requests/RequestWindows.h"

@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListPage.h"
 #include "lists/common/ListServices.h"
 #include "lists/grid/KivDesk_List_Grade.h"

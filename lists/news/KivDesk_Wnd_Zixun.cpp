@@ -8,7 +8,7 @@
 #include "lists/ListIds.h"
 #include "lists/common/ListPage.h"
 #include "lists/common/ListRowCells.h"
-#include "lists/decode/NewsTitles.h"
+#include "lists/model/NewsTitles.h"
 #include "net/KivMessages.h"
 #include "platform/post/Posting.h"
 #include "shell/chrome/KivDesk_Dlg_Zixun.h"

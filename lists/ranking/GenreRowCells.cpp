@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lists/common/ListRowCells.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/sys/BeijingTime.h"
 #include "shell/look/KivUiTheme.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "lists/common/ListRowCells.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "shell/look/KivUiTheme.h"
 
 namespace kiv {

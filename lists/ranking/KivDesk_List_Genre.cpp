@@ -5,7 +5,7 @@
 
 #include "data/CachePath.h"
 #include "lists/ListIds.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "lists/ranking/GenreRowCells.h"
 #include "platform/post/Posting.h"
 #include "requests/RequestProcedures.h"

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
 
 class CKivDesk_List_Genre final : public kiv::ListBase, public kiv::KindListWindow {

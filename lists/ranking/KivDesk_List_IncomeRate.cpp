@@ -4,7 +4,7 @@
 
 #include "data/CachePath.h"
 #include "lists/ListIds.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "lists/ranking/IncomeRateRowCells.h"
 #include "requests/RequestProcedures.h"
 

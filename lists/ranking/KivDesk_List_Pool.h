@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
 
 namespace kiv {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lists/ListIds.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "lists/ranking/RiseRowCells.h"
 #include "platform/gdi/GdiTypes.h"
 #include "requests/RequestProcedures.h"

@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
 
 class CKivDesk_List_Rise final : public kiv::ListBase, public kiv::KindListWindow {

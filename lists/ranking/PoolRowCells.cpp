@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "lists/common/ListRowCells.h"
-#include "lists/decode/HourPoolReply.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/HourPoolReply.h"
+#include "lists/model/RankingFields.h"
 #include "platform/sys/BeijingTime.h"
 #include "shell/look/KivUiTheme.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "lists/common/ListRowCells.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "platform/gdi/GdiTypes.h"
 #include "shell/look/KivUiTheme.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "lists/ListIds.h"
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"

@@ -24,8 +24,8 @@
 
 #include "lists/common/ListPage.h"
 #include "lists/common/ListServices.h"
-#include "lists/flows/MainForceRows.h"
-#include "lists/flows/MarketRiskCell.h"
+#include "lists/model/MainForceRows.h"
+#include "lists/model/MarketRiskCell.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"

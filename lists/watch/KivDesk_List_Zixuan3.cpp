@@ -12,7 +12,7 @@
 #include "lists/ListIds.h"
 #include "lists/common/ListRowCells.h"
 #include "lists/watch/WatchListCells.h"
-#include "lists/watchdata/WatchQuotePack.h"
+#include "lists/model/WatchQuotePack.h"
 #include "net/FieldIds.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/BeijingTime.h"

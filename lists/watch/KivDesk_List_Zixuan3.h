@@ -32,7 +32,7 @@
 #include <memory>
 #include <string>
 
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListServices.h"
 #include "lists/grid/KivListCtrl.h"
 #include "net/KivNetPack.h"

@@ -39,7 +39,7 @@
 
 #include "lists/common/ListServices.h"
 #include "lists/grid/KivListCtrl.h"
-#include "lists/watchdata/WatchQuotePack.h"
+#include "lists/model/WatchQuotePack.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"

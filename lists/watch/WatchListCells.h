@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "lists/watchdata/WatchQuotePack.h"
+#include "lists/model/WatchQuotePack.h"
 #include "shell/plugins/KivListCell.h"
 
 namespace kiv {

@@ -10,7 +10,7 @@
 #include "panes/analysis/AnalysisIds.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
-#include "panes/decode/AnalysisRules.h"
+#include "panes/model/AnalysisRules.h"
 #include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
@@ -23,6 +23,161 @@ namespace {
 
 constexpr COLORREF kDottedColour = 0x333333;
 constexpr int32_t kFullScore = 1000000;  // 100.00 x 10000
+
+// Where the trend tab draws, below its strip: the chart box from left to
+// xr, the price in its upper half (yt to ym), the score in its lower half
+// (ym to yb), the quarters' dates under it, the legend right of it; th and
+// tw the size of the caption "股价".
+struct TrendFrame {
+  int left, right, bottom;
+  int xr, yt, ym, yb;
+  int th, tw;
+};
+
+TrendFrame TrendFrameOf(CDC& dc, const CRect& client, int tabHeight) {
+  const CSize caption = dc.GetTextExtent("股价");
+  TrendFrame f;
+  f.left = client.left;
+  f.right = client.right;
+  f.bottom = client.bottom;
+  f.th = caption.cy;
+  f.tw = caption.cx;
+  f.xr = static_cast<int>(std::trunc(client.right - 2.5 * f.tw));
+  f.yt = client.top + tabHeight - 1 + (tabHeight + f.th) / 2;
+  f.yb = f.yt + (client.bottom - 5 - f.yt) * 4 / 5;
+  f.ym = (f.yt + f.yb) / 2;
+  return f;
+}
+
+// The x of quarter i of n, the first and the last five pixels inside the box.
+struct TrendAxis {
+  TrendAxis(const TrendFrame& f, int n) : left(f.left), step(double(f.xr - f.left - 10) / (n - 1)) {}
+  int X(int i) const { return left + static_cast<int>(std::trunc(i * step)) + 5; }
+  int left;
+  double step;
+};
+
+// The box with its middle line, and the dotted lines of both halves.
+void DrawTrendGrid(CDC& dc, const TrendFrame& f, CPen& dotted) {
+  const int L = f.left, xr = f.xr, yt = f.yt, ym = f.ym, yb = f.yb;
+  {
+    CPen frame(PS_SOLID, 1, UiTheme().clrGrid);
+    gdi::ScopedSelect pen(dc, &frame);
+    const POINT box[] = {{L, yt}, {L, yb}, {xr, yb}, {xr, yt}, {L, yt}};
+    dc.Polyline(box, 5);
+    DrawLine(dc, L, ym, xr, ym);
+  }
+  gdi::ScopedSelect pen(dc, &dotted);
+  DrawLine(dc, L + 5, yt + (ym - yt) / 4, xr - 5, yt + (ym - yt) / 4);
+  DrawLine(dc, L, yt + (ym - yt) / 2, xr - 5, yt + (ym - yt) / 2);
+  DrawLine(dc, L, yt + 3 * (ym - yt) / 4, xr - 5, yt + 3 * (ym - yt) / 4);
+  DrawLine(dc, L, ym + 5, xr - 5, ym + 5);
+  DrawLine(dc, L, ym + (yb - ym) / 2, xr - 5, ym + (yb - ym) / 2);
+  DrawLine(dc, L, yb - 5, xr - 5, yb - 5);
+}
+
+// A dotted line and the date ("2024.6") under it at every quarter, or, from
+// five quarters on, at every (n - 1) / 4th counted back from the newest.
+void DrawTrendDates(CDC& dc, const TrendFrame& f, const std::vector<FinanceQuarter>& quarters, CPen& dotted) {
+  const int n = static_cast<int>(quarters.size());
+  const TrendAxis axis(f, n);
+  const int k = (n - 1) / 4;
+  std::vector<int> labelled;
+  if (k < 1) {
+    for (int i = 0; i < n; ++i) labelled.push_back(i);
+  } else {
+    for (int i = n - 1; i >= 0; i -= k) labelled.push_back(i);
+  }
+  for (int i : labelled) {
+    {
+      gdi::ScopedSelect pen(dc, &dotted);
+      DrawLine(dc, axis.X(i), f.yt, axis.X(i), f.yb);
+    }
+    const int32_t date = quarters[static_cast<size_t>(i)].date;
+    char label[24];
+    std::snprintf(label, sizeof label, "%04d.%d", date / 10000, date % 10000 / 100);
+    dc.TextOut(axis.X(i), f.yb + (f.bottom - f.yb - f.th) / 2, label);
+  }
+}
+
+// The quarter-end price in the upper half, from the first quarter with a
+// price to the last, scaled between the lowest price and the highest.
+void DrawTrendPrice(CDC& dc, const TrendFrame& f, const std::vector<FinanceQuarter>& quarters) {
+  const int n = static_cast<int>(quarters.size());
+  double maxPrice = -1, minPrice = 10000;
+  int first = -1, last = -1;
+  for (int i = 0; i < n; ++i) {
+    const double p = quarters[static_cast<size_t>(i)].priceX1000 / 1000.0;
+    maxPrice = std::max(maxPrice, p);
+    if (p > 0.001) {
+      minPrice = std::min(minPrice, p);
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  if (first < 0) return;
+  const TrendAxis axis(f, n);
+  const double range = std::max(maxPrice - minPrice, 0.001);
+  const int hp = (f.ym - 5) - (f.yt + 5);
+  std::vector<POINT> line;
+  for (int i = first; i <= last; ++i) {
+    const double p = quarters[static_cast<size_t>(i)].priceX1000 / 1000.0;
+    line.push_back(POINT{axis.X(i), static_cast<LONG>(std::trunc((f.ym - 5) - (p - minPrice) * hp / range))});
+  }
+  CPen pen(PS_SOLID, 1, UiTheme().clrRise);
+  gdi::ScopedSelect select(dc, &pen);
+  dc.Polyline(line.data(), static_cast<int>(line.size()));
+}
+
+// The chosen score (0 to 100) in the lower half, in its legend colour; a
+// metric out of range draws a flat line at 0 in the grid's colour. The
+// line starts at x 5 of the pane, whatever the box's left.
+void DrawTrendScore(CDC& dc, const TrendFrame& f, const std::vector<FinanceQuarter>& quarters, int metric) {
+  const int n = static_cast<int>(quarters.size());
+  const TrendAxis axis(f, n);
+  const bool known = metric >= 0 && metric < kFinanceScoreCount;
+  const int hs = (f.yb - 5) - (f.ym + 5);
+  auto yOf = [&](int i) {
+    const double v = known ? quarters[static_cast<size_t>(i)].scores[metric] / 10000.0 : 0.0;
+    return static_cast<LONG>(std::trunc((f.yb - 5) - v * hs / 100));
+  };
+  std::vector<POINT> line{POINT{5, yOf(0)}};
+  for (int i = 1; i < n; ++i) line.push_back(POINT{axis.X(i), yOf(i)});
+  CPen pen(PS_SOLID, 1, known ? kFinanceScoreStyles[metric].colour : UiTheme().clrGrid);
+  gdi::ScopedSelect select(dc, &pen);
+  dc.Polyline(line.data(), static_cast<int>(line.size()));
+}
+
+// The legend's five entries (the price, then the four scores), stacked up
+// to the box's bottom right of it; placed once, kept for the clicks.
+void PlaceTrendLegend(const TrendFrame& f, int top, RECT (&legend)[5]) {
+  const int hq = (f.yb - top) / 5;
+  for (int j = 0; j < 5; ++j) {
+    const int bottom = f.yb - (4 - j) * hq;
+    legend[j] = RECT{f.xr + f.tw / 2 - 2, bottom - f.th, f.right - f.tw / 2 + 2, bottom};
+  }
+}
+
+// Each entry's swatch and caption; the chosen score's swatch sits smaller
+// in a square of the text colour (the first score's, while none is chosen).
+void DrawTrendLegend(CDC& dc, const RECT (&legend)[5], int metric, int th, int tw) {
+  const KivUiTheme& theme = UiTheme();
+  const int s = th;
+  const RECT& selected = legend[std::clamp(metric + 1, 1, 4)];
+  dc.FillSolidRect(selected.left, selected.top, s, s, theme.clrText);
+  dc.FillSolidRect(legend[0].left + 1, legend[0].top + 1, s - 2, s - 2, theme.clrRise);
+  dc.TextOut(legend[0].right - tw, legend[0].top, "股价");
+  for (int j = 1; j <= 4; ++j) {
+    const RECT& r = legend[j];
+    const FinanceScoreStyle& style = kFinanceScoreStyles[j - 1];
+    if (j - 1 == metric) {
+      dc.FillSolidRect(r.left + 2, r.top + 2, s - 4, s - 4, style.colour);
+    } else {
+      dc.FillSolidRect(r.left + 1, r.top + 1, s - 2, s - 2, style.colour);
+    }
+    dc.TextOut(r.right - tw, r.top, style.trendCaption);
+  }
+}
 
 }  // namespace
 
@@ -267,117 +422,23 @@ void CKIVDesk_FinaAnly::DrawAnalysis(CDC& dc, const CRect& client) {
 
 void CKIVDesk_FinaAnly::DrawTrend(CDC& dc, const CRect& client) {
   const KivUiTheme& theme = UiTheme();
-  const int L = client.left, T = client.top, R = client.right, B = client.bottom, H = tabHeight_;
   gdi::ScopedSelect font(dc, &font_);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(theme.clrGrid);
   DrawPaneFrame(dc, client, theme.clrGrid);
-  const CSize caption = dc.GetTextExtent("股价");
-  const int th = caption.cy, tw = caption.cx;
-  const int xr = static_cast<int>(std::trunc(R - 2.5 * tw));
-  const int yt = T + H - 1 + (H + th) / 2;
-  const int yb = yt + (B - 5 - yt) * 4 / 5;
-  const int ym = (yt + yb) / 2;
-  {
-    CPen frame(PS_SOLID, 1, theme.clrGrid);
-    gdi::ScopedSelect pen(dc, &frame);
-    const POINT box[] = {{L, yt}, {L, yb}, {xr, yb}, {xr, yt}, {L, yt}};
-    dc.Polyline(box, 5);
-    DrawLine(dc, L, ym, xr, ym);
-  }
+  const TrendFrame frame = TrendFrameOf(dc, client, tabHeight_);
   CPen dotted(PS_DOT, 1, kDottedColour);
-  {
-    gdi::ScopedSelect pen(dc, &dotted);
-    DrawLine(dc, L + 5, yt + (ym - yt) / 4, xr - 5, yt + (ym - yt) / 4);
-    DrawLine(dc, L, yt + (ym - yt) / 2, xr - 5, yt + (ym - yt) / 2);
-    DrawLine(dc, L, yt + 3 * (ym - yt) / 4, xr - 5, yt + 3 * (ym - yt) / 4);
-    DrawLine(dc, L, ym + 5, xr - 5, ym + 5);
-    DrawLine(dc, L, ym + (yb - ym) / 2, xr - 5, ym + (yb - ym) / 2);
-    DrawLine(dc, L, yb - 5, xr - 5, yb - 5);
-  }
+  DrawTrendGrid(dc, frame, dotted);
   {
     OldReadLock read(&m_Lock);
-    const int n = static_cast<int>(view_.quarters.size());
-    if (view_.stock == m_StockId && n > 1) {
-      const double step = double(xr - L - 10) / (n - 1);
-      auto xOf = [&](int i) { return L + static_cast<int>(std::trunc(i * step)) + 5; };
-      const int k = (n - 1) / 4;
-      std::vector<int> labelled;
-      if (k < 1) {
-        for (int i = 0; i < n; ++i) labelled.push_back(i);
-      } else {
-        for (int i = n - 1; i >= 0; i -= k) labelled.push_back(i);
-      }
-      for (int i : labelled) {
-        {
-          gdi::ScopedSelect pen(dc, &dotted);
-          DrawLine(dc, xOf(i), yt, xOf(i), yb);
-        }
-        const int32_t date = view_.quarters[static_cast<size_t>(i)].date;
-        char label[24];
-        std::snprintf(label, sizeof label, "%04d.%d", date / 10000, date % 10000 / 100);
-        dc.TextOut(xOf(i), yb + (B - yb - th) / 2, label);
-      }
-      // Price line, upper half.
-      double maxPrice = -1, minPrice = 10000;
-      int first = -1, last = -1;
-      for (int i = 0; i < n; ++i) {
-        const double p = view_.quarters[static_cast<size_t>(i)].priceX1000 / 1000.0;
-        maxPrice = std::max(maxPrice, p);
-        if (p > 0.001) {
-          minPrice = std::min(minPrice, p);
-          if (first < 0) first = i;
-          last = i;
-        }
-      }
-      if (first >= 0) {
-        const double range = std::max(maxPrice - minPrice, 0.001);
-        const int hp = (ym - 5) - (yt + 5);
-        std::vector<POINT> line;
-        for (int i = first; i <= last; ++i) {
-          const double p = view_.quarters[static_cast<size_t>(i)].priceX1000 / 1000.0;
-          line.push_back(POINT{xOf(i), static_cast<LONG>(std::trunc((ym - 5) - (p - minPrice) * hp / range))});
-        }
-        CPen pen(PS_SOLID, 1, theme.clrRise);
-        gdi::ScopedSelect select(dc, &pen);
-        dc.Polyline(line.data(), static_cast<int>(line.size()));
-      }
-      // Score line, lower half.
-      const bool known = trendMetric_ >= 0 && trendMetric_ < kFinanceScoreCount;
-      const int hs = (yb - 5) - (ym + 5);
-      auto yOf = [&](int i) {
-        const double v = known ? view_.quarters[static_cast<size_t>(i)].scores[trendMetric_] / 10000.0 : 0.0;
-        return static_cast<LONG>(std::trunc((yb - 5) - v * hs / 100));
-      };
-      std::vector<POINT> line{POINT{5, yOf(0)}};
-      for (int i = 1; i < n; ++i) line.push_back(POINT{xOf(i), yOf(i)});
-      CPen pen(PS_SOLID, 1, known ? kFinanceScoreStyles[trendMetric_].colour : theme.clrGrid);
-      gdi::ScopedSelect select(dc, &pen);
-      dc.Polyline(line.data(), static_cast<int>(line.size()));
+    if (view_.stock == m_StockId && view_.quarters.size() > 1) {
+      DrawTrendDates(dc, frame, view_.quarters, dotted);
+      DrawTrendPrice(dc, frame, view_.quarters);
+      DrawTrendScore(dc, frame, view_.quarters, trendMetric_);
     }
   }
-  if (legend_[0].left == -1) {
-    const int hq = (yb - (T + H - 1)) / 5;
-    for (int j = 0; j < 5; ++j) {
-      const int bottom = yb - (4 - j) * hq;
-      legend_[j] = RECT{xr + tw / 2 - 2, bottom - th, R - tw / 2 + 2, bottom};
-    }
-  }
-  const int s = th;
-  const RECT& selected = legend_[std::clamp(trendMetric_ + 1, 1, 4)];
-  dc.FillSolidRect(selected.left, selected.top, s, s, theme.clrText);
-  dc.FillSolidRect(legend_[0].left + 1, legend_[0].top + 1, s - 2, s - 2, theme.clrRise);
-  dc.TextOut(legend_[0].right - tw, legend_[0].top, "股价");
-  for (int j = 1; j <= 4; ++j) {
-    const RECT& r = legend_[j];
-    const FinanceScoreStyle& style = kFinanceScoreStyles[j - 1];
-    if (j - 1 == trendMetric_) {
-      dc.FillSolidRect(r.left + 2, r.top + 2, s - 4, s - 4, style.colour);
-    } else {
-      dc.FillSolidRect(r.left + 1, r.top + 1, s - 2, s - 2, style.colour);
-    }
-    dc.TextOut(r.right - tw, r.top, style.trendCaption);
-  }
+  if (legend_[0].left == -1) PlaceTrendLegend(frame, client.top + tabHeight_ - 1, legend_);
+  DrawTrendLegend(dc, legend_, trendMetric_, frame.th, frame.tw);
 }
 
 }  // namespace kiv

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "panes/common/StockPane.h"
-#include "panes/decode/AnalysisDecoders.h"
+#include "panes/model/AnalysisDecoders.h"
 
 class CKivDesk_Wnd_Tab;
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "panes/common/StockPane.h"
-#include "panes/decode/AnalysisDecoders.h"
+#include "panes/model/AnalysisDecoders.h"
 
 namespace kiv {
 

@@ -5,7 +5,7 @@
 #include "panes/analysis/AnalysisIds.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
-#include "panes/decode/AnalysisDecoders.h"
+#include "panes/model/AnalysisDecoders.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "requests/RequestProcedures.h"

@@ -6,7 +6,7 @@
 #include "panes/analysis/AnalysisIds.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
-#include "panes/decode/AnalysisRules.h"
+#include "panes/model/AnalysisRules.h"
 #include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "panes/common/StockPane.h"
-#include "panes/decode/AnalysisDecoders.h"
+#include "panes/model/AnalysisDecoders.h"
 
 namespace kiv {
 

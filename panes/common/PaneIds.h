@@ -21,9 +21,8 @@ constexpr UINT kPanePendingMs = 1000;     // a pending-gated pane's re-arm; the 
 constexpr UINT kBookRepaintMs = 1000;
 constexpr UINT kStripRepaintMs = 200;
 
-// The view's arrow keys, passed on to the shown tick pane: its cross-hair
-// one minute left or right (0, 0).
-constexpr UINT WM_KIV_TICK_KEY_LEFT = 0x09E2;
-constexpr UINT WM_KIV_TICK_KEY_RIGHT = 0x09E3;
+// The view's arrow keys reach the shown tick pane as the chart's
+// WM_KIV_KLINE_KEY_LEFT and _RIGHT (chart/engine/ChartIds.h): its
+// cross-hair one minute left or right.
 
 }  // namespace kiv

@@ -5,7 +5,7 @@
 #include "data/HttpClient.h"
 #include "net/KivMessages.h"
 #include "panes/common/PaneIds.h"
-#include "panes/decode/QuoteTexts.h"
+#include "panes/model/QuoteTexts.h"
 #include "platform/post/RunOnWorker.h"
 
 namespace kiv {

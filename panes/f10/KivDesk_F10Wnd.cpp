@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/CachePath.h"
-#include "panes/decode/F10Texts.h"
+#include "panes/model/F10Texts.h"
 #include "panes/f10/F10Ids.h"
 #include "panes/f10/KivDesk_F10StockInfo.h"
 #include "platform/core/PaintBuffered.h"

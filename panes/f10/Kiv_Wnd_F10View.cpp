@@ -6,7 +6,7 @@
 
 #include "data/CachePath.h"
 #include "net/KivMessages.h"
-#include "panes/decode/QuoteTexts.h"
+#include "panes/model/QuoteTexts.h"
 #include "panes/f10/F10Ids.h"
 #include "panes/f10/KivDesk_Wnd_TabF10.h"
 #include "platform/core/PaintBuffered.h"

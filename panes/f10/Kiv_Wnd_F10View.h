@@ -30,7 +30,7 @@
 #include "net/KivRWLock.h"
 #include "net/StockId.h"
 #include "panes/common/QuotePaneServices.h"
-#include "panes/decode/F10Texts.h"
+#include "panes/model/F10Texts.h"
 #include "platform/core/Wnd.h"
 #include "platform/sys/ThreadSafety.h"
 #include "shell/plugins/StockViewPanes.h"

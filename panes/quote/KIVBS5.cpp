@@ -5,8 +5,8 @@
 #include "platform/core/PaintBuffered.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
-#include "panes/decode/QuoteDecoders.h"
-#include "panes/decode/QuoteTexts.h"
+#include "panes/model/QuoteDecoders.h"
+#include "panes/model/QuoteTexts.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 

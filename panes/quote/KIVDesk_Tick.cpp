@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/engine/ChartIds.h"
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
-#include "panes/decode/QuoteDecoders.h"
+#include "panes/model/QuoteDecoders.h"
 #include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -137,7 +138,7 @@ void CKIVDesk_Tick::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 LRESULT CKIVDesk_Tick::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_KIV_TICK_KEY_LEFT || msg == WM_KIV_TICK_KEY_RIGHT) return StepCrosshair(msg == WM_KIV_TICK_KEY_LEFT);
+  if (msg == WM_KIV_KLINE_KEY_LEFT || msg == WM_KIV_KLINE_KEY_RIGHT) return StepCrosshair(msg == WM_KIV_KLINE_KEY_LEFT);
   return StockPane::OnMessage(msg, wParam, lParam);
 }
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "panes/common/StockPane.h"
-#include "panes/decode/QuoteTexts.h"
+#include "panes/model/QuoteTexts.h"
 
 namespace kiv {
 

@@ -12,7 +12,7 @@
 #include "net/KivMessages.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
-#include "panes/decode/QuoteTexts.h"
+#include "panes/model/QuoteTexts.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/post/Posting.h"
 #include "requests/RequestProcedures.h"

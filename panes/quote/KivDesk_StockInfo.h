@@ -19,7 +19,7 @@
 #include "data/BS5Record.h"
 #include "panes/common/SnapshotSlot.h"
 #include "panes/common/StockPane.h"
-#include "panes/decode/QuoteDecoders.h"
+#include "panes/model/QuoteDecoders.h"
 #include "platform/sys/ThreadSafety.h"
 
 namespace kiv {

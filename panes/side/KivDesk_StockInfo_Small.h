@@ -23,7 +23,7 @@
 #include "panes/common/BookSnapshotTarget.h"
 #include "panes/common/SnapshotSlot.h"
 #include "panes/common/StockPane.h"
-#include "panes/decode/QuoteDecoders.h"
+#include "panes/model/QuoteDecoders.h"
 #include "platform/sys/ThreadSafety.h"
 
 namespace kiv {

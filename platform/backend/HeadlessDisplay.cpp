@@ -42,9 +42,26 @@ CRect HeadlessDisplay::WorkArea() const {
   return CRect(0, 0, screen_.cx, std::max<LONG>(screen_.cy - taskBarHeight_, 0));
 }
 
-void HeadlessDisplay::MoveMouse(POINT screen) { Push(win::InputEvent::kMouseMove, screen); }
-void HeadlessDisplay::PressButton(POINT screen, int button) { Push(win::InputEvent::kButtonDown, screen, button); }
-void HeadlessDisplay::ReleaseButton(POINT screen, int button) { Push(win::InputEvent::kButtonUp, screen, button); }
+void HeadlessDisplay::MoveMouse(POINT screen) {
+  win::InputEvent e;
+  e.kind = win::InputEvent::kMouseMove;
+  e.screen = screen;
+  e.buttonsKnown = true;
+  e.buttons = buttons_.load();
+  win::PushInput(e);
+}
+
+void HeadlessDisplay::PressButton(POINT screen, int button) {
+  buttons_ |= 1 << button;
+  Push(win::InputEvent::kButtonDown, screen, button);
+}
+
+void HeadlessDisplay::ReleaseButton(POINT screen, int button) {
+  buttons_ &= ~(1 << button);
+  Push(win::InputEvent::kButtonUp, screen, button);
+}
+
+void HeadlessDisplay::ReleaseButtonElsewhere(int button) { buttons_ &= ~(1 << button); }
 
 void HeadlessDisplay::Click(POINT screen, int button) {
   MoveMouse(screen);

@@ -8,6 +8,7 @@
 // thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class HeadlessDisplay : public Display {
   void MoveMouse(POINT screen);
   void PressButton(POINT screen, int button = 0);    // 0 left, 1 right, 2 middle
   void ReleaseButton(POINT screen, int button = 0);
+  // The button goes up outside every window of ours: no release comes, and
+  // the next move shows the button up (a move tells the buttons held).
+  void ReleaseButtonElsewhere(int button = 0);
   void Click(POINT screen, int button = 0);
   // Press at from, move in steps to to, release there.
   void Drag(POINT from, POINT to, int steps = 4);
@@ -63,6 +67,7 @@ class HeadlessDisplay : public Display {
   CSize screen_;
   int taskBarHeight_;
   HCURSOR cursor_ = nullptr;
+  std::atomic<int> buttons_{0};  // held: bit 0 left, 1 right, 2 middle
 };
 
 // The current display when it is headless, else null.

@@ -238,6 +238,44 @@ struct SdlDisplay::Impl {
   // window-manager event just before its own button event.
   bool buttonTimed = false;
   uint32_t buttonTimeMs = 0;
+  // The buttons held as the X server told them with the last pointer move
+  // or crossing, passed on just before SDL's own move: a button released
+  // outside our windows sends us no release.
+  bool pointerButtonsKnown = false;
+  int pointerButtons = 0;
+  // SDL makes pointer moves of its own at points where the pointer is not.
+  // Leaving a window, it moves the pointer to the nearest point inside the
+  // window left. A button event whose window is not SDL's pointer window
+  // moves the pointer into it at the point it had in the other window: at
+  // a press (before the press), and at a release, which the X server
+  // reports through the window SDL grabbed the pointer for, the one with
+  // the keyboard focus (not the one clicked, when that takes no focus).
+  // Such a move comes while SDL handles the X event it is made of, passed
+  // on just before as a window-manager event with the pointer's true
+  // place, and takes that place.
+  bool xPlaceKnown = false;
+  X11PointerPlace xPlace;
+  // The SDL button event made of that X event (a button event), if any.
+  bool xButtonSeen = false;
+  Uint32 xButtonWindow = 0;
+  int xButtonX = 0;
+  int xButtonY = 0;
+
+  // Whether SDL made the move e of the X event in xPlace (see above).
+  bool MoveMadeOfXEvent(const SDL_MouseMotionEvent& e) const {
+    if (!xPlaceKnown) return false;
+    SDL_Window* window = SDL_GetWindowFromID(e.windowID);
+    if (!window || X11WindowOf(window) != xPlace.window) return false;
+    if (xPlace.crossing) {
+      int w = 0;
+      int h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      return e.x == std::clamp(xPlace.x, 0, std::max(w - 1, 0)) && e.y == std::clamp(xPlace.y, 0, std::max(h - 1, 0));
+    }
+    // Before the button event only a press's move can come; after it, the
+    // release's, in another window at the button's own point.
+    return !xButtonSeen || (e.windowID != xButtonWindow && e.x == xButtonX && e.y == xButtonY);
+  }
 
   // The X server is gone: SDL is asked nothing more (its calls would wait
   // for replies that never come) while the program ends; its windows are
@@ -367,7 +405,16 @@ struct SdlDisplay::Impl {
     switch (e.type) {
       case SDL_MOUSEMOTION:
         in.kind = win::InputEvent::kMouseMove;
-        in.screen = ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y);
+        if (MoveMadeOfXEvent(e.motion)) {
+          in.screen.x = xPlace.rootX;
+          in.screen.y = xPlace.rootY;
+        } else {
+          in.screen = ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y);
+        }
+        xPlaceKnown = false;
+        in.buttonsKnown = pointerButtonsKnown;
+        in.buttons = pointerButtons;
+        pointerButtonsKnown = false;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -380,9 +427,19 @@ struct SdlDisplay::Impl {
         in.timed = buttonTimed;
         in.timeMs = buttonTimeMs;
         buttonTimed = false;
+        if (xPlaceKnown && !xPlace.crossing) {
+          xButtonSeen = true;
+          xButtonWindow = e.button.windowID;
+          xButtonX = e.button.x;
+          xButtonY = e.button.y;
+        }
         break;
       case SDL_SYSWMEVENT:
         buttonTimed = X11ButtonTime(e.syswm.msg, &buttonTimeMs) || buttonTimed;
+        // The move SDL makes of it follows.
+        if (X11PointerButtons(e.syswm.msg, &pointerButtons)) pointerButtonsKnown = true;
+        xPlaceKnown = X11PointerEventPlace(e.syswm.msg, &xPlace);
+        xButtonSeen = false;
         return;
       case SDL_MOUSEWHEEL:
         in.kind = win::InputEvent::kWheel;

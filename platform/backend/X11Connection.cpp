@@ -106,6 +106,51 @@ bool X11ButtonTime(const SDL_SysWMmsg* message, uint32_t* timeMs) {
 #endif
 }
 
+bool X11PointerButtons(const SDL_SysWMmsg* message, int* buttons) {
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message->msg.x11.event;
+  unsigned int state = 0;
+  if (event.type == MotionNotify) {
+    state = event.xmotion.state;
+  } else if (event.type == EnterNotify || event.type == LeaveNotify) {
+    state = event.xcrossing.state;
+  } else {
+    return false;
+  }
+  *buttons = ((state & Button1Mask) ? 1 : 0) | ((state & Button3Mask) ? 2 : 0) | ((state & Button2Mask) ? 4 : 0);
+  return true;
+#else
+  (void)message;
+  (void)buttons;
+  return false;
+#endif
+}
+
+bool X11PointerEventPlace(const SDL_SysWMmsg* message, X11PointerPlace* place) {
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message->msg.x11.event;
+  if (event.type == EnterNotify || event.type == LeaveNotify) {
+    const XCrossingEvent& c = event.xcrossing;
+    *place = X11PointerPlace{c.window, true, c.x, c.y, c.x_root, c.y_root};
+    return true;
+  }
+  // Buttons 4 to 7 turn the wheel: SDL makes no button event of them.
+  const bool button = event.type == ButtonPress || event.type == ButtonRelease;
+  if (button && (event.xbutton.button < 4 || event.xbutton.button > 7)) {
+    const XButtonEvent& b = event.xbutton;
+    *place = X11PointerPlace{b.window, false, b.x, b.y, b.x_root, b.y_root};
+    return true;
+  }
+  return false;
+#else
+  (void)message;
+  (void)place;
+  return false;
+#endif
+}
+
 int X11ErrorsSeen() { return g_errors.load(); }
 
 }  // namespace kiv

@@ -45,6 +45,27 @@ bool X11InputFocusIsNowhere();
 // window-manager event (SDL_SYSWMEVENT); false for any other event.
 bool X11ButtonTime(const SDL_SysWMmsg* message, uint32_t* timeMs);
 
+// The pointer buttons held (bit 0 left, 1 right, 2 middle) as the X server
+// gave them with a pointer move or a crossing that SDL passed on as a
+// window-manager event; false for any other event.
+bool X11PointerButtons(const SDL_SysWMmsg* message, int* buttons);
+
+// Where the X server put the pointer with a crossing (enter or leave) or a
+// button press or release (not the wheel's) that SDL passed on as a
+// window-manager event: the event's window, the point in it and on the
+// screen. SDL's pointer moves made of such an event may say another point
+// (see SdlDisplay.cpp).
+struct X11PointerPlace {
+  unsigned long window = 0;
+  bool crossing = false;  // else a button event
+  int x = 0;              // in the event's window
+  int y = 0;
+  int rootX = 0;  // on the screen
+  int rootY = 0;
+};
+// False for any other event.
+bool X11PointerEventPlace(const SDL_SysWMmsg* message, X11PointerPlace* place);
+
 // The X errors traced so far (tests and traces).
 int X11ErrorsSeen();
 

@@ -97,7 +97,10 @@ void MoveLoopInput(const InputEvent& e) {
       if (x != top->rect.left || y != top->rect.top) {
         ::SetWindowPos(top->hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
-      if (e.kind == InputEvent::kButtonUp && e.button == 0) {
+      // A move that shows the button up ends the move as its release would
+      // (the button was let go where no release reaches us).
+      const bool letGo = e.kind == InputEvent::kButtonUp ? e.button == 0 : e.buttonsKnown && !(e.buttons & 1);
+      if (letGo) {
         ui.moveEnded = true;
         ::PostMessage(top->hwnd, WM_NULL, 0, 0);  // lets the loop's GetMessage return
         ui.keys[VK_LBUTTON] &= static_cast<BYTE>(~0x80);
@@ -118,6 +121,7 @@ void MoveLoopInput(const InputEvent& e) {
 }
 
 bool PressClosedItsWindow(HWND pressRoot, HWND target);
+bool PressHidItsWindow(HWND pressWindow, HWND target);
 
 void RouteMouse(WindowThread& t, const InputEvent& e) {
   UiState& ui = Ui();
@@ -155,9 +159,13 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
       press.window = hwnd;
       press.root = target->Root()->hwnd;
     } else {
-      const HWND pressRoot = press.root;
+      const UiState::KeyPress spent = press;
       press = UiState::KeyPress();
-      if (!ui.capture && PressClosedItsWindow(pressRoot, hwnd)) return;
+      if (!ui.capture && (PressClosedItsWindow(spent.root, hwnd) || PressHidItsWindow(spent.window, hwnd))) {
+        // Never retrieved, the release still lets the button go.
+        ui.keys[ButtonVk(e.button)] &= static_cast<BYTE>(~0x80);
+        return;
+      }
     }
   }
   if (e.kind == InputEvent::kButtonDown) {
@@ -219,6 +227,16 @@ bool PressClosedItsWindow(HWND pressRoot, HWND target) {
   Window* root = Get(pressRoot);
   if (root && IsShownOnScreen(root)) return false;
   return Get(target)->Root()->hwnd != pressRoot;
+}
+
+// Whether the window a button's press went to was hidden or destroyed
+// before the release, which would now go to target, another window (the
+// view that a double-click opened in its place): that window never saw the
+// press and would take the release for a click of its own.
+bool PressHidItsWindow(HWND pressWindow, HWND target) {
+  if (!pressWindow || pressWindow == target) return false;
+  Window* w = Get(pressWindow);
+  return !w || !::IsWindowVisible(pressWindow);
 }
 
 void RouteKey(WindowThread& t, const InputEvent& e) {
@@ -285,6 +303,19 @@ void UpdateAsyncState(const InputEvent& e) {
     case InputEvent::kButtonUp: ui.asyncKeys[ButtonVk(e.button)] &= static_cast<BYTE>(~0x80); break;
     case InputEvent::kKeyDown: ui.asyncKeys[e.vk & 0xFF] |= 0x80; break;
     case InputEvent::kKeyUp: ui.asyncKeys[e.vk & 0xFF] &= static_cast<BYTE>(~0x80); break;
+    case InputEvent::kMouseMove:
+      if (!e.buttonsKnown) break;
+      // A button released outside every window of ours: its release never
+      // came, and the button is up. Only a release is learnt this way: a
+      // press outside is none of ours.
+      for (int button = 0; button < 3; ++button) {
+        const UINT vk = ButtonVk(button);
+        if ((e.buttons & (1 << button)) || !KeyDown(ui.asyncKeys, vk)) continue;
+        ui.asyncKeys[vk] &= static_cast<BYTE>(~0x80);
+        ui.keys[vk] &= static_cast<BYTE>(~0x80);
+        ui.buttonPresses[button] = UiState::KeyPress();
+      }
+      break;
     default: break;
   }
   if (e.kind <= InputEvent::kWheel) ui.cursorPos = e.screen;
@@ -298,6 +329,7 @@ void PushInput(const InputEvent& event) {
   {
     MutexLock lock(t->queue->mutex);
     t->input.push_back(event);
+    t->input.back().arrival = ++t->queue->arrivals;
   }
   t->queue->Wake();
 }
@@ -321,6 +353,51 @@ bool RouteInput(WindowThread& t) {
     RouteKey(t, e);
   }
   return true;
+}
+
+namespace {
+
+bool IsPress(UINT msg) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void RouteInputArrivedBefore(WindowThread& t, const MSG& posted, uint64_t arrival) {
+  const bool mouse = (posted.message >= WM_MOUSEFIRST && posted.message <= WM_MOUSELAST) ||
+                     (posted.message >= WM_NCMOUSEMOVE && posted.message <= WM_NCMBUTTONDBLCLK);
+  if (mouse) return;
+  for (;;) {
+    for (const MSG& m : t.routedInput) {
+      if (IsPress(m.message)) return;
+    }
+    {
+      MutexLock lock(t.queue->mutex);
+      if (t.input.empty()) return;
+      const InputEvent& e = t.input.front();
+      if (e.arrival >= arrival) return;
+      if (e.kind != InputEvent::kMouseMove && e.kind != InputEvent::kButtonDown && e.kind != InputEvent::kButtonUp) {
+        return;
+      }
+    }
+    RouteInput(t);
+  }
 }
 
 void NoteMessageRetrieved(const MSG& msg) {
@@ -376,8 +453,10 @@ void ForgetWindowInInputState(Window* w) {
 void RunMoveLoop(Window* top, POINT) {
   UiState& ui = Ui();
   if (ui.moving) return;
-  // Started by a posted WM_NCLBUTTONDOWN after the button went up: no drag.
-  if (!KeyDown(ui.keys, VK_LBUTTON) && !KeyDown(ui.asyncKeys, VK_LBUTTON)) return;
+  // Started by a posted WM_NCLBUTTONDOWN after the button went up (its
+  // release routed already, or never to come): no drag, which only a
+  // release would end.
+  if (!KeyDown(ui.asyncKeys, VK_LBUTTON)) return;
   HWND hwnd = top->hwnd;
   ui.moving = hwnd;
   ui.moveEnded = false;

@@ -275,8 +275,10 @@ bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filter
   post::ServeIncomingSends(q);
   auto wanted = [&](const MSG& m) { return MatchesWindow(m.hwnd, filter) && InRange(m.message, filterMin, filterMax); };
   const bool othersFirst = t.postedRunSinceMs != 0 && SteadyMs() - t.postedRunSinceMs >= kPostedRunMs;
-  if (!othersFirst && q.TakePosted(wanted, remove, msg)) {
+  uint64_t arrival = 0;
+  if (!othersFirst && q.TakePosted(wanted, remove, msg, &arrival)) {
     if (remove && t.postedRunSinceMs == 0) t.postedRunSinceMs = SteadyMs();
+    RouteInputArrivedBefore(t, *msg, arrival);
     return true;
   }
   if (TakeOthers(t, msg, filter, filterMin, filterMax, remove, nextDueMs, wanted)) {
@@ -284,7 +286,9 @@ bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filter
     return true;
   }
   // Nothing else waits: the posted messages go on.
-  return othersFirst && q.TakePosted(wanted, remove, msg);
+  if (!othersFirst || !q.TakePosted(wanted, remove, msg, &arrival)) return false;
+  RouteInputArrivedBefore(t, *msg, arrival);
+  return true;
 }
 
 void WaitForMore(WindowThread& t, uint64_t nextDueMs) {

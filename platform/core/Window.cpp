@@ -133,12 +133,20 @@ void ReleaseInputFrom(Window* w) {
   }
 }
 
-// The next top-level window to activate when w goes away or hides.
+// The next top-level window to activate when w goes away or hides. A
+// window that never takes activation (WS_EX_NOACTIVATE: a tray icon, a
+// notice shown over the others) is passed over however high it stands, as
+// its owner would be: the active window gets the keyboard, on the X11
+// screen the input focus too, and the pointer's grab while a button is
+// held goes where the input focus is.
 Window* NextToActivate(Window* w) {
-  if (w->owner && IsShownOnScreen(w->owner) && !w->owner->destroying) return w->owner;
+  auto takes = [w](Window* t) {
+    return t != w && IsShownOnScreen(t) && !t->destroying && (t->exStyle & WS_EX_NOACTIVATE) == 0;
+  };
+  if (w->owner && takes(w->owner)) return w->owner;
   auto& list = TopLevels();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    if (*it != w && IsShownOnScreen(*it) && !(*it)->destroying && (*it)->Enabled()) return *it;
+    if (takes(*it) && (*it)->Enabled()) return *it;
   }
   return nullptr;
 }

@@ -55,6 +55,14 @@ struct InputEvent {
   // the presses, not by when a busy UI thread got round to them.
   bool timed = false;
   uint32_t timeMs = 0;
+  // Of a pointer move, where the screen tells it: the buttons held (bit 0
+  // left, 1 right, 2 middle). A button released outside every window of
+  // ours sends no release; the next move shows it up.
+  bool buttonsKnown = false;
+  int buttons = 0;
+  // Its place among the thread's arrivals, raw input and posted messages
+  // alike (PushInput sets it).
+  uint64_t arrival = 0;
 };
 
 // A window: its entry in the handle table (hwnd, owner queue, liveness)
@@ -286,6 +294,16 @@ void SetTopLevelWatcher(void (*watcher)(HWND top));
 // Routes the oldest raw input event into t.routedInput (zero or more
 // messages); false when there is none.
 bool RouteInput(WindowThread& t);
+// Routes the pointer moves and button events that arrived before arrival
+// (a posted message's), so that they go to the windows as they were when
+// they happened, before that message runs: a posted open that swaps views
+// must not take the release of the double-click that asked for it. Keys,
+// text and the wheel stay until retrieved (they go where the focus is
+// then); so does what follows a press, whose window may start a loop of
+// its own that reads the input after it (the caption's move), and what
+// comes before a posted mouse message, which is input itself (a caption
+// press posted from a button-down handler starts the move).
+void RouteInputArrivedBefore(WindowThread& t, const MSG& posted, uint64_t arrival);
 void ForgetWindowInInputState(Window* w);
 void NoteMessageRetrieved(const MSG& msg);
 void RunMoveLoop(Window* top, POINT screenStart);

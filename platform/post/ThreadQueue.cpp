@@ -34,7 +34,7 @@ ThreadQueue::~ThreadQueue() {
 void ThreadQueue::Post(const MSG& msg, void (*freePayload)(WPARAM)) {
   {
     MutexLock lock(mutex);
-    posted.push_back(PostedMessage{msg, freePayload});
+    posted.push_back(PostedMessage{msg, freePayload, ++arrivals});
   }
   Wake();
 }
@@ -50,7 +50,8 @@ void ThreadQueue::Wake() {
 
 void ThreadQueue::SetWakeHook(void (*hook)()) { wakeHook_.store(hook); }
 
-bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out) {
+bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out,
+                             uint64_t* arrival) {
   std::vector<PostedMessage> dropped;  // freed outside the lock: a destructor may post
   bool found = false;
   {
@@ -66,6 +67,7 @@ bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, boo
         continue;
       }
       *out = it->msg;
+      if (arrival) *arrival = it->arrival;
       if (remove) posted.erase(it);
       found = true;
       break;

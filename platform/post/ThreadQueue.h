@@ -30,6 +30,7 @@ struct SentMessage;
 struct PostedMessage {
   MSG msg;
   void (*freePayload)(WPARAM) = nullptr;
+  uint64_t arrival = 0;  // the queue's count of arrivals when it came
 };
 
 class ThreadQueue {
@@ -51,6 +52,9 @@ class ThreadQueue {
   bool quitPosted KIV_GUARDED_BY(mutex) = false;
   int quitCode KIV_GUARDED_BY(mutex) = 0;
   bool woken KIV_GUARDED_BY(mutex) = false;
+  // Counts what arrives, posted messages and (in the window system) raw
+  // input alike, so that their order can be told.
+  uint64_t arrivals KIV_GUARDED_BY(mutex) = 0;
   // The owner thread has ended: nobody will serve a send again, so a send
   // to it answers 0 at once instead of waiting for good.
   bool ended KIV_GUARDED_BY(mutex) = false;
@@ -69,7 +73,9 @@ class ThreadQueue {
   // Owner thread: the first posted message that matches, removed when
   // remove is set. Owned payloads of messages whose window has died on the
   // way are freed and their messages skipped.
-  bool TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out);
+  // arrival, when given, receives the message's place among the arrivals.
+  bool TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out,
+                  uint64_t* arrival = nullptr);
   // Owner thread: frees the owned payloads posted to hwnd and drops their
   // messages (the window is being destroyed). Plain messages stay, as on
   // Windows: retrieval hands them out and dispatch finds no window.

@@ -53,7 +53,7 @@ namespace {
 
 bool Query(HWND hwnd, int bar, kiv::ui::ScrollQuery* q) {
   if (!::IsWindow(hwnd)) return false;
-  ::SendMessage(hwnd, kiv::ui::WM_KIV_SCROLLQUERY, static_cast<WPARAM>(bar), reinterpret_cast<LPARAM>(q));
+  ::SendMessage(hwnd, kiv::ui::WM_KIV_SCROLL_QUERY, static_cast<WPARAM>(bar), reinterpret_cast<LPARAM>(q));
   return q->answered;
 }
 

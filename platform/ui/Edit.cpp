@@ -457,7 +457,7 @@ LRESULT CEdit::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UNDO:
     case EM_UNDO: return OnUndo();
     case EM_GETLINECOUNT: return static_cast<LRESULT>(Lines(Text()).size());
-    case kiv::ui::WM_KIV_SCROLLQUERY:
+    case kiv::ui::WM_KIV_SCROLL_QUERY:
       OnScrollQuery(index, reinterpret_cast<kiv::ui::ScrollQuery*>(lParam));
       return 0;
     case EM_GETFIRSTVISIBLELINE: return topLine_;

@@ -17,7 +17,7 @@ namespace ui {
 namespace {
 
 // Asks the box to consult the test answerer once it is shown.
-constexpr UINT WM_KIV_ASKANSWERER = WM_KIVLAYER_FIRST + 0x120;
+constexpr UINT WM_KIV_ASK_ANSWERER = WM_KIVLAYER_FIRST + 0x120;
 constexpr int kTextId = 0xFFFF;
 constexpr int kMargin = 14;
 constexpr int kIconSize = 32;
@@ -116,12 +116,12 @@ class CMessageBoxDialog : public CDialog {
     }
     SetDefID(static_cast<UINT>(buttons_[static_cast<size_t>(defIndex)].id));
     owned_[static_cast<size_t>(defIndex)]->SetFocus();
-    PostMessage(WM_KIV_ASKANSWERER);
+    PostMessage(WM_KIV_ASK_ANSWERER);
     return FALSE;  // the focus is set
   }
 
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_KIV_ASKANSWERER) {
+    if (msg == WM_KIV_ASK_ANSWERER) {
       MessageBoxAnswerer answerer;
       {
         std::lock_guard<std::mutex> lock(g_mutex);

@@ -245,7 +245,7 @@ void CRichTextView::OnSize(UINT type, int cx, int cy) {
 
 LRESULT CRichTextView::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case kiv::ui::WM_KIV_SCROLLQUERY: {
+    case kiv::ui::WM_KIV_SCROLL_QUERY: {
       auto* q = reinterpret_cast<kiv::ui::ScrollQuery*>(lParam);
       if (!q || wParam != SB_VERT) return 0;
       if (q->set) SetScrollPos(q->pos);

@@ -148,7 +148,7 @@ namespace ui {
 
 // How GetScrollRange and friends reach a control: wParam the bar, lParam a
 // ScrollQuery the control fills in.
-constexpr UINT WM_KIV_SCROLLQUERY = WM_KIVLAYER_FIRST + 0x130;
+constexpr UINT WM_KIV_SCROLL_QUERY = WM_KIVLAYER_FIRST + 0x130;
 struct ScrollQuery {
   bool set = false;  // set pos (SetScrollPos) before answering
   int pos = 0;

@@ -20,15 +20,15 @@ constexpr UINT WM_KIV_OPEN_STOCK = 0x07F3;
 constexpr LPARAM KIV_ORIGIN_WATCHLIST = 10212;  // step through the own-stock list
 constexpr LPARAM KIV_ORIGIN_NONE = 10213;       // no navigation list
 
-// Title-bar commands (wParam 0, lParam 0).
-constexpr UINT WM_KIV_TITLE_EXIT = 0x09E5;
-constexpr UINT WM_KIV_TITLE_MAXIMIZE = 0x09E6;
-constexpr UINT WM_KIV_TITLE_RESTORE = 0x09E7;
-constexpr UINT WM_KIV_TITLE_TO_TRAY = 0x09E8;
-constexpr UINT WM_KIV_TITLE_PASSWORD = 0x09EF;
-constexpr UINT WM_KIV_TITLE_RISK = 0x09F0;
-constexpr UINT WM_KIV_TITLE_MANUAL1 = 0x09F1;
-constexpr UINT WM_KIV_TITLE_MANUAL2 = 0x09F2;
+// Title-bar commands to the main dialog (wParam 0, lParam 0).
+constexpr UINT WM_KIV_EXIT = 0x09E5;
+constexpr UINT WM_KIV_MAXIMIZE = 0x09E6;
+constexpr UINT WM_KIV_RESTORE = 0x09E7;
+constexpr UINT WM_KIV_TO_TRAY = 0x09E8;
+constexpr UINT WM_KIV_CHANGE_PASSWORD = 0x09EF;
+constexpr UINT WM_KIV_RISK_NOTICE = 0x09F0;
+constexpr UINT WM_KIV_MANUAL = 0x09F1;
+constexpr UINT WM_KIV_MANUAL_JUDGE = 0x09F2;
 
 // The compact watch list's quote rows, passed on by the monitor window and
 // the main dialog to the main watch list: wParam a heap KivNetPack

@@ -15,8 +15,8 @@ constexpr UINT kTitleButtonIds[CKivDesk_Title::kSlotCount] = {
     kIdcTitleExit,     kIdcTitleMaximize, kIdcTitleRestore, kIdcTitleToTray,
     kIdcTitlePassword, kIdcTitleRisk,     kIdcTitleManual1, kIdcTitleManual2};
 constexpr UINT kTitleButtonMessages[CKivDesk_Title::kSlotCount] = {
-    WM_KIV_TITLE_EXIT,     WM_KIV_TITLE_MAXIMIZE, WM_KIV_TITLE_RESTORE, WM_KIV_TITLE_TO_TRAY,
-    WM_KIV_TITLE_PASSWORD, WM_KIV_TITLE_RISK,     WM_KIV_TITLE_MANUAL1, WM_KIV_TITLE_MANUAL2};
+    WM_KIV_EXIT,     WM_KIV_MAXIMIZE, WM_KIV_RESTORE, WM_KIV_TO_TRAY,
+    WM_KIV_CHANGE_PASSWORD, WM_KIV_RISK_NOTICE,     WM_KIV_MANUAL, WM_KIV_MANUAL_JUDGE};
 
 }  // namespace
 

@@ -19,16 +19,8 @@ constexpr UINT kIdsAboutMenu = 101;  // the system menu's About item
 
 // --- Messages to the main dialog ---------------------------------------------
 
-// The title bar's commands keep their names of ChromeIds.h; these are the
-// same values as the dialog's own vocabulary.
-constexpr UINT WM_KIV_EXIT = WM_KIV_TITLE_EXIT;
-constexpr UINT WM_KIV_MAXIMIZE = WM_KIV_TITLE_MAXIMIZE;
-constexpr UINT WM_KIV_RESTORE = WM_KIV_TITLE_RESTORE;
-constexpr UINT WM_KIV_TO_TRAY = WM_KIV_TITLE_TO_TRAY;
-constexpr UINT WM_KIV_CHANGE_PASSWORD = WM_KIV_TITLE_PASSWORD;
-constexpr UINT WM_KIV_RISK_NOTICE = WM_KIV_TITLE_RISK;
-constexpr UINT WM_KIV_MANUAL = WM_KIV_TITLE_MANUAL1;
-constexpr UINT WM_KIV_MANUAL_JUDGE = WM_KIV_TITLE_MANUAL2;
+// The title bar's commands (WM_KIV_EXIT, WM_KIV_MAXIMIZE, ...) are named in
+// shell/chrome/ChromeIds.h, which the title bar that posts them sees too.
 // wParam a heap std::string (GBK) with the first typed text, or 0; the
 // receiver frees it (AdoptPosted<std::string>).
 constexpr UINT WM_KIV_STOCK_INPUT = 0x09E9;
@@ -46,6 +38,10 @@ constexpr UINT WM_KIV_INSTANCE_RAISE = WM_USER + 0x0A12;
 constexpr UINT WM_KIV_INSTANCE_COPYDATA = WM_USER + 0x0A13;
 
 // --- Commands to the pages ---------------------------------------------------
+// The shell includes no page's room, so the pages name these again with the
+// same values: the chart as WM_KIV_KLINE_KEY_* (chart/engine/ChartIds.h),
+// the robot page as WM_KIV_ROBOT_OVERVIEW (advisory/robots/RobotIds.h), the
+// sector page as WM_KIV_SHOW_SECTOR_LIST (lists/ListIds.h).
 
 constexpr UINT WM_KIV_KLINE_TYPE = 0x09DF;      // F5 and "类型切换": the chart type
 constexpr UINT WM_KIV_KLINE_MARKS = 0x09E1;     // Enter: the signal marks

@@ -179,7 +179,13 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   void ShowRobotOverview();
   CWnd* PageCWnd(int page) const;
 
-  // Commands and routing.
+  // Commands and routing. OnMessage hands each group of program messages
+  // to its own handler, which says whether the message was one of its.
+  bool OnTitleCommand(UINT msg);
+  bool OnPageMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  bool OnWatchMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnInstanceRaise();
+  void OnInstanceCopyData();
   void OnSelectPage(UINT id, int item);
   void OnOpenStock(std::unique_ptr<StockId> stock, LPARAM origin);
   void OnStockInput(std::unique_ptr<std::string> typed);

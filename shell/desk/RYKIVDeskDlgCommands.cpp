@@ -59,98 +59,131 @@ StockId CopyDataStock(const std::string& text) {
 // --- Program messages ----------------------------------------------------------
 
 LRESULT CRYKIVDeskDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (OnTitleCommand(msg) || OnPageMessage(msg, wParam, lParam) || OnWatchMessage(msg, wParam, lParam)) return 0;
+  switch (msg) {
+    case WM_KIV_TRAY:
+      OnTrayNotify(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
+      return 0;
+    case WM_KIV_FORCED_LOGOUT:
+      OnForcedLogout(kiv::AdoptPosted<std::string>(wParam));
+      return 0;
+    case WM_KIV_INSTANCE_RAISE:
+      OnInstanceRaise();
+      return 0;
+    case WM_KIV_INSTANCE_COPYDATA:
+      OnInstanceCopyData();
+      return 0;
+    default:
+      return CKivDialogBase::OnMessage(msg, wParam, lParam);
+  }
+}
+
+// The title bar's buttons and menu, through their messages.
+bool CRYKIVDeskDlg::OnTitleCommand(UINT msg) {
+  switch (msg) {
+    case WM_KIV_EXIT:
+      OnExitApp();
+      return true;
+    case WM_KIV_MAXIMIZE:
+      PostMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+      return true;
+    case WM_KIV_RESTORE:
+      PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+      return true;
+    case WM_KIV_CHANGE_PASSWORD: {
+      CModifyPwdDlg dialog(this);
+      dialog.DoModal();
+      return true;
+    }
+    case WM_KIV_RISK_NOTICE: {
+      CMZSMDlg dialog(2, this);
+      dialog.DoModal();
+      return true;
+    }
+    case WM_KIV_MANUAL:
+      OnOpenManual(0);
+      return true;
+    case WM_KIV_MANUAL_JUDGE:
+      OnOpenManual(1);
+      return true;
+    case WM_KIV_TO_TRAY:
+      OnMinimizeToTray();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The page buttons, the stocks opened from a page or typed.
+bool CRYKIVDeskDlg::OnPageMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_KIV_OPEN_STOCK:
       OnOpenStock(kiv::AdoptPosted<StockId>(wParam), lParam);
-      return 0;
+      return true;
     case WM_KIV_BUTTON_DOWN:
       // The buttons forget a press that another button took over.
       for (int slot = 0; slot < kPageButtonSlots - 1; ++slot) {
         if (CKivDesk_Button* button = PageButton(slot)) button->PostMessage(msg, wParam, lParam);
       }
-      return 0;
+      return true;
     case WM_KIV_SELECT:
       OnSelectPage(static_cast<UINT>(wParam), static_cast<int>(lParam));
-      return 0;
-    case WM_KIV_EXIT:
-      OnExitApp();
-      return 0;
-    case WM_KIV_MAXIMIZE:
-      PostMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-      return 0;
-    case WM_KIV_RESTORE:
-      PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-      return 0;
-    case WM_KIV_CHANGE_PASSWORD: {
-      CModifyPwdDlg dialog(this);
-      dialog.DoModal();
-      return 0;
-    }
-    case WM_KIV_RISK_NOTICE: {
-      CMZSMDlg dialog(2, this);
-      dialog.DoModal();
-      return 0;
-    }
-    case WM_KIV_MANUAL:
-      OnOpenManual(0);
-      return 0;
-    case WM_KIV_MANUAL_JUDGE:
-      OnOpenManual(1);
-      return 0;
-    case WM_KIV_TO_TRAY:
-      OnMinimizeToTray();
-      return 0;
+      return true;
     case WM_KIV_STOCK_INPUT:
       OnStockInput(kiv::AdoptPosted<std::string>(wParam));
-      return 0;
-    case WM_KIV_TRAY:
-      OnTrayNotify(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
-      return 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The watch lists, the monitor window and the alert pop-ups.
+bool CRYKIVDeskDlg::OnWatchMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
     case WM_KIV_WATCH_FORWARD: {
       // The compact list's rows, a heap copy: to page 0's list, or freed.
       std::unique_ptr<KivNetPack> rows = kiv::AdoptPosted<KivNetPack>(wParam);
       if (rows && watchList_ && watchList_->Window().m_hWnd) {
         kiv::PostOwned(watchList_->Window().m_hWnd, WM_KIV_WATCH_FORWARD, std::move(rows), 0);
       }
-      return 0;
+      return true;
     }
     case WM_KIV_TIP_REFRESH:
       RefreshMonitor(wParam);
-      return 0;
+      return true;
     case WM_KIV_CLOSE_ALERT:
       OnCloseAlert(wParam);
-      return 0;
+      return true;
     case WM_KIV_SHOW_ALERT:
       OnShowAlert(kiv::AdoptPosted<WatchAlert>(wParam), lParam);
-      return 0;
-    case WM_KIV_FORCED_LOGOUT:
-      OnForcedLogout(kiv::AdoptPosted<std::string>(wParam));
-      return 0;
+      return true;
     case WM_KIV_DELETE_OWN_STOCK:
       OnDeleteOwnStock(wParam);
-      return 0;
-    case WM_KIV_INSTANCE_RAISE: {
-      if (!raiseRequests_ || !raiseRequests_->Take()) return 0;
-      // As the tray's left click, then to the front with its last pop-up.
-      m_bMinimized = TRUE;
-      SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-      SetForegroundWindow();
-      const HWND popup = ::GetLastActivePopup(m_hWnd);
-      if (popup && popup != m_hWnd) ::SetForegroundWindow(popup);
-      return 0;
-    }
-    case WM_KIV_INSTANCE_COPYDATA: {
-      std::optional<std::string> text = openRequests_ ? openRequests_->Take() : std::nullopt;
-      if (!text) return 0;
-      COPYDATASTRUCT data;
-      data.cbData = static_cast<DWORD>(text->size());
-      data.lpData = text->empty() ? nullptr : &(*text)[0];
-      SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-      return 0;
-    }
+      return true;
     default:
-      return CKivDialogBase::OnMessage(msg, wParam, lParam);
+      return false;
   }
+}
+
+// A second start's "raise", served once however many came: as the tray's
+// left click, then to the front with the last pop-up.
+void CRYKIVDeskDlg::OnInstanceRaise() {
+  if (!raiseRequests_ || !raiseRequests_->Take()) return;
+  m_bMinimized = TRUE;
+  SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  SetForegroundWindow();
+  const HWND popup = ::GetLastActivePopup(m_hWnd);
+  if (popup && popup != m_hWnd) ::SetForegroundWindow(popup);
+}
+
+// Another process's copy-data text, the newest only: handled as WM_COPYDATA.
+void CRYKIVDeskDlg::OnInstanceCopyData() {
+  std::optional<std::string> text = openRequests_ ? openRequests_->Take() : std::nullopt;
+  if (!text) return;
+  COPYDATASTRUCT data;
+  data.cbData = static_cast<DWORD>(text->size());
+  data.lpData = text->empty() ? nullptr : &(*text)[0];
+  SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 // --- Window states ---------------------------------------------------------------

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "advisory/advice/AdviceReply.h"
+#include "advisory/model/AdviceReply.h"
 #include "advisory/export/ProposalDocument.h"
 #include "advisory/reports/AdviceReportIds.h"
 #include "advisory/reports/AnalysisallDlg.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "chart/view/StockViewLayout.h"
-#include "panes/decode/AnalysisRules.h"
+#include "panes/model/AnalysisRules.h"
 #include "platform/sys/SingleInstance.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/desk/DeskProgramSupport.h"

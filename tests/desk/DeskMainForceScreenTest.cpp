@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "lists/flows/MarketRiskCell.h"
+#include "lists/model/MarketRiskCell.h"
 #include "tests/desk/DeskProgramSupport.h"
 #include "tests/desk/DeskViewGeometry.h"
 

@@ -13,14 +13,14 @@
 // Where things are is where the program puts them on a 1366 x 768 screen:
 // page 12 takes the maximised page area (right of the button column, below
 // the title, above the status bar) and lays it out as the page's layouts
-// say (advisory/robotdata/RobotLayout.h), with its 24-pixel tab skins.
+// say (advisory/model/RobotLayout.h), with its 24-pixel tab skins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "advisory/robotdata/RobotLayout.h"
+#include "advisory/model/RobotLayout.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "tests/desk/DeskProgramSupport.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "advisory/advice/AdviceReply.h"
+#include "advisory/model/AdviceReply.h"
 #include "net/KivNetPack.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "panes/decode/AnalysisCaches.h"
+#include "panes/model/AnalysisCaches.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using kiv::fuzz::Check;

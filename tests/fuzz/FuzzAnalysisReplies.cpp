@@ -9,7 +9,7 @@
 #include <string>
 
 #include "net/KivNetPack.h"
-#include "panes/decode/AnalysisDecoders.h"
+#include "panes/model/AnalysisDecoders.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using kiv::fuzz::Check;

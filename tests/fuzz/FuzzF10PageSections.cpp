@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "panes/decode/F10Texts.h"
+#include "panes/model/F10Texts.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using kiv::fuzz::Check;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "panes/decode/F10Texts.h"
+#include "panes/model/F10Texts.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using kiv::fuzz::Check;

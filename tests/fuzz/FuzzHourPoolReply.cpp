@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "lists/decode/HourPoolReply.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/HourPoolReply.h"
+#include "lists/model/RankingFields.h"
 #include "platform/sys/GbkText.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "lists/cache/InsiderChangeCache.h"
+#include "lists/model/InsiderChangeCache.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using kiv::fuzz::Check;

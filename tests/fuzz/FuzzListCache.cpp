@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "net/FieldIds.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "lists/common/ListRowCells.h"
-#include "lists/decode/HourPoolReply.h"
-#include "lists/decode/RankingFields.h"
-#include "lists/flows/MainForceLists.h"
-#include "lists/flows/MainForceRows.h"
-#include "lists/flows/MarketRiskCell.h"
+#include "lists/model/HourPoolReply.h"
+#include "lists/model/RankingFields.h"
+#include "lists/model/MainForceLists.h"
+#include "lists/model/MainForceRows.h"
+#include "lists/model/MarketRiskCell.h"
 #include "lists/monitor/AlertRowCells.h"
 #include "lists/ranking/GenreRowCells.h"
 #include "lists/ranking/IncomeRateRowCells.h"

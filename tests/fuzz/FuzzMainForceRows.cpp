@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/flows/MainForceRows.h"
+#include "lists/model/MainForceRows.h"
 #include "net/KivNetPack.h"
 #include "tests/fuzz/FuzzSupport.h"
 

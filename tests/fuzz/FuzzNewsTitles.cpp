@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lists/decode/NewsTitles.h"
+#include "lists/model/NewsTitles.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using kiv::fuzz::Check;

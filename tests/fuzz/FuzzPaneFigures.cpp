@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "panes/decode/AnalysisRules.h"
-#include "panes/decode/QuoteTexts.h"
+#include "panes/model/AnalysisRules.h"
+#include "panes/model/QuoteTexts.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using kiv::fuzz::Check;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "net/KivNetPack.h"
-#include "panes/decode/QuoteDecoders.h"
+#include "panes/model/QuoteDecoders.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "advisory/robotdata/AvoidownFile.h"
-#include "advisory/robotdata/RobotCurveScale.h"
-#include "advisory/robotdata/RobotReplyDecode.h"
+#include "advisory/model/AvoidownFile.h"
+#include "advisory/model/RobotCurveScale.h"
+#include "advisory/model/RobotReplyDecode.h"
 #include "net/KivNetPack.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/watchdata/WatchQuotePack.h"
+#include "lists/model/WatchQuotePack.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using kiv::fuzz::Check;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "advisory/advice/WrappedLines.h"
+#include "advisory/model/WrappedLines.h"
 #include "platform/sys/GbkText.h"
 #include "tests/fuzz/FuzzSupport.h"
 

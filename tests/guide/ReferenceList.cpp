@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "lists/common/ListRowCells.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "net/NetService.h"
 #include "platform/post/RunOnWorker.h"
 #include "tests/guide/ReferenceIds.h"

@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
 #include "platform/sys/Thread.h"
 #include "tests/guide/StoredRowsJob.h"

@@ -1,6 +1,6 @@
 // MakeReferencePage: the reference room's one maker of the main dialog's
 // pages (the ShellPlugins table's `page`), by page number, as
-// lists/common/ListPages.h is the lists' room's. The room includes its page
+// lists/maker/ListPageMaker.h is the lists' room's. The room includes its page
 // folders here and nowhere else; the program's start-up
 // (desk/program/RoomMakers.cpp), the one place that sees every room,
 // registers the maker with the services it builds from its global objects.

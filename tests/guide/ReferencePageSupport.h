@@ -18,7 +18,7 @@
 #include "data/KIVDesk_ZiXuan.h"
 #include "data/StockTable.h"
 #include "lists/common/ListServices.h"
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/NetService.h"

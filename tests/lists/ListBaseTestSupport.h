@@ -18,7 +18,7 @@
 #include "data/CachePath.h"
 #include "data/KIVDesk_ZiXuan.h"
 #include "data/StockTable.h"
-#include "lists/cache/ListCacheFile.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"

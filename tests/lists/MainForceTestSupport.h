@@ -15,7 +15,7 @@
 
 #include "data/CachePath.h"
 #include "lists/common/ListServices.h"
-#include "lists/flows/MainForceLists.h"
+#include "lists/model/MainForceLists.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/NetService.h"

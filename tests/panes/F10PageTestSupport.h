@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "panes/decode/F10Texts.h"
+#include "panes/model/F10Texts.h"
 #include "panes/f10/F10Ids.h"
 #include "panes/f10/KivDesk_F10StockInfo.h"
 #include "panes/f10/KivDesk_F10Wnd.h"

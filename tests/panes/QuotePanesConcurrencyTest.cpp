@@ -12,7 +12,7 @@
 #include "panes/quote/KIVDesk_Tick.h"
 #include "panes/quote/KivDesk_BS20.h"
 #include "panes/quote/KivDesk_StockInfo.h"
-#include "panes/decode/QuoteDecoders.h"
+#include "panes/model/QuoteDecoders.h"
 #include "tests/panes/QuotePanesTestSupport.h"
 
 namespace kiv::test {

@@ -259,7 +259,7 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
   // The keys' crosshair shows them without a pointer.
   open(kPufa);
   EXPECT_EQ(tags(), 0);
-  EXPECT_EQ(tick.SendMessage(WM_KIV_TICK_KEY_LEFT, 0, 0), 1);
+  EXPECT_EQ(tick.SendMessage(WM_KIV_KLINE_KEY_LEFT, 0, 0), 1);
   EXPECT_GE(tags(), 2);
 }
 
@@ -278,7 +278,7 @@ TEST_F(QuotePaneTest, TickPaneKeepsItsBaseLayerWhileOnlyTheMouseMoves) {
   // A click toggles the cross-hair; the keys step it.
   tick.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(chart.left + 30, chart.top + 20));
   EXPECT_TRUE(tick.CrosshairOn());
-  EXPECT_EQ(tick.SendMessage(WM_KIV_TICK_KEY_LEFT, 0, 0), 1);
+  EXPECT_EQ(tick.SendMessage(WM_KIV_KLINE_KEY_LEFT, 0, 0), 1);
   tick.ShowWindow(SW_HIDE);
   EXPECT_FALSE(tick.CrosshairOn());
 }

@@ -1,6 +1,9 @@
 // Mouse routing through WM_NCHITTEST (pass-through, caption moves, capture,
 // double-clicks, wheel), keys, text and input-method results, focus and
 // activation, cursors.
+#include <functional>
+#include <vector>
+
 #include "platform/gdi/Rgn.h"
 #include "platform/core/WindowSystem.h"
 #include "tests/platform/core/WindowTestSupport.h"
@@ -453,6 +456,133 @@ TEST_F(InputTest, AButtonReleaseGoesWhereThePointerIsWhenThePressWindowStillShow
   Pump();
   EXPECT_EQ(Of("left", WM_LBUTTONDOWN).size(), 1u);
   EXPECT_EQ(Of("right", WM_LBUTTONUP).size(), 1u);
+}
+
+// A view that opens another in its place by a posted message (a list whose
+// double-click opens a chart over it): the release that the user made over
+// the list is the list's, whether it was queued before the post or came
+// after the swap; the chart never hears a release it saw no press for (it
+// would take it for a click).
+TEST_F(InputTest, AReleaseBelongsToTheViewItWasOverNotToOneAPostedMessageShowedInItsPlace) {
+  constexpr UINT kSwap = WM_USER + 7;
+  struct Case {
+    const char* name;
+    std::function<void(TestWnd* top)> input;
+    size_t listUps;
+  };
+  const CPoint p(100, 100);
+  const std::vector<Case> cases = {
+      {"queued before the post",
+       [&](TestWnd* top) {
+         Screen().PressButton(p);
+         Pump();
+         Screen().ReleaseButton(p);
+         top->PostMessage(kSwap);
+       },
+       1},
+      {"a double-click whose release waits while the list opens the chart",
+       [&](TestWnd*) {
+         Screen().Click(p);
+         Screen().PressButton(p);
+         Screen().ReleaseButton(p);
+       },
+       2},
+      {"a release that comes after the swap",
+       [&](TestWnd* top) {
+         Screen().PressButton(p);
+         Pump();
+         top->PostMessage(kSwap);
+         Pump();
+         Screen().ReleaseButton(p);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWnd* top = Top("top", CRect(0, 0, 400, 300));
+    TestWnd* list = Child(top, "list", CRect(10, 10, 200, 200));
+    TestWnd* chart = Child(top, "chart", CRect(10, 10, 200, 200));
+    chart->ShowWindow(SW_HIDE);
+    list->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == WM_LBUTTONDBLCLK) top->PostMessage(kSwap);
+      return false;
+    };
+    top->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == kSwap) {
+        list->ShowWindow(SW_HIDE);
+        chart->ShowWindow(SW_SHOW);
+      }
+      return false;
+    };
+    Pump();
+    log_.clear();
+    clock_.Advance(1000);
+    c.input(top);
+    Pump();
+    Pump();
+    EXPECT_TRUE(chart->IsWindowVisible());
+    EXPECT_EQ(Of("list", WM_LBUTTONUP).size(), c.listUps);
+    EXPECT_TRUE(Of("chart", WM_LBUTTONUP).empty());
+    EXPECT_GE(GetKeyState(VK_LBUTTON), 0) << "the button is not left held";
+    // The next click is the chart's, whole.
+    clock_.Advance(1000);
+    Screen().Click(p);
+    Pump();
+    EXPECT_EQ(Of("chart", WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(Of("chart", WM_LBUTTONUP).size(), 1u);
+    top->DestroyWindow();
+  }
+}
+
+// A button pressed on our window and let go outside every window of ours
+// (a pop-up closed under the held button, say): no release comes, and the
+// moves after it do not report the button held.
+TEST_F(InputTest, AButtonLetGoOutsideOurWindowsIsUpAtTheNextMove) {
+  for (int button : {0, 1}) {
+    SCOPED_TRACE(button);
+    const WPARAM flag = button == 0 ? MK_LBUTTON : MK_RBUTTON;
+    const int vk = button == 0 ? VK_LBUTTON : VK_RBUTTON;
+    TestWnd* w = Top("w", CRect(0, 0, 300, 300));
+    Pump();
+    log_.clear();
+    clock_.Advance(1000);
+    Screen().PressButton(CPoint(50, 50), button);
+    Screen().MoveMouse(CPoint(60, 60));
+    Pump();
+    auto held = Of("w", WM_MOUSEMOVE);
+    ASSERT_FALSE(held.empty());
+    EXPECT_TRUE(held.back().wParam & flag) << "held while it is";
+    Screen().ReleaseButtonElsewhere(button);
+    Screen().MoveMouse(CPoint(70, 70));
+    Pump();
+    auto after = Of("w", WM_MOUSEMOVE);
+    ASSERT_EQ(after.size(), held.size() + 1);
+    EXPECT_FALSE(after.back().wParam & flag);
+    EXPECT_GE(GetKeyState(vk), 0);
+    EXPECT_GE(GetAsyncKeyState(vk), 0);
+    w->DestroyWindow();
+  }
+}
+
+TEST_F(InputTest, ACaptionDragWhoseButtonIsLetGoElsewhereEndsAtTheNextMove) {
+  TestWnd* w = Top("w", CRect(100, 100, 300, 200));
+  w->hitTest = HTCAPTION;
+  Pump();
+  Screen().MoveMouse(Pt(150, 150));
+  Screen().PressButton(Pt(150, 150));
+  Screen().MoveMouse(Pt(160, 140));
+  Screen().ReleaseButtonElsewhere();
+  Screen().MoveMouse(Pt(170, 130));
+  Screen().MoveMouse(Pt(400, 400));
+  // A move loop still running would end only here, at the window's wrong
+  // place.
+  Screen().PressButton(Pt(400, 400));
+  Screen().ReleaseButton(Pt(400, 400));
+  Pump();
+  EXPECT_EQ(Of("w", WM_EXITSIZEMOVE).size(), 1u);
+  CRect r;
+  w->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(120, 80, 320, 180)) << "the move stopped where the button was seen up";
 }
 
 // The release of a key pressed in one window and let go after the focus

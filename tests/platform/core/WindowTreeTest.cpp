@@ -263,6 +263,45 @@ TEST_F(WindowTreeTest, LastActivePopupIsTheOwnedWindowActivatedLastWhileItCanTak
   EXPECT_EQ(GetLastActivePopup(owner->m_hWnd), first->m_hWnd);
 }
 
+// When the active window goes (hidden, minimised, destroyed), activation
+// passes to the next window that can take it: a window that never takes
+// activation (a tray icon, a notice), though top-most and above all the
+// others, is passed over, as its own owner is; with nothing else left no
+// window is active. The active window gets the keyboard, and on a screen
+// the screen's input focus: a tray icon holding it took every later
+// click's pointer grab, and the moves made up for the grab reached it.
+TEST_F(WindowTreeTest, ActivationPassesOverWindowsThatNeverTakeIt) {
+  struct Case {
+    const char* what;
+    bool quietOwner;  // the pop-up is owned by the window that takes no activation
+    std::function<void(CWnd*)> go;
+  };
+  const Case cases[] = {
+      {"hidden", false, [](CWnd* w) { w->ShowWindow(SW_HIDE); }},
+      {"minimised", false, [](CWnd* w) { w->ShowWindow(SW_MINIMIZE); }},
+      {"destroyed", false, [](CWnd* w) { w->DestroyWindow(); }},
+      {"hidden, owned by it", true, [](CWnd* w) { w->ShowWindow(SW_HIDE); }},
+      {"destroyed, owned by it", true, [](CWnd* w) { w->DestroyWindow(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWindowSystemForTesting();
+    windows_.clear();
+    TestWnd* main = Top("main", CRect(0, 0, 800, 600));
+    TestWnd* icon = Top("icon", CRect(768, 568, 800, 600), WS_POPUP | WS_VISIBLE,
+                        WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
+    TestWnd* popup = Top("popup", CRect(600, 400, 780, 580), WS_POPUP | WS_VISIBLE, 0, c.quietOwner ? icon : nullptr);
+    popup->SetActiveWindow();
+    ASSERT_EQ(CWnd::GetActiveWindow(), popup);
+    c.go(popup);
+    Pump();
+    EXPECT_EQ(CWnd::GetActiveWindow(), main);
+    // The main window gone too, nothing is active: not the icon.
+    main->ShowWindow(SW_HIDE);
+    EXPECT_EQ(::GetActiveWindow(), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace kiv

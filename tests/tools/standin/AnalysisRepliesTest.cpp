@@ -17,7 +17,7 @@
 
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
-#include "panes/decode/AnalysisDecoders.h"
+#include "panes/model/AnalysisDecoders.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/Alerts.h"
 #include "tools/standin/market/Intraday.h"

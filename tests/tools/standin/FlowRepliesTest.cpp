@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "lists/flows/MainForceRows.h"
-#include "lists/flows/MarketRiskCell.h"
+#include "lists/model/MainForceRows.h"
+#include "lists/model/MarketRiskCell.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/NetService.h"

@@ -9,10 +9,10 @@
 #include <set>
 #include <vector>
 
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
-#include "panes/decode/AnalysisDecoders.h"
+#include "panes/model/AnalysisDecoders.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/Advice.h"
 #include "tools/standin/market/MarketTime.h"

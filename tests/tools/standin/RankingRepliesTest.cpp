@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "net/NetService.h"
 #include "net/NetTimings.h"
 #include "tests/support/StandinLink.h"

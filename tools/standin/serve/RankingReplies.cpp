@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lists/decode/RankingFields.h"
+#include "lists/model/RankingFields.h"
 #include "platform/sys/CodePage.h"
 #include "tools/standin/market/Pools.h"
 #include "tools/standin/serve/HttpServer.h"

@@ -1,0 +1,31 @@
+#include "lists/mainforce/ZhuliBarCell.h"
+
+#include <cstdio>
+
+#include "lists/model/MainForceLists.h"
+#include "platform/gdi/Canvas.h"
+
+namespace kiv {
+
+void DrawZhuliBarCell(CDC& dc, const RECT& rect, const KivListCell& cell, COLORREF rowBack, CFont& font) {
+  dc.FillSolidRect(&rect, rowBack);
+  gdi::ScopedSelect selectFont(dc, &font);
+  const CSize sample = dc.GetTextExtent(kZhuliBarSample);
+  const double value = cell.Float();
+  const ZhuliBar bar = ZhuliBarLayout(rect, sample.cx, sample.cy, value);
+  if (!bar.frame.IsRectEmpty()) {
+    CBrush frame(kZhuliBarFrame);
+    dc.FrameRect(&bar.frame, &frame);
+  }
+  if (!bar.bar.IsRectEmpty()) dc.FillSolidRect(&bar.bar, cell.colour);
+  char text[64];
+  std::snprintf(text, sizeof text, cell.format[0] ? cell.format : "%.2f", value);
+  CRect textRect(rect.left + kZhuliBarInset, rect.top + (rect.bottom - rect.top - sample.cy) / 2,
+                 rect.right - kZhuliBarInset, rect.bottom);
+  dc.SetBkMode(TRANSPARENT);
+  const COLORREF oldColour = dc.SetTextColor(cell.colour);
+  dc.DrawText(text, -1, &textRect, DT_RIGHT | DT_SINGLELINE);
+  dc.SetTextColor(oldColour);
+}
+
+}  // namespace kiv

@@ -1,0 +1,62 @@
+#include "lists/maker/ListPageMaker.h"
+
+#include "data/ServerConfig.h"
+#include "lists/formula/KivDesk_Wnd_ZHXG.h"
+#include "lists/invest/KivDesk_Wnd_Invesment.h"
+#include "lists/news/KivDesk_Wnd_Zixun.h"
+#include "lists/ranking/KivDesk_Wnd_Genre.h"
+#include "lists/ranking/KivDesk_Wnd_PoolEx.h"
+#include "lists/ranking/KivDesk_Wnd_Rise.h"
+#include "lists/risk/KivDesk_Wnd_MarkRisk.h"
+#include "lists/value/KivDesk_Wnd_Value.h"
+#include "lists/mainforce/KivDesk_Wnd_Zhuli.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr int kPoolPage = 1;
+constexpr int kRisePage = 2;
+constexpr int kValuePage = 4;
+constexpr int kZhuliPage = 6;
+constexpr int kMarkRiskPage = 7;
+constexpr int kNewsPage = 8;
+constexpr int kFormulaPage = 10;
+constexpr int kInvestmentPage = 11;
+
+}  // namespace
+
+std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resources, const ListServices& services) {
+  switch (page) {
+    case kPoolPage:
+      return std::make_unique<CKivDesk_Wnd_PoolEx>(resources, services);
+    case kRisePage:
+      return std::make_unique<CKivDesk_Wnd_Rise>(resources, services);
+    case kValuePage:
+      return std::make_unique<CKivDesk_Wnd_Value>(resources, services);
+    case kZhuliPage:
+      return std::make_unique<CKivDesk_Wnd_Zhuli>(resources, services);
+    case kMarkRiskPage:
+      return std::make_unique<CKivDesk_Wnd_MarkRisk>(services);
+    case kNewsPage: {
+      const ServerConfig config = GetServerConfig();
+      return std::make_unique<CKivDesk_Wnd_Zixun>(services, config.HttpAuthority(config.webHost));
+    }
+    case kFormulaPage: {
+      FormulaScanServices scan;
+      scan.servers = services.dataServers;
+      scan.label = services.serverLabel;
+      return std::make_unique<CKivDesk_Wnd_ZHXG>(resources, scan);
+    }
+    case kInvestmentPage:
+      return std::make_unique<CKivDesk_Wnd_Invesment>();
+    default:
+      return nullptr;
+  }
+}
+
+std::unique_ptr<DeskSectorPage> MakeSectorPage(const std::vector<UINT>& resources, const ListServices& services) {
+  return std::make_unique<CKivDesk_Wnd_Genre>(resources, services);
+}
+
+}  // namespace kiv
