@@ -107,8 +107,8 @@ bool CKivDesk_List_Pool::OnReply(KivNetPack& payload, const uint32_t& type, cons
   if (!payload.GetPack(group, info->group, 0)) return false;
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxPoolRows));
   {
-    Fill fill(*this, asked);
-    if (fill.Late()) return true;
+    KivListFill fill(this);
+    if (Late(asked)) return true;
     if (rows > 0) {
       fill.SetRowCount(rows);
       KivListCell cells[kPoolMaxColumns];

@@ -86,8 +86,8 @@ bool CKivDesk_List_Rise::OnReply(KivNetPack& payload, const uint32_t&, const uin
   if (!payload.GetPack(group, GROUP_RISE_ROWS, 0)) return false;
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxRiseRows));
   {
-    Fill fill(*this, asked);
-    if (fill.Late()) return true;
+    KivListFill fill(this);
+    if (Late(asked)) return true;
     if (rows > 0) {
       fill.SetRowCount(rows);
       const RiseColumns columns(group);

@@ -96,8 +96,8 @@ bool ReferenceListWindow::OnStockTable(KivNetPack& payload, const uint32_t&, con
   decoded.CopyTo(all);
   all.resize(std::min<size_t>(all.size(), kMaxRows));
   {
-    // The grid's redraw is off until the end of this scope, however it is
-    // left, and the window's lock is held for writing.
+    // The grid keeps its last picture until the end of this scope, however
+    // it is left, and the window's lock is held for writing.
     KivListFill fill(grid_, &rowsLock_);
     if (asked < shownRequest_) return true;  // a later request's rows are shown
     shownRequest_ = asked;

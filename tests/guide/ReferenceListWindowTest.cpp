@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/RedrawState.h"
 #include "platform/sys/KernelObjects.h"
 #include "platform/ui/UiTypes.h"
 #include "tests/guide/ReferenceIds.h"
@@ -106,13 +105,15 @@ TEST_F(ReferenceListWindowTest, ListsTheServedRowsInItsGridInOneFill) {
   ASSERT_TRUE(PumpUntil([&] { return window.RowCount() == ReferenceListWindow::kMaxRows; }));
   Pump();
   // No stored table here: the one fill is the served rows'.
-  std::vector<std::string> expected = {"clear", "rows " + std::to_string(ReferenceListWindow::kMaxRows)};
+  std::vector<std::string> expected = {"begin", "clear", "rows " + std::to_string(ReferenceListWindow::kMaxRows)};
   for (int r = 0; r < ReferenceListWindow::kMaxRows; ++r) {
     for (int c = 0; c < 2; ++c) expected.push_back("cell " + std::to_string(r) + " " + std::to_string(c));
   }
   expected.push_back("resort");
+  expected.push_back("end");
   EXPECT_EQ(grid.CallNames(), expected);
-  for (const RecordingGrid::Call& call : grid.Calls()) EXPECT_FALSE(call.redrawOn) << call.what;
+  const std::vector<RecordingGrid::Call> calls = grid.Calls();
+  for (size_t i = 1; i + 1 < calls.size(); ++i) EXPECT_TRUE(calls[i].inFill) << calls[i].what;
   const std::vector<StockId> served = ServedIds();
   const auto rows = grid.Rows();
   ASSERT_EQ(rows.size(), served.size());
@@ -121,8 +122,7 @@ TEST_F(ReferenceListWindowTest, ListsTheServedRowsInItsGridInOneFill) {
     EXPECT_EQ(rows[r][0].colour, ReferenceListWindow::MarkColour(served[r])) << "row " << r;
     EXPECT_EQ(rows[r][1].stock, served[r]) << "row " << r;
   }
-  // The fill ended with the grid drawable again and invalidated.
-  EXPECT_TRUE(IsRedrawOn(grid.m_hWnd));
+  // The fill ended (the last call) and the grid was invalidated.
   EXPECT_GT(grid.Paints(), 0);
 }
 

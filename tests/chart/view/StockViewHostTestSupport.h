@@ -116,6 +116,14 @@ class FakeIndustryList : public CWnd, public StockViewIndustryList {
     return Create(nullptr, windowName, style, rect, parent, id);
   }
   CWnd& Window() override { return *this; }
+  void BeginFill() override {
+    std::lock_guard<std::mutex> hold(mutex);
+    ++fillsBegun;
+  }
+  void EndFill() override {
+    std::lock_guard<std::mutex> hold(mutex);
+    ++fillsEnded;
+  }
   void SetFontIndirect(const LOGFONT* font) override { fontHeight = font ? font->lfHeight : 0; }
   void SetDirty(BOOL) override {
     std::lock_guard<std::mutex> hold(mutex);
@@ -163,6 +171,8 @@ class FakeIndustryList : public CWnd, public StockViewIndustryList {
   int clears = 0;
   int resorts = 0;
   int dirtyMarks = 0;
+  int fillsBegun = 0;
+  int fillsEnded = 0;
 };
 
 // Makes the kinds it is told to (all by default) and keeps a pointer to
