@@ -77,11 +77,6 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   // window must exist. The one handler of every list: none binds its own.
   PacketHandler ReplyHandler() final;
 
-  // TEMPORARY: its callers go next.
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
-    return OnReply(payload, type, extra, Key());
-  }
-
   // The key asked for now (0 for a list of one kind). Any thread.
   int32_t Key() const { return key_.load(); }
   // Replies dropped because the key changed since they were asked.

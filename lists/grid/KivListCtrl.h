@@ -114,7 +114,6 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   void EndFill() override;
   // The redraw flag: the picture is to be drawn anew at the next paint.
   BOOL IsDirty() const { return dirty_.load(); }
-  void SetDirty(BOOL dirty) { dirty_ = dirty != FALSE; }  // TEMPORARY: its callers go next
   void SetAutoFitColumns(BOOL on);
   // Auto-fit of a list of a few columns: where the measured columns overrun
   // the width less the scroll bar by no more than their padding, the overrun

@@ -52,7 +52,6 @@ int CKivDesk_List_Zhuli::OnCreate(LPCREATESTRUCT cs) {
 void CKivDesk_List_Zhuli::ApplyPeriod() {
   KillTimer(kZhuliRefreshTimer);
   SetColumn(kChange, ListHeaderCell(ZhuliChangeCaption(Period())));
-  SetDirty(TRUE);
   // The stored ranking before the request goes out, so it never covers a
   // reply.
   LoadCache();

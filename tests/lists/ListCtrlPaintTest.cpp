@@ -72,7 +72,6 @@ TEST_F(ListCtrlPaintTest, TheVerticalBarShowsItsChannelAndThumb) {
 TEST_F(ListCtrlPaintTest, AutoFitWidensNarrowColumnsToTheWidthLessTheBar) {
   auto grid = Rows(2);
   grid->SetAutoFitColumns(TRUE);
-  grid->SetDirty(TRUE);
   grid->Invalidate(FALSE);
   Pump();
   const int sum = grid->GetColumnWidth(0) + grid->GetColumnWidth(1) + grid->GetColumnWidth(2);
@@ -139,7 +138,7 @@ TEST_F(ListCtrlPaintTest, AWidthSetAfterTheFillIsShownAtTheNextPaint) {
   auto grid = Rows(2);
   Pump();
   ASSERT_FALSE(grid->HorizontalBarShown());
-  // Wider than the grid: the horizontal bar comes, with no fill or SetDirty.
+  // Wider than the grid: the horizontal bar comes, with no fill.
   grid->SetColumnWidth(0, 600);
   grid->Invalidate(FALSE);
   Pump();
@@ -157,7 +156,6 @@ TEST_F(ListCtrlPaintTest, AutoFitMeasuresAChangedTextAgainAndKeepsTheRest) {
   grid->SetAutoFitColumns(TRUE);
   auto fitted = [&] {
     grid->SetAutoFitColumns(TRUE);
-    grid->SetDirty(TRUE);
     grid->Invalidate(FALSE);
     Pump();
     return grid->GetColumnWidth(1);
@@ -171,7 +169,7 @@ TEST_F(ListCtrlPaintTest, AutoFitMeasuresAChangedTextAgainAndKeepsTheRest) {
   EXPECT_EQ(fitted(), first);
 }
 
-TEST_F(ListCtrlPaintTest, AFillThroughKivListFillIsShownWithoutSetDirty) {
+TEST_F(ListCtrlPaintTest, AFillThroughKivListFillIsShownAtItsEnd) {
   auto grid = Rows(1);
   EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kEvenRow);
   CKivRWLock lock;
@@ -259,7 +257,6 @@ TEST_F(ListCtrlPaintTest, TheLargeSharedFontMeasuresWiderThanTheSmall) {
   for (bool large : {false, true}) {
     SetListFont(grid.get(), large);
     grid->SetAutoFitColumns(TRUE);  // measured again
-    grid->SetDirty(TRUE);
     grid->Invalidate(FALSE);
     Pump();
     widths.push_back(grid->GetColumnWidth(1));

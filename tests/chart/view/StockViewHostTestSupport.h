@@ -125,10 +125,6 @@ class FakeIndustryList : public CWnd, public StockViewIndustryList {
     ++fillsEnded;
   }
   void SetFontIndirect(const LOGFONT* font) override { fontHeight = font ? font->lfHeight : 0; }
-  void SetDirty(BOOL) override {
-    std::lock_guard<std::mutex> hold(mutex);
-    ++dirtyMarks;
-  }
   void SetColumnCount(int count) override { columns = count; }
   void SetColumn(int column, const KivListCell* cell) override {
     if (column >= 0 && column < 4) header[static_cast<size_t>(column)] = *cell;
@@ -170,7 +166,6 @@ class FakeIndustryList : public CWnd, public StockViewIndustryList {
   std::vector<std::array<KivListCell, 4>> rows;
   int clears = 0;
   int resorts = 0;
-  int dirtyMarks = 0;
   int fillsBegun = 0;
   int fillsEnded = 0;
 };
