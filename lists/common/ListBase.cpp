@@ -6,22 +6,10 @@
 
 namespace kiv {
 
-ListBase::Fill::Fill(ListBase& list) : list_(list), fill_(&list, &list.lock_) { list_.SetDirty(FALSE); }
-
-ListBase::Fill::Fill(ListBase& list, int32_t asked) : list_(list), fill_(&list, &list.lock_) {
-  list_.SetDirty(FALSE);
-  // Under the lock: a key chosen on the UI thread before this makes the
-  // reply late; one chosen during the fill is followed by that key's own
-  // rows (its cached reply, its reply), whose fills wait for this one and
-  // cover it. Either way the reply's file is the key it was asked for.
-  late_ = asked != list_.Key();
-  if (late_) ++list_.lateReplies_;
-}
-
-ListBase::Fill::~Fill() {
-  // The grid's own flag: a redraw turned back on from this thread does not
-  // reach it. The fill's end then invalidates the grid.
-  list_.SetDirty(TRUE);
+bool ListBase::Late(int32_t asked) {
+  if (asked == Key()) return false;
+  ++lateReplies_;
+  return true;
 }
 
 ListBase::ListBase(const ListServices& services, UINT_PTR timerId, UINT periodMs)

@@ -53,7 +53,7 @@ bool CKivDesk_List_IncomeRate::OnReply(KivNetPack& payload, const uint32_t& type
   if (!payload.GetPack(group, GROUP_INCOME_RATE_ROWS, 0)) return false;
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxIncomeRateRows));
   {
-    Fill fill(*this);
+    KivListFill fill(this);
     if (rows > 0) {
       fill.SetRowCount(rows);
       IncomeRateRow cells;

@@ -101,7 +101,7 @@ bool CKivDesk_List_Value::OnReply(KivNetPack& payload, const uint32_t& type, con
   const int n = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), kMaxValueRows));
   if (n > 0) {
     const KivUiTheme& theme = UiTheme();
-    Fill fill(*this);
+    KivListFill fill(this);
     // An equal count keeps the rows and overwrites their cells.
     if (n != GetRowCount()) fill.SetRowCount(n);
     std::array<KivListCell, kRankingColumns> cells;

@@ -71,8 +71,8 @@ class MembersTestList : public ListBase {
     if (!payload.GetPack(group, GROUP_INDUSTRY_MEMBERS, 0)) return false;
     const int rows = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), 10000));
     {
-      Fill fill(*this, asked);
-      if (fill.Late()) return true;
+      KivListFill fill(this);
+      if (Late(asked)) return true;
       fill.SetRowCount(rows);
       for (int r = 0; r < rows; ++r) fill.SetRow(r, RowCells(group, r));
       fill.Resort();
