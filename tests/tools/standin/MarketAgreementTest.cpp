@@ -263,8 +263,15 @@ TEST(MarketAgreementTest, AnIndexShowsOneSetOfFiguresEverywhere) {
                 risk.GetInt64(FIELD_RISK_AMOUNT, row));
       MarketRecord pane;
       ASSERT_TRUE(DecodeMarketInfo(index, now, pane));
-      EXPECT_NEAR(pane.last * 10.0, quote.last, 5.0);  // thousandths
-      EXPECT_NEAR(pane.preClose * 10.0, quote.previousClose, 5.0);
+      // One level, carried x 1000 here and x 10000 by the ticker: the quote
+      // block's 涨跌 (from thousandths) and the ticker's (from ten
+      // thousandths) are the same text.
+      EXPECT_EQ(pane.last * 10, quote.last);
+      EXPECT_EQ(pane.preClose * 10, quote.previousClose);
+      char block[32], tickerText[32];
+      std::snprintf(block, sizeof block, "%.2f", (double(pane.last) - pane.preClose) / 1000.0);
+      std::snprintf(tickerText, sizeof tickerText, "%.2f", (double(ticker.last) - ticker.previousClose) / 10000.0);
+      EXPECT_STREQ(block, tickerText);
       EXPECT_EQ(pane.volume, quote.lots);
       EXPECT_NEAR(pane.amount / 10000.0, double(quote.amount), 1.0);
     }

@@ -25,7 +25,12 @@ bool IsShenzhenA(const Security& s) {
          s.group == SecurityGroup::kChiNextShare;
 }
 
-int32_t ToWire(double level) { return static_cast<int32_t>(std::llround(level * 10000.0)); }
+// Levels are quoted to the thousandth of a point, carried x 10000: the
+// analysis pane's reply carries them x 1000 and the ticker's and the quote's
+// x 10000, so a level with a fourth decimal would round to two different
+// values, and its change to two different texts (2.35 against 2.34).
+int32_t OnGrid(double x10000) { return static_cast<int32_t>(std::llround(x10000 / 10.0) * 10); }
+int32_t ToWire(double level) { return OnGrid(level * 10000.0); }
 
 }  // namespace
 
@@ -300,7 +305,7 @@ void IndexLevels::ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar
   }
   // The bar's own shape around its close, on the index's level.
   const double scale = static_cast<double>(close) / bar.close;
-  auto scaled = [scale](int32_t price) { return static_cast<int32_t>(std::lround(price * scale)); };
+  auto scaled = [scale](int32_t price) { return OnGrid(price * scale); };
   bar.open = scaled(bar.open);
   bar.high = std::max(scaled(bar.high), close);
   bar.low = std::min(scaled(bar.low), close);
@@ -323,7 +328,7 @@ void IndexLevels::ShapeMinutePath(StockId index, int64_t day, int64_t nowUtc, st
   const int32_t close = CloseLocked(d, static_cast<size_t>(t));
   if (close <= 0) return;
   const double scale = static_cast<double>(close) / path.back();
-  for (int32_t& point : path) point = static_cast<int32_t>(std::lround(point * scale));
+  for (int32_t& point : path) point = OnGrid(point * scale);
   path.back() = close;
 }
 

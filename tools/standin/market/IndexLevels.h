@@ -31,6 +31,9 @@
 // agree with its row in the sector lists. An index none of whose members
 // trade on a day keeps its level.
 //
+// Levels are on a grid of a thousandth of a point (x 10000, multiples of
+// 10): every reply carries the same level, whether x 1000 or x 10000.
+//
 // Quotes at an instant of the market clock (QuoteAt): on a trading day
 // before 09:30 the last is the previous close; from 09:30 the level at the
 // minute the clock has reached (frozen at 11:30 over lunch, the close from
