@@ -274,6 +274,12 @@ TEST(MarketAgreementTest, AnIndexShowsOneSetOfFiguresEverywhere) {
       EXPECT_STREQ(block, tickerText);
       EXPECT_EQ(pane.volume, quote.lots);
       EXPECT_NEAR(pane.amount / 10000.0, double(quote.amount), 1.0);
+      // Its day bar (the chart's) counts the same lots and turnover.
+      KivNetPack bars = GroupOf(Service().Reply(20000017, StockRequest(index, 5), now), {100010054, 100010028});
+      ASSERT_GT(bars.GetRecordCount(), 0u);
+      const int32_t today = static_cast<int32_t>(bars.GetRecordCount()) - 1;
+      EXPECT_EQ(bars.GetInt64(500000010, today), quote.lots);
+      EXPECT_NEAR(bars.GetInt64(500000011, today) / 10000.0, double(quote.amount), 1.0);
     }
   }
 }
@@ -365,11 +371,17 @@ TEST(MarketAgreementTest, TheRobotsTradeAtTheSharesPricesBeforeTheClock) {
 
 // A day's money flows are its minutes' summed: the minute bars of the day's
 // session so far add up to its day bar's inflow, outflow, lots and amount,
-// and at the close to the whole day's.
+// and at the close to the whole day's; for a share and for an index alike.
 TEST(MarketAgreementTest, TheMinutesFlowsAddUpToTheDays) {
+  std::vector<const Security*> sample = SampleShares();
+  for (const Security& s : Service().GetUniverse().Securities()) {
+    if (s.group == SecurityGroup::kShIndex || s.group == SecurityGroup::kSzIndex) {
+      if (Service().Indices().Computes(s.id)) sample.push_back(&s);
+    }
+  }
   for (const int64_t now : Clocks()) {
     SCOPED_TRACE(FormatBeijingTime(now));
-    for (const Security* s : SampleShares()) {
+    for (const Security* s : sample) {
       SCOPED_TRACE(StockCode(s->id));
       const std::vector<MarketBar> days = ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kDay, now, 1);
       if (days.empty()) continue;

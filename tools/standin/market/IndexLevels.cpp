@@ -361,12 +361,13 @@ void IndexLevels::ShapeSession(StockId index, int64_t nowUtc, IntradaySession& s
     for (int64_t lots : session.volumes) session.dayVolume += lots;
     return;
   }
-  const size_t points = std::min(session.path.size(), session.volumes.size());
-  if (session.amounts.size() < points) session.amounts.resize(points);
-  for (size_t m = 0; m < points; ++m) {
-    const double price = m == 0 ? session.path[0] : (double(session.path[m - 1]) + session.path[m]) / 2.0;
-    session.amounts[m] = static_cast<int64_t>(session.volumes[m] * 100 * price / 10000.0);
-  }
+  // An index's day lots and amount are its own day bar's (the session's
+  // whole day adds up to them); its minutes are priced again along its
+  // levels as its minute bars price them, so that the quote's amount is the
+  // forming day bar's at every minute and the day's at the close.
+  int64_t dayAmount = 0;
+  for (int64_t amount : session.amounts) dayAmount += amount;
+  PriceHistory::PriceSessionMinutes(prices_.Seed(), definitions_[d].id, session.day, session.dayVolume, dayAmount, session);
 }
 
 std::map<int64_t, MarketBar> IndexLevels::MemberDays(StockId sector, int64_t nowUtc) {

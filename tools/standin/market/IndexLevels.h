@@ -127,9 +127,11 @@ class IndexLevels {
   // index's own levels: its path MinutePath's, its previous close the level
   // the day before closed at. A sector's lots and amounts of each minute are
   // its members' summed (AllShares::SumSessions), so that its quote, ticks
-  // and panes show the turnover of its row in the sector lists; a nine
-  // indices' lots stay the price model's, their amounts priced along the
-  // path. A session of another security is left as it is.
+  // and panes show the turnover of its row in the sector lists; the nine
+  // indices' lots and amounts add up to their own day bar's, priced along
+  // the path as their minute bars are (PriceHistory::PriceSessionMinutes),
+  // so that the quote's amount is the forming day bar's. A session of
+  // another security is left as it is.
   void ShapeSession(StockId index, int64_t nowUtc, IntradaySession& session);
   // A sector's members' lots, amount and flows summed per day bar time on
   // their newest days at nowUtc (AllShares::SumDays), for its day bars to
