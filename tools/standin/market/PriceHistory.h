@@ -242,6 +242,11 @@ class PriceHistory {
   // `day` (days since 1970).
   static constexpr size_t kRecentMinimum = 130;
   RecentDays RecentDaysOf(const Security& security, int64_t day, size_t keep) const;
+  // A security's whole day bars through `day` (days since 1970), oldest
+  // first, as Bars gives them but without signal words, computed afresh and
+  // held by the caller: what a sum over many members reads for the days
+  // older than those a market-wide reader keeps.
+  std::vector<MarketBar> WholeDaysOf(const Security& security, int64_t day) const;
   // What Bars(kDay, count) and QuoteAt give at nowUtc, cut from the days
   // RecentDaysOf kept through nowUtc's day (another day's clock gets
   // nothing meaningful): the last one today's forming bar while the session
