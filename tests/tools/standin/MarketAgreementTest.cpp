@@ -262,6 +262,11 @@ TEST(MarketAgreementTest, AnIndexShowsOneSetOfFiguresEverywhere) {
       EXPECT_NEAR(risk.GetInt64(FIELD_RISK_AMOUNT, row) / 10000.0, double(quote.amount), 1.0);
       EXPECT_LE(risk.GetInt64(FIELD_RISK_INFLOW, row) + risk.GetInt64(FIELD_RISK_OUTFLOW, row),
                 risk.GetInt64(FIELD_RISK_AMOUNT, row));
+      // One inflow and outflow: the market-risk cell's and 主力分析's (its
+      // money flow's first window).
+      KivNetPack flow = GroupOf(Service().Reply(DT_NET_FLOW, StockRequest(index), now), {100010062});
+      EXPECT_EQ(risk.GetInt64(FIELD_RISK_INFLOW, row), flow.GetInt64(500000017, 0));
+      EXPECT_EQ(risk.GetInt64(FIELD_RISK_OUTFLOW, row), flow.GetInt64(500000018, 0));
       MarketRecord pane;
       ASSERT_TRUE(DecodeMarketInfo(index, now, pane));
       // One level, carried x 1000 here and x 10000 by the ticker: the quote
