@@ -377,7 +377,8 @@ TEST(MarketAgreementTest, ASectorsOldBarsCountItsMembersDays) {
       for (const Case c : {Case{20000017, 700}, Case{20000017, 20480}, Case{20000023, 40}}) {
         SCOPED_TRACE(c.type);
         SCOPED_TRACE(c.count);
-        KivNetPack bars = GroupOf(Service().Reply(c.type, StockRequest(sector->id, c.count), now), {100010054, 100010028});
+        KivNetPack bars =
+            GroupOf(Service().Reply(c.type, StockRequest(sector->id, c.count), now), {100010054, 100010028});
         ASSERT_GT(bars.GetRecordCount(), 1u);
         // The oldest bar of the reply and one in the middle.
         for (const int32_t row : {0, static_cast<int32_t>(bars.GetRecordCount() / 2)}) {

@@ -12,7 +12,7 @@ namespace kiv::standin {
 namespace {
 
 constexpr int kSessionOpenMinute = 9 * 60 + 30;
-constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kLevelsSecondsPerDay = 86400;
 constexpr int32_t kShareTick = 100;  // 0.01 yuan, x 10000: every A share quotes two decimals
 
 // Total value by which the large-cap indices pick their members.
@@ -368,7 +368,8 @@ void IndexLevels::ShapeSession(StockId index, int64_t nowUtc, IntradaySession& s
   // forming day bar's at every minute and the day's at the close.
   int64_t dayAmount = 0;
   for (int64_t amount : session.amounts) dayAmount += amount;
-  PriceHistory::PriceSessionMinutes(prices_.Seed(), definitions_[d].id, session.day, session.dayVolume, dayAmount, session);
+  PriceHistory::PriceSessionMinutes(prices_.Seed(), definitions_[d].id, session.day, session.dayVolume, dayAmount,
+                                    session);
 }
 
 std::shared_ptr<const std::vector<IndexLevels::MemberTurnover>> IndexLevels::MemberHistory(int definition,
@@ -392,7 +393,7 @@ std::shared_ptr<const std::vector<IndexLevels::MemberTurnover>> IndexLevels::Mem
     for (size_t i : definitions_[definition].members) {
       size_t t = 0;
       for (const MarketBar& bar : prices_.WholeDaysOf(*shares_[i].security, lastDay)) {
-        const int64_t day = (bar.time + kBeijingOffsetSeconds) / kSecondsPerDay;
+        const int64_t day = (bar.time + kBeijingOffsetSeconds) / kLevelsSecondsPerDay;
         while (t < sums->size() && days[t] < day) ++t;
         if (t == sums->size()) break;
         MemberTurnover& sum = (*sums)[t];
@@ -425,7 +426,7 @@ std::map<int64_t, MarketBar> IndexLevels::MemberDays(StockId sector, int64_t now
   if (since >= completeFrom) return out;
   // Older than the market-wide model keeps: the members' whole days.
   const std::vector<int64_t>& days = prices_.TradingDays();
-  const int64_t completeDay = (completeFrom + kBeijingOffsetSeconds) / kSecondsPerDay;
+  const int64_t completeDay = (completeFrom + kBeijingOffsetSeconds) / kLevelsSecondsPerDay;
   const size_t first = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), sinceDay) - days.begin());
   const size_t end = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), completeDay) - days.begin());
   const std::shared_ptr<const std::vector<MemberTurnover>> sums = MemberHistory(d, nowUtc, end);
