@@ -120,14 +120,10 @@ struct GridScene {
   }
   void Fill() {
     const int rows = static_cast<int>(cells.size() / kColumns);
-    grid.SetDirty(FALSE);
-    grid.DeleteAllRows(TRUE);
-    grid.SetRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < kColumns; ++c) grid.SetCell(r, c, cells[static_cast<size_t>(r) * kColumns + c]);
-    }
-    grid.Resort();
-    grid.SetDirty(TRUE);
+    KivListFill fill(&grid);
+    fill.SetRowCount(rows);
+    for (int r = 0; r < rows; ++r) fill.SetRow(r, &cells[static_cast<size_t>(r) * kColumns], kColumns);
+    fill.Resort();
   }
   GridBenchScreen screen;
   std::vector<KivListCell> cells;
@@ -195,7 +191,6 @@ void BM_GridPaintAutoFit(benchmark::State& state, int rows) {
   scene.grid.RebuildNow();
   for (auto _ : state) {
     scene.grid.SetAutoFitColumns(TRUE);  // laid out and fitted again
-    scene.grid.SetDirty(TRUE);
     benchmark::DoNotOptimize(scene.grid.RebuildNow());
   }
 }
@@ -206,7 +201,7 @@ void BM_GridPaintSorted(benchmark::State& state, int rows) {
   scene.grid.SortByColumn(3);  // smallest on top, "--" first
   scene.grid.RebuildNow();
   for (auto _ : state) {
-    scene.grid.SetDirty(TRUE);
+    { KivListFill refresh(&scene.grid); }  // a refresh's fill ends: the picture is drawn anew
     benchmark::DoNotOptimize(scene.grid.RebuildNow());
   }
 }
@@ -291,7 +286,7 @@ struct ValueScene {
     KivNetPack reply;
     reply.SetPack(group, 100010035, 0);
     const uint32_t type = DT_VALUE, extra = 0;
-    list->OnPacket(reply, type, extra);
+    list->ReplyHandler()(reply, type, extra);
     list->RebuildNow();
   }
   ~ValueScene() {
@@ -308,7 +303,7 @@ struct ValueScene {
 void BM_ValueBarsPaint(benchmark::State& state, int) {
   ValueScene scene;
   for (auto _ : state) {
-    scene.list->SetDirty(TRUE);
+    { KivListFill refresh(scene.list.get()); }  // a refresh's fill ends: the picture is drawn anew
     benchmark::DoNotOptimize(scene.list->RebuildNow());
   }
 }

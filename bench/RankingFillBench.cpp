@@ -62,9 +62,12 @@ struct RiseScene {
 void BM_OnRisePacket(benchmark::State& state, int rows) {
   RiseScene scene;
   const KivNetPack reply = RiseReply(rows);
+  // The handler a request carries: the list's reply bound to its window and
+  // to the key asked.
+  const PacketHandler handler = scene.list->ReplyHandler();
   for (auto _ : state) {
     KivNetPack payload(reply);
-    benchmark::DoNotOptimize(scene.list->OnPacket(payload, DT_RISE, 0));
+    benchmark::DoNotOptimize(handler(payload, DT_RISE, 0));
   }
   state.counters["rows"] = static_cast<double>(scene.list->GetRowCount());
 }

@@ -6,7 +6,8 @@
 #   2. makes a run folder, build/run-terminal/, with a settings folder of its
 #      own (the login settings are kept there, not in your ~/.config); when
 #      a terminal already runs in that folder, it is brought forward and
-#      the script ends there, changing nothing that terminal uses;
+#      the script ends there, changing nothing that terminal uses (with
+#      --open CODE it asks that terminal to open the stock instead);
 #   3. starts kivstandin on loopback on free ports and writes kivdesk.ini's
 #      [Servers] for it;
 #   4. pre-fills the login as ry0001 / 123456 with the password remembered
@@ -25,6 +26,7 @@ cd "$root"
 
 auto_login=0
 standin_now=()
+open_code=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --auto) auto_login=1 ;;
@@ -32,12 +34,19 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] || { echo "run-terminal: $1 needs a time" >&2; exit 2; }
       standin_now=("$1" "$2")
       shift ;;
+    --open)
+      [ $# -ge 2 ] || { echo "run-terminal: $1 needs a stock code" >&2; exit 2; }
+      open_code=$2
+      shift ;;
     -h|--help)
       echo "usage: bash scripts/run-terminal.sh [--auto] [--now | --fixed-now 'YYYY-MM-DD HH:MM:SS']"
+      echo "       bash scripts/run-terminal.sh --open CODE"
       echo "  --auto  tick automatic login as well: the login dialog logs ry0001 in by itself"
       echo "  --now   where the stand-in's market clock starts (Beijing time), e.g. '2026-03-19 14:05:00',"
       echo "          a trading day's afternoon; it runs from there as on a trading day; default: the wall clock"
       echo "  --fixed-now  the same, but the market clock stands still there"
+      echo "  --open  asks the terminal already running here to open a stock (600000, or a sector such"
+      echo "          as 880001) through its single-instance channel, as another program would"
       exit 0 ;;
     *) echo "run-terminal: unknown option $1 (try --help)" >&2; exit 2 ;;
   esac
@@ -57,7 +66,7 @@ install_packages() {
   install_debian_packages run-terminal "${packages[@]}"
 }
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ -z "$open_code" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run-terminal: no display (DISPLAY and WAYLAND_DISPLAY are unset); the terminal needs one" >&2
   exit 1
 fi
@@ -78,6 +87,15 @@ export XDG_RUNTIME_DIR=$run/runtime
 
 # A terminal already running here keeps its saved login, its kivdesk.ini
 # and its stand-in: it is only brought forward.
+if [ -n "$open_code" ]; then
+  opened=0
+  build/release/desk/kivdesk_settings --open "$open_code" || opened=$?
+  case "$opened" in
+    3) echo "run-terminal: no terminal runs in $run to open $open_code: start one first" >&2 ;;
+  esac
+  exit "$opened"
+fi
+
 running=0
 build/release/desk/kivdesk_settings --raise || running=$?
 case "$running" in

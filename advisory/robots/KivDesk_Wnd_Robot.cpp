@@ -37,7 +37,6 @@ void SetUpGrid(CKivListCtrl& grid, const char* const* captions, int columns, int
   for (int c = 0; c < columns; ++c) grid.SetColumn(c, ListHeaderCell(captions[c]));
   grid.SetAutoFitColumns(TRUE);
   grid.SetFrozenColumnCount(frozen);
-  grid.SetDirty(TRUE);
 }
 
 // The seven ids, missing ones 0.
@@ -229,10 +228,7 @@ void CKivDesk_Wnd_Robot::LayoutPanes(RobotLayoutMode mode) {
     if (layout[p].moved) pane->MoveWindow(RectOf(layout[p].rect), TRUE);
     if (layout[p].shown) pane->ShowWindow(SW_SHOW);
   }
-  if (ranking_ && mode != RobotLayoutMode::kDetail) {
-    ranking_->SetAutoFitColumns(TRUE);
-    ranking_->SetDirty(TRUE);
-  }
+  if (ranking_ && mode != RobotLayoutMode::kDetail) ranking_->SetAutoFitColumns(TRUE);
   detail_ = mode == RobotLayoutMode::kDetail;
   Invalidate(TRUE);
 }
@@ -349,7 +345,6 @@ void CKivDesk_Wnd_Robot::ShowTradeList(int which) {
   GetClientRect(&client);
   list->MoveWindow(RectOf(RobotTradeListRect(client.Width(), client.Height(), tabHeight_)), TRUE);
   list->ShowWindow(SW_SHOW);
-  list->SetDirty(TRUE);
   list->Invalidate(TRUE);
 }
 

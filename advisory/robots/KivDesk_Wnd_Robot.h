@@ -12,8 +12,9 @@
 //
 // It owns every child (by pointer: two pairs of children share an id),
 // sends the robot requests with its own reply handler (OnPacket, on the
-// network I/O thread), fills its grids through KivListFill and hands each
-// reply on to the panels that show it; anything else a reply changes on a
+// network I/O thread), fills its grids through KivListFill (it keeps
+// nothing beside them, so it holds no lock for that) and hands each reply
+// on to the panels that show it; anything else a reply changes on a
 // window is posted back to the UI thread. A trade double-clicked in a list
 // opens in the stock view (WM_KIV_ROBOT_ROW_OPEN re-posted to the main
 // dialog as WM_KIV_OPEN_STOCK, the heap StockId passed along).
@@ -37,7 +38,6 @@
 #include "lists/grid/KivDesk_List_Grade.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
-#include "net/KivRWLock.h"
 #include "net/NetService.h"
 #include "requests/RequestWindows.h"
 #include "shell/controls/KivDesk_Button.h"
@@ -139,12 +139,6 @@ class CKivDesk_Wnd_Robot : public kiv::ListPage, public DeskRobotPage, public ki
   std::unique_ptr<CKiv_RobotPerInfo> account_;
   std::unique_ptr<CKivDesk_Wnd_Tab> detailTabs_;
   std::unique_ptr<CKivDesk_Button> buttons_[3];
-
-  // The locks a fill holds over each robot list's rows (the ranking has its
-  // own, Lock()).
-  CKivRWLock lockOf_[2];  // showcases: caught rises, avoided falls
-  CKivRWLock holdingsLock_;
-  CKivRWLock tradesLock_[3];
 
   int tabHeight_ = 0;     // S: the tab background bitmap's height
   int layoutMode_ = 0;    // 0 at first, 1 once a robot was opened

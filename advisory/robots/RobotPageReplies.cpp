@@ -1,7 +1,7 @@
 // The robot page's reply handler: each robot reply into the page's grids
 // and on to the panels that show it (CKivDesk_Wnd_Robot, network I/O
-// thread). The grids are filled through KivListFill under their own locks;
-// panels take their replies themselves; what the UI thread must do after a
+// thread). The grids are filled through KivListFill (the grids' fills take
+// turns; the page keeps nothing beside them to lock); panels take their replies themselves; what the UI thread must do after a
 // reply (hiding the trade lists) is posted to the page.
 #include <vector>
 
@@ -14,14 +14,6 @@
 
 using namespace kiv;
 using namespace kiv::robots;
-
-namespace {
-
-void Redrawn(CKivListCtrl* grid) {
-  if (grid) grid->SetDirty(TRUE);
-}
-
-}  // namespace
 
 bool CKivDesk_Wnd_Robot::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra) {
   switch (type) {
@@ -50,14 +42,13 @@ void CKivDesk_Wnd_Robot::FillRanking(KivNetPack& reply, const uint32_t& type, co
   RobotRanking ranking;
   if (!DecodeRobotRanking(reply, ranking)) return;
   if (ranking_) {
-    KivListFill fill(ranking_.get(), &ranking_->Lock());
+    KivListFill fill(ranking_.get());
     fill.SetRowCount(static_cast<int>(ranking.rows.size()));
     for (size_t i = 0; i < ranking.rows.size(); ++i) {
       fill.SetRow(static_cast<int>(i), RankingCells(ranking.rows[i], static_cast<int>(i)));
     }
     fill.Resort();
   }
-  Redrawn(ranking_.get());
   if (income_) income_->OnPacket(reply, type, extra);
 }
 
@@ -73,16 +64,16 @@ void CKivDesk_Wnd_Robot::FillShowcase(KivNetPack& reply) {
   for (int side = 0; side < 2; ++side) {
     CKivDesk_List_Robot* list = lists[side];
     if (!list) continue;
+    // Measured again at the paint the fill's end asks for.
+    list->SetAutoFitColumns(TRUE);
     {
-      KivListFill fill(list, &lockOf_[side]);
+      KivListFill fill(list);
       fill.SetRowCount(static_cast<int>(sides[side].size()));
       for (size_t i = 0; i < sides[side].size(); ++i) {
         fill.SetRow(static_cast<int>(i), ShowcaseCells(*sides[side][i], side));
       }
       fill.Resort();
     }
-    list->SetAutoFitColumns(TRUE);
-    Redrawn(list);
   }
 }
 
@@ -91,7 +82,7 @@ void CKivDesk_Wnd_Robot::FillHoldings(KivNetPack& reply, const uint32_t& type, c
   std::vector<RobotHoldingRow> held;
   if (!DecodeRobotHoldings(reply, account, held)) return;
   if (holdings_) {
-    KivListFill fill(holdings_.get(), &holdingsLock_);
+    KivListFill fill(holdings_.get());
     // Always four rows: the robot's four slots, empty ones with zeros.
     constexpr int kRows = 4;
     fill.SetRowCount(kRows);
@@ -101,7 +92,6 @@ void CKivDesk_Wnd_Robot::FillHoldings(KivNetPack& reply, const uint32_t& type, c
     }
     fill.Resort();
   }
-  Redrawn(holdings_.get());
   if (account_) account_->OnPacket(reply, type, extra);
 }
 
@@ -112,7 +102,7 @@ void CKivDesk_Wnd_Robot::FillTrades(KivNetPack& reply, const uint32_t& type, con
   if (!DecodeRobotTrades(reply, rows)) return;
   std::vector<const RobotTradeRow*> rises, falls;
   {
-    KivListFill fill(trades_[2].get(), &tradesLock_[2]);
+    KivListFill fill(trades_[2].get());
     fill.SetRowCount(static_cast<int>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
       const RobotTradeRow& t = rows[i];
@@ -123,28 +113,27 @@ void CKivDesk_Wnd_Robot::FillTrades(KivNetPack& reply, const uint32_t& type, con
     fill.Resort();
   }
   if (!falls.empty()) {
-    KivListFill fill(trades_[1].get(), &tradesLock_[1]);
+    KivListFill fill(trades_[1].get());
     fill.SetRowCount(static_cast<int>(falls.size()));
     for (size_t i = 0; i < falls.size(); ++i) {
       fill.SetRow(static_cast<int>(i), AvoidedFallCells(*falls[i], static_cast<int>(i)));
     }
     fill.Resort();
   } else if (trades_[1]) {
-    KivListFill fill(trades_[1].get(), &tradesLock_[1]);
+    KivListFill fill(trades_[1].get());
     fill.SetRowCount(0);
   }
   if (!rises.empty()) {
-    KivListFill fill(trades_[0].get(), &tradesLock_[0]);
+    KivListFill fill(trades_[0].get());
     fill.SetRowCount(static_cast<int>(rises.size()));
     for (size_t i = 0; i < rises.size(); ++i) {
       fill.SetRow(static_cast<int>(i), CaughtRiseCells(*rises[i], static_cast<int>(i)));
     }
     fill.Resort();
   } else if (trades_[0]) {
-    KivListFill fill(trades_[0].get(), &tradesLock_[0]);
+    KivListFill fill(trades_[0].get());
     fill.SetRowCount(0);
   }
-  for (auto& list : trades_) Redrawn(list.get());
   // The user shows one of the three with its button; hiding is the UI
   // thread's.
   ::PostMessage(m_hWnd, WM_KIV_ROBOT_TRADES_FILLED, 0, 0);

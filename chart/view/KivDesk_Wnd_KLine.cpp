@@ -218,13 +218,11 @@ void CKivDesk_Wnd_KLine::CreateIndustryList() {
     return;
   }
   list->SetFontIndirect(&UiTheme().lfNormal);
-  list->Window().SendMessage(WM_SETREDRAW, FALSE, 0);
   list->SetColumnCount(4);
   const std::array<KivListCell, 4> header = kiv::IndustryHeaderCells();
   for (int i = 0; i < 4; ++i) list->SetColumn(i, &header[static_cast<size_t>(i)]);
   list->SetAutoFitColumns(TRUE);
   list->SetFrozenColumnCount(3);
-  list->Window().SendMessage(WM_SETREDRAW, TRUE, 0);
   list->Window().ShowWindow(SW_HIDE);
   industryList_ = std::move(list);
 }

@@ -51,7 +51,6 @@ bool CKivDesk_Wnd_KLine::OnPacket(KivNetPack& reply, const uint32_t& type, const
     }
     fill.Resort();
   }
-  if (industryList_) industryList_->SetDirty(TRUE);
   // The cache keeps the first list of each sector shown; the ten-second
   // refreshes only move prices, and nothing reads the file back.
   if (industryStock_ != asked && SaveIndustryCache()) industryStock_ = asked;

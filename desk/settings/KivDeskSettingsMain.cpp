@@ -18,6 +18,15 @@
 // that a script starting the terminal changes nothing that copy uses.
 // Nothing is written. Exit status 0 when one runs (brought forward, or at
 // its login, which cannot be), 3 when none does.
+//
+//   kivdesk_settings --open CODE
+//
+// asks that running RYKIVDesk to open a stock (600000, or a sector such as
+// 880001) in its stock view, as another program would through the
+// single-instance channel; the market follows from the code. Nothing is
+// written. Exit status 0 when the terminal took the request, 1 when it
+// refused it (still at its login, or ending), 3 when none runs, 2 for a
+// code that is not one to six digits.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,7 +42,8 @@ constexpr int kNoneRunning = 3;
 int Usage() {
   std::fprintf(stderr,
                "usage: kivdesk_settings --user NAME --password TEXT [--auto]\n"
-               "       kivdesk_settings --raise\n");
+               "       kivdesk_settings --raise\n"
+               "       kivdesk_settings --open CODE\n");
   return 2;
 }
 
@@ -51,10 +61,38 @@ int RaiseRunningTerminal() {
   return 0;
 }
 
+// A stock code as the terminal's channel takes it: one to six digits.
+bool IsStockCodeText(const std::string& code) {
+  if (code.empty() || code.size() > 6) return false;
+  for (char c : code) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+int OpenInRunningTerminal(const std::string& code) {
+  if (!IsStockCodeText(code)) return Usage();
+  if (!kiv::SingleInstance::HeldElsewhere(kiv::kDeskInstanceName)) {
+    std::fprintf(stderr, "kivdesk_settings: no RYKIVDesk runs for these settings to open %s\n", code.c_str());
+    return kNoneRunning;
+  }
+  switch (kiv::SendCopyDataToInstance(kiv::kDeskInstanceName, code)) {
+    case kiv::InstanceSendResult::kDelivered:
+      std::printf("kivdesk_settings: RYKIVDesk opens %s\n", code.c_str());
+      return 0;
+    case kiv::InstanceSendResult::kRefused:
+    case kiv::InstanceSendResult::kUnreachable:
+      break;
+  }
+  std::fprintf(stderr, "kivdesk_settings: RYKIVDesk runs but did not take the request (still at its login, or ending)\n");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--raise") == 0) return RaiseRunningTerminal();
+  if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return OpenInRunningTerminal(argv[2]);
   std::string user;
   std::string password;
   bool haveUser = false;

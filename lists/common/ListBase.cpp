@@ -10,8 +10,8 @@ namespace kiv {
 namespace {
 
 // The cached rows being handed to a list's OnReply on this thread: which
-// list and which of its loads. Its Fill and StoreCache tell them from a
-// live reply by it.
+// list and which of its loads. Its Late and StoreCache tell them from a
+// reply by it.
 struct CachedFill {
   const ListBase* list = nullptr;
   uint64_t load = 0;
@@ -20,40 +20,20 @@ thread_local CachedFill tCachedFill;
 
 }  // namespace
 
-ListBase::Fill::Fill(ListBase& list) : list_(list), fill_(&list, &list.lock_) {
-  list_.SetDirty(FALSE);
-  late_ = list_.CachedRowsOvertaken();
-}
-
-ListBase::Fill::Fill(ListBase& list, int32_t asked) : list_(list), fill_(&list, &list.lock_) {
-  list_.SetDirty(FALSE);
-  // Under the lock: a key chosen on the UI thread before this makes the
-  // reply late; one chosen during the fill is followed by that key's own
-  // rows (its cached reply, its reply), whose fills wait for this one and
-  // cover it. Either way the reply's file is the key it was asked for.
-  late_ = asked != list_.Key();
-  if (!late_) {
-    late_ = list_.CachedRowsOvertaken();
-  } else if (tCachedFill.list != &list_) {
-    ++list_.lateReplies_;  // a reply; cached rows of a key left are no reply
+bool ListBase::Late(int32_t asked) {
+  const bool cached = tCachedFill.list == this;
+  if (asked != Key()) {
+    if (!cached) ++lateReplies_;  // cached rows of a key left are no reply
+    return true;
   }
-}
-
-ListBase::Fill::~Fill() {
-  // The grid's own flag: a redraw turned back on from this thread does not
-  // reach it. The fill's end then invalidates the grid.
-  list_.SetDirty(TRUE);
-}
-
-bool ListBase::CachedRowsOvertaken() {
   const uint64_t newest = cacheLoads_.load();
-  if (tCachedFill.list != this) {
-    liveFilledDuring_ = newest;
+  if (!cached) {
+    replyFilledDuring_ = newest;
     return false;
   }
-  // Cached rows give way: to rows filled since their load began, and to a
-  // newer load (the key chosen again).
-  return tCachedFill.load != newest || liveFilledDuring_ == tCachedFill.load;
+  // Cached rows give way: to a reply that filled since their load began,
+  // and to a newer load (the key chosen again).
+  return tCachedFill.load != newest || replyFilledDuring_.load() == tCachedFill.load;
 }
 
 ListBase::ListBase(const ListServices& services, UINT_PTR timerId, UINT periodMs)

@@ -10,16 +10,16 @@
 //                  shown (WM_SHOWWINDOW and PlacePane keep the flag);
 //   a reply        OnReply, bound to the window's token (BindAlive) and to
 //                  the key asked for, so a reply after DestroyWindow is
-//                  dropped; it fills through a Fill and rewrites the key's
-//                  cache file (StoreCache).
+//                  dropped; it fills the grid through a KivListFill and
+//                  rewrites the key's cache file (StoreCache).
 //
 // The key: what a list asks for that a later choice may change (a segment,
 // a pool kind, a period, a data type); a list that never changes it keeps
 // key 0.
-// Every reply carries the key it was asked for, and its Fill compares it
-// with the key now asked, under the list's lock: a late reply (asked for a
-// key no longer asked) is dropped there, neither shown nor written to any
-// file, and counted (LateReplies). The key, not a request count: a request
+// Every reply carries the key it was asked for, and Late compares it with
+// the key now asked, inside the reply's fill: a late reply (asked for a key
+// no longer asked) is dropped there, neither shown nor written to any file,
+// and counted (LateReplies). The key, not a request count: a request
 // refused as a duplicate of one still out leaves that one's reply to fill
 // the list. Each key may keep its own cache file (CacheOf), read back
 // through OnReply when the key is chosen (LoadCache) and rewritten with
@@ -28,22 +28,21 @@
 // The cached rows are read and filled on a worker (RunOnWorker), through
 // OnReply as a reply is, bound to the window's token and to the key as a
 // request's handler is, so that a big or hostile file never holds the UI
-// thread. They give way to the live ones: they are dropped when rows have
-// filled the list since their load began, or when another load began (a
-// key chosen again); and the key's file is not rewritten with what was just
-// read from it.
+// thread. They give way to the live ones (Late): they are dropped when a
+// reply has filled the list since their load began, or when another load
+// began (a key chosen again); and the key's file is not rewritten with what
+// was just read from it.
 //
-// A Fill holds the list's lock for writing and the grid's painting off for
-// its scope, and on every way out sets the grid's redraw flag and
-// invalidates it: a redraw switched off from another thread is only a flag
-// the list never hears, so the fill sets it itself. The code and name cells
-// take the watch list's colour (ListRowCells.h).
+// The grid draws its new rows when the fill ends, on every way out; fills
+// of the grid take turns, so a list that keeps nothing beside its grid
+// needs no lock of its own. The code and name cells take the watch list's
+// colour (ListRowCells.h).
 //
 // Ownership: the owner (a panel) creates the window and destroys it before
 // deleting the object; the services outlive it. Threads: OnReply on the
-// network I/O thread (and on a worker for the cached rows), under the
-// list's lock through a Fill; IsShown, Key and LateReplies from any thread;
-// the rest is the UI thread's.
+// network I/O thread (and on a worker for the cached rows), through a
+// KivListFill; IsShown, Key and LateReplies from any thread; the rest is the
+// UI thread's.
 #pragma once
 
 #include <array>
@@ -61,7 +60,6 @@
 #include "lists/grid/KivListCtrl.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
-#include "net/KivRWLock.h"
 #include "requests/RequestWindows.h"
 #include "shell/plugins/KivListFill.h"
 
@@ -87,12 +85,6 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   // window must exist. The one handler of every list: none binds its own.
   PacketHandler ReplyHandler() final;
 
-  // A reply for the key asked for now, as if it had come for it (the cached
-  // rows; tests). Any thread.
-  bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
-    return OnReply(payload, type, extra, Key());
-  }
-
   // The key asked for now (0 for a list of one kind). Any thread.
   int32_t Key() const { return key_.load(); }
   // Replies dropped because the key changed since they were asked (not
@@ -110,42 +102,10 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   };
 
  protected:
-  // The fill of the grid: see the header comment.
-  class KIV_SCOPED_CAPABILITY Fill {
-   public:
-    // Rows that answer no request of a key (a worker's, a mode's), or the
-    // reply of a list of one key: Late() only for overtaken cached rows.
-    explicit Fill(ListBase& list) KIV_ACQUIRE(list.lock_);
-    // A reply's rows, asked for the key asked: Late() when the list asks
-    // for another key by now (counted once, here).
-    Fill(ListBase& list, int32_t asked) KIV_ACQUIRE(list.lock_);
-    ~Fill() KIV_RELEASE();
-    Fill(const Fill&) = delete;
-    Fill& operator=(const Fill&) = delete;
-
-    // The reply was asked for another key than the one asked now, or is a
-    // key's cached rows that a live reply or a newer load has overtaken: the
-    // list returns at once (true, handled), showing and storing nothing.
-    bool Late() const { return late_; }
-
-    void SetRowCount(int count) { fill_.SetRowCount(count); }
-    void SetRow(int row, const KivListCell* cells, int columns) { fill_.SetRow(row, cells, columns); }
-    template <size_t N>
-    void SetRow(int row, const std::array<KivListCell, N>& cells) {
-      fill_.SetRow(row, cells);
-    }
-    void Resort() { fill_.Resort(); }
-
-   private:
-    ListBase& list_;
-    KivListFill fill_;
-    bool late_ = false;
-  };
-
   // The list's reply, asked for the key asked: its rows through a
-  // Fill(*this, asked), returning at once when the fill is Late(), then
-  // StoreCache(payload, asked). On the network I/O thread, and on the UI
-  // thread for the cached pack. Its result is the handler's: true when the
+  // KivListFill, returning at once when Late(asked), then
+  // StoreCache(payload, asked). On the network I/O thread, and on a worker
+  // for the cached pack. Its result is the handler's: true when the
   // reply is handled (a late one too), false for one the list cannot read.
   virtual bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) = 0;
 
@@ -157,6 +117,17 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
 
   // The captions as header cells, and the frozen leading columns.
   void SetColumns(std::initializer_list<const char*> captions, int frozen);
+  // Inside a reply's fill (KivListFill of this list): true when the reply
+  // was asked for another key than the one asked now (counted here), or is
+  // a key's cached rows that a reply or a newer load has overtaken; the list
+  // returns at once (true, handled), showing and storing nothing. A list of
+  // one key asks it too, for its cached rows.
+  // Inside the fill, because fills take turns: a key chosen on the UI
+  // thread before it makes the reply late; one chosen during it is followed
+  // by that key's own rows (its cached reply, its reply), whose fills wait
+  // for this one and cover it. Either way the reply's file is the key it
+  // was asked for.
+  bool Late(int32_t asked);
   // Asks for key from now on: replies asked for another are late. Before
   // the window exists (the first key) or on the UI thread; the list then
   // shows the key's rows (LoadCache, Request).
@@ -192,18 +163,12 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   // A double-click opens the row's stock.
   void OnLButtonDblClk(UINT flags, CPoint point) override;
 
-  // Over what the list keeps beside its grid; a Fill holds it for writing.
-  CKivRWLock lock_;
-
  private:
   // The cached reply of load `load`, asked for the key: OnReply, marked as
-  // the cache's on this thread (see Fill). The load's worker.
+  // the cache's on this thread (see Late). The load's worker.
   bool OnCachedReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked, uint64_t load);
   // A worker's load has ended; UI thread.
   void OnCacheLoaded() { ++cacheLoadsDone_; }
-  // In a fill (the list's lock held for writing): whether the rows are
-  // cached rows that must give way; a live fill is noted for later ones.
-  bool CachedRowsOvertaken() KIV_REQUIRES(lock_);
 
   const ListServices services_;
   const UINT_PTR timerId_;
@@ -215,8 +180,9 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   std::atomic<int> lateReplies_{0};
   // LoadCache calls so far: the newest load's number.
   std::atomic<uint64_t> cacheLoads_{0};
-  // The load that was newest when a reply last filled the list.
-  uint64_t liveFilledDuring_ KIV_GUARDED_BY(lock_) = 0;
+  // The load that was newest when a reply last filled the list; written and
+  // read in Late, inside fills, which take turns.
+  std::atomic<uint64_t> replyFilledDuring_{0};
   int cacheLoadsDone_ = 0;  // UI thread
   CKivBlockingSocket socket_;
 };

@@ -88,7 +88,6 @@ void ListPage::PlaceList(CKivListCtrl* list, int mode, const RECT& rect) {
     list->ShowWindow(SW_SHOW);
   }
   list->SetAutoFitColumns(TRUE);
-  list->SetDirty(TRUE);
 }
 
 void ListPage::PlacePane(int mode, const RECT& rect) {

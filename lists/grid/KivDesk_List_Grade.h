@@ -12,7 +12,6 @@
 #pragma once
 
 #include "lists/grid/KivListCtrl.h"
-#include "net/KivRWLock.h"
 #include "shell/plugins/StockViewPanes.h"
 
 class CKivDesk_List_Grade : public CKivListCtrl, public StockViewIndustryList {
@@ -25,19 +24,12 @@ class CKivDesk_List_Grade : public CKivListCtrl, public StockViewIndustryList {
   // StockViewIndustryList's names for the grid's operations.
   using CKivListCtrl::SetColumn;
   void SetFontIndirect(const LOGFONT* font) override { CKivListCtrl::SetFontIndirect(font); }
-  void SetDirty(BOOL dirty) override { CKivListCtrl::SetDirty(dirty); }
   void SetColumnCount(int count) override { CKivListCtrl::SetColumnCount(count); }
   void SetColumn(int column, const KivListCell* cell) override { CKivListCtrl::SetColumn(column, cell); }
   void SetAutoFitColumns(BOOL on) override { CKivListCtrl::SetAutoFitColumns(on); }
   void SetFrozenColumnCount(int count) override { CKivListCtrl::SetFrozenColumnCount(count); }
 
-  // The owner's lock over what it keeps beside the rows.
-  CKivRWLock& Lock() { return lock_; }
-
  protected:
   int StockColumn() const override { return 1; }
   void OnLButtonDblClk(UINT flags, CPoint point) override;
-
- private:
-  CKivRWLock lock_;
 };

@@ -37,6 +37,7 @@ void CKivListCtrl::SetColumnCount(int n) {
   frozen_ = std::min(frozen_, n);
   selected_ = -1;
   relayout_ = true;
+  dirty_ = true;
 }
 
 int CKivListCtrl::GetColumnCount() { return static_cast<int>(header_.size()); }
@@ -44,6 +45,7 @@ int CKivListCtrl::GetColumnCount() { return static_cast<int>(header_.size()); }
 void CKivListCtrl::SetColumn(int col, const KivListCell& cell) {
   if (col < 0 || col >= static_cast<int>(header_.size())) return;
   header_[static_cast<size_t>(col)] = cell;
+  dirty_ = true;
 }
 
 void CKivListCtrl::SetColumn(int col, const KivListCell* cell) {
@@ -66,6 +68,7 @@ int CKivListCtrl::GetColumnWidth(int col) const {
 void CKivListCtrl::SetFrozenColumnCount(int n) {
   const int columns = static_cast<int>(widths_.size());
   frozen_ = n < 1 ? 0 : std::min(n, columns);
+  dirty_ = true;
 }
 
 // --- Rows and cells -------------------------------------------------------------
@@ -81,7 +84,7 @@ void CKivListCtrl::SetRowCount(int n) {
   while (selected >= n && !selected_.compare_exchange_weak(selected, -1)) {
   }
   relayout_ = true;
-  rowsChanged_ = true;
+  dirty_ = true;
 }
 
 // Without takeLock the caller holds the row lock for writing, which the
@@ -98,12 +101,12 @@ void CKivListCtrl::DeleteAllRows(BOOL takeLock) KIV_NO_THREAD_SAFETY_ANALYSIS {
 void CKivListCtrl::DeleteAllRowsLocked() {
   store_.Clear();
   order_.clear();
-  rowsChanged_ = true;
+  dirty_ = true;
 }
 
 void CKivListCtrl::SetCell(int row, int col, const KivListCell& cell) {
   ScopedSpinWriteLock write(&rowLock_);
-  if (store_.Set(row, col, cell)) rowsChanged_ = true;
+  if (store_.Set(row, col, cell)) dirty_ = true;
 }
 
 void CKivListCtrl::SetCell(int row, int col, const KivListCell* cell) {
@@ -122,16 +125,40 @@ int CKivListCtrl::GetRowCount() {
   return store_.Rows();
 }
 
-void CKivListCtrl::SetDirty(BOOL dirty) { dirty_ = dirty != FALSE; }
+void CKivListCtrl::BeginFill() {
+  fillTurn_.Lock(CKivRWLock::kWrite, -1);
+  filling_ = true;
+  // The window's painting is held while the rows are half written, so the
+  // UI thread is not asked for paints a fill makes moot. From another
+  // thread the layer only sets the window's flag, never waiting for the UI
+  // thread (which may be waiting in DestroyWindow for the very handler that
+  // fills).
+  if (HWND hwnd = GetSafeHwnd()) ::SendMessage(hwnd, WM_SETREDRAW, FALSE, 0);
+}
+
+void CKivListCtrl::EndFill() {
+  // The flag before the fill closes: a paint that sees the fill closed sees
+  // the flag too.
+  dirty_ = true;
+  filling_ = false;
+  if (HWND hwnd = GetSafeHwnd()) {
+    ::SendMessage(hwnd, WM_SETREDRAW, TRUE, 0);
+    // Only marks, from any thread.
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+  }
+  fillTurn_.Unlock();
+}
 
 void CKivListCtrl::SetAutoFitColumns(BOOL on) {
   autoFit_ = on != FALSE;
   relayout_ = true;
+  dirty_ = true;
 }
 
 void CKivListCtrl::SetFitsWidth(bool on) {
   fitsWidth_ = on;
   relayout_ = true;
+  dirty_ = true;
 }
 
 void CKivListCtrl::SetFontIndirect(const LOGFONT* font) {
@@ -142,6 +169,7 @@ void CKivListCtrl::SetFontIndirect(const LOGFONT* font) {
   // heights stay as first measured.
   ScopedSpinWriteLock write(&rowLock_);
   store_.ForgetWidths();
+  dirty_ = true;
 }
 
 size_t CKivListCtrl::CellBytes() {
@@ -246,7 +274,7 @@ void CKivListCtrl::SortLocked(int col) {
   const int rows = store_.Rows();
   order_.resize(static_cast<size_t>(rows));
   for (int i = 0; i < rows; ++i) order_[static_cast<size_t>(i)] = i;
-  rowsChanged_ = true;
+  dirty_ = true;
   const int columns = store_.Columns();
   const int key = sortKey_;
   const int magnitude = key < 0 ? -key : key;

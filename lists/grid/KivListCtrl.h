@@ -7,6 +7,17 @@
 // override how a header cell and a row cell are drawn, how the columns are
 // fitted and how a panel places the list.
 //
+// Redrawing: the grid keeps its picture (a kept canvas) and one flag that
+// says the picture no longer shows it. Every change made through the grid
+// (columns, captions, widths, fonts, fitting, rows, cells, the order, the
+// selection, scrolling, a new size) sets the flag itself, and the next
+// paint draws the picture anew; nobody outside tells the grid it changed.
+// A fill (KivListFill, BeginFill to EndFill) replaces the rows in several
+// steps: while it is open the grid holds its window's painting (a paint
+// that comes all the same shows the last whole picture), and its end sets
+// the flag and invalidates the grid. Fills of one grid take turns, so a
+// window that keeps nothing beside its grid needs no lock of its own.
+//
 // Cells come in as KivListCell values and are kept compactly
 // (GridCellStore); DrawCell gets a KivListCell made for the call.
 //
@@ -18,10 +29,11 @@
 //
 // Ownership: the owner creates the window (Create with no class name, style
 // WS_CHILD | WS_VISIBLE) and destroys it before deleting the object.
-// Threads: the row and cell operations (SetRowCount, DeleteAllRows,
-// SetCell, Resort, SetDirty, GetCellAt) may run on any thread; they hold
-// the row lock, and the flags they set are atomic. Everything else, the
-// header, widths, fonts, scrolling and the mouse, is the UI thread's.
+// Threads: the fill and the row and cell operations (BeginFill, EndFill,
+// SetRowCount, DeleteAllRows, SetCell, Resort, GetCellAt) may run on any
+// thread; they hold the row lock, and the flags they set are atomic.
+// Everything else, the header, widths, fonts, scrolling and the mouse, is
+// the UI thread's.
 #pragma once
 
 #include <atomic>
@@ -30,6 +42,7 @@
 #include <vector>
 
 #include "lists/grid/GridCellStore.h"
+#include "net/KivRWLock.h"
 #include "net/RWSpinLock.h"
 #include "net/StockId.h"
 #include "platform/core/Wnd.h"
@@ -90,13 +103,19 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   void SetRowCount(int n) override;
   void DeleteAllRows(BOOL takeLock) override;
   // Out-of-range rows and columns are ignored; a cell equal to the stored
-  // one is not copied. Sets no redraw flag: the filler calls SetDirty.
+  // one is not copied.
   void SetCell(int row, int col, const KivListCell& cell);
   void SetCell(int row, int col, const KivListCell* cell) override;
   // The cell of the row at order position orderPos; false out of range.
   bool GetCellAt(int orderPos, int col, KivListCell* out);
   int GetRowCount() override;
-  void SetDirty(BOOL dirty);
+  // A fill's beginning and end (KivListFill calls them): BeginFill waits
+  // for the fill before it to end and holds the window's painting; EndFill
+  // sets the redraw flag, lets the painting go and invalidates the grid.
+  // Any thread: neither waits for the UI thread.
+  void BeginFill() override;
+  void EndFill() override;
+  // The redraw flag: the picture is to be drawn anew at the next paint.
   BOOL IsDirty() const { return dirty_.load(); }
   void SetAutoFitColumns(BOOL on);
   // Auto-fit of a list of a few columns: where the measured columns overrun
@@ -148,7 +167,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   // Bytes the rows hold, texts included, and the styles they share.
   size_t CellBytes();
   // Rebuilds the kept picture now when the redraw flag is set (as a paint
-  // would) and hands it back; null when it cannot be built.
+  // would) and hands it back; null when it cannot be built, or while a fill
+  // is open on a picture not yet drawn.
   CDC* RebuildNow();
 
  protected:
@@ -213,6 +233,10 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
     CSize size;
   };
 
+  // The kept picture as the grid is now: drawn anew when the redraw flag is
+  // set or the canvas is new, kept while a fill is open. False when there
+  // is nothing to show.
+  bool DrawPicture(CDC& dc, const CRect& client);
   bool Rebuild(CDC& dc, const CRect& client) KIV_REQUIRES_SHARED(rowLock_);
   void Layout(CDC& dc, const CRect& client) KIV_REQUIRES_SHARED(rowLock_);
   bool LoadArrow(ArrowImage& image, UINT id, bool useHeight);
@@ -272,10 +296,13 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   // Each column's caption text as the last picture drew it (UI thread).
   std::vector<std::pair<int, int>> captionSpans_;
 
+  // The one redraw flag: set by every change, cleared when a rebuild
+  // begins (a change made during it sets it again).
   std::atomic<bool> dirty_{true};
-  // Set by every change of the rows, the cells or the order: a fill that
-  // never calls SetDirty (KivListFill) is still shown.
-  std::atomic<bool> rowsChanged_{true};
+  // A fill is open (BeginFill to EndFill); fillTurn_, held for writing from
+  // BeginFill to EndFill, makes fills take turns in the order they asked.
+  std::atomic<bool> filling_{false};
+  CKivRWLock fillTurn_;
   std::atomic<bool> relayout_{true};
   std::atomic<bool> autoFit_{false};
   std::atomic<bool> fitsWidth_{false};

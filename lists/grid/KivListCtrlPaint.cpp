@@ -8,6 +8,7 @@
 
 #include "lists/ListIds.h"
 #include "lists/grid/KivListCtrl.h"
+#include "platform/core/PaintBuffered.h"
 
 using namespace kiv;  // NOLINT: the layer's and the grid's vocabulary
 
@@ -33,37 +34,47 @@ void CKivListCtrl::OnSize(UINT type, int cx, int cy) {
 }
 
 void CKivListCtrl::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  if (client.IsRectEmpty()) return;
-  ScopedSpinReadLock read(&rowLock_);
-  if (canvas_.Size() != CSize(client.Width(), client.Height())) dirty_ = true;
-  if (!canvas_.Fit(client.Width(), client.Height())) return;
-  if ((dirty_ || rowsChanged_) && !Rebuild(canvas_.Dc(), client)) return;
-  canvas_.CopyTo(dc);
-  if (resizeCol_ >= 0) {
-    CPen guide(PS_SOLID, 1, kResizeGuide);
-    gdi::ScopedSelect pen(dc, &guide);
-    dc.MoveTo(resizePoint_.x, client.top);
-    dc.LineTo(resizePoint_.x, client.bottom);
-  }
+  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
+    if (!DrawPicture(dc, client)) return false;
+    if (resizeCol_ >= 0) {
+      CPen guide(PS_SOLID, 1, kResizeGuide);
+      gdi::ScopedSelect pen(dc, &guide);
+      dc.MoveTo(resizePoint_.x, client.top);
+      dc.LineTo(resizePoint_.x, client.bottom);
+      // The guide is on the kept picture but no part of it: the next paint
+      // draws the picture anew, with the guide where the mouse is then.
+      dirty_ = true;
+    }
+    return true;
+  });
 }
 
 CDC* CKivListCtrl::RebuildNow() {
   CRect client;
   GetClientRect(&client);
-  if (client.IsRectEmpty()) return nullptr;
+  if (!canvas_.Prepare(client.Width(), client.Height())) return nullptr;
+  return DrawPicture(canvas_.Dc(), client) ? &canvas_.Dc() : nullptr;
+}
+
+bool CKivListCtrl::DrawPicture(CDC& dc, const CRect& client) {
   ScopedSpinReadLock read(&rowLock_);
-  if (canvas_.Size() != CSize(client.Width(), client.Height())) dirty_ = true;
-  if (!canvas_.Fit(client.Width(), client.Height())) return nullptr;
-  if ((dirty_ || rowsChanged_) && !Rebuild(canvas_.Dc(), client)) return nullptr;
-  return &canvas_.Dc();
+  const bool fresh = canvas_.TakeNew();
+  // A fill's rows are half written until it ends: the last picture stays,
+  // and the fill's end sets the flag and invalidates. A new canvas holds no
+  // picture yet, so it shows nothing until then.
+  if (filling_) {
+    if (fresh) dirty_ = true;
+    return !fresh;
+  }
+  // Cleared before the rebuild: whatever changes from here on asks for the
+  // next one.
+  if (!dirty_.exchange(false) && !fresh) return true;
+  if (Rebuild(dc, client)) return true;
+  dirty_ = true;  // a missing image: the next paint tries again
+  return false;
 }
 
 bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
-  // Whatever a filler changes from here on asks for the next rebuild.
-  rowsChanged_ = false;
   dc.FillSolidRect(&client, kEvenRow);
   gdi::ScopedSelect font(dc, &font_);
   dc.SetBkMode(TRANSPARENT);
@@ -129,7 +140,7 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
     }
   }
 
-  // A missing image ends this rebuild; the redraw flag stays for the next.
+  // A missing image ends this rebuild; DrawPicture sets the flag again.
   if (vBar_) {
     if (!up_.loaded && !LoadArrow(up_, kIdbGridArrowUp, true)) return false;
     if (!down_.loaded && !LoadArrow(down_, kIdbGridArrowDown, true)) return false;
@@ -140,7 +151,6 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
     DrawHorizontalBar(dc, client);
   }
   if (vBar_) DrawVerticalBar(dc, client);
-  dirty_ = false;
   return true;
 }
 

@@ -52,7 +52,6 @@ int CKivDesk_List_Zhuli::OnCreate(LPCREATESTRUCT cs) {
 void CKivDesk_List_Zhuli::ApplyPeriod() {
   KillTimer(kZhuliRefreshTimer);
   SetColumn(kChange, ListHeaderCell(ZhuliChangeCaption(Period())));
-  SetDirty(TRUE);
   // The stored ranking before the request goes out, so it never covers a
   // reply.
   LoadCache();
@@ -66,8 +65,8 @@ bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, con
   std::vector<FlowRow> rows;
   if (!DecodeFlowRows(payload, rows)) return false;
   {
-    Fill fill(*this, asked);
-    if (fill.Late()) return true;
+    KivListFill fill(this);
+    if (Late(asked)) return true;
     const int count = static_cast<int>(rows.size());
     if (count > 0) {
       // The same count keeps the rows, so the selection and the sort stay

@@ -64,8 +64,8 @@ bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type,
   std::vector<PoolRow> rows;
   if (!DecodePoolRows(payload, rows)) return false;
   {
-    Fill fill(*this, asked);
-    if (fill.Late()) return true;
+    KivListFill fill(this);
+    if (Late(asked)) return true;
     const int count = static_cast<int>(rows.size());
     if (count > 0) {
       // The same count keeps the rows, so the selection and the sort stay

@@ -88,13 +88,12 @@ void CKivDesk_List_ShortEx::SetMode(int mode) {
   {
     // A reply of the old mode either filled before this or finds the new
     // mode and leaves the rows alone.
-    Fill fill(*this);
+    KivListFill fill(this, &lock_);
     records_.reset();
     recordCount_ = 0;
     mode_ = mode;
     ColumnsOfMode(mode);
   }
-  Invalidate(FALSE);
 }
 
 void CKivDesk_List_ShortEx::Refresh() {
@@ -138,7 +137,7 @@ void CKivDesk_List_ShortEx::LoadModeCache() {
     KivNetPack cached;
     if (alertCache_.Read(cached) != ListCacheResult::kLoaded) return;
     const uint32_t type = DT_SHORT_EX_LIST, extra = 0;
-    OnPacket(cached, type, extra);
+    OnReply(cached, type, extra, Key());
     return;
   }
   if (mode_.load() != 1) return;
@@ -155,7 +154,7 @@ bool CKivDesk_List_ShortEx::OnReply(KivNetPack& payload, const uint32_t& type, c
   if (!payload.GetPack(group, kGroupAlerts, 0)) return false;
   const int n = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), kMaxAlertRows));
   {
-    Fill fill(*this);
+    KivListFill fill(this);
     if (mode_.load() != 0) return false;
     fill.SetRowCount(n);
     for (int r = 0; r < n; ++r) {
@@ -174,7 +173,7 @@ void CKivDesk_List_ShortEx::OnHolderRecords(std::unique_ptr<StringRecord15[]> re
   count = std::min(count, kMaxInsiderCacheRecords);
   WriteInsiderChanges(InsiderCachePath(), records.get(), count);
   {
-    Fill fill(*this);
+    KivListFill fill(this, &lock_);
     records_ = std::move(records);
     recordCount_ = count;
     fill.SetRowCount(count);

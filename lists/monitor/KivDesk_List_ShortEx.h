@@ -21,7 +21,7 @@
 // Ownership: the monitoring panel creates it and destroys the window
 // before the object; the list owns the records it shows. Threads: OnReply
 // on the network I/O thread (and the UI thread for the cached alerts),
-// through the base's Fill; everything else on the UI thread. The worker
+// through a KivListFill; everything else on the UI thread. The worker
 // holds only the list's handle.
 #pragma once
 
@@ -32,6 +32,7 @@
 #include "data/WorkerFetches.h"
 #include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
+#include "net/KivRWLock.h"
 #include "platform/sys/Thread.h"
 #include "requests/RequestWindows.h"
 
@@ -78,8 +79,9 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
 
   std::atomic<int> mode_{0};
   const kiv::ListCacheFile alertCache_;
-  // The insider changes shown (mode 1); replaced on the UI thread under the
-  // list's lock.
+  // The insider changes shown (mode 1); replaced on the UI thread in a
+  // fill that holds the list's lock.
+  CKivRWLock lock_;
   std::unique_ptr<kiv::StringRecord15[]> records_ KIV_GUARDED_BY(lock_);
   int recordCount_ KIV_GUARDED_BY(lock_) = 0;
   CWinThreadPtr holderFetch_;  // the insider worker, until it is seen to have ended (UI thread)

@@ -143,7 +143,7 @@ void CKivDesk_Wnd_ShortEx::FillAttention(int index, KivNetPack& group, const std
   if (!list) return;
   const bool stocks = index < 3;
   const COLORREF text = UiTheme().clrText;
-  KivListFill fill(list, &list->Lock());
+  KivListFill fill(list);
   fill.SetRowCount(static_cast<int>(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) {
     const int r = rows[i];

@@ -14,12 +14,10 @@ BOOL CKivDesk_List_Zixun::CreateList(LPCSTR windowName, DWORD style, const RECT&
 int CKivDesk_List_Zixun::OnCreate(LPCREATESTRUCT cs) {
   if (CKivListCtrl::OnCreate(cs) == -1) return -1;
   shown_ = (cs->style & WS_VISIBLE) != 0;
-  SetDirty(FALSE);
   SetColumnCount(2);
   SetColumn(0, ListHeaderCell("新闻标题"));
   SetColumn(1, ListHeaderCell("时间"));
   SetFrozenColumnCount(2);
-  SetDirty(TRUE);
   return 0;
 }
 

@@ -32,10 +32,9 @@ UINT NewsFetchThread(void* param) {
   return static_cast<UINT>(FetchStockNews(job->hwnd, job->webHost));
 }
 
-void FillTitles(CKivDesk_List_Zixun* list, CKivRWLock* lock, const std::vector<NewsTitle>& titles, size_t first)
-    KIV_NO_THREAD_SAFETY_ANALYSIS {
+void FillTitles(CKivDesk_List_Zixun* list, const std::vector<NewsTitle>& titles, size_t first) {
   const COLORREF colour = UiTheme().clrText;
-  KivListFill fill(list, lock);
+  KivListFill fill(list);
   const int rows = static_cast<int>((titles.size() - first + 1) / 2);
   fill.SetRowCount(rows);
   for (int r = 0; r < rows; ++r) {
@@ -100,11 +99,11 @@ void CKivDesk_Wnd_Zixun::OnNewsText(std::unique_ptr<char[]> text, size_t length)
   const std::vector<NewsTitle> titles = DecodeNewsTitles(text.get(), length);
   // Record i on row i / 2 of the left list when i is even, of the right one
   // when odd.
-  FillTitles(left_.get(), &lock_, titles, 0);
+  FillTitles(left_.get(), titles, 0);
   if (titles.size() > 1) {
-    FillTitles(right_.get(), &lock_, titles, 1);
+    FillTitles(right_.get(), titles, 1);
   } else {
-    KivListFill clear(right_.get(), &lock_);
+    KivListFill clear(right_.get());
     clear.SetRowCount(0);
   }
   Invalidate(FALSE);

@@ -25,7 +25,6 @@
 #include "lists/common/ListPage.h"
 #include "lists/common/ListServices.h"
 #include "lists/news/KivDesk_List_Zixun.h"
-#include "net/KivRWLock.h"
 #include "platform/sys/Thread.h"
 
 class CKivDesk_Wnd_Zixun final : public kiv::ListPage {
@@ -61,6 +60,5 @@ class CKivDesk_Wnd_Zixun final : public kiv::ListPage {
   const std::string webHost_;
   std::unique_ptr<CKivDesk_List_Zixun> left_;
   std::unique_ptr<CKivDesk_List_Zixun> right_;
-  CKivRWLock lock_;  // held for writing while the lists are refilled
   CWinThreadPtr fetch_;  // the news worker, until it is seen to have ended
 };

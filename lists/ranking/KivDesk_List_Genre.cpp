@@ -57,8 +57,8 @@ bool CKivDesk_List_Genre::OnReply(KivNetPack& payload, const uint32_t& type, con
   const int timeOfDay = GenreTimeOfDay(payload.GetInt64(FIELD_GENRE_REPLY_TIME, 0));
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxGenreRows));
   {
-    Fill fill(*this, asked);
-    if (fill.Late()) return true;
+    KivListFill fill(this);
+    if (Late(asked)) return true;
     if (rows > 0) {
       fill.SetRowCount(rows);
       GenreRow cells;

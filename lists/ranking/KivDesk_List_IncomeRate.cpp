@@ -53,8 +53,8 @@ bool CKivDesk_List_IncomeRate::OnReply(KivNetPack& payload, const uint32_t& type
   if (!payload.GetPack(group, GROUP_INCOME_RATE_ROWS, 0)) return false;
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxIncomeRateRows));
   {
-    Fill fill(*this);
-    if (fill.Late()) return true;
+    KivListFill fill(this);
+    if (Late(asked)) return true;  // overtaken cached rows
     if (rows > 0) {
       fill.SetRowCount(rows);
       IncomeRateRow cells;

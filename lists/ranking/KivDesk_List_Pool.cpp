@@ -67,12 +67,10 @@ void CKivDesk_List_Pool::SetUpColumns() { ShowColumns(Key()); }
 void CKivDesk_List_Pool::ShowColumns(int kind) {
   const std::vector<const char*> captions = PoolCaptions(kind);
   if (captions.empty()) return;
-  SetDirty(FALSE);
   SetColumnCount(static_cast<int>(captions.size()));
   for (size_t c = 0; c < captions.size(); ++c) SetColumn(static_cast<int>(c), ListHeaderCell(captions[c]));
   SetFrozenColumnCount(3);
   SetAutoFitColumns(TRUE);
-  SetDirty(TRUE);
   if (m_hWnd) Invalidate(FALSE);
 }
 
@@ -107,8 +105,8 @@ bool CKivDesk_List_Pool::OnReply(KivNetPack& payload, const uint32_t& type, cons
   if (!payload.GetPack(group, info->group, 0)) return false;
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxPoolRows));
   {
-    Fill fill(*this, asked);
-    if (fill.Late()) return true;
+    KivListFill fill(this);
+    if (Late(asked)) return true;
     if (rows > 0) {
       fill.SetRowCount(rows);
       KivListCell cells[kPoolMaxColumns];

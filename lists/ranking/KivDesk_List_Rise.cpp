@@ -64,7 +64,6 @@ void CKivDesk_List_Rise::ReloadRiseList() {
 }
 
 void CKivDesk_List_Rise::SetUpColumns() {
-  SetDirty(FALSE);
   SetColumns({kRiseCaptions[0],  kRiseCaptions[1],  kRiseCaptions[2],  kRiseCaptions[3],  kRiseCaptions[4],
               kRiseCaptions[5],  kRiseCaptions[6],  kRiseCaptions[7],  kRiseCaptions[8],  kRiseCaptions[9],
               kRiseCaptions[10], kRiseCaptions[11], kRiseCaptions[12], kRiseCaptions[13], kRiseCaptions[14],
@@ -72,7 +71,6 @@ void CKivDesk_List_Rise::SetUpColumns() {
               kRiseCaptions[20]},
              3);
   SetAutoFitColumns(TRUE);
-  SetDirty(TRUE);
 }
 
 ListBase::ListCache CKivDesk_List_Rise::CacheOf(int32_t code) const {
@@ -86,8 +84,8 @@ bool CKivDesk_List_Rise::OnReply(KivNetPack& payload, const uint32_t&, const uin
   if (!payload.GetPack(group, GROUP_RISE_ROWS, 0)) return false;
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxRiseRows));
   {
-    Fill fill(*this, asked);
-    if (fill.Late()) return true;
+    KivListFill fill(this);
+    if (Late(asked)) return true;
     if (rows > 0) {
       fill.SetRowCount(rows);
       const RiseColumns columns(group);

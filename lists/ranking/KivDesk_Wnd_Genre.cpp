@@ -46,7 +46,6 @@ void CKivDesk_Wnd_Genre::PlaceLists(int mode) {
   SetListFont(list_.get(), mode == 2);
   list_->MoveWindow(mode == 2 ? BelowStrip() : Client());
   list_->SetAutoFitColumns(TRUE);
-  list_->SetDirty(TRUE);
   if (listShown) list_->ShowWindow(SW_SHOW);
 }
 

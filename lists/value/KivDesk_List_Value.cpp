@@ -101,8 +101,8 @@ bool CKivDesk_List_Value::OnReply(KivNetPack& payload, const uint32_t& type, con
   const int n = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), kMaxValueRows));
   if (n > 0) {
     const KivUiTheme& theme = UiTheme();
-    Fill fill(*this);
-    if (fill.Late()) return true;
+    KivListFill fill(this);
+    if (Late(asked)) return true;  // overtaken cached rows
     // An equal count keeps the rows and overwrites their cells.
     if (n != GetRowCount()) fill.SetRowCount(n);
     std::array<KivListCell, kRankingColumns> cells;

@@ -79,11 +79,9 @@ int CKivDesk_List_Zixuan3::OnCreate(LPCREATESTRUCT cs) {
   if (CKivListCtrl::OnCreate(cs) == -1) return -1;
   // Created visible, a window hears no WM_SHOWWINDOW.
   shown_ = (cs->style & WS_VISIBLE) != 0;
-  SetDirty(FALSE);
   SetColumnCount(kWatchListColumns);
   for (int c = 0; c < kWatchListColumns; ++c) SetColumn(c, ListHeaderCell(kWatchCaptions[c]));
   SetFrozenColumnCount(0);
-  SetDirty(TRUE);
   SetAutoFitColumns(TRUE);
   busyBar_ = std::make_unique<CNDProgressCtrl>();
   if (busyBar_->Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, CRect(0, 0, kWatchBusyBarWidth, kWatchBusyBarHeight),
@@ -127,7 +125,6 @@ void CKivDesk_List_Zixuan3::PlacePane(int mode, const RECT& rect) {
   MoveWindow(&rect);
   CKivListCtrl::SetFontIndirect(mode == 1 ? &UiTheme().lfSmall : &UiTheme().lfNormal);
   ShowWindow(SW_SHOW);
-  SetDirty(TRUE);
   SetAutoFitColumns(TRUE);
   Invalidate(FALSE);
   shown_ = true;
@@ -204,8 +201,6 @@ void CKivDesk_List_Zixuan3::ShowRowsAndAlerts() {
     fill.Resort();
   }
   if (foundNewSignals) alertsHeldBack_ = false;
-  SetDirty(TRUE);
-  Invalidate(FALSE);
 }
 
 StockId CKivDesk_List_Zixuan3::StockAtRow(int row) {

@@ -57,11 +57,9 @@ int CKivDesk_List_Zixuan4::OnCreate(LPCREATESTRUCT cs) {
   parent_ = parent ? parent->GetSafeHwnd() : nullptr;
   // Created visible, a window hears no WM_SHOWWINDOW.
   shown_ = (cs->style & WS_VISIBLE) != 0;
-  SetDirty(FALSE);
   SetColumnCount(kCompactWatchColumns);
   for (int c = 0; c < kCompactWatchColumns; ++c) SetColumn(c, ListHeaderCell(kCompactCaptions[c]));
   SetFrozenColumnCount(2);
-  SetDirty(TRUE);
   SetAutoFitColumns(TRUE);
   StartSync();
   return 0;
@@ -206,7 +204,6 @@ bool CKivDesk_List_Zixuan4::OnPacket(KivNetPack& payload, const uint32_t& type, 
     }
     fill.Resort();
   }
-  SetDirty(TRUE);
   // The main window's list gets a copy of its own; a failed post frees it.
   if (parent_ != nullptr) PostOwned(parent_, WM_KIV_WATCH_FORWARD, std::move(forward), 0);
   return true;

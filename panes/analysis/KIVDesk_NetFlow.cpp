@@ -5,6 +5,7 @@
 
 #include "chart/engine/ChartIds.h"
 #include "data/BS5Record.h"
+#include "data/MarketRecord.h"
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "net/KivMessages.h"
@@ -222,6 +223,32 @@ void CKIVDesk_NetFlow::OnPaint() {
   });
 }
 
+double CKIVDesk_NetFlow::TodaysTurnoverLocked(double inflow, double outflow, double ratio) {
+  if (mode_ == 0) {
+    // The figure the quote block shows: an index's or a board's record, a
+    // share's order book. The ratio is rounded to a hundredth of a percent,
+    // so a turnover made from it strays from the quote's by as much.
+    if (services_.markets) {
+      MarketRecord market{};
+      market.key = m_StockId;
+      if (services_.markets->Get(market) && market.stock == m_StockId && market.amount > 0) {
+        return static_cast<double>(market.amount);
+      }
+    }
+    if (services_.books) {
+      BS5TableRecord book{};
+      book.key = m_StockId;
+      if (services_.books->Find(book) && book.record.amount > 0) {
+        return static_cast<double>(book.record.amount) * 10000.0;
+      }
+    }
+  }
+  // Without the quote's amount (a bar under the crosshair) the turnover
+  // follows from the ratio.
+  const double t = std::fabs(ratio) >= 0.00001 ? (inflow - outflow) / ratio : 0;
+  return std::max(t, 0.0);
+}
+
 void CKIVDesk_NetFlow::DrawAnalysis(CDC& dc, const CRect& client) {
   const KivUiTheme& theme = UiTheme();
   const int top = client.top + tabHeight_;
@@ -243,17 +270,9 @@ void CKIVDesk_NetFlow::DrawAnalysis(CDC& dc, const CRect& client) {
       double a = static_cast<double>(f.inflow[0]), b = static_cast<double>(f.outflow[0]);
       double c = f.ratio[0] / 10000.0;
       if (!std::isfinite(c)) c = 0;
-      double t = 0;
-      if (mode_ == 0 && services_.books) {
-        BS5TableRecord book{};
-        book.key = m_StockId;
-        if (services_.books->Find(book)) t = static_cast<double>(book.record.amount) * 10000.0;
-      }
-      // Without the quote's amount the turnover follows from the ratio.
-      if (t < 1) t = std::fabs(c) >= 0.00001 ? (a - b) / c : 0;
+      const double t = TodaysTurnoverLocked(a, b, c);
       a = std::max(a, 0.0);
       b = std::max(b, 0.0);
-      t = std::max(t, 0.0);
       const int labelWidth = dc.GetTextExtent(kAnalysisLabels[3]).cx;
       const int x = L + labelWidth + 10;
       dc.SetTextColor(theme.clrHighlight);

@@ -60,6 +60,9 @@ class CKIVDesk_NetFlow : public StockPane {
   void OnCrosshair(std::unique_ptr<CrosshairBarSummary> record, LPARAM barTime);
   NetFlowFigures FiguresLocked() KIV_REQUIRES_SHARED(m_Lock);
   bool HasFiguresLocked() KIV_REQUIRES_SHARED(m_Lock);
+  // Today's turnover in yuan: the quote's amount while today's figures
+  // show, else what the inflow, outflow and ratio make.
+  double TodaysTurnoverLocked(double inflow, double outflow, double ratio) KIV_REQUIRES_SHARED(m_Lock);
   void DrawAnalysis(CDC& dc, const CRect& client);
   void DrawTrend(CDC& dc, const CRect& client);
 

@@ -28,14 +28,23 @@
 
 namespace {
 
-// A key of the open-stock road whose market byte is 0 gets the market its
-// code implies: the first four security classes trade in Shanghai, every
-// other in Shenzhen.
-StockId WithMarket(StockId stock) {
+// A key of the open-stock road whose market byte is 0 (a code another
+// program sent through the single-instance channel) gets the market the
+// stock table lists it in: a sector such as 880001 has a market of its own
+// that no rule on the code gives. A code the table does not list (yet)
+// gets the market its code implies: the first four security classes trade
+// in Shanghai, every other in Shenzhen.
+StockId WithMarket(StockId stock, CKivStockTable* table) {
   if (StockMarket(stock) != kMarketNone) return stock;
   const int32_t securityClass = ClassifyCode(static_cast<int32_t>(StockCode(stock)));
-  const uint32_t market = securityClass >= 0 && securityClass <= 3 ? kMarketShanghai : kMarketShenzhen;
-  return MakeStockId(StockCode(stock), market);
+  const uint32_t implied = securityClass >= 0 && securityClass <= 3 ? kMarketShanghai : kMarketShenzhen;
+  if (table) {
+    StockRecord record;
+    for (uint32_t market : {implied, kMarketShanghai, kMarketShenzhen, kMarketThirdBoard, kMarketFourthBoard}) {
+      if (table->Find(MakeStockId(StockCode(stock), market), record)) return record.id;
+    }
+  }
+  return MakeStockId(StockCode(stock), implied);
 }
 
 // The copy-data text as a stock key: only a decimal number of at most 32
@@ -344,7 +353,7 @@ void CRYKIVDeskDlg::OnOpenStock(std::unique_ptr<StockId> stock, LPARAM origin) {
   // neither the page, the side dialog nor any pane moves to it.
   if (!stock || !IsStockCode(*stock)) return;
   if (m_bMinimized) SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-  *stock = WithMarket(*stock);
+  *stock = WithMarket(*stock, Globals() ? &Globals()->Stocks() : nullptr);
   if (m_nPage == kPageGenre) m_pLastGenreStock = std::make_unique<StockId>(*stock);
   if (m_pStockDlg && m_pStockDlg->Window().m_hWnd) {
     kiv::PostOwned(m_pStockDlg->Window().m_hWnd, WM_KIV_OPEN_STOCK, std::make_unique<StockId>(*stock), origin);

@@ -1,16 +1,15 @@
 #include "shell/plugins/KivListFill.h"
 
-#include "platform/core/WinUser.h"
+KivListFill::KivListFill(KivListGrid* grid) : write_(nullptr), grid_(grid) {
+  if (grid_) grid_->BeginFill();
+}
 
-KivListFill::KivListFill(KivListGrid* grid, CKivRWLock* lock)
-    : write_(lock), grid_(grid), hwnd_(grid ? grid->Window().GetSafeHwnd() : nullptr) {
-  if (hwnd_) ::SendMessage(hwnd_, WM_SETREDRAW, FALSE, 0);
+KivListFill::KivListFill(KivListGrid* grid, CKivRWLock* lock) : write_(lock), grid_(grid) {
+  if (grid_) grid_->BeginFill();
 }
 
 KivListFill::~KivListFill() {
-  if (!hwnd_) return;
-  ::SendMessage(hwnd_, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(hwnd_, nullptr, FALSE);
+  if (grid_) grid_->EndFill();
 }
 
 void KivListFill::SetRowCount(int count) {

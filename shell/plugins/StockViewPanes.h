@@ -52,7 +52,6 @@ class StockViewIndustryList : public virtual KivListGrid {
  public:
   virtual BOOL CreateList(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) = 0;
   virtual void SetFontIndirect(const LOGFONT* font) = 0;
-  virtual void SetDirty(BOOL dirty) = 0;
   virtual void SetColumnCount(int count) = 0;
   virtual void SetColumn(int column, const KivListCell* cell) = 0;
   virtual void SetAutoFitColumns(BOOL on) = 0;

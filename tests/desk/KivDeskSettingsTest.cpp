@@ -1,9 +1,11 @@
 // kivdesk_settings run as a process: it leaves the login settings as the
 // login dialog reads them, a wrong command line writes nothing, and --raise
-// finds a running terminal, brings it forward and writes nothing.
+// finds a running terminal, brings it forward and writes nothing; --open
+// hands a running terminal a stock code through the same channel.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,37 @@ TEST_F(KivDeskSettingsTest, RaiseBringsARunningTerminalForwardAndWritesNothing) 
   EXPECT_EQ(Setting("PassWord"), "kept");
   EXPECT_EQ(Setting("AutoLogin"), "0");
   EXPECT_EQ(Run({"--raise", "--auto"}), 2);
+  EXPECT_EQ(Setting("AutoLogin"), "0");
+}
+
+TEST_F(KivDeskSettingsTest, OpenHandsARunningTerminalTheCodeAndWritesNothing) {
+  ASSERT_EQ(Run({"--user", "ry0001", "--password", "kept"}), 0);
+  EXPECT_EQ(Run({"--open", "600000"}), 3);
+  // At its login the terminal takes no open yet: said, not pretended.
+  SingleInstance terminal(kDeskInstanceName, runtime_.path());
+  ASSERT_EQ(terminal.Acquire(), SingleInstance::Role::kFirst);
+  EXPECT_EQ(Run({"--open", "600000"}), 1);
+  std::mutex mutex;
+  std::vector<std::string> opened;
+  terminal.SetCopyDataHandler([&](const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    opened.push_back(text);
+  });
+  EXPECT_EQ(Run({"--open", "600000"}), 0);
+  EXPECT_EQ(Run({"--open", "880001"}), 0);
+  // Only one to six digits go out; anything else is a wrong command line.
+  for (const char* wrong : {"", "60000a", "1234567", "-1", "600000 "}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_EQ(Run({"--open", wrong}), 2);
+  }
+  EXPECT_EQ(Run({"--open"}), 2);
+  EXPECT_EQ(Run({"--open", "600000", "--auto"}), 2);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(opened, (std::vector<std::string>{"600000", "880001"}));
+  }
+  terminal.Release();
+  EXPECT_EQ(Setting("PassWord"), "kept");
   EXPECT_EQ(Setting("AutoLogin"), "0");
 }
 

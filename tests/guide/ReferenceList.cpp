@@ -81,8 +81,8 @@ bool ReferenceList::OnReply(KivNetPack& payload, const uint32_t&, const uint32_t
   if (!payload.GetPack(group, GROUP_RISE_ROWS, 0)) return false;
   const int rows = static_cast<int>(std::min(group.GetRecordCount(), kMaxRows));
   {
-    Fill fill(*this, asked);
-    if (fill.Late()) return true;  // asked for another segment than the one chosen now
+    KivListFill fill(this);
+    if (Late(asked)) return true;  // asked for another segment than the one chosen now
     fill.SetRowCount(rows);
     for (int r = 0; r < rows; ++r) {
       const StockId id = static_cast<StockId>(group.GetInt32(FIELD_STOCK_ID, r));
@@ -104,8 +104,8 @@ void ReferenceList::OnStoredRows(std::unique_ptr<StoredRows> stored) {
   if (!stored) return;
   // Shown as a reply is, and dropped the same way when the list asks for
   // another key by now.
-  Fill fill(*this, stored->asked);
-  if (fill.Late()) return;
+  KivListFill fill(this);
+  if (Late(stored->asked)) return;
   const int rows = static_cast<int>(stored->rows.size());
   fill.SetRowCount(rows);
   for (int r = 0; r < rows; ++r) fill.SetRow(r, StoredRowCells(stored->rows[static_cast<size_t>(r)]));

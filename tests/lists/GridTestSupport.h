@@ -18,6 +18,7 @@
 #include "res/ResourceTables.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/plugins/KivListFill.h"
 #include "tests/platform/core/WindowTestSupport.h"
 
 namespace kiv::test {
@@ -106,17 +107,15 @@ class GridTest : public WindowTest {
     grid.SetFrozenColumnCount(frozen);
   }
 
-  // The rows as a list's fill writes them: count, cells, resort, redraw.
+  // The rows as a list's fill writes them: count, cells, resort; the
+  // fill's end asks for the picture.
   static void Fill(CKivListCtrl& grid, const std::vector<std::vector<KivListCell>>& rows) {
-    grid.SetDirty(FALSE);
-    grid.DeleteAllRows(TRUE);
-    grid.SetRowCount(static_cast<int>(rows.size()));
+    KivListFill fill(&grid);
+    fill.SetRowCount(static_cast<int>(rows.size()));
     for (size_t r = 0; r < rows.size(); ++r) {
-      for (size_t c = 0; c < rows[r].size(); ++c) grid.SetCell(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+      fill.SetRow(static_cast<int>(r), rows[r].data(), static_cast<int>(rows[r].size()));
     }
-    grid.Resort();
-    grid.SetDirty(TRUE);
-    grid.Invalidate(FALSE);
+    fill.Resort();
   }
 
   // n rows under "", "名称", "涨幅": names "0".., changes counting up by

@@ -59,6 +59,10 @@ class MembersTestList : public ListBase {
   std::function<void(int rows)> beforeFill;
   // Replies shown and cached.
   int Fills() const { return fills_.load(); }
+  // A reply asked for the key asked now, handed straight to the list's
+  // handler, past the window's token (which a held-back fill may hold).
+  // Any thread.
+  bool ReplyNow(KivNetPack& payload) { return OnReply(payload, DT_STOCK_INDUSTRY, 0, Key()); }
 
   // UI thread: the sector asked for from now on, its cached rows, a
   // request.
@@ -76,8 +80,8 @@ class MembersTestList : public ListBase {
     const int rows = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), 10000));
     if (beforeFill) beforeFill(rows);
     {
-      Fill fill(*this, asked);
-      if (fill.Late()) return true;
+      KivListFill fill(this);
+      if (Late(asked)) return true;
       fill.SetRowCount(rows);
       for (int r = 0; r < rows; ++r) fill.SetRow(r, RowCells(group, r));
       fill.Resort();

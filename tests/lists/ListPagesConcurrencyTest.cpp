@@ -115,7 +115,7 @@ TEST_F(ListPagesConcurrencyTest, AlertAndAttentionFillsRaceModeSwitchesAndPaints
     for (int i = 0; i < kFills; ++i) {
       KivNetPack a(alerts), b(attention);
       const uint32_t alertType = DT_SHORT_EX_LIST, attentionType = DT_SHORT_EX, extra = 1;
-      page->AlertList()->OnPacket(a, alertType, extra);
+      page->AlertList()->ReplyHandler()(a, alertType, extra);
       page->OnPacket(b, attentionType, extra);
       ++fills;
     }

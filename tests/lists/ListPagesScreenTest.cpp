@@ -83,7 +83,7 @@ TEST_F(ListPagesScreenTest, TheValuePageShowsScoreBarsUnderItsCaptions) {
   KivNetPack reply;
   reply.SetPack(group, 100010052, 0);
   const uint32_t type = DT_VALUE_GOOD, extra = 0;
-  ASSERT_TRUE(value_->List(0)->OnPacket(reply, type, extra));
+  ASSERT_TRUE(value_->List(0)->ReplyHandler()(reply, type, extra));
   const int h = value_->TabHeight();
   const CRect left = OnScreen(*value_, CRect(0, h + kValueCaptionBand, 450, 600));
   const CRect band = OnScreen(*value_, CRect(0, h, 900, h + kValueCaptionBand));
@@ -115,7 +115,7 @@ TEST_F(ListPagesScreenTest, TheMonitoringPageShowsAlertsInTheirKindsColour) {
   KivNetPack reply;
   reply.SetPack(group, 100010041, 0);
   const uint32_t type = DT_SHORT_EX_LIST, extra = 0;
-  ASSERT_TRUE(monitor_->AlertList()->OnPacket(reply, type, extra));
+  ASSERT_TRUE(monitor_->AlertList()->ReplyHandler()(reply, type, extra));
   const CRect list = OnScreen(*monitor_, CRect(0, monitor_->TabHeight(), 900, 600));
   Screenshot shot;
   EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Count(s, list, 0x36AAFF) > 200; }, &shot));

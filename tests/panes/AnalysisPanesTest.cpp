@@ -229,6 +229,40 @@ TEST_F(AnalysisPaneTest, MoneyFlowShowsTodaysFiguresWithTheGaugeAndTrendBars) {
   EXPECT_GT(CountColour(body, TrendGradientColour(true, 100, 100)) + CountColour(body, TrendGradientColour(false, 100, 100)), 0);
 }
 
+// An index's or a board's 成交额 in 主力分析 is its quote block's amount,
+// not a turnover made from the rounded inflow ratio (105.2亿 where the quote
+// showed 104.5亿).
+TEST_F(AnalysisPaneTest, MoneyFlowOfAnIndexOrBoardShowsItsQuoteBlocksTurnover) {
+  CKIVDesk_NetFlow& pane =
+      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  for (const StockId stock : {kShanghaiIndex, kIndustry}) {
+    SCOPED_TRACE(StockCode(stock));
+    // What the quote block stored from its own reply.
+    MarketRecord quote{};
+    KivNetPack marketReply = Expected(DT_STOCK_MARKET_INFO, stock);
+    ASSERT_TRUE(DecodeMarketInfoReply(marketReply, quote));
+    ASSERT_GT(quote.amount, 0);
+    quote.key = stock;
+    ASSERT_EQ(markets_.Put(quote), 1);
+    KivNetPack flowReply = Expected(DT_NET_FLOW, stock), flowGroup;
+    NetFlowRecord flow;
+    ASSERT_TRUE(DecodeNetFlowReply(flowReply, flowGroup, flow));
+    pane.SetStock(stock);
+    ASSERT_TRUE(PumpUntil([&] { return pane.HasReply() && pane.ShownFigures().inflow[0] == flow.inflow1; }, 60000));
+    const NetFlowFigures f = pane.ShownFigures();
+    const double fromRatio = (double(f.inflow[0]) - f.outflow[0]) / (f.ratio[0] / 10000.0);
+    std::printf("quote %s, from the ratio %s\n", TurnoverText(double(quote.amount)).c_str(),
+                TurnoverText(fromRatio).c_str());
+    bool shown = false, made = false;
+    for (const gdi::LoggedText& t : RepaintedTexts()) {
+      shown = shown || t.text == TurnoverText(double(quote.amount));
+      made = made || (t.text == TurnoverText(fromRatio) && t.text != TurnoverText(double(quote.amount)));
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(made);
+  }
+}
+
 TEST_F(AnalysisPaneTest, CrosshairRecordSwitchesTheFiguresAndStopsPolling) {
   CKIVDesk_NetFlow& pane =
       OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);

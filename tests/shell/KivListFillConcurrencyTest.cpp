@@ -1,9 +1,9 @@
 // The list fill, run on a thread of its own as a reply handler runs on the
 // network I/O thread (and once on the grid's own thread, as a window fills
-// the rows a worker posted): the order of its calls on the grid, under the
-// list window's lock with the grid's painting held, and on every way out
-// (early returns included) the grid's redraw back on, the grid invalidated
-// and the lock free.
+// the rows a worker posted): the order of its calls on the grid, inside the
+// grid's fill and under the list window's lock, and on every way out (early
+// returns included) the grid told the fill ended, the grid invalidated and
+// the lock free.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,7 +58,7 @@ const std::vector<std::string> kTwoRows = {"clear",    "rows 2",   "cell 0 0", "
 
 class KivListFillTest : public WindowTest, public ::testing::WithParamInterface<FillCase> {};
 
-TEST_P(KivListFillTest, EndsWithRedrawOnAndTheGridInvalidatedOnEveryPath) {
+TEST_P(KivListFillTest, EndsTheGridsFillAndTheGridIsInvalidatedOnEveryPath) {
   const FillCase& c = GetParam();
   RecordingGrid grid;
   ASSERT_TRUE(grid.Open());
@@ -73,12 +73,18 @@ TEST_P(KivListFillTest, EndsWithRedrawOnAndTheGridInvalidatedOnEveryPath) {
     std::thread([&] { Fill(&grid, &lock, c); }).join();
   }
 
-  EXPECT_EQ(grid.CallNames(), c.calls);
-  for (const RecordingGrid::Call& call : grid.Calls()) {
-    EXPECT_FALSE(call.redrawOn) << call.what << ": the grid's painting is held while it fills";
+  // The fill's beginning first and its end last, whatever the way out.
+  std::vector<std::string> framed = {"begin"};
+  framed.insert(framed.end(), c.calls.begin(), c.calls.end());
+  framed.push_back("end");
+  EXPECT_EQ(grid.CallNames(), framed);
+  const std::vector<RecordingGrid::Call> calls = grid.Calls();
+  for (size_t i = 1; i + 1 < calls.size(); ++i) {
+    EXPECT_TRUE(calls[i].inFill) << calls[i].what << ": the grid's rows change only inside its fill";
+  }
+  for (const RecordingGrid::Call& call : calls) {
     EXPECT_TRUE(call.locked) << call.what << ": the list window's lock is held while the grid fills";
   }
-  EXPECT_TRUE(IsRedrawOn(grid.m_hWnd));
   EXPECT_TRUE(IsFree(lock));
   Pump();
   EXPECT_EQ(grid.Paints(), paintsBefore + 1) << "the grid is invalidated once the fill ends";

@@ -1,20 +1,21 @@
 // A grid for the tests of list fills: a headless window that implements
-// KivListGrid, keeps the rows it is given and records each call in order,
-// with whether the grid's painting was held (WM_SETREDRAW FALSE) and, when
-// told which, whether its list window's lock was held at the time. It counts
-// its paints, so a test sees the invalidate a fill ends with.
+// KivListGrid, keeps the rows it is given and records each call in order
+// ("begin" and "end" for the fill's), with whether a fill was open and,
+// when told which, whether its list window's lock was held at the time. As
+// the program's grid does, the fill's end invalidates it; it counts its
+// paints, so a test sees that invalidate.
 //
 // Its calls may come from any thread (a reply handler's); read what it
 // recorded once the fill is over.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "net/KivRWLock.h"
-#include "platform/core/RedrawState.h"
 #include "platform/core/Wnd.h"
 #include "shell/plugins/KivListFill.h"
 
@@ -25,8 +26,8 @@ class RecordingGrid : public CWnd, public KivListGrid {
   static constexpr int kColumns = 4;
 
   struct Call {
-    std::string what;  // "clear", "rows 3", "cell 1 2", "resort"
-    bool redrawOn;     // the grid's painting was not held
+    std::string what;  // "begin", "clear", "rows 3", "cell 1 2", "resort", "end"
+    bool inFill;       // between the fill's beginning and its end
     bool locked;       // the watched lock was held (false without one)
   };
 
@@ -38,6 +39,15 @@ class RecordingGrid : public CWnd, public KivListGrid {
   void WatchLock(CKivRWLock* lock) { watched_ = lock; }
 
   CWnd& Window() override { return *this; }
+  void BeginFill() override {
+    Record("begin");
+    filling_ = true;
+  }
+  void EndFill() override {
+    filling_ = false;
+    Record("end");
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+  }
   void DeleteAllRows(BOOL) override {
     Record("clear");
     std::lock_guard<std::mutex> hold(mutex_);
@@ -88,12 +98,12 @@ class RecordingGrid : public CWnd, public KivListGrid {
       locked = !watched_->Lock(CKivRWLock::kRead, 0);
       if (!locked) watched_->Unlock();
     }
-    const bool redrawOn = IsRedrawOn(m_hWnd);
     std::lock_guard<std::mutex> hold(mutex_);
-    calls_.push_back({std::move(what), redrawOn, locked});
+    calls_.push_back({std::move(what), filling_.load(), locked});
   }
 
   CKivRWLock* watched_ = nullptr;
+  std::atomic<bool> filling_{false};
   int paints_ = 0;  // UI thread
   std::mutex mutex_;
   std::vector<Call> calls_;

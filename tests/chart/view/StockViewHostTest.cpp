@@ -825,7 +825,8 @@ TEST_F(StockViewHostTest, FillsTheMemberGridFromAReplyForTheShownSector) {
   EXPECT_EQ(maker_.list->rows[1][0].Integer(), 2);
   EXPECT_FLOAT_EQ(maker_.list->rows[1][2].Float(), 5.67f);
   EXPECT_EQ(maker_.list->resorts, 1);
-  EXPECT_EQ(maker_.list->dirtyMarks, 1);
+  EXPECT_EQ(maker_.list->fillsBegun, 1);
+  EXPECT_EQ(maker_.list->fillsEnded, 1) << "the grid draws the rows once";
   EXPECT_EQ(view.IndustryRowCount(), 2);
   // The list's first reply for the sector went to the cache: the header
   // word, then the member pack.

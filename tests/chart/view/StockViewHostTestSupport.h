@@ -116,11 +116,15 @@ class FakeIndustryList : public CWnd, public StockViewIndustryList {
     return Create(nullptr, windowName, style, rect, parent, id);
   }
   CWnd& Window() override { return *this; }
-  void SetFontIndirect(const LOGFONT* font) override { fontHeight = font ? font->lfHeight : 0; }
-  void SetDirty(BOOL) override {
+  void BeginFill() override {
     std::lock_guard<std::mutex> hold(mutex);
-    ++dirtyMarks;
+    ++fillsBegun;
   }
+  void EndFill() override {
+    std::lock_guard<std::mutex> hold(mutex);
+    ++fillsEnded;
+  }
+  void SetFontIndirect(const LOGFONT* font) override { fontHeight = font ? font->lfHeight : 0; }
   void SetColumnCount(int count) override { columns = count; }
   void SetColumn(int column, const KivListCell* cell) override {
     if (column >= 0 && column < 4) header[static_cast<size_t>(column)] = *cell;
@@ -162,7 +166,8 @@ class FakeIndustryList : public CWnd, public StockViewIndustryList {
   std::vector<std::array<KivListCell, 4>> rows;
   int clears = 0;
   int resorts = 0;
-  int dirtyMarks = 0;
+  int fillsBegun = 0;
+  int fillsEnded = 0;
 };
 
 // Makes the kinds it is told to (all by default) and keeps a pointer to

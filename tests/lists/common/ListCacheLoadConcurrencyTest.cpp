@@ -157,7 +157,7 @@ TEST_F(ListCacheLoadTest, CachedRowsGiveWayToALiveReplyThatFilledBeforeThem) {
   });
   std::thread network([&] {
     KivNetPack live = SmallReply({600001, 600002});
-    list.OnPacket(live, DT_STOCK_INDUSTRY, 0);
+    list.ReplyNow(live);
   });
   network.join();
   gate.Open();

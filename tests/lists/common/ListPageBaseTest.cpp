@@ -70,7 +70,6 @@ class ListPageBaseTest : public GridTest {
   // The list's widest column, fitted to a long name in the list's font.
   int FittedWidth(CKivListCtrl& list) {
     list.SetAutoFitColumns(TRUE);
-    list.SetDirty(TRUE);
     list.Invalidate(FALSE);
     PumpPendingMessages();
     return list.GetColumnWidth(1);

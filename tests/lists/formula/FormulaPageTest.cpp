@@ -136,7 +136,9 @@ TEST_F(FormulaPageTest, ASilentServerLeavesTheWindowWorkingThenFailsTheScan) {
   TestWnd* ticker = Top("ticker", CRect(0, 0, 10, 10));
   ticker->SetTimer(1, 100, nullptr);
   clock_.Advance(100);
-  List().SetDirty(TRUE);
+  // A change through the grid (one that moves nothing) asks for a picture.
+  List().SetFrozenColumnCount(List().GetFrozenColumnCount());
+  ASSERT_TRUE(List().IsDirty());
   List().Invalidate(FALSE);
   Pump();
   EXPECT_FALSE(Of("ticker", WM_TIMER).empty());

@@ -94,7 +94,6 @@ TEST_F(ListCtrlMouseTest, AQuickSecondClickOnTheHeaderOrAnArrowPressesItAgain) {
 TEST_F(ListCtrlMouseTest, ADraggedEdgeStopsAtTwelvePixelsAndAutoFitStaysOff) {
   auto grid = Rows(3);
   grid->SetAutoFitColumns(TRUE);
-  grid->SetDirty(TRUE);
   grid->Invalidate(FALSE);
   Pump();
   const int h = grid->HeaderHeight();

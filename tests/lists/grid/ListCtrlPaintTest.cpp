@@ -2,14 +2,17 @@
 // the striped rows, the selected row, the frame, the scroll bar's channel
 // and thumb; the bars only when the rows or columns overflow; auto-fit
 // widening narrow columns to the width; a width set after a fill shown
-// without another; a fill through KivListFill shown without a SetDirty;
-// the shared list fonts; and a fit measuring only the cells that decide a
-// column's width, to the width the whole column measures.
+// without another; a fill through KivListFill shown at its end, the last
+// picture kept while it is open; every change made through the grid asking
+// for the next picture itself; the shared list fonts; and a fit measuring
+// only the cells that decide a column's width, to the width the whole
+// column measures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,7 +79,6 @@ TEST_F(ListCtrlPaintTest, TheVerticalBarShowsItsChannelAndThumb) {
 TEST_F(ListCtrlPaintTest, AutoFitWidensNarrowColumnsToTheWidthLessTheBar) {
   auto grid = Rows(2);
   grid->SetAutoFitColumns(TRUE);
-  grid->SetDirty(TRUE);
   grid->Invalidate(FALSE);
   Pump();
   const int sum = grid->GetColumnWidth(0) + grid->GetColumnWidth(1) + grid->GetColumnWidth(2);
@@ -143,7 +145,7 @@ TEST_F(ListCtrlPaintTest, AWidthSetAfterTheFillIsShownAtTheNextPaint) {
   auto grid = Rows(2);
   Pump();
   ASSERT_FALSE(grid->HorizontalBarShown());
-  // Wider than the grid: the horizontal bar comes, with no fill or SetDirty.
+  // Wider than the grid: the horizontal bar comes, with no fill.
   grid->SetColumnWidth(0, 600);
   grid->Invalidate(FALSE);
   Pump();
@@ -161,7 +163,6 @@ TEST_F(ListCtrlPaintTest, AutoFitMeasuresAChangedTextAgainAndKeepsTheRest) {
   grid->SetAutoFitColumns(TRUE);
   auto fitted = [&] {
     grid->SetAutoFitColumns(TRUE);
-    grid->SetDirty(TRUE);
     grid->Invalidate(FALSE);
     Pump();
     return grid->GetColumnWidth(1);
@@ -175,7 +176,7 @@ TEST_F(ListCtrlPaintTest, AutoFitMeasuresAChangedTextAgainAndKeepsTheRest) {
   EXPECT_EQ(fitted(), first);
 }
 
-TEST_F(ListCtrlPaintTest, AFillThroughKivListFillIsShownWithoutSetDirty) {
+TEST_F(ListCtrlPaintTest, AFillThroughKivListFillIsShownAtItsEnd) {
   auto grid = Rows(1);
   EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kEvenRow);
   CKivRWLock lock;
@@ -190,6 +191,68 @@ TEST_F(ListCtrlPaintTest, AFillThroughKivListFillIsShownWithoutSetDirty) {
   EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kOddRow);
 }
 
+TEST_F(ListCtrlPaintTest, WhileAFillIsOpenTheLastPictureStays) {
+  auto grid = Rows(1);
+  EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kEvenRow) << "one row: the background below it";
+  {
+    KivListFill fill(grid.get());
+    fill.SetRowCount(2);
+    fill.SetRow(0, std::array<KivListCell, 3>{IntCell(0), TextCell("甲"), FloatCell(1.0f)});
+    // The grid invalidated in the middle of the fill (uncovered, say), and
+    // its picture asked for: the rows are half written, the picture of the
+    // last whole ones stays.
+    grid->Invalidate(FALSE);
+    Pump();
+    ASSERT_NE(grid->RebuildNow(), nullptr);
+    EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kEvenRow);
+    EXPECT_TRUE(grid->IsDirty()) << "the new rows are still to be drawn";
+    fill.SetRow(1, std::array<KivListCell, 3>{IntCell(0), TextCell("乙"), FloatCell(2.0f)});
+    fill.Resort();
+  }
+  Pump();
+  EXPECT_EQ(Pixel(*grid, 4, RowY(*grid, 1)), CKivListCtrl::kOddRow);
+  EXPECT_FALSE(grid->IsDirty());
+}
+
+// Nobody tells the grid it changed: each change made through it asks for
+// the next picture, and that paint draws it.
+TEST_F(ListCtrlPaintTest, EveryChangeThroughTheGridAsksForTheNextPicture) {
+  const LOGFONT large = UiTheme().lfNormal;
+  struct Change {
+    const char* name;
+    std::function<void(CKivListCtrl&)> make;
+  };
+  const std::vector<Change> changes = {
+      {"column count", [](CKivListCtrl& g) { g.SetColumnCount(4); }},
+      {"caption", [](CKivListCtrl& g) { g.SetColumn(1, Caption("简称")); }},
+      {"width", [](CKivListCtrl& g) { g.SetColumnWidth(1, 90); }},
+      {"frozen columns", [](CKivListCtrl& g) { g.SetFrozenColumnCount(2); }},
+      {"auto-fit", [](CKivListCtrl& g) { g.SetAutoFitColumns(TRUE); }},
+      {"fits the width", [](CKivListCtrl& g) { g.SetFitsWidth(true); }},
+      {"font", [&large](CKivListCtrl& g) { g.SetFontIndirect(&large); }},
+      {"row count", [](CKivListCtrl& g) { g.SetRowCount(5); }},
+      {"cell", [](CKivListCtrl& g) { g.SetCell(0, 1, TextCell("丙")); }},
+      {"rows cleared", [](CKivListCtrl& g) { g.DeleteAllRows(TRUE); }},
+      {"sort", [](CKivListCtrl& g) { g.SortByColumn(2); }},
+      {"resort", [](CKivListCtrl& g) { g.Resort(); }},
+      {"selection stepped", [](CKivListCtrl& g) { g.SelectNextRow(); }},
+      {"a fill", [](CKivListCtrl& g) { KivListFill fill(&g); }},
+  };
+  for (const Change& change : changes) {
+    auto grid = Rows(3);
+    grid->SortByColumn(2);
+    grid->SetSelectedRow(0);
+    grid->Invalidate(FALSE);
+    Pump();
+    ASSERT_FALSE(grid->IsDirty()) << change.name << ": painted";
+    change.make(*grid);
+    EXPECT_TRUE(grid->IsDirty()) << change.name;
+    grid->Invalidate(FALSE);
+    Pump();
+    EXPECT_FALSE(grid->IsDirty()) << change.name << ": drawn at the next paint";
+  }
+}
+
 TEST_F(ListCtrlPaintTest, TheLargeSharedFontMeasuresWiderThanTheSmall) {
   InitUiFontsForScreen(UiTheme().Fonts(), 1440, 900);
   SetListFont(nullptr, true);  // ignored
@@ -201,7 +264,6 @@ TEST_F(ListCtrlPaintTest, TheLargeSharedFontMeasuresWiderThanTheSmall) {
   for (bool large : {false, true}) {
     SetListFont(grid.get(), large);
     grid->SetAutoFitColumns(TRUE);  // measured again
-    grid->SetDirty(TRUE);
     grid->Invalidate(FALSE);
     Pump();
     widths.push_back(grid->GetColumnWidth(1));

@@ -307,7 +307,6 @@ TEST_F(ListCtrlTest, TheStockViewFillsAGradeListThroughItsIndustryListFace) {
     fill.SetRow(1, std::array<KivListCell, 2>{IntCell(2, MakeStockId(2, 0)), TextCell("乙", MakeStockId(2, 0))});
     fill.Resort();
   }
-  face->SetDirty(TRUE);
   Pump();
   auto* grid = dynamic_cast<CKivListCtrl*>(&face->Window());
   ASSERT_NE(grid, nullptr);

@@ -141,22 +141,23 @@ TEST_F(ZhuliListTest, KeepsTheSelectionWhenAReplyHasAsManyRows) {
   CKivDesk_List_Zhuli& list = OpenRanking(kZhuliInflow);
   const uint32_t type = DT_ZHULI;
   const uint32_t extra = 0;
+  const PacketHandler reply = list.ReplyHandler();
   KivNetPack first = RankingReply(0, 0, 5);
-  ASSERT_TRUE(list.OnPacket(first, type, extra));
+  ASSERT_TRUE(reply(first, type, extra));
   list.SetSelectedRow(3);
   // As many rows, new values: written over in place, the selection kept.
   KivNetPack same = RankingReply(0, 0, 5, {900, 800, 700, 600, 500});
-  ASSERT_TRUE(list.OnPacket(same, type, extra));
+  ASSERT_TRUE(reply(same, type, extra));
   EXPECT_EQ(list.GetSelectedRow(), 3);
   EXPECT_EQ(Shown(CellOf(list, 3, CKivDesk_List_Zhuli::kShare)), "6.00%");
   // Another count rebuilds the rows.
   KivNetPack fewer = RankingReply(0, 0, 2);
-  ASSERT_TRUE(list.OnPacket(fewer, type, extra));
+  ASSERT_TRUE(reply(fewer, type, extra));
   EXPECT_EQ(list.GetRowCount(), 2);
   EXPECT_EQ(list.GetSelectedRow(), -1);
   // No rows: the rows shown stay.
   KivNetPack none = RankingReply(0, 0, 0);
-  ASSERT_TRUE(list.OnPacket(none, type, extra));
+  ASSERT_TRUE(reply(none, type, extra));
   EXPECT_EQ(list.GetRowCount(), 2);
 }
 

@@ -169,7 +169,7 @@ class AlertListTest : public ListPageTest {
   bool Feed(const std::vector<Alert>& alerts) {
     KivNetPack reply = AlertReply(alerts);
     const uint32_t type = DT_SHORT_EX_LIST, extra = 0;
-    return list_->OnPacket(reply, type, extra);
+    return list_->ReplyHandler()(reply, type, extra);
   }
   std::string Path(const char* name) { return DataFolder() + "/" + name; }
   std::unique_ptr<CKivDesk_List_ShortEx> list_;

@@ -76,7 +76,7 @@ class ValueListTest : public ListPageTest {
   void Feed(int32_t type, const std::vector<ValueRow>& rows) {
     KivNetPack reply = ValueReply(type, rows);
     const uint32_t t = static_cast<uint32_t>(type), extra = 0;
-    EXPECT_TRUE(list_->OnPacket(reply, t, extra));
+    EXPECT_TRUE(list_->ReplyHandler()(reply, t, extra));
     PumpPendingMessages();
   }
   KivListCell Cell(int row, int col) {
@@ -141,8 +141,8 @@ TEST_F(ValueListTest, KeepsOrRebuildsRowsByTheirCountAndKeepsThemForAnEmptyReply
   // changes nothing.
   KivNetPack empty;
   const uint32_t other = DT_VALUE_GOOD, mine = DT_VALUE_RISK, extra = 0;
-  EXPECT_TRUE(list_->OnPacket(empty, other, extra));
-  EXPECT_FALSE(list_->OnPacket(empty, mine, extra));
+  EXPECT_TRUE(list_->ReplyHandler()(empty, other, extra));
+  EXPECT_FALSE(list_->ReplyHandler()(empty, mine, extra));
   EXPECT_EQ(list_->GetRowCount(), 1);
 }
 
@@ -243,7 +243,6 @@ TEST_F(ValueListTest, DrawsScoreColumnsAsBarsAndADashAsBackgroundOnly) {
   dash.SetFormat("%s");
   dash.colour = 0x0000FF;
   list_->SetCell(1, CKivDesk_List_Value::kComposite, dash);
-  list_->SetDirty(TRUE);
   list_->Invalidate(FALSE);
   Pump();
   EXPECT_TRUE(list_->IsBarColumn(6));

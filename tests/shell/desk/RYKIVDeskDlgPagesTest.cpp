@@ -228,6 +228,9 @@ TEST_F(DeskPagesTest, MaximisedTheViewShowsTheStockWithItsMarket) {
       {MakeStockId(600000, kMarketNone), MakeStockId(600000, kMarketShanghai)},
       {MakeStockId(1, kMarketShanghai), MakeStockId(1, kMarketShanghai)},
       {MakeStockId(300750, kMarketNone), MakeStockId(300750, kMarketShenzhen)},
+      // A sector's market is the one the stock table lists it in: no rule
+      // on the code gives it.
+      {MakeStockId(880001, kMarketNone), MakeStockId(880001, kMarketFourthBoard)},
   };
   CRYKIVDeskDlg& dlg = Open();
   Maximise();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -261,12 +262,30 @@ TEST(MarketAgreementTest, AnIndexShowsOneSetOfFiguresEverywhere) {
       EXPECT_NEAR(risk.GetInt64(FIELD_RISK_AMOUNT, row) / 10000.0, double(quote.amount), 1.0);
       EXPECT_LE(risk.GetInt64(FIELD_RISK_INFLOW, row) + risk.GetInt64(FIELD_RISK_OUTFLOW, row),
                 risk.GetInt64(FIELD_RISK_AMOUNT, row));
+      // One inflow and outflow: the market-risk cell's and 主力分析's (its
+      // money flow's first window).
+      KivNetPack flow = GroupOf(Service().Reply(DT_NET_FLOW, StockRequest(index), now), {100010062});
+      EXPECT_EQ(risk.GetInt64(FIELD_RISK_INFLOW, row), flow.GetInt64(500000017, 0));
+      EXPECT_EQ(risk.GetInt64(FIELD_RISK_OUTFLOW, row), flow.GetInt64(500000018, 0));
       MarketRecord pane;
       ASSERT_TRUE(DecodeMarketInfo(index, now, pane));
-      EXPECT_NEAR(pane.last * 10.0, quote.last, 5.0);  // thousandths
-      EXPECT_NEAR(pane.preClose * 10.0, quote.previousClose, 5.0);
+      // One level, carried x 1000 here and x 10000 by the ticker: the quote
+      // block's 涨跌 (from thousandths) and the ticker's (from ten
+      // thousandths) are the same text.
+      EXPECT_EQ(pane.last * 10, quote.last);
+      EXPECT_EQ(pane.preClose * 10, quote.previousClose);
+      char block[32], tickerText[32];
+      std::snprintf(block, sizeof block, "%.2f", (double(pane.last) - pane.preClose) / 1000.0);
+      std::snprintf(tickerText, sizeof tickerText, "%.2f", (double(ticker.last) - ticker.previousClose) / 10000.0);
+      EXPECT_STREQ(block, tickerText);
       EXPECT_EQ(pane.volume, quote.lots);
       EXPECT_NEAR(pane.amount / 10000.0, double(quote.amount), 1.0);
+      // Its day bar (the chart's) counts the same lots and turnover.
+      KivNetPack bars = GroupOf(Service().Reply(20000017, StockRequest(index, 5), now), {100010054, 100010028});
+      ASSERT_GT(bars.GetRecordCount(), 0u);
+      const int32_t today = static_cast<int32_t>(bars.GetRecordCount()) - 1;
+      EXPECT_EQ(bars.GetInt64(500000010, today), quote.lots);
+      EXPECT_NEAR(bars.GetInt64(500000011, today) / 10000.0, double(quote.amount), 1.0);
     }
   }
 }
@@ -320,6 +339,101 @@ TEST(MarketAgreementTest, ASectorsQuoteAgreesWithItsRowInTheSectorLists) {
   }
 }
 
+// The sectors compared on every day: every seventh of the universe.
+std::vector<const Security*> SampleSectors() {
+  std::vector<const Security*> out;
+  size_t i = 0;
+  for (const Security& s : Service().GetUniverse().Securities()) {
+    if (IsSectorGroup(s.group) && i++ % 7 == 0) out.push_back(&s);
+  }
+  return out;
+}
+
+// A sector's bars of any age count its members' days: a day bar and a month
+// bar older than the newest days the market-wide model keeps carry the sums
+// of its members' day bars, as its newest bars do.
+TEST(MarketAgreementTest, ASectorsOldBarsCountItsMembersDays) {
+  for (const int64_t now : {BeijingTime(2026, 3, 19, 14, 5, 0), BeijingTime(2026, 12, 10, 10, 0, 0)}) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    for (const Security* sector : SampleSectors()) {
+      SCOPED_TRACE(StockCode(sector->id));
+      const std::vector<const Security*> members = Service().Indices().Members(sector->id);
+      ASSERT_FALSE(members.empty());
+      // The members' day bars, summed per day.
+      std::map<int64_t, MarketBar> sums;
+      for (const Security* member : members) {
+        for (const MarketBar& bar : Service().Prices().Bars(member->id, BarPeriod::kDay, now, 1 << 20)) {
+          MarketBar& sum = sums[bar.time];
+          sum.volume += bar.volume;
+          sum.amount += bar.amount;
+          sum.flowIn += bar.flowIn;
+          sum.flowOut += bar.flowOut;
+        }
+      }
+      struct Case {
+        uint32_t type;
+        int count;  // the bar compared is the oldest of the reply
+      };
+      for (const Case c : {Case{20000017, 700}, Case{20000017, 20480}, Case{20000023, 40}}) {
+        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(c.count);
+        KivNetPack bars =
+            GroupOf(Service().Reply(c.type, StockRequest(sector->id, c.count), now), {100010054, 100010028});
+        ASSERT_GT(bars.GetRecordCount(), 1u);
+        // The oldest bar of the reply and one in the middle.
+        for (const int32_t row : {0, static_cast<int32_t>(bars.GetRecordCount() / 2)}) {
+          const int64_t time = bars.GetInt64(400000001, row);
+          // A day bar is its day's sum, a month bar its month's.
+          auto monthOf = [](int64_t stamp) {
+            const BeijingDateTime t = ToBeijing(stamp);
+            return t.year * 12 + t.month;
+          };
+          MarketBar expected;
+          for (const auto& [day, sum] : sums) {
+            if (c.type == 20000017 ? day != time : day > time || monthOf(day) != monthOf(time)) continue;
+            expected.volume += sum.volume;
+            expected.amount += sum.amount;
+            expected.flowIn += sum.flowIn;
+            expected.flowOut += sum.flowOut;
+          }
+          SCOPED_TRACE(FormatBeijingTime(time));
+          EXPECT_EQ(bars.GetInt64(500000010, row), expected.volume);
+          EXPECT_EQ(bars.GetInt64(500000011, row), expected.amount);
+          EXPECT_EQ(bars.GetInt64(500000012, row), expected.flowIn);
+          // A day bar carries the outflow, a longer one the net flow.
+          EXPECT_EQ(bars.GetInt64(500000013, row),
+                    c.type == 20000017 ? expected.flowOut : expected.flowIn - expected.flowOut);
+        }
+      }
+    }
+  }
+}
+
+// The advice reply's sector fields read the sector's day bars as its chart
+// shows them, its members' lots included: a sector's own reply, and an
+// industry's code in the reply of one of its shares.
+TEST(MarketAgreementTest, TheAdvicesSectorFieldsReadItsMembersDays) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    for (const Security* sector : SampleSectors()) {
+      SCOPED_TRACE(StockCode(sector->id));
+      const std::vector<MarketBar> bars =
+          ServedBars(Service().Prices(), &Service().Indices(), sector->id, BarPeriod::kDay, now, 130);
+      ASSERT_FALSE(bars.empty());
+      KivNetPack outer = GroupOf(Service().Reply(DT_STOCK_ANALYSIS, StockRequest(sector->id), now), {100010056});
+      const uint64_t code = static_cast<uint64_t>(outer.GetInt64(500000008, 0));
+      const int strength = static_cast<int>(AdviceFieldOf(code, kIndustryStrength));
+      EXPECT_EQ(code, AdviceCodeOfBars(bars, strength, false));
+      if (sector->group != SecurityGroup::kIndustrySector) continue;
+      const std::vector<const Security*> members = Service().Indices().Members(sector->id);
+      ASSERT_FALSE(members.empty());
+      KivNetPack inner =
+          GroupOf(Service().Reply(DT_STOCK_ANALYSIS, StockRequest(members.front()->id), now), {100010056, 100010021});
+      EXPECT_EQ(static_cast<uint64_t>(inner.GetInt64(500000016, 0)), code);
+    }
+  }
+}
+
 // The robots trade at the close: every trade and holding shows the traded
 // share's day bar close of its day, and none is dated after the clock.
 TEST(MarketAgreementTest, TheRobotsTradeAtTheSharesPricesBeforeTheClock) {
@@ -358,11 +472,17 @@ TEST(MarketAgreementTest, TheRobotsTradeAtTheSharesPricesBeforeTheClock) {
 
 // A day's money flows are its minutes' summed: the minute bars of the day's
 // session so far add up to its day bar's inflow, outflow, lots and amount,
-// and at the close to the whole day's.
+// and at the close to the whole day's; for a share and for an index alike.
 TEST(MarketAgreementTest, TheMinutesFlowsAddUpToTheDays) {
+  std::vector<const Security*> sample = SampleShares();
+  for (const Security& s : Service().GetUniverse().Securities()) {
+    if (s.group == SecurityGroup::kShIndex || s.group == SecurityGroup::kSzIndex) {
+      if (Service().Indices().Computes(s.id)) sample.push_back(&s);
+    }
+  }
   for (const int64_t now : Clocks()) {
     SCOPED_TRACE(FormatBeijingTime(now));
-    for (const Security* s : SampleShares()) {
+    for (const Security* s : sample) {
       SCOPED_TRACE(StockCode(s->id));
       const std::vector<MarketBar> days = ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kDay, now, 1);
       if (days.empty()) continue;

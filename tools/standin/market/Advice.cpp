@@ -202,9 +202,12 @@ StockId AdviceModel::IndustryOf(const Security& s) {
   return MakeStockId(880001 + static_cast<uint32_t>(s.industry), kMarketFourthBoard);
 }
 
-std::vector<MarketBar> AdviceModel::DayBars(const Security& s, int64_t nowUtc) {
+std::vector<MarketBar> AdviceModel::DayBars(const Security& s, int64_t nowUtc, bool turnover) {
   PriceHistory::DayBarShaper shaper;
-  if (indices_.Computes(s.id)) {
+  if (turnover) {
+    // As the chart shows them: a sector's lots its members'.
+    shaper = indices_.DayBarShaperOf(s.id, nowUtc, IndexLevels::OldestDayShown(BarPeriod::kDay, nowUtc, kBarsUsed));
+  } else if (indices_.Computes(s.id)) {
     const StockId id = s.id;
     IndexLevels* indices = &indices_;
     shaper = [indices, id](int64_t day, int minutes, MarketBar& bar) { indices->ShapeDayBar(id, day, minutes, bar); };
@@ -225,7 +228,7 @@ std::array<int, kIndustryCount> AdviceModel::IndustryStrengths(int64_t nowUtc) {
   for (int i = 0; i < kIndustryCount; ++i) {
     const Security* industry = universe_.Find(MakeStockId(880001 + static_cast<uint32_t>(i), kMarketFourthBoard));
     if (industry == nullptr) continue;
-    const std::vector<MarketBar> bars = DayBars(*industry, nowUtc);
+    const std::vector<MarketBar> bars = DayBars(*industry, nowUtc, false);
     const size_t from = bars.size() > 21 ? bars.size() - 21 : 0;
     returns[i] = bars.size() > 1 && bars[from].close > 0 ? double(bars.back().close) / bars[from].close - 1 : 0;
   }
@@ -242,7 +245,7 @@ std::array<int, kIndustryCount> AdviceModel::IndustryStrengths(int64_t nowUtc) {
 uint64_t AdviceModel::CodeOf(StockId id, int64_t nowUtc) {
   const Security* s = universe_.Find(id);
   if (s == nullptr) return 0;
-  const std::vector<MarketBar> bars = DayBars(*s, nowUtc);
+  const std::vector<MarketBar> bars = DayBars(*s, nowUtc, true);
   if (bars.empty()) return 0;
   int strength = 0;
   const StockId industry = IndustryOf(*s);

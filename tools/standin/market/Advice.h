@@ -4,8 +4,8 @@
 // AdviceCode, a 64-bit word of bit fields, is computed the same way for a
 // share, a sector and an index from its day bars up to the clock (today's
 // forming bar included once the session has opened): shares from their
-// own bars, sectors from their sector series, the nine indices from the
-// levels of their members (IndexLevels). MA(n) is the mean close of the
+// own bars, sectors from their members' levels and turnover, the nine
+// indices from the levels of their members (IndexLevels). MA(n) is the mean close of the
 // newest n bars (all of them when fewer), MAV(n) the same of the volumes.
 //
 //   bits   field             rule
@@ -174,7 +174,10 @@ class AdviceModel {
  private:
   static constexpr size_t kKeptInstants = 8;  // strength tables memoised
 
-  std::vector<MarketBar> DayBars(const Security& security, int64_t nowUtc);
+  // Its day bars up to the clock as its chart shows them: a sector's and an
+  // index's at their levels, a sector's lots and amounts its members' (with
+  // `turnover`; the industries' strengths read closes only).
+  std::vector<MarketBar> DayBars(const Security& security, int64_t nowUtc, bool turnover);
   // 1 or 2 for each industry at the clock (memoised).
   std::array<int, kIndustryCount> IndustryStrengths(int64_t nowUtc);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include "tools/standin/market/MarketTime.h"
@@ -103,14 +104,19 @@ bool AllShares::SumSessions(const std::vector<const Security*>& members, int64_t
   return any;
 }
 
-std::map<int64_t, MarketBar> AllShares::SumDays(const std::vector<const Security*>& members, int64_t nowUtc) {
+std::map<int64_t, MarketBar> AllShares::SumDays(const std::vector<const Security*>& members, int64_t nowUtc,
+                                                int64_t* completeFrom) {
   const std::shared_ptr<const std::vector<ShareDays>> snapshot = At(nowUtc);
   std::map<int64_t, MarketBar> out;
+  // A member with kDepth bars may have older ones: the days before its
+  // oldest kept bar are not whole sums.
+  int64_t from = std::numeric_limits<int64_t>::min();
   for (const Security* member : members) {
     const auto at = std::lower_bound(shares_.begin(), shares_.end(), member, std::less<const Security*>());
     if (at == shares_.end() || *at != member) continue;
     const ShareDays& share = (*snapshot)[static_cast<size_t>(at - shares_.begin())];
     if (!share.quoted) continue;
+    if (share.bars.size() >= static_cast<size_t>(kDepth)) from = std::max(from, share.bars.front().time);
     for (const MarketBar& bar : share.bars) {
       MarketBar& sum = out[bar.time];
       sum.time = bar.time;
@@ -120,6 +126,8 @@ std::map<int64_t, MarketBar> AllShares::SumDays(const std::vector<const Security
       sum.flowOut += bar.flowOut;
     }
   }
+  out.erase(out.begin(), out.lower_bound(from));
+  if (completeFrom != nullptr) *completeFrom = from;
   return out;
 }
 

@@ -67,8 +67,13 @@ class AllShares {
                    std::vector<int64_t>* volumes, std::vector<int64_t>* amounts);
   // The lots, amount, main-force inflow and outflow of the shares of
   // `members` summed per day bar (by its time) over At(nowUtc)'s bars, the
-  // forming one included: a sector's turnover on its newest kDepth days.
-  std::map<int64_t, MarketBar> SumDays(const std::vector<const Security*>& members, int64_t nowUtc);
+  // forming one included: a sector's turnover on its newest days. Only the
+  // days on which every member's kept bars reach back are summed (a share
+  // suspended now and then keeps kDepth bars over more days than another);
+  // `completeFrom`, when given, gets the time of the oldest such day (the
+  // smallest time there is when every member's whole history is kept).
+  std::map<int64_t, MarketBar> SumDays(const std::vector<const Security*>& members, int64_t nowUtc,
+                                       int64_t* completeFrom = nullptr);
 
   // The shares At lists, in its order.
   const std::vector<const Security*>& Shares() const { return shares_; }

@@ -12,6 +12,7 @@ namespace kiv::standin {
 namespace {
 
 constexpr int kSessionOpenMinute = 9 * 60 + 30;
+constexpr int64_t kLevelsSecondsPerDay = 86400;
 constexpr int32_t kShareTick = 100;  // 0.01 yuan, x 10000: every A share quotes two decimals
 
 // Total value by which the large-cap indices pick their members.
@@ -25,7 +26,12 @@ bool IsShenzhenA(const Security& s) {
          s.group == SecurityGroup::kChiNextShare;
 }
 
-int32_t ToWire(double level) { return static_cast<int32_t>(std::llround(level * 10000.0)); }
+// Levels are quoted to the thousandth of a point, carried x 10000: the
+// analysis pane's reply carries them x 1000 and the ticker's and the quote's
+// x 10000, so a level with a fourth decimal would round to two different
+// values, and its change to two different texts (2.35 against 2.34).
+int32_t OnGrid(double x10000) { return static_cast<int32_t>(std::llround(x10000 / 10.0) * 10); }
+int32_t ToWire(double level) { return OnGrid(level * 10000.0); }
 
 }  // namespace
 
@@ -300,7 +306,7 @@ void IndexLevels::ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar
   }
   // The bar's own shape around its close, on the index's level.
   const double scale = static_cast<double>(close) / bar.close;
-  auto scaled = [scale](int32_t price) { return static_cast<int32_t>(std::lround(price * scale)); };
+  auto scaled = [scale](int32_t price) { return OnGrid(price * scale); };
   bar.open = scaled(bar.open);
   bar.high = std::max(scaled(bar.high), close);
   bar.low = std::min(scaled(bar.low), close);
@@ -323,7 +329,7 @@ void IndexLevels::ShapeMinutePath(StockId index, int64_t day, int64_t nowUtc, st
   const int32_t close = CloseLocked(d, static_cast<size_t>(t));
   if (close <= 0) return;
   const double scale = static_cast<double>(close) / path.back();
-  for (int32_t& point : path) point = static_cast<int32_t>(std::lround(point * scale));
+  for (int32_t& point : path) point = OnGrid(point * scale);
   path.back() = close;
 }
 
@@ -356,21 +362,117 @@ void IndexLevels::ShapeSession(StockId index, int64_t nowUtc, IntradaySession& s
     for (int64_t lots : session.volumes) session.dayVolume += lots;
     return;
   }
-  const size_t points = std::min(session.path.size(), session.volumes.size());
-  if (session.amounts.size() < points) session.amounts.resize(points);
-  for (size_t m = 0; m < points; ++m) {
-    const double price = m == 0 ? session.path[0] : (double(session.path[m - 1]) + session.path[m]) / 2.0;
-    session.amounts[m] = static_cast<int64_t>(session.volumes[m] * 100 * price / 10000.0);
-  }
+  // An index's day lots and amount are its own day bar's (the session's
+  // whole day adds up to them); its minutes are priced again along its
+  // levels as its minute bars price them, so that the quote's amount is the
+  // forming day bar's at every minute and the day's at the close.
+  int64_t dayAmount = 0;
+  for (int64_t amount : session.amounts) dayAmount += amount;
+  PriceHistory::PriceSessionMinutes(prices_.Seed(), definitions_[d].id, session.day, session.dayVolume, dayAmount,
+                                    session);
 }
 
-std::map<int64_t, MarketBar> IndexLevels::MemberDays(StockId sector, int64_t nowUtc) {
+std::shared_ptr<const std::vector<IndexLevels::MemberTurnover>> IndexLevels::MemberHistory(int definition,
+                                                                                       int64_t nowUtc,
+                                                                                       size_t needed) {
+  {
+    std::lock_guard<std::mutex> lock(historyMutex_);
+    const auto kept = memberHistories_.find(definition);
+    if (kept != memberHistories_.end() && kept->second->size() >= needed) return kept->second;
+  }
+  // Every trading day before the clock's: whole days, the same at any later
+  // clock, so one sum serves the next days' requests too.
+  const std::vector<int64_t>& days = prices_.TradingDays();
+  const int64_t today = MarketInstantOf(nowUtc).day;
+  const size_t count = std::max<size_t>(
+      needed, static_cast<size_t>(std::lower_bound(days.begin(), days.end(), today) - days.begin()));
+  auto sums = std::make_shared<std::vector<MemberTurnover>>(std::min(count, days.size()));
+  if (!sums->empty()) {
+    const int64_t lastDay = days[sums->size() - 1];
+    // Built outside the locks: the price model is pure.
+    for (size_t i : definitions_[definition].members) {
+      size_t t = 0;
+      for (const MarketBar& bar : prices_.WholeDaysOf(*shares_[i].security, lastDay)) {
+        const int64_t day = (bar.time + kBeijingOffsetSeconds) / kLevelsSecondsPerDay;
+        while (t < sums->size() && days[t] < day) ++t;
+        if (t == sums->size()) break;
+        MemberTurnover& sum = (*sums)[t];
+        sum.traded = true;
+        sum.volume += bar.volume;
+        sum.amount += bar.amount;
+        sum.flowIn += bar.flowIn;
+        sum.flowOut += bar.flowOut;
+      }
+    }
+  }
+  std::lock_guard<std::mutex> lock(historyMutex_);
+  if (memberHistories_.size() >= kKeptMemberHistories && memberHistories_.count(definition) == 0) {
+    memberHistories_.erase(memberHistories_.begin());
+  }
+  memberHistories_[definition] = sums;
+  return sums;
+}
+
+std::map<int64_t, MarketBar> IndexLevels::MemberDays(StockId sector, int64_t nowUtc, int64_t sinceDay) {
   const int d = FindDefinition(sector);
   const Security* security = universe_.Find(sector);
   if (d < 0 || shares_source_ == nullptr || security == nullptr || !IsSectorGroup(security->group)) return {};
   std::vector<const Security*> members;
   for (size_t i : definitions_[d].members) members.push_back(shares_[i].security);
-  return shares_source_->SumDays(members, nowUtc);
+  int64_t completeFrom = 0;
+  std::map<int64_t, MarketBar> out = shares_source_->SumDays(members, nowUtc, &completeFrom);
+  const int64_t since = CloseStampOf(sinceDay);
+  out.erase(out.begin(), out.lower_bound(since));
+  if (since >= completeFrom) return out;
+  // Older than the market-wide model keeps: the members' whole days.
+  const std::vector<int64_t>& days = prices_.TradingDays();
+  const int64_t completeDay = (completeFrom + kBeijingOffsetSeconds) / kLevelsSecondsPerDay;
+  const size_t first = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), sinceDay) - days.begin());
+  const size_t end = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), completeDay) - days.begin());
+  const std::shared_ptr<const std::vector<MemberTurnover>> sums = MemberHistory(d, nowUtc, end);
+  for (size_t t = first; t < end && t < sums->size(); ++t) {
+    const MemberTurnover& sum = (*sums)[t];
+    if (!sum.traded) continue;
+    MarketBar& bar = out[CloseStampOf(days[t])];
+    bar.time = CloseStampOf(days[t]);
+    bar.volume = sum.volume;
+    bar.amount = sum.amount;
+    bar.flowIn = sum.flowIn;
+    bar.flowOut = sum.flowOut;
+  }
+  return out;
+}
+
+PriceHistory::DayBarShaper IndexLevels::DayBarShaperOf(StockId index, int64_t nowUtc, int64_t sinceDay) {
+  if (!Computes(index)) return PriceHistory::DayBarShaper();
+  const Security* security = universe_.Find(index);
+  if (shares_source_ == nullptr || security == nullptr || !IsSectorGroup(security->group)) {
+    return [this, index](int64_t day, int minutes, MarketBar& bar) { ShapeDayBar(index, day, minutes, bar); };
+  }
+  // A sector trades what its members trade, on every day shown.
+  auto members = std::make_shared<const std::map<int64_t, MarketBar>>(MemberDays(index, nowUtc, sinceDay));
+  return [this, index, members, sinceDay](int64_t day, int minutes, MarketBar& bar) {
+    ShapeDayBar(index, day, minutes, bar);
+    if (day < sinceDay) return;
+    const auto found = members->find(CloseStampOf(day));
+    const MarketBar none;
+    const MarketBar& sum = found != members->end() ? found->second : none;
+    bar.volume = sum.volume;
+    bar.amount = sum.amount;
+    bar.flowIn = sum.flowIn;
+    bar.flowOut = sum.flowOut;
+  };
+}
+
+int64_t IndexLevels::OldestDayShown(BarPeriod period, int64_t nowUtc, int count) {
+  const int64_t today = MarketInstantOf(nowUtc).day;
+  const int64_t bars = std::max(count, 1);
+  // Weekdays only: a bar a weekday, a week or a month (and the one forming).
+  switch (period) {
+    case BarPeriod::kWeek: return today - 7 * (bars + 1);
+    case BarPeriod::kMonth: return today - 31 * (bars + 1);
+    default: return today - (bars * 7 + 4) / 5 - 7;
+  }
 }
 
 bool IndexLevels::QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out) {

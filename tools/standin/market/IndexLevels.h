@@ -31,6 +31,9 @@
 // agree with its row in the sector lists. An index none of whose members
 // trade on a day keeps its level.
 //
+// Levels are on a grid of a thousandth of a point (x 10000, multiples of
+// 10): every reply carries the same level, whether x 1000 or x 10000.
+//
 // Quotes at an instant of the market clock (QuoteAt): on a trading day
 // before 09:30 the last is the previous close; from 09:30 the level at the
 // minute the clock has reached (frozen at 11:30 over lunch, the close from
@@ -47,6 +50,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -124,15 +128,32 @@ class IndexLevels {
   // index's own levels: its path MinutePath's, its previous close the level
   // the day before closed at. A sector's lots and amounts of each minute are
   // its members' summed (AllShares::SumSessions), so that its quote, ticks
-  // and panes show the turnover of its row in the sector lists; a nine
-  // indices' lots stay the price model's, their amounts priced along the
-  // path. A session of another security is left as it is.
+  // and panes show the turnover of its row in the sector lists; the nine
+  // indices' lots and amounts add up to their own day bar's, priced along
+  // the path as their minute bars are (PriceHistory::PriceSessionMinutes),
+  // so that the quote's amount is the forming day bar's. A session of
+  // another security is left as it is.
   void ShapeSession(StockId index, int64_t nowUtc, IntradaySession& session);
   // A sector's members' lots, amount and flows summed per day bar time on
-  // their newest days at nowUtc (AllShares::SumDays), for its day bars to
-  // show what its quote and its row in the sector lists count; empty for
-  // anything else, or without the market-wide model.
-  std::map<int64_t, MarketBar> MemberDays(StockId sector, int64_t nowUtc);
+  // every trading day from sinceDay (days since 1970) up to nowUtc, the
+  // forming day included, for its day bars to show what its quote and its
+  // row in the sector lists count: the newest days from the market-wide
+  // model (AllShares::SumDays), the older ones from every member's whole
+  // days, summed once and kept for a few sectors. A day on which no member
+  // traded has no entry. Empty for anything else, or without the
+  // market-wide model.
+  std::map<int64_t, MarketBar> MemberDays(StockId sector, int64_t nowUtc, int64_t sinceDay);
+  // The shaper of the index's or sector's day, week and month bars at
+  // nowUtc (PriceHistory::Bars): its levels (ShapeDayBar) and, for a sector
+  // with the market-wide model, its members' lots, amount and flows
+  // (MemberDays) on every day from sinceDay, none on a day none of them
+  // traded; the older bars' turnover is left as it is (they are not shown,
+  // and the signal words read closes only). Empty for another security.
+  PriceHistory::DayBarShaper DayBarShaperOf(StockId index, int64_t nowUtc, int64_t sinceDay);
+  // The oldest day (days since 1970) whose bar can be among the newest
+  // `count` bars of the period at nowUtc: what a reply of that many bars
+  // needs shaped.
+  static int64_t OldestDayShown(BarPeriod period, int64_t nowUtc, int count);
   // Last and previous close at nowUtc (seconds since 1970 UTC); false for a
   // security it does not compute or an instant before its first day.
   bool QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out);
@@ -157,7 +178,17 @@ class IndexLevels {
     std::vector<float> weights;
   };
 
+  // A sector's members' turnover on each trading day, by its index.
+  struct MemberTurnover {
+    bool traded = false;
+    int64_t volume = 0, amount = 0, flowIn = 0, flowOut = 0;
+  };
+  static constexpr size_t kKeptMemberHistories = 16;  // sectors whose whole sums are kept
+
   int FindDefinition(StockId index) const;
+  // The definition's members' whole days summed on every trading day
+  // before nowUtc's day (at least the first `needed`), memoised.
+  std::shared_ptr<const std::vector<MemberTurnover>> MemberHistory(int definition, int64_t nowUtc, size_t needed);
   // Extends the daily series through trading day `dayIndex`. Lock held.
   void ComputeThrough(size_t dayIndex);
   // Level at the end of a computed trading day (day index), in points.
@@ -178,6 +209,9 @@ class IndexLevels {
   size_t computed_ = 0;                       // trading days computed
   std::vector<std::vector<double>> levels_;   // per definition: level after each computed day
   std::map<std::pair<int, size_t>, std::vector<int32_t>> paths_;  // (definition, day index)
+
+  std::mutex historyMutex_;  // over the sums below, never held with mutex_
+  std::map<int, std::shared_ptr<const std::vector<MemberTurnover>>> memberHistories_;
 };
 
 }  // namespace kiv::standin

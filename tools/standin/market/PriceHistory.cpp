@@ -783,6 +783,14 @@ PriceHistory::RecentDays PriceHistory::RecentDaysOf(const Security& security, in
   return out;
 }
 
+std::vector<MarketBar> PriceHistory::WholeDaysOf(const Security& security, int64_t day) const {
+  const std::shared_ptr<const History> history = Build(security, day);
+  std::vector<MarketBar> out;
+  out.reserve(history->days.size());
+  for (const DayRecord& record : history->days) out.push_back(record.bar);
+  return out;
+}
+
 namespace {
 
 int64_t DayOfStamp(int64_t stamp) { return (stamp + kBeijingOffsetSeconds) / kSecondsPerDay; }

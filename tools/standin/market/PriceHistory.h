@@ -187,6 +187,14 @@ class PriceHistory {
   // minute the clock has reached (frozen over lunch, whole from 15:00); on a
   // day without trading the last session whole. False as QuoteAt.
   bool SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out);
+  // Sets a session's lots and amounts of each point (its path set) as the
+  // minute bars of the day cut them: the day's lots spread over the minutes,
+  // each minute's amount priced along the path and scaled so that they add
+  // up to dayAmount; the opening match takes a fifth of the first minute.
+  // What an aggregate that reshapes a session's path (an index) prices its
+  // minutes with, so that its quote's amount stays its forming day bar's.
+  static void PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume, int64_t dayAmount,
+                                  IntradaySession& session);
   // Options of market 50: their daily bars (codes 1 to 8).
   std::vector<MarketBar> OptionBars(uint32_t code, int64_t nowUtc, int count);
   static std::string OptionNameUtf8(uint32_t code);
@@ -234,6 +242,11 @@ class PriceHistory {
   // `day` (days since 1970).
   static constexpr size_t kRecentMinimum = 130;
   RecentDays RecentDaysOf(const Security& security, int64_t day, size_t keep) const;
+  // A security's whole day bars through `day` (days since 1970), oldest
+  // first, as Bars gives them but without signal words, computed afresh and
+  // held by the caller: what a sum over many members reads for the days
+  // older than those a market-wide reader keeps.
+  std::vector<MarketBar> WholeDaysOf(const Security& security, int64_t day) const;
   // What Bars(kDay, count) and QuoteAt give at nowUtc, cut from the days
   // RecentDaysOf kept through nowUtc's day (another day's clock gets
   // nothing meaningful): the last one today's forming bar while the session
@@ -271,9 +284,6 @@ class PriceHistory {
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
   // How many of its day records lie on or before `day`.
   static size_t DaysThrough(const History& history, int64_t day);
-  // A session's lots and amounts per minute, its path set.
-  static void PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume, int64_t dayAmount,
-                                  IntradaySession& session);
   // The day's reference price: the close before it, after its ex-rights event.
   int32_t ReferenceOf(const History& history, size_t dayIndex) const;
   // Every option bar since its listing and the strike of the option.

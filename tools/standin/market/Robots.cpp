@@ -89,6 +89,228 @@ struct Position {
   double Ratio(const ShareSeries& s, size_t i) const { return costYuan > 0 ? ValueAt(s, i) / costYuan : 1.0; }
 };
 
+// The trading days a book spans, as indexes into the trading calendar.
+struct BookSpan {
+  size_t warm = 0;        // the averages' first day: the pool's series start there
+  size_t curveFirst = 0;  // the curve's first day
+  size_t tradeFirst = 0;  // the robots' first trading day
+  size_t last = 0;        // the last close the book knows
+  size_t CurveDays() const { return last - curveFirst + 1; }
+  size_t SeriesDays() const { return last - warm + 1; }
+};
+
+// The pool's series: closes from the model's continuous returns, scaled to
+// end on each share's own last close, its bar closes and its ex-rights.
+std::vector<ShareSeries> PoolSeries(PriceHistory& prices, const std::vector<const Security*>& pool,
+                                    const BookSpan& span) {
+  const std::vector<int64_t>& days = prices.TradingDays();
+  const size_t count = span.SeriesDays();
+  std::vector<ShareSeries> shares;
+  for (const Security* s : pool) {
+    ShareSeries series;
+    series.security = s;
+    std::vector<double> level(count, 1.0);
+    series.traded.assign(count, 0);
+    double value = 1.0;
+    for (size_t i = 0; i < count; ++i) {
+      if (prices.ModelTrades(*s, span.warm + i)) {
+        value *= 1.0 + prices.ModelReturn(*s, span.warm + i);
+        series.traded[i] = 1;
+      }
+      level[i] = value;
+    }
+    const int32_t lastClose = prices.CloseOnOrBefore(s->id, days[span.last]);
+    const double scale = (lastClose > 0 ? lastClose : s->basePrice) / level.back();
+    const int32_t tick = s->priceDecimals == 3 ? 10 : 100;
+    series.close.resize(count);
+    series.bar.resize(count);
+    series.sums.assign(count + 1, 0.0);
+    for (size_t i = 0; i < count; ++i) {
+      series.close[i] = RoundToTick(level[i] * scale, tick);
+      series.sums[i + 1] = series.sums[i] + series.close[i];
+      series.bar[i] = prices.CloseOnOrBefore(s->id, days[span.warm + i]);
+      if (series.bar[i] <= 0) series.bar[i] = series.close[i];  // not listed yet: never traded
+    }
+    for (const ExRightsEvent& e : prices.ExRights(s->id, CloseStampOf(days[span.last]))) {
+      const size_t at = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), e.day) - days.begin());
+      if (at >= span.warm && at <= span.last) series.events.emplace_back(at - span.warm, e);
+    }
+    shares.push_back(std::move(series));
+  }
+  return shares;
+}
+
+// The curve's market (000001's close) and fund levels; the robots' level is
+// filled once every robot has run.
+void FillMarketCurve(IndexLevels& indices, const std::vector<int64_t>& days, const BookSpan& span,
+                     std::vector<RobotCurveRow>& curve) {
+  const size_t curveDays = span.CurveDays();
+  curve.resize(curveDays);
+  double fund = kLevelScale;
+  int32_t previousMarket = 0;
+  for (size_t c = 0; c < curveDays; ++c) {
+    RobotCurveRow& row = curve[c];
+    row.time = CloseStampOf(days[span.curveFirst + c]);
+    int32_t market = indices.CloseOf(kMarketIndex, days[span.curveFirst + c]);
+    if (market <= 0) market = previousMarket > 0 ? previousMarket : 1;
+    if (c > 0 && previousMarket > 0) {
+      fund *= 1.0 + 0.7 * (static_cast<double>(market) / previousMarket - 1.0) + kFundDriftPerDay;
+    }
+    row.marketLevel = market;
+    row.fundLevel = static_cast<int32_t>(std::lround(fund));
+    previousMarket = market;
+  }
+}
+
+// Each income period's start row of the curve: the close of the last
+// trading day on or before the period's start.
+std::array<size_t, kIncomePeriods> IncomeStartRows(const std::vector<int64_t>& days, const BookSpan& span) {
+  const std::array<int64_t, kIncomePeriods> starts = RobotIncomeStarts();
+  std::array<size_t, kIncomePeriods> rows{};
+  for (int p = 0; p < kIncomePeriods; ++p) {
+    const size_t after = static_cast<size_t>(std::upper_bound(days.begin(), days.end(), starts[p]) - days.begin());
+    const size_t index = std::max(after, span.curveFirst + 1) - 1;
+    rows[p] = std::min(index, span.last) - span.curveFirst;
+  }
+  return rows;
+}
+
+// What one robot's days leave: its cash, its open positions and its equity
+// at each curve day's close.
+struct RobotDays {
+  double cash = kRobotCapitalYuan;
+  std::vector<Position> open;
+  std::vector<double> equity;
+};
+
+// A robot's trading, day by day at the close: sells at a crossing down or
+// the stop, then buys its watched shares crossing up while a slot is free.
+// Its trades go into robot.trades as they are made.
+RobotDays TradeDays(const RobotRules& rules, int number, const std::vector<ShareSeries>& shares,
+                    const std::vector<int64_t>& days, const BookSpan& span, RobotAccount& robot) {
+  RobotDays out;
+  out.equity.assign(span.CurveDays(), kRobotCapitalYuan);
+  double& cash = out.cash;
+  std::vector<Position>& open = out.open;
+  for (size_t day = span.tradeFirst; day <= span.last; ++day) {
+    const size_t i = day - span.warm;
+    const bool signals = i >= static_cast<size_t>(rules.slow);  // both averages and yesterday's
+    auto crossing = [&](const ShareSeries& s) {
+      if (!signals) return 0;
+      const double fastNow = s.Average(i, rules.fast), slowNow = s.Average(i, rules.slow);
+      const double fastBefore = s.Average(i - 1, rules.fast), slowBefore = s.Average(i - 1, rules.slow);
+      if (fastNow > slowNow && fastBefore <= slowBefore) return 1;
+      if (fastNow < slowNow && fastBefore >= slowBefore) return -1;
+      return 0;
+    };
+    for (Position& p : open) p.ExRightsOn(shares[p.share], i);
+    for (size_t k = 0; k < open.size();) {
+      const ShareSeries& s = shares[open[k].share];
+      const int32_t close = s.close[i];
+      if (s.traded[i] && (close <= s.close[open[k].bought] * (1.0 - rules.stop) || crossing(s) < 0)) {
+        RobotTrade& t = robot.trades[open[k].trade];
+        t.sellTime = CloseStampOf(days[day]);
+        t.sellPrice = s.bar[i];
+        t.returnPct2 = Pct(open[k].Ratio(s, i), 10000.0);
+        cash += open[k].ValueAt(s, i);
+        open.erase(open.begin() + static_cast<long>(k));
+        continue;
+      }
+      ++k;
+    }
+    for (size_t w : rules.watched) {
+      if (open.size() >= static_cast<size_t>(kRobotSlots)) break;
+      const ShareSeries& s = shares[w];
+      if (!s.traded[i] || crossing(s) <= 0) continue;
+      if (std::any_of(open.begin(), open.end(), [w](const Position& p) { return p.share == w; })) continue;
+      const double budget = cash / static_cast<double>(kRobotSlots - open.size());
+      const int32_t lots = static_cast<int32_t>(budget / (s.bar[i] / 10000.0) / 100.0);
+      if (lots < 1) continue;
+      RobotTrade t;
+      t.robot = number;
+      t.stock = s.security->id;
+      t.name = s.security->name;
+      t.buyTime = CloseStampOf(days[day]);
+      t.buyPrice = s.bar[i];
+      t.shares = lots * 100;
+      const double cost = static_cast<double>(t.shares) * t.buyPrice / 10000.0;
+      cash -= cost;
+      open.push_back(Position{w, robot.trades.size(), double(t.shares), t.buyPrice, i, cost, 0.0});
+      robot.trades.push_back(std::move(t));
+    }
+    if (day >= span.curveFirst) {
+      double value = cash;
+      for (const Position& p : open) value += p.ValueAt(shares[p.share], i);
+      out.equity[day - span.curveFirst] = value;
+    }
+  }
+  return out;
+}
+
+// The positions still open at the last close: held there, their trades
+// priced at that close.
+void RecordHoldings(const std::vector<Position>& open, const std::vector<ShareSeries>& shares, const BookSpan& span,
+                    RobotAccount& robot) {
+  const size_t lastI = span.last - span.warm;
+  for (const Position& p : open) {
+    RobotTrade& t = robot.trades[p.trade];
+    t.sellPrice = shares[p.share].bar[lastI];
+    t.returnPct2 = Pct(p.Ratio(shares[p.share], lastI), 10000.0);
+    robot.holdings.push_back(RobotHolding{t.stock, t.name, static_cast<int32_t>(std::lround(p.shares)), p.buyPrice,
+                                          shares[p.share].bar[lastI], p.trade});
+  }
+}
+
+// The fall each sale avoided: the lowest continuous close of the days after
+// it (no ex-rights day taken for a fall), shown at that day's bar close.
+void RecordAvoidedFalls(const std::vector<ShareSeries>& shares, const std::vector<int64_t>& days,
+                        const BookSpan& span, RobotAccount& robot) {
+  for (RobotTrade& t : robot.trades) {
+    if (t.sellTime == 0) continue;
+    const size_t share = static_cast<size_t>(
+        std::find_if(shares.begin(), shares.end(), [&](const ShareSeries& s) { return s.security->id == t.stock; }) -
+        shares.begin());
+    const int64_t sellDay = (t.sellTime + kBeijingOffsetSeconds) / kRobotSecondsPerDay;
+    const size_t sellIndex = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), sellDay) - days.begin());
+    const ShareSeries& series = shares[share];
+    size_t lowest = 0;
+    for (size_t d = sellIndex + 1; d <= std::min(span.last, sellIndex + kAvoidedFallDays); ++d) {
+      if (lowest == 0 || series.close[d - span.warm] < series.close[lowest - span.warm]) lowest = d;
+    }
+    if (lowest > 0) {
+      t.lowAfterSell = series.bar[lowest - span.warm];
+      t.avoidedFallPct2 =
+          Pct(static_cast<double>(series.close[lowest - span.warm]) / series.close[sellIndex - span.warm], 10000.0);
+    }
+  }
+}
+
+// The robots together over every curve day and each income period.
+struct RobotTotals {
+  std::vector<double> equitySum;  // per curve day
+  std::array<int, kIncomePeriods> profitable{};
+  std::array<double, kIncomePeriods> returnSum{};
+};
+
+// The curve's robot level (their average equity over their capital) and
+// the income block of the three periods.
+void FillRobotLevelsAndIncome(const RobotTotals& totals, const std::array<size_t, kIncomePeriods>& startRows,
+                              RobotBook& book) {
+  for (size_t c = 0; c < book.curve.size(); ++c) {
+    book.curve[c].robotLevel =
+        static_cast<int32_t>(std::lround(totals.equitySum[c] / kRobotCount / kRobotCapitalYuan * kLevelScale));
+  }
+  const RobotCurveRow& end = book.curve.back();
+  for (int p = 0; p < kIncomePeriods; ++p) {
+    const RobotCurveRow& start = book.curve[startRows[p]];
+    RobotIncomePeriod& period = book.income[p];
+    period.marketPct3 = Pct(static_cast<double>(end.marketLevel) / start.marketLevel, 100000.0);
+    period.fundPct3 = Pct(static_cast<double>(end.fundLevel) / start.fundLevel, 100000.0);
+    period.robotAveragePct3 = static_cast<int32_t>(std::lround(totals.returnSum[p] / kRobotCount * 100000.0));
+    period.profitableShare = static_cast<int32_t>(std::lround(totals.profitable[p] * 10000000.0 / kRobotCount));
+  }
+}
+
 }  // namespace robot_model
 
 using namespace robot_model;
@@ -137,192 +359,38 @@ std::shared_ptr<const RobotBook> RobotModel::Build(size_t lastIndex) const {
   const std::vector<int64_t>& days = prices_.TradingDays();
   auto book = std::make_shared<RobotBook>();
   if (days.empty()) return book;
-  lastIndex = std::min(lastIndex, days.size() - 1);
-  book->lastDay = days[lastIndex];
-  const size_t warm = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kWarmUpDay) - days.begin());
-  const size_t curveFirst =
-      static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kCurveFirstDay) - days.begin());
-  const size_t tradeFirst =
-      static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kTradingFirstDay) - days.begin());
-  if (warm > lastIndex || curveFirst > lastIndex) return book;
-  const size_t span = lastIndex - warm + 1;
+  BookSpan span;
+  span.last = std::min(lastIndex, days.size() - 1);
+  book->lastDay = days[span.last];
+  span.warm = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kWarmUpDay) - days.begin());
+  span.curveFirst = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kCurveFirstDay) - days.begin());
+  span.tradeFirst = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kTradingFirstDay) - days.begin());
+  if (span.warm > span.last || span.curveFirst > span.last) return book;
 
-  // The pool's closes: the model's continuous returns, scaled to end on the
-  // share's own last close.
-  std::vector<ShareSeries> shares;
-  for (const Security* s : pool_) {
-    ShareSeries series;
-    series.security = s;
-    std::vector<double> level(span, 1.0);
-    series.traded.assign(span, 0);
-    double value = 1.0;
-    for (size_t i = 0; i < span; ++i) {
-      if (prices_.ModelTrades(*s, warm + i)) {
-        value *= 1.0 + prices_.ModelReturn(*s, warm + i);
-        series.traded[i] = 1;
-      }
-      level[i] = value;
-    }
-    const int32_t lastClose = prices_.CloseOnOrBefore(s->id, days[lastIndex]);
-    const double scale = (lastClose > 0 ? lastClose : s->basePrice) / level.back();
-    const int32_t tick = s->priceDecimals == 3 ? 10 : 100;
-    series.close.resize(span);
-    series.bar.resize(span);
-    series.sums.assign(span + 1, 0.0);
-    for (size_t i = 0; i < span; ++i) {
-      series.close[i] = RoundToTick(level[i] * scale, tick);
-      series.sums[i + 1] = series.sums[i] + series.close[i];
-      series.bar[i] = prices_.CloseOnOrBefore(s->id, days[warm + i]);
-      if (series.bar[i] <= 0) series.bar[i] = series.close[i];  // not listed yet: never traded
-    }
-    for (const ExRightsEvent& e : prices_.ExRights(s->id, CloseStampOf(days[lastIndex]))) {
-      const size_t at = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), e.day) - days.begin());
-      if (at >= warm && at <= lastIndex) series.events.emplace_back(at - warm, e);
-    }
-    shares.push_back(std::move(series));
-  }
-
-  // Curve of the market and the fund.
-  const size_t curveDays = lastIndex - curveFirst + 1;
-  book->curve.resize(curveDays);
-  double fund = kLevelScale;
-  int32_t previousMarket = 0;
-  for (size_t c = 0; c < curveDays; ++c) {
-    RobotCurveRow& row = book->curve[c];
-    row.time = CloseStampOf(days[curveFirst + c]);
-    int32_t market = indices_.CloseOf(kMarketIndex, days[curveFirst + c]);
-    if (market <= 0) market = previousMarket > 0 ? previousMarket : 1;
-    if (c > 0 && previousMarket > 0) {
-      fund *= 1.0 + 0.7 * (static_cast<double>(market) / previousMarket - 1.0) + kFundDriftPerDay;
-    }
-    row.marketLevel = market;
-    row.fundLevel = static_cast<int32_t>(std::lround(fund));
-    previousMarket = market;
-  }
-
-  // The robots, day by day.
-  const std::array<int64_t, kIncomePeriods> starts = RobotIncomeStarts();
-  std::array<size_t, kIncomePeriods> startCurveRow{};
-  for (int p = 0; p < kIncomePeriods; ++p) {
-    // The close of the last trading day on or before the period's start.
-    const size_t after = static_cast<size_t>(std::upper_bound(days.begin(), days.end(), starts[p]) - days.begin());
-    const size_t index = std::max(after, curveFirst + 1) - 1;
-    startCurveRow[p] = std::min(index, lastIndex) - curveFirst;
-  }
-  std::vector<double> equitySum(curveDays, 0.0);
-  std::array<int, kIncomePeriods> profitable{};
-  std::array<double, kIncomePeriods> returnSum{};
+  const std::vector<ShareSeries> shares = PoolSeries(prices_, pool_, span);
+  FillMarketCurve(indices_, days, span, book->curve);
+  const std::array<size_t, kIncomePeriods> startRows = IncomeStartRows(days, span);
+  RobotTotals totals;
+  totals.equitySum.assign(span.CurveDays(), 0.0);
   book->robots.resize(kRobotCount);
   for (int number = 1; number <= kRobotCount; ++number) {
     RobotAccount& robot = book->robots[number - 1];
     robot.number = number;
     const RobotRules rules = RulesOf(universe_.Seed(), number, shares.size());
-    double cash = kRobotCapitalYuan;
-    std::vector<Position> open;
-    std::vector<double> equity(curveDays, kRobotCapitalYuan);
-    for (size_t day = tradeFirst; day <= lastIndex; ++day) {
-      const size_t i = day - warm;
-      const bool signals = i >= static_cast<size_t>(rules.slow);  // both averages and yesterday's
-      auto crossing = [&](const ShareSeries& s) {
-        if (!signals) return 0;
-        const double fastNow = s.Average(i, rules.fast), slowNow = s.Average(i, rules.slow);
-        const double fastBefore = s.Average(i - 1, rules.fast), slowBefore = s.Average(i - 1, rules.slow);
-        if (fastNow > slowNow && fastBefore <= slowBefore) return 1;
-        if (fastNow < slowNow && fastBefore >= slowBefore) return -1;
-        return 0;
-      };
-      for (Position& p : open) p.ExRightsOn(shares[p.share], i);
-      for (size_t k = 0; k < open.size();) {
-        const ShareSeries& s = shares[open[k].share];
-        const int32_t close = s.close[i];
-        if (s.traded[i] && (close <= s.close[open[k].bought] * (1.0 - rules.stop) || crossing(s) < 0)) {
-          RobotTrade& t = robot.trades[open[k].trade];
-          t.sellTime = CloseStampOf(days[day]);
-          t.sellPrice = s.bar[i];
-          t.returnPct2 = Pct(open[k].Ratio(s, i), 10000.0);
-          cash += open[k].ValueAt(s, i);
-          open.erase(open.begin() + static_cast<long>(k));
-          continue;
-        }
-        ++k;
-      }
-      for (size_t w : rules.watched) {
-        if (open.size() >= static_cast<size_t>(kRobotSlots)) break;
-        const ShareSeries& s = shares[w];
-        if (!s.traded[i] || crossing(s) <= 0) continue;
-        if (std::any_of(open.begin(), open.end(), [w](const Position& p) { return p.share == w; })) continue;
-        const double budget = cash / static_cast<double>(kRobotSlots - open.size());
-        const int32_t lots = static_cast<int32_t>(budget / (s.bar[i] / 10000.0) / 100.0);
-        if (lots < 1) continue;
-        RobotTrade t;
-        t.robot = number;
-        t.stock = s.security->id;
-        t.name = s.security->name;
-        t.buyTime = CloseStampOf(days[day]);
-        t.buyPrice = s.bar[i];
-        t.shares = lots * 100;
-        const double cost = static_cast<double>(t.shares) * t.buyPrice / 10000.0;
-        cash -= cost;
-        open.push_back(Position{w, robot.trades.size(), double(t.shares), t.buyPrice, i, cost, 0.0});
-        robot.trades.push_back(std::move(t));
-      }
-      if (day >= curveFirst) {
-        double value = cash;
-        for (const Position& p : open) value += p.ValueAt(shares[p.share], i);
-        equity[day - curveFirst] = value;
-      }
-    }
-    const size_t lastI = lastIndex - warm;
-    for (const Position& p : open) {
-      RobotTrade& t = robot.trades[p.trade];
-      t.sellPrice = shares[p.share].bar[lastI];
-      t.returnPct2 = Pct(p.Ratio(shares[p.share], lastI), 10000.0);
-      robot.holdings.push_back(RobotHolding{t.stock, t.name, static_cast<int32_t>(std::lround(p.shares)), p.buyPrice,
-                                            shares[p.share].bar[lastI], p.trade});
-    }
-    // The falls avoided by each sale.
-    for (RobotTrade& t : robot.trades) {
-      if (t.sellTime == 0) continue;
-      const size_t share = static_cast<size_t>(
-          std::find_if(shares.begin(), shares.end(), [&](const ShareSeries& s) { return s.security->id == t.stock; }) -
-          shares.begin());
-      const int64_t sellDay = (t.sellTime + kBeijingOffsetSeconds) / kRobotSecondsPerDay;
-      const size_t sellIndex = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), sellDay) - days.begin());
-      // The lowest continuous close after it (no ex-rights day taken for a
-      // fall), shown at that day's bar close.
-      const ShareSeries& series = shares[share];
-      size_t lowest = 0;
-      for (size_t d = sellIndex + 1; d <= std::min(lastIndex, sellIndex + kAvoidedFallDays); ++d) {
-        if (lowest == 0 || series.close[d - warm] < series.close[lowest - warm]) lowest = d;
-      }
-      if (lowest > 0) {
-        t.lowAfterSell = series.bar[lowest - warm];
-        t.avoidedFallPct2 =
-            Pct(static_cast<double>(series.close[lowest - warm]) / series.close[sellIndex - warm], 10000.0);
-      }
-    }
-    robot.cashYuan = cash;
-    robot.assetsYuan = equity.back();
-    book->positions += static_cast<int>(open.size());
-    for (size_t c = 0; c < curveDays; ++c) equitySum[c] += equity[c];
+    const RobotDays run = TradeDays(rules, number, shares, days, span, robot);
+    RecordHoldings(run.open, shares, span, robot);
+    RecordAvoidedFalls(shares, days, span, robot);
+    robot.cashYuan = run.cash;
+    robot.assetsYuan = run.equity.back();
+    book->positions += static_cast<int>(run.open.size());
+    for (size_t c = 0; c < run.equity.size(); ++c) totals.equitySum[c] += run.equity[c];
     for (int p = 0; p < kIncomePeriods; ++p) {
-      const double gain = equity.back() / equity[startCurveRow[p]];
-      returnSum[p] += gain - 1.0;
-      if (gain > 1.0) ++profitable[p];
+      const double gain = run.equity.back() / run.equity[startRows[p]];
+      totals.returnSum[p] += gain - 1.0;
+      if (gain > 1.0) ++totals.profitable[p];
     }
   }
-  for (size_t c = 0; c < curveDays; ++c) {
-    book->curve[c].robotLevel = static_cast<int32_t>(std::lround(equitySum[c] / kRobotCount / kRobotCapitalYuan * kLevelScale));
-  }
-  const RobotCurveRow& end = book->curve.back();
-  for (int p = 0; p < kIncomePeriods; ++p) {
-    const RobotCurveRow& start = book->curve[startCurveRow[p]];
-    RobotIncomePeriod& period = book->income[p];
-    period.marketPct3 = Pct(static_cast<double>(end.marketLevel) / start.marketLevel, 100000.0);
-    period.fundPct3 = Pct(static_cast<double>(end.fundLevel) / start.fundLevel, 100000.0);
-    period.robotAveragePct3 = static_cast<int32_t>(std::lround(returnSum[p] / kRobotCount * 100000.0));
-    period.profitableShare = static_cast<int32_t>(std::lround(profitable[p] * 10000000.0 / kRobotCount));
-  }
+  FillRobotLevelsAndIncome(totals, startRows, *book);
   return book;
 }
 

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "net/FieldIds.h"
@@ -125,22 +123,11 @@ MinutePathShaper IndexPathsOf(IndexLevels* indices, StockId stock, int64_t nowUt
 
 std::vector<MarketBar> ServedBars(PriceHistory& history, IndexLevels* indices, StockId stock, BarPeriod period,
                                   int64_t nowUtc, int count) {
+  // An index's or a sector's day, week and month bars at its levels; a
+  // sector's trade what its members trade, as its quote does.
   PriceHistory::DayBarShaper shaper;
-  if (indices && indices->Computes(stock)) {
-    // A sector's newest days trade what its members trade, as its quote.
-    auto members = std::make_shared<const std::map<int64_t, MarketBar>>(
-        period == BarPeriod::kDay || period == BarPeriod::kWeek || period == BarPeriod::kMonth
-            ? indices->MemberDays(stock, nowUtc)
-            : std::map<int64_t, MarketBar>());
-    shaper = [indices, stock, members](int64_t day, int minutes, MarketBar& bar) {
-      indices->ShapeDayBar(stock, day, minutes, bar);
-      const auto found = members->find(CloseStampOf(day));
-      if (found == members->end()) return;
-      bar.volume = found->second.volume;
-      bar.amount = found->second.amount;
-      bar.flowIn = found->second.flowIn;
-      bar.flowOut = found->second.flowOut;
-    };
+  if (indices && (period == BarPeriod::kDay || period == BarPeriod::kWeek || period == BarPeriod::kMonth)) {
+    shaper = indices->DayBarShaperOf(stock, nowUtc, IndexLevels::OldestDayShown(period, nowUtc, count));
   }
   return history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock, nowUtc));
 }

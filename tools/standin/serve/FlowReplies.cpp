@@ -8,6 +8,8 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "tools/standin/market/Intraday.h"
+#include "tools/standin/market/MarketTime.h"
+#include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 
@@ -106,8 +108,8 @@ KivNetPack BuildMarketRiskReply(const Universe& universe, PriceHistory& history,
       out += found->second->flowOut;
     }
     // The index's own day as its quote and its analysis pane show it (its
-    // session at the clock), the members' big orders in the same shares
-    // of it, so that one index shows one turnover everywhere.
+    // session at the clock), so that one index shows one turnover
+    // everywhere; without a session, its members' day.
     IntradaySession session;
     if (history.SessionAt(id, nowUtc, &session)) {
       indices.ShapeSession(id, nowUtc, session);
@@ -117,6 +119,14 @@ KivNetPack BuildMarketRiskReply(const Universe& universe, PriceHistory& history,
       out = static_cast<int64_t>(std::llround(double(out) * share));
       volume = own.volume * 100;  // lots to shares
       amount = own.amount;
+      // Its big orders as its day bar counts them, what 主力分析 and its
+      // chart show: the forming bar's flows are its minutes' so far, as its
+      // amount is the quote's.
+      const std::vector<MarketBar> day = ServedBars(history, &indices, id, BarPeriod::kDay, nowUtc, 1);
+      if (session.opened && !day.empty() && (day.back().time + kBeijingOffsetSeconds) / 86400 == session.day) {
+        in = day.back().flowIn;
+        out = day.back().flowOut;
+      }
     }
     const std::vector<MarketBar> own = history.Bars(id, BarPeriod::kDay, nowUtc, 1);
     group.SetInt32(static_cast<int32_t>(id), FIELD_STOCK_ID, row);

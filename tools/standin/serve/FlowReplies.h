@@ -4,10 +4,11 @@
 //   20000028  the market-risk cells: eight indices (000001, 399001, 000300,
 //             399005, 399006, 000016, 000905, 399106, in that order), each
 //             with its level and change as the ticker quotes it (x 10000,
-//             percent x 10000), its members' summed volume (shares),
-//             amount and big-order inflow and outflow (yuan) of the day,
-//             and a signal from its own day bars (1 long, 2 short, 3
-//             pre-long, 4 pre-short);
+//             percent x 10000), the volume (shares) and amount of its
+//             session (its quote's) and the big-order inflow and outflow
+//             of its day bar (yuan; its money flow's and chart's), and a
+//             signal from its own day bars (1 long, 2 short, 3 pre-long,
+//             4 pre-short);
 //   20000032  the main-force ranking: for direction 0 (inflow) or -1
 //             (outflow) and period 0..3 (1, 5, 10, 20 days), the 512 shares
 //             of the highest (lowest) net-inflow share of their amount over
