@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -158,6 +159,56 @@ TEST(StandinSlowReplyTest, TheLinkKeepsItsHeartbeatWhileASlowReplyIsBuilt) {
   service.Shutdown();
   release = true;
   server.Stop();
+}
+
+// Every reply whose first build may take long is built beside the I/O
+// thread, so a quick reply asked meanwhile is not held up: the advice, and
+// a sector's bars, its members' bars added up over their whole history.
+TEST(StandinSlowReplyTest, AQuickReplyIsNotHeldUpBehindASlowBuild) {
+  struct Case {
+    const char* name;
+    uint32_t type;
+    std::function<bool(CNetService&, PacketHandler)> ask;
+  };
+  const StockId sector = MakeStockId(880001, kMarketFourthBoard);
+  const std::vector<Case> cases = {
+      {"advice", DT_STOCK_ANALYSIS,
+       [](CNetService& s, PacketHandler h) { return s.RequestStockAnalysis(h, MakeStockId(600000, kMarketShanghai)); }},
+      {"sector day bars", DT_KLINE_DAY,
+       [sector](CNetService& s, PacketHandler h) { return s.RequestKLine(h, DT_KLINE_DAY, sector, 0, 100); }},
+      {"sector month bars", 20000023,
+       [sector](CNetService& s, PacketHandler h) { return s.RequestKLine(h, 20000023, sector, 0, 100); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandinServer server(StandinOptions{});
+    CNetService service(NetTimings::Fast());
+    ASSERT_NO_FATAL_FAILURE(kiv::test::ConnectToStandin(server, service));
+    std::atomic<bool> building{false};
+    std::atomic<bool> release{false};
+    server.SetReplyOverride(c.type, [&](const LoggedRequest&) {
+      building = true;
+      for (int i = 0; i < 6000 && !release.load(); ++i) std::this_thread::sleep_for(10ms);
+      return KivNetPack();
+    });
+    std::atomic<bool> slowAnswered{false};
+    std::atomic<bool> quickAnswered{false};
+    ASSERT_TRUE(c.ask(service, [&](KivNetPack&, const uint32_t&, const uint32_t&) {
+      slowAnswered = true;
+      return true;
+    }));
+    ASSERT_TRUE(kiv::test::WaitUntil([&] { return building.load(); }));
+    ASSERT_TRUE(service.RequestMarketOverview([&](KivNetPack&, const uint32_t&, const uint32_t&) {
+      quickAnswered = true;
+      return true;
+    }));
+    EXPECT_TRUE(kiv::test::WaitUntil([&] { return quickAnswered.load(); })) << "held up behind the slow build";
+    EXPECT_FALSE(slowAnswered.load());
+    release = true;
+    EXPECT_TRUE(kiv::test::WaitUntil([&] { return slowAnswered.load(); }));
+    service.Shutdown();
+    server.Stop();
+  }
 }
 
 }  // namespace

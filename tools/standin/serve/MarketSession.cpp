@@ -11,6 +11,7 @@
 #include "net/DataTypes.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Trace.h"
+#include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/RobotReplies.h"
@@ -223,7 +224,8 @@ namespace {
 // built off the I/O thread, so that the link keeps answering heartbeats
 // meanwhile: a client that hears nothing for its inactivity time-out would
 // close a healthy link and lose the request.
-bool BuiltOffTheLoop(uint32_t type) {
+bool BuiltOffTheLoop(const LoggedRequest& request) {
+  const uint32_t type = request.header.type;
   switch (type) {
     case DT_STOCK_ANALYSIS:
     case DT_SHORT_EX_LIST:
@@ -238,15 +240,25 @@ bool BuiltOffTheLoop(uint32_t type) {
     case DT_GXD:
       return true;
     default:
-      return IsRankingType(type) || IsRobotType(type);
+      break;
   }
+  if (IsRankingType(type) || IsRobotType(type)) return true;
+  // A sector's bars are its members' bars added up, the first time over
+  // their whole history: built here, they would hold every other reply of
+  // the port back for as long.
+  BarPeriod period;
+  if (BarPeriodOf(type, period)) {
+    KivNetPack query(request.payload);
+    return StockMarket(static_cast<StockId>(query.GetInt32(FIELD_STOCK_ID, 0))) == kMarketFourthBoard;
+  }
+  return false;
 }
 
 }  // namespace
 
 void MarketSession::Answer(const LoggedRequest& request) {
   asio::io_context* builder = state_->builder.load();
-  if (builder == nullptr || !BuiltOffTheLoop(request.header.type)) {
+  if (builder == nullptr || !BuiltOffTheLoop(request)) {
     Deliver(BuildReply(request));
     return;
   }
