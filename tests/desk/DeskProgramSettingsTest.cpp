@@ -123,11 +123,7 @@ TEST_F(DeskProgramSettingsTest, WithoutTheTickThePasswordIsNotStored) {
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(centre.x, centre.y)); }, &shot,
                                  "settings-login"))
       << Output("desk.out");
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y - 100)));
-  ASSERT_TRUE(Xdo("type --delay 30 ry0001"));
-  ASSERT_TRUE(Xdo("key Tab"));
-  ASSERT_TRUE(Xdo("type --delay 30 123456"));
-  ASSERT_TRUE(Xdo("key Return"));
+  ASSERT_NO_FATAL_FAILURE(TypeLogin("ry0001", "123456"));
   ASSERT_TRUE(WaitUntil([&] { return LoggedInAs("ry0001"); })) << Output("desk.out");
   EXPECT_EQ(StoreHead().substr(kLoginOffset + 40, 40), std::string(40, '\0'));
   EXPECT_EQ(Mode(folder_.File("Data/Config")), 0700u);
