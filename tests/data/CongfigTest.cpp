@@ -15,6 +15,7 @@
 #include "data/IpConfigTable.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/StoreOptions.h"
 
 namespace {
 
@@ -67,12 +68,7 @@ ServerRecord Record(const char* address, const char* label) {
 class CongfigTest : public ::testing::Test {
  protected:
   CongfigOptions Options() {
-    CongfigOptions o;
-    o.programFolder = folder_.path().string();
-    o.serverListUrl = "http://127.0.0.1:1/unused";
-    o.startServerListThread = false;
-    o.table = &table_;
-    return o;
+    return kiv::test::ScratchStoreOptions(folder_.path().string(), &table_);
   }
   std::string ConfigFile() const { return folder_.File("user.dat"); }
   void WriteList(const std::string& csv) {

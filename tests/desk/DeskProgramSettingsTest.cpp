@@ -14,6 +14,7 @@
 #include "data/Congfig.h"
 #include "data/IpConfigTable.h"
 #include "tests/desk/DeskProgramSupport.h"
+#include "tests/support/StoreOptions.h"
 
 namespace kiv::test {
 namespace {
@@ -50,13 +51,8 @@ class DeskProgramSettingsTest : public DeskProgramTest {
   // The store as the program left it, opened by this process with the
   // server list the program last fetched.
   std::unique_ptr<CCongfig> OpenStore() {
-    CongfigOptions options;
-    options.programFolder = folder_.path().string();
-    options.serverListUrl = "http://127.0.0.1:1/unused";
-    options.startServerListThread = false;
-    options.table = &table_;
     table_.Clear();
-    auto store = std::make_unique<CCongfig>(options);
+    auto store = std::make_unique<CCongfig>(ScratchStoreOptions(folder_.path().string(), &table_));
     EXPECT_EQ(store->Load(StoreFile(), "KivCfg"), 1);
     return store;
   }

@@ -19,6 +19,7 @@
 #include "data/IpConfigTable.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/StoreOptions.h"
 
 namespace kiv {
 namespace {
@@ -47,12 +48,7 @@ class UserStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { kiv::test::WriteFileBytes(folder_.File("IPConfig.CSV"), kServers); }
   CongfigOptions Options() {
-    CongfigOptions o;
-    o.programFolder = folder_.path().string();
-    o.serverListUrl = "http://127.0.0.1:1/unused";
-    o.startServerListThread = false;
-    o.table = &table_;
-    return o;
+    return kiv::test::ScratchStoreOptions(folder_.path().string(), &table_);
   }
   std::string ConfigFolder() const { return folder_.File("Data/Config"); }
   std::string StoreFile() const { return folder_.File("Data/Config/ry0001.data"); }
