@@ -101,24 +101,14 @@ TEST_F(LoginDialogTest, AnAccountWithoutAPhoneGetsTheReminderAtEveryAttempt) {
     ASSERT_TRUE(WaitFor<CKiv_Dlg_PhoneBind>(d));
     ++reminders;
     // Its first button: back to the login, which runs nothing any more.
-    Click(d, [&] {
-      CKiv_Dlg_PhoneBind& reminder = *Over<CKiv_Dlg_PhoneBind>();
-      CRect client;
-      reminder.GetClientRect(&client);
-      return OnScreen(reminder, CPoint(client.right - 220 + 45, client.bottom - 50 + 15));
-    });
+    ClickReminder(d, [](const CRect& client) { return CPoint(client.right - 220 + 45, client.bottom - 50 + 15); });
     ASSERT_TRUE(d.WaitOnUi([&] { return Over<CKiv_Dlg_Login>() != nullptr && !dlg.LoginRunning(); }));
     stayedOpen = true;
     PressLogin(d, dlg);
     ASSERT_TRUE(WaitFor<CKiv_Dlg_PhoneBind>(d));
     ++reminders;
     // The close cross this time: the program's start ends.
-    Click(d, [&] {
-      CKiv_Dlg_PhoneBind& reminder = *Over<CKiv_Dlg_PhoneBind>();
-      CRect client;
-      reminder.GetClientRect(&client);
-      return OnScreen(reminder, CPoint(client.right - 18, client.top + 11));
-    });
+    ClickReminder(d, [](const CRect& client) { return CPoint(client.right - 18, client.top + 11); });
   });
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(reminders, 2);

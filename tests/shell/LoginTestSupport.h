@@ -176,6 +176,16 @@ class LoginTest : public AccountTest {
   bool WaitForLoginEnd(ModalDriver& d, CKiv_Dlg_Login& dlg) {
     return d.WaitOnUi([&] { return !::IsWindow(dlg.m_hWnd) || !dlg.LoginRunning(); });
   }
+  // A click on the phone-binding reminder over the login, at a point of its
+  // client area (given the client rectangle).
+  void ClickReminder(ModalDriver& d, const std::function<CPoint(const CRect& client)>& where) {
+    Click(d, [&] {
+      CKiv_Dlg_PhoneBind& reminder = *Over<CKiv_Dlg_PhoneBind>();
+      CRect client;
+      reminder.GetClientRect(&client);
+      return OnScreen(reminder, where(client));
+    });
+  }
   // The risk disclosure over the login: read to the bottom, ticked, and
   // accepted or declined.
   void AnswerDisclosure(ModalDriver& d, bool accept) {

@@ -41,6 +41,16 @@ class DeskLayoutTest : public DeskTest {
     SetDeskEnvironment(environment);
   }
 
+  // Pumps until the window has opened a stock (sent through the channel).
+  bool WaitForAnOpen() {
+    return WaitUntil(
+        [&] {
+          Pump();
+          return !Calls("side", "OpenStock").empty();
+        },
+        std::chrono::seconds(60));
+  }
+
   std::unique_ptr<SingleInstance> instance_;
 };
 
@@ -245,24 +255,14 @@ TEST_F(DeskLayoutTest, OpensSentFasterThanTheWindowTakesThemLeaveOneOpenTheNewes
     ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(MakeStockId(code, kMarketShenzhen)), folder),
               InstanceSendResult::kDelivered);
   }
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Pump();
-        return !Calls("side", "OpenStock").empty();
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitForAnOpen());
   Pump();
   EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(kOpens, kMarketShenzhen)}));
   // The next one is taken as before.
   StandInCallLog::Clear();
   ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(MakeStockId(7, kMarketShenzhen)), folder),
             InstanceSendResult::kDelivered);
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Pump();
-        return !Calls("side", "OpenStock").empty();
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitForAnOpen());
   EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(7, kMarketShenzhen)}));
   dlg.DestroyWindow();  // lets go of the channel before it goes
 }
