@@ -15,7 +15,7 @@
 #include "data/IpConfigTable.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/StoreOptions.h"
+#include "tests/support/UserStoreSupport.h"
 
 namespace {
 
@@ -43,11 +43,7 @@ uint16_t Half(const std::string& bytes, size_t at) {
 
 // The used part of a configuration file; the rest is a hole.
 std::string Head(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(2428, '\0');
-  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
+  return kiv::test::StoreFileHead(path);
 }
 
 // Writes the used part and extends the file to `size` with a hole.

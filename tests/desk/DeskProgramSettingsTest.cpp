@@ -14,7 +14,7 @@
 #include "data/Congfig.h"
 #include "data/IpConfigTable.h"
 #include "tests/desk/DeskProgramSupport.h"
-#include "tests/support/StoreOptions.h"
+#include "tests/support/UserStoreSupport.h"
 
 namespace kiv::test {
 namespace {
@@ -27,11 +27,7 @@ class DeskProgramSettingsTest : public DeskProgramTest {
   // The store's used part, as the running program has it (its mapping is
   // shared with the file).
   std::string StoreHead() const {
-    std::ifstream in(StoreFile(), std::ios::binary);
-    std::string bytes(2428, '\0');
-    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
+    return StoreFileHead(StoreFile());
   }
   bool LoggedInAs(const std::string& name) const {
     const std::string head = StoreHead();

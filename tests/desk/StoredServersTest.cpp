@@ -12,7 +12,7 @@
 #include "data/Congfig.h"
 #include "data/IpConfigTable.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/StoreOptions.h"
+#include "tests/support/UserStoreSupport.h"
 
 namespace {
 

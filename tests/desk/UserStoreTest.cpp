@@ -19,7 +19,7 @@
 #include "data/IpConfigTable.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/StoreOptions.h"
+#include "tests/support/UserStoreSupport.h"
 
 namespace kiv {
 namespace {
@@ -32,11 +32,7 @@ const char kServers[] =
     "DJGIp,127.0.0.1:8080&董监高\n";
 
 std::string Head(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(2428, '\0');
-  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
+  return kiv::test::StoreFileHead(path);
 }
 
 unsigned Mode(const std::string& path) {
