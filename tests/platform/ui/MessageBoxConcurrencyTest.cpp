@@ -10,7 +10,7 @@ namespace kiv {
 namespace test {
 namespace {
 
-class MessageBoxConcurrencyTest : public AnsweredBoxesTest {};
+using MessageBoxConcurrencyTest = AnsweredBoxesTest;
 
 TEST_F(MessageBoxConcurrencyTest, WorkerBoxIsShownByTheUiThreadAndTheWorkerGetsTheAnswer) {
   TestWnd* main = Top("main", CRect(0, 0, 800, 600));

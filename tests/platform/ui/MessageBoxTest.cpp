@@ -7,7 +7,7 @@ namespace kiv {
 namespace test {
 namespace {
 
-class MessageBoxTest : public AnsweredBoxesTest {};
+using MessageBoxTest = AnsweredBoxesTest;
 
 TEST_F(MessageBoxTest, AnswererSeesTheBoxUpAndItsAnswerIsReturned) {
   TestWnd* main = Top("main", CRect(0, 0, 800, 600));
