@@ -23,6 +23,7 @@
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WinUser.h"
 #include "platform/core/Wnd.h"
+#include "tests/support/PackRoundTrip.h"
 #include "tests/support/TestSupport.h"
 
 namespace kiv::test {
@@ -134,17 +135,6 @@ std::unique_ptr<CKLineSeries> MakeSeries(StockId stock, uint32_t type, int count
   series->SetDataType(type);
   for (int i = 0; i < count; ++i) series->AddBar(MakeBar(first + i * step, close(i)), 0, 0, 0, 0);
   return series;
-}
-
-// A reply for one stock: its rows in their group beside the stock's id,
-// in the reply's group.
-inline KivNetPack StockRowsReply(StockId stock, const KivNetPack& rows, int32_t rowsGroup, int32_t replyGroup) {
-  KivNetPack group;
-  group.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
-  group.SetPack(rows, rowsGroup, 0);
-  KivNetPack reply;
-  reply.SetPack(group, replyGroup, 0);
-  return reply;
 }
 
 // The ex-rights reply for one stock with one row: its ex-date, cash and
