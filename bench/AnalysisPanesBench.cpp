@@ -119,7 +119,11 @@ void FinancePaint(benchmark::State& state) {
   host.DestroyWindow();
 }
 
-void FinanceFill(benchmark::State& state) {
+// A benchmark of drawing on a canvas of the finance pane's size: draw(dc,
+// size) on the memory canvas, then the canvas copied to a window, per
+// iteration.
+template <class Draw>
+void OnFinanceCanvas(benchmark::State& state, Draw draw) {
   ChartBenchScreen screen;
   const CRect size = FinanceRect();
   CWnd host;
@@ -127,10 +131,14 @@ void FinanceFill(benchmark::State& state) {
   CClientDC dc(&host);
   kiv::gdi::MemoryCanvas canvas(dc, size.Width(), size.Height());
   for (auto _ : state) {
-    canvas.Dc().FillSolidRect(&size, 0x000000);
+    draw(canvas.Dc(), size);
     canvas.CopyTo(dc);
   }
   host.DestroyWindow();
+}
+
+void FinanceFill(benchmark::State& state) {
+  OnFinanceCanvas(state, [](CDC& dc, const CRect& size) { dc.FillSolidRect(&size, 0x000000); });
 }
 
 // Eight full bars in the pane's slots, bottom to top, as the pane lays them.
@@ -150,51 +158,35 @@ void EightBars(const CRect& size, DrawLine draw) {
 }
 
 void FinanceBarsPenPerLine(benchmark::State& state) {
-  ChartBenchScreen screen;
-  const CRect size = FinanceRect();
-  CWnd host;
-  host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, size, nullptr, 0);
-  CClientDC dc(&host);
-  kiv::gdi::MemoryCanvas canvas(dc, size.Width(), size.Height());
-  for (auto _ : state) {
+  OnFinanceCanvas(state, [](CDC& dc, const CRect& size) {
     EightBars(size, [&](int left, int right, int cb, int yt, int span, COLORREF c1, COLORREF c2) {
       for (int y = cb - 1; y >= yt; --y) {
         CPen pen(PS_SOLID, 1, kiv::GradientColour(c1, c2, (cb - 1) - y, span));
-        CPen* old = canvas.Dc().SelectObject(&pen);
-        canvas.Dc().MoveTo(left, y);
-        canvas.Dc().LineTo(right, y);
-        canvas.Dc().SelectObject(old);
+        CPen* old = dc.SelectObject(&pen);
+        dc.MoveTo(left, y);
+        dc.LineTo(right, y);
+        dc.SelectObject(old);
       }
     });
-    canvas.CopyTo(dc);
-  }
-  host.DestroyWindow();
+  });
 }
 
 void FinanceBarsRuns(benchmark::State& state) {
-  ChartBenchScreen screen;
-  const CRect size = FinanceRect();
-  CWnd host;
-  host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, size, nullptr, 0);
-  CClientDC dc(&host);
-  kiv::gdi::MemoryCanvas canvas(dc, size.Width(), size.Height());
-  for (auto _ : state) {
+  OnFinanceCanvas(state, [](CDC& dc, const CRect& size) {
     EightBars(size, [&](int left, int right, int cb, int yt, int span, COLORREF c1, COLORREF c2) {
       int runStart = cb - 1;
       COLORREF runColour = kiv::GradientColour(c1, c2, 0, span);
       for (int y = cb - 1; y >= yt; --y) {
         const COLORREF colour = kiv::GradientColour(c1, c2, (cb - 1) - y, span);
         if (colour != runColour) {
-          canvas.Dc().FillSolidRect(left, y + 1, right - left, runStart - y, runColour);
+          dc.FillSolidRect(left, y + 1, right - left, runStart - y, runColour);
           runStart = y;
           runColour = colour;
         }
       }
-      canvas.Dc().FillSolidRect(left, yt, right - left, runStart - yt + 1, runColour);
+      dc.FillSolidRect(left, yt, right - left, runStart - yt + 1, runColour);
     });
-    canvas.CopyTo(dc);
-  }
-  host.DestroyWindow();
+  });
 }
 
 double ProcessCpuSeconds() {

@@ -23,6 +23,7 @@
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WinUser.h"
 #include "platform/core/Wnd.h"
+#include "tests/support/PackRoundTrip.h"
 #include "tests/support/TestSupport.h"
 
 namespace kiv::test {
@@ -145,12 +146,7 @@ inline KivNetPack ExRightsReply(StockId stock, int64_t exDate, int32_t cashX1000
   rows.SetInt32(0, FIELD_EXRIGHTS_RIGHTS, 0);
   rows.SetInt32(0, FIELD_EXRIGHTS_RIGHTS_PRICE, 0);
   rows.SetInt32(cashX1000, FIELD_EXRIGHTS_CASH, 0);
-  KivNetPack group;
-  group.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
-  group.SetPack(rows, GROUP_EXRIGHTS_ROWS, 0);
-  KivNetPack reply;
-  reply.SetPack(group, GROUP_EXRIGHTS_REPLY, 0);
-  return reply;
+  return StockRowsReply(stock, rows, GROUP_EXRIGHTS_ROWS, GROUP_EXRIGHTS_REPLY);
 }
 
 // A finance reply (20000055) for one stock carrying its share-capital
@@ -166,12 +162,7 @@ inline KivNetPack FinanceReply(StockId stock, const std::vector<QuarterCapital>&
     rows.SetInt32(quarters[i].date, FIELD_QUARTER_DATE, row);
     rows.SetInt64(quarters[i].shares, FIELD_SHARE_CAPITAL, row);
   }
-  KivNetPack group;
-  group.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
-  group.SetPack(rows, GROUP_FINANCE_QUARTERS, 0);
-  KivNetPack reply;
-  reply.SetPack(group, GROUP_FINANCE_REPLY, 0);
-  return reply;
+  return StockRowsReply(stock, rows, GROUP_FINANCE_QUARTERS, GROUP_FINANCE_REPLY);
 }
 
 // A data folder of the test's own for the cache files.

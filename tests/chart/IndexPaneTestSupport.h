@@ -56,11 +56,7 @@ class IndexPaneTest : public WindowTest {
     res::UseDeskResources();
     InitUiFonts(UiTheme().Fonts());
     saved_ = g_data;
-    g_data = KLineViewState();
-    g_data.leftMargin = 50;
-    g_data.labelHeight = 20;
-    g_data.zoomLevel = 6;  // bars 5 pixels wide, step 7
-    g_data.m_StartIndex = 0;
+    g_data = DrawingViewState();
     series_ = SeriesOf(WalkBars(120));
   }
   void TearDown() override {

@@ -149,14 +149,8 @@ TEST(IndicatorCompute, ShortSeriesGiveFiniteArraysOfTheirLength) {
 TEST(IndicatorCompute, BrokenBarsNeverYieldNaNOrInfinity) {
   // Bars as a damaged cache file could hand over: not-a-number, infinite
   // and enormous prices and volumes, highs below lows.
-  const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  std::vector<KLineBar> bars = test::WalkBars(80, 3);
-  bars[10] = BarOf(nan, nan, nan, nan, nan);
-  bars[20] = BarOf(inf, inf, -inf, inf, inf);
-  bars[30] = BarOf(3e38f, 3e38f, -3e38f, -3e38f, 3e38f);
-  bars[40] = BarOf(10.0f, 9.0f, 11.0f, 10.0f, -5.0f);
-  bars[50] = BarOf(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+  std::vector<KLineBar> bars = test::BrokenBars();
   auto series = SeriesOf(bars, std::vector<float>(80, inf), std::vector<float>(80, -inf));
   for (const IndicatorKind& kind : IndicatorKinds()) {
     SCOPED_TRACE(kind.name);

@@ -76,11 +76,7 @@ class IndicatorDrawTest : public test::WindowTest {
     WindowTest::SetUp();
     InitUiFontsForScreen(UiTheme().Fonts(), 1920, 1080);
     saved_ = g_data;
-    g_data = KLineViewState();
-    g_data.leftMargin = 50;
-    g_data.labelHeight = 20;
-    g_data.zoomLevel = 6;  // bars 5 pixels wide, step 7
-    g_data.m_StartIndex = 0;
+    g_data = test::DrawingViewState();
     // Away from the pane: no value box, no crosshair inside.
     g_data.crosshairX = 0;
     g_data.crosshairY = 0;

@@ -30,19 +30,6 @@ struct SimdFixture {
   int resumeAfter;
 };
 
-// Bars a damaged cache file could hand over, as the compute tests use them.
-std::vector<KLineBar> BrokenBarsForBuilds() {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float inf = std::numeric_limits<float>::infinity();
-  std::vector<KLineBar> bars = test::WalkBars(80, 3);
-  bars[10] = BarOf(nan, nan, nan, nan, nan);
-  bars[20] = BarOf(inf, inf, -inf, inf, inf);
-  bars[30] = BarOf(3e38f, 3e38f, -3e38f, -3e38f, 3e38f);
-  bars[40] = BarOf(10.0f, 9.0f, 11.0f, 10.0f, -5.0f);
-  bars[50] = BarOf(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-  return bars;
-}
-
 std::vector<SimdFixture> SimdFixtures() {
   const StockId share = MakeStockId(600000, 1);
   const StockId index = MakeStockId(1, 1);  // large volumes
@@ -52,7 +39,7 @@ std::vector<SimdFixture> SimdFixtures() {
       {"served 5-minute bars of 600000", [=] { return test::StandinSeries(share, DT_KLINE_MIN5, 600); }, 0},
       {"walk of 30 bars", [] { return SeriesOf(test::WalkBars(30, 9)); }, 0},
       {"flat", [] { return SeriesOf(test::FlatBars(60)); }, 0},
-      {"broken bars", [] { return SeriesOf(BrokenBarsForBuilds()); }, 0},
+      {"broken bars", [] { return SeriesOf(test::BrokenBars()); }, 0},
       {"odd length", [] { return SeriesOf(test::WalkBars(601, 21)); }, 0},  // a tail of every width
       {"odd length resumed", [] { return SeriesOf(test::WalkBars(601, 21)); }, 587},
   };

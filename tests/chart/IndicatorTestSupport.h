@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/engine/ChartBarDecoders.h"
+#include "chart/engine/KLineViewState.h"
 #include "chart/indicators/KIVIndex_ARBR.h"
 #include "chart/indicators/KIVIndex_BIAS.h"
 #include "chart/indicators/KIVIndex_BOLL.h"
@@ -167,6 +169,33 @@ inline std::vector<KLineBar> WalkBars(int count, uint32_t seed = 1) {
     bars.push_back(BarOf(open, high, low, close, 10000.0f + next() * 50000.0f));
   }
   return bars;
+}
+
+// 80 walked bars with what a damaged cache file could hand over among them:
+// not-a-number, infinite and enormous prices and volumes, a high below its
+// low, a negative volume and an all-zero bar.
+inline std::vector<KLineBar> BrokenBars() {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<KLineBar> bars = WalkBars(80, 3);
+  bars[10] = BarOf(nan, nan, nan, nan, nan);
+  bars[20] = BarOf(inf, inf, -inf, inf, inf);
+  bars[30] = BarOf(3e38f, 3e38f, -3e38f, -3e38f, 3e38f);
+  bars[40] = BarOf(10.0f, 9.0f, 11.0f, 10.0f, -5.0f);
+  bars[50] = BarOf(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+  return bars;
+}
+
+// The view state the drawing tests draw with: a 50-pixel left margin,
+// 20-pixel labels and bars 5 pixels wide on a 7-pixel step from the first
+// bar.
+inline KLineViewState DrawingViewState() {
+  KLineViewState state;
+  state.leftMargin = 50;
+  state.labelHeight = 20;
+  state.zoomLevel = 6;  // bars 5 pixels wide, step 7
+  state.m_StartIndex = 0;
+  return state;
 }
 
 inline std::vector<KLineBar> FlatBars(int count, float price = 10.5f) {

@@ -15,6 +15,7 @@
 #include "data/IpConfigTable.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserStoreSupport.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ uint16_t Half(const std::string& bytes, size_t at) {
 
 // The used part of a configuration file; the rest is a hole.
 std::string Head(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(2428, '\0');
-  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
+  return kiv::test::StoreFileHead(path);
 }
 
 // Writes the used part and extends the file to `size` with a hole.
@@ -67,12 +64,7 @@ ServerRecord Record(const char* address, const char* label) {
 class CongfigTest : public ::testing::Test {
  protected:
   CongfigOptions Options() {
-    CongfigOptions o;
-    o.programFolder = folder_.path().string();
-    o.serverListUrl = "http://127.0.0.1:1/unused";
-    o.startServerListThread = false;
-    o.table = &table_;
-    return o;
+    return kiv::test::ScratchStoreOptions(folder_.path().string(), &table_);
   }
   std::string ConfigFile() const { return folder_.File("user.dat"); }
   void WriteList(const std::string& csv) {

@@ -20,18 +20,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(GlobalObjects, ReleasedCleanlyWhileRepliesStreamIn) {
-  test::ScratchFolder folder;
-  standin::StandinServer server;
-  ASSERT_TRUE(server.Start()) << server.LastError();
-  server.SetReplyDelay(20ms);
-
+// The globals of a program over a scratch folder whose server list comes
+// from the stand-in's list service, with the fast link timings.
+GlobalObjectsOptions StandinOptions(const test::ScratchFolder& folder, const standin::StandinServer& server) {
   GlobalObjectsOptions options;
   options.timings = NetTimings::Fast();
   options.config.programFolder = folder.path().string();
   options.config.serverListUrl =
       "http://127.0.0.1:" + std::to_string(server.ListPort()) + standin::kServerListPath;
   options.watchIniPath = folder.File("system.ini");
+  return options;
+}
+
+TEST(GlobalObjects, ReleasedCleanlyWhileRepliesStreamIn) {
+  test::ScratchFolder folder;
+  standin::StandinServer server;
+  ASSERT_TRUE(server.Start()) << server.LastError();
+  server.SetReplyDelay(20ms);
+
+  const GlobalObjectsOptions options = StandinOptions(folder, server);
   auto globals = std::make_unique<KivGlobalObjects>(options);
   ASSERT_TRUE(globals->Net().AddServer("127.0.0.1", server.MarketPort(), "one"));
 
@@ -61,12 +68,7 @@ TEST(GlobalObjects, ShutdownEndsTheServerListThreadAndIsRepeatable) {
   test::ScratchFolder folder;
   standin::StandinServer server;
   ASSERT_TRUE(server.Start()) << server.LastError();
-  GlobalObjectsOptions options;
-  options.timings = NetTimings::Fast();
-  options.config.programFolder = folder.path().string();
-  options.config.serverListUrl =
-      "http://127.0.0.1:" + std::to_string(server.ListPort()) + standin::kServerListPath;
-  options.watchIniPath = folder.File("system.ini");
+  const GlobalObjectsOptions options = StandinOptions(folder, server);
   KivGlobalObjects globals(options);
   globals.Shutdown();
   EXPECT_TRUE(globals.Config().WaitForServerList(0));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/Md5Digest.h"
+#include "tests/support/HexText.h"
 
 namespace {
 
@@ -53,12 +54,7 @@ TEST(Md5Digest, PiecewiseUpdatesMatchOneShot) {
       }
       unsigned char bytes[16];
       Md5Final(bytes, &context);
-      static const char kDigits[] = "0123456789abcdef";
-      std::string hex;
-      for (unsigned char b : bytes) {
-        hex += kDigits[b >> 4];
-        hex += kDigits[b & 15];
-      }
+      const std::string hex = kiv::test::ToHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
       EXPECT_EQ(hex, expected) << "length " << length << ", pieces of " << piece;
     }
   }

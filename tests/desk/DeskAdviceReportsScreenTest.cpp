@@ -99,15 +99,13 @@ class ReportOnScreen {
   CRect window_;
 };
 
-class DeskAdviceReportsScreenTest : public DeskProgramTest {
+class DeskAdviceReportsScreenTest : public DeskDrawnTest {
  protected:
   void SetUp() override {
-    DeskProgramTest::SetUp();
+    DeskDrawnTest::SetUp();
     if (IsSkipped()) return;
     if (!HavePythonDocx()) GTEST_SKIP() << "python3-docx is not installed";
-    // The program's fonts on this screen, and its resource table for the
-    // dialogs' templates and pictures.
-    InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
+    // The program's resource table for the dialogs' templates and pictures.
     res::UseDeskResources();
     // The desktop's opener in the program's PATH, ahead of any real one: it
     // notes the document and succeeds, as xdg-open does once it has handed

@@ -23,13 +23,8 @@ constexpr StockId kAnalysedIndex = MakeStockId(1, kMarketShanghai);
 constexpr StockId kAnalysedShare = MakeStockId(600000, kMarketShanghai);
 constexpr COLORREF kInflowColour = 0x4447AA, kGaugeRestColour = 0xA77346, kLabelColour = 0xCCCCCC;
 
-class DeskAnalysisPanesScreenTest : public DeskProgramTest {
+class DeskAnalysisPanesScreenTest : public DeskDrawnTest {
  protected:
-  void SetUp() override {
-    DeskProgramTest::SetUp();
-    if (IsSkipped()) return;
-    InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
-  }
   void OpenFromOutside(StockId stock) {
     ASSERT_EQ(SendCopyDataToInstance("KivDesk", std::to_string(stock), Runtime(), 60000),
               InstanceSendResult::kDelivered)
@@ -40,23 +35,16 @@ class DeskAnalysisPanesScreenTest : public DeskProgramTest {
     r.DeflateRect(1, 1);  // inside the frame
     return DeskViewOnScreen(r);
   }
-  void StartMaximised() {
+  void StartLoggedIn() {
     ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));
-    desk_ = StartDesk("desk.out");
-    ASSERT_TRUE(desk_->Started());
-    Screenshot shot;
-    ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(150, 14)); }, &shot, "analysis-login"))
-        << Output("desk.out");
-    ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
-    ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }, &shot,
-                                   "analysis-maximised"));
+    ASSERT_NO_FATAL_FAILURE(desk_ = StartMaximised("desk.out", "analysis"));
   }
 
   std::unique_ptr<DeskProcess> desk_;
 };
 
 TEST_F(DeskAnalysisPanesScreenTest, AnIndexShowsItsBreadthAndContributionLists) {
-  ASSERT_NO_FATAL_FAILURE(StartMaximised());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
   ASSERT_NO_FATAL_FAILURE(OpenFromOutside(kAnalysedIndex));
   const int item = 1;  // it opens on the day chart, as a share does
   const CRect block = PaneOnScreen(kAnalysedIndex, item, kViewIndexQuote);
@@ -81,7 +69,7 @@ TEST_F(DeskAnalysisPanesScreenTest, AnIndexShowsItsBreadthAndContributionLists) 
 }
 
 TEST_F(DeskAnalysisPanesScreenTest, AShareOnTheDayChartShowsFinanceFlowCommentaryAndSignals) {
-  ASSERT_NO_FATAL_FAILURE(StartMaximised());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
   ASSERT_NO_FATAL_FAILURE(OpenFromOutside(kAnalysedShare));
   const int item = 1;  // a share opens on the day chart
   const CRect finance = PaneOnScreen(kAnalysedShare, item, kViewFinance);

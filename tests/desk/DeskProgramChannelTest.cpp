@@ -19,26 +19,10 @@
 #include "net/StockId.h"
 #include "platform/sys/SingleInstance.h"
 #include "tests/desk/DeskProgramSupport.h"
+#include "tests/support/PeakMemory.h"
 
 namespace kiv::test {
 namespace {
-
-// A "VmXxx:" figure of another process in bytes; 0 when it cannot be read.
-size_t ProcessStatusBytes(pid_t pid, const char* field) {
-  std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-  if (!status) return 0;
-  char line[256];
-  size_t bytes = 0;
-  const size_t length = std::strlen(field);
-  while (std::fgets(line, sizeof line, status)) {
-    if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
-      bytes = std::strtoull(line + length + 1, nullptr, 10) * 1024;
-      break;
-    }
-  }
-  std::fclose(status);
-  return bytes;
-}
 
 class DeskProgramChannelTest : public DeskProgramTest {};
 

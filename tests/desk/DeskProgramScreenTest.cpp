@@ -55,11 +55,7 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(centre.x, centre.y)); }, &shot,
                                  "desk-login"))
       << Output("desk.out");
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y - 100)));
-  ASSERT_TRUE(Xdo("type --delay 30 ry0001"));
-  ASSERT_TRUE(Xdo("key Tab"));
-  ASSERT_TRUE(Xdo("type --delay 30 123456"));
-  ASSERT_TRUE(Xdo("key Return"));
+  ASSERT_NO_FATAL_FAILURE(TypeLogin("ry0001", "123456"));
 
   // The compact main window at the top left: its title bar, and the index
   // figures the stand-in sent in its bottom strip; the tray icon shows.
@@ -119,8 +115,7 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
 
   // Closed from its title bar: status 0, the placement kept, the link to
   // the market-data server closed.
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
-  EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
+  CloseMaximised(*desk, "desk.out");
   EXPECT_NE(ReadFileBytes(folder_.File("system.ini")).find("Placement="), std::string::npos);
   EXPECT_TRUE(standin_.WaitForOpenConnections(0));
 }

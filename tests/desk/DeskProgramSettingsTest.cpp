@@ -14,6 +14,7 @@
 #include "data/Congfig.h"
 #include "data/IpConfigTable.h"
 #include "tests/desk/DeskProgramSupport.h"
+#include "tests/support/UserStoreSupport.h"
 
 namespace kiv::test {
 namespace {
@@ -26,11 +27,7 @@ class DeskProgramSettingsTest : public DeskProgramTest {
   // The store's used part, as the running program has it (its mapping is
   // shared with the file).
   std::string StoreHead() const {
-    std::ifstream in(StoreFile(), std::ios::binary);
-    std::string bytes(2428, '\0');
-    in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
+    return StoreFileHead(StoreFile());
   }
   bool LoggedInAs(const std::string& name) const {
     const std::string head = StoreHead();
@@ -50,13 +47,8 @@ class DeskProgramSettingsTest : public DeskProgramTest {
   // The store as the program left it, opened by this process with the
   // server list the program last fetched.
   std::unique_ptr<CCongfig> OpenStore() {
-    CongfigOptions options;
-    options.programFolder = folder_.path().string();
-    options.serverListUrl = "http://127.0.0.1:1/unused";
-    options.startServerListThread = false;
-    options.table = &table_;
     table_.Clear();
-    auto store = std::make_unique<CCongfig>(options);
+    auto store = std::make_unique<CCongfig>(ScratchStoreOptions(folder_.path().string(), &table_));
     EXPECT_EQ(store->Load(StoreFile(), "KivCfg"), 1);
     return store;
   }
@@ -123,11 +115,7 @@ TEST_F(DeskProgramSettingsTest, WithoutTheTickThePasswordIsNotStored) {
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(centre.x, centre.y)); }, &shot,
                                  "settings-login"))
       << Output("desk.out");
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y - 100)));
-  ASSERT_TRUE(Xdo("type --delay 30 ry0001"));
-  ASSERT_TRUE(Xdo("key Tab"));
-  ASSERT_TRUE(Xdo("type --delay 30 123456"));
-  ASSERT_TRUE(Xdo("key Return"));
+  ASSERT_NO_FATAL_FAILURE(TypeLogin("ry0001", "123456"));
   ASSERT_TRUE(WaitUntil([&] { return LoggedInAs("ry0001"); })) << Output("desk.out");
   EXPECT_EQ(StoreHead().substr(kLoginOffset + 40, 40), std::string(40, '\0'));
   EXPECT_EQ(Mode(folder_.File("Data/Config")), 0700u);

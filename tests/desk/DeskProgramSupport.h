@@ -97,25 +97,50 @@ class DeskProgramTest : public ::testing::Test {
     return std::make_unique<DeskProcess>(KIV_DESK_PROGRAM, std::vector<std::string>(), folder_.path().string(),
                                          environment, folder_.File(output));
   }
-  // Started (with the login filled in and automatic), then maximised from
-  // the title bar: the program's pages show. shot names the screenshots.
-  std::unique_ptr<DeskProcess> StartMaximised(const std::string& output, const std::string& shot,
-                                              const std::vector<std::string>& extra = {}) {
-    auto desk = StartDesk(output, extra);
-    EXPECT_TRUE(desk->Started());
+  // Started (with the login filled in and automatic): the compact window
+  // shows at the top left. shot names the screenshot.
+  void StartCompact(std::unique_ptr<DeskProcess>* desk, const std::string& output, const std::string& shot,
+                    const std::vector<std::string>& extra = {}) {
+    *desk = StartDesk(output, extra);
+    ASSERT_TRUE((*desk)->Started());
     Screenshot s;
-    EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(150, 14)); }, &s,
+    ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(150, 14)); }, &s,
                                    shot + "-compact"))
         << Output(output);
-    EXPECT_TRUE(Xdo("mousemove 215 14 click 1"));
-    EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kScreenWidth - 100, 14)); }, &s,
+  }
+  // The compact window maximised from its title bar: the program's pages
+  // show.
+  void MaximiseFromTitleBar(const std::string& shot) {
+    ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
+    Screenshot s;
+    ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kScreenWidth - 100, 14)); }, &s,
                                    shot + "-maximised"));
+  }
+  // Started (with the login filled in and automatic), then maximised from
+  // the title bar: the program's pages show. shot names the screenshots.
+  // Any step's failure is fatal to the test: call it inside
+  // ASSERT_NO_FATAL_FAILURE to stop there.
+  std::unique_ptr<DeskProcess> StartMaximised(const std::string& output, const std::string& shot,
+                                              const std::vector<std::string>& extra = {}) {
+    std::unique_ptr<DeskProcess> desk;
+    StartCompact(&desk, output, shot, extra);
+    if (!HasFatalFailure()) MaximiseFromTitleBar(shot);
     return desk;
   }
   // Closed from the maximised title bar's close button: status 0.
   void CloseMaximised(DeskProcess& desk, const std::string& output) {
     ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
     EXPECT_EQ(desk.Wait(), 0) << Output(output);
+  }
+  // The login dialog, centred on the screen, filled in by typing as a user
+  // does (the name, Tab, the password) and confirmed with Return.
+  void TypeLogin(const std::string& user, const std::string& password) {
+    const CPoint centre(kScreenWidth / 2, kScreenHeight / 2);
+    ASSERT_TRUE(Xdo("mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y - 100)));
+    ASSERT_TRUE(Xdo("type --delay 30 " + user));
+    ASSERT_TRUE(Xdo("key Tab"));
+    ASSERT_TRUE(Xdo("type --delay 30 " + password));
+    ASSERT_TRUE(Xdo("key Return"));
   }
   // xdotool on the private screen.
   bool Xdo(const std::string& arguments) {

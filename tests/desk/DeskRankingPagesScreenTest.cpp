@@ -26,14 +26,8 @@ const CPoint kPoolButton(55, 197);
 const CPoint kGenreButton(55, 438);
 const CPoint kRiseButton(55, 557);
 
-class DeskRankingPagesScreenTest : public DeskProgramTest {
+class DeskRankingPagesScreenTest : public DeskDrawnTest {
  protected:
-  void SetUp() override {
-    DeskProgramTest::SetUp();
-    if (IsSkipped()) return;
-    // The page's place depends on the status bar's font.
-    InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
-  }
   void Click(CPoint p) {
     ASSERT_TRUE(Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1"));
   }

@@ -49,14 +49,9 @@ class DeskSearchKeysScreenTest : public DeskProgramTest {
 
 TEST_F(DeskSearchKeysScreenTest, KeysReachTheMainWindowAgainAfterTheSearchClosesAndTheClosingKeyStaysThere) {
   ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));  // logs in by itself
-  auto desk = StartDesk("desk.out");
-  ASSERT_TRUE(desk->Started());
+  std::unique_ptr<DeskProcess> desk;
+  ASSERT_NO_FATAL_FAILURE(desk = StartMaximised("desk.out", "keys"));
   Screenshot shot;
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(150, 14)); }, &shot, "keys-compact"))
-      << Output("desk.out");
-  ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }, &shot,
-                                 "keys-maximised"));
   ASSERT_NO_FATAL_FAILURE(OpensIndexWith("F3", kShanghaiIndex, "keys-f3"));
 
   // Escape closes the search, and the main window does not take it as its
@@ -70,8 +65,7 @@ TEST_F(DeskSearchKeysScreenTest, KeysReachTheMainWindowAgainAfterTheSearchCloses
   ASSERT_NO_FATAL_FAILURE(OpensIndexWith("F3", kShanghaiIndex, "keys-f3-again"));
 
   // Closed from the title bar: status 0.
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
-  EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
+  CloseMaximised(*desk, "desk.out");
   EXPECT_NE(ReadFileBytes(folder_.File("system.ini")).find("Placement="), std::string::npos);
 }
 

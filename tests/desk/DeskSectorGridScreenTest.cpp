@@ -32,12 +32,11 @@ constexpr COLORREF kDescendingMark = 0x0000E2;
 constexpr COLORREF kAscendingMark = 0x2BA631;
 constexpr int kGridScrollBar = 10;
 
-class DeskSectorGridScreenTest : public DeskProgramTest {
+class DeskSectorGridScreenTest : public DeskDrawnTest {
  protected:
   void SetUp() override {
-    DeskProgramTest::SetUp();
+    DeskDrawnTest::SetUp();
     if (IsSkipped()) return;
-    InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
     grid_ = DeskViewOnScreen(DeskViewLayout(kSector, 0).children[kViewIndustryList].rect);
     int height = 0;
     DeskTextWidth(UiTheme().lfNormal, "国", &height);

@@ -17,13 +17,8 @@
 namespace kiv::test {
 namespace {
 
-class DeskStatusClockAnyZone : public DeskProgramTest {
+class DeskStatusClockAnyZone : public DeskDrawnTest {
  protected:
-  void SetUp() override {
-    DeskProgramTest::SetUp();
-    if (IsSkipped()) return;
-    InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
-  }
   // The clock's ink at a moment (seconds since 1970), in the maximised
   // status bar's font and text colour.
   static std::vector<CPoint> ClockInk(int64_t seconds) {

@@ -19,13 +19,8 @@ namespace {
 constexpr COLORREF kSelectedCaption = 0xE0A000;  // the F10 strip's chosen item
 constexpr COLORREF kCaption = 0xCCCCCC;
 
-class DeskStockSideScreenTest : public DeskProgramTest {
+class DeskStockSideScreenTest : public DeskDrawnTest {
  protected:
-  void SetUp() override {
-    DeskProgramTest::SetUp();
-    if (IsSkipped()) return;
-    InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
-  }
   // Pixels that are not the page's black.
   static int Lit(const Screenshot& s, const CRect& box) {
     int n = 0;

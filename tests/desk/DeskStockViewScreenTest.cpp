@@ -36,14 +36,8 @@ constexpr StockId k600000 = MakeStockId(600000, kMarketShanghai);
 constexpr COLORREF kCrosshair = 0x555555;
 constexpr COLORREF kFirstAverage = 0x0BFFFF;  // MA5's colour
 
-class DeskStockViewScreenTest : public DeskProgramTest {
+class DeskStockViewScreenTest : public DeskDrawnTest {
  protected:
-  void SetUp() override {
-    DeskProgramTest::SetUp();
-    if (IsSkipped()) return;
-    // The program's fonts on this screen.
-    InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
-  }
 
   CRect ViewRect() const { return DeskViewRect(); }
   StockViewLayoutResult Layout(StockId stock, int item, int stockMode = 1) const {
@@ -178,15 +172,10 @@ class DeskStockViewScreenTest : public DeskProgramTest {
 TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   ASSERT_NO_FATAL_FAILURE(FetchBars());
   ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));
-  auto desk = StartDesk("desk.out");
-  ASSERT_TRUE(desk->Started());
-  Screenshot shot;
   // Logged in by itself; maximised from the title bar.
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(150, 14)); }, &shot, "view-compact"))
-      << Output("desk.out");
-  ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }, &shot,
-                                 "view-maximised"));
+  std::unique_ptr<DeskProcess> desk;
+  ASSERT_NO_FATAL_FAILURE(desk = StartMaximised("desk.out", "view"));
+  Screenshot shot;
 
   // 600000 opened: the view on the day chart.
   ASSERT_NO_FATAL_FAILURE(OpenFromOutside(k600000));
@@ -330,20 +319,14 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   EXPECT_FALSE(standin_.RequestsOfType(DT_STOCK_INDUSTRY).empty());
 
   // Closed from the title bar.
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
-  EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
+  CloseMaximised(*desk, "desk.out");
 }
 
 TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
   ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));
-  auto desk = StartDesk("desk.out");
-  ASSERT_TRUE(desk->Started());
+  std::unique_ptr<DeskProcess> desk;
+  ASSERT_NO_FATAL_FAILURE(desk = StartMaximised("desk.out", "tick"));
   Screenshot shot;
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(150, 14)); }, &shot, "tick-compact"))
-      << Output("desk.out");
-  ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }, &shot,
-                                 "tick-maximised"));
   ASSERT_NO_FATAL_FAILURE(OpenFromOutside(k600000));
   // Opened from outside on the day chart, the quote strip above it.
   const StockViewLayoutResult day = Layout(k600000, 1);
@@ -378,8 +361,7 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
   // The book asks again while shown (every 5 s on the program's clock).
   ASSERT_TRUE(WaitUntil([&] { return standin_.RequestsOfType(20000043).size() >= 2; }, std::chrono::seconds(60)));
 
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
-  EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");
+  CloseMaximised(*desk, "desk.out");
 }
 
 // An option is served over HTTP, here 2 s late. Opened from outside, its

@@ -15,6 +15,17 @@
 
 namespace kiv::test {
 
+// A program test that measures what the program draws: the program's fonts
+// for this screen are set before the test, as every measure below needs.
+class DeskDrawnTest : public DeskProgramTest {
+ protected:
+  void SetUp() override {
+    DeskProgramTest::SetUp();
+    if (IsSkipped()) return;
+    InitUiFontsForScreen(UiTheme().Fonts(), kScreenWidth, kScreenHeight);
+  }
+};
+
 // The period strip's and the sector strip's height (their skin's).
 constexpr int kDeskViewTabHeight = 24;
 

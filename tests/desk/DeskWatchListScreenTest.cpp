@@ -175,8 +175,7 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   ASSERT_TRUE(Xdo("key Next"));
   ExpectOpened(kPuFa, "page down in the monitor's list");
 
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 19) + " 14 click 1"));
-  EXPECT_EQ(desk->Wait(), 0) << Output("watch.out");
+  CloseMaximised(*desk, "watch.out");
 }
 
 }  // namespace

@@ -14,11 +14,8 @@ class DeskXServerGoneScreenTest : public DeskProgramTest {};
 
 TEST_F(DeskXServerGoneScreenTest, EndsThroughItsExitWhenTheXServerGoes) {
   ASSERT_NO_FATAL_FAILURE(PrefillLogin(true));  // logs in by itself
-  auto desk = StartDesk("desk.out");
-  ASSERT_TRUE(desk->Started());
-  Screenshot shot;
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(150, 14)); }, &shot, "gone-compact"))
-      << Output("desk.out");
+  std::unique_ptr<DeskProcess> desk;
+  ASSERT_NO_FATAL_FAILURE(StartCompact(&desk, "desk.out", "gone"));
   ASSERT_TRUE(standin_.WaitForConnections(1));
   screen_.Close();
   EXPECT_EQ(desk->Wait(), 0) << Output("desk.out");

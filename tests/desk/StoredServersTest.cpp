@@ -12,6 +12,7 @@
 #include "data/Congfig.h"
 #include "data/IpConfigTable.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserStoreSupport.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ class StoredServersTest : public ::testing::Test {
   void SetUp() override {
     kiv::test::WriteFileBytes(folder_.File("IPConfig.CSV"),
                               "Data1Ip,10.0.0.1&上海电信一\nData2Ip,10.0.0.2&上海联通二\n");
-    CongfigOptions options;
-    options.programFolder = folder_.path().string();
-    options.serverListUrl = "http://127.0.0.1:1/unused";
-    options.startServerListThread = false;
-    options.table = &table_;
-    store_ = std::make_unique<CCongfig>(options);
+    store_ = std::make_unique<CCongfig>(kiv::test::ScratchStoreOptions(folder_.path().string(), &table_));
   }
   // Hands the servers over, recording "host:port label" per call.
   std::vector<std::string> Hand(uint16_t port, int* handed = nullptr) {

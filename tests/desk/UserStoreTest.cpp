@@ -19,6 +19,7 @@
 #include "data/IpConfigTable.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserStoreSupport.h"
 
 namespace kiv {
 namespace {
@@ -31,11 +32,7 @@ const char kServers[] =
     "DJGIp,127.0.0.1:8080&董监高\n";
 
 std::string Head(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(2428, '\0');
-  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
+  return kiv::test::StoreFileHead(path);
 }
 
 unsigned Mode(const std::string& path) {
@@ -47,12 +44,7 @@ class UserStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { kiv::test::WriteFileBytes(folder_.File("IPConfig.CSV"), kServers); }
   CongfigOptions Options() {
-    CongfigOptions o;
-    o.programFolder = folder_.path().string();
-    o.serverListUrl = "http://127.0.0.1:1/unused";
-    o.startServerListThread = false;
-    o.table = &table_;
-    return o;
+    return kiv::test::ScratchStoreOptions(folder_.path().string(), &table_);
   }
   std::string ConfigFolder() const { return folder_.File("Data/Config"); }
   std::string StoreFile() const { return folder_.File("Data/Config/ry0001.data"); }

@@ -43,37 +43,31 @@ void ExerciseEntryList(Block& table, StockId key, size_t headSize, size_t entryS
   }
 }
 
+// A table of one record a key: the lookup, then a write and the record read
+// back under its key.
+template <class Table, class Record>
+void ExerciseKeyedRecord(MapTable& base, StockId key) {
+  auto& table = static_cast<Table&>(base);
+  Record record{};
+  record.key = key;
+  table.Get(record);
+  record.key = key;
+  if (table.Put(record)) {
+    Record back{};
+    back.key = key;
+    Check(table.Get(back) == 1 && back.key == key);
+  }
+}
+
 const TableCase kTables[] = {
     {KivMapFinaceAnly::kRecordSize, [] { return std::unique_ptr<MapTable>(new KivMapFinaceAnly); },
      [](MapTable&, StockId) {}},
     {KivMapJiePan::kRecordSize, [] { return std::unique_ptr<MapTable>(new KivMapJiePan); },
      [](MapTable&, StockId) {}},
     {sizeof(MarketRecord), [] { return std::unique_ptr<MapTable>(new KivMapMarket); },
-     [](MapTable& base, StockId key) {
-       auto& table = static_cast<KivMapMarket&>(base);
-       MarketRecord record{};
-       record.key = key;
-       table.Get(record);
-       record.key = key;
-       if (table.Put(record)) {
-         MarketRecord back{};
-         back.key = key;
-         Check(table.Get(back) == 1 && back.key == key);
-       }
-     }},
+     ExerciseKeyedRecord<KivMapMarket, MarketRecord>},
     {sizeof(NetFlowRecord), [] { return std::unique_ptr<MapTable>(new KivNefFlow); },
-     [](MapTable& base, StockId key) {
-       auto& table = static_cast<KivNefFlow&>(base);
-       NetFlowRecord record{};
-       record.key = key;
-       table.Get(record);
-       record.key = key;
-       if (table.Put(record)) {
-         NetFlowRecord back{};
-         back.key = key;
-         Check(table.Get(back) == 1 && back.key == key);
-       }
-     }},
+     ExerciseKeyedRecord<KivNefFlow, NetFlowRecord>},
     {sizeof(TGTableRecord), [] { return std::unique_ptr<MapTable>(new KivMapTG); },
      [](MapTable& base, StockId key) {
        TGTableRecord record{};

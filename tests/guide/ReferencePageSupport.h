@@ -33,6 +33,7 @@
 #include "tests/guide/ReferenceResources.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/StandinLink.h"
+#include "tests/support/SkinPixels.h"
 #include "tests/support/StockTableRows.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
@@ -181,14 +182,7 @@ class ReferencePageFixture : public WindowTest {
     return Screen().ScreenPixel(p.x, p.y);
   }
   // A skin's own pixel, from the resource table.
-  static COLORREF SkinPixel(UINT id, int x, int y) {
-    CBitmap skin;
-    EXPECT_TRUE(skin.LoadBitmap(id));
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    gdi::ScopedSelect select(dc, &skin);
-    return dc.GetPixel(x, y);
-  }
+  static COLORREF SkinPixel(UINT id, int x, int y) { return HeldSkinPixel(id, x, y); }
 
   ScratchFolder scratch_{"guide"};
   standin::StandinServer server_;

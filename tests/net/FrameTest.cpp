@@ -247,6 +247,13 @@ TEST(MessageTest, TakesBatchItemsInFieldOrder) {
   EXPECT_EQ(1001u, messages[1].header.requestId);
 }
 
+// A batch pack as it comes off the wire, parsed into its messages.
+void ParseBatch(const KivNetPack& batch, std::vector<NetMessage>* messages) {
+  std::string wire;
+  ASSERT_TRUE(batch.GetAllPackData(wire));
+  ASSERT_TRUE(ParseMessages(wire.data(), wire.size(), *messages));
+}
+
 TEST(MessageTest, SkipsBrokenBatchItemsAndKeepsTheOthers) {
   KivNetPack notAMessage = PayloadWith(9);
   KivNetPack good;
@@ -254,10 +261,8 @@ TEST(MessageTest, SkipsBrokenBatchItemsAndKeepsTheOthers) {
   KivNetPack batch;
   ASSERT_TRUE(batch.SetPack(notAMessage, FIELD_BATCH_ITEM_FIRST, 0));
   ASSERT_TRUE(batch.SetPack(good, FIELD_BATCH_ITEM_FIRST + 1, 0));
-  std::string wire;
-  ASSERT_TRUE(batch.GetAllPackData(wire));
   std::vector<NetMessage> messages;
-  ASSERT_TRUE(ParseMessages(wire.data(), wire.size(), messages));
+  ASSERT_NO_FATAL_FAILURE(ParseBatch(batch, &messages));
   ASSERT_EQ(1u, messages.size());
   EXPECT_EQ(1005u, messages[0].header.requestId);
 }
@@ -271,10 +276,8 @@ TEST(MessageTest, AFieldOutsideTheBatchRangeEndsTheWalk) {
   ASSERT_TRUE(mixed.SetPack(item, FIELD_BATCH_ITEM_FIRST, 0));
   ASSERT_TRUE(mixed.SetInt32(7, FIELD_STOCK_ID, 0));
   ASSERT_TRUE(mixed.SetPack(item, FIELD_BATCH_ITEM_FIRST + 1, 0));
-  std::string wire;
-  ASSERT_TRUE(mixed.GetAllPackData(wire));
   std::vector<NetMessage> messages;
-  ASSERT_TRUE(ParseMessages(wire.data(), wire.size(), messages));
+  ASSERT_NO_FATAL_FAILURE(ParseBatch(mixed, &messages));
   ASSERT_EQ(1u, messages.size());
   EXPECT_EQ(1003u, messages[0].header.requestId);
 }

@@ -8,8 +8,11 @@
 
 #include "net/FieldIds.h"
 #include "net/RequestHeader.h"
+#include "tests/support/HexText.h"
 
 namespace {
+
+using kiv::test::ToHex;
 
 // Builds serialised bytes by hand, little-endian, so that tests state the
 // wire form independently of the code under test.
@@ -52,16 +55,6 @@ std::string Serialise(const KivNetPack& pack) {
   return out;
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
-  return out;
-}
-
 constexpr int32_t kRow0 = 0;
 constexpr int32_t kRow1 = 1;
 constexpr int32_t kRow2 = 2;
@@ -97,7 +90,7 @@ TEST(NetPackLayout, FirstInt32FieldDefinesRowZero) {
   EXPECT_EQ(pack.GetState(), KivNetPack::STATE_DEFINING);
   ASSERT_EQ(pack.GetFieldCount(), 1u);
   EXPECT_EQ(pack.GetFields()[0].typeAndSize, 262u);  // 6 + (4 << 6)
-  EXPECT_EQ(Hex(Serialise(pack)), Hex(Bytes().Header(4, 1, 1).U32(262).U32(300000001).U32(0x11223344).str()));
+  EXPECT_EQ(ToHex(Serialise(pack)), ToHex(Bytes().Header(4, 1, 1).U32(262).U32(300000001).U32(0x11223344).str()));
 }
 
 TEST(NetPackLayout, EveryWrittenTypeLiesAtItsOffsetInDescriptorOrder) {
@@ -136,7 +129,7 @@ TEST(NetPackLayout, EveryWrittenTypeLiesAtItsOffsetInDescriptorOrder) {
       .Zeros(recordSize - 2);
   const std::string actual = Serialise(pack);
   EXPECT_EQ(pack.GetPackSize(), actual.size());
-  EXPECT_EQ(Hex(actual), Hex(expected.str()));
+  EXPECT_EQ(ToHex(actual), ToHex(expected.str()));
 }
 
 TEST(NetPackLayout, SerialisingKeepsTheOutputsReservedWordAndCutsTheRest) {
@@ -146,7 +139,7 @@ TEST(NetPackLayout, SerialisingKeepsTheOutputsReservedWordAndCutsTheRest) {
   ASSERT_TRUE(pack.GetAllPackData(out));
   ASSERT_EQ(out.size(), pack.GetPackSize());
   EXPECT_EQ(out.substr(12, 4), "xxxx");
-  EXPECT_EQ(Hex(out.substr(0, 12)), Hex(Bytes().U32(4).U32(1).U32(1).str()));
+  EXPECT_EQ(ToHex(out.substr(0, 12)), ToHex(Bytes().U32(4).U32(1).U32(1).str()));
 
   std::string shortOut("abcdef");  // grows over bytes 12-15 with zeros
   ASSERT_TRUE(pack.GetAllPackData(shortOut));
@@ -764,7 +757,7 @@ TEST(NetPackLoad, AcceptsEveryAllowedSizeRule) {
     EXPECT_EQ(pack.GetErrorFlag(), 0);
     std::string out = c.bytes;  // keeps the reserved word it had
     ASSERT_TRUE(pack.GetAllPackData(out));
-    EXPECT_EQ(Hex(out), Hex(c.bytes));
+    EXPECT_EQ(ToHex(out), ToHex(c.bytes));
   }
 }
 
@@ -1362,7 +1355,7 @@ TEST(NetPackRows, NestedRowsOfAnotherLayoutReadTheLongWay) {
 TEST(RequestHeader, EncodesLittleEndianFieldByField) {
   unsigned char bytes[RequestHeader::kSize];
   SampleHeader().Encode(bytes);
-  EXPECT_EQ(Hex(std::string(reinterpret_cast<char*>(bytes), sizeof bytes)),
+  EXPECT_EQ(ToHex(std::string(reinterpret_cast<char*>(bytes), sizeof bytes)),
             "0807060504030201"   // request id
             "000000a800000000"   // flags: argument 5 << 27 | bit 31
             "112d3101"           // type 20000017

@@ -33,10 +33,6 @@ class StockViewAnalysisPanesTest : public StockViewPanesTest {
     services_.netFlows = &netFlows_;
     analysisPanes_ = true;
   }
-  void Open(StockId stock) {
-    view_->SetStock(&stock);
-    Pump();
-  }
   void SelectDay() {
     view_->PeriodTab()->SetCurSel(kViewTabDay);
     view_->PostMessage(WM_KIV_SELECT, kIdcViewPeriodTab, kViewTabDay);
@@ -49,24 +45,11 @@ class StockViewAnalysisPanesTest : public StockViewPanesTest {
 
 TEST_F(StockViewAnalysisPanesTest, EachAnalysisPaneIsInItsPlace) {
   CKivDesk_Wnd_KLine& view = OpenView();
-  struct Place {
-    StockViewPaneKind kind;
-    const char* name;
-    UINT id;
-  };
-  const Place places[] = {{StockViewPaneKind::kIndexQuote, "BlockMarketInfo", 511},
-                          {StockViewPaneKind::kShortAlerts, "BlockShort", 507},
-                          {StockViewPaneKind::kCommentary, "BlockJiePan", 512},
-                          {StockViewPaneKind::kMoneyFlow, "BlockNetFlow", 513},
-                          {StockViewPaneKind::kFinance, "BlockFinaAnly", 514}};
-  for (const Place& place : places) {
-    StockViewPane* pane = view.Pane(place.kind);
-    ASSERT_NE(pane, nullptr) << place.name;
-    std::string name;
-    pane->Window().GetWindowText(name);
-    EXPECT_EQ(name, place.name);
-    EXPECT_EQ(static_cast<UINT>(pane->Window().GetDlgCtrlID()), place.id) << place.name;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectPanesInPlace(view, {{StockViewPaneKind::kIndexQuote, "BlockMarketInfo", 511},
+                                   {StockViewPaneKind::kShortAlerts, "BlockShort", 507},
+                                   {StockViewPaneKind::kCommentary, "BlockJiePan", 512},
+                                   {StockViewPaneKind::kMoneyFlow, "BlockNetFlow", 513},
+                                   {StockViewPaneKind::kFinance, "BlockFinaAnly", 514}}));
 }
 
 TEST_F(StockViewAnalysisPanesTest, AnIndexShowsItsQuoteBlockAndContributionLists) {

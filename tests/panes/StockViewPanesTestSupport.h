@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/engine/KLineViewState.h"
@@ -65,6 +66,27 @@ class StockViewPanesTest : public QuotePaneTest {
     view_->ShowWindow(SW_SHOW);
     Pump();
     return *view_;
+  }
+  // The open view on a stock.
+  void Open(StockId stock) {
+    view_->SetStock(&stock);
+    Pump();
+  }
+  // A pane the view should hold: its kind, window name and control id.
+  struct PanePlace {
+    StockViewPaneKind kind;
+    const char* name;
+    UINT id;
+  };
+  static void ExpectPanesInPlace(CKivDesk_Wnd_KLine& view, const std::vector<PanePlace>& places) {
+    for (const PanePlace& place : places) {
+      StockViewPane* pane = view.Pane(place.kind);
+      ASSERT_NE(pane, nullptr) << place.name;
+      std::string name;
+      pane->Window().GetWindowText(name);
+      EXPECT_EQ(name, place.name);
+      EXPECT_EQ(static_cast<UINT>(pane->Window().GetDlgCtrlID()), place.id) << place.name;
+    }
   }
 
   bool analysisPanes_ = false;  // set before OpenView

@@ -17,35 +17,29 @@
 namespace kiv::test {
 namespace {
 
-class StockViewQuotePanesTest : public StockViewPanesTest {};
+class StockViewQuotePanesTest : public StockViewPanesTest {
+ protected:
+  // An entry list's head and its last entry; the list holds one at least.
+  template <class Head, class Entry>
+  static void ReadLastEntry(const EntryListCopy& copy, Head* head, Entry* last) {
+    std::memcpy(head, copy.bytes.get(), sizeof *head);
+    ASSERT_GT(head->count, 0);
+    std::memcpy(last, copy.bytes.get() + sizeof *head + (head->count - 1) * sizeof(Entry), sizeof *last);
+  }
+};
 
 TEST_F(StockViewQuotePanesTest, EachQuotePaneIsInItsPlace) {
   CKivDesk_Wnd_KLine& view = OpenView();
-  struct Place {
-    StockViewPaneKind kind;
-    const char* name;
-    UINT id;
-  };
-  const Place places[] = {{StockViewPaneKind::kQuoteStrip, "StockInfo", kIdcViewQuoteStrip},
-                          {StockViewPaneKind::kOrderBook, "BlockBS5", kIdcViewOrderBook},
-                          {StockViewPaneKind::kTradeList, "BlockBS20", kIdcViewTradeList},
-                          {StockViewPaneKind::kTickPane, "BlockTick", kIdcViewTickPane}};
-  for (const Place& place : places) {
-    StockViewPane* pane = view.Pane(place.kind);
-    ASSERT_NE(pane, nullptr) << place.name;
-    std::string name;
-    pane->Window().GetWindowText(name);
-    EXPECT_EQ(name, place.name);
-    EXPECT_EQ(static_cast<UINT>(pane->Window().GetDlgCtrlID()), place.id) << place.name;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectPanesInPlace(view, {{StockViewPaneKind::kQuoteStrip, "StockInfo", kIdcViewQuoteStrip},
+                                   {StockViewPaneKind::kOrderBook, "BlockBS5", kIdcViewOrderBook},
+                                   {StockViewPaneKind::kTradeList, "BlockBS20", kIdcViewTradeList},
+                                   {StockViewPaneKind::kTickPane, "BlockTick", kIdcViewTickPane}}));
   EXPECT_EQ(view.Pane(StockViewPaneKind::kFinance), nullptr) << "the other rooms' kinds stay empty";
 }
 
 TEST_F(StockViewQuotePanesTest, AnOpenedShareShowsItsBookTradesTicksAndQuoteAgreeingOnTheLastPrice) {
   CKivDesk_Wnd_KLine& view = OpenView();
-  StockId stock = kPufa;
-  view.SetStock(&stock);
-  Pump();
+  Open(kPufa);
   auto* book = dynamic_cast<CKIVBS5*>(view.Pane(StockViewPaneKind::kOrderBook));
   auto* strip = dynamic_cast<CKivDesk_StockInfo*>(view.Pane(StockViewPaneKind::kQuoteStrip));
   ASSERT_TRUE(book && strip);
@@ -57,20 +51,12 @@ TEST_F(StockViewQuotePanesTest, AnOpenedShareShowsItsBookTradesTicksAndQuoteAgre
                ticks_.GetCopy(kPufa) && trades_.GetCopy(kPufa);
       },
       60000));
-  EntryListCopy ticks = ticks_.GetCopy(kPufa);
   TickHead tickHead;
-  std::memcpy(&tickHead, ticks.bytes.get(), sizeof tickHead);
-  ASSERT_GT(tickHead.count, 0);
   TickEntry lastMinute;
-  std::memcpy(&lastMinute, ticks.bytes.get() + sizeof tickHead + (tickHead.count - 1) * sizeof(TickEntry),
-              sizeof lastMinute);
-  EntryListCopy trades = trades_.GetCopy(kPufa);
+  ASSERT_NO_FATAL_FAILURE(ReadLastEntry(ticks_.GetCopy(kPufa), &tickHead, &lastMinute));
   TradeHead tradeHead;
-  std::memcpy(&tradeHead, trades.bytes.get(), sizeof tradeHead);
-  ASSERT_GT(tradeHead.count, 0);
   TradeEntry lastTrade;
-  std::memcpy(&lastTrade, trades.bytes.get() + sizeof tradeHead + (tradeHead.count - 1) * sizeof(TradeEntry),
-              sizeof lastTrade);
+  ASSERT_NO_FATAL_FAILURE(ReadLastEntry(trades_.GetCopy(kPufa), &tradeHead, &lastTrade));
   EXPECT_EQ(lastMinute.price, quote.last);
   EXPECT_EQ(lastTrade.price, quote.last);
   EXPECT_EQ(tickHead.previousClose, quote.preClose);

@@ -4,17 +4,11 @@
 
 #include <string>
 
+#include "tests/support/HexText.h"
+
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 15]);
-  }
-  return out;
-}
+using kiv::test::ToHex;
 
 // "上海电信一" in UTF-8 and in GBK.
 const std::string kUtf8 = "\xe4\xb8\x8a\xe6\xb5\xb7\xe7\x94\xb5\xe4\xbf\xa1\xe4\xb8\x80";
@@ -22,14 +16,14 @@ const std::string kGbk = "\xc9\xcf\xba\xa3\xb5\xe7\xd0\xc5\xd2\xbb";
 
 #ifdef KIV_EXEC_CHARSET_GBK
 TEST(ExecCharset, ChineseLiteralsCompileToGbkBytes) {
-  EXPECT_EQ(Hex("上海电信一"), "c9cfbaa3b5e7d0c5d2bb");
+  EXPECT_EQ(ToHex("上海电信一"), "c9cfbaa3b5e7d0c5d2bb");
   EXPECT_EQ(std::string("翠溪提醒").size(), 8u);
 }
 #endif
 
 TEST(CodePage, GbkAndUtf8RoundTrip) {
-  EXPECT_EQ(Hex(kiv::GbkToUtf8(kGbk)), Hex(kUtf8));
-  EXPECT_EQ(Hex(kiv::Utf8ToGbk(kUtf8)), Hex(kGbk));
+  EXPECT_EQ(ToHex(kiv::GbkToUtf8(kGbk)), ToHex(kUtf8));
+  EXPECT_EQ(ToHex(kiv::Utf8ToGbk(kUtf8)), ToHex(kGbk));
   EXPECT_EQ(kiv::GbkToUtf8("abc 123"), "abc 123");
   EXPECT_EQ(kiv::Utf8ToGbk(""), "");
 }
@@ -67,7 +61,7 @@ TEST(CodePage, InvalidInputIsReplacedNotDropped) {
       {CP_ACP, "\x80", u"\u20ac"},                        // code page 936's euro sign
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(kiv::DecodeToUtf16(c.codePage, c.input), c.expected) << Hex(c.input);
+    EXPECT_EQ(kiv::DecodeToUtf16(c.codePage, c.input), c.expected) << ToHex(c.input);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "tests/platform/ShortFolder.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/HexText.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -28,6 +29,7 @@ extern char** environ;
 namespace {
 
 using kiv::InstanceSendResult;
+using kiv::test::ToHex;
 using kiv::SingleInstance;
 using kiv::test::WaitUntil;
 
@@ -386,16 +388,6 @@ class Probe {
   std::string pending_;
 };
 
-std::string ProbeHex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(kDigits[c >> 4]);
-    hex.push_back(kDigits[c & 15]);
-  }
-  return hex;
-}
-
 TEST(SingleInstanceProcessTest, SecondStartRaisesTheFirstAndExits) {
   ShortFolder folder;
   Probe first({folder.path(), "KivDesk"});
@@ -414,22 +406,22 @@ TEST(SingleInstanceProcessTest, CopyDataArrivesIntactAndAnOverLongTextIsRefused)
   ASSERT_EQ(first.NextLine(), "first");
   const std::string longest = "\xD6\xD0" + std::string(SingleInstance::kMaxCopyDataBytes - 2, '9');
   {
-    Probe sender({folder.path(), "KivDesk", ProbeHex(longest)});
+    Probe sender({folder.path(), "KivDesk", ToHex(longest)});
     EXPECT_EQ(sender.Wait(), 0);
   }
-  EXPECT_EQ(first.NextLine(), "copy " + ProbeHex(longest));
+  EXPECT_EQ(first.NextLine(), "copy " + ToHex(longest));
   {
-    Probe sender({folder.path(), "KivDesk", ProbeHex(longest + "9")});
+    Probe sender({folder.path(), "KivDesk", ToHex(longest + "9")});
     EXPECT_EQ(sender.NextLine(), "second refused");
     EXPECT_EQ(sender.Wait(), 3);
   }
   {
-    Probe sender({folder.path(), "KivDesk", ProbeHex("16777217")});
+    Probe sender({folder.path(), "KivDesk", ToHex("16777217")});
     EXPECT_EQ(sender.Wait(), 0);
   }
   // The refused text never reached the handler: the next line is the
   // message after it.
-  EXPECT_EQ(first.NextLine(), "copy " + ProbeHex("16777217"));
+  EXPECT_EQ(first.NextLine(), "copy " + ToHex("16777217"));
 }
 
 TEST(SingleInstanceProcessTest, AKilledFirstStartLeavesNothingThatBlocksTheNext) {

@@ -21,6 +21,17 @@ constexpr COLORREF kParentFill = 0x123456;
 
 class KivDeskButtonTest : public ShellWindowTest {
  protected:
+  // The button shows its normal skin at its top left (corners and centre),
+  // then the active one once made active.
+  void ExpectSkinOfEachState(CKivDesk_Button& button) {
+    const CSize size = SkinSize(kPageNormal);
+    for (CPoint p : {CPoint(0, 0), CPoint(size.cx / 2, size.cy / 2), CPoint(size.cx - 1, size.cy - 1)}) {
+      EXPECT_EQ(ClientPixel(button, p.x, p.y), SkinPixel(kPageNormal, p.x, p.y)) << p.x << "," << p.y;
+    }
+    button.SetActive(TRUE);
+    Pump();
+    EXPECT_EQ(ClientPixel(button, size.cx / 2, size.cy / 2), SkinPixel(kPageActive, size.cx / 2, size.cy / 2));
+  }
   void SetUp() override {
     ShellWindowTest::SetUp();
     parent_ = Top("parent", CRect(100, 100, 600, 400));
@@ -162,14 +173,8 @@ TEST_F(KivDeskButtonTest, HoverEndsWhenTheWindowLeavesTheScreenUnderAStillPointe
 TEST_F(KivDeskButtonTest, ShowsTheSkinOfItsStateAtItsTopLeft) {
   CKivDesk_Button& a = Make(154, kPageNormal, kPageActive, nullptr, CPoint(10, 10));
   Pump();
-  CSize size = SkinSize(kPageNormal);
-  ASSERT_GT(size.cx, 4);
-  for (CPoint p : {CPoint(0, 0), CPoint(size.cx / 2, size.cy / 2), CPoint(size.cx - 1, size.cy - 1)}) {
-    EXPECT_EQ(ClientPixel(a, p.x, p.y), SkinPixel(kPageNormal, p.x, p.y)) << p.x << "," << p.y;
-  }
-  a.SetActive(TRUE);
-  Pump();
-  EXPECT_EQ(ClientPixel(a, size.cx / 2, size.cy / 2), SkinPixel(kPageActive, size.cx / 2, size.cy / 2));
+  ASSERT_GT(SkinSize(kPageNormal).cx, 4);
+  ExpectSkinOfEachState(a);
 }
 
 TEST_F(KivDeskButtonTest, PaintsItselfInADialogThatLeavesTheDrawRequestToTheDefault) {
@@ -185,12 +190,7 @@ TEST_F(KivDeskButtonTest, PaintsItselfInADialogThatLeavesTheDrawRequestToTheDefa
   ASSERT_GT(size.cx, 4);
   ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(CPoint(10, 10), size), &dialog, 154));
   Pump();
-  for (CPoint p : {CPoint(0, 0), CPoint(size.cx / 2, size.cy / 2), CPoint(size.cx - 1, size.cy - 1)}) {
-    EXPECT_EQ(ClientPixel(button, p.x, p.y), SkinPixel(kPageNormal, p.x, p.y)) << p.x << "," << p.y;
-  }
-  button.SetActive(TRUE);
-  Pump();
-  EXPECT_EQ(ClientPixel(button, size.cx / 2, size.cy / 2), SkinPixel(kPageActive, size.cx / 2, size.cy / 2));
+  ExpectSkinOfEachState(button);
 }
 
 TEST_F(KivDeskButtonTest, AMissingSkinPaintsNothingInEitherState) {

@@ -36,6 +36,17 @@ class CountingServerStrip : public CKivDesk_Wnd_ServerAddr {
 
 class ServerStripTest : public ChromeWindowTest {
  protected:
+  // The strip paints nothing until five seconds after its last paint, then
+  // once.
+  void ExpectRepaintFiveSecondsOn(CountingServerStrip& strip) {
+    const int before = strip.paints;
+    clock_.Advance(kServerStripMs - 1);
+    Pump();
+    EXPECT_EQ(strip.paints, before);
+    clock_.Advance(1);
+    Pump();
+    EXPECT_EQ(strip.paints, before + 1);
+  }
   void TearDown() override {
     service_.Shutdown();
     strip_.reset();
@@ -107,22 +118,14 @@ TEST_F(ServerStripTest, WithoutItsIconIsAPlainStrip) {
 TEST_F(ServerStripTest, RepaintsFiveSecondsAfterEachPaint) {
   CountingServerStrip& strip = Open();
   ASSERT_EQ(strip.paints, 1);
-  clock_.Advance(kServerStripMs - 1);
-  Pump();
-  EXPECT_EQ(strip.paints, 1);
-  clock_.Advance(1);
-  Pump();
+  ExpectRepaintFiveSecondsOn(strip);
   EXPECT_EQ(strip.paints, 2);
   // A paint for another reason starts the five seconds again.
   clock_.Advance(2000);
   strip.Invalidate(FALSE);
   Pump();
   EXPECT_EQ(strip.paints, 3);
-  clock_.Advance(kServerStripMs - 1);
-  Pump();
-  EXPECT_EQ(strip.paints, 3);
-  clock_.Advance(1);
-  Pump();
+  ExpectRepaintFiveSecondsOn(strip);
   EXPECT_EQ(strip.paints, 4);
 }
 

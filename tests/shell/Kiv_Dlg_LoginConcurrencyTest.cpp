@@ -19,11 +19,9 @@ TEST_F(LoginDialogConcurrencyTest, TheDialogClosedWhileItsLoginRunsLetsTheWorker
     ModalDriver driver;
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
       ASSERT_TRUE(Opened(d, dlg));
-      LogIn(d, dlg, "ry0001", "123456");
-      ASSERT_TRUE(WaitUntil([&] { return LoginRequests() == 1; }));
-      PressLogin(d, dlg);
+      ASSERT_NO_FATAL_FAILURE(PressLoginWhileOneRuns(d, dlg));
       runningWhenClosed = d.AskUi([&] { return dlg.LoginRunning(); });
-      Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+      CloseLogin(d, dlg);
     });
     EXPECT_EQ(result, IDCANCEL);
   }

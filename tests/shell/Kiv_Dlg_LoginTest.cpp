@@ -22,6 +22,14 @@ constexpr const char* kWrongNameOrPassword = "|错误的用户名或密码, \r\n
 
 class LoginDialogTest : public LoginTest {};
 
+// A login the dialog refuses: what is typed, and the box that says why.
+struct RefusedLoginCase {
+  const char* name;
+  const char* user;
+  const char* password;
+  std::string box;
+};
+
 TEST_F(LoginDialogTest, AnAcceptedAccountIsRememberedAnnouncedAndLetIn) {
   CKiv_Dlg_Login dlg(config_, service_);
   ModalDriver driver;
@@ -93,24 +101,14 @@ TEST_F(LoginDialogTest, AnAccountWithoutAPhoneGetsTheReminderAtEveryAttempt) {
     ASSERT_TRUE(WaitFor<CKiv_Dlg_PhoneBind>(d));
     ++reminders;
     // Its first button: back to the login, which runs nothing any more.
-    Click(d, [&] {
-      CKiv_Dlg_PhoneBind& reminder = *Over<CKiv_Dlg_PhoneBind>();
-      CRect client;
-      reminder.GetClientRect(&client);
-      return OnScreen(reminder, CPoint(client.right - 220 + 45, client.bottom - 50 + 15));
-    });
+    ClickReminder(d, [](const CRect& client) { return CPoint(client.right - 220 + 45, client.bottom - 50 + 15); });
     ASSERT_TRUE(d.WaitOnUi([&] { return Over<CKiv_Dlg_Login>() != nullptr && !dlg.LoginRunning(); }));
     stayedOpen = true;
     PressLogin(d, dlg);
     ASSERT_TRUE(WaitFor<CKiv_Dlg_PhoneBind>(d));
     ++reminders;
     // The close cross this time: the program's start ends.
-    Click(d, [&] {
-      CKiv_Dlg_PhoneBind& reminder = *Over<CKiv_Dlg_PhoneBind>();
-      CRect client;
-      reminder.GetClientRect(&client);
-      return OnScreen(reminder, CPoint(client.right - 18, client.top + 11));
-    });
+    ClickReminder(d, [](const CRect& client) { return CPoint(client.right - 18, client.top + 11); });
   });
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(reminders, 2);
@@ -120,18 +118,12 @@ TEST_F(LoginDialogTest, AnAccountWithoutAPhoneGetsTheReminderAtEveryAttempt) {
 }
 
 TEST_F(LoginDialogTest, RefusedLoginsShowTheirBoxAndTheDialogStays) {
-  struct Case {
-    const char* name;
-    const char* user;
-    const char* password;
-    std::string box;
-  };
-  const Case cases[] = {
+  const RefusedLoginCase cases[] = {
       {"the refused account", "ry0004", "123456", kWrongNameOrPassword},
       {"an unknown account", "ry0099", "123456", kWrongNameOrPassword},
       {"a wrong password", "ry0001", "654321", kWrongNameOrPassword},
   };
-  for (const Case& c : cases) {
+  for (const RefusedLoginCase& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t before = Boxes().size();
     CKiv_Dlg_Login dlg(config_, service_);
@@ -140,9 +132,9 @@ TEST_F(LoginDialogTest, RefusedLoginsShowTheirBoxAndTheDialogStays) {
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
       ASSERT_TRUE(Opened(d, dlg));
       LogIn(d, dlg, c.user, c.password);
-      ASSERT_TRUE(d.WaitOnUi([&] { return Boxes().size() > before && !dlg.LoginRunning(); }));
+      ASSERT_TRUE(WaitForFailureBox(d, dlg, before));
       open = d.AskUi([&] { return ::IsWindow(dlg.m_hWnd) != FALSE; });
-      Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+      CloseLogin(d, dlg);
     });
     EXPECT_TRUE(open);
     EXPECT_EQ(result, IDCANCEL);
@@ -171,8 +163,8 @@ TEST_F(LoginDialogTest, AnUnreachableServiceFailsTheLogin) {
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
       ASSERT_TRUE(Opened(d, dlg));
       LogIn(d, dlg, "ry0001", "123456");
-      ASSERT_TRUE(d.WaitOnUi([&] { return Boxes().size() > before && !dlg.LoginRunning(); }));
-      Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+      ASSERT_TRUE(WaitForFailureBox(d, dlg, before));
+      CloseLogin(d, dlg);
     });
     EXPECT_EQ(result, IDCANCEL);
     ASSERT_EQ(Boxes().size(), before + 1);
@@ -188,9 +180,7 @@ TEST_F(LoginDialogTest, ASecondLoginWhileOneRunsSendsNothing) {
   ModalDriver driver;
   const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
     ASSERT_TRUE(Opened(d, dlg));
-    LogIn(d, dlg, "ry0001", "123456");
-    ASSERT_TRUE(WaitUntil([&] { return LoginRequests() == 1; }));
-    PressLogin(d, dlg);
+    ASSERT_NO_FATAL_FAILURE(PressLoginWhileOneRuns(d, dlg));
     d.OnUi([&] {
       Screen().PressKey(VK_RETURN);
       PumpInput();
@@ -200,7 +190,7 @@ TEST_F(LoginDialogTest, ASecondLoginWhileOneRunsSendsNothing) {
     Http().StallEndpoint("/api/login.html", false);
     ASSERT_TRUE(d.WaitOnUi([&] { return !Boxes().empty(); }));
     JoinLoginThreads();
-    Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+    CloseLogin(d, dlg);
   });
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(LoginRequests(), 3u) << "one login: HttpGet, the Asio client and the fallback, once each";
@@ -208,20 +198,14 @@ TEST_F(LoginDialogTest, ASecondLoginWhileOneRunsSendsNothing) {
 }
 
 TEST_F(LoginDialogTest, NameAndPasswordAreCheckedBeforeAnyRequest) {
-  struct Case {
-    const char* name;
-    const char* user;
-    const char* password;
-    std::string box;
-  };
-  const Case cases[] = {
+  const RefusedLoginCase cases[] = {
       {"no name", "", "123456", "|请输入用户名!"},
       {"the name's placeholder", "用户名", "123456", "|请输入用户名!"},
       {"no password", "ry0001", "", "|请输入密码!"},
       {"another account prefix", "ab0001", "123456", "翠溪证券投顾咨询|该账号不支持此版本登录！"},
       {"blanks before another prefix", "  xr0001", "123456", "翠溪证券投顾咨询|该账号不支持此版本登录！"},
   };
-  for (const Case& c : cases) {
+  for (const RefusedLoginCase& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t before = Boxes().size();
     CKiv_Dlg_Login dlg(config_, service_);
@@ -231,7 +215,7 @@ TEST_F(LoginDialogTest, NameAndPasswordAreCheckedBeforeAnyRequest) {
       ASSERT_TRUE(Opened(d, dlg));
       LogIn(d, dlg, c.user, c.password);
       running = d.AskUi([&] { return dlg.LoginRunning(); });
-      Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+      CloseLogin(d, dlg);
     });
     EXPECT_FALSE(running);
     ASSERT_EQ(Boxes().size(), before + 1);
@@ -276,7 +260,7 @@ TEST_F(LoginDialogTest, AutomaticLoginComesAtThreeSecondsUnlessItsBoxIsClicked) 
       clock_.Advance(1);
       d.OnUi([&] { PumpInput(); });
       runningAtThree = d.AskUi([&] { return !::IsWindow(dlg.m_hWnd) || dlg.LoginRunning(); });
-      if (!c.logsIn) Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+      if (!c.logsIn) CloseLogin(d, dlg);
     });
     EXPECT_EQ(atAlmostThree, 0u);
     EXPECT_EQ(runningAtThree, c.logsIn);
@@ -406,7 +390,7 @@ TEST_F(LoginDialogTest, EnteringThePasswordBoxFillsTheStoredPasswordForTheStored
     Click(d, [&] { return CentreOn(dlg, kIdcLoginUserName); });
     Click(d, [&] { return CentreOn(dlg, kIdcLoginPassword); });
     d.OnUi([&] { dlg.GetDlgItemText(kIdcLoginPassword, forOther); });
-    Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+    CloseLogin(d, dlg);
   });
   EXPECT_EQ(forStored, "123456");
   EXPECT_EQ(forOther, "");
@@ -428,7 +412,7 @@ TEST_F(LoginDialogTest, AnOldUserNameIsOfferedTheRegistrationPage) {
       dlg.PostMessage(WM_KIV_LOGIN_FAILED, kLoginRejected, 0);
       Pump();
     });
-    Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+    CloseLogin(d, dlg);
   });
   SetShellOpenerForTesting({});
   ASSERT_EQ(Boxes().size(), 1u);
@@ -471,7 +455,7 @@ TEST_F(LoginDialogTest, TheCheckBoxesShowTheirState) {
     d.OnUi([&] { before = boxPixel(); });
     ToggleSavePassword(d, dlg);
     d.OnUi([&] { after = boxPixel(); });
-    Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+    CloseLogin(d, dlg);
   });
   ticked = SkinPixel(kIdbLoginChecked, 6, 6);
   unticked = SkinPixel(kIdbLoginUnchecked, 6, 6);

@@ -136,6 +136,23 @@ class LoginTest : public AccountTest {
     if (!password.empty()) TypePassword(d, dlg, password);
     PressLogin(d, dlg);
   }
+  // The login pressed a second time while the first login's request waits
+  // on the account service (stalled by the test): ry0001's login, then the
+  // button again once the service has the request.
+  void PressLoginWhileOneRuns(ModalDriver& d, CKiv_Dlg_Login& dlg) {
+    LogIn(d, dlg, "ry0001", "123456");
+    ASSERT_TRUE(WaitUntil([&] { return LoginRequests() == 1; }));
+    PressLogin(d, dlg);
+  }
+  // The dialog's close button.
+  void CloseLogin(ModalDriver& d, CKiv_Dlg_Login& dlg) {
+    Click(d, [&] { return CentreOn(dlg, kIdcLoginClose); });
+  }
+  // Waits until a login that fails has shown its box (the boxes numbered
+  // before it when it started) and ended.
+  bool WaitForFailureBox(ModalDriver& d, CKiv_Dlg_Login& dlg, size_t before) {
+    return d.WaitOnUi([&] { return Boxes().size() > before && !dlg.LoginRunning(); });
+  }
   void ToggleSavePassword(ModalDriver& d, CKiv_Dlg_Login& dlg) {
     Click(d, [&] { return OnScreen(dlg, dlg.SavePasswordArea().CenterPoint()); });
   }
@@ -158,6 +175,16 @@ class LoginTest : public AccountTest {
   }
   bool WaitForLoginEnd(ModalDriver& d, CKiv_Dlg_Login& dlg) {
     return d.WaitOnUi([&] { return !::IsWindow(dlg.m_hWnd) || !dlg.LoginRunning(); });
+  }
+  // A click on the phone-binding reminder over the login, at a point of its
+  // client area (given the client rectangle).
+  void ClickReminder(ModalDriver& d, const std::function<CPoint(const CRect& client)>& where) {
+    Click(d, [&] {
+      CKiv_Dlg_PhoneBind& reminder = *Over<CKiv_Dlg_PhoneBind>();
+      CRect client;
+      reminder.GetClientRect(&client);
+      return OnScreen(reminder, where(client));
+    });
   }
   // The risk disclosure over the login: read to the bottom, ticked, and
   // accepted or declined.

@@ -49,9 +49,10 @@ constexpr bool kPeakBoundsHold = !kSanitized;
 
 constexpr size_t kMiB = size_t(1) << 20;
 
-// A "VmXxx:" figure of /proc/self/status in bytes; 0 when it cannot be read.
-inline size_t StatusBytes(const char* field) {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
+// A "VmXxx:" figure of a process's status file (/proc/PID/status) in
+// bytes; 0 when it cannot be read.
+inline size_t StatusFileBytes(const std::string& path, const char* field) {
+  std::FILE* status = std::fopen(path.c_str(), "r");
   if (!status) return 0;
   char line[256];
   size_t bytes = 0;
@@ -64,6 +65,11 @@ inline size_t StatusBytes(const char* field) {
   }
   std::fclose(status);
   return bytes;
+}
+// The same figure of this process, and of another one.
+inline size_t StatusBytes(const char* field) { return StatusFileBytes("/proc/self/status", field); }
+inline size_t ProcessStatusBytes(pid_t pid, const char* field) {
+  return StatusFileBytes("/proc/" + std::to_string(pid) + "/status", field);
 }
 
 struct ChildRun {

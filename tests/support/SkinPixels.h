@@ -2,6 +2,8 @@
 // pixel checks: a pixel of it and its size.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
@@ -20,6 +22,14 @@ inline COLORREF SkinPixel(UINT id, int x, int y) {
   COLORREF pixel = dc.GetPixel(x, y);
   dc.SelectObject(old);
   return pixel;
+}
+
+// As SkinPixel, for a test whose table must hold the bitmap: its absence
+// fails the test.
+inline COLORREF HeldSkinPixel(UINT id, int x, int y) {
+  CBitmap skin;
+  EXPECT_TRUE(skin.LoadBitmap(id)) << "no bitmap " << id;
+  return SkinPixel(id, x, y);
 }
 
 // Every pixel of it, row by row (empty when the table has no such bitmap).

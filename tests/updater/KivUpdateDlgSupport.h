@@ -11,6 +11,7 @@
 #include "platform/ui/UiTypes.h"
 #include "res/ResourceTables.h"
 #include "tests/platform/core/WindowTestSupport.h"
+#include "tests/support/SkinPixels.h"
 #include "tests/updater/UpdateRunSupport.h"
 #include "updater/KivUpdateDlg.h"
 #include "updater/UpdaterIds.h"
@@ -57,16 +58,7 @@ class UpdateWindowFixture : public UpdateScene<WindowTest> {
     return Screen().ScreenPixel(p.x, p.y);
   }
   // A pixel of a bitmap of the table.
-  static COLORREF SkinPixel(UINT id, int x, int y) {
-    CBitmap skin;
-    EXPECT_TRUE(skin.LoadBitmap(id));
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap* old = dc.SelectObject(&skin);
-    const COLORREF pixel = dc.GetPixel(x, y);
-    dc.SelectObject(old);
-    return pixel;
-  }
+  static COLORREF SkinPixel(UINT id, int x, int y) { return HeldSkinPixel(id, x, y); }
   // Whether the bar at `top` shows `filled` pixels of the filled image and
   // the empty image after them, on its middle row.
   ::testing::AssertionResult BarShows(int top, int filled) {

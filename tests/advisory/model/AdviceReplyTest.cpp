@@ -18,6 +18,7 @@
 #include "platform/sys/ByteOrder.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/GbkText.h"
+#include "tests/support/PackRoundTrip.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/market/Advice.h"
@@ -85,14 +86,7 @@ KivNetPack Reply(const Fixture& f) {
   return Payload(outer);
 }
 
-// The reply serialised and loaded again, as it arrives.
-KivNetPack Arrived(const KivNetPack& payload) {
-  std::string bytes;
-  payload.GetAllPackData(bytes);
-  KivNetPack loaded;
-  EXPECT_TRUE(loaded.LoadFromString(bytes)) << loaded.GetErrorText();
-  return loaded;
-}
+using test::Arrived;
 
 std::vector<unsigned char> BytesOf(const TGRecord& record) {
   std::vector<unsigned char> bytes(sizeof record);

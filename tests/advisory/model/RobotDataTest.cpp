@@ -17,6 +17,7 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "platform/sys/ByteOrder.h"
+#include "tests/support/PackRoundTrip.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/MarketService.h"
@@ -226,13 +227,7 @@ TEST(RobotCurveScaleTest, PeriodTabsStartAtTheirMonth) {
 
 const int64_t kAfternoon = kiv::standin::BeijingTime(2026, 3, 19, 14, 5, 0);
 
-KivNetPack Reloaded(const KivNetPack& payload) {
-  std::string bytes;
-  payload.GetAllPackData(bytes);
-  KivNetPack loaded;
-  EXPECT_TRUE(loaded.LoadFromString(bytes)) << loaded.GetErrorText();
-  return loaded;
-}
+using test::Arrived;
 
 KivNetPack RobotRequest(StockId id) {
   KivNetPack request;
@@ -249,20 +244,20 @@ TEST(RobotReplyDecodeTest, ReadsEveryStandinReply) {
   list.SetInt16(0, FIELD_FIRST_ROW, 0);
   list.SetInt16(200, FIELD_ROW_COUNT, 0);
 
-  KivNetPack ranking = Reloaded(service.Reply(DT_ROBOT_RANKING, list, kAfternoon));
+  KivNetPack ranking = Arrived(service.Reply(DT_ROBOT_RANKING, list, kAfternoon));
   RobotRanking decoded;
   ASSERT_TRUE(DecodeRobotRanking(ranking, decoded));
   EXPECT_EQ(decoded.rows.size(), 100u);
   EXPECT_TRUE(decoded.hasIncome);
 
-  KivNetPack holdings = Reloaded(service.Reply(DT_ROBOT_HOLDINGS, RobotRequest(7), kAfternoon));
+  KivNetPack holdings = Arrived(service.Reply(DT_ROBOT_HOLDINGS, RobotRequest(7), kAfternoon));
   RobotAccountRow account;
   std::vector<RobotHoldingRow> held;
   ASSERT_TRUE(DecodeRobotHoldings(holdings, account, held));
   EXPECT_GT(account.assets, 0.0);
   EXPECT_LE(held.size(), 4u);
 
-  KivNetPack trades = Reloaded(service.Reply(DT_ROBOT_TRADES, RobotRequest(7), kAfternoon));
+  KivNetPack trades = Arrived(service.Reply(DT_ROBOT_TRADES, RobotRequest(7), kAfternoon));
   std::vector<RobotTradeRow> rows;
   ASSERT_TRUE(DecodeRobotTrades(trades, rows));
   ASSERT_FALSE(rows.empty());
@@ -270,13 +265,13 @@ TEST(RobotReplyDecodeTest, ReadsEveryStandinReply) {
 
   KivNetPack curveRequest;
   curveRequest.SetInt16(10000, FIELD_ROW_COUNT, 0);
-  KivNetPack curve = Reloaded(service.Reply(DT_ROBOT_CURVE, curveRequest, kAfternoon));
+  KivNetPack curve = Arrived(service.Reply(DT_ROBOT_CURVE, curveRequest, kAfternoon));
   std::vector<RobotCurvePoint> points;
   ASSERT_TRUE(DecodeRobotCurve(curve, points));
   EXPECT_EQ(LocalMonthText(points.front().day), "2006.12");
   EXPECT_GT(PeriodStartRow(points, 2, 0), 0u);
 
-  KivNetPack position = Reloaded(service.Reply(DT_ROBOT_POSITION, KivNetPack(), kAfternoon));
+  KivNetPack position = Arrived(service.Reply(DT_ROBOT_POSITION, KivNetPack(), kAfternoon));
   int32_t count = -1;
   ASSERT_TRUE(DecodeRobotPosition(position, count));
   EXPECT_GE(count, 0);
@@ -311,33 +306,35 @@ TEST(RobotReplyDecodeTest, MissingGroupsLeaveTheOutputAsItWas) {
   }
 }
 
-TEST(RobotReplyDecodeTest, CutsSixteenByteNamesOnACharacterBoundary) {
-  // Fifteen bytes would end inside the eighth character: fourteen are kept.
-  const std::string name = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE";
+// The name a one-row trade reply carries in its 16-byte field, decoded as
+// the reply arrives.
+void DecodeTradeName(const std::string& field, std::string* name) {
   KivNetPack rows;
-  rows.SetText(name.data(), 16, FIELD_STOCK_NAME, 0);
+  rows.SetText(field.data(), 16, FIELD_STOCK_NAME, 0);
   KivNetPack reply;
   reply.SetPack(rows, 100010026, 0);
-  KivNetPack loaded = Reloaded(reply);
+  KivNetPack loaded = Arrived(reply);
   std::vector<RobotTradeRow> decoded;
   ASSERT_TRUE(DecodeRobotTrades(loaded, decoded));
   ASSERT_EQ(decoded.size(), 1u);
-  EXPECT_EQ(decoded[0].name, name.substr(0, 14));
+  *name = decoded[0].name;
+}
+
+TEST(RobotReplyDecodeTest, CutsSixteenByteNamesOnACharacterBoundary) {
+  // Fifteen bytes would end inside the eighth character: fourteen are kept.
+  const std::string name = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE";
+  std::string decoded;
+  ASSERT_NO_FATAL_FAILURE(DecodeTradeName(name, &decoded));
+  EXPECT_EQ(decoded, name.substr(0, 14));
 }
 
 TEST(RobotReplyDecodeTest, DropsALeadByteWithoutItsSecondByte) {
   // Fifteen bytes and a terminator, the fifteenth a lone lead byte.
   std::string name = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB";
   name.push_back('\0');
-  KivNetPack rows;
-  rows.SetText(name.data(), 16, FIELD_STOCK_NAME, 0);
-  KivNetPack reply;
-  reply.SetPack(rows, 100010026, 0);
-  KivNetPack loaded = Reloaded(reply);
-  std::vector<RobotTradeRow> decoded;
-  ASSERT_TRUE(DecodeRobotTrades(loaded, decoded));
-  ASSERT_EQ(decoded.size(), 1u);
-  EXPECT_EQ(decoded[0].name, name.substr(0, 14));
+  std::string decoded;
+  ASSERT_NO_FATAL_FAILURE(DecodeTradeName(name, &decoded));
+  EXPECT_EQ(decoded, name.substr(0, 14));
 }
 
 TEST(RobotReplyDecodeTest, RefusesAGroupOfMoreRowsThanAnyRequestAsks) {
@@ -345,7 +342,7 @@ TEST(RobotReplyDecodeTest, RefusesAGroupOfMoreRowsThanAnyRequestAsks) {
   for (int32_t r = 0; r <= static_cast<int32_t>(kMaxRobotReplyRows); ++r) rows.SetInt32(r, 300000116, r);
   KivNetPack reply;
   reply.SetPack(rows, 100010043, 0);
-  KivNetPack loaded = Reloaded(reply);
+  KivNetPack loaded = Arrived(reply);
   std::vector<RobotCurvePoint> points;
   EXPECT_FALSE(DecodeRobotCurve(loaded, points));
   EXPECT_TRUE(points.empty());

@@ -31,6 +31,7 @@
 #include "platform/ui/MessageBox.h"
 #include "res/ResourceTables.h"
 #include "shell/look/KivUiTheme.h"
+#include "tests/advisory/AdvisoryWindowTestSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/support/StandinLink.h"
@@ -43,35 +44,26 @@ namespace kiv::test {
 inline const StockId kShanghaiIndex = MakeStockId(1, kMarketShanghai);
 inline const StockId kAdviceShare = MakeStockId(600000, kMarketShanghai);
 
-class AdviceDialogTest : public WindowTest {
+class AdviceDialogTest : public AdvisoryWindowTest {
  protected:
+  AdviceDialogTest() : AdvisoryWindowTest("advice") {}
+
   void SetUp() override {
-    WindowTest::SetUp();
-    ASSERT_EQ(::getcwd(savedFolder_, sizeof savedFolder_), savedFolder_);
-    ASSERT_EQ(::chdir(scratch_.path().c_str()), 0);
-    SetDataFolder(scratch_.File("Data"));
-    res::UseDeskResources();
-    InitUiFontsForScreen(UiTheme().Fonts(), 1366, 768);
+    ASSERT_NO_FATAL_FAILURE(AdvisoryWindowTest::SetUp());
     ui::SetMessageBoxAnswererForTesting([this](const ui::MessageBoxRequest& box) {
       std::lock_guard<std::mutex> hold(boxesMutex_);
       boxes_.push_back(box);
       return IDOK;
     });
     SetShellOpenerForTesting({"/bin/sh", "-c", "printf '%s\\n' \"$0\" >> '" + OpenerLog() + "'"});
-    ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
-    connected_ = true;
+    ASSERT_NO_FATAL_FAILURE(ConnectNetwork());
   }
   void TearDown() override {
-    // As the program ends: the network stops before any window goes.
-    if (connected_) service_.Shutdown();
-    if (connected_) server_.Stop();
+    StopNetwork();
     SetShellOpenerForTesting({});
     ui::SetMessageBoxAnswererForTesting(nullptr);
-    gdi::SetResourceTable(nullptr);
     table_.Close();
-    SetDataFolder("");
-    EXPECT_EQ(::chdir(savedFolder_), 0);
-    WindowTest::TearDown();
+    AdvisoryWindowTest::TearDown();
   }
 
   // The stand-in's advice reply for a stock, as the dialogs receive it.
@@ -128,12 +120,7 @@ class AdviceDialogTest : public WindowTest {
     return boxes_;
   }
 
-  ScratchFolder scratch_{"advice"};
-  char savedFolder_[4096] = {};
-  standin::StandinServer server_{StandinAt(standin::BeijingTime(2026, 3, 19, 14, 5, 0))};
-  CNetService service_{NetTimings::Fast()};
   KivMapTG table_;
-  bool connected_ = false;
   std::mutex boxesMutex_;
   std::vector<ui::MessageBoxRequest> boxes_;
 };

@@ -30,6 +30,7 @@
 #include "res/ResourceTables.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
+#include "tests/advisory/AdvisoryWindowTestSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
@@ -79,33 +80,24 @@ inline void SetRobotRowName(KivNetPack& rows, const char* name, int32_t row) {
   rows.SetText(field, 16, FIELD_STOCK_NAME, row);
 }
 
-class RobotPageTest : public WindowTest {
+class RobotPageTest : public AdvisoryWindowTest {
  protected:
   static constexpr int kWidth = 900;
   static constexpr int kHeight = 640;
 
+  RobotPageTest() : AdvisoryWindowTest("robots") {}
+
   void SetUp() override {
-    WindowTest::SetUp();
-    ASSERT_EQ(::getcwd(savedFolder_, sizeof savedFolder_), savedFolder_);
-    ASSERT_EQ(::chdir(scratch_.path().c_str()), 0);
-    SetDataFolder(scratch_.File("Data"));
-    res::UseDeskResources();
-    InitUiFontsForScreen(UiTheme().Fonts(), 1366, 768);
-    ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
-    connected_ = true;
+    ASSERT_NO_FATAL_FAILURE(AdvisoryWindowTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(ConnectNetwork());
     ASSERT_TRUE(host_.CreateEx(0, "RobotHost", "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                                CRect(0, 0, kWidth, kHeight), nullptr, 0));
   }
   void TearDown() override {
-    // As the program ends: the network stops before any window goes.
-    if (connected_) service_.Shutdown();
-    if (connected_) server_.Stop();
+    StopNetwork();
     ClosePage();
     if (host_.m_hWnd) host_.DestroyWindow();
-    gdi::SetResourceTable(nullptr);
-    SetDataFolder("");
-    EXPECT_EQ(::chdir(savedFolder_), 0);
-    WindowTest::TearDown();
+    AdvisoryWindowTest::TearDown();
   }
 
   // As the main dialog makes page 12 and shows it.
@@ -168,11 +160,6 @@ class RobotPageTest : public WindowTest {
     return cell.colour;
   }
 
-  ScratchFolder scratch_{"robots"};
-  char savedFolder_[4096] = {};
-  standin::StandinServer server_{StandinAt(standin::BeijingTime(2026, 3, 19, 14, 5, 0))};
-  CNetService service_{NetTimings::Fast()};
-  bool connected_ = false;
   RobotHost host_;
   std::unique_ptr<CKivDesk_Wnd_Robot> page_;
 };

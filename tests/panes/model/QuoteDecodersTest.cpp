@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panes/model/QuoteDecoders.h"
+#include "tests/support/PackRoundTrip.h"
 
 namespace kiv {
 namespace {
@@ -158,11 +159,7 @@ TEST(QuoteDecodersTest, ListsKeepTheirNewestThousandEntries) {
 
   KivNetPack rows;
   for (int i = 0; i < 1500; ++i) rows.SetInt32(i, 300000037, i);
-  KivNetPack head;
-  head.SetInt32(static_cast<int32_t>(kPufa), 300000001, 0);
-  head.SetPack(rows, 100010059, 0);
-  KivNetPack reply;
-  reply.SetPack(head, 100010060, 0);
+  KivNetPack reply = test::StockRowsReply(kPufa, rows, 100010059, 100010060);
   TradeBlock trades;
   ASSERT_TRUE(DecodeTradeReply(reply, trades));
   EXPECT_EQ(trades.head.count, 1000);
@@ -208,12 +205,7 @@ KivNetPack FinanceReply(StockId stock, int32_t pb, int32_t pbValid, int32_t pe, 
   quarters.SetInt32(pbValid, 300000150, 1);
   quarters.SetInt32(pe, 300000070, 1);
   quarters.SetInt32(peValid, 300000149, 1);
-  KivNetPack group;
-  group.SetInt32(static_cast<int32_t>(stock), 300000001, 0);
-  group.SetPack(quarters, 100010070, 0);
-  KivNetPack reply;
-  reply.SetPack(group, 100010072, 0);
-  return reply;
+  return test::StockRowsReply(stock, quarters, 100010070, 100010072);
 }
 
 TEST(QuoteDecodersTest, ValuationRatiosShowOnlyForTheQuotedStockAndWhenValid) {

@@ -16,15 +16,16 @@
 #include "platform/gdi/Rgn.h"
 #include "platform/gdi/Surface.h"
 #include "tests/platform/core/WindowTestSupport.h"
+#include "tests/platform/gdi/GdiTestSupport.h"
 
 namespace kiv {
 namespace test {
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using gdi::test::kBlue;
+using gdi::test::kGreen;
+using gdi::test::kRed;
+using gdi::test::kWhite;
 
 class PaintingTest : public WindowTest {
  protected:

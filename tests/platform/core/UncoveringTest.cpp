@@ -14,10 +14,10 @@ namespace kiv {
 namespace test {
 namespace {
 
-constexpr COLORREF kUncoverRed = RGB(255, 0, 0);
-constexpr COLORREF kUncoverGreen = RGB(0, 255, 0);
-constexpr COLORREF kUncoverBlue = RGB(0, 0, 255);
-constexpr COLORREF kUncoverWhite = RGB(255, 255, 255);
+using gdi::test::kBlue;
+using gdi::test::kGreen;
+using gdi::test::kRed;
+using gdi::test::kWhite;
 
 // What is done to the upper window, which stands over part of the lower one,
 // and what shows afterwards where the upper window stood beyond the lower.
@@ -77,31 +77,31 @@ TEST_F(UncoveringTest, AChildThatUncoversItsSiblingHasThatPartRepainted) {
       log_.clear();
       windows_.clear();
       TestWnd* top = Top("top", CRect(0, 0, 400, 400), WS_POPUP | WS_VISIBLE | tree.clip);
-      top->fill = kUncoverWhite;
+      top->fill = kWhite;
       TestWnd* low = Child(top, "low", CRect(10, 10, 110, 110), 0, WS_CHILD | tree.clip);
-      low->fill = kUncoverRed;
+      low->fill = kRed;
       TestWnd* inner = Child(low, "inner", CRect(60, 60, 90, 90));  // (70,70)-(100,100) in top
-      inner->fill = kUncoverBlue;
+      inner->fill = kBlue;
       TestWnd* high = Child(top, "high", CRect(60, 60, 160, 160));
-      high->fill = kUncoverGreen;
+      high->fill = kGreen;
       Pump();
       low->ShowWindow(SW_SHOW);
       Pump();
-      ASSERT_EQ(At(80, 80), kUncoverGreen);
-      ASSERT_EQ(At(20, 20), kUncoverRed);
+      ASSERT_EQ(At(80, 80), kGreen);
+      ASSERT_EQ(At(20, 20), kRed);
       log_.clear();
 
       c.act(high->m_hWnd);
       // Exactly the part of the lower child the upper one stood over.
       EXPECT_EQ(UpdateRectOf(low), CRect(50, 50, 100, 100));
       Pump();
-      EXPECT_EQ(At(75, 65), kUncoverRed);
-      EXPECT_EQ(At(80, 80), kUncoverBlue);
-      EXPECT_EQ(At(105, 105), kUncoverRed);
+      EXPECT_EQ(At(75, 65), kRed);
+      EXPECT_EQ(At(80, 80), kBlue);
+      EXPECT_EQ(At(105, 105), kRed);
       EXPECT_FALSE(Of("low", WM_ERASEBKGND).empty());
       EXPECT_FALSE(Of("inner", WM_PAINT).empty());
       // Beyond the lower child: the parent again, or the upper child still.
-      EXPECT_EQ(At(150, 150), c.upperStillShowsBeyond ? kUncoverGreen : kUncoverWhite);
+      EXPECT_EQ(At(150, 150), c.upperStillShowsBeyond ? kGreen : kWhite);
     }
   }
 }
@@ -117,14 +117,14 @@ TEST_F(UncoveringTest, ATopLevelWindowThatUncoversOneBeneathHasThatPartRepainted
     log_.clear();
     windows_.clear();
     TestWnd* low = Top("low", CRect(10, 10, 110, 110), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
-    low->fill = kUncoverRed;
+    low->fill = kRed;
     TestWnd* inner = Child(low, "inner", CRect(60, 60, 90, 90));
-    inner->fill = kUncoverBlue;
+    inner->fill = kBlue;
     TestWnd* high = Top("high", CRect(60, 60, 160, 160));
-    high->fill = kUncoverGreen;
+    high->fill = kGreen;
     TestWnd* aside = Top("aside", CRect(500, 500, 600, 600));
     Pump();
-    ASSERT_EQ(At(80, 80), kUncoverGreen);
+    ASSERT_EQ(At(80, 80), kGreen);
     log_.clear();
 
     c.act(high->m_hWnd);
@@ -134,9 +134,9 @@ TEST_F(UncoveringTest, ATopLevelWindowThatUncoversOneBeneathHasThatPartRepainted
     EXPECT_FALSE(Of("low", WM_ERASEBKGND).empty());
     EXPECT_FALSE(Of("inner", WM_PAINT).empty());
     EXPECT_TRUE(Of("aside", WM_PAINT).empty());
-    EXPECT_EQ(At(75, 65), kUncoverRed);
-    EXPECT_EQ(At(80, 80), kUncoverBlue);
-    EXPECT_EQ(At(150, 150), c.upperStillShowsBeyond ? kUncoverGreen : HeadlessDisplay::kDesktopColor);
+    EXPECT_EQ(At(75, 65), kRed);
+    EXPECT_EQ(At(80, 80), kBlue);
+    EXPECT_EQ(At(150, 150), c.upperStillShowsBeyond ? kGreen : HeadlessDisplay::kDesktopColor);
   }
 }
 
@@ -144,16 +144,16 @@ TEST_F(UncoveringTest, ATopLevelWindowThatUncoversOneBeneathHasThatPartRepainted
 // windows it rose above had covered; a window still covered stays valid.
 TEST_F(UncoveringTest, ARaisedTopLevelWindowRepaintsThePartThatWasCovered) {
   TestWnd* low = Top("low", CRect(10, 10, 110, 110));
-  low->fill = kUncoverRed;
-  Top("high", CRect(60, 60, 160, 160))->fill = kUncoverGreen;
-  Top("highest", CRect(0, 0, 30, 30))->fill = kUncoverWhite;
+  low->fill = kRed;
+  Top("high", CRect(60, 60, 160, 160))->fill = kGreen;
+  Top("highest", CRect(0, 0, 30, 30))->fill = kWhite;
   Pump();
   log_.clear();
   ::SetWindowPos(low->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_EQ(UpdateRectOf(low), CRect(0, 0, 100, 100));  // both were above it
   Pump();
-  EXPECT_EQ(At(80, 80), kUncoverRed);
-  EXPECT_EQ(At(15, 15), kUncoverRed);
+  EXPECT_EQ(At(80, 80), kRed);
+  EXPECT_EQ(At(15, 15), kRed);
   log_.clear();
   ::SetWindowPos(low->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_EQ(UpdateRectOf(low), CRect());  // already on top: nothing shows anew
@@ -163,17 +163,17 @@ TEST_F(UncoveringTest, ARaisedTopLevelWindowRepaintsThePartThatWasCovered) {
 // of them repaint, also those inside a child that clips its own.
 TEST_F(UncoveringTest, AParentPaintingOverItsChildrenHasEveryWindowInsideRepaint) {
   TestWnd* top = Top("top", CRect(0, 0, 200, 200));
-  top->fill = kUncoverWhite;
+  top->fill = kWhite;
   TestWnd* panel = Child(top, "panel", CRect(10, 10, 110, 110), 0, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
-  panel->fill = kUncoverRed;
-  Child(panel, "inner", CRect(10, 10, 40, 40))->fill = kUncoverBlue;
+  panel->fill = kRed;
+  Child(panel, "inner", CRect(10, 10, 40, 40))->fill = kBlue;
   Pump();
-  ASSERT_EQ(At(30, 30), kUncoverBlue);
+  ASSERT_EQ(At(30, 30), kBlue);
   log_.clear();
   top->Invalidate();
   Pump();
-  EXPECT_EQ(At(30, 30), kUncoverBlue);
-  EXPECT_EQ(At(15, 15), kUncoverRed);
+  EXPECT_EQ(At(30, 30), kBlue);
+  EXPECT_EQ(At(15, 15), kRed);
   EXPECT_EQ(Who(WM_PAINT), (std::vector<std::string>{"top", "panel", "inner"}));
 }
 

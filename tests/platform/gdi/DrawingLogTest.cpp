@@ -16,6 +16,22 @@ using test::Canvas;
 using test::kRed;
 using test::kWhite;
 
+// The trade marks' bitmap (resource 311, 12 x 28) selected into a memory DC
+// to blit from.
+struct MarksSource {
+  MarksSource() {
+    res::UseDeskResources();
+    loaded = marks.LoadBitmap(311) != FALSE;
+    dc.CreateCompatibleDC(nullptr);
+    old = dc.SelectObject(&marks);
+  }
+  ~MarksSource() { dc.SelectObject(old); }
+  CBitmap marks;
+  CDC dc;
+  CBitmap* old = nullptr;
+  bool loaded = false;
+};
+
 TEST(DrawingLogTest, RecordsNothingWhileOffAndTextsWithPlaceAndColourWhileOn) {
   Canvas canvas(200, 60);
   canvas.dc.SetTextColor(RGB(1, 2, 3));
@@ -49,16 +65,12 @@ TEST(DrawingLogTest, RecordsNothingWhileOffAndTextsWithPlaceAndColourWhileOn) {
 }
 
 TEST(DrawingLogTest, RecordsBlitsWithTheSourceBitmapsResourceAndBothRectangles) {
-  res::UseDeskResources();
-  CBitmap marks;
-  ASSERT_TRUE(marks.LoadBitmap(311));
-  CDC source;
-  source.CreateCompatibleDC(nullptr);
-  CBitmap* old = source.SelectObject(&marks);
+  MarksSource marks;
+  ASSERT_TRUE(marks.loaded);
   Canvas canvas(60, 60);
   ScopedDrawingLog log;
-  canvas.dc.StretchBlt(10, 20, 8, 14, &source, 0, 14, 12, 14, SRCCOPY);
-  canvas.dc.BitBlt(1, 2, 3, 4, &source, 5, 6, SRCCOPY);
+  canvas.dc.StretchBlt(10, 20, 8, 14, &marks.dc, 0, 14, 12, 14, SRCCOPY);
+  canvas.dc.BitBlt(1, 2, 3, 4, &marks.dc, 5, 6, SRCCOPY);
   std::vector<LoggedBlit> blits = DrawingLog::Blits();
   ASSERT_EQ(blits.size(), 2u);
   EXPECT_EQ(blits[0].sourceResource, 311u);
@@ -68,7 +80,6 @@ TEST(DrawingLogTest, RecordsBlitsWithTheSourceBitmapsResourceAndBothRectangles) 
   EXPECT_EQ(CRect(blits[0].source), CRect(0, 14, 12, 28));
   EXPECT_EQ(CRect(blits[1].dest), CRect(1, 2, 4, 6));
   EXPECT_EQ(CRect(blits[1].source), CRect(5, 6, 8, 10));
-  source.SelectObject(old);
 }
 
 TEST(ChartPrimitivesTest, TwoPixelPenCoversTwoRowsOfAHorizontalLineAndTwoColumnsOfAVerticalOne) {
@@ -103,15 +114,10 @@ TEST(ChartPrimitivesTest, DottedOutlineOnABlackBackgroundFillsItsGapsBlack) {
 }
 
 TEST(ChartPrimitivesTest, MarkBitmapHalfStretchesIntoAnEightByFourteenBox) {
-  res::UseDeskResources();
-  CBitmap marks;
-  ASSERT_TRUE(marks.LoadBitmap(311));
-  CDC source;
-  source.CreateCompatibleDC(nullptr);
-  CBitmap* old = source.SelectObject(&marks);
+  MarksSource marks;
+  ASSERT_TRUE(marks.loaded);
   Canvas canvas(40, 40, kWhite);
-  canvas.dc.StretchBlt(10, 10, 8, 14, &source, 0, 0, 12, 14, SRCCOPY);
-  source.SelectObject(old);
+  canvas.dc.StretchBlt(10, 10, 8, 14, &marks.dc, 0, 0, 12, 14, SRCCOPY);
   // Exactly the box changed, and the buy half's rise colour is in it.
   EXPECT_EQ(canvas.Count(kWhite, RECT{10, 10, 18, 24}), 0);
   EXPECT_EQ(canvas.Count(kWhite), 40 * 40 - 8 * 14);

@@ -106,13 +106,9 @@ TEST_F(DocxWriterTest, TheArchivePassesZipIntegrityChecks) {
 TEST_F(DocxWriterTest, PythonDocxReadsBackParagraphsRunsAndTables) {
   if (!HavePythonDocx()) GTEST_SKIP() << "python3-docx is not installed";
   const std::string path = Save(ReportLikeDocument());
-  std::string out;
-  ASSERT_EQ(RunCommand(
-                std::string(kPython) + " '" KIV_OFFICE_TEST_SCRIPTS "/read_docx.py' '" + path + "'",
-                &out),
-            0)
-      << out;
-  const json read = json::parse(out);
+  std::string error;
+  const json read = kiv::test::ReadDocx(path, &error);
+  ASSERT_FALSE(read.is_null() || read.is_discarded()) << error;
   EXPECT_EQ(read["title"], u8"报告 <&>");
   const json& body = read["body"];
   ASSERT_EQ(body.size(), 5u) << body.dump(1);
@@ -175,13 +171,9 @@ TEST_F(DocxWriterTest, PreferredWidthAutoFitAndMissingBordersReachTheFile) {
   t->At(0, 0)->Font().sizePt = 14;
   t->At(0, 0)->TypeText(" typed after");
   const std::string path = Save(d);
-  std::string out;
-  ASSERT_EQ(RunCommand(
-                std::string(kPython) + " '" KIV_OFFICE_TEST_SCRIPTS "/read_docx.py' '" + path + "'",
-                &out),
-            0)
-      << out;
-  const json read = json::parse(out);
+  std::string error;
+  const json read = kiv::test::ReadDocx(path, &error);
+  ASSERT_FALSE(read.is_null() || read.is_discarded()) << error;
   EXPECT_EQ(read["title"], "") << "no title property";
   const json& table = read["body"][0];
   EXPECT_EQ(table["width"], json::parse("[500.0, \"dxa\"]"));

@@ -15,26 +15,12 @@
 #include <string>
 
 #include "platform/sys/SingleInstance.h"
+#include "tests/support/HexText.h"
 
 namespace {
 
-std::string FromHex(const std::string& hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes.push_back(static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
-  }
-  return bytes;
-}
-
-std::string ToHex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex.push_back(kDigits[c >> 4]);
-    hex.push_back(kDigits[c & 15]);
-  }
-  return hex;
-}
+using kiv::test::FromHex;
+using kiv::test::ToHex;
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());

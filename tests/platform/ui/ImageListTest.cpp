@@ -5,15 +5,16 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/ImageList.h"
+#include "tests/platform/gdi/GdiTestSupport.h"
 
 namespace kiv {
 namespace test {
 namespace {
 
+using gdi::test::kBlue;
+using gdi::test::kRed;
+using gdi::test::kWhite;  // the paper
 constexpr COLORREF kListMagenta = RGB(255, 0, 255);
-constexpr COLORREF kListBlue = RGB(0, 0, 255);
-constexpr COLORREF kListRed = RGB(255, 0, 0);
-constexpr COLORREF kListPaper = RGB(255, 255, 255);
 
 // Two 4 x 4 pieces side by side, blue and red, each with a magenta centre.
 void PaintTwoPieces(CBitmap& bitmap) {
@@ -21,8 +22,8 @@ void PaintTwoPieces(CBitmap& bitmap) {
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
   CBitmap* old = dc.SelectObject(&bitmap);
-  dc.FillSolidRect(0, 0, 4, 4, kListBlue);
-  dc.FillSolidRect(4, 0, 4, 4, kListRed);
+  dc.FillSolidRect(0, 0, 4, 4, kBlue);
+  dc.FillSolidRect(4, 0, 4, 4, kRed);
   dc.FillSolidRect(1, 1, 2, 2, kListMagenta);
   dc.FillSolidRect(5, 1, 2, 2, kListMagenta);
   dc.SelectObject(old);
@@ -35,7 +36,7 @@ class ImageListTest : public ::testing::Test {
     paper_.CreateCompatibleBitmap(nullptr, 20, 20);
     dc_.CreateCompatibleDC(nullptr);
     old_ = dc_.SelectObject(&paper_);
-    dc_.FillSolidRect(0, 0, 20, 20, kListPaper);
+    dc_.FillSolidRect(0, 0, 20, 20, kWhite);
   }
   void TearDown() override { dc_.SelectObject(old_); }
   CBitmap pieces_;
@@ -50,15 +51,15 @@ TEST_F(ImageListTest, AMaskedListDrawsTheMaskColourTransparentAndAnUnmaskedOneOp
   EXPECT_EQ(masked.Add(&pieces_, kListMagenta), 0);
   EXPECT_EQ(masked.GetImageCount(), 2);
   EXPECT_TRUE(masked.Draw(&dc_, 1, POINT{10, 10}, ILD_NORMAL));
-  EXPECT_EQ(dc_.GetPixel(10, 10), kListRed);
-  EXPECT_EQ(dc_.GetPixel(11, 11), kListPaper);  // the mask colour lets the paper through
-  EXPECT_EQ(dc_.GetPixel(14, 14), kListPaper);  // beyond the image
+  EXPECT_EQ(dc_.GetPixel(10, 10), kRed);
+  EXPECT_EQ(dc_.GetPixel(11, 11), kWhite);  // the mask colour lets the paper through
+  EXPECT_EQ(dc_.GetPixel(14, 14), kWhite);  // beyond the image
 
   CImageList opaque;
   ASSERT_TRUE(opaque.Create(4, 4, ILC_COLOR32, 1, 1));
   EXPECT_EQ(opaque.Add(&pieces_, kListMagenta), 0);
   EXPECT_TRUE(opaque.Draw(&dc_, 0, POINT{0, 0}, ILD_TRANSPARENT));
-  EXPECT_EQ(dc_.GetPixel(0, 0), kListBlue);
+  EXPECT_EQ(dc_.GetPixel(0, 0), kBlue);
   EXPECT_EQ(dc_.GetPixel(1, 1), kListMagenta);
 
   int cx = 0, cy = 0;
@@ -67,7 +68,7 @@ TEST_F(ImageListTest, AMaskedListDrawsTheMaskColourTransparentAndAnUnmaskedOneOp
   EXPECT_EQ(cy, 4);
   EXPECT_EQ(ImageList_GetImageCount(masked), 2);
   EXPECT_TRUE(ImageList_Draw(masked, 0, dc_.GetSafeHdc(), 0, 10, ILD_NORMAL));
-  EXPECT_EQ(dc_.GetPixel(0, 10), kListBlue);
+  EXPECT_EQ(dc_.GetPixel(0, 10), kBlue);
 }
 
 TEST_F(ImageListTest, RefusesWhatItDoesNotHold) {
@@ -82,7 +83,7 @@ TEST_F(ImageListTest, RefusesWhatItDoesNotHold) {
   EXPECT_EQ(list.Add(&none, kListMagenta), -1);
   EXPECT_FALSE(list.Draw(&dc_, 0, POINT{0, 0}, ILD_NORMAL));
   EXPECT_FALSE(list.Draw(&dc_, -1, POINT{0, 0}, ILD_NORMAL));
-  EXPECT_EQ(dc_.GetPixel(0, 0), kListPaper);
+  EXPECT_EQ(dc_.GetPixel(0, 0), kWhite);
 
   HIMAGELIST handle = list.GetSafeHandle();
   ASSERT_NE(handle, nullptr);

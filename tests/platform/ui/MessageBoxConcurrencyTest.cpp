@@ -10,13 +10,7 @@ namespace kiv {
 namespace test {
 namespace {
 
-class MessageBoxConcurrencyTest : public WindowTest {
- protected:
-  void TearDown() override {
-    ui::SetMessageBoxAnswererForTesting(nullptr);
-    WindowTest::TearDown();
-  }
-};
+using MessageBoxConcurrencyTest = AnsweredBoxesTest;
 
 TEST_F(MessageBoxConcurrencyTest, WorkerBoxIsShownByTheUiThreadAndTheWorkerGetsTheAnswer) {
   TestWnd* main = Top("main", CRect(0, 0, 800, 600));

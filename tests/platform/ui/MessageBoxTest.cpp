@@ -7,13 +7,7 @@ namespace kiv {
 namespace test {
 namespace {
 
-class MessageBoxTest : public WindowTest {
- protected:
-  void TearDown() override {
-    ui::SetMessageBoxAnswererForTesting(nullptr);
-    WindowTest::TearDown();
-  }
-};
+using MessageBoxTest = AnsweredBoxesTest;
 
 TEST_F(MessageBoxTest, AnswererSeesTheBoxUpAndItsAnswerIsReturned) {
   TestWnd* main = Top("main", CRect(0, 0, 800, 600));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
 #include "tests/platform/core/WindowTestSupport.h"
 
 namespace kiv {
@@ -71,6 +72,16 @@ inline CPoint CenterOnScreen(HWND hwnd) {
   ::GetWindowRect(hwnd, &r);
   return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
+
+// A window test whose message boxes a test answers: the answerer goes with
+// the test.
+class AnsweredBoxesTest : public WindowTest {
+ protected:
+  void TearDown() override {
+    ui::SetMessageBoxAnswererForTesting(nullptr);
+    WindowTest::TearDown();
+  }
+};
 
 }  // namespace test
 }  // namespace kiv

@@ -41,6 +41,27 @@ class DeskKeysTest : public DeskTest {
     Pump();
     Pump();
   }
+  // A stock search opened by typing first, then rest typed into it and
+  // confirmed with Enter once it shows both.
+  void SearchAndEnter(char first, const std::string& rest) {
+    const std::string shown = first + rest;
+    ModalDriver driver;
+    driver.Run(
+        [&] {
+          Screen().PressKey(first);
+          for (int i = 0; i < 4; ++i) Pump();
+          return INT_PTR(0);
+        },
+        [&](ModalDriver& d) {
+          ASSERT_TRUE(d.WaitOnUi([] { return Search() != nullptr; }));
+          d.OnUi([&] { Screen().TypeText(rest); });
+          ASSERT_TRUE(d.WaitOnUi([&] { return Search() && Search()->GetText() == shown; }));
+          d.OnUi([&] { Screen().PressKey(VK_RETURN); });
+        },
+        [] { return HWND(nullptr); });
+    Pump();
+    Pump();
+  }
   // The text the stock search opened with after `input`, or "<none>".
   std::string SearchText(const std::function<void()>& input) {
     std::string text = "<none>";
@@ -274,22 +295,7 @@ TEST_F(DeskKeysTest, Typing60AndEnterOpensTheRankingWithItsSixthTab) {
   dlg.SetFocus();
   Pump();
   StandInCallLog::Clear();
-  ModalDriver driver;
-  driver.Run(
-      [&] {
-        Screen().PressKey('6');
-        for (int i = 0; i < 4; ++i) Pump();
-        return INT_PTR(0);
-      },
-      [&](ModalDriver& d) {
-        ASSERT_TRUE(d.WaitOnUi([] { return Search() != nullptr; }));
-        d.OnUi([&] { Screen().TypeText("0"); });
-        ASSERT_TRUE(d.WaitOnUi([] { return Search() && Search()->GetText() == "60"; }));
-        d.OnUi([&] { Screen().PressKey(VK_RETURN); });
-      },
-      [] { return HWND(nullptr); });
-  Pump();
-  Pump();
+  ASSERT_NO_FATAL_FAILURE(SearchAndEnter('6', "0"));
   EXPECT_EQ(dlg.Page(), kPageRise);
   EXPECT_EQ(Calls("page2", "Message(0xFED)"), std::vector<int64_t>({kIdcRiseTab}));
   EXPECT_EQ(Calls("page2", "Message(0xFED).lParam"), std::vector<int64_t>({6}));
@@ -314,22 +320,7 @@ TEST_F(DeskKeysTest, TypeSwitchWithoutAStockOpensTheSelectedRowOfASortedWatchLis
   dlg.SetFocus();
   Pump();
   StandInCallLog::Clear();
-  ModalDriver driver;
-  driver.Run(
-      [&] {
-        Screen().PressKey('0');
-        for (int i = 0; i < 4; ++i) Pump();
-        return INT_PTR(0);
-      },
-      [&](ModalDriver& d) {
-        ASSERT_TRUE(d.WaitOnUi([] { return Search() != nullptr; }));
-        d.OnUi([&] { Screen().TypeText("5"); });
-        ASSERT_TRUE(d.WaitOnUi([] { return Search() && Search()->GetText() == "05"; }));
-        d.OnUi([&] { Screen().PressKey(VK_RETURN); });
-      },
-      [] { return HWND(nullptr); });
-  Pump();
-  Pump();
+  ASSERT_NO_FATAL_FAILURE(SearchAndEnter('0', "5"));
   EXPECT_EQ(Calls("stockview", "SetStock"), std::vector<int64_t>({selected}));
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/Surface.h"
@@ -26,7 +27,32 @@
 namespace kiv::test {
 namespace {
 
-using DeskLayoutTest = DeskTest;
+class DeskLayoutTest : public DeskTest {
+ protected:
+  // The single instance's folder: a short one, as socket paths are bounded.
+  static std::string InstanceFolder() { return "/tmp/kivdesk-test-" + std::to_string(::getpid()); }
+  // The instance held as the program's first and handed to the window, as
+  // start-up does.
+  void HoldInstance() {
+    instance_ = std::make_unique<SingleInstance>("KivDeskTest", InstanceFolder());
+    ASSERT_EQ(instance_->Acquire(), SingleInstance::Role::kFirst);
+    DeskEnvironment environment = GetDeskEnvironment();
+    environment.instance = instance_.get();
+    SetDeskEnvironment(environment);
+  }
+
+  // Pumps until the window has opened a stock (sent through the channel).
+  bool WaitForAnOpen() {
+    return WaitUntil(
+        [&] {
+          Pump();
+          return !Calls("side", "OpenStock").empty();
+        },
+        std::chrono::seconds(60));
+  }
+
+  std::unique_ptr<SingleInstance> instance_;
+};
 
 CRect WindowRectOf(CWnd& wnd) {
   CRect rect;
@@ -186,13 +212,8 @@ TEST_F(DeskLayoutTest, TheWorkAreaGivesOneAlertSlotPer130Pixels) {
 }
 
 TEST_F(DeskLayoutTest, ThePropertyAndTheInstanceChannelLiveWithTheWindow) {
-  // A short folder: socket paths are bounded.
-  const std::string folder = "/tmp/kivdesk-test-" + std::to_string(::getpid());
-  SingleInstance instance("KivDeskTest", folder);
-  ASSERT_EQ(instance.Acquire(), SingleInstance::Role::kFirst);
-  DeskEnvironment environment = GetDeskEnvironment();
-  environment.instance = &instance;
-  SetDeskEnvironment(environment);
+  ASSERT_NO_FATAL_FAILURE(HoldInstance());
+  const std::string folder = InstanceFolder();
   // Before the window exists a second start is refused.
   EXPECT_EQ(SendRaiseToInstance("KivDeskTest", folder), InstanceSendResult::kRefused);
   CRYKIVDeskDlg& dlg = Open();
@@ -225,12 +246,8 @@ TEST_F(DeskLayoutTest, ThePropertyAndTheInstanceChannelLiveWithTheWindow) {
 }
 
 TEST_F(DeskLayoutTest, OpensSentFasterThanTheWindowTakesThemLeaveOneOpenTheNewest) {
-  const std::string folder = "/tmp/kivdesk-test-" + std::to_string(::getpid());
-  SingleInstance instance("KivDeskTest", folder);
-  ASSERT_EQ(instance.Acquire(), SingleInstance::Role::kFirst);
-  DeskEnvironment environment = GetDeskEnvironment();
-  environment.instance = &instance;
-  SetDeskEnvironment(environment);
+  ASSERT_NO_FATAL_FAILURE(HoldInstance());
+  const std::string folder = InstanceFolder();
   CRYKIVDeskDlg& dlg = Open();
   // All taken by the channel while the UI thread does nothing.
   constexpr uint32_t kOpens = 300;
@@ -238,24 +255,14 @@ TEST_F(DeskLayoutTest, OpensSentFasterThanTheWindowTakesThemLeaveOneOpenTheNewes
     ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(MakeStockId(code, kMarketShenzhen)), folder),
               InstanceSendResult::kDelivered);
   }
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Pump();
-        return !Calls("side", "OpenStock").empty();
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitForAnOpen());
   Pump();
   EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(kOpens, kMarketShenzhen)}));
   // The next one is taken as before.
   StandInCallLog::Clear();
   ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(MakeStockId(7, kMarketShenzhen)), folder),
             InstanceSendResult::kDelivered);
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Pump();
-        return !Calls("side", "OpenStock").empty();
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitForAnOpen());
   EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(7, kMarketShenzhen)}));
   dlg.DestroyWindow();  // lets go of the channel before it goes
 }
