@@ -135,15 +135,34 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
   return std::clamp(std::expm1(logReturn), -limit, limit);
 }
 
+// Folds a value back into [low, high] as a walk reflected at both bounds,
+// so that a walk crossing the day's high turns down there instead of
+// running along it.
+double FoldInto(double v, double low, double high) {
+  const double range = high - low;
+  if (range <= 0) return low;
+  double x = std::fmod(v - low, 2 * range);
+  if (x < 0) x += 2 * range;
+  return low + (x > range ? 2 * range - x : x);
+}
+
 // Brownian bridges between the anchors (t ascending, first 0, last 240), in
-// the anchors' units: one value per minute point, not rounded.
+// the anchors' units, folded into [low, high]: one value per minute point,
+// not rounded. Each leg's step is scaled to its span, so that its typical
+// deviation from the straight line (largest mid-span) is about a quarter of
+// the day's range whether the leg lasts five minutes or two hundred: a
+// fixed step wandered far outside the range on a long leg, and the bounds
+// then flattened the line for an hour at the high or the low. The step is
+// never below minStep (a tick), so a narrow day still moves.
 std::vector<double> BridgeBetween(uint64_t seed, uint64_t id, int64_t day, const std::vector<std::pair<int, double>>& anchors,
-                                  double sigma) {
+                                  double low, double high, double minStep) {
   std::vector<double> path(PriceHistory::kPathPoints, 0.0);
+  const double range = high - low;
   for (size_t a = 0; a + 1 < anchors.size(); ++a) {
     const int fromT = anchors[a].first, toT = anchors[a + 1].first;
     const double fromV = anchors[a].second, toV = anchors[a + 1].second;
     const int span = toT - fromT;
+    const double sigma = span > 0 ? std::max(minStep, 0.5 * range / std::sqrt(double(span))) : 0.0;
     std::vector<double> walk(static_cast<size_t>(span) + 1, 0.0);
     for (int k = 1; k <= span; ++k) {
       walk[k] = walk[k - 1] + sigma * NormalOf(Hash(seed, HashKind::kMinutePath, id, day, fromT + k, 3),
@@ -151,7 +170,7 @@ std::vector<double> BridgeBetween(uint64_t seed, uint64_t id, int64_t day, const
     }
     for (int k = 0; k <= span; ++k) {
       const double share = span ? double(k) / span : 0.0;
-      path[fromT + k] = fromV + (toV - fromV) * share + walk[k] - walk[span] * share;
+      path[fromT + k] = FoldInto(fromV + (toV - fromV) * share + walk[k] - walk[span] * share, low, high);
     }
   }
   return path;
@@ -437,8 +456,8 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   const auto [highAt, lowAt] = ExtremeMinutes(seed, id, record.day);
   const std::vector<std::pair<int, double>> anchors =
       SortedAnchors(highAt, lowAt, double(bar.open), double(bar.high), double(bar.low), double(bar.close));
-  const double sigma = std::max<double>(history.tick, (bar.high - bar.low) * 0.06);
-  const std::vector<double> bridge = BridgeBetween(seed, id, record.day, anchors, sigma);
+  const std::vector<double> bridge =
+      BridgeBetween(seed, id, record.day, anchors, double(bar.low), double(bar.high), double(history.tick));
   std::vector<int32_t> path(kPathPoints);
   for (int t = 0; t < kPathPoints; ++t) path[t] = std::clamp(RoundTo(bridge[t], history.tick), bar.low, bar.high);
   for (const auto& anchor : anchors) path[anchor.first] = static_cast<int32_t>(anchor.second);
@@ -482,9 +501,7 @@ std::vector<double> PriceHistory::ModelPath(const Security& s, int64_t day, cons
   const auto [highAt, lowAt] = ExtremeMinutes(seed, s.id, day);
   const std::vector<std::pair<int, double>> anchors =
       SortedAnchors(highAt, lowAt, shape.open, shape.high, shape.low, shape.close);
-  const double sigma = std::max(tickShare, (shape.high - shape.low) * 0.06);
-  std::vector<double> path = BridgeBetween(seed, s.id, day, anchors, sigma);
-  for (double& v : path) v = std::clamp(v, shape.low, shape.high);
+  std::vector<double> path = BridgeBetween(seed, s.id, day, anchors, shape.low, shape.high, tickShare);
   for (const auto& anchor : anchors) path[anchor.first] = anchor.second;
   return path;
 }
@@ -1082,8 +1099,8 @@ bool PriceHistory::OptionSessionAt(uint32_t code, int64_t nowUtc, OptionSession*
   }
   if (anchors.back().first < kMinutes) anchors.emplace_back(kMinutes, double(last.close));
   if (anchors.front().first == anchors[1].first) anchors.erase(anchors.begin());  // a day of minute 0
-  const double sigma = std::max(1.0, (last.high - last.low) * 0.06);
-  const std::vector<double> walk = BridgeBetween(universe_.Seed(), id, lastDay, anchors, sigma);
+  const std::vector<double> walk =
+      BridgeBetween(universe_.Seed(), id, lastDay, anchors, double(last.low), double(last.high), 1.0);
   session.path.assign(kPathPoints, last.close);
   for (int m = 0; m < kPathPoints; ++m) {
     session.path[static_cast<size_t>(m)] =
