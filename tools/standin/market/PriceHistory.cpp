@@ -153,7 +153,8 @@ double FoldInto(double v, double low, double high) {
 // the day's range whether the leg lasts five minutes or two hundred: a
 // fixed step wandered far outside the range on a long leg, and the bounds
 // then flattened the line for an hour at the high or the low. The step is
-// never below minStep (a tick), so a narrow day still moves.
+// never below minStep (half a tick), so a day a few ticks wide still
+// moves from tick to tick rather than lying on one.
 std::vector<double> BridgeBetween(uint64_t seed, uint64_t id, int64_t day, const std::vector<std::pair<int, double>>& anchors,
                                   double low, double high, double minStep) {
   std::vector<double> path(PriceHistory::kPathPoints, 0.0);
@@ -457,7 +458,7 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   const std::vector<std::pair<int, double>> anchors =
       SortedAnchors(highAt, lowAt, double(bar.open), double(bar.high), double(bar.low), double(bar.close));
   const std::vector<double> bridge =
-      BridgeBetween(seed, id, record.day, anchors, double(bar.low), double(bar.high), double(history.tick));
+      BridgeBetween(seed, id, record.day, anchors, double(bar.low), double(bar.high), history.tick / 2.0);
   std::vector<int32_t> path(kPathPoints);
   for (int t = 0; t < kPathPoints; ++t) path[t] = std::clamp(RoundTo(bridge[t], history.tick), bar.low, bar.high);
   for (const auto& anchor : anchors) path[anchor.first] = static_cast<int32_t>(anchor.second);
@@ -501,7 +502,7 @@ std::vector<double> PriceHistory::ModelPath(const Security& s, int64_t day, cons
   const auto [highAt, lowAt] = ExtremeMinutes(seed, s.id, day);
   const std::vector<std::pair<int, double>> anchors =
       SortedAnchors(highAt, lowAt, shape.open, shape.high, shape.low, shape.close);
-  std::vector<double> path = BridgeBetween(seed, s.id, day, anchors, shape.low, shape.high, tickShare);
+  std::vector<double> path = BridgeBetween(seed, s.id, day, anchors, shape.low, shape.high, tickShare / 2);
   for (const auto& anchor : anchors) path[anchor.first] = anchor.second;
   return path;
 }
