@@ -587,10 +587,10 @@ void MinuteFlows(uint64_t seed, uint64_t id, int64_t day, const std::vector<int3
 }  // namespace
 
 MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record, int minutes,
-                                 const MinutePathShaper& paths) const {
+                                 const MinutePathShaper& paths, const MinuteTurnoverSource& turnover) const {
   if (minutes >= kMinutes) return record.bar;
   std::vector<MarketBar> minuteBars;
-  IntradayBars(history, record, minutes, 1, minuteBars, paths);
+  IntradayBars(history, record, minutes, 1, minuteBars, paths, turnover);
   MarketBar bar = record.bar;
   bar.open = record.bar.open;
   bar.high = bar.low = bar.close = bar.open;
@@ -608,7 +608,8 @@ MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record
 }
 
 void PriceHistory::IntradayBars(const History& history, const DayRecord& record, int minutes, int period,
-                                std::vector<MarketBar>& out, const MinutePathShaper& paths) const {
+                                std::vector<MarketBar>& out, const MinutePathShaper& paths,
+                                const MinuteTurnoverSource& turnover) const {
   std::vector<int32_t> path = PathOf(history, record);
   if (paths) {
     paths(record.day, path);
@@ -616,10 +617,20 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
   }
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
-  const std::vector<int64_t> volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
-  const std::vector<int64_t> amounts = MinuteAmounts(volumes, path, record.bar.amount);
-  std::vector<int64_t> flowIn, flowOut;
-  MinuteFlows(seed, id, record.day, path, amounts, record.bar.flowIn, record.bar.flowOut, flowIn, flowOut);
+  std::vector<int64_t> volumes, amounts, flowIn, flowOut;
+  MinuteTurnover given;
+  if (turnover && turnover(record.day, given) && given.volumes.size() == static_cast<size_t>(kPathPoints) &&
+      given.amounts.size() == static_cast<size_t>(kPathPoints) &&
+      given.flowIn.size() == static_cast<size_t>(kPathPoints) && given.flowOut.size() == static_cast<size_t>(kPathPoints)) {
+    volumes = std::move(given.volumes);
+    amounts = std::move(given.amounts);
+    flowIn = std::move(given.flowIn);
+    flowOut = std::move(given.flowOut);
+  } else {
+    volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
+    amounts = MinuteAmounts(volumes, path, record.bar.amount);
+    MinuteFlows(seed, id, record.day, path, amounts, record.bar.flowIn, record.bar.flowOut, flowIn, flowOut);
+  }
   MarketBar block;
   bool open = false;
   for (int m = 1; m <= std::min(minutes, kMinutes); ++m) {
@@ -650,8 +661,36 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
   }
 }
 
+bool PriceHistory::AddMinuteTurnover(const RecentDays& recent, int64_t day, MinuteTurnover& sum) const {
+  if (recent.security == nullptr) return false;
+  const int64_t stamp = CloseStampOf(day);
+  const auto bar = std::lower_bound(recent.bars.begin(), recent.bars.end(), stamp,
+                                    [](const MarketBar& b, int64_t t) { return b.time < t; });
+  if (bar == recent.bars.end() || bar->time != stamp) return false;
+  History single;
+  single.security = recent.security;
+  single.tick = recent.tick;
+  const std::vector<int32_t> path = PathOf(single, DayRecord{day, *bar});
+  const uint64_t seed = universe_.Seed();
+  const uint64_t id = recent.security->id;
+  // As IntradayBars cuts the share's own minutes.
+  const std::vector<int64_t> volumes = MinuteVolumes(seed, id, day, bar->volume);
+  const std::vector<int64_t> amounts = MinuteAmounts(volumes, path, bar->amount);
+  std::vector<int64_t> flowIn, flowOut;
+  MinuteFlows(seed, id, day, path, amounts, bar->flowIn, bar->flowOut, flowIn, flowOut);
+  for (std::vector<int64_t>* v : {&sum.volumes, &sum.amounts, &sum.flowIn, &sum.flowOut}) v->resize(kPathPoints, 0);
+  for (int m = 1; m <= kMinutes; ++m) {
+    sum.volumes[m] += volumes[m];
+    sum.amounts[m] += amounts[m];
+    sum.flowIn[m] += flowIn[m];
+    sum.flowOut[m] += flowOut[m];
+  }
+  return true;
+}
+
 std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64_t nowUtc, int count,
-                                          const DayBarShaper& shaper, const MinutePathShaper& paths) {
+                                          const DayBarShaper& shaper, const MinutePathShaper& paths,
+                                          const MinuteTurnoverSource& turnover) {
   std::vector<MarketBar> out;
   std::shared_ptr<const History> history = HistoryOf(stock);
   if (!history || count < 1) return out;
@@ -668,7 +707,7 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   }
   auto dayBar = [&](size_t i) {
     const bool forming = i + 1 == end && days[i].day == now.day;
-    MarketBar bar = forming ? DayBarAt(*history, days[i], todayMinutes, paths) : days[i].bar;
+    MarketBar bar = forming ? DayBarAt(*history, days[i], todayMinutes, paths, turnover) : days[i].bar;
     if (shaper) shaper(days[i].day, forming ? todayMinutes : kMinutes, bar);
     return bar;
   };
@@ -728,7 +767,7 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   std::vector<MarketBar> all;
   for (size_t i = first; i < end; ++i) {
     const int minutes = i + 1 == end && days[i].day == now.day ? todayMinutes : kMinutes;
-    IntradayBars(*history, days[i], minutes, minutesPer, all, paths);
+    IntradayBars(*history, days[i], minutes, minutesPer, all, paths, turnover);
   }
   ComputeSignalWords(all);
   const size_t from = all.size() > size_t(count) ? all.size() - count : 0;
@@ -840,7 +879,7 @@ std::vector<MarketBar> PriceHistory::DayBarsFrom(const RecentDays& recent, int64
   single.tick = recent.tick;
   const DayRecord record{now.day, recent.bars.back()};
   std::vector<MarketBar> series(recent.bars.begin(), recent.bars.end());
-  series.back() = DayBarAt(single, record, now.minutes, MinutePathShaper());
+  series.back() = DayBarAt(single, record, now.minutes, MinutePathShaper(), MinuteTurnoverSource());
   ContinueSignalWords(series, series.size() - 1, recent.before);
   const size_t from = series.size() > count ? series.size() - count : 0;
   out.assign(series.begin() + static_cast<std::ptrdiff_t>(from), series.end());
