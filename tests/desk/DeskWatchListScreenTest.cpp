@@ -43,6 +43,8 @@ const CPoint kMyStocksButton(55, 138);
 const CPoint kAlertCaption(kScreenWidth - 120, kScreenHeight - 111);
 const CPoint kAlertClose(kScreenWidth - 16, kScreenHeight - 109);
 
+constexpr COLORREF kLevel = 0xCCCCCC;  // an unchanged price and its 0.00%
+
 int Coloured(const Screenshot& s, const CRect& box) {
   return DeskColourCount(s, box, kRise) + DeskColourCount(s, box, kFall);
 }
@@ -52,6 +54,16 @@ bool ShowsRows(const Screenshot& s, CRect (*row)(int), int count) {
     if (Coloured(s, row(r)) < 6) return false;
   }
   return Coloured(s, row(count)) == 0;
+}
+// The monitor's rows hold nothing but the last price and the change, so a
+// stock standing at its previous close shows its figures in the level
+// colour and nothing in the rise or fall colours.
+bool ShowsMonitorRows(const Screenshot& s, int count) {
+  auto figures = [&](int r) { return Coloured(s, MonitorRow(r)) + DeskColourCount(s, MonitorRow(r), kLevel); };
+  for (int r = 0; r < count; ++r) {
+    if (figures(r) < 6) return false;
+  }
+  return figures(count) == 0;
 }
 
 class DeskWatchListScreenTest : public DeskProgramTest {
@@ -71,7 +83,7 @@ class DeskWatchListScreenTest : public DeskProgramTest {
     Screenshot s;
     ASSERT_TRUE(MouseTo(kTrayIcon));
     ASSERT_TRUE(MouseTo(CPoint(kTrayIcon.x - 1, kTrayIcon.y - 1)));
-    EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return ShowsRows(x, MonitorRow, rows); }, &s, shot));
+    EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return ShowsMonitorRows(x, rows); }, &s, shot));
   }
 };
 

@@ -56,7 +56,10 @@ TEST_F(CompactWatchListTest, ListsTheWatchedStocksWithTheIndicesAtTheStandInsPri
     EXPECT_EQ(prices[i], PriceText(quote.last)) << stock;
     KivListCell cell;
     ASSERT_TRUE(list.GetCellAt(static_cast<int>(i), 2, &cell));
-    EXPECT_EQ(cell.colour, quote.last > quote.previousClose ? UiTheme().clrRise : UiTheme().clrFall);
+    const COLORREF expected = quote.last > quote.previousClose   ? UiTheme().clrRise
+                              : quote.last < quote.previousClose ? UiTheme().clrFall
+                                                                 : UiTheme().clrLevel;
+    EXPECT_EQ(cell.colour, expected) << "rising, falling or unchanged";
   }
   standin::IndexQuote index;
   ASSERT_TRUE(server_.Indices().QuoteAt(kWatchShIndex, NowUtc(), &index));

@@ -470,9 +470,11 @@ TEST(MarketAgreementTest, TheRobotsTradeAtTheSharesPricesBeforeTheClock) {
   }
 }
 
-// A day's money flows are its minutes' summed: the minute bars of the day's
-// session so far add up to its day bar's inflow, outflow, lots and amount,
-// and at the close to the whole day's; for a share and for an index alike.
+// A day's money flows are its minutes' summed: the minute and hour bars of
+// the day's session so far add up to its day bar's inflow, outflow, lots and
+// amount, at the close to the whole day's, and the day before's to that
+// day's; for a share, an index and a sector alike (a sector's minutes trade
+// what its members' minutes trade, as its day bars are its members' days).
 TEST(MarketAgreementTest, TheMinutesFlowsAddUpToTheDays) {
   std::vector<const Security*> sample = SampleShares();
   for (const Security& s : Service().GetUniverse().Securities()) {
@@ -480,31 +482,41 @@ TEST(MarketAgreementTest, TheMinutesFlowsAddUpToTheDays) {
       if (Service().Indices().Computes(s.id)) sample.push_back(&s);
     }
   }
+  for (const Security* sector : SampleSectors()) sample.push_back(sector);
   for (const int64_t now : Clocks()) {
     SCOPED_TRACE(FormatBeijingTime(now));
     for (const Security* s : sample) {
       SCOPED_TRACE(StockCode(s->id));
-      const std::vector<MarketBar> days = ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kDay, now, 1);
-      if (days.empty()) continue;
-      const MarketBar& day = days.back();
-      const int64_t dayNumber = (day.time + kBeijingOffsetSeconds) / 86400;
-      int64_t in = 0, out = 0, lots = 0, amount = 0;
-      size_t minutes = 0;
-      for (const MarketBar& m : ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kMinute1, now, 241)) {
-        if ((m.time + kBeijingOffsetSeconds) / 86400 != dayNumber) continue;
-        ++minutes;
-        in += m.flowIn;
-        out += m.flowOut;
-        lots += m.volume;
-        amount += m.amount;
+      const std::vector<MarketBar> days = ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kDay, now, 2);
+      if (days.size() < 2) continue;
+      const std::vector<MarketBar> minuteBars =
+          ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kMinute1, now, 2 * 241);
+      const std::vector<MarketBar> hourBars =
+          ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kHour, now, 8);
+      for (const MarketBar& day : days) {
+        SCOPED_TRACE(FormatBeijingTime(day.time));
+        const int64_t dayNumber = (day.time + kBeijingOffsetSeconds) / 86400;
+        for (const std::vector<MarketBar>* intraday : {&minuteBars, &hourBars}) {
+          SCOPED_TRACE(intraday == &minuteBars ? "minute bars" : "hour bars");
+          int64_t in = 0, out = 0, lots = 0, amount = 0;
+          size_t bars = 0;
+          for (const MarketBar& m : *intraday) {
+            if ((m.time + kBeijingOffsetSeconds) / 86400 != dayNumber) continue;
+            ++bars;
+            in += m.flowIn;
+            out += m.flowOut;
+            lots += m.volume;
+            amount += m.amount;
+          }
+          if (bars == 0) continue;  // the day bar stands at the opening match
+          EXPECT_EQ(in, day.flowIn);
+          EXPECT_EQ(out, day.flowOut);
+          EXPECT_EQ(lots, day.volume);
+          EXPECT_EQ(amount, day.amount);
+        }
+        EXPECT_GT(day.flowIn + day.flowOut, 0);
+        EXPECT_LE(day.flowIn + day.flowOut, day.amount);
       }
-      if (minutes == 0) continue;  // the day bar stands at the opening match
-      EXPECT_EQ(in, day.flowIn);
-      EXPECT_EQ(out, day.flowOut);
-      EXPECT_EQ(lots, day.volume);
-      EXPECT_EQ(amount, day.amount);
-      EXPECT_GT(day.flowIn + day.flowOut, 0);
-      EXPECT_LE(day.flowIn + day.flowOut, day.amount);
     }
   }
 }

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -290,16 +292,29 @@ TEST(RankingRepliesTest, WholeMarketRepliesStayWithinTheirMemory) {
 TEST(RankingRepliesTest, TheLinkKeepsItsHeartbeatWhileARankingIsBuilt) {
   using namespace std::chrono_literals;
   StandinServer server(StandinOptions{});
+  // The client closes a link that hears nothing for a whole time-out. It is
+  // ten heartbeats long, so that a loaded machine stalling the client's
+  // heartbeat for a moment never closes the link (a time-out of 500 ms
+  // against heartbeats every 200 ms did, now and then, in a full parallel
+  // run); the build below outlasts two of them.
   NetTimings timings = NetTimings::Fast();
-  timings.inactivityTimeout = 500ms;
+  timings.inactivityTimeout = 10 * timings.heartbeatInterval;
   CNetService service(timings);
   ASSERT_NO_FATAL_FAILURE(kiv::test::ConnectToStandin(server, service));
   std::atomic<bool> building{false};
-  // Three inactivity time-outs: the first whole-market build under a
-  // sanitizer takes longer still.
+  std::atomic<uint64_t> heardWhileBuilding{0};
+  // The build lasts two time-outs and until the server has answered ten
+  // heartbeats meanwhile, which it can only do while its I/O thread is free
+  // (bounded, so that a link that is not answered fails the test instead of
+  // hanging it).
   server.SetReplyOverride(DT_RISE, [&](const LoggedRequest&) {
     building = true;
-    std::this_thread::sleep_for(1500ms);
+    const uint64_t before = server.HeartbeatsReceived();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(2 * timings.inactivityTimeout);
+    server.WaitForHeartbeats(before + 10, 60s);
+    heardWhileBuilding = server.HeartbeatsReceived() - before;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * timings.inactivityTimeout);
     return KivNetPack();
   });
   std::atomic<bool> answered{false};
@@ -311,6 +326,7 @@ TEST(RankingRepliesTest, TheLinkKeepsItsHeartbeatWhileARankingIsBuilt) {
       53));
   ASSERT_TRUE(kiv::test::WaitUntil([&] { return building.load(); }));
   EXPECT_TRUE(kiv::test::WaitUntil([&] { return answered.load(); }));
+  EXPECT_GE(heardWhileBuilding.load(), 10u) << "heartbeats answered while the ranking was built";
   EXPECT_EQ(server.AcceptedConnectionCount(), 1u) << "the link was closed and made again";
   kiv::test::DisconnectFromStandin(server, service);
 }

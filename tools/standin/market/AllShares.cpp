@@ -104,6 +104,23 @@ bool AllShares::SumSessions(const std::vector<const Security*>& members, int64_t
   return any;
 }
 
+bool AllShares::SumMinutes(const std::vector<const Security*>& members, int64_t day, int64_t nowUtc,
+                           MinuteTurnover* out) {
+  if (out == nullptr) return false;
+  At(nowUtc);  // the kept days through nowUtc's day
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return false;  // another clock came between
+  MinuteTurnover sum;
+  bool any = false;
+  for (const Security* member : members) {
+    const auto at = std::lower_bound(shares_.begin(), shares_.end(), member, std::less<const Security*>());
+    if (at == shares_.end() || *at != member) continue;
+    if (prices_.AddMinuteTurnover(recent_[static_cast<size_t>(at - shares_.begin())], day, sum)) any = true;
+  }
+  if (any) *out = std::move(sum);
+  return any;
+}
+
 std::map<int64_t, MarketBar> AllShares::SumDays(const std::vector<const Security*>& members, int64_t nowUtc,
                                                 int64_t* completeFrom) {
   const std::shared_ptr<const std::vector<ShareDays>> snapshot = At(nowUtc);

@@ -65,6 +65,12 @@ class AllShares {
   // traded that day.
   bool SumSessions(const std::vector<const Security*>& members, int64_t day, int64_t nowUtc,
                    std::vector<int64_t>* volumes, std::vector<int64_t>* amounts);
+  // What the shares of `members` trade in each minute of `day` (one of the
+  // kept days through nowUtc's), summed as their own intraday bars cut it
+  // (PriceHistory::AddMinuteTurnover): a sector's minute and hour bars, so
+  // that they add up to its day bar. False when no member has a kept bar
+  // that day.
+  bool SumMinutes(const std::vector<const Security*>& members, int64_t day, int64_t nowUtc, MinuteTurnover* out);
   // The lots, amount, main-force inflow and outflow of the shares of
   // `members` summed per day bar (by its time) over At(nowUtc)'s bars, the
   // forming one included: a sector's turnover on its newest days. Only the

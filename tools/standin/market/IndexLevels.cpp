@@ -464,6 +464,20 @@ PriceHistory::DayBarShaper IndexLevels::DayBarShaperOf(StockId index, int64_t no
   };
 }
 
+MinuteTurnoverSource IndexLevels::MinuteTurnoverOf(StockId index, int64_t nowUtc) {
+  const int d = FindDefinition(index);
+  const Security* security = universe_.Find(index);
+  if (d < 0 || shares_source_ == nullptr || security == nullptr || !IsSectorGroup(security->group)) {
+    return MinuteTurnoverSource();
+  }
+  auto members = std::make_shared<std::vector<const Security*>>();
+  for (size_t i : definitions_[d].members) members->push_back(shares_[i].security);
+  AllShares* source = shares_source_;
+  return [source, members, nowUtc](int64_t day, MinuteTurnover& out) {
+    return source->SumMinutes(*members, day, nowUtc, &out);
+  };
+}
+
 int64_t IndexLevels::OldestDayShown(BarPeriod period, int64_t nowUtc, int count) {
   const int64_t today = MarketInstantOf(nowUtc).day;
   const int64_t bars = std::max(count, 1);

@@ -150,6 +150,12 @@ class IndexLevels {
   // traded; the older bars' turnover is left as it is (they are not shown,
   // and the signal words read closes only). Empty for another security.
   PriceHistory::DayBarShaper DayBarShaperOf(StockId index, int64_t nowUtc, int64_t sinceDay);
+  // A sector's minute turnover on the kept days through nowUtc's
+  // (AllShares::SumMinutes over its members), so that its minute and hour
+  // bars add up to its day bars, which its members' sums make; empty for an
+  // index, or without the market-wide model. Older days keep the sector's
+  // own model's minutes.
+  MinuteTurnoverSource MinuteTurnoverOf(StockId index, int64_t nowUtc);
   // The oldest day (days since 1970) whose bar can be among the newest
   // `count` bars of the period at nowUtc: what a reply of that many bars
   // needs shaped.

@@ -135,15 +135,35 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
   return std::clamp(std::expm1(logReturn), -limit, limit);
 }
 
+// Folds a value back into [low, high] as a walk reflected at both bounds,
+// so that a walk crossing the day's high turns down there instead of
+// running along it.
+double FoldInto(double v, double low, double high) {
+  const double range = high - low;
+  if (range <= 0) return low;
+  double x = std::fmod(v - low, 2 * range);
+  if (x < 0) x += 2 * range;
+  return low + (x > range ? 2 * range - x : x);
+}
+
 // Brownian bridges between the anchors (t ascending, first 0, last 240), in
-// the anchors' units: one value per minute point, not rounded.
+// the anchors' units, folded into [low, high]: one value per minute point,
+// not rounded. Each leg's step is scaled to its span, so that its typical
+// deviation from the straight line (largest mid-span) is about a quarter of
+// the day's range whether the leg lasts five minutes or two hundred: a
+// fixed step wandered far outside the range on a long leg, and the bounds
+// then flattened the line for an hour at the high or the low. The step is
+// never below minStep (half a tick), so a day a few ticks wide still
+// moves from tick to tick rather than lying on one.
 std::vector<double> BridgeBetween(uint64_t seed, uint64_t id, int64_t day, const std::vector<std::pair<int, double>>& anchors,
-                                  double sigma) {
+                                  double low, double high, double minStep) {
   std::vector<double> path(PriceHistory::kPathPoints, 0.0);
+  const double range = high - low;
   for (size_t a = 0; a + 1 < anchors.size(); ++a) {
     const int fromT = anchors[a].first, toT = anchors[a + 1].first;
     const double fromV = anchors[a].second, toV = anchors[a + 1].second;
     const int span = toT - fromT;
+    const double sigma = span > 0 ? std::max(minStep, 0.5 * range / std::sqrt(double(span))) : 0.0;
     std::vector<double> walk(static_cast<size_t>(span) + 1, 0.0);
     for (int k = 1; k <= span; ++k) {
       walk[k] = walk[k - 1] + sigma * NormalOf(Hash(seed, HashKind::kMinutePath, id, day, fromT + k, 3),
@@ -151,7 +171,7 @@ std::vector<double> BridgeBetween(uint64_t seed, uint64_t id, int64_t day, const
     }
     for (int k = 0; k <= span; ++k) {
       const double share = span ? double(k) / span : 0.0;
-      path[fromT + k] = fromV + (toV - fromV) * share + walk[k] - walk[span] * share;
+      path[fromT + k] = FoldInto(fromV + (toV - fromV) * share + walk[k] - walk[span] * share, low, high);
     }
   }
   return path;
@@ -437,8 +457,8 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   const auto [highAt, lowAt] = ExtremeMinutes(seed, id, record.day);
   const std::vector<std::pair<int, double>> anchors =
       SortedAnchors(highAt, lowAt, double(bar.open), double(bar.high), double(bar.low), double(bar.close));
-  const double sigma = std::max<double>(history.tick, (bar.high - bar.low) * 0.06);
-  const std::vector<double> bridge = BridgeBetween(seed, id, record.day, anchors, sigma);
+  const std::vector<double> bridge =
+      BridgeBetween(seed, id, record.day, anchors, double(bar.low), double(bar.high), history.tick / 2.0);
   std::vector<int32_t> path(kPathPoints);
   for (int t = 0; t < kPathPoints; ++t) path[t] = std::clamp(RoundTo(bridge[t], history.tick), bar.low, bar.high);
   for (const auto& anchor : anchors) path[anchor.first] = static_cast<int32_t>(anchor.second);
@@ -482,9 +502,7 @@ std::vector<double> PriceHistory::ModelPath(const Security& s, int64_t day, cons
   const auto [highAt, lowAt] = ExtremeMinutes(seed, s.id, day);
   const std::vector<std::pair<int, double>> anchors =
       SortedAnchors(highAt, lowAt, shape.open, shape.high, shape.low, shape.close);
-  const double sigma = std::max(tickShare, (shape.high - shape.low) * 0.06);
-  std::vector<double> path = BridgeBetween(seed, s.id, day, anchors, sigma);
-  for (double& v : path) v = std::clamp(v, shape.low, shape.high);
+  std::vector<double> path = BridgeBetween(seed, s.id, day, anchors, shape.low, shape.high, tickShare / 2);
   for (const auto& anchor : anchors) path[anchor.first] = anchor.second;
   return path;
 }
@@ -569,10 +587,10 @@ void MinuteFlows(uint64_t seed, uint64_t id, int64_t day, const std::vector<int3
 }  // namespace
 
 MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record, int minutes,
-                                 const MinutePathShaper& paths) const {
+                                 const MinutePathShaper& paths, const MinuteTurnoverSource& turnover) const {
   if (minutes >= kMinutes) return record.bar;
   std::vector<MarketBar> minuteBars;
-  IntradayBars(history, record, minutes, 1, minuteBars, paths);
+  IntradayBars(history, record, minutes, 1, minuteBars, paths, turnover);
   MarketBar bar = record.bar;
   bar.open = record.bar.open;
   bar.high = bar.low = bar.close = bar.open;
@@ -590,7 +608,8 @@ MarketBar PriceHistory::DayBarAt(const History& history, const DayRecord& record
 }
 
 void PriceHistory::IntradayBars(const History& history, const DayRecord& record, int minutes, int period,
-                                std::vector<MarketBar>& out, const MinutePathShaper& paths) const {
+                                std::vector<MarketBar>& out, const MinutePathShaper& paths,
+                                const MinuteTurnoverSource& turnover) const {
   std::vector<int32_t> path = PathOf(history, record);
   if (paths) {
     paths(record.day, path);
@@ -598,10 +617,20 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
   }
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
-  const std::vector<int64_t> volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
-  const std::vector<int64_t> amounts = MinuteAmounts(volumes, path, record.bar.amount);
-  std::vector<int64_t> flowIn, flowOut;
-  MinuteFlows(seed, id, record.day, path, amounts, record.bar.flowIn, record.bar.flowOut, flowIn, flowOut);
+  std::vector<int64_t> volumes, amounts, flowIn, flowOut;
+  MinuteTurnover given;
+  if (turnover && turnover(record.day, given) && given.volumes.size() == static_cast<size_t>(kPathPoints) &&
+      given.amounts.size() == static_cast<size_t>(kPathPoints) &&
+      given.flowIn.size() == static_cast<size_t>(kPathPoints) && given.flowOut.size() == static_cast<size_t>(kPathPoints)) {
+    volumes = std::move(given.volumes);
+    amounts = std::move(given.amounts);
+    flowIn = std::move(given.flowIn);
+    flowOut = std::move(given.flowOut);
+  } else {
+    volumes = MinuteVolumes(seed, id, record.day, record.bar.volume);
+    amounts = MinuteAmounts(volumes, path, record.bar.amount);
+    MinuteFlows(seed, id, record.day, path, amounts, record.bar.flowIn, record.bar.flowOut, flowIn, flowOut);
+  }
   MarketBar block;
   bool open = false;
   for (int m = 1; m <= std::min(minutes, kMinutes); ++m) {
@@ -632,8 +661,36 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
   }
 }
 
+bool PriceHistory::AddMinuteTurnover(const RecentDays& recent, int64_t day, MinuteTurnover& sum) const {
+  if (recent.security == nullptr) return false;
+  const int64_t stamp = CloseStampOf(day);
+  const auto bar = std::lower_bound(recent.bars.begin(), recent.bars.end(), stamp,
+                                    [](const MarketBar& b, int64_t t) { return b.time < t; });
+  if (bar == recent.bars.end() || bar->time != stamp) return false;
+  History single;
+  single.security = recent.security;
+  single.tick = recent.tick;
+  const std::vector<int32_t> path = PathOf(single, DayRecord{day, *bar});
+  const uint64_t seed = universe_.Seed();
+  const uint64_t id = recent.security->id;
+  // As IntradayBars cuts the share's own minutes.
+  const std::vector<int64_t> volumes = MinuteVolumes(seed, id, day, bar->volume);
+  const std::vector<int64_t> amounts = MinuteAmounts(volumes, path, bar->amount);
+  std::vector<int64_t> flowIn, flowOut;
+  MinuteFlows(seed, id, day, path, amounts, bar->flowIn, bar->flowOut, flowIn, flowOut);
+  for (std::vector<int64_t>* v : {&sum.volumes, &sum.amounts, &sum.flowIn, &sum.flowOut}) v->resize(kPathPoints, 0);
+  for (int m = 1; m <= kMinutes; ++m) {
+    sum.volumes[m] += volumes[m];
+    sum.amounts[m] += amounts[m];
+    sum.flowIn[m] += flowIn[m];
+    sum.flowOut[m] += flowOut[m];
+  }
+  return true;
+}
+
 std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64_t nowUtc, int count,
-                                          const DayBarShaper& shaper, const MinutePathShaper& paths) {
+                                          const DayBarShaper& shaper, const MinutePathShaper& paths,
+                                          const MinuteTurnoverSource& turnover) {
   std::vector<MarketBar> out;
   std::shared_ptr<const History> history = HistoryOf(stock);
   if (!history || count < 1) return out;
@@ -650,7 +707,7 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   }
   auto dayBar = [&](size_t i) {
     const bool forming = i + 1 == end && days[i].day == now.day;
-    MarketBar bar = forming ? DayBarAt(*history, days[i], todayMinutes, paths) : days[i].bar;
+    MarketBar bar = forming ? DayBarAt(*history, days[i], todayMinutes, paths, turnover) : days[i].bar;
     if (shaper) shaper(days[i].day, forming ? todayMinutes : kMinutes, bar);
     return bar;
   };
@@ -710,7 +767,7 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   std::vector<MarketBar> all;
   for (size_t i = first; i < end; ++i) {
     const int minutes = i + 1 == end && days[i].day == now.day ? todayMinutes : kMinutes;
-    IntradayBars(*history, days[i], minutes, minutesPer, all, paths);
+    IntradayBars(*history, days[i], minutes, minutesPer, all, paths, turnover);
   }
   ComputeSignalWords(all);
   const size_t from = all.size() > size_t(count) ? all.size() - count : 0;
@@ -822,7 +879,7 @@ std::vector<MarketBar> PriceHistory::DayBarsFrom(const RecentDays& recent, int64
   single.tick = recent.tick;
   const DayRecord record{now.day, recent.bars.back()};
   std::vector<MarketBar> series(recent.bars.begin(), recent.bars.end());
-  series.back() = DayBarAt(single, record, now.minutes, MinutePathShaper());
+  series.back() = DayBarAt(single, record, now.minutes, MinutePathShaper(), MinuteTurnoverSource());
   ContinueSignalWords(series, series.size() - 1, recent.before);
   const size_t from = series.size() > count ? series.size() - count : 0;
   out.assign(series.begin() + static_cast<std::ptrdiff_t>(from), series.end());
@@ -1082,8 +1139,8 @@ bool PriceHistory::OptionSessionAt(uint32_t code, int64_t nowUtc, OptionSession*
   }
   if (anchors.back().first < kMinutes) anchors.emplace_back(kMinutes, double(last.close));
   if (anchors.front().first == anchors[1].first) anchors.erase(anchors.begin());  // a day of minute 0
-  const double sigma = std::max(1.0, (last.high - last.low) * 0.06);
-  const std::vector<double> walk = BridgeBetween(universe_.Seed(), id, lastDay, anchors, sigma);
+  const std::vector<double> walk =
+      BridgeBetween(universe_.Seed(), id, lastDay, anchors, double(last.low), double(last.high), 1.0);
   session.path.assign(kPathPoints, last.close);
   for (int m = 0; m < kPathPoints; ++m) {
     session.path[static_cast<size_t>(m)] =

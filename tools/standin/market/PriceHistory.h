@@ -136,6 +136,14 @@ struct OptionSession {
 // price (an index made from its members). A path left with another length
 // is replaced by the own path again.
 using MinutePathShaper = std::function<void(int64_t day, std::vector<int32_t>& path)>;
+// What a day's minutes trade (points 1..240 of 241; point 0 unused), where
+// an aggregate takes its turnover from elsewhere (a sector from its
+// members): lots, yuan, main-force inflow and outflow.
+struct MinuteTurnover {
+  std::vector<int64_t> volumes, amounts, flowIn, flowOut;
+};
+// Fills a day's minute turnover; false to keep the security's own.
+using MinuteTurnoverSource = std::function<bool(int64_t day, MinuteTurnover& out)>;
 
 class PriceHistory {
  public:
@@ -163,7 +171,8 @@ class PriceHistory {
   // The path shaper, when given, reshapes the intraday periods' minute paths.
   std::vector<MarketBar> Bars(StockId stock, BarPeriod period, int64_t nowUtc, int count,
                               const DayBarShaper& shaper = DayBarShaper(),
-                              const MinutePathShaper& paths = MinutePathShaper());
+                              const MinutePathShaper& paths = MinutePathShaper(),
+                              const MinuteTurnoverSource& turnover = MinuteTurnoverSource());
   // The ex-rights events of the security up to the market clock, ascending.
   std::vector<ExRightsEvent> ExRights(StockId stock, int64_t nowUtc);
   // The minute path of a day (prices x 10000); empty without a bar that day.
@@ -242,6 +251,11 @@ class PriceHistory {
   // `day` (days since 1970).
   static constexpr size_t kRecentMinimum = 130;
   RecentDays RecentDaysOf(const Security& security, int64_t day, size_t keep) const;
+  // What a share's minutes trade on a day of its kept days, as its own
+  // intraday bars cut them (the opening match inside minute 1), added into
+  // `sum` (241 points each, sized on the first call); false without a bar
+  // that day.
+  bool AddMinuteTurnover(const RecentDays& recent, int64_t day, MinuteTurnover& sum) const;
   // A security's whole day bars through `day` (days since 1970), oldest
   // first, as Bars gives them but without signal words, computed afresh and
   // held by the caller: what a sum over many members reads for the days
@@ -289,10 +303,11 @@ class PriceHistory {
   // Every option bar since its listing and the strike of the option.
   std::vector<MarketBar> OptionSeries(uint32_t code, int64_t nowUtc, double* strike);
   // The day's bar cut at `minutes` trading minutes (240: the whole day).
-  MarketBar DayBarAt(const History& history, const DayRecord& record, int minutes,
-                     const MinutePathShaper& paths) const;
+  MarketBar DayBarAt(const History& history, const DayRecord& record, int minutes, const MinutePathShaper& paths,
+                     const MinuteTurnoverSource& turnover) const;
   void IntradayBars(const History& history, const DayRecord& record, int minutes, int period,
-                    std::vector<MarketBar>& out, const MinutePathShaper& paths) const;
+                    std::vector<MarketBar>& out, const MinutePathShaper& paths,
+                    const MinuteTurnoverSource& turnover) const;
 
   const Universe& universe_;
   std::vector<int64_t> tradingDays_;   // days since 1970

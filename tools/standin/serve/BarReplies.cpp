@@ -129,7 +129,11 @@ std::vector<MarketBar> ServedBars(PriceHistory& history, IndexLevels* indices, S
   if (indices && (period == BarPeriod::kDay || period == BarPeriod::kWeek || period == BarPeriod::kMonth)) {
     shaper = indices->DayBarShaperOf(stock, nowUtc, IndexLevels::OldestDayShown(period, nowUtc, count));
   }
-  return history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock, nowUtc));
+  // A sector's minutes trade what its members' minutes trade, so that its
+  // intraday bars add up to those day bars.
+  MinuteTurnoverSource turnover;
+  if (indices) turnover = indices->MinuteTurnoverOf(stock, nowUtc);
+  return history.Bars(stock, period, nowUtc, count, shaper, IndexPathsOf(indices, stock, nowUtc), turnover);
 }
 
 namespace {
@@ -197,8 +201,8 @@ KivNetPack BuildExRightsReply(PriceHistory& history, const KivNetPack& request, 
 }
 
 std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
-  const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kHour, nowUtc, ClampCount(count),
-                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock, nowUtc));
+  // As the market-data port's bars: an index's levels, a sector's members' minutes.
+  const std::vector<MarketBar> bars = ServedBars(history, indices, stock, BarPeriod::kHour, nowUtc, ClampCount(count));
   std::string text = "{\"count\":" + std::to_string(bars.size()) + ",\"values\":[";
   for (size_t i = 0; i < bars.size(); ++i) {
     const MarketBar& b = bars[i];
@@ -211,8 +215,8 @@ std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_
 }
 
 std::string MinuteBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
-  const std::vector<MarketBar> bars = history.Bars(stock, BarPeriod::kMinute1, nowUtc, ClampCount(count),
-                                                   PriceHistory::DayBarShaper(), IndexPathsOf(indices, stock, nowUtc));
+  // As the market-data port's bars: an index's levels, a sector's members' minutes.
+  const std::vector<MarketBar> bars = ServedBars(history, indices, stock, BarPeriod::kMinute1, nowUtc, ClampCount(count));
   // The terminal drops a text holding "error": shift the base64 until it has none.
   for (uint32_t padding = 0;; ++padding) {
     const std::string encoded = Base64Encode(MinuteTable(bars, padding));

@@ -46,8 +46,10 @@ KivNetPack BuildBarReply(PriceHistory& history, uint32_t type, const KivNetPack&
 // quote.
 KivNetPack BuildBarReply(PriceHistory& history, IndexLevels& indices, uint32_t type, const KivNetPack& request,
                          int64_t nowUtc, BarFault fault = BarFault::kNone);
-// The bars a bar reply of the period serves for the stock (indices from
-// their levels when `indices` is given), newest `count`, oldest first.
+// The bars a bar reply of the period serves for the stock (indices and
+// sectors from their levels when `indices` is given, a sector's lots,
+// amounts and flows its members', its minute and hour bars' included),
+// newest `count`, oldest first.
 std::vector<MarketBar> ServedBars(PriceHistory& history, IndexLevels* indices, StockId stock, BarPeriod period,
                                   int64_t nowUtc, int count);
 // Payload of the ex-rights reply: 100010057 with the stock and, when it has
@@ -65,7 +67,8 @@ std::string OptionBarsJson(PriceHistory& history, uint32_t code, int count, int6
 std::string Base64Encode(const std::string& bytes);
 
 // Routes the three URLs on `server`. `indices`, when set, gives the nine
-// indices' hour and minute bars their levels. `errorText`, when set, makes
+// indices' and the sectors' hour and minute bars their levels (and a
+// sector's its members' minutes, as ServedBars does). `errorText`, when set, makes
 // the hour and minute replies a text holding "error". All must outlive the
 // server's use of them.
 void RegisterBarRoutes(HttpServer& server, PriceHistory& history, IndexLevels* indices,
