@@ -110,6 +110,7 @@ void CKIVDesk_NetFlow::SetStock(StockId stock) {
   requesting_ = FALSE;
   OpenPaneTable(services_.netFlows, kNetFlowFile, kNetFlowMapping);
   mode_ = 0;
+  crosshairOnToday_ = false;
   KillTimer(kNetFlowRequestTimer);
   Request();
   ArmRequestTimer(kPaneRequestMs);
@@ -209,6 +210,7 @@ void CKIVDesk_NetFlow::OnCrosshair(std::unique_ptr<CrosshairBarSummary> record, 
   const int32_t today = TradingDateOf(static_cast<std::time_t>(CurrentClock().UnixTimeMs() / 1000));
   const int32_t barDate = LocalDateYmdOf(static_cast<int32_t>(barTime));
   mode_ = barDate >= today && StockMarket(m_StockId) != kMarketFourthBoard ? 0 : 1;
+  crosshairOnToday_ = barDate >= today;
   Invalidate(FALSE);
 }
 
@@ -224,7 +226,9 @@ void CKIVDesk_NetFlow::OnPaint() {
 }
 
 double CKIVDesk_NetFlow::TodaysTurnoverLocked(double inflow, double outflow, double ratio) {
-  if (mode_ == 0) {
+  // A board shows its bar's figures even for today's bar, whose turnover is
+  // the quote's all the same.
+  if (mode_ == 0 || crosshairOnToday_) {
     // The figure the quote block shows: an index's or a board's record, a
     // share's order book. The ratio is rounded to a hundredth of a percent,
     // so a turnover made from it strays from the quote's by as much.
@@ -243,8 +247,8 @@ double CKIVDesk_NetFlow::TodaysTurnoverLocked(double inflow, double outflow, dou
       }
     }
   }
-  // Without the quote's amount (a bar under the crosshair) the turnover
-  // follows from the ratio.
+  // Without the quote's amount (an earlier bar under the crosshair) the
+  // turnover follows from the ratio.
   const double t = std::fabs(ratio) >= 0.00001 ? (inflow - outflow) / ratio : 0;
   return std::max(t, 0.0);
 }

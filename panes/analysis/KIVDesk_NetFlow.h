@@ -71,6 +71,7 @@ class CKIVDesk_NetFlow : public StockPane {
   std::unique_ptr<CKivDesk_Wnd_Tab> tab_;
   CFont font_;
   int mode_ = 0;  // UI thread
+  bool crosshairOnToday_ = false;  // UI thread: the last crosshair bar is today's
   StockId lockedStock_ KIV_GUARDED_BY(m_Lock) = 0;
   bool hasReply_ KIV_GUARDED_BY(m_Lock) = false;
   NetFlowFigures today_ KIV_GUARDED_BY(m_Lock);

@@ -260,6 +260,23 @@ TEST_F(AnalysisPaneTest, MoneyFlowOfAnIndexOrBoardShowsItsQuoteBlocksTurnover) {
     }
     EXPECT_TRUE(shown);
     EXPECT_FALSE(made);
+
+    // The chart's crosshair on today's bar: a board shows the bar's figures,
+    // but today's turnover is still the quote's, not one made from the bar's
+    // truncated ratio.
+    auto summary = std::make_unique<CrosshairBarSummary>();
+    const double p = 3.0e9, q = 2.9e9;
+    StoreLe32(summary->bytes + CrosshairBarSummary::kStockOffset, stock);
+    StoreLe64(summary->bytes + CrosshairBarSummary::kBarOffset, static_cast<uint64_t>(p));
+    StoreLe64(summary->bytes + CrosshairBarSummary::kBarOffset + 8, static_cast<uint64_t>(q));
+    StoreLe32(summary->bytes + CrosshairBarSummary::kBarOffset + 16,
+              static_cast<uint32_t>(CrosshairQuotient(p, q, double(quote.amount) * 1.013)));
+    ASSERT_TRUE(PostOwned(pane.GetSafeHwnd(), WM_KIV_CROSSHAIR_INFO, std::move(summary), BarTimeOf(19)));
+    Pump();
+    EXPECT_EQ(pane.DisplayMode(), stock == kIndustry ? 1 : 0);
+    shown = false;
+    for (const gdi::LoggedText& t : RepaintedTexts()) shown = shown || t.text == TurnoverText(double(quote.amount));
+    EXPECT_TRUE(shown) << "today's bar under the crosshair";
   }
 }
 
