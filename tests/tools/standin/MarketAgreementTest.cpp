@@ -334,6 +334,12 @@ TEST(MarketAgreementTest, ASectorsQuoteAgreesWithItsRowInTheSectorLists) {
         KivNetPack ticks = GroupOf(Service().Reply(DT_TICKS, StockRequest(sector), now), {100010047, 100010048});
         ASSERT_GT(ticks.GetRecordCount(), 0u);
         EXPECT_EQ(ticks.GetInt64(500000010, static_cast<int32_t>(ticks.GetRecordCount()) - 1), quote.lots);
+        // Its average line is on its level's scale, within a day's move of
+        // it (the members' average share price would stretch the chart).
+        for (int32_t t = 0; t < static_cast<int32_t>(ticks.GetRecordCount()); ++t) {
+          const double average = ticks.GetInt32(300000140, t);
+          EXPECT_NEAR(average / quote.last, 1.0, 0.2) << "minute " << t;
+        }
       }
     }
   }

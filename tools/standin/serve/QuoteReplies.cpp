@@ -1,6 +1,7 @@
 #include "tools/standin/serve/QuoteReplies.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "net/FieldIds.h"
 #include "tools/standin/market/Intraday.h"
@@ -53,17 +54,25 @@ KivNetPack BuildTicksReply(const Universe& universe, PriceHistory& history, Inde
   const IntradaySession& session = found.session;
   KivNetPack rows;
   int64_t lots = 0, amount = 0;
+  // An index's or a sector's average is its level weighted by the lots of
+  // each minute: its amount over its lots is what its members' shares cost
+  // on average, a price on another scale than its level.
+  double weightedLevels = 0;
   const int slots = SlotCountOf(session);
   for (int slot = 0, counted = -1; slot < slots; ++slot) {
     const int point = PathPointOfSlot(slot);
     for (; counted < point; ++counted) {
-      lots += session.volumes[static_cast<size_t>(counted + 1)];
-      amount += session.amounts[static_cast<size_t>(counted + 1)];
+      const size_t at = static_cast<size_t>(counted + 1);
+      lots += session.volumes[at];
+      amount += session.amounts[at];
+      weightedLevels += double(session.path[at]) * double(session.volumes[at]);
     }
     const int32_t price = session.path[static_cast<size_t>(point)];
     rows.SetInt32(price, FIELD_LAST_PRICE, slot);
     rows.SetInt64(lots, kQuoteFieldVolume, slot);
-    rows.SetInt32(lots > 0 ? Narrow(amount * 100 / lots) : price, kFieldAverage, slot);
+    int32_t average = price;
+    if (lots > 0) average = found.index ? static_cast<int32_t>(std::lround(weightedLevels / double(lots))) : Narrow(amount * 100 / lots);
+    rows.SetInt32(average, kFieldAverage, slot);
   }
   KivNetPack group;
   group.SetInt32(static_cast<int32_t>(found.security->id), FIELD_STOCK_ID, 0);
