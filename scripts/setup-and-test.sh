@@ -171,12 +171,52 @@ plain_tests() {
   run_ctest build/release
 }
 
+# As many benchmarks at once as there are cores, a new one starting as soon
+# as one ends: each prints ratios against an anchor in its own run, and a
+# third of their time is idle CPU measured over seconds of real time. Their
+# outputs are shown whole, in list order.
+bench_logs=build/release/bench-logs
+
+run_benchmark() {  # run_benchmark <name>: its output and then its status into bench_logs
+  local status=0
+  "build/release/bench/$1" --benchmark_min_time="$bench_min_time" >"$bench_logs/$1.log" 2>&1 || status=$?
+  echo "$status" >"$bench_logs/$1.status"
+}
+
+show_finished_benchmarks() {  # prints, in list order, the outputs of those that ended
+  local status
+  while [ "$shown" -lt ${#benches[@]} ] && [ -f "$bench_logs/${benches[$shown]}.status" ]; do
+    cat "$bench_logs/${benches[$shown]}.log"
+    status=$(cat "$bench_logs/${benches[$shown]}.status")
+    if [ "$status" -ne 0 ]; then
+      echo "benchmark ${benches[$shown]} failed (status $status)"
+      failed=1
+    fi
+    shown=$((shown + 1))
+  done
+}
+
 run_benchmarks() {
-  local bench
+  local benches=() bench running=0 shown=0 failed=0
+  rm -rf "$bench_logs"
+  mkdir -p "$bench_logs"
   while read -r bench; do
-    [ -n "$bench" ] || continue
-    "build/release/bench/$bench" --benchmark_min_time="$bench_min_time"
+    if [ -n "$bench" ]; then
+      benches+=("$bench")
+    fi
   done < build/release/bench-targets.txt
+  for bench in "${benches[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n
+      running=$((running - 1))
+      show_finished_benchmarks
+    fi
+    run_benchmark "$bench" &
+    running=$((running + 1))
+  done
+  wait
+  show_finished_benchmarks
+  [ "$failed" -eq 0 ]
 }
 
 build_asan() {
