@@ -16,9 +16,12 @@ cd "$root"
 . scripts/debian-packages.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 # Many tests spend much of their time waiting (on the stand-in, a link's
-# time-out, the X server), so the test runs keep two more going than there
-# are cores.
+# time-out, the X server), so the test runs keep more going than there are
+# cores: four more in the plain tree, two more in the sanitizer trees, whose
+# tests keep the cores busy already (on two cores the AddressSanitizer tests
+# took as long with six at once as with four; the plain ones a tenth less).
 test_jobs=$((jobs + 2))
+plain_test_jobs=$((jobs + 4))
 fuzz_seconds=${KIV_FUZZ_SECONDS:-6}
 bench_min_time=${KIV_BENCH_MIN_TIME:-0.05}
 
@@ -141,9 +144,10 @@ run_ctest() {  # run_ctest <dir> <extra ctest args...>
   local dir=$1
   shift
   mkdir -p "$dir/test-tmp" "$dir/test-home/config"
-  (cd "$dir" && $ctest_prefix ctest --output-on-failure --no-tests=error -j "$test_jobs" "$@")
+  (cd "$dir" && $ctest_prefix ctest --output-on-failure --no-tests=error -j "$ctest_jobs" "$@")
 }
 ctest_prefix=""
+ctest_jobs=$test_jobs
 
 # A case's name must say what it tests and stay the same from build to
 # build, or it cannot be named in a filter: a parameter without a name of
@@ -168,6 +172,7 @@ build_plain() {
 
 plain_tests() {
   check_test_names build/release
+  local ctest_jobs=$plain_test_jobs
   run_ctest build/release
 }
 
