@@ -16,9 +16,12 @@ cd "$root"
 . scripts/debian-packages.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 # Many tests spend much of their time waiting (on the stand-in, a link's
-# time-out, the X server), so the test runs keep two more going than there
-# are cores.
+# time-out, the X server), so the test runs keep more going than there are
+# cores: four more in the plain tree, two more in the sanitizer trees, whose
+# tests keep the cores busy already (on two cores the AddressSanitizer tests
+# took as long with six at once as with four; the plain ones a tenth less).
 test_jobs=$((jobs + 2))
+plain_test_jobs=$((jobs + 4))
 fuzz_seconds=${KIV_FUZZ_SECONDS:-6}
 bench_min_time=${KIV_BENCH_MIN_TIME:-0.05}
 
@@ -141,9 +144,10 @@ run_ctest() {  # run_ctest <dir> <extra ctest args...>
   local dir=$1
   shift
   mkdir -p "$dir/test-tmp" "$dir/test-home/config"
-  (cd "$dir" && $ctest_prefix ctest --output-on-failure --no-tests=error -j "$test_jobs" "$@")
+  (cd "$dir" && $ctest_prefix ctest --output-on-failure --no-tests=error -j "$ctest_jobs" "$@")
 }
 ctest_prefix=""
+ctest_jobs=$test_jobs
 
 # A case's name must say what it tests and stay the same from build to
 # build, or it cannot be named in a filter: a parameter without a name of
@@ -168,15 +172,56 @@ build_plain() {
 
 plain_tests() {
   check_test_names build/release
+  local ctest_jobs=$plain_test_jobs
   run_ctest build/release
 }
 
+# As many benchmarks at once as there are cores, a new one starting as soon
+# as one ends: each prints ratios against an anchor in its own run, and a
+# third of their time is idle CPU measured over seconds of real time. Their
+# outputs are shown whole, in list order.
+bench_logs=build/release/bench-logs
+
+run_benchmark() {  # run_benchmark <name>: its output and then its status into bench_logs
+  local status=0
+  "build/release/bench/$1" --benchmark_min_time="$bench_min_time" >"$bench_logs/$1.log" 2>&1 || status=$?
+  echo "$status" >"$bench_logs/$1.status"
+}
+
+show_finished_benchmarks() {  # prints, in list order, the outputs of those that ended
+  local status
+  while [ "$shown" -lt ${#benches[@]} ] && [ -f "$bench_logs/${benches[$shown]}.status" ]; do
+    cat "$bench_logs/${benches[$shown]}.log"
+    status=$(cat "$bench_logs/${benches[$shown]}.status")
+    if [ "$status" -ne 0 ]; then
+      echo "benchmark ${benches[$shown]} failed (status $status)"
+      failed=1
+    fi
+    shown=$((shown + 1))
+  done
+}
+
 run_benchmarks() {
-  local bench
+  local benches=() bench running=0 shown=0 failed=0
+  rm -rf "$bench_logs"
+  mkdir -p "$bench_logs"
   while read -r bench; do
-    [ -n "$bench" ] || continue
-    "build/release/bench/$bench" --benchmark_min_time="$bench_min_time"
+    if [ -n "$bench" ]; then
+      benches+=("$bench")
+    fi
   done < build/release/bench-targets.txt
+  for bench in "${benches[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n
+      running=$((running - 1))
+      show_finished_benchmarks
+    fi
+    run_benchmark "$bench" &
+    running=$((running + 1))
+  done
+  wait
+  show_finished_benchmarks
+  [ "$failed" -eq 0 ]
 }
 
 build_asan() {
