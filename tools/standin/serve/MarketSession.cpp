@@ -9,6 +9,9 @@
 #include <boost/asio/write.hpp>
 
 #include "net/DataTypes.h"
+#include "net/FieldIds.h"
+#include "net/KivNetPack.h"
+#include "net/StockId.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Trace.h"
 #include "tools/standin/market/PriceHistory.h"
