@@ -85,11 +85,10 @@ float GridFloatOf(int32_t bits) {
   return value;
 }
 
-// A float by a format taking one double (or none, literal). A small
-// negative value that the format rounds to zero shows as zero, unsigned:
-// "-0.00%" would read as a fall where there is none.
-std::string FloatText(const std::string& fmt, bool literal, double value) {
-  if (literal) return PrintfToString(fmt, 0);
+// A float by a format taking one double. A small negative value that the
+// format rounds to zero shows as zero, unsigned: "-0.00%" would read as a
+// fall where there is none.
+std::string FloatText(const std::string& fmt, double value) {
   std::string shown = PrintfToString(fmt, value);
   if (std::signbit(value) && shown == PrintfToString(fmt, -0.0)) shown = PrintfToString(fmt, 0.0);
   return shown;
@@ -342,8 +341,14 @@ std::string GridCellStore::FormatValue(std::string_view format, uint32_t kind, s
       shown = std::to_string(number);
       break;
     case KivListCell::kFloat:
-      shown = FloatText(shape == GridFormatShape::kFloat ? fmt : std::string("%g"),
-                        shape == GridFormatShape::kLiteral, static_cast<double>(GridFloatOf(number)));
+      if (shape == GridFormatShape::kLiteral) {
+        // Literal text only: no conversion reads the argument, so none
+        // reads a double that was never passed.
+        shown = PrintfToString(fmt, 0);
+      } else {
+        shown = FloatText(shape == GridFormatShape::kFloat ? fmt : std::string("%g"),
+                          static_cast<double>(GridFloatOf(number)));
+      }
       break;
     default:
       break;

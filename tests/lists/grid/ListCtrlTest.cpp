@@ -404,6 +404,15 @@ TEST(GridCellStore, ACellKeepsItsDisplayTextsLength) {
     for (const char* text : texts) check(TextCell(text));
     for (int32_t value : integers) check(IntCell(value));
   }
+  // A float under a format without a conversion shows the format's text:
+  // no conversion reads a value that was never passed.
+  for (const char* literal : {"", "--", "价格", "100%%"}) {
+    SCOPED_TRACE(literal);
+    KivListCell cell = FloatCell(3.4e38f);
+    cell.SetFormat(literal);
+    store.Set(0, 0, cell);
+    EXPECT_EQ(store.DisplayText(0, 0), std::string(literal) == "100%%" ? "100%" : literal);
+  }
   // The row numbers a sort writes.
   store.Set(0, 0, IntCell(5));
   store.SetNumber(0, 0, 12345);
