@@ -239,13 +239,13 @@ TEST_F(RankingPanelTest, TheReturnRateListsColumnsFitTheirWidthOnTheMaximisedPag
   for (int slot = 0; slot < 3; ++slot) {
     SCOPED_TRACE(slot);
     CKivDesk_List_IncomeRate& list = *page.IncomeRate(slot);
-    ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() > 40; }));
-    list.RebuildNow();
+    // A picture drawn while a fill is open keeps the last one, bars and all:
+    // wait for one drawn from the whole rows.
+    ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() > 40 && list.RebuildNow() && list.VerticalBarShown(); }));
     CRect client;
     list.GetClientRect(&client);
     int sum = 0;
     for (int col = 0; col < list.GetColumnCount(); ++col) sum += list.GetColumnWidth(col);
-    EXPECT_TRUE(list.VerticalBarShown());
     EXPECT_FALSE(list.HorizontalBarShown());
     EXPECT_LE(sum, client.Width() - CKivListCtrl::kScrollBarSize);
   }
