@@ -11,13 +11,33 @@
 #include <thread>
 
 #include "lists/ListIds.h"
+#include "platform/core/MessageLoop.h"
 #include "tests/lists/ranking/RankingPanelTestSupport.h"
 #include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::test {
 namespace {
 
-class RankingPanelConcurrencyTest : public RankingPanelFixture {};
+class RankingPanelConcurrencyTest : public RankingPanelFixture {
+ protected:
+  // While the network thread below fills without end, every fill's end asks
+  // for a paint again, so the queue never runs dry and a pump to empty
+  // would not return once paints are slower than fills: each round handles
+  // a bounded number of messages (a posted choice comes before the paints).
+  static void PumpAtMost(int most) {
+    MSG msg;
+    for (int i = 0; i < most && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (PreTranslateMessageChain(&msg)) continue;
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+  static void SelectWhileFilling(CWnd& panel, UINT stripId, int item) {
+    panel.PostMessage(WM_KIV_SELECT, stripId, item);
+    PumpAtMost(kMessagesARound);
+  }
+  static constexpr int kMessagesARound = 8;
+};
 
 constexpr int kRounds = 40;
 
@@ -46,13 +66,13 @@ TEST_F(RankingPanelConcurrencyTest, FillsFromTheNetworkThreadRaceSwitchesAndPain
     }
   });
   for (int round = 0; round < kRounds; ++round) {
-    Select(rise, kIdcRiseStrip, round % 7);
-    Select(genre, kIdcGenreStrip, round % 3);
-    Select(pool, kIdcPoolStrip, round % 2);
+    SelectWhileFilling(rise, kIdcRiseStrip, round % 7);
+    SelectWhileFilling(genre, kIdcGenreStrip, round % 3);
+    SelectWhileFilling(pool, kIdcPoolStrip, round % 2);
     rise.List()->RebuildNow();
     genre.List()->RebuildNow();
     pool.LeftPool()->RebuildNow();
-    Pump();
+    PumpAtMost(kMessagesARound);
   }
   stop = true;
   network.join();
