@@ -453,6 +453,11 @@ class RobotPanelPixelTest : public RobotPageTest {
 TEST_F(RobotPanelPixelTest, HeldShareBarClampsItsFill) {
   CKivDesk_Wnd_Robot& page = OpenPage();
   CKivDesk_RobotHold& hold = *page.Position();
+  // The page's own position replies set the count too: let the first land,
+  // then hold those its refresh asks for, or one may overwrite a case's
+  // count before that case's paint.
+  ASSERT_TRUE(PumpUntil([&] { return hold.PositionCount() > 0; }));
+  server_.SetBatchSize(1000);
   CRect client;
   hold.GetClientRect(&client);
   const int full = (client.right - 10) - (client.left + 6);
@@ -467,6 +472,7 @@ TEST_F(RobotPanelPixelTest, HeldShareBarClampsItsFill) {
     EXPECT_NEAR(hold.LastFill().Width(), c.width, 1);
     EXPECT_LE(hold.LastFill().right, client.right - 10);
   }
+  server_.SetBatchSize(0);
 }
 
 TEST_F(RobotPanelPixelTest, CaptionTilesItsSkinOnlyInTheSkinsHeight) {
