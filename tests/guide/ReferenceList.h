@@ -13,7 +13,8 @@
 // each reply's handler, and a reply, or a worker's rows, asked for another
 // key than the one now chosen is dropped in the fill, neither shown nor
 // written to any file. The base asks again on its timer while the list is
-// shown, and shows a segment's cached rows at once when it is chosen.
+// shown, and shows a segment's cached rows, read on a worker, as soon as it
+// is chosen.
 //
 // Ownership: the page makes it at its creation and its window goes with the
 // page's; the services outlive it. Threads: OnReply on the network I/O
@@ -61,8 +62,8 @@ class ReferenceList final : public ListBase {
   explicit ReferenceList(const ListServices& services);
   ~ReferenceList() override;
 
-  // The segment asked for from now on: its cached rows at once, then its
-  // rows asked. A key outside the table changes nothing. UI thread.
+  // The segment asked for from now on: its cached rows (from a worker),
+  // then its rows asked. A key outside the table changes nothing. UI thread.
   void ChooseSegment(int32_t key);
 
  protected:

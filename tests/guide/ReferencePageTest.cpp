@@ -183,7 +183,10 @@ TEST_F(ReferencePageTest, DropsTheStoredRowsWhenAnotherSegmentWasChosenMeanwhile
   ASSERT_TRUE(WaitUntil([&] {
     return PeekMessage(&queued, list.m_hWnd, WM_KIV_WORKER_REPLY, WM_KIV_WORKER_REPLY, PM_NOREMOVE) != FALSE;
   }));
-  Choose(page, 0);  // the first segment again, its file's rows at once
+  Choose(page, 0);  // the first segment again: its file's rows, from a worker
+  // The queued stored rows are handled first and dropped; the file's rows
+  // may still be filling, so wait for them whole.
+  ASSERT_TRUE(PumpUntil([&] { return list.LateReplies() == 1 && RowStocks(list) == shanghai; }));
   Pump();
   EXPECT_EQ(list.LateReplies(), 1);
   EXPECT_EQ(RowStocks(list), shanghai);
