@@ -7,12 +7,15 @@
 // keyed by its sector, each sector's reply kept in a file of its own.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/CachePath.h"
@@ -39,6 +42,8 @@ constexpr UINT_PTR kMembersListTimer = 10190;
 constexpr UINT kMembersListPeriodMs = 5000;
 constexpr const char* kMembersListFile = "members.data";
 const StockId kMembersSector = MakeStockId(880001, kMarketFourthBoard);
+// A second sector, for the list keyed by its sector.
+const StockId kOtherSector = MakeStockId(880002, kMarketFourthBoard);
 
 class MembersTestList : public ListBase {
  public:
@@ -130,6 +135,28 @@ class SectorFilesTestList final : public MembersTestList {
   ListCache CacheOf(int32_t sector) const override { return {FileOf(static_cast<StockId>(sector)), DT_STOCK_INDUSTRY}; }
 };
 
+// A members reply listing these Shanghai codes, each with a price.
+inline KivNetPack MembersReply(std::initializer_list<uint32_t> codes) {
+  KivNetPack group;
+  int32_t row = 0;
+  for (uint32_t code : codes) {
+    EXPECT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(code, kMarketShanghai)), FIELD_STOCK_ID, row));
+    EXPECT_TRUE(group.SetInt32(123400, FIELD_LAST_PRICE, row));
+    ++row;
+  }
+  KivNetPack reply;
+  EXPECT_TRUE(reply.SetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
+  return reply;
+}
+
+// A members reply through a handler, on another thread as the network's.
+inline bool Deliver(const PacketHandler& handler, KivNetPack reply) {
+  bool handled = false;
+  std::thread network([&] { handled = handler(reply, DT_STOCK_INDUSTRY, 0); });
+  network.join();
+  return handled;
+}
+
 class ListBaseFixture : public GridTest {
  protected:
   void SetUp() override {
@@ -172,6 +199,13 @@ class ListBaseFixture : public GridTest {
   void CloseList() {
     if (list_) list_->DestroyWindow();
     list_.reset();
+  }
+
+  // The codes the list shows, in code order.
+  static std::vector<std::string> SortedCodes(CKivListCtrl& list) {
+    std::vector<std::string> codes = Shown(list, MembersTestList::kCode);
+    std::sort(codes.begin(), codes.end());
+    return codes;
   }
 
   // The sector's members, as the stand-in lists them.
