@@ -1,10 +1,10 @@
-// The list base's fixture: the grid's headless screen and parent (GridTest),
-// the stand-in on loopback with the network service connected, a stock
-// table and a watch list of the test's own and a data folder in the test's
-// scratch folder; and a small data list on the base, as the program's lists
-// are written: the members of one sector (20000011) with their number,
-// code, name, price and change, cached in members.data; and the same list
-// keyed by its sector, each sector's reply kept in a file of its own.
+// The list base's fixture: the lists' own (ListServicesFixture: the grid's
+// screen, the stand-in, a stock table, a watch list and a data folder);
+// a small data list on the base, as the program's lists are written: the
+// members of one sector (20000011) with their number, code, name, price
+// and change, cached in members.data; the same list keyed by its sector,
+// each sector's reply kept in a file of its own; and the replies the
+// tests hand it.
 #pragma once
 
 #include <algorithm>
@@ -29,7 +29,7 @@
 #include "net/NetTimings.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/sys/AtomicFile.h"
-#include "tests/lists/GridTestSupport.h"
+#include "tests/lists/ListServicesTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/market/Universe.h"
@@ -157,32 +157,13 @@ inline bool Deliver(const PacketHandler& handler, KivNetPack reply) {
   return handled;
 }
 
-class ListBaseFixture : public GridTest {
+class ListBaseFixture : public ListServicesFixture {
  protected:
-  void SetUp() override {
-    GridTest::SetUp();
-    SetDataFolder(DataFolder());
-    ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
-  }
-  void TearDown() override {
-    service_.Shutdown();  // the network stops before any window goes
-    CloseList();
-    server_.Stop();
-    SetDataFolder("");
-    GridTest::TearDown();
-  }
+  ListBaseFixture() : ListServicesFixture("listbase") {}
+  void CloseWindows() override { CloseList(); }
 
-  std::string DataFolder() const { return scratch_.File("Data"); }
   std::string CachePath() const { return DataFolder() + "/" + kMembersListFile; }
 
-  ListServices Services() {
-    ListServices services;
-    services.net = &service_;
-    services.stocks = &stocks_;
-    services.watchList = &watch_;
-    services.dataFolder = DataFolder();
-    return services;
-  }
   MembersTestList& OpenList(CRect rect = CRect(0, 0, 600, 400)) {
     list_ = std::make_unique<MembersTestList>(Services(), kMembersSector);
     EXPECT_TRUE(list_->Create(nullptr, "Kiv_List_Members", WS_CHILD | WS_VISIBLE, rect, parent_, 1));
@@ -252,11 +233,6 @@ class ListBaseFixture : public GridTest {
     return server_.RequestsOfType(DT_STOCK_INDUSTRY).size();
   }
 
-  ScratchFolder scratch_{"listbase"};
-  standin::StandinServer server_{StandinAt(standin::BeijingTime(2026, 3, 19, 14, 5, 0))};
-  CNetService service_{NetTimings::Fast()};
-  CKivStockTable stocks_;
-  CKIVDesk_ZiXuan watch_;
   std::unique_ptr<MembersTestList> list_;
 };
 
