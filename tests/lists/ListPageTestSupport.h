@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/MessageLoop.h"
+#include "tests/lists/ListPagePlacementSupport.h"
 #include "tests/lists/ListServicesTestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -34,7 +35,6 @@ class ListPageTest : public ListServicesFixture {
   void Unserved(std::initializer_list<uint32_t> types) {
     for (uint32_t type : types) server_.SetReplyOverride(type, [](const standin::LoggedRequest&) { return KivNetPack(); });
   }
-  static bool Visible(CWnd* wnd) { return wnd && wnd->m_hWnd && (wnd->GetStyle() & WS_VISIBLE); }
 };
 
 }  // namespace kiv::test
