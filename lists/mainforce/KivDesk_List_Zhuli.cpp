@@ -99,11 +99,6 @@ bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, con
 
 void CKivDesk_List_Zhuli::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell,
                                    BOOL evenRow, BOOL selected) {
-  if (col != kShare || cell.kind != KivListCell::kFloat || !dc) {
-    CKivListCtrl::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
-    return;
-  }
-  if (!barFont_.GetSafeHandle()) barFont_.CreateFontIndirect(&UiTheme().lfSmall);
-  const COLORREF back = selected ? kSelectedRow : evenRow ? kEvenRow : kOddRow;
-  DrawZhuliBarCell(*dc, rect, cell, back, barFont_);
+  if (col == kShare && DrawZhuliShareCell(dc, rect, cell, evenRow, selected, barFont_)) return;
+  CKivListCtrl::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
 }
