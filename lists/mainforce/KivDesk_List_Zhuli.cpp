@@ -8,6 +8,7 @@
 #include "lists/model/ListCacheFile.h"
 #include "lists/model/MainForceLists.h"
 #include "lists/model/MainForceRows.h"
+#include "lists/mainforce/MainForceFill.h"
 #include "lists/mainforce/ZhuliBarCell.h"
 #include "net/DataTypes.h"
 #include "requests/RequestProcedures.h"
@@ -67,29 +68,21 @@ bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, con
   {
     KivListFill fill(this);
     if (Late(asked)) return true;
-    const int count = static_cast<int>(rows.size());
-    if (count > 0) {
-      // The same count keeps the rows, so the selection and the sort stay
-      // and the cells are written over in place.
-      if (count != GetRowCount()) fill.SetRowCount(count);
-      for (int r = 0; r < count; ++r) {
-        const FlowRow& row = rows[static_cast<size_t>(r)];
-        const double change = row.change / 100.0;   // percent
-        const double share = row.share / 100.0;     // percent
-        const COLORREF colour = ListChangeColour(change);
-        std::array<KivListCell, kColumns> cells;
-        cells[kNumber] = ListNumberCell(r + 1, row.stock);
-        cells[kCode] = CodeCell(row.stock);
-        cells[kName] = NameCell(row.name, kMainForceNameBytes, row.stock);
-        cells[kPrice] = ListFloatCell(static_cast<float>(row.price / 10000.0), "%.2f", colour, row.stock);
-        cells[kChange] = ListFloatCell(static_cast<float>(change), "%.2f%%", colour, row.stock);
-        cells[kShare] = share <= kNoShare ? ListMissingCell(row.stock)
-                                          : ListFloatCell(static_cast<float>(share), "%.2f%%",
-                                                          ListChangeColour(share), row.stock);
-        fill.SetRow(r, cells);
-      }
-      fill.Resort();
-    }
+    FillMainForceRows(fill, GetRowCount(), rows, [this](const FlowRow& row, int r) {
+      const double change = row.change / 100.0;  // percent
+      const double share = row.share / 100.0;    // percent
+      const COLORREF colour = ListChangeColour(change);
+      std::array<KivListCell, kColumns> cells;
+      cells[kNumber] = ListNumberCell(r + 1, row.stock);
+      cells[kCode] = CodeCell(row.stock);
+      cells[kName] = NameCell(row.name, kMainForceNameBytes, row.stock);
+      cells[kPrice] = ListFloatCell(static_cast<float>(row.price / 10000.0), "%.2f", colour, row.stock);
+      cells[kChange] = ListFloatCell(static_cast<float>(change), "%.2f%%", colour, row.stock);
+      cells[kShare] = share <= kNoShare ? ListMissingCell(row.stock)
+                                        : ListFloatCell(static_cast<float>(share), "%.2f%%", ListChangeColour(share),
+                                                        row.stock);
+      return cells;
+    });
   }
   // The file of the period asked for: a reply of an older period never
   // gets here.
@@ -99,11 +92,6 @@ bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, con
 
 void CKivDesk_List_Zhuli::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell,
                                    BOOL evenRow, BOOL selected) {
-  if (col != kShare || cell.kind != KivListCell::kFloat || !dc) {
-    CKivListCtrl::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
-    return;
-  }
-  if (!barFont_.GetSafeHandle()) barFont_.CreateFontIndirect(&UiTheme().lfSmall);
-  const COLORREF back = selected ? kSelectedRow : evenRow ? kEvenRow : kOddRow;
-  DrawZhuliBarCell(*dc, rect, cell, back, barFont_);
+  if (col == kShare && DrawZhuliShareCell(dc, rect, cell, evenRow, selected, barFont_)) return;
+  CKivListCtrl::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
 }

@@ -7,6 +7,7 @@
 #include "lists/model/ListCacheFile.h"
 #include "lists/model/MainForceLists.h"
 #include "lists/model/MainForceRows.h"
+#include "lists/mainforce/MainForceFill.h"
 #include "lists/mainforce/ZhuliBarCell.h"
 #include "net/DataTypes.h"
 #include "requests/RequestProcedures.h"
@@ -66,28 +67,20 @@ bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type,
   {
     KivListFill fill(this);
     if (Late(asked)) return true;
-    const int count = static_cast<int>(rows.size());
-    if (count > 0) {
-      // The same count keeps the rows, so the selection and the sort stay
-      // and the cells are written over in place.
-      if (count != GetRowCount()) fill.SetRowCount(count);
-      for (int r = 0; r < count; ++r) {
-        const PoolRow& row = rows[static_cast<size_t>(r)];
-        // Today's change comes in percent x 10000 here, the rest x 100.
-        const double values[] = {row.change / 10000.0, row.change20 / 100.0, row.shares[0] / 100.0,
-                                 row.shares[1] / 100.0, row.shares[2] / 100.0, row.shares[3] / 100.0};
-        std::array<KivListCell, kColumns> cells;
-        cells[kNumber] = ListNumberCell(r + 1, row.stock);
-        cells[kCode] = CodeCell(row.stock);
-        cells[kName] = NameCell(row.name, kMainForceNameBytes, row.stock);
-        for (int c = kChange; c < kColumns; ++c) {
-          const double v = values[c - kChange];
-          cells[static_cast<size_t>(c)] = ListFloatCell(static_cast<float>(v), "%.2f%%", ListChangeColour(v), row.stock);
-        }
-        fill.SetRow(r, cells);
+    FillMainForceRows(fill, GetRowCount(), rows, [this](const PoolRow& row, int r) {
+      // Today's change comes in percent x 10000 here, the rest x 100.
+      const double values[] = {row.change / 10000.0, row.change20 / 100.0, row.shares[0] / 100.0,
+                               row.shares[1] / 100.0, row.shares[2] / 100.0, row.shares[3] / 100.0};
+      std::array<KivListCell, kColumns> cells;
+      cells[kNumber] = ListNumberCell(r + 1, row.stock);
+      cells[kCode] = CodeCell(row.stock);
+      cells[kName] = NameCell(row.name, kMainForceNameBytes, row.stock);
+      for (int c = kChange; c < kColumns; ++c) {
+        const double v = values[c - kChange];
+        cells[static_cast<size_t>(c)] = ListFloatCell(static_cast<float>(v), "%.2f%%", ListChangeColour(v), row.stock);
       }
-      fill.Resort();
-    }
+      return cells;
+    });
   }
   StoreCache(payload, asked);
   return true;
@@ -95,11 +88,6 @@ bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type,
 
 void CKivDesk_List_ZhuliPool::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell,
                                        BOOL evenRow, BOOL selected) {
-  if (col < kShare1 || cell.kind != KivListCell::kFloat || !dc) {
-    CKivListCtrl::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
-    return;
-  }
-  if (!barFont_.GetSafeHandle()) barFont_.CreateFontIndirect(&UiTheme().lfSmall);
-  const COLORREF back = selected ? kSelectedRow : evenRow ? kEvenRow : kOddRow;
-  DrawZhuliBarCell(*dc, rect, cell, back, barFont_);
+  if (col >= kShare1 && DrawZhuliShareCell(dc, rect, cell, evenRow, selected, barFont_)) return;
+  CKivListCtrl::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
 }

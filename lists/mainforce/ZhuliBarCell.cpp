@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "lists/grid/KivListCtrl.h"
 #include "lists/model/MainForceLists.h"
 #include "platform/gdi/Canvas.h"
+#include "shell/look/KivUiTheme.h"
 
 namespace kiv {
 
@@ -26,6 +28,16 @@ void DrawZhuliBarCell(CDC& dc, const RECT& rect, const KivListCell& cell, COLORR
   const COLORREF oldColour = dc.SetTextColor(cell.colour);
   dc.DrawText(text, -1, &textRect, DT_RIGHT | DT_SINGLELINE);
   dc.SetTextColor(oldColour);
+}
+
+bool DrawZhuliShareCell(CDC* dc, const RECT& rect, const KivListCell& cell, BOOL evenRow, BOOL selected,
+                        CFont& font) {
+  if (cell.kind != KivListCell::kFloat || !dc) return false;
+  if (!font.GetSafeHandle()) font.CreateFontIndirect(&UiTheme().lfSmall);
+  const COLORREF back =
+      selected ? CKivListCtrl::kSelectedRow : evenRow ? CKivListCtrl::kEvenRow : CKivListCtrl::kOddRow;
+  DrawZhuliBarCell(*dc, rect, cell, back, font);
+  return true;
 }
 
 }  // namespace kiv

@@ -17,4 +17,12 @@ constexpr COLORREF kZhuliBarFrame = 0x333333;
 // Draws a float cell as a bar over rect, in font (the small list font).
 void DrawZhuliBarCell(CDC& dc, const RECT& rect, const KivListCell& cell, COLORREF rowBack, CFont& font);
 
+// A share column's cell as both main-force lists draw it from their
+// DrawCell: a float cell as a bar on the grid's background for the row
+// (selected, even or odd), in font, which is made from the theme's small
+// list font the first time. False, drawing nothing, for any other cell or
+// without a dc: the grid draws that one as usual.
+bool DrawZhuliShareCell(CDC* dc, const RECT& rect, const KivListCell& cell, BOOL evenRow, BOOL selected,
+                        CFont& font);
+
 }  // namespace kiv

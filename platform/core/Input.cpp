@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "platform/core/Display.h"
+#include "platform/core/InputMessages.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/core/Wnd.h"
@@ -355,37 +356,13 @@ bool RouteInput(WindowThread& t) {
   return true;
 }
 
-namespace {
-
-bool IsPress(UINT msg) {
-  switch (msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONDBLCLK:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 void RouteInputArrivedBefore(WindowThread& t, const MSG& posted, uint64_t arrival) {
   const bool mouse = (posted.message >= WM_MOUSEFIRST && posted.message <= WM_MOUSELAST) ||
                      (posted.message >= WM_NCMOUSEMOVE && posted.message <= WM_NCMBUTTONDBLCLK);
   if (mouse) return;
   for (;;) {
     for (const MSG& m : t.routedInput) {
-      if (IsPress(m.message)) return;
+      if (IsMouseButtonPress(m.message)) return;
     }
     {
       MutexLock lock(t.queue->mutex);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/core/InputMessages.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/sys/Trace.h"
 
@@ -28,27 +29,10 @@ void DefaultColours(COLORREF* colors) {
   colors[kPPToolTipColorBorder] = ::GetSysColor(COLOR_INFOTEXT);
 }
 
-// The messages after which a tooltip has no business staying up.
+// The messages after which a tooltip has no business staying up: a press
+// of a mouse button or of a key.
 bool EndsTheTooltip(UINT message) {
-  switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONDBLCLK:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      return true;
-    default:
-      return false;
-  }
+  return kiv::IsMouseButtonPress(message) || message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tests/guide/ReferencePage.h"
 #include "tests/guide/ReferencePageMaker.h"
 #include "tests/guide/ReferenceResources.h"
+#include "tests/lists/ListPagePlacementSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/SkinPixels.h"
@@ -167,14 +168,6 @@ class ReferencePageFixture : public WindowTest {
     return segments;
   }
 
-  // A child's rectangle in its parent's client coordinates.
-  static CRect InParent(CWnd& child) {
-    CRect rect;
-    child.GetWindowRect(&rect);
-    child.GetParent()->ScreenToClient(&rect);
-    return rect;
-  }
-  static bool Visible(CWnd* wnd) { return wnd && wnd->m_hWnd && (wnd->GetStyle() & WS_VISIBLE); }
   // The headless screen's pixel at a client point of a window.
   COLORREF ClientPixel(CWnd& wnd, int x, int y) {
     CPoint p(x, y);

@@ -66,30 +66,17 @@ TEST_F(ReferencePageTest, PlacesItsStripAndListInEachForm) {
   ReferenceList& list = List(page);
   ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() > 0; }));
   const CRect area(10, 40, 810, 540);
-  struct Case {
-    const char* name;
-    int mode;
-    CRect pageRect;  // in the parent
-    bool strip;
-    CRect listRect;  // in the page
-  };
-  const Case cases[] = {
+  const PagePlacement cases[] = {
       {"compact: the rectangle, no strip, the list over the page", 1, area, false, CRect(0, 0, 800, 500)},
       {"full: one pixel higher, the strip across the top, the list below it", 2, CRect(10, 39, 810, 540), true,
        CRect(0, kReferenceTabHeight, 800, 501)},
   };
   std::vector<int> nameWidths;
-  for (const Case& c : cases) {
+  for (const PagePlacement& c : cases) {
     SCOPED_TRACE(c.name);
     page.PlacePane(c.mode, area);
     Pump();
-    EXPECT_EQ(page.Mode(), c.mode);
-    EXPECT_TRUE(page.IsPanelShown());
-    EXPECT_TRUE(Visible(&page));
-    EXPECT_EQ(InParent(page), c.pageRect);
-    EXPECT_EQ(Visible(page.Strip()), c.strip);
-    EXPECT_TRUE(Visible(&list));
-    EXPECT_EQ(InParent(list), c.listRect);
+    ExpectPlaced(page, list, c);
     // The chosen item's accent line at the top, only where the strip is.
     const COLORREF top = ClientPixel(page, kPanelTabItemWidth / 2, 0);
     const COLORREF accent = SkinPixel(kIdbReferenceTabSelected, 0, 0);

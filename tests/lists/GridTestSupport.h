@@ -165,6 +165,14 @@ class GridTest : public WindowTest {
     wnd.ClientToScreen(&client);
     return client;
   }
+  // A double-click at a client point of a list, as the user makes one: the
+  // first click selects, the second arrives as a double-click.
+  void DoubleClick(CWnd& list, CPoint p) {
+    clock_.Advance(1000);  // a fresh click, not the second of a pair
+    Screen().Click(ToScreen(list, p));
+    Pump();
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  }
   COLORREF Pixel(CWnd& wnd, int x, int y) {
     const CPoint p = ToScreen(wnd, CPoint(x, y));
     return Screen().ScreenPixel(p.x, p.y);

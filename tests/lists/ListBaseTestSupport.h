@@ -1,18 +1,21 @@
-// The list base's fixture: the grid's headless screen and parent (GridTest),
-// the stand-in on loopback with the network service connected, a stock
-// table and a watch list of the test's own and a data folder in the test's
-// scratch folder; and a small data list on the base, as the program's lists
-// are written: the members of one sector (20000011) with their number,
-// code, name, price and change, cached in members.data; and the same list
-// keyed by its sector, each sector's reply kept in a file of its own.
+// The list base's fixture: the lists' own (ListServicesFixture: the grid's
+// screen, the stand-in, a stock table, a watch list and a data folder);
+// a small data list on the base, as the program's lists are written: the
+// members of one sector (20000011) with their number, code, name, price
+// and change, cached in members.data; the same list keyed by its sector,
+// each sector's reply kept in a file of its own; and the replies the
+// tests hand it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/CachePath.h"
@@ -26,7 +29,7 @@
 #include "net/NetTimings.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/sys/AtomicFile.h"
-#include "tests/lists/GridTestSupport.h"
+#include "tests/lists/ListServicesTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/market/Universe.h"
@@ -39,6 +42,8 @@ constexpr UINT_PTR kMembersListTimer = 10190;
 constexpr UINT kMembersListPeriodMs = 5000;
 constexpr const char* kMembersListFile = "members.data";
 const StockId kMembersSector = MakeStockId(880001, kMarketFourthBoard);
+// A second sector, for the list keyed by its sector.
+const StockId kOtherSector = MakeStockId(880002, kMarketFourthBoard);
 
 class MembersTestList : public ListBase {
  public:
@@ -130,32 +135,35 @@ class SectorFilesTestList final : public MembersTestList {
   ListCache CacheOf(int32_t sector) const override { return {FileOf(static_cast<StockId>(sector)), DT_STOCK_INDUSTRY}; }
 };
 
-class ListBaseFixture : public GridTest {
- protected:
-  void SetUp() override {
-    GridTest::SetUp();
-    SetDataFolder(DataFolder());
-    ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
+// A members reply listing these Shanghai codes, each with a price.
+inline KivNetPack MembersReply(std::initializer_list<uint32_t> codes) {
+  KivNetPack group;
+  int32_t row = 0;
+  for (uint32_t code : codes) {
+    EXPECT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(code, kMarketShanghai)), FIELD_STOCK_ID, row));
+    EXPECT_TRUE(group.SetInt32(123400, FIELD_LAST_PRICE, row));
+    ++row;
   }
-  void TearDown() override {
-    service_.Shutdown();  // the network stops before any window goes
-    CloseList();
-    server_.Stop();
-    SetDataFolder("");
-    GridTest::TearDown();
-  }
+  KivNetPack reply;
+  EXPECT_TRUE(reply.SetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
+  return reply;
+}
 
-  std::string DataFolder() const { return scratch_.File("Data"); }
+// A members reply through a handler, on another thread as the network's.
+inline bool Deliver(const PacketHandler& handler, KivNetPack reply) {
+  bool handled = false;
+  std::thread network([&] { handled = handler(reply, DT_STOCK_INDUSTRY, 0); });
+  network.join();
+  return handled;
+}
+
+class ListBaseFixture : public ListServicesFixture {
+ protected:
+  ListBaseFixture() : ListServicesFixture("listbase") {}
+  void CloseWindows() override { CloseList(); }
+
   std::string CachePath() const { return DataFolder() + "/" + kMembersListFile; }
 
-  ListServices Services() {
-    ListServices services;
-    services.net = &service_;
-    services.stocks = &stocks_;
-    services.watchList = &watch_;
-    services.dataFolder = DataFolder();
-    return services;
-  }
   MembersTestList& OpenList(CRect rect = CRect(0, 0, 600, 400)) {
     list_ = std::make_unique<MembersTestList>(Services(), kMembersSector);
     EXPECT_TRUE(list_->Create(nullptr, "Kiv_List_Members", WS_CHILD | WS_VISIBLE, rect, parent_, 1));
@@ -172,6 +180,13 @@ class ListBaseFixture : public GridTest {
   void CloseList() {
     if (list_) list_->DestroyWindow();
     list_.reset();
+  }
+
+  // The codes the list shows, in code order.
+  static std::vector<std::string> SortedCodes(CKivListCtrl& list) {
+    std::vector<std::string> codes = Shown(list, MembersTestList::kCode);
+    std::sort(codes.begin(), codes.end());
+    return codes;
   }
 
   // The sector's members, as the stand-in lists them.
@@ -218,11 +233,6 @@ class ListBaseFixture : public GridTest {
     return server_.RequestsOfType(DT_STOCK_INDUSTRY).size();
   }
 
-  ScratchFolder scratch_{"listbase"};
-  standin::StandinServer server_{StandinAt(standin::BeijingTime(2026, 3, 19, 14, 5, 0))};
-  CNetService service_{NetTimings::Fast()};
-  CKivStockTable stocks_;
-  CKIVDesk_ZiXuan watch_;
   std::unique_ptr<MembersTestList> list_;
 };
 

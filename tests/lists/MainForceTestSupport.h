@@ -1,7 +1,6 @@
-// The main-force and market-risk pages' fixture: the grid's headless
-// screen and parent (GridTest), the stand-in on loopback with the network
-// service connected and a data folder in the test's scratch folder; and
-// replies of the test's own for the rankings, pools and market-risk cells,
+// The main-force and market-risk pages' fixture: the lists' own
+// (ListServicesFixture: the grid's screen, the stand-in, a data folder and
+// the services built from them); and replies of the test's own for the rankings, pools and market-risk cells,
 // which say in their values what was asked (direction, period, pool), so a
 // test sees which reply a list shows.
 #pragma once
@@ -21,7 +20,7 @@
 #include "net/NetService.h"
 #include "net/NetTimings.h"
 #include "platform/core/MessageLoop.h"
-#include "tests/lists/GridTestSupport.h"
+#include "tests/lists/ListServicesTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
@@ -75,23 +74,13 @@ inline KivNetPack PoolReply(uint32_t type, int rows, int32_t change = 150, int32
   return reply;
 }
 
-class MainForceFixture : public GridTest {
+class MainForceFixture : public ListServicesFixture {
  protected:
+  MainForceFixture() : ListServicesFixture("mainforce") {}
   void SetUp() override {
-    GridTest::SetUp();
-    SetDataFolder(DataFolder());
+    ASSERT_NO_FATAL_FAILURE(ListServicesFixture::SetUp());
     ScriptReplies();
-    ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
   }
-  void TearDown() override {
-    service_.Shutdown();  // the network stops before any window goes
-    CloseWindows();
-    server_.Stop();
-    SetDataFolder("");
-    GridTest::TearDown();
-  }
-  // The test's windows, destroyed before the network and the screen go.
-  virtual void CloseWindows() {}
 
   // The rankings and pools answer with the scripted replies.
   void ScriptReplies() {
@@ -106,13 +95,6 @@ class MainForceFixture : public GridTest {
     }
   }
 
-  ListServices Services() {
-    ListServices services;
-    services.net = &service_;
-    services.dataFolder = DataFolder();
-    return services;
-  }
-  std::string DataFolder() const { return scratch_.File("Data"); }
   std::string DataFile(const char* name) const { return DataFolder() + "/" + name; }
   // A cell's display text ("%d", its format, or its text).
   static std::string CellText(CKivListCtrl& list, int row, int col) {
@@ -137,10 +119,6 @@ class MainForceFixture : public GridTest {
     EXPECT_TRUE(WaitForEarlierReplies(service_));
     return server_.RequestsOfType(type).size();
   }
-
-  ScratchFolder scratch_{"mainforce"};
-  standin::StandinServer server_{StandinAt(standin::BeijingTime(2026, 3, 19, 14, 5, 0))};
-  CNetService service_{NetTimings::Fast()};
 };
 
 }  // namespace kiv::test

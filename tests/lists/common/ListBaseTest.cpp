@@ -21,38 +21,7 @@
 namespace kiv::test {
 namespace {
 
-class ListBaseTest : public ListBaseFixture {
- protected:
-  static std::vector<std::string> ShownCodes(MembersTestList& list) {
-    std::vector<std::string> codes = Shown(list, MembersTestList::kCode);
-    std::sort(codes.begin(), codes.end());
-    return codes;
-  }
-};
-
-const StockId kOtherSector = MakeStockId(880002, kMarketFourthBoard);
-
-// A members reply listing these Shanghai codes.
-KivNetPack MembersReply(std::initializer_list<uint32_t> codes) {
-  KivNetPack group;
-  int32_t row = 0;
-  for (uint32_t code : codes) {
-    EXPECT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(code, kMarketShanghai)), FIELD_STOCK_ID, row));
-    EXPECT_TRUE(group.SetInt32(123400, FIELD_LAST_PRICE, row));
-    ++row;
-  }
-  KivNetPack reply;
-  EXPECT_TRUE(reply.SetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
-  return reply;
-}
-
-// The reply through a handler, on another thread as the network's.
-bool Deliver(const PacketHandler& handler, KivNetPack reply) {
-  bool handled = false;
-  std::thread network([&] { handled = handler(reply, DT_STOCK_INDUSTRY, 0); });
-  network.join();
-  return handled;
-}
+using ListBaseTest = ListBaseFixture;
 
 TEST_F(ListBaseTest, FillsTheReplysRowsColouredByTheWatchListAndTheChange) {
   NameMembers();
@@ -199,7 +168,7 @@ TEST_F(ListBaseTest, AReplyAskedForAKeyNoLongerAskedChangesNeitherTheRowsNorAnyC
   const PacketHandler askedFirst = list.ReplyHandler();
   list.ChooseSector(kOtherSector);
   ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600001, 600002})));
-  ASSERT_EQ(ShownCodes(list), (std::vector<std::string>{"600001", "600002"}));
+  ASSERT_EQ(SortedCodes(list), (std::vector<std::string>{"600001", "600002"}));
   const ListCacheFile otherFile = SectorFilesTestList::FileOf(kOtherSector);
   const std::string otherBytes = ReadFileBytes(otherFile.Path());
   ASSERT_FALSE(otherBytes.empty());
@@ -209,14 +178,14 @@ TEST_F(ListBaseTest, AReplyAskedForAKeyNoLongerAskedChangesNeitherTheRowsNorAnyC
   EXPECT_TRUE(Deliver(askedFirst, MembersReply({600000})));
   EXPECT_EQ(list.LateReplies(), 1);
   EXPECT_EQ(list.Fills(), 1);
-  EXPECT_EQ(ShownCodes(list), (std::vector<std::string>{"600001", "600002"}));
+  EXPECT_EQ(SortedCodes(list), (std::vector<std::string>{"600001", "600002"}));
   EXPECT_EQ(ReadFileBytes(otherFile.Path()), otherBytes);
   EXPECT_EQ(::access(SectorFilesTestList::FileOf(kMembersSector).Path().c_str(), F_OK), -1);
   EXPECT_EQ(::access(CachePath().c_str(), F_OK), -1);
   // The list asks for the key again: a reply asked for it now fills.
   list.ChooseSector(kMembersSector);
   EXPECT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600000})));
-  EXPECT_EQ(ShownCodes(list), std::vector<std::string>{"600000"});
+  EXPECT_EQ(SortedCodes(list), std::vector<std::string>{"600000"});
   EXPECT_EQ(list.LateReplies(), 1);
 }
 
@@ -237,9 +206,9 @@ TEST_F(ListBaseTest, EachKeysRepliesGoToItsOwnCacheFileReadBackWhenTheKeyIsChose
       return PumpUntil([&] { return list.CacheLoadsDone() == loads; });
     };
     ASSERT_TRUE(choose(kMembersSector));
-    EXPECT_EQ(ShownCodes(list), std::vector<std::string>{"600000"});
+    EXPECT_EQ(SortedCodes(list), std::vector<std::string>{"600000"});
     ASSERT_TRUE(choose(kOtherSector));
-    EXPECT_EQ(ShownCodes(list), (std::vector<std::string>{"600001", "600002"}));
+    EXPECT_EQ(SortedCodes(list), (std::vector<std::string>{"600001", "600002"}));
     EXPECT_EQ(list.Fills(), 4);
     EXPECT_EQ(list.LateReplies(), 0);
   }
@@ -257,7 +226,7 @@ TEST_F(ListBaseTest, EachKeysRepliesGoToItsOwnCacheFileReadBackWhenTheKeyIsChose
   // The next list shows its key's file as it is made.
   SectorFilesTestList& again = OpenSectorFilesList(kOtherSector);
   ASSERT_TRUE(PumpUntil([&] { return again.CacheLoadsDone() == 1; }));
-  EXPECT_EQ(ShownCodes(again), (std::vector<std::string>{"600001", "600002"}));
+  EXPECT_EQ(SortedCodes(again), (std::vector<std::string>{"600001", "600002"}));
 }
 
 TEST_F(ListBaseTest, ADoubleClickOpensTheRowsStock) {
@@ -269,10 +238,7 @@ TEST_F(ListBaseTest, ADoubleClickOpensTheRowsStock) {
   const CPoint second(100, list.HeaderHeight() + list.RowHeight() + 2);
   KivListCell shown;
   ASSERT_TRUE(list.GetCellAt(1, 0, &shown));
-  clock_.Advance(1000);
-  Screen().Click(ToScreen(list, second));
-  Pump();
-  list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(second.x, second.y));
+  DoubleClick(list, second);
   Pump();
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].stock, shown.stock);

@@ -27,7 +27,6 @@ namespace kiv::test {
 namespace {
 
 constexpr int kBigRows = 10000;  // the members list's own cap
-const StockId kOtherSector = MakeStockId(880002, kMarketFourthBoard);
 
 // A members reply of `rows` Shanghai codes from firstCode on, each with a
 // price, a change and a name.
@@ -44,27 +43,6 @@ KivNetPack BigReply(int rows, uint32_t firstCode) {
   KivNetPack reply;
   EXPECT_TRUE(reply.SetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
   return reply;
-}
-
-KivNetPack SmallReply(std::initializer_list<uint32_t> codes) {
-  KivNetPack group;
-  int32_t row = 0;
-  for (uint32_t code : codes) {
-    EXPECT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(code, kMarketShanghai)), FIELD_STOCK_ID, row));
-    EXPECT_TRUE(group.SetInt32(123400, FIELD_LAST_PRICE, row));
-    ++row;
-  }
-  KivNetPack reply;
-  EXPECT_TRUE(reply.SetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
-  return reply;
-}
-
-// The reply through a handler, on another thread as the network's.
-bool Deliver(const PacketHandler& handler, KivNetPack reply) {
-  bool handled = false;
-  std::thread network([&] { handled = handler(reply, DT_STOCK_INDUSTRY, 0); });
-  network.join();
-  return handled;
 }
 
 ino_t InodeOf(const std::string& path) {
@@ -105,11 +83,6 @@ class ListCacheLoadTest : public ListBaseFixture {
     EXPECT_TRUE(list_->Create(nullptr, "Kiv_List_Members", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 400), parent_, 1));
     return static_cast<MembersTestList&>(*list_);
   }
-  static std::vector<std::string> SortedCodes(CKivListCtrl& list) {
-    std::vector<std::string> codes = Shown(list, MembersTestList::kCode);
-    std::sort(codes.begin(), codes.end());
-    return codes;
-  }
 };
 
 TEST_F(ListCacheLoadTest, ABigFileWrittenOffTheUiThreadIsShownFromAWorkerAtTheNextStart) {
@@ -137,7 +110,7 @@ TEST_F(ListCacheLoadTest, ABigFileWrittenOffTheUiThreadIsShownFromAWorkerAtTheNe
   EXPECT_EQ(ReadFileBytes(CachePath()), written);
 
   // A live reply replaces the cached rows and the file.
-  ASSERT_TRUE(Deliver(list.ReplyHandler(), SmallReply({600001, 600002})));
+  ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600001, 600002})));
   EXPECT_EQ(SortedCodes(list), (std::vector<std::string>{"600001", "600002"}));
   KivNetPack stored;
   ASSERT_EQ(MembersFile().Read(stored), ListCacheResult::kLoaded);
@@ -156,7 +129,7 @@ TEST_F(ListCacheLoadTest, CachedRowsGiveWayToALiveReplyThatFilledBeforeThem) {
     if (rows == kBigRows) gate.Wait();
   });
   std::thread network([&] {
-    KivNetPack live = SmallReply({600001, 600002});
+    KivNetPack live = MembersReply({600001, 600002});
     list.ReplyNow(live);
   });
   network.join();
@@ -294,7 +267,7 @@ TEST_F(ListCacheLoadTest, ACorruptOrHugeFileIsRefusedWithATraceLineAndKeptUntilA
                             [&](const std::string& line) { return line.find(expected) != std::string::npos; }))
         << "a line naming the file and why";
 
-    ASSERT_TRUE(Deliver(list.ReplyHandler(), SmallReply({600003})));
+    ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600003})));
     EXPECT_EQ(SortedCodes(list), std::vector<std::string>{"600003"});
     KivNetPack stored;
     EXPECT_EQ(MembersFile().Read(stored), ListCacheResult::kLoaded);

@@ -9,6 +9,7 @@
 
 #include "lists/common/ListPage.h"
 #include "tests/lists/GridTestSupport.h"
+#include "tests/lists/ListPagePlacementSupport.h"
 
 namespace kiv::test {
 namespace {
@@ -59,14 +60,6 @@ class ListPageBaseTest : public GridTest {
     PumpPendingMessages();
     return *page_;
   }
-  static bool Visible(CWnd* wnd) { return wnd && wnd->m_hWnd && (wnd->GetStyle() & WS_VISIBLE); }
-  // A child's rectangle in its parent's client coordinates.
-  static CRect InParent(CWnd& child) {
-    CRect rect;
-    child.GetWindowRect(&rect);
-    child.GetParent()->ScreenToClient(&rect);
-    return rect;
-  }
   // The list's widest column, fitted to a long name in the list's font.
   int FittedWidth(CKivListCtrl& list) {
     list.SetAutoFitColumns(TRUE);
@@ -88,34 +81,21 @@ TEST_F(ListPageBaseTest, PlacesEachFormWithItsStripListAndFont) {
   Columns(list, {"", "名称"});
   Fill(list, {{IntCell(0), TextCell("上海浦东发展银行股份有限公司")}});
   const CRect area(10, 40, 410, 340);
-  struct Case {
-    const char* name;
-    int mode;
-    CRect pageRect;   // in the parent
-    bool strip;
-    CRect listRect;   // in the page
-  };
-  const Case cases[] = {
+  const PagePlacement cases[] = {
       {"compact: the rectangle, no strip, the list over the page", 1, area, false, CRect(0, 0, 400, 300)},
       {"full: one pixel higher, the strip, the list below it", 2, CRect(10, 39, 410, 340), true,
        CRect(0, page.StripHeight(), 400, 301)},
       {"compact again", 1, area, false, CRect(0, 0, 400, 300)},
   };
   std::vector<int> widths;
-  for (const Case& c : cases) {
+  for (const PagePlacement& c : cases) {
     SCOPED_TRACE(c.name);
     page.PlacePane(c.mode, area);
     PumpPendingMessages();
-    EXPECT_EQ(page.Mode(), c.mode);
-    EXPECT_TRUE(page.IsPanelShown());
-    EXPECT_TRUE(Visible(&page));
-    EXPECT_EQ(InParent(page), c.pageRect);
-    EXPECT_EQ(Visible(page.Strip()), c.strip);
+    ExpectPlaced(page, list, c);
     if (c.strip) {
       EXPECT_EQ(InParent(*page.Strip()), CRect(0, 0, 400, page.StripHeight()));
     }
-    EXPECT_TRUE(Visible(&list));
-    EXPECT_EQ(InParent(list), c.listRect);
     widths.push_back(FittedWidth(list));
   }
   // The small font in the compact form, the large one in the full form.

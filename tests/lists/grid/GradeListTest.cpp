@@ -29,13 +29,6 @@ class GradeListTest : public GridTest {
     Pump();
     return list;
   }
-  // The first click selects, the second arrives as a double-click.
-  void DoubleClick(CKivListCtrl& list, CPoint p) {
-    clock_.Advance(1000);  // a fresh click, not the second of a pair
-    Screen().Click(ToScreen(list, p));
-    Pump();
-    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
-  }
   int Line(CKivListCtrl& list, int line) { return list.HeaderHeight() + line * list.RowHeight() + 2; }
 };
 

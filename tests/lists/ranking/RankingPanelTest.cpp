@@ -144,10 +144,7 @@ TEST_F(RankingPanelTest, ASectorDoubleClickedReachesTheMainDialogAsAStockToOpen)
   const CPoint second(100, list.HeaderHeight() + list.RowHeight() + 2);
   KivListCell shown;
   ASSERT_TRUE(list.GetCellAt(1, 0, &shown));
-  clock_.Advance(1000);
-  Screen().Click(ToScreen(list, second));
-  Pump();
-  list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(second.x, second.y));
+  DoubleClick(list, second);
   Pump();
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].stock, shown.stock);

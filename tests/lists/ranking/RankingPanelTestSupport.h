@@ -66,18 +66,14 @@ class RankingPanelFixture : public ListBaseFixture {
       return ScriptedRankingReply(GROUP_GENRE_ROWS, 880000 + static_cast<uint32_t>(kind) * 100, kMarketFourthBoard);
     });
   }
-  void TearDown() override {
-    service_.Shutdown();
+  void CloseWindows() override {
     ClosePanels();
-    ListBaseFixture::TearDown();
+    ListBaseFixture::CloseWindows();
   }
 
+  // The lists' services, with the hosts of the hourly pools.
   ListServices Services() {
-    ListServices services;
-    services.net = &service_;
-    services.stocks = &stocks_;
-    services.watchList = &watch_;
-    services.dataFolder = DataFolder();
+    ListServices services = ListBaseFixture::Services();
     services.hosts = &hosts_;
     return services;
   }

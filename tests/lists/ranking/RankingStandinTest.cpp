@@ -20,21 +20,12 @@ namespace {
 
 class RankingStandinTest : public ListBaseFixture {
  protected:
-  void TearDown() override {
-    service_.Shutdown();
+  void CloseWindows() override {
     if (rise_) rise_->DestroyWindow();
     if (genre_) genre_->DestroyWindow();
     rise_.reset();
     genre_.reset();
-    ListBaseFixture::TearDown();
-  }
-  ListServices Services() {
-    ListServices services;
-    services.net = &service_;
-    services.stocks = &stocks_;
-    services.watchList = &watch_;
-    services.dataFolder = DataFolder();
-    return services;
+    ListBaseFixture::CloseWindows();
   }
   std::unique_ptr<CKivDesk_Wnd_Rise> rise_;
   std::unique_ptr<CKivDesk_Wnd_Genre> genre_;

@@ -1,9 +1,10 @@
 // Mouse routing through WM_NCHITTEST (pass-through, caption moves, capture,
 // double-clicks, wheel), keys, text and input-method results, focus and
-// activation, cursors.
+// activation, cursors; which messages are presses of a mouse button.
 #include <functional>
 #include <vector>
 
+#include "platform/core/InputMessages.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/core/WindowSystem.h"
 #include "tests/platform/core/WindowTestSupport.h"
@@ -19,6 +20,27 @@ class InputTest : public WindowTest {
   }
   std::vector<std::string> Clicked() { return Who(WM_LBUTTONDOWN); }
 };
+
+TEST(InputMessagesTest, APressIsAButtonsDownOrDoubleClickOverTheClientAreaOrTheFrame) {
+  struct Case {
+    UINT message;
+    bool press;
+  };
+  const Case cases[] = {
+      {WM_LBUTTONDOWN, true},      {WM_LBUTTONDBLCLK, true},    {WM_RBUTTONDOWN, true},
+      {WM_RBUTTONDBLCLK, true},    {WM_MBUTTONDOWN, true},      {WM_MBUTTONDBLCLK, true},
+      {WM_NCLBUTTONDOWN, true},    {WM_NCLBUTTONDBLCLK, true},  {WM_NCRBUTTONDOWN, true},
+      {WM_NCRBUTTONDBLCLK, true},  {WM_NCMBUTTONDOWN, true},    {WM_NCMBUTTONDBLCLK, true},
+      {WM_MOUSEMOVE, false},       {WM_NCMOUSEMOVE, false},     {WM_LBUTTONUP, false},
+      {WM_RBUTTONUP, false},       {WM_MBUTTONUP, false},       {WM_NCLBUTTONUP, false},
+      {WM_MOUSEWHEEL, false},      {WM_KEYDOWN, false},         {WM_SYSKEYDOWN, false},
+      {WM_CHAR, false},            {WM_PAINT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(IsMouseButtonPress(c.message), c.press);
+  }
+}
 
 TEST_F(InputTest, ClickGoesToTheDeepestChildInClientCoordinates) {
   TestWnd* top = Top("top", CRect(100, 100, 300, 300));
