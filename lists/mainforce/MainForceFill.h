@@ -3,7 +3,7 @@
 // and one with as many rows as shown keeps the rows, so the selection and
 // the sort stay and the cells are written over in place.
 //
-// Runs where the fill runs (the network I/O thread, or the UI thread for a
+// Runs where the fill runs (the network I/O thread, or a worker for a
 // cached reply), inside the list's KivListFill.
 #pragma once
 

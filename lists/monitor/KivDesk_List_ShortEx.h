@@ -20,7 +20,7 @@
 //
 // Ownership: the monitoring panel creates it and destroys the window
 // before the object; the list owns the records it shows. Threads: OnReply
-// on the network I/O thread (and the UI thread for the cached alerts),
+// on the network I/O thread (and on a worker for the cached alerts),
 // through a KivListFill; everything else on the UI thread. The worker
 // holds only the list's handle.
 #pragma once

@@ -11,8 +11,8 @@
 // written to its file.
 //
 // Ownership: the sector panel owns it. Threads: OnReply on the
-// network I/O thread (and on the UI thread for the cached rows); the rest
-// is the UI thread's.
+// network I/O thread (and on a worker for the cached rows); the rest is
+// the UI thread's.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // season.data); a file of 73 bytes or less is left alone.
 //
 // Ownership: the pool panel owns it. Threads: OnReply on the network I/O
-// thread (and on the UI thread for the cached rows); the rest is the UI
+// thread (and on a worker for the cached rows); the rest is the UI
 // thread's.
 #pragma once
 

@@ -20,8 +20,8 @@
 // segment nor written to its file.
 //
 // Ownership: the rise panel owns it. Threads: OnReply on the network
-// I/O thread (and on the UI thread for the cached rows); the rest is the
-// UI thread's.
+// I/O thread (and on a worker for the cached rows); the rest is the UI
+// thread's.
 #pragma once
 
 #include <cstdint>

@@ -16,8 +16,8 @@
 // background.
 //
 // Ownership: the value panel creates it and destroys the window before the
-// object. Threads: OnReply on the network I/O thread (and the UI thread for
-// the cached reply), through the base's Fill; the rest on the UI thread.
+// object. Threads: OnReply on the network I/O thread (and on a worker for
+// the cached reply), through a KivListFill; the rest on the UI thread.
 #pragma once
 
 #include <cstdint>

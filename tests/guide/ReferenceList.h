@@ -18,7 +18,7 @@
 //
 // Ownership: the page makes it at its creation and its window goes with the
 // page's; the services outlive it. Threads: OnReply on the network I/O
-// thread (and on the UI thread for the cached rows), under the list's lock
+// thread (and on a worker for the cached rows), under the list's lock
 // through its fill; the rest is the UI thread's.
 #pragma once
 
