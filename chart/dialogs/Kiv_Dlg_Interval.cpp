@@ -1,5 +1,6 @@
 #include "chart/dialogs/Kiv_Dlg_Interval.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -134,7 +135,7 @@ void CKiv_Dlg_Interval::PlaceWindow() {
   ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   const int left = work.left + (work.right - work.left) / 3;
   const int top = work.top + (work.bottom - work.top) / 2 - kAboveCentre;
-  MoveWindow(left, top, kWidth, kHeight, FALSE);
+  MoveWindow(left, top, kWidth + valueWidth_ - kValueWidth, kHeight, FALSE);
 }
 
 void CKiv_Dlg_Interval::PlaceRows() {
@@ -150,7 +151,7 @@ void CKiv_Dlg_Interval::PlaceRows() {
       continue;
     }
     if (label) label->MoveWindow(client.left + kLabelLeft, top, kLabelWidth, kRowHeight);
-    if (value) value->MoveWindow(client.left + kValueLeft, top, kValueWidth, kRowHeight);
+    if (value) value->MoveWindow(client.left + kValueLeft, top, valueWidth_, kRowHeight);
     top += kRowStep;
   }
 }
@@ -167,6 +168,37 @@ void CKiv_Dlg_Interval::Recompute() {
   for (int i = 0; i < kIntervalRows; ++i) {
     if (i != kIntervalUnusedRow) SetDlgItemText(valueIds_[i], results_.texts[i].c_str());
   }
+  FitValueBoxes();
+}
+
+// The value boxes are as wide as the longest value needs (never narrower
+// than the template's), and the counts and the dialog's right edge move
+// with them, so that no value is cut ("117.955(1464.55%)").
+void CKiv_Dlg_Interval::FitValueBoxes() {
+  int widest = 0;
+  for (int i = 0; i < kIntervalRows; ++i) {
+    if (i == kIntervalUnusedRow) continue;
+    auto* edit = dynamic_cast<CEdit*>(GetDlgItem(valueIds_[i]));
+    if (!edit) continue;
+    CClientDC dc(edit);
+    ::SelectObject(dc.GetSafeHdc(), edit->GetFontHandle());
+    widest = std::max(widest, static_cast<int>(dc.GetTextExtent(results_.texts[i]).cx));
+  }
+  const int width = std::max(kValueWidth, widest + kValuePadding);
+  if (width == valueWidth_) return;
+  valueWidth_ = width;
+  CRect window;
+  GetWindowRect(&window);
+  SetWindowPos(nullptr, 0, 0, kWidth + valueWidth_ - kValueWidth, window.Height(),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceRows();
+  if (valuesShown_) {
+    for (int i = 0; i < kIntervalRows; ++i) {
+      CWnd* value = GetDlgItem(valueIds_[i]);
+      if (value && i != kIntervalUnusedRow) value->ShowWindow(SW_SHOW);
+    }
+  }
+  Invalidate(FALSE);
 }
 
 BOOL CKiv_Dlg_Interval::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -208,8 +240,9 @@ void CKiv_Dlg_Interval::DrawCounts(CDC& dc) {
   for (int i = 0; i < kCountRows; ++i) {
     if (i > 0) y += metrics.tmHeight + kCountRowsDrawn[i].gapAbove;
     const std::string label = kCountRowsDrawn[i].label;
-    dc.TextOut(kCountsLeft, y, label);
-    const int valueLeft = kCountsLeft + dc.GetTextExtent(label).cx + kCountValueGap;
+    const int left = CountsLeft();
+    dc.TextOut(left, y, label);
+    const int valueLeft = left + dc.GetTextExtent(label).cx + kCountValueGap;
     dc.TextOut(valueLeft, y, std::to_string(counts[i]) + "个");
   }
 }

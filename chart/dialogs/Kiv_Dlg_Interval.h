@@ -2,7 +2,8 @@
 // (template 317, 270 x 320 pixels) over a range of bars of the shown series:
 // start and end, open, high, low, close, volume, amount, change, amplitude
 // and turnover in eleven read-only value boxes beside their labels (the row
-// 加权均价 stays hidden), and painted right of them the counts of bars by
+// 加权均价 stays hidden; the boxes, and the dialog with them, widen where
+// the longest value needs it), and painted right of them the counts of bars by
 // kind ("总数", "天数", "阳线", "阴线", "平线", "上涨", "下跌", each "%d个").
 // A title band (skin 217 tiled) with the stock, "区间统计" and 复权 / 未复权
 // drags the dialog; the close skin 220 at its right cancels it on release.
@@ -55,6 +56,7 @@ class CKiv_Dlg_Interval : public CDialogEx, public kiv::ChartIntervalDialog, pub
   static constexpr int kCountsLeft = 170;
   static constexpr int kCountsTop = 30;
   static constexpr int kCountValueGap = 6;  // between a count's label and its value
+  static constexpr int kValuePadding = 10;  // a value box's width beyond its text (margins and frame)
   static constexpr int kTitleLeft = 5;
   static constexpr int kCloseInset = 5;     // the close skin from the band's right end
   static constexpr int kCountRows = 7;
@@ -109,6 +111,9 @@ class CKiv_Dlg_Interval : public CDialogEx, public kiv::ChartIntervalDialog, pub
   // Computes over the stored range with the kept history when it is the
   // shown stock's, and puts the texts into the value boxes.
   void Recompute();
+  void FitValueBoxes();
+  // The counts stand right of the value boxes, however wide these are.
+  int CountsLeft() const { return kCountsLeft + valueWidth_ - kValueWidth; }
   void DrawTitleBand(CDC& dc, const CRect& client);
   void DrawCounts(CDC& dc);
   void ShowValues();
@@ -135,7 +140,8 @@ class CKiv_Dlg_Interval : public CDialogEx, public kiv::ChartIntervalDialog, pub
   kiv::IntervalStatistics results_;
   StockRecord stock_{};
   BOOL shown_ = FALSE;
-  BOOL valuesShown_ = FALSE;  // the value boxes are made read-only and shown at the first paint
+  BOOL valuesShown_ = FALSE;
+  int valueWidth_ = kValueWidth;  // the value boxes' width: the template's, or the longest value's  // the value boxes are made read-only and shown at the first paint
 
   CBitmap titleTile_;
   CBitmap closeSkin_;

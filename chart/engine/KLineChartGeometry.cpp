@@ -101,6 +101,62 @@ std::string VolumeLabel(double volume) {
   return text;
 }
 
+std::vector<int> PickAxisLabels(const std::vector<std::string>& texts, const std::vector<int>& tops, int height) {
+  std::vector<int> taken;
+  const size_t n = std::min(texts.size(), tops.size());
+  for (size_t i = 0; i < n; ++i) {
+    bool clear = true;
+    for (int t : taken) {
+      const size_t k = static_cast<size_t>(t);
+      // One free pixel between two boxes at least.
+      const bool apart = tops[i] >= tops[k] + height + 1 || tops[k] >= tops[i] + height + 1;
+      if (!apart || texts[i] == texts[k]) {
+        clear = false;
+        break;
+      }
+    }
+    if (clear) taken.push_back(static_cast<int>(i));
+  }
+  return taken;
+}
+
+bool HasRepeatedText(const std::vector<std::string>& texts) {
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t k = i + 1; k < texts.size(); ++k) {
+      if (texts[i] == texts[k]) return true;
+    }
+  }
+  return false;
+}
+
+LegendRowFit FitLegendRow(const std::vector<int>& widths, const std::vector<int>& smallWidths, int room, int gap) {
+  LegendRowFit fit;
+  const size_t n = std::min(widths.size(), smallWidths.size());
+  if (n == 0 || room <= 0) return fit;
+  // The first legends of `w` that fit, gaps between them.
+  auto fitting = [&](const std::vector<int>& w) {
+    int used = 0;
+    size_t count = 0;
+    for (; count < n; ++count) {
+      const int next = used + (count > 0 ? gap : 0) + w[count];
+      if (next > room) break;
+      used = next;
+    }
+    return static_cast<int>(count);
+  };
+  if (fitting(widths) == static_cast<int>(n)) {
+    fit.count = static_cast<int>(n);
+    return fit;
+  }
+  fit.smallFont = true;
+  fit.count = fitting(smallWidths);
+  if (fit.count == 0) {
+    fit.count = 1;
+    fit.cut = true;
+  }
+  return fit;
+}
+
 float ProjectedDayVolume(float volume, int hour, int minute) {
   if (!(volume >= 0.0001f)) return 0;
   const int t = hour * 60 + minute;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chart/engine/KLineViewState.h"
 #include "platform/sys/Geometry.h"
@@ -75,6 +76,30 @@ KLineScale MakeKLineScale(const KLinePlots& plots, int textHeight, int labelHeig
 // 1 000 000, else whole, so that a minute chart's small volumes read as
 // themselves rather than all as 0万.
 std::string VolumeLabel(double volume);
+
+// The axis labels to draw out of candidates (their texts, and the tops of
+// their boxes, each `height` pixels high), taken in the order given, the
+// most wanted first: one whose box would touch or overlap the box of a
+// label taken before, or that repeats its text, is left out. Returns the
+// indices taken, in the order given.
+std::vector<int> PickAxisLabels(const std::vector<std::string>& texts, const std::vector<int>& tops, int height);
+
+// Whether two of the texts are the same.
+bool HasRepeatedText(const std::vector<std::string>& texts);
+
+// How a plot's row of legends fits the room left for it on its label
+// strip: `widths` are the legends' widths in the chart's font,
+// `smallWidths` in the smaller legend font, `gap` the pixels between two.
+// All in the chart's font where they fit; else in the smaller font all of
+// them, or the first ones that fit; else the first alone, cut at the
+// room's end. A room of 0 or less shows none. The row never wraps: a
+// second row would stand on the plot.
+struct LegendRowFit {
+  bool smallFont = false;
+  int count = 0;     // legends shown, from the first
+  bool cut = false;  // the one shown is cut at the room's end
+};
+LegendRowFit FitLegendRow(const std::vector<int>& widths, const std::vector<int>& smallWidths, int room, int gap);
 
 // The full-day volume the last day bar projects to at hh:mm Beijing time
 // (a trading day of 14400 seconds); 0 when there is none: before 09:32,

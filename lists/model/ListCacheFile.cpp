@@ -114,12 +114,16 @@ ListCacheResult ListCacheFile::Read(KivNetPack& out) const {
   const std::string native = NativePath(path_);
   std::string bytes;
   bool cut = false;
+  // The size the trace gives: the file's own where it is known, so that a
+  // refused file is reported with its size, not with the nothing read of it.
+  uint64_t fileBytes = 0;
   ListCacheResult result = ListCacheResult::kMissing;
   try {
     // A file far too large is refused before anything is read of it.
     struct stat info;
-    if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<uint64_t>(info.st_size) > kListCacheMaxBytes) {
+    const bool regular = ::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular) fileBytes = static_cast<uint64_t>(info.st_size);
+    if (regular && fileBytes > kListCacheMaxBytes) {
       cut = true;
     } else {
       errno = 0;
@@ -127,6 +131,7 @@ ListCacheResult ListCacheFile::Read(KivNetPack& out) const {
         if (errno != ENOENT) KivTrace("list cache %s: unreadable, errno %d\n", path_.c_str(), errno);
         return ListCacheResult::kMissing;
       }
+      if (!cut) fileBytes = bytes.size();
     }
     result = cut ? ListCacheResult::kTooLarge : Decode(bytes, out);
   } catch (const std::bad_alloc&) {
@@ -134,8 +139,8 @@ ListCacheResult ListCacheFile::Read(KivNetPack& out) const {
   }
   if (result == ListCacheResult::kLoaded) return result;
   const bool remove = result == ListCacheResult::kForeign && layout_.onForeign == ListCacheForeign::kDelete;
-  KivTrace("list cache %s: %s (%zu bytes)%s\n", path_.c_str(), Describe(result), bytes.size(),
-           remove ? ", deleted" : "");
+  KivTrace("list cache %s: %s (%llu bytes)%s\n", path_.c_str(), Describe(result),
+           static_cast<unsigned long long>(fileBytes), remove ? ", deleted" : "");
   if (remove) ::unlink(native.c_str());
   return result;
 }

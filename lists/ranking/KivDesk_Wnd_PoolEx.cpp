@@ -1,8 +1,11 @@
 #include "lists/ranking/KivDesk_Wnd_PoolEx.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "lists/ListIds.h"
+#include "lists/ranking/IncomeRateRowCells.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -93,8 +96,14 @@ void CKivDesk_Wnd_PoolEx::OnSelect(int item) {
   Invalidate(FALSE);
 }
 
+CRect CKivDesk_Wnd_PoolEx::IncomeRateThird(const CRect& client, int slot) {
+  const int width = client.Width() / 3;
+  const int left = client.left + slot * (width + 1);
+  return CRect(left, client.top, left + width, client.bottom);
+}
+
 CRect CKivDesk_Wnd_PoolEx::BandRect() const {
-  if (!HasBand() || Mode() == 1) return CRect();
+  if ((!HasBand() && selected_ != kIncomeRateItem) || Mode() == 1) return CRect();
   CRect band = BelowStrip();
   band.bottom = std::min(band.bottom, band.top + kPoolBandHeight);
   return band;
@@ -127,11 +136,10 @@ void CKivDesk_Wnd_PoolEx::LayOut() {
       }
       keep = {left_.get(), right_.get()};
     } else if (selected_ == kIncomeRateItem) {
-      const int width = client.Width() / 3;
       for (int slot = 0; slot < 3; ++slot) {
         ListBase* list = incomeRate_[static_cast<size_t>(slot)].get();
-        const int left = client.left + slot * (width + 1);
-        if (shown) PlaceList(list, 2, CRect(left, below.top, left + width, below.bottom));
+        const CRect third = IncomeRateThird(client, slot);
+        if (shown) PlaceList(list, 2, CRect(third.left, below.top + kPoolBandHeight, third.right, below.bottom));
         keep.push_back(list);
       }
     } else {
@@ -155,21 +163,31 @@ std::vector<CWnd*> CKivDesk_Wnd_PoolEx::WheelTargets() {
   return {left_.get(), right_.get()};
 }
 
+// The band's captions over its lists: the two pools' names over their
+// halves, or over each return-rate list the caption of the period it ranks
+// (its own return column's), so that the three lists tell apart.
 void CKivDesk_Wnd_PoolEx::DrawOver(CDC& dc, const CRect& client) {
-  const PoolItemKinds* kinds = KindsOf(selected_);
   const CRect band = BandRect();
-  if (!kinds || band.IsRectEmpty()) return;
-  const int middle = (client.left + client.right) / 2;
-  const CRect halves[] = {CRect(band.left, band.top, middle, band.bottom),
-                          CRect(middle + 1, band.top, band.right, band.bottom)};
-  const char* captions[] = {kinds->leftBand, kinds->rightBand};
+  if (band.IsRectEmpty()) return;
+  std::vector<std::pair<CRect, const char*>> parts;
+  if (const PoolItemKinds* kinds = KindsOf(selected_)) {
+    const int middle = (client.left + client.right) / 2;
+    parts = {{CRect(band.left, band.top, middle, band.bottom), kinds->leftBand},
+             {CRect(middle + 1, band.top, band.right, band.bottom), kinds->rightBand}};
+  } else if (selected_ == kIncomeRateItem) {
+    for (int slot = 0; slot < 3; ++slot) {
+      const CRect third = IncomeRateThird(client, slot);
+      parts.push_back({CRect(third.left, band.top, third.right, band.bottom),
+                       kIncomeRateCaptions[IncomeRateColumnOfPeriod(IncomeRatePeriodOfSlot(slot))]});
+    }
+  }
   gdi::ScopedSelect font(dc, &PanelFont());
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(kPanelCaptionText);
-  for (int i = 0; i < 2; ++i) {
-    dc.FillSolidRect(&halves[i], 0x000000);
-    CRect text = halves[i];
+  for (const auto& [rect, caption] : parts) {
+    dc.FillSolidRect(&rect, 0x000000);
+    CRect text = rect;
     text.left += 10;
-    dc.DrawText(captions[i], &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(caption, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   }
 }

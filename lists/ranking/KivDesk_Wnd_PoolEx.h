@@ -4,7 +4,8 @@
 //   item  caption          lists                                   band captions
 //   0     短线做多         left pool kind 0, right kind 1          做多池 / 做多预选池
 //   1     短线做空         left kind 2, right kind 3               做空池 / 做空预选池
-//   2     多空点收益排行   the three return-rate lists             -
+//   2     多空点收益排行   the three return-rate lists             each its period's
+//                                                                  return caption
 //   3     中线做多         the opportunity pool (kind 5)           -
 //   4     小时多空         left kind 6, right kind 7               小时做多池 / 小时做空池
 //
@@ -16,7 +17,8 @@
 // the small font (return-rate slot 0 for item 2, else the left pool list);
 // 2 (full) the strip, then the item's lists in the large font: the two pools
 // left and right under a 25-pixel band with their captions, the three
-// return-rate lists side by side, or the opportunity list alone.
+// return-rate lists side by side under a band that names the period each
+// ranks (季度收益率, 半年收益率, 年收益率), or the opportunity list alone.
 //
 // Ownership: the main dialog. Threads: the UI thread.
 #pragma once
@@ -45,7 +47,7 @@ class CKivDesk_Wnd_PoolEx final : public kiv::ListPage {
   CKivDesk_List_Pool* Opportunity() { return opportunity_.get(); }
   CKivDesk_List_IncomeRate* IncomeRate(int slot) { return incomeRate_[static_cast<size_t>(slot)].get(); }
   // The band's rectangle under the strip (client coordinates); empty when
-  // the item has none.
+  // the item has none (the opportunity list, and every item in mode 1).
   CRect BandRect() const;
 
  protected:
@@ -60,6 +62,8 @@ class CKivDesk_Wnd_PoolEx final : public kiv::ListPage {
  private:
   bool HasBand() const { return selected_ == 0 || selected_ == 1 || selected_ == 4; }
   void MakeIncomeRateLists();
+  // The third of the client's width return-rate list `slot` takes.
+  static CRect IncomeRateThird(const CRect& client, int slot);
   void MakeOpportunityList();
   // Shows the lists of the selected item where the mode puts them, hides
   // the others.

@@ -382,12 +382,24 @@ void CKIVDesk_FinaAnly::DrawAnalysis(CDC& dc, const CRect& client) {
   const int W = cr - cl;
   const double f1 = 3.0 * W / 110, f2 = W / 5.0;
   const int lo = (B - th - cb) / 2;
-  int x = cl + static_cast<int>(std::trunc(f1)) + 6;
-  for (const FinanceScoreStyle& style : kFinanceScoreStyles) {
-    dc.FillSolidRect(x, cb + lo + 4, th - 5, th - 5, style.colour);
-    dc.SetTextColor(style.colour);
-    dc.TextOut(x + th + 2, cb + lo + 1, style.caption);
-    x += static_cast<int>(std::trunc(2 * f1 + f2));
+  // The legend under the bars: the long captions where the last one ends
+  // inside the frame, else the trend tab's short ones (a narrow pane), cut
+  // at the frame at worst.
+  const int step = static_cast<int>(std::trunc(2 * f1 + f2));
+  const int first = cl + static_cast<int>(std::trunc(f1)) + 6;
+  const int lastLeft = first + (kFinanceScoreCount - 1) * step + th + 2;
+  const bool longFits = lastLeft + dc.GetTextExtent(kFinanceScoreStyles[kFinanceScoreCount - 1].caption).cx <= R - 1;
+  {
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(L, cb + 1, R - 1, B - 1);
+    int x = first;
+    for (const FinanceScoreStyle& style : kFinanceScoreStyles) {
+      dc.FillSolidRect(x, cb + lo + 4, th - 5, th - 5, style.colour);
+      dc.SetTextColor(style.colour);
+      dc.TextOut(x + th + 2, cb + lo + 1, longFits ? style.caption : style.trendCaption);
+      x += step;
+    }
+    dc.RestoreDC(saved);
   }
   {
     OldReadLock read(&m_Lock);

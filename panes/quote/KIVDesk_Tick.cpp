@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "chart/engine/ChartIds.h"
 #include "net/BindAlive.h"
@@ -210,9 +211,9 @@ void CKIVDesk_Tick::DrawBase(CDC& dc, const CRect& client) {
   const CSize margin = dc.GetTextExtent(kTimeLabel);
   const int textHeight = margin.cy;
   const bool hasRecord = !held_.empty();
-  if (hasRecord) DrawCaption(dc, margin.cx + 15);
   chart_.left = client.left + margin.cx + 10;
   chart_.top = client.top + textHeight * 3 / 2 + 1;
+  if (hasRecord) DrawCaption(dc, margin.cx + 15, client.right - 1);
   chart_.bottom = client.bottom - 3 - textHeight;
   chart_.right = client.right - dc.GetTextExtent("-00.00%").cx - (wide_ ? 10 : 5);
   third_ = (chart_.bottom - chart_.top) / 3;
@@ -228,22 +229,48 @@ void CKIVDesk_Tick::DrawBase(CDC& dc, const CRect& client) {
   DrawPaneFrame(dc, client, theme.clrGrid);
 }
 
-void CKIVDesk_Tick::DrawCaption(CDC& dc, int x) {
+// The caption line: code and name, then the two curves' legends. Where the
+// pane is too narrow for it as written, the legends keep two of their
+// leading spaces, then the line takes a smaller font; what still does not
+// fit is cut at the pane's frame, never drawn on it.
+void CKIVDesk_Tick::DrawCaption(CDC& dc, int x, int right) {
   const KivUiTheme& theme = UiTheme();
   TickHead head;
   std::memcpy(&head, held_.data(), sizeof head);
   char name[sizeof head.name + 1] = {};
   std::memcpy(name, head.name, sizeof head.name);
   const std::string caption = CodeText(m_StockId) + "  " + name;
+  const bool average = !IsQuoteIndex(m_StockId);
+  struct Legends {
+    const char* price;
+    const char* average;
+  };
+  const Legends written = {"     --最新价", "   --均价"};
+  const Legends close = {"  --最新价", "  --均价"};
+  auto widthOf = [&](const Legends& legends) {
+    return dc.GetTextExtent(caption + legends.price + (average ? legends.average : "")).cx;
+  };
+  const Legends& legends = widthOf(written) <= right - x ? written : close;
+  CFont small;
+  std::optional<gdi::ScopedSelect> smallFont;
+  if (widthOf(legends) > right - x) {
+    LOGFONT font = theme.lfSmall;
+    font.lfHeight = std::max<LONG>(9, font.lfHeight - 3);
+    small.CreateFontIndirect(&font);
+    smallFont.emplace(dc, &small);
+  }
+  const int saved = dc.SaveDC();
+  dc.IntersectClipRect(x, 0, right, chart_.top);
   dc.SetTextColor(theme.clrText);
   dc.TextOut(x, 4, caption);
   x += dc.GetTextExtent(caption).cx;
-  dc.TextOut(x, 4, "     --最新价");
-  x += dc.GetTextExtent("     --最新价").cx;
-  if (!IsQuoteIndex(m_StockId)) {
+  dc.TextOut(x, 4, legends.price);
+  x += dc.GetTextExtent(legends.price).cx;
+  if (average) {
     dc.SetTextColor(theme.clrHighlight);
-    dc.TextOut(x, 4, "   --均价");
+    dc.TextOut(x, 4, legends.average);
   }
+  dc.RestoreDC(saved);
 }
 
 void CKIVDesk_Tick::DrawGrid(CDC& dc, int parts) {

@@ -55,7 +55,7 @@ class CKIVDesk_Tick : public StockPane {
   // with a record), the grid and time labels, the price and volume scales
   // and the curves with the volume bars (with a record, band_ scaled).
   void DrawBase(CDC& dc, const CRect& client);
-  void DrawCaption(CDC& dc, int x);
+  void DrawCaption(CDC& dc, int x, int right);
   void DrawGrid(CDC& dc, int parts);
   void DrawScales(CDC& dc, int parts, int textHeight);
   void DrawCurves(CDC& dc);

@@ -4,6 +4,8 @@
 // its pages post it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "chart/engine/ChartIds.h"
@@ -17,6 +19,7 @@
 #include "shell/controls/KivDesk_Button.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "shell/look/ShellIds.h"
+#include "platform/gdi/DrawingLog.h"
 #include "platform/gdi/Surface.h"
 #include "tests/panes/QuotePanesTestSupport.h"
 
@@ -270,6 +273,79 @@ TEST_F(StockSideDialogTest, EachPageDrawsTheStockBelowItsSelectedTab) {
         },
         60000))
         << kStockSidePageNames[page].window;
+  }
+}
+
+// The side dialog's pages are narrow: their legends shrink to fit, never
+// run past the pane's edge nor onto a plot. The chart's averages keep to
+// one row of each plot's strip; the tick pane's "--均价" and the finance
+// pane's last score caption end inside the pane.
+TEST_F(StockSideDialogTest, NarrowPagesKeepTheirLegendsWhole) {
+  CKivDesk_Dlg_Stock& dialog = OpenDialog();
+  OpenStock(kPufa);
+  CFont normal, small;
+  normal.CreateFontIndirect(&UiTheme().lfSmall);
+  LOGFONT smaller = UiTheme().lfSmall;
+  smaller.lfHeight = std::max<LONG>(9, smaller.lfHeight - 3);
+  small.CreateFontIndirect(&smaller);
+  CDC measure;
+  measure.CreateCompatibleDC(nullptr);
+  auto widthIn = [&](CFont& font, const std::string& text) {
+    gdi::ScopedSelect select(measure, &font);
+    return static_cast<int>(measure.GetTextExtent(text).cx);
+  };
+  // The page's texts of one paint, once `ready` holds.
+  auto textsOf = [&](CWnd& page, const std::function<bool(const std::vector<gdi::LoggedText>&)>& ready) {
+    std::vector<gdi::LoggedText> texts;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          gdi::ScopedDrawingLog log;
+          if (auto* chart = dynamic_cast<CKIVKLineBlock*>(&page)) chart->Model().RequestRedraw();
+          page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+          Pump();
+          texts = gdi::DrawingLog::Texts();
+          return ready(texts);
+        },
+        60000));
+    return texts;
+  };
+  auto has = [](const std::vector<gdi::LoggedText>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const gdi::LoggedText& t) { return t.text.find(part) != std::string::npos; });
+  };
+
+  Select(kIdcStockSideTab, kSidePageChart);
+  CKIVKLineBlock& chart = *dialog.Chart();
+  for (const gdi::LoggedText& t : textsOf(chart, [&](const auto& texts) { return has(texts, "MA5: "); })) {
+    if (t.text.rfind("MA", 0) != 0) continue;
+    const bool volume = t.y >= chart.Plots().volume.top;
+    const CRect& plot = volume ? chart.Plots().volume : chart.Plots().price;
+    EXPECT_EQ(t.y, plot.top + 3) << t.text;
+    EXPECT_LT(t.x, plot.right) << t.text;
+  }
+
+  Select(kIdcStockSideTab, kSidePageTick);
+  CWnd& tick = *dialog.PageWindow(kSidePageTick);
+  CRect client;
+  tick.GetClientRect(&client);
+  bool averageSeen = false;
+  for (const gdi::LoggedText& t : textsOf(tick, [&](const auto& texts) { return has(texts, "--均价"); })) {
+    if (t.text.find("--均价") == std::string::npos) continue;
+    averageSeen = true;
+    // Written as is in the pane's font, or closer in either font.
+    const bool asWritten = t.text == "   --均价";
+    EXPECT_LE(t.x + widthIn(asWritten ? normal : small, t.text), client.right - 1) << t.text;
+  }
+  EXPECT_TRUE(averageSeen);
+
+  Select(kIdcStockSideTab, kSidePageFinance);
+  CWnd& finance = *dialog.PageWindow(kSidePageFinance);
+  finance.GetClientRect(&client);
+  const std::vector<gdi::LoggedText> texts =
+      textsOf(finance, [&](const auto& texts) { return has(texts, "估值水平") || has(texts, "价值"); });
+  for (const gdi::LoggedText& t : texts) {
+    if (t.text != "估值水平" && t.text != "价值") continue;
+    EXPECT_LE(t.x + widthIn(normal, t.text), client.right - 1) << t.text;
   }
 }
 

@@ -161,6 +161,9 @@ int CKIVKLineBlock::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   KivUiTheme& theme = UiTheme();
   axisFont_.CreateFontIndirect(&theme.lfSmall);
+  LOGFONT legend = theme.lfSmall;
+  legend.lfHeight = std::max<LONG>(9, legend.lfHeight - 3);
+  legendFont_.CreateFontIndirect(&legend);
   panelFont_.CreateFontIndirect(&theme.lfSmall);
   tipFont_.CreateFontIndirect(&theme.lfNormal);
   CDC measure;

@@ -222,6 +222,7 @@ class CKIVKLineBlock : public CWnd, public ChartModelHost {
   gdi::KeptCanvas chartLayer_;
   gdi::KeptCanvas overlayLayer_;
   CFont axisFont_;
+  CFont legendFont_;  // the legends' smaller font, where a row is too wide for the axis font
   CFont panelFont_;
   CFont tipFont_;
   // The mark bitmaps stay loaded; each mark is copied straight from its

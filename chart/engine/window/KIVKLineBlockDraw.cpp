@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "chart/engine/ChartIds.h"
 #include "chart/engine/KLineViewState.h"
@@ -58,19 +60,23 @@ bool IsSignalPeriod(DataType type) {
   return type == kDataTypeDay || type == kDataTypeHour || type == kDataTypeMin1 || type == kDataTypeMin5;
 }
 
-std::string PriceLabel(double value, uint32_t market, int decimals) {
+// A price as the axis writes it; `extra` decimals more than usual where
+// the usual labels would repeat one another.
+std::string PriceLabel(double value, uint32_t market, int decimals, int extra) {
   char text[64];
   if (value > 10000) {
-    std::snprintf(text, sizeof(text), "%.02f万", value / 10000);
+    std::snprintf(text, sizeof(text), "%.*f万", 2 + extra, value / 10000);
   } else if (market == kHttpMarket) {
-    std::snprintf(text, sizeof(text), "%.4f", value);
-  } else if (decimals == 3) {
-    std::snprintf(text, sizeof(text), "%.03f", value);
+    std::snprintf(text, sizeof(text), "%.*f", 4 + extra, value);
   } else {
-    std::snprintf(text, sizeof(text), "%.02f", value);
+    std::snprintf(text, sizeof(text), "%.*f", (decimals == 3 ? 3 : 2) + extra, value);
   }
   return text;
 }
+
+// The price levels' labels in the order they are wanted: the top and the
+// foot, the middle, then the rest.
+const int kPriceLabelOrder[7] = {0, 6, 3, 1, 5, 2, 4};
 
 void FillBox(CDC* dc, int left, int top, int right, int bottom, COLORREF colour) {
   if (right < left) std::swap(left, right);
@@ -329,7 +335,10 @@ CKIVKLineBlock::ChartView CKIVKLineBlock::ScaleToVisibleBars(const CKLineSeries&
 }
 
 // Axis labels: the price at each level, the volume at the two lines and the
-// foot.
+// foot. Labels never touch one another: where the plot is too short for
+// all, the least wanted are left out (PickAxisLabels), and prices that
+// round to the same text take one more decimal, or are written once when
+// that does not part them either.
 void CKIVKLineBlock::DrawAxisLabels(CDC* dc, const ChartGrid& grid, int textHeight) {
   const StockId stock = model_.GetStockId();
   const uint32_t market = StockMarket(stock);
@@ -337,19 +346,33 @@ void CKIVKLineBlock::DrawAxisLabels(CDC* dc, const ChartGrid& grid, int textHeig
   const CRect& vol = plots_.volume;
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(kAxisTextColour);
-  for (int i = 0; i < 7; ++i) {
-    const std::string text = PriceLabel(scale_.lowest + scale_.range * (1 - kGridLevels[i]), market, decimals);
-    const CSize size = dc->GetTextExtent(text);
-    dc->TextOut(plots_.price.left - size.cx - 2, grid.levelY[i] - textHeight / 2, text);
+  auto priceTexts = [&](int extra) {
+    std::vector<std::string> texts;
+    for (int i : kPriceLabelOrder) {
+      texts.push_back(PriceLabel(scale_.lowest + scale_.range * (1 - kGridLevels[i]), market, decimals, extra));
+    }
+    return texts;
+  };
+  std::vector<std::string> texts = priceTexts(0);
+  if (HasRepeatedText(texts)) {
+    std::vector<std::string> finer = priceTexts(1);
+    if (!HasRepeatedText(finer)) texts = std::move(finer);
   }
-  // Written as the crosshair writes a volume.
-  const double volumeLabels[3] = {scale_.maxVolume, scale_.maxVolume * 0.5, 0};
-  for (int i = 0; i < 3; ++i) {
-    const std::string text = VolumeLabel(volumeLabels[i]);
-    const CSize size = dc->GetTextExtent(text);
-    const int y = i == 0 ? grid.volumeTop - textHeight / 2 : i == 1 ? grid.volumeMid - textHeight / 2
-                                                                     : vol.bottom - textHeight;
-    dc->TextOut(vol.left - size.cx - 2, y, text);
+  std::vector<int> tops;
+  for (int i : kPriceLabelOrder) tops.push_back(grid.levelY[i] - textHeight / 2);
+  for (int k : PickAxisLabels(texts, tops, textHeight)) {
+    const std::string& text = texts[static_cast<size_t>(k)];
+    dc->TextOut(plots_.price.left - dc->GetTextExtent(text).cx - 2, tops[static_cast<size_t>(k)], text);
+  }
+  // Written as the crosshair writes a volume: the top line, the middle
+  // line, the foot.
+  const std::vector<std::string> volumeTexts = {VolumeLabel(scale_.maxVolume), VolumeLabel(scale_.maxVolume * 0.5),
+                                                VolumeLabel(0)};
+  const std::vector<int> volumeTops = {grid.volumeTop - textHeight / 2, grid.volumeMid - textHeight / 2,
+                                       vol.bottom - textHeight};
+  for (int k : PickAxisLabels(volumeTexts, volumeTops, textHeight)) {
+    const std::string& text = volumeTexts[static_cast<size_t>(k)];
+    dc->TextOut(vol.left - dc->GetTextExtent(text).cx - 2, volumeTops[static_cast<size_t>(k)], text);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "chart/engine/ChartIds.h"
 #include "chart/engine/HoldingRunHighlight.h"
@@ -311,19 +313,23 @@ void CKIVKLineBlock::DrawPanelValues(CDC* dc, const HoveredBar& hovered, const C
 // Legends of the lines at `legendBar` (the hovered bar, or the last one
 // without crosshair).
 //
-// A legend that would pass the plot's right edge (a narrow chart, as in the
-// side dialog) starts a row below, at the plot's left.
+// Each plot's legends stand on one row of its label strip, above its grid,
+// and never on the plot: where the row is wider than the room (a narrow
+// chart, as in the side dialog) it takes the smaller legend font and then
+// leaves out the last lines; a single legend that still does not fit is cut
+// at the plot's right edge (FitLegendRow).
 void CKIVKLineBlock::DrawLegends(CDC* dc, int legendBar) {
   const ChartLineSet& lines = model_.Lines();
-  const int rowHeight = dc->GetTextExtent("20000000").cy;
+  constexpr int kGap = 5;
+  struct Legend {
+    std::string text;
+    COLORREF colour;
+  };
   char text[96];
-  int x = titleRight_;
   for (int pass = 0; pass < 2; ++pass) {
     const bool volume = pass == 1;
     const CRect& plot = volume ? plots_.volume : plots_.price;
-    const int rowLeft = plot.left + 3;
-    if (volume) x = rowLeft;
-    int y = plot.top + 3;
+    std::vector<Legend> legends;
     const int shownLines = m_MidTermMarks ? 2 : ChartLineSet::kAverages;
     for (int k = 0; k < shownLines; ++k) {
       const CMovingAverageLine& line = m_MidTermMarks ? (volume ? lines.m_VolumeLines[k] : lines.m_PriceLines[k])
@@ -337,15 +343,30 @@ void CKIVKLineBlock::DrawLegends(CDC* dc, int legendBar) {
         std::snprintf(text, sizeof(text), "MA%d: %.2f", volume ? lines.volumeMAPeriod[k] : lines.priceMAPeriod[k],
                       line.Values()[legendBar]);
       }
-      const int width = dc->GetTextExtent(text).cx;
-      if (x + width > plot.right - 1 && x > rowLeft) {
-        x = rowLeft;
-        y += rowHeight;
-      }
-      dc->SetTextColor(line.GetColor());
-      dc->TextOut(x, y, text);
-      x += width + 5;
+      legends.push_back({text, line.GetColor()});
     }
+    if (legends.empty()) continue;
+    const int left = volume ? plot.left + 3 : titleRight_;
+    const int right = plot.right - 1;
+    std::vector<int> widths, smallWidths;
+    for (const Legend& legend : legends) widths.push_back(dc->GetTextExtent(legend.text).cx);
+    {
+      gdi::ScopedSelect small(*dc, &legendFont_);
+      for (const Legend& legend : legends) smallWidths.push_back(dc->GetTextExtent(legend.text).cx);
+    }
+    const LegendRowFit fit = FitLegendRow(widths, smallWidths, right - left, kGap);
+    if (fit.count == 0) continue;
+    gdi::ScopedSelect font(*dc, fit.smallFont ? &legendFont_ : &axisFont_);
+    // Within the strip: a cut legend ends at the plot's edge.
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(left, plot.top, right, plot.top + g_data.labelHeight);
+    int x = left;
+    for (int k = 0; k < fit.count; ++k) {
+      dc->SetTextColor(legends[static_cast<size_t>(k)].colour);
+      dc->TextOut(x, plot.top + 3, legends[static_cast<size_t>(k)].text);
+      x += (fit.smallFont ? smallWidths : widths)[static_cast<size_t>(k)] + kGap;
+    }
+    dc->RestoreDC(saved);
   }
 }
 

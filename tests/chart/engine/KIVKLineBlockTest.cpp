@@ -117,6 +117,42 @@ TEST_F(KLineBlockWindowTest, TitleAndVolumeLabelsAreWritten) {
   EXPECT_GT(chart_->TitleRight(), title->x);
 }
 
+// Prices that round to one text take a third decimal; labels never touch,
+// however short the plots.
+TEST_F(KLineBlockWindowTest, AxisLabelsNeitherRepeatNorTouch) {
+  for (const CSize size : {CSize(600, 450), CSize(300, 250), CSize(300, 160)}) {
+    SCOPED_TRACE(size.cy);
+    Open(size.cx, size.cy);
+    Show(Series({DayBar(0, 6.74f, 6.745f, 6.735f, 6.74f, 435702), DayBar(1, 6.74f, 6.744f, 6.736f, 6.742f, 1000)},
+                kShare, kDataTypeMin1));
+    const std::vector<gdi::LoggedText> texts = PaintTexts();
+    const CRect price = chart_->Plots().price;
+    std::vector<std::string> prices;
+    std::vector<CRect> boxes[2];  // price, volume
+    for (const gdi::LoggedText& t : texts) {
+      if (t.color != 0x0000A0u || t.x >= price.left) continue;
+      const bool volume = t.y >= chart_->Plots().volume.top - 10;
+      if (!volume) prices.push_back(t.text);
+      boxes[volume].push_back(CRect(t.x, t.y, t.x + 1, t.y + chart_->Scale().textHeight));
+    }
+    ASSERT_GE(prices.size(), 2u);
+    for (size_t i = 0; i < prices.size(); ++i) {
+      EXPECT_EQ(prices[i].size() - prices[i].find('.'), 4u) << prices[i];  // three decimals
+      for (size_t k = i + 1; k < prices.size(); ++k) EXPECT_NE(prices[i], prices[k]);
+    }
+    for (const auto& column : boxes) {
+      for (size_t i = 0; i < column.size(); ++i) {
+        for (size_t k = i + 1; k < column.size(); ++k) {
+          const bool apart = column[i].top > column[k].bottom || column[k].top > column[i].bottom;
+          EXPECT_TRUE(apart) << column[i].top << " and " << column[k].top;
+        }
+      }
+    }
+    chart_->DestroyWindow();
+    chart_.reset();
+  }
+}
+
 struct VolumeAxisCase {
   const char* name;
   DataType type;
@@ -168,12 +204,19 @@ TEST_F(KLineBlockWindowTest, AMovingAverageLineStartsAtItsFirstNonZeroValue) {
   EXPECT_TRUE(legend);
 }
 
-// The legends stay inside their plot at the side dialog's width: one that
-// would pass the right edge starts a row below; none overlaps another.
-TEST_F(KLineBlockWindowTest, LegendsWrapInsideANarrowChart) {
-  for (const CSize size : {CSize(300, 250), CSize(600, 450)}) {
-    SCOPED_TRACE(size.cx);
-    Open(size.cx, size.cy);
+// The legends keep to one row of their plot's label strip at any width:
+// at the side dialog's width they shrink or lose the last averages, in a
+// still narrower chart the one left is cut at the plot's edge; none ever
+// stands on the plot or on another legend.
+TEST_F(KLineBlockWindowTest, LegendsKeepToOneRowOfTheirStripAtAnyWidth) {
+  struct WidthCase {
+    CSize size;
+    bool allInTheAxisFont;
+  };
+  for (const WidthCase& c : {WidthCase{CSize(600, 450), true}, WidthCase{CSize(300, 250), false},
+                             WidthCase{CSize(150, 250), false}}) {
+    SCOPED_TRACE(c.size.cx);
+    Open(c.size.cx, c.size.cy);
     Show(Zigzag(60));
     const std::vector<gdi::LoggedText> texts = PaintTexts();
     CFont font;
@@ -181,30 +224,32 @@ TEST_F(KLineBlockWindowTest, LegendsWrapInsideANarrowChart) {
     CDC measure;
     measure.CreateCompatibleDC(nullptr);
     gdi::ScopedSelect select(measure, &font);
-    struct Placed {
-      CRect rect;
-      bool volume;
-    };
-    std::vector<Placed> legends;
+    const KLinePlots plots = chart_->Plots();
+    // Legends in the order drawn, per plot; widths in the axis font, which
+    // the smaller legend font never exceeds.
+    std::vector<CRect> legends[2];
     for (const gdi::LoggedText& t : texts) {
       if (t.text.rfind("MA", 0) != 0) continue;
-      const CSize extent = measure.GetTextExtent(t.text);
-      legends.push_back({CRect(t.x, t.y, t.x + extent.cx, t.y + extent.cy), t.y >= chart_->Plots().volume.top});
+      const bool volume = t.y >= plots.volume.top;
+      const CRect& plot = volume ? plots.volume : plots.price;
+      EXPECT_EQ(t.y, plot.top + 3) << t.text;  // the strip's one row
+      EXPECT_LT(t.x, plot.right) << t.text;
+      legends[volume].push_back(CRect(CPoint(t.x, t.y), measure.GetTextExtent(t.text)));
     }
-    int price = 0;
-    for (const Placed& p : legends) {
-      const CRect& plot = p.volume ? chart_->Plots().volume : chart_->Plots().price;
-      EXPECT_LE(p.rect.right, plot.right) << p.rect.left << "," << p.rect.top;
-      EXPECT_GE(p.rect.left, plot.left);
-      price += p.volume ? 0 : 1;
+    // The volume row has the whole strip; the price row what the title
+    // leaves, which may be nothing.
+    ASSERT_FALSE(legends[1].empty());
+    if (c.allInTheAxisFont) {
+      ASSERT_EQ(legends[0].size(), 4u) << "MA5, MA10, MA20 and MA30";
+      EXPECT_LE(legends[0].back().right, plots.price.right);
+      EXPECT_LE(legends[1].back().right, plots.volume.right);
     }
-    EXPECT_EQ(price, 4) << "MA5, MA10, MA20 and MA30";
-    for (size_t i = 0; i < legends.size(); ++i) {
-      for (size_t j = i + 1; j < legends.size(); ++j) {
-        CRect both;
-        EXPECT_FALSE(both.IntersectRect(legends[i].rect, legends[j].rect)) << i << " and " << j;
-      }
+    for (const auto& row : legends) {
+      for (size_t i = 1; i < row.size(); ++i) EXPECT_LT(row[i - 1].left, row[i].left);
     }
+    // Nothing of a legend's colours right of the plots' edge, on the strips.
+    const COLORREF ma5 = 0x0BFFFF;
+    EXPECT_EQ(CountColour(ma5, plots.price.right, plots.price.top, c.size.cx, plots.price.top + g_data.labelHeight), 0);
     chart_->DestroyWindow();
     chart_.reset();
   }

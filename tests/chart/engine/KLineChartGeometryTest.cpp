@@ -200,5 +200,56 @@ TEST(VolumeLabelTest, HundredMillionsTenThousandsOrWhole) {
   }
 }
 
+TEST(LegendRowTest, FitsInTheChartsFontElseSmallerElseFewerElseOneCut) {
+  struct Case {
+    const char* name;
+    std::vector<int> widths, smallWidths;
+    int room;
+    bool smallFont;
+    int count;
+    bool cut;
+  };
+  const std::vector<int> four = {60, 60, 60, 60}, fourSmall = {45, 45, 45, 45};
+  const Case cases[] = {
+      {"allFitExactly", four, fourSmall, 4 * 60 + 3 * 5, false, 4, false},
+      {"onePixelShortTakesTheSmallerFont", four, fourSmall, 4 * 60 + 3 * 5 - 1, true, 4, false},
+      {"smallerFontStillTooWideLeavesOutTheLast", four, fourSmall, 3 * 45 + 2 * 5 + 10, true, 3, false},
+      {"roomForOneSmall", four, fourSmall, 50, true, 1, false},
+      {"roomForNoneCutsTheFirst", four, fourSmall, 30, true, 1, true},
+      {"noRoomShowsNone", four, fourSmall, 0, false, 0, false},
+      {"noLegends", {}, {}, 300, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LegendRowFit fit = FitLegendRow(c.widths, c.smallWidths, c.room, 5);
+    EXPECT_EQ(fit.smallFont, c.smallFont);
+    EXPECT_EQ(fit.count, c.count);
+    EXPECT_EQ(fit.cut, c.cut);
+  }
+}
+
+TEST(AxisLabelTest, LeavesOutLabelsThatTouchOrRepeatOneTakenBefore) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> texts;
+    std::vector<int> tops;
+    std::vector<int> taken;
+    bool repeats;
+  };
+  const Case cases[] = {
+      {"apartAllTaken", {"9", "4", "0"}, {0, 20, 40}, {0, 1, 2}, false},
+      // Boxes 12 high: 13 apart leaves a free pixel, 12 apart touches.
+      {"touchingFootLeftOut", {"435702", "217851", "0"}, {0, 26, 38}, {0, 1}, false},
+      {"onePixelFreeKept", {"435702", "217851", "0"}, {0, 25, 38}, {0, 1, 2}, false},
+      {"repeatedTextWrittenOnce", {"6.75", "6.74", "6.74", "6.73"}, {0, 20, 40, 60}, {0, 1, 3}, true},
+      {"flatRangeOnce", {"5.00", "5.00", "5.00"}, {0, 20, 40}, {0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PickAxisLabels(c.texts, c.tops, 12), c.taken);
+    EXPECT_EQ(HasRepeatedText(c.texts), c.repeats);
+  }
+}
+
 }  // namespace
 }  // namespace kiv

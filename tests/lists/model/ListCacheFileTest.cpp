@@ -218,6 +218,10 @@ TEST_F(ListCacheFileTest, AFileAboveTheBoundIsNotRead) {
   KivNetPack pack;
   EXPECT_EQ(file.Read(pack), ListCacheResult::kTooLarge);
   EXPECT_TRUE(IsFile(file.Path()));
+  // The trace gives the file's size, not the nothing read of it.
+  ASSERT_EQ(Traces().size(), 1u);
+  EXPECT_NE(Traces()[0].find("too large (" + std::to_string(kListCacheMaxBytes + 1) + " bytes)"), std::string::npos)
+      << Traces()[0];
 }
 
 TEST_F(ListCacheFileTest, AWriteThatCannotBeMadeKeepsNothingHalfWritten) {

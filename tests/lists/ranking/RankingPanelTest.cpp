@@ -168,24 +168,35 @@ int BandCaptionPixels(HeadlessDisplay& screen, CWnd& page, const CRect& band) {
   return count;
 }
 
-TEST_F(RankingPanelTest, DrawsBandCaptionsOnlyOverThePairedPools) {
-  // The return-rate lists start where a band would be: their rows stay
-  // empty, so that only a caption can put grey there.
+TEST_F(RankingPanelTest, DrawsBandCaptionsOverThePairedPoolsAndEachReturnRateList) {
+  // The lists' rows stay empty, so that only a caption can put grey there.
   server_.SetReplyOverride(DT_INCOME_RATE, [](const standin::LoggedRequest&) { return KivNetPack(); });
   CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   page.PlacePane(2, CRect(0, 0, 880, 560));
-  const CRect band(0, page.StripHeight(), 440, page.StripHeight() + kPoolBandHeight);
+  const int top = page.StripHeight(), bottom = page.StripHeight() + kPoolBandHeight;
+  // The band's left half, and the thirds the three return-rate lists take.
+  const CRect half(0, top, 440, bottom);
+  const CRect thirds[3] = {CRect(0, top, 293, bottom), CRect(294, top, 587, bottom), CRect(588, top, 880, bottom)};
   const struct {
     int item;
     bool captions;
-  } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}};
+  } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     Select(page, kIdcPoolStrip, c.item);
     // Every list's reply in first, whenever it comes.
     ASSERT_TRUE(WaitForEarlierReplies(service_));
     Pump();
-    EXPECT_EQ(BandCaptionPixels(Screen(), page, band) > 0, c.captions);
+    EXPECT_EQ(BandCaptionPixels(Screen(), page, half) > 0, c.captions);
+    if (c.item != CKivDesk_Wnd_PoolEx::kIncomeRateItem) continue;
+    for (int slot = 0; slot < 3; ++slot) {
+      EXPECT_GT(BandCaptionPixels(Screen(), page, thirds[slot]), 0) << "slot " << slot;
+      // The list starts under its caption.
+      CRect list;
+      page.IncomeRate(slot)->GetWindowRect(&list);
+      page.ScreenToClient(&list);
+      EXPECT_EQ(list.top, bottom) << "slot " << slot;
+    }
   }
 }
 
