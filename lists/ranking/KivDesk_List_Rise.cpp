@@ -71,6 +71,10 @@ void CKivDesk_List_Rise::SetUpColumns() {
               kRiseCaptions[20]},
              3);
   SetAutoFitColumns(TRUE);
+  // The widest segment (上证A股) measures a little wider than the page: its
+  // last columns (流通市值, 总市值) fit out of their padding, as every other
+  // segment's do, rather than lie under the scroll bar and beyond.
+  SetFitsWidth(true);
 }
 
 ListBase::ListCache CKivDesk_List_Rise::CacheOf(int32_t code) const {
@@ -109,11 +113,14 @@ void CKivDesk_List_Rise::DrawCell(CDC* dc, int orderPos, int col, RECT rect, con
     return;
   }
   // Drawn at the top of the cell and never cut, a large value in units of
-  // 100 million.
+  // 100 million; inset as every cell is, so that a column that gave its
+  // padding back keeps its text off its neighbours'.
   dc->FillSolidRect(&rect, selected ? kSelectedRow : (evenRow ? kEvenRow : kOddRow));
-  rect.left += kCellInset;
-  rect.right -= kCellInset;
+  const std::string text = RiseCellText(cell);
+  const int inset = TextInset(dc, rect, text);
+  rect.left += inset;
+  rect.right -= inset;
   const COLORREF old = dc->SetTextColor(cell.colour);
-  dc->DrawText(RiseCellText(cell), &rect, cell.flags);
+  dc->DrawText(text, &rect, cell.flags);
   dc->SetTextColor(old);
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 
 #include "chart/engine/ChartIds.h"
@@ -282,7 +281,6 @@ TEST_F(StockSideDialogTest, EachPageDrawsTheStockBelowItsSelectedTab) {
 // pane's last score caption end inside the pane.
 TEST_F(StockSideDialogTest, NarrowPagesKeepTheirLegendsWhole) {
   CKivDesk_Dlg_Stock& dialog = OpenDialog();
-  OpenStock(kPufa);
   CFont normal, small;
   normal.CreateFontIndirect(&UiTheme().lfSmall);
   LOGFONT smaller = UiTheme().lfSmall;
@@ -294,29 +292,40 @@ TEST_F(StockSideDialogTest, NarrowPagesKeepTheirLegendsWhole) {
     gdi::ScopedSelect select(measure, &font);
     return static_cast<int>(measure.GetTextExtent(text).cx);
   };
-  // The page's texts of one paint, once `ready` holds.
-  auto textsOf = [&](CWnd& page, const std::function<bool(const std::vector<gdi::LoggedText>&)>& ready) {
+  // The texts drawn (the page's kept layers included) until one holds `part`.
+  auto drawnUntil = [&](CWnd& page, const std::string& part) {
     std::vector<gdi::LoggedText> texts;
     EXPECT_TRUE(PumpUntil(
         [&] {
-          gdi::ScopedDrawingLog log;
           if (auto* chart = dynamic_cast<CKIVKLineBlock*>(&page)) chart->Model().RequestRedraw();
           page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
           Pump();
           texts = gdi::DrawingLog::Texts();
-          return ready(texts);
+          return std::any_of(texts.begin(), texts.end(),
+                             [&](const gdi::LoggedText& t) { return t.text.find(part) != std::string::npos; });
         },
-        60000));
+        60000))
+        << part;
     return texts;
   };
-  auto has = [](const std::vector<gdi::LoggedText>& texts, const std::string& part) {
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](const gdi::LoggedText& t) { return t.text.find(part) != std::string::npos; });
-  };
+  gdi::ScopedDrawingLog log;
 
+  // The tick page, shown first, draws its caption once the stock's ticks come.
+  OpenStock(kPufa);
+  CWnd& tick = *dialog.PageWindow(kSidePageTick);
+  CRect client;
+  tick.GetClientRect(&client);
+  for (const gdi::LoggedText& t : drawnUntil(tick, "--均价")) {
+    if (t.text.find("--均价") == std::string::npos) continue;
+    // Written as is in the pane's font, or closer in either font.
+    const bool asWritten = t.text == "   --均价";
+    EXPECT_LE(t.x + widthIn(asWritten ? normal : small, t.text), client.right - 1) << t.text;
+  }
+
+  gdi::DrawingLog::Clear();
   Select(kIdcStockSideTab, kSidePageChart);
   CKIVKLineBlock& chart = *dialog.Chart();
-  for (const gdi::LoggedText& t : textsOf(chart, [&](const auto& texts) { return has(texts, "MA5: "); })) {
+  for (const gdi::LoggedText& t : drawnUntil(chart, "MA5: ")) {
     if (t.text.rfind("MA", 0) != 0) continue;
     const bool volume = t.y >= chart.Plots().volume.top;
     const CRect& plot = volume ? chart.Plots().volume : chart.Plots().price;
@@ -324,26 +333,11 @@ TEST_F(StockSideDialogTest, NarrowPagesKeepTheirLegendsWhole) {
     EXPECT_LT(t.x, plot.right) << t.text;
   }
 
-  Select(kIdcStockSideTab, kSidePageTick);
-  CWnd& tick = *dialog.PageWindow(kSidePageTick);
-  CRect client;
-  tick.GetClientRect(&client);
-  bool averageSeen = false;
-  for (const gdi::LoggedText& t : textsOf(tick, [&](const auto& texts) { return has(texts, "--均价"); })) {
-    if (t.text.find("--均价") == std::string::npos) continue;
-    averageSeen = true;
-    // Written as is in the pane's font, or closer in either font.
-    const bool asWritten = t.text == "   --均价";
-    EXPECT_LE(t.x + widthIn(asWritten ? normal : small, t.text), client.right - 1) << t.text;
-  }
-  EXPECT_TRUE(averageSeen);
-
+  gdi::DrawingLog::Clear();
   Select(kIdcStockSideTab, kSidePageFinance);
   CWnd& finance = *dialog.PageWindow(kSidePageFinance);
   finance.GetClientRect(&client);
-  const std::vector<gdi::LoggedText> texts =
-      textsOf(finance, [&](const auto& texts) { return has(texts, "估值水平") || has(texts, "价值"); });
-  for (const gdi::LoggedText& t : texts) {
+  for (const gdi::LoggedText& t : drawnUntil(finance, "盈利")) {
     if (t.text != "估值水平" && t.text != "价值") continue;
     EXPECT_LE(t.x + widthIn(normal, t.text), client.right - 1) << t.text;
   }

@@ -182,6 +182,47 @@ TEST_F(IntervalDialogTest, ShowsTheLastSeriesGivenWithItsCountsTitleSkinsAndTurn
   }
 }
 
+// A value longer than the template's box (an amplitude of 117.955 on a low
+// of 8) widens every box to it, and the counts and the dialog's right edge
+// move with them: no value is cut.
+TEST_F(IntervalDialogTest, ALongValueWidensTheBoxesAndTheDialog) {
+  CKiv_Dlg_Interval& dialog = Make();
+  const std::vector<KLineBar> bars = {MakeBar(kFirstDayClose, 10, 8.5f, 11, 8),
+                                      MakeBar(kFirstDayClose + kDaySeconds, 120, 10, 125.955f, 9)};
+  ASSERT_TRUE(dialog.SetData(Stock(kShare, "浦发银行"), bars.data(), 2, 0, 1, kDataTypeDay, 0));
+  std::string amplitude;
+  int amplitudeWidth = 0;
+  CRect window, box, counts;
+  RunModal(dialog, [&](ModalDriver& d) {
+    ASSERT_TRUE(WaitShown(d, dialog));
+    d.OnUi([&] {
+      gdi::ScopedDrawingLog log;
+      dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      for (const gdi::LoggedText& t : gdi::DrawingLog::Texts()) {
+        if (t.text == "总数") counts = CRect(t.x, t.y, t.x + 1, t.y + 1);
+      }
+      amplitude = ValueText(dialog, kIntervalAmplitude);
+      auto* edit = dynamic_cast<CEdit*>(dialog.GetDlgItem(static_cast<int>(kIdcIntervalFirstValue) + kIntervalAmplitude));
+      ASSERT_NE(edit, nullptr);
+      CClientDC dc(edit);
+      ::SelectObject(dc.GetSafeHdc(), edit->GetFontHandle());
+      amplitudeWidth = dc.GetTextExtent(amplitude).cx;
+      edit->GetWindowRect(&box);
+      dialog.ScreenToClient(&box);
+      dialog.GetWindowRect(&window);
+      dialog.EndDialog(IDOK);
+    });
+  });
+  EXPECT_EQ(amplitude, "117.955(1474.44%)");
+  // The text inside the box's margins and frame.
+  EXPECT_GE(box.Width(), amplitudeWidth + CKiv_Dlg_Interval::kValuePadding);
+  EXPECT_GT(box.Width(), CKiv_Dlg_Interval::kValueWidth);
+  const int extra = box.Width() - CKiv_Dlg_Interval::kValueWidth;
+  EXPECT_EQ(window.Width(), CKiv_Dlg_Interval::kWidth + extra);
+  EXPECT_EQ(counts.left, CKiv_Dlg_Interval::kCountsLeft + extra);
+  EXPECT_GT(counts.left, box.right);
+}
+
 TEST_F(IntervalDialogTest, TheCloseSkinCancelsOnReleaseAndTheTitleBandDragsIt) {
   enum Outcome { kCancelled, kDragged, kStays };
   const struct {

@@ -72,6 +72,51 @@ TEST_F(RankingPanelTest, ShowsTheFirstSegmentAndKeepsItUnderTheReturnRateLead) {
   EXPECT_EQ(selectedInk(0), 0);
 }
 
+// The widest segment's figures (large amounts and market values on many
+// rows) measure a little wider than the maximised page: the columns give
+// the overrun back out of their padding, so that 流通市值 and 总市值 show
+// as on every other segment, with no horizontal bar.
+TEST_F(RankingPanelTest, TheWidestSegmentFitsThePageWithoutAHorizontalBar) {
+  server_.SetReplyOverride(DT_RISE, [](const standin::LoggedRequest&) {
+    KivNetPack rows;
+    for (int i = 0; i < 60; ++i) {
+      char name[16] = {};
+      std::snprintf(name, sizeof name, "ST宽行%02d", i);
+      EXPECT_TRUE(rows.SetInt32(static_cast<int32_t>(MakeStockId(601000 + i, kMarketShanghai)), FIELD_STOCK_ID, i));
+      EXPECT_TRUE(rows.SetText(name, sizeof name, FIELD_STOCK_NAME, i));
+      for (int32_t field : {FIELD_LAST_PRICE, FIELD_PREV_CLOSE, FIELD_RISE_BID, FIELD_RISE_ASK, FIELD_RISE_OPEN}) {
+        EXPECT_TRUE(rows.SetInt32(512900 + i, field, i));
+      }
+      EXPECT_TRUE(rows.SetInt32(5129000 + i, FIELD_RISE_HIGH, i));
+      EXPECT_TRUE(rows.SetInt32(5129000 - i, FIELD_RISE_LOW, i));
+      EXPECT_TRUE(rows.SetInt32(-99999, FIELD_RISE_CHANGE, i));
+      EXPECT_TRUE(rows.SetInt64(514890000 + i, FIELD_RISE_VOLUME, i));
+      EXPECT_TRUE(rows.SetInt64(4738140000 + i, FIELD_RISE_AMOUNT, i));
+      EXPECT_TRUE(rows.SetInt32(4520 + i, FIELD_RISE_LAST_LOTS, i));
+      EXPECT_TRUE(rows.SetInt32(1993, FIELD_RISE_TURNOVER, i));
+      EXPECT_TRUE(rows.SetInt32(38400, FIELD_RISE_PB, i));
+      EXPECT_TRUE(rows.SetInt32(1231400, FIELD_RISE_PE, i));
+      EXPECT_TRUE(rows.SetInt32(19700, FIELD_RISE_VOLUME_RATIO, i));
+      EXPECT_TRUE(rows.SetInt32(-371900, FIELD_RISE_BID_RATIO, i));
+      EXPECT_TRUE(rows.SetInt64(2603000000 + i, FIELD_RISE_FLOAT_VALUE, i));
+      EXPECT_TRUE(rows.SetInt64(9603000000 + i, FIELD_RISE_TOTAL_VALUE, i));
+    }
+    KivNetPack payload;
+    EXPECT_TRUE(payload.SetPack(rows, GROUP_RISE_ROWS, 0));
+    return payload;
+  });
+  CKivDesk_Wnd_Rise& page = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
+  page.PlacePane(2, CRect(0, 0, 1254, 712));
+  CKivDesk_List_Rise& list = *page.List();
+  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() == 60 && list.RebuildNow() && list.VerticalBarShown(); }));
+  CRect client;
+  list.GetClientRect(&client);
+  int sum = 0;
+  for (int col = 0; col < list.GetColumnCount(); ++col) sum += list.GetColumnWidth(col);
+  EXPECT_FALSE(list.HorizontalBarShown());
+  EXPECT_LE(sum, client.Width() - CKivListCtrl::kScrollBarSize);
+}
+
 TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierSegment) {
   CKivDesk_Wnd_Rise& page = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
   CKivDesk_List_Rise& list = *page.List();
