@@ -27,7 +27,22 @@
 namespace kiv::test {
 namespace {
 
-class RankingPanelTest : public RankingPanelFixture {};
+class RankingPanelTest : public RankingPanelFixture {
+ protected:
+  // Once the list holds at least `rows` rows and has drawn them: its columns
+  // fit the width left of the vertical bar, with no horizontal bar.
+  void ExpectColumnsFitOnceFilled(CKivListCtrl& list, int rows) {
+    // A picture drawn while a fill is open keeps the last one, bars and all:
+    // wait for one drawn from the whole rows.
+    ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() >= rows && list.RebuildNow() && list.VerticalBarShown(); }));
+    CRect client;
+    list.GetClientRect(&client);
+    int sum = 0;
+    for (int col = 0; col < list.GetColumnCount(); ++col) sum += list.GetColumnWidth(col);
+    EXPECT_FALSE(list.HorizontalBarShown());
+    EXPECT_LE(sum, client.Width() - CKivListCtrl::kScrollBarSize);
+  }
+};
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -108,13 +123,7 @@ TEST_F(RankingPanelTest, TheWidestSegmentFitsThePageWithoutAHorizontalBar) {
   CKivDesk_Wnd_Rise& page = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
   page.PlacePane(2, CRect(0, 0, 1254, 712));
   CKivDesk_List_Rise& list = *page.List();
-  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() == 60 && list.RebuildNow() && list.VerticalBarShown(); }));
-  CRect client;
-  list.GetClientRect(&client);
-  int sum = 0;
-  for (int col = 0; col < list.GetColumnCount(); ++col) sum += list.GetColumnWidth(col);
-  EXPECT_FALSE(list.HorizontalBarShown());
-  EXPECT_LE(sum, client.Width() - CKivListCtrl::kScrollBarSize);
+  ExpectColumnsFitOnceFilled(list, 60);
 }
 
 TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierSegment) {
@@ -291,16 +300,7 @@ TEST_F(RankingPanelTest, TheReturnRateListsColumnsFitTheirWidthOnTheMaximisedPag
   Select(page, kIdcPoolStrip, 2);
   for (int slot = 0; slot < 3; ++slot) {
     SCOPED_TRACE(slot);
-    CKivDesk_List_IncomeRate& list = *page.IncomeRate(slot);
-    // A picture drawn while a fill is open keeps the last one, bars and all:
-    // wait for one drawn from the whole rows.
-    ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() > 40 && list.RebuildNow() && list.VerticalBarShown(); }));
-    CRect client;
-    list.GetClientRect(&client);
-    int sum = 0;
-    for (int col = 0; col < list.GetColumnCount(); ++col) sum += list.GetColumnWidth(col);
-    EXPECT_FALSE(list.HorizontalBarShown());
-    EXPECT_LE(sum, client.Width() - CKivListCtrl::kScrollBarSize);
+    ExpectColumnsFitOnceFilled(*page.IncomeRate(slot), 41);
   }
 }
 
