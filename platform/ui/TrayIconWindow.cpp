@@ -126,6 +126,10 @@ bool TrayIconWindow::Covered() const {
   const CRect mine = SlotRect(slot_);
   for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
     if (h == m_hWnd || IsTrayWindow(h) || !::IsWindowVisible(h) || ::IsIconic(h)) continue;
+    // A top-most window (the icon's own menu, a tip) stands above the icon,
+    // which hides nothing of it: the icon stays, under the pointer that
+    // opened the menu, for the release to come.
+    if (::GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOPMOST) continue;
     CRect r;
     ::GetWindowRect(h, &r);
     CRect overlap;

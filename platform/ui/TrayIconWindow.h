@@ -6,7 +6,8 @@
 // the screen) while a window of the program covers its place (a window
 // maximised over the whole screen of a bare X server, whose index ticker
 // and clock it would hide) and comes back when none does (the program's
-// windows gone to the tray). Mouse events on it (moves, presses,
+// windows gone to the tray); a top-most window over it (its own menu, a
+// tip), which it hides nothing of, leaves it in place. Mouse events on it (moves, presses,
 // releases and double clicks of either button) become the icon's callback
 // messages through TrayIconEvent, as the desktop's tray would send them.
 //

@@ -65,6 +65,15 @@ class TrayIconWindowTest : public WindowTest {
     for (const TrayCallback& r : callbacks_) got.push_back(static_cast<UINT>(r.lParam));
     return got;
   }
+  static CRect RectOf(CWnd* w) {
+    CRect r;
+    w->GetWindowRect(&r);
+    return r;
+  }
+  static bool OnScreen(CWnd* w) {
+    const CRect r = RectOf(w);
+    return ::IsWindowVisible(w->m_hWnd) && r.right <= ::GetSystemMetrics(SM_CXSCREEN);
+  }
   std::vector<TrayCallback> callbacks_;
 };
 
@@ -112,18 +121,7 @@ struct CoveringCase {
 };
 enum { kHide, kMinimise, kMoveAway, kDestroy };
 
-class TrayIconCoveringTest : public TrayIconWindowTest, public ::testing::WithParamInterface<CoveringCase> {
- protected:
-  static CRect RectOf(CWnd* w) {
-    CRect r;
-    w->GetWindowRect(&r);
-    return r;
-  }
-  static bool OnScreen(CWnd* w) {
-    const CRect r = RectOf(w);
-    return ::IsWindowVisible(w->m_hWnd) && r.right <= ::GetSystemMetrics(SM_CXSCREEN);
-  }
-};
+class TrayIconCoveringTest : public TrayIconWindowTest, public ::testing::WithParamInterface<CoveringCase> {};
 
 TEST_P(TrayIconCoveringTest, AnUndockedIconStepsAsideFromAWindowOverItsPlaceAndComesBackWhenItGoes) {
   TestWnd* dialog = Top("dialog", CRect(100, 100, 400, 350));
@@ -178,6 +176,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrayIconCoveringTest,
                                            CoveringCase{"moved_away", kMoveAway},
                                            CoveringCase{"destroyed", kDestroy}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The icon's own menu opens over its place, top-most as every menu: the
+// icon stays under the pointer that holds its button, for the release.
+TEST_F(TrayIconWindowTest, ATopMostWindowOverItsPlaceLeavesTheIconWhereItIs) {
+  TestWnd* dialog = Top("dialog", CRect(100, 100, 400, 350));
+  ASSERT_TRUE(AddIcon(dialog->m_hWnd, kIconId, 179));
+  ui::TrayIconWindow* icon = ui::TrayIconWindowOf(dialog->m_hWnd, kIconId);
+  ASSERT_NE(icon, nullptr);
+  Pump();
+  const CRect r = RectOf(icon);
+  TestWnd* menu = Top("menu", CRect(r.left - 140, r.top - 140, r.right - 8, r.bottom - 8));
+  ::SetWindowPos(menu->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_EQ(RectOf(icon), r);
+  // Made an ordinary window again, it covers the icon, which steps aside.
+  ::SetWindowPos(menu->m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  menu->MoveWindow(r.left - 140, r.top - 140, 148, 148);
+  Pump();
+  EXPECT_FALSE(OnScreen(icon));
+}
 
 TEST_F(TrayIconWindowTest, PointerEventsOnTheIconBecomeItsCallbackMessages) {
   TestWnd* dialog = Top("dialog", CRect(100, 100, 400, 350));
