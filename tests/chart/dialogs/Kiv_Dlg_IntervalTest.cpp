@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Edit.h"
 #include "platform/ui/UiTypes.h"
 #include "tests/chart/dialogs/IntervalDialogTestSupport.h"
 
