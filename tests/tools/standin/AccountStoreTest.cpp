@@ -3,7 +3,10 @@
 // damaged file is set aside with a message rather than read or overwritten.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "net/StockId.h"
 #include "tests/support/TestSupport.h"
@@ -50,28 +53,47 @@ TEST(AccountStoreTest, ChangesSurviveANewStandinOnTheSameFile) {
   EXPECT_EQ(again.FindUser("ry0002")->pclogged, 12);
 }
 
+// A store of ry0001 with the given pclogged and one watch entry.
+std::string StoreOf(const std::string& pclogged, const std::string& stock, const std::string& time) {
+  return "{\"users\":[{\"name\":\"ry0001\",\"password\":\"x\",\"pclogged\":" + pclogged + ",\"watch\":[[" + stock +
+         "," + time + "]]}]}";
+}
+
 TEST(AccountStoreTest, ADamagedStoreIsSetAsideAndNamed) {
-  const char* const damaged[] = {
+  const std::string damaged[] = {
       "",
       "{\"users\":[",
       "[1,2,3]",
       "{\"users\":[{\"name\":\"ry0001\",\"password\":\"\",\"pclogged\":12,\"watch\":[]}]}",
-      "{\"users\":[{\"name\":\"ry0001\",\"password\":\"x\",\"pclogged\":12,\"watch\":[[0,1]]}]}",
-      "{\"users\":[{\"name\":\"ry0001\",\"password\":\"x\",\"pclogged\":\"12\",\"watch\":[]}]}",
-      "{\"users\":[{\"name\":\"ry0001\",\"password\":\"x\",\"pclogged\":12,\"watch\":[[-5,1]]}]}",
+      StoreOf("12", "0", "1"),
+      StoreOf("\"12\"", "1", "1"),
+      StoreOf("12", "-5", "1"),
+      // Numbers that are no integers of their field's range.
+      StoreOf("1e300", "1", "1"),
+      StoreOf("12.5", "1", "1"),
+      StoreOf("-1", "1", "1"),
+      StoreOf("2147483648", "1", "1"),
+      StoreOf("12", "1e300", "1"),
+      StoreOf("12", "4294967296", "1"),
+      StoreOf("12", "1", "1e300"),
+      StoreOf("12", "1", "1.5"),
+      StoreOf("12", "1", "9223372036854775808"),
+      StoreOf("12", "1", "-1e300"),
+      // Larger than any store the stand-in writes: refused unread.
+      StoreOf("12", "1", "1") + std::string(kMaxAccountStoreBytes, ' '),
   };
-  for (const char* text : damaged) {
+  for (const std::string& text : damaged) {
     test::ScratchFolder folder;
     const std::string store = folder.File("accounts.json");
     test::WriteFileBytes(store, text);
     Accounts accounts(1773900000);
     const std::string fault = accounts.UseStore(store);
-    EXPECT_NE(fault.find(store), std::string::npos) << text << ": " << fault;
+    EXPECT_NE(fault.find(store), std::string::npos) << text.substr(0, 200) << ": " << fault;
     EXPECT_NE(fault.find("damaged"), std::string::npos) << fault;
     // Nothing of it was taken, and nothing of it is lost.
-    EXPECT_EQ(accounts.FindUser("ry0001")->password, "123456") << text;
-    EXPECT_EQ(accounts.WatchList(10001).size(), 3u) << text;
-    EXPECT_EQ(test::ReadFileBytes(store + ".damaged"), text);
+    EXPECT_EQ(accounts.FindUser("ry0001")->password, "123456") << fault;
+    EXPECT_EQ(accounts.WatchList(10001).size(), 3u) << fault;
+    EXPECT_TRUE(test::ReadFileBytes(store + ".damaged") == text) << fault;
     EXPECT_FALSE(std::filesystem::exists(store));
     // The next change writes a sound store again.
     EXPECT_TRUE(accounts.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
@@ -79,6 +101,130 @@ TEST(AccountStoreTest, ADamagedStoreIsSetAsideAndNamed) {
     EXPECT_EQ(again.UseStore(store), "");
     EXPECT_EQ(again.WatchList(10001).size(), 4u);
   }
+}
+
+TEST(AccountStoreTest, AnotherDamagedStoreKeepsTheCopiesBeforeIt) {
+  test::ScratchFolder folder;
+  const std::string store = folder.File("accounts.json");
+  const std::string copies[] = {store + ".damaged", store + ".damaged.2"};
+  for (const std::string& copy : copies) {
+    test::WriteFileBytes(store, "{" + copy);
+    Accounts accounts(1773900000);
+    EXPECT_NE(accounts.UseStore(store).find(copy), std::string::npos);
+  }
+  for (const std::string& copy : copies) EXPECT_EQ(test::ReadFileBytes(copy), "{" + copy);
+  // With every name of a copy taken, a damaged store stays where it is,
+  // and no change writes over it.
+  for (int copy = 3; copy <= kMaxDamagedStoreCopies; ++copy) {
+    test::WriteFileBytes(store + ".damaged." + std::to_string(copy), "");
+  }
+  test::WriteFileBytes(store, "{last");
+  Accounts accounts(1773900000);
+  EXPECT_NE(accounts.UseStore(store).find("left as it is"), std::string::npos);
+  EXPECT_TRUE(accounts.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+  EXPECT_EQ(test::ReadFileBytes(store), "{last");
+  EXPECT_FALSE(std::filesystem::exists(store + ".damaged.101"));
+}
+
+TEST(AccountStoreTest, TheStoreIsReadableByItsOwnerOnly) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& store)> before;
+  };
+  const Case cases[] = {
+      {"no store yet", [](const std::string&) {}},
+      {"a store readable by everyone",
+       [](const std::string& store) {
+         test::WriteFileBytes(store, "{\"users\":[]}");
+         ::chmod(store.c_str(), 0644);
+       }},
+      {"a new file an earlier save left behind, writable by everyone",
+       [](const std::string& store) {
+         test::WriteFileBytes(store + ".new", "x");
+         ::chmod((store + ".new").c_str(), 0666);
+       }},
+  };
+  const auto mode = [](const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  const mode_t mask = ::umask(022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchFolder folder;
+    const std::string store = folder.File("accounts.json");
+    c.before(store);
+    Accounts accounts(1773900000);
+    EXPECT_EQ(accounts.UseStore(store), "");
+    if (std::filesystem::exists(store)) {
+      EXPECT_EQ(mode(store), 0600u);  // narrowed as it is read
+    }
+    EXPECT_TRUE(accounts.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+    EXPECT_EQ(mode(store), 0600u);
+  }
+  ::umask(mask);
+}
+
+TEST(AccountStoreTest, AChangeTheStoreCannotKeepIsRefusedUndoneAndNamed) {
+  struct Case {
+    const char* name;
+    HttpResponse (Accounts::*handle)(const HttpRequest&);
+    std::string path;
+    std::string answer;
+    std::function<bool(const Accounts&)> unchanged;
+  };
+  const Case cases[] = {
+      {"the password change", &Accounts::HandlePasswordChange, "/account.html?ac=password&username=ry0001&password=123456&newpassword=n3w",
+       "{\"result\":false}", [](const Accounts& a) { return a.FindUser("ry0001")->password == "123456"; }},
+      {"the disclosure's acceptance", &Accounts::HandleUserModify, "/post.html?ac=user_modify&username=ry0002&pclogged=12&pclogtime=1", "0",
+       [](const Accounts& a) { return a.FindUser("ry0002")->pclogged == 10; }},
+      {"a watch list addition", &Accounts::HandleWatchList, "/api/istock/jdata?ac=create&uid=10001&sn=1", "{\"result\":false}",
+       [](const Accounts& a) { return a.WatchList(10001).size() == 3; }},
+      {"a watch list removal", &Accounts::HandleWatchList,
+       "/api/istock/jdata?ac=delete&uid=10001&sn=" + std::to_string(MakeStockId(2, kMarketShenzhen)),
+       "{\"result\":false}", [](const Accounts& a) { return a.WatchList(10001).size() == 3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchFolder folder;
+    const std::string store = folder.File("accounts.json");
+    // The new file cannot be made (as in a folder the stand-in may not
+    // write to, which root could write to all the same).
+    std::filesystem::create_directories(store + ".new");
+    Accounts accounts(1773900000);
+    ASSERT_EQ(accounts.UseStore(store), "");
+    ::testing::internal::CaptureStderr();
+    const HttpResponse response = (accounts.*c.handle)(Get(c.path));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(response.status, kStoreFailedStatus);
+    EXPECT_EQ(response.body, c.answer);
+    EXPECT_TRUE(c.unchanged(accounts));
+    EXPECT_NE(said.find(store), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(store));
+    // Once the store can be written, the same change is made.
+    std::filesystem::remove(store + ".new");
+    EXPECT_EQ((accounts.*c.handle)(Get(c.path)).status, 200);
+    EXPECT_FALSE(c.unchanged(accounts));
+    EXPECT_TRUE(std::filesystem::exists(store));
+  }
+}
+
+TEST(AccountStoreTest, FullWatchListsStillMakeAStoreThatLoads) {
+  test::ScratchFolder folder;
+  const std::string store = folder.File("accounts.json");
+  Accounts accounts(1773900000);
+  for (const int32_t uid : {10001, 10002, 10003, 10004}) {
+    for (uint32_t word = UINT32_MAX; accounts.WatchList(uid).size() < kMaxWatchItems; --word) {
+      ASSERT_TRUE(accounts.AddStock(uid, word));
+    }
+    EXPECT_FALSE(accounts.AddStock(uid, 1));
+  }
+  ASSERT_EQ(accounts.UseStore(store), "");
+  ASSERT_TRUE(accounts.RemoveStock(10001, UINT32_MAX));  // written now
+  EXPECT_LT(std::filesystem::file_size(store), kMaxAccountStoreBytes / 2);
+  Accounts again(1773900000);
+  EXPECT_EQ(again.UseStore(store), "");
+  EXPECT_EQ(again.WatchList(10004).size(), kMaxWatchItems);
 }
 
 TEST(AccountStoreTest, AStoreThatIsAFolderIsNamedAndLeftAlone) {

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -55,11 +56,15 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool Connected() const { return fd_ >= 0; }
-  // The server closed its side (checked without waiting).
+  // The server closed its side (checked without waiting; what came before
+  // is read and dropped).
   bool ClosedByServer() {
-    pollfd p{fd_, POLLIN, 0};
-    char byte;
-    return fd_ >= 0 && ::poll(&p, 1, 0) == 1 && ::recv(fd_, &byte, 1, MSG_PEEK) == 0;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = fd_ < 0 ? -1 : ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) continue;
+      return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
   }
   bool Send(const std::string& bytes) {
     return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
@@ -189,6 +194,65 @@ std::string BlockConnections(StandinServer& server) {
          (server.Block().OpenLinks() <= kMaxSilentConnectionsPerPort + 1 ? ", idle links bounded" : ", idle links kept");
 }
 
+// The cap of talking links and two more, each talking once, the first of
+// them once more before the newcomers come: each newcomer that talks closes
+// the talking link idle longest (the second, then the third), never a
+// newcomer nor the link that talked again, and one more client is answered
+// (closing the fourth). `talk` makes a link talk and waits until the server
+// has taken what it said; `closes` waits for the server to close it.
+template <typename Link>
+std::string TalkingLinks(uint16_t port, const std::function<bool(Link&)>& talk,
+                         const std::function<bool(Link&)>& closes, const std::function<size_t()>& openLinks,
+                         bool (*answers)(uint16_t)) {
+  constexpr size_t kLinks = kMaxConnectionsPerPort + 2;
+  std::vector<std::unique_ptr<Link>> links;
+  for (size_t i = 0; i < kLinks; ++i) {
+    if (i == kMaxConnectionsPerPort && !talk(*links.front())) return "the first link did not talk again";
+    links.push_back(std::make_unique<Link>(port));
+    if (!talk(*links.back())) return "link " + std::to_string(i) + " was not taken";
+  }
+  if (!answers(port)) return "one more client was not answered";
+  for (const size_t i : {1, 2, 3}) {
+    if (!closes(*links[i])) return "link " + std::to_string(i) + " kept";
+  }
+  // The one more client has gone too: every other link stays.
+  if (!kiv::test::WaitUntil([&] { return openLinks() == kLinks - 3; })) return "open " + std::to_string(openLinks());
+  return "the idle longest closed, answering";
+}
+
+std::string TalkingMarketLinks(StandinServer& server) {
+  uint64_t heartbeats = 0;
+  return TalkingLinks<StandinClient>(
+      server.MarketPort(),
+      [&](StandinClient& link) {
+        return link.Send(kHeartbeatRequestId, kTypeHeartbeat) && server.WaitForHeartbeats(++heartbeats);
+      },
+      [](StandinClient& link) { return link.WaitForClose(std::chrono::seconds(60)); },
+      [&] { return server.OpenConnectionCount(); }, MarketPortAnswers);
+}
+
+// A block request that lists nothing, and its whole reply read.
+bool BlockAsks(RawConnection& link) {
+  if (!link.Send(std::string("\x02\0\0\0\0\0\0\0\0\0\0\0", 12))) return false;
+  const std::string head = link.ReadAtLeast(8);
+  if (head.size() < 8) return false;
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(head.data());
+  const size_t total = (size_t(b[0]) << 24) | (size_t(b[1]) << 16) | (size_t(b[2]) << 8) | b[3];
+  return total >= 8 && total < 4096 && (head.size() >= total || link.ReadAtLeast(total - head.size()).size() >= total - head.size());
+}
+
+bool BlockPortAnswers(uint16_t port) {
+  RawConnection link(port);
+  return BlockAsks(link);
+}
+
+std::string TalkingBlockLinks(StandinServer& server) {
+  return TalkingLinks<RawConnection>(
+      server.BlockPort(), BlockAsks,
+      [](RawConnection& link) { return kiv::test::WaitUntil([&] { return link.ClosedByServer(); }); },
+      [&] { return server.Block().OpenLinks(); }, BlockPortAnswers);
+}
+
 struct HostileClientCase {
   std::string name;
   std::function<std::string(StandinServer&)> attack;
@@ -224,6 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileClientCase{"a client that asks and never reads", NeverReads, "closed, answering", 96 * test::kMiB},
         HostileClientCase{"three hundred idle HTTP connections", IdleHttp, "answering", 64 * test::kMiB},
         HostileClientCase{"two hundred idle market-data links", IdleMarketLinks, "answering", 64 * test::kMiB},
+        HostileClientCase{"a hundred and thirty talking market-data links and one more client", TalkingMarketLinks,
+                          "the idle longest closed, answering", 64 * test::kMiB},
+        HostileClientCase{"a hundred and thirty talking block links and one more client", TalkingBlockLinks,
+                          "the idle longest closed, answering", 64 * test::kMiB},
         HostileClientCase{"two hundred block connections", BlockConnections,
                           "answered; threads " + std::to_string(kBlockWorkerThreads) + ", idle links bounded",
                           64 * test::kMiB}),

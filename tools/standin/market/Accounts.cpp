@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,44 @@ bool ParseDecimal(const std::string& text, long long lo, long long hi, long long
   if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
   *value = v;
   return true;
+}
+
+// An integer of the store within [lo, hi]. A number written with a fraction
+// or an exponent (1e300), or one out of range, is no value of the store:
+// it throws, and the store counts as damaged.
+int64_t StoreInteger(const nlohmann::json& value, int64_t lo, int64_t hi, const char* what) {
+  if (value.is_number_unsigned()) {
+    const uint64_t v = value.get<uint64_t>();
+    if (hi >= 0 && v <= static_cast<uint64_t>(hi) && (lo <= 0 || v >= static_cast<uint64_t>(lo))) {
+      return static_cast<int64_t>(v);
+    }
+  } else if (value.is_number_integer()) {
+    const int64_t v = value.get<int64_t>();
+    if (v >= lo && v <= hi) return v;
+  }
+  throw std::runtime_error(std::string(what) + " that is no integer from " + std::to_string(lo) + " to " +
+                           std::to_string(hi));
+}
+
+// Moves a damaged store to the first free name of `path`.damaged,
+// `path`.damaged.2, ... (never over an earlier copy, which may hold what
+// this one lacks). The name taken, or empty when none could be.
+std::string MoveAside(const std::string& path) {
+  for (int copy = 1; copy <= kMaxDamagedStoreCopies; ++copy) {
+    const std::string aside = path + ".damaged" + (copy == 1 ? std::string() : "." + std::to_string(copy));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return std::string();
+    // A file system without the no-replace rename: a second name, then the
+    // first one dropped.
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+      if (::unlink(path.c_str()) == 0) return aside;
+      ::unlink(aside.c_str());
+      return std::string();
+    }
+    if (errno != EEXIST) return std::string();
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -80,69 +119,94 @@ void Accounts::SetClock(std::function<int64_t()> clock) {
 std::string Accounts::UseStore(const std::string& path) {
   std::lock_guard<std::mutex> hold(mutex_);
   storePath_ = path;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  // Opened without waiting on a pipe or device, then refused unless it is a
+  // regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
     if (errno == ENOENT) return std::string();
     const std::string why = std::strerror(errno);
     storePath_.clear();  // may be sound: never written over
     return "cannot read the account store " + path + ": " + why + "; the accounts are kept only while the stand-in runs";
   }
-  if (!S_ISREG(info.st_mode)) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
     storePath_.clear();  // never written over: it may be something of the user's
     return "the account store " + path + " is no file: the accounts are kept only while the stand-in runs";
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const std::string why = std::strerror(errno);
-    storePath_.clear();  // may be sound: never written over
-    return "cannot read the account store " + path + ": " + why + "; the accounts are kept only while the stand-in runs";
+  // It holds passwords: readable by its owner only, whatever made it.
+  if ((info.st_mode & 077) != 0) ::fchmod(fd, info.st_mode & 0700);
+  std::string text;
+  std::string fault;
+  if (static_cast<uint64_t>(info.st_size) > kMaxAccountStoreBytes) {
+    fault = "larger than " + std::to_string(kMaxAccountStoreBytes) + " bytes";
+  } else {
+    // Read up to one byte past the bound: a file that grew meanwhile is no
+    // better than one that was too large.
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        storePath_.clear();  // may be sound: never written over
+        return "cannot read the account store " + path + ": " + why +
+               "; the accounts are kept only while the stand-in runs";
+      }
+      if (n == 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+      if (text.size() > kMaxAccountStoreBytes) {
+        fault = "larger than " + std::to_string(kMaxAccountStoreBytes) + " bytes";
+        break;
+      }
+    }
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
+  ::close(fd);
   // Read it whole before anything changes: a store that is only partly
   // sound changes nothing.
   std::vector<AccountUser> users = users_;
   std::map<int32_t, std::vector<WatchItem>> lists = lists_;
-  std::string fault;
-  try {
-    const nlohmann::json store = nlohmann::json::parse(text.str());
-    for (const nlohmann::json& entry : store.at("users")) {
-      const std::string name = entry.at("name").get<std::string>();
-      auto user = std::find_if(users.begin(), users.end(),
-                               [&](const AccountUser& u) { return strcasecmp(u.name.c_str(), name.c_str()) == 0; });
-      if (user == users.end()) continue;  // a user this stand-in no longer has
-      const std::string password = entry.at("password").get<std::string>();
-      if (password.empty()) throw std::runtime_error("an empty password");
-      user->password = password;
-      user->pclogged = entry.at("pclogged").get<int32_t>();
-      std::vector<WatchItem> items;
-      for (const nlohmann::json& item : entry.at("watch")) {
-        const int64_t stockId = item.at(0).get<int64_t>();
-        if (!item.at(0).is_number_integer() || stockId <= 0 || stockId > int64_t{UINT32_MAX}) {
-          throw std::runtime_error("a stock word out of range");
+  if (fault.empty()) {
+    try {
+      const nlohmann::json store = nlohmann::json::parse(text);
+      for (const nlohmann::json& entry : store.at("users")) {
+        const std::string name = entry.at("name").get<std::string>();
+        auto user = std::find_if(users.begin(), users.end(),
+                                 [&](const AccountUser& u) { return strcasecmp(u.name.c_str(), name.c_str()) == 0; });
+        if (user == users.end()) continue;  // a user this stand-in no longer has
+        const std::string password = entry.at("password").get<std::string>();
+        if (password.empty()) throw std::runtime_error("an empty password");
+        user->password = password;
+        user->pclogged = static_cast<int32_t>(StoreInteger(entry.at("pclogged"), 0, INT32_MAX, "a pclogged"));
+        std::vector<WatchItem> items;
+        for (const nlohmann::json& item : entry.at("watch")) {
+          if (items.size() >= kMaxWatchItems) throw std::runtime_error("a watch list too long");
+          const int64_t stockId = StoreInteger(item.at(0), 1, UINT32_MAX, "a stock word");
+          const int64_t timeline = StoreInteger(item.at(1), INT64_MIN, INT64_MAX, "a time");
+          items.push_back({static_cast<uint32_t>(stockId), timeline});
         }
-        items.push_back({static_cast<uint32_t>(stockId), item.at(1).get<int64_t>()});
+        lists[user->uid] = std::move(items);
       }
-      lists[user->uid] = std::move(items);
+    } catch (const std::exception& error) {
+      fault = error.what();
     }
-  } catch (const std::exception& error) {
-    fault = error.what();
   }
   if (!fault.empty()) {
-    const std::string aside = path + ".damaged";
-    const bool moved = std::rename(path.c_str(), aside.c_str()) == 0;
+    const std::string aside = MoveAside(path);
+    if (aside.empty()) storePath_.clear();  // left in place: never written over
     return "the account store " + path + " is damaged (" + fault + "): " +
-           (moved ? "moved to " + aside + ", the accounts start afresh"
-                  : "it could not be moved aside, and is left as it is");
+           (aside.empty() ? "it could not be moved aside, and is left as it is; the accounts are kept only while "
+                            "the stand-in runs"
+                          : "moved to " + aside + ", the accounts start afresh");
   }
   users_ = std::move(users);
   lists_ = std::move(lists);
   return std::string();
 }
 
-void Accounts::SaveLocked() const {
-  if (storePath_.empty()) return;
+bool Accounts::SaveLocked() const {
+  if (storePath_.empty()) return true;
   nlohmann::json users = nlohmann::json::array();
   for (const AccountUser& user : users_) {
     nlohmann::json watch = nlohmann::json::array();
@@ -154,17 +218,37 @@ void Accounts::SaveLocked() const {
   }
   const std::string text = nlohmann::json{{"users", users}}.dump(1) + "\n";
   // A new file renamed over the old: a stop halfway leaves the old whole.
+  // Made for its owner alone (it holds passwords), never through a link.
   const std::string fresh = storePath_ + ".new";
-  std::FILE* out = std::fopen(fresh.c_str(), "wb");
-  if (!out) return;
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const bool flushed = std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-  const bool closed = std::fclose(out) == 0;
-  if (written && flushed && closed) {
-    std::rename(fresh.c_str(), storePath_.c_str());
+  const char* step = "create";
+  int error = 0;
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (fd < 0) {
+    error = errno;
   } else {
-    std::remove(fresh.c_str());
+    step = "write";
+    if (::fchmod(fd, 0600) != 0) error = errno;  // one left by an earlier run keeps its mode otherwise
+    for (size_t at = 0; error == 0 && at < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errno : EIO;
+        break;
+      }
+      at += static_cast<size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) {
+      step = "rename";
+      if (std::rename(fresh.c_str(), storePath_.c_str()) != 0) error = errno;
+    }
+    if (error != 0) ::unlink(fresh.c_str());
   }
+  if (error == 0) return true;
+  std::fprintf(stderr, "kivstandin: cannot save the account store %s (%s %s: %s): the change is refused\n",
+               storePath_.c_str(), step, fresh.c_str(), std::strerror(error));
+  return false;
 }
 
 AccountUser* Accounts::FindLocked(const std::string& name) {
@@ -231,12 +315,16 @@ HttpResponse Accounts::HandleUserModify(const HttpRequest& request) {
   AccountUser* user = FindLocked(QueryValue(request.rawPath, "username"));
   if (QueryValue(request.rawPath, "ac") == "user_modify" && user &&
       ParseDecimal(QueryValue(request.rawPath, "pclogged"), 0, INT32_MAX, &pclogged)) {
+    const int32_t before = user->pclogged;
     user->pclogged = static_cast<int32_t>(pclogged);
-    SaveLocked();
-    response.body = "1";
-  } else {
-    response.body = "0";
+    if (SaveLocked()) {
+      response.body = "1";
+      return response;
+    }
+    user->pclogged = before;  // not kept: not made
+    response.status = kStoreFailedStatus;
   }
+  response.body = "0";
   return response;
 }
 
@@ -253,9 +341,16 @@ HttpResponse Accounts::HandlePasswordChange(const HttpRequest& request) {
   } else if (value("password") != user->password) {
     response.body = "{\"wrong_password\":true}";
   } else {
+    const std::string before = user->password;
     user->password = newPassword;
-    SaveLocked();
-    response.body = "{\"result\":true}";
+    if (SaveLocked()) {
+      response.body = "{\"result\":true}";
+    } else {
+      // Not kept: the old password stands, now and at the next start.
+      user->password = before;
+      response.status = kStoreFailedStatus;
+      response.body = "{\"result\":false}";
+    }
   }
   return response;
 }
@@ -278,30 +373,30 @@ std::vector<WatchItem> Accounts::WatchList(int32_t uid) const {
   return it == lists_.end() ? std::vector<WatchItem>() : it->second;
 }
 
-bool Accounts::AddStock(int32_t uid, uint32_t stockId) {
+Accounts::Change Accounts::ChangeWatchList(int32_t uid, uint32_t stockId, bool add) {
   std::lock_guard<std::mutex> hold(mutex_);
   const auto it = lists_.find(uid);
-  if (it == lists_.end() || stockId == 0) return false;
-  for (const WatchItem& item : it->second) {
-    if (item.stockId == stockId) return false;
+  if (it == lists_.end() || stockId == 0) return Change::kRefused;
+  std::vector<WatchItem>& items = it->second;
+  const auto found =
+      std::find_if(items.begin(), items.end(), [&](const WatchItem& item) { return item.stockId == stockId; });
+  if (add == (found != items.end())) return Change::kRefused;  // listed already, or not listed
+  const std::vector<WatchItem> before = items;
+  if (add) {
+    if (items.size() >= kMaxWatchItems) return Change::kRefused;
+    items.push_back({stockId, Now()});
+  } else {
+    items.erase(found);
   }
-  it->second.push_back({stockId, Now()});
-  SaveLocked();
-  return true;
+  if (SaveLocked()) return Change::kDone;
+  items = before;  // not kept: not made
+  return Change::kNotSaved;
 }
 
+bool Accounts::AddStock(int32_t uid, uint32_t stockId) { return ChangeWatchList(uid, stockId, true) == Change::kDone; }
+
 bool Accounts::RemoveStock(int32_t uid, uint32_t stockId) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  const auto it = lists_.find(uid);
-  if (it == lists_.end()) return false;
-  for (auto item = it->second.begin(); item != it->second.end(); ++item) {
-    if (item->stockId == stockId) {
-      it->second.erase(item);
-      SaveLocked();
-      return true;
-    }
-  }
-  return false;
+  return ChangeWatchList(uid, stockId, false) == Change::kDone;
 }
 
 HttpResponse Accounts::HandleWatchList(const HttpRequest& request) {
@@ -313,12 +408,12 @@ HttpResponse Accounts::HandleWatchList(const HttpRequest& request) {
   if (action == "create" || action == "delete") {
     long long sn = 0;
     // The terminal sends the StockId word as a signed decimal.
-    bool done = knownUid && ParseDecimal(QueryValue(request.rawPath, "sn"), INT32_MIN, UINT32_MAX, &sn);
-    if (done) {
-      const uint32_t id = static_cast<uint32_t>(sn);
-      done = action == "create" ? AddStock(static_cast<int32_t>(uid), id) : RemoveStock(static_cast<int32_t>(uid), id);
+    Change change = Change::kRefused;
+    if (knownUid && ParseDecimal(QueryValue(request.rawPath, "sn"), INT32_MIN, UINT32_MAX, &sn)) {
+      change = ChangeWatchList(static_cast<int32_t>(uid), static_cast<uint32_t>(sn), action == "create");
     }
-    response.body = done ? "{\"result\":true}" : "{\"result\":false}";
+    if (change == Change::kNotSaved) response.status = kStoreFailedStatus;
+    response.body = change == Change::kDone ? "{\"result\":true}" : "{\"result\":false}";
     return response;
   }
   if (!knownUid || QueryValue(request.rawPath, "hash") != WatchListHash(static_cast<int32_t>(uid))) {

@@ -9,9 +9,11 @@
 // Watch lists are kept per uid; every user starts with 600000 (Shanghai),
 // 000002 and 300750 (Shenzhen). With a store file (UseStore), each user's
 // watch list, password and pclogged are written there after every change
-// and read back at the next start, as the operator's servers keep them;
-// without one they last as long as the process. The web service of the
-// watch list:
+// (the file readable by its owner only) and read back at the next start, as
+// the operator's servers keep them; a change the file cannot keep is not
+// made and is answered with status 500 (kStoreFailedStatus) and the
+// service's refusal. Without one they last as long as the process. The web
+// service of the watch list:
 //
 //   GET /api/istock/jdata?uid=U&hash=H          the list, a JSON array of
 //       {"stockid":"<StockId word>","timeline":"<epoch seconds added>"}
@@ -20,7 +22,8 @@
 //   GET /api/istock/jdata?ac=create&uid=U&sn=S   adds StockId word S
 //   GET /api/istock/jdata?ac=delete&uid=U&sn=S   removes it
 //
-// create and delete answer {"result":true} or {"result":false}; the
+// create and delete answer {"result":true} or {"result":false} (also for a
+// list of kMaxWatchItems); the
 // terminal ignores the answer and downloads the list again. Values may be
 // percent-encoded (the terminal encodes the create URL).
 //
@@ -37,7 +40,7 @@
 //   GET /api/activeip?source=client&hash=...
 //       [{"ip":"A1","n":1},{"ip":"A2","n":2},{"ip":"A3","n":3}]
 //   GET /post.html?ac=user_modify&username=N&pclogged=K&pclogtime=T
-//       stores K for the user's next login; answers "1"
+//       stores K for the user's next login; answers "1" ("0" refused)
 //   GET /account.html?ac=password&username=N&password=P&newpassword=Q
 //       {"result":true} (changed), {"wrong_password":true}, or
 //       {"result":false} for an empty new password
@@ -61,6 +64,20 @@ namespace kiv::standin {
 
 constexpr const char* kWatchListPath = "/api/istock/jdata";
 constexpr const char* kWatchListKey = "QWT48306";
+
+// A store file larger than this is refused as damaged without being read:
+// the stores the stand-in writes stay far below it (four users, at most
+// kMaxWatchItems entries each, some 45 bytes an entry).
+constexpr uint64_t kMaxAccountStoreBytes = 4u << 20;
+// Entries one user's watch list holds at most; an addition beyond is
+// refused.
+constexpr size_t kMaxWatchItems = 4096;
+// Damaged stores set aside at most (FILE.damaged, FILE.damaged.2, ...);
+// beyond them a damaged store is left in place and never written over.
+constexpr int kMaxDamagedStoreCopies = 100;
+// The status of an answer to a change the store could not keep (its body
+// is the service's refusal): the change is not made.
+constexpr int kStoreFailedStatus = 500;
 
 struct AccountUser {
   std::string name;
@@ -93,10 +110,14 @@ class Accounts {
   void SetClock(std::function<int64_t()> clock);
 
   // Keeps the users' changes in the file at `path` (UTF-8 JSON): reads it
-  // now when it exists and writes it after every change (a new file renamed
-  // over the old). A file that cannot be read as a store is moved aside to
-  // `path` + ".damaged" (nothing in it is lost) and the defaults stand.
-  // Returns an empty text, or what went wrong, naming the file.
+  // now when it exists (narrowing its mode to its owner) and writes it
+  // after every change (a new file, mode 0600, renamed over the old). A
+  // file that cannot be read as a store (not JSON, a value of the wrong
+  // type, a number that is no integer in its field's range, larger than
+  // kMaxAccountStoreBytes) is moved aside to the first free name of
+  // `path` + ".damaged", ".damaged.2", ... (nothing in it is lost, nor in
+  // an earlier copy) and the defaults stand. Returns an empty text, or what
+  // went wrong, naming the file.
   std::string UseStore(const std::string& path);
 
   // Case-insensitive name; empty when unknown.
@@ -107,9 +128,11 @@ class Accounts {
   void SetActiveIps(const std::vector<std::string>& ips);
 
   std::vector<WatchItem> WatchList(int32_t uid) const;
-  // False for an unknown uid, a zero word, or a stock already listed.
+  // False for an unknown uid, a zero word, a stock already listed, a full
+  // list (kMaxWatchItems), or a change the store could not keep.
   bool AddStock(int32_t uid, uint32_t stockId);
-  // False for an unknown uid or a stock not listed.
+  // False for an unknown uid, a stock not listed, or a change the store
+  // could not keep.
   bool RemoveStock(int32_t uid, uint32_t stockId);
 
   // The services described above.
@@ -127,8 +150,14 @@ class Accounts {
   int64_t Now() const;
 
   AccountUser* FindLocked(const std::string& name);
-  // Writes the store, when there is one (the lock held).
-  void SaveLocked() const;
+  // Writes the store, when there is one (the lock held). False, with a
+  // line on standard error naming the file, when it could not be written:
+  // the caller undoes its change, so that what it answers is what the next
+  // start reads.
+  bool SaveLocked() const;
+
+  enum class Change { kDone, kRefused, kNotSaved };
+  Change ChangeWatchList(int32_t uid, uint32_t stockId, bool add);
 
   const int64_t fixedNow_;
   std::function<int64_t()> clock_;

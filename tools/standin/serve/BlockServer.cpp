@@ -133,8 +133,34 @@ void BlockServer::CloseLink(uint64_t connection) {
   changed_.notify_all();
 }
 
-void BlockServer::TakeRequests(uint64_t connection, Link& link) {
+uint64_t BlockServer::IdlestTalkingLink(uint64_t except) const {
+  uint64_t idlest = 0;
+  std::chrono::steady_clock::time_point since{};
+  for (const auto& [connection, link] : links_) {
+    // A worker's link is written to now; a link kept waiting on purpose is
+    // the server's to keep.
+    if (connection == except || !link.talked || link.busy || link.waiting) continue;
+    if (idlest == 0 || link.lastRequest < since) {  // of equals the older link (the map ascends)
+      idlest = connection;
+      since = link.lastRequest;
+    }
+  }
+  return idlest;
+}
+
+bool BlockServer::TakeRequests(uint64_t connection, Link& link) {
   while (!link.busy && link.pending.size() >= 12) {
+    if (!link.talked) {
+      // It begins to talk: beyond the cap the talking link idle longest
+      // makes room, or, when every other is busy, this one goes.
+      size_t talking = 1;
+      for (const auto& entry : links_) talking += entry.second.talked ? 1 : 0;
+      if (talking > kMaxConnectionsPerPort) {
+        const uint64_t idlest = IdlestTalkingLink(connection);
+        if (idlest == 0) return false;
+        CloseLink(idlest);
+      }
+    }
     const uint8_t* b = reinterpret_cast<const uint8_t*>(link.pending.data());
     Job job;
     job.connection = connection;
@@ -158,6 +184,7 @@ void BlockServer::TakeRequests(uint64_t connection, Link& link) {
     jobs_.push_back(job);
     jobsChanged_.notify_one();
   }
+  return true;
 }
 
 void BlockServer::Loop() {
@@ -166,21 +193,21 @@ void BlockServer::Loop() {
   std::vector<uint64_t> owners;
   while (!stopping_) {
     // What the workers handed back: links to read again, or to close.
-    std::vector<std::pair<uint64_t, bool>> done;
+    std::vector<Done> done;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done.swap(done_);
     }
-    for (const auto& [connection, keep] : done) {
-      auto found = links_.find(connection);
+    for (const Done& answered : done) {
+      auto found = links_.find(answered.connection);
       if (found == links_.end()) continue;
       found->second.busy = false;
-      found->second.lastRequest = Clock::now();  // the silence counts from the answer
-      if (!keep) {
-        CloseLink(connection);
+      found->second.lastRequest = answered.at;  // the silence counts from the answer
+      if (!answered.keep) {
+        CloseLink(answered.connection);
         continue;
       }
-      TakeRequests(connection, found->second);
+      if (!TakeRequests(answered.connection, found->second)) CloseLink(answered.connection);
     }
     // Links silent too long go (not those a worker holds, nor those
     // waiting on purpose for an answer that never comes).
@@ -215,25 +242,19 @@ void BlockServer::Loop() {
         CloseLink(owners[i]);  // a flood no client sends
         continue;
       }
-      TakeRequests(owners[i], found->second);
+      if (!TakeRequests(owners[i], found->second)) CloseLink(owners[i]);
     }
     if ((waits[0].revents & POLLIN) == 0) continue;
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    // Only links that have asked count toward the cap; of those that have
-    // not the oldest makes room, so idle links cannot lock a client out.
-    size_t talking = 0, silentCount = 0;
+    // Links that have not asked yet are bounded apart, the oldest making
+    // room, so idle links cannot lock a client out; talking links make room
+    // when a newcomer asks (TakeRequests), so one that never asks takes
+    // nobody's place.
+    size_t silentCount = 0;
     uint64_t oldestSilent = 0;
     for (const auto& [connection, link] : links_) {
-      if (link.talked) {
-        ++talking;
-      } else {
-        if (silentCount++ == 0) oldestSilent = connection;
-      }
-    }
-    if (talking >= kMaxConnectionsPerPort) {
-      ::close(fd);
-      continue;
+      if (!link.talked && silentCount++ == 0) oldestSilent = connection;
     }
     if (silentCount >= kMaxSilentConnectionsPerPort && !links_.at(oldestSilent).busy) CloseLink(oldestSilent);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -259,7 +280,7 @@ void BlockServer::WorkerLoop() {
     }
     const bool keep = Answer(job);
     std::lock_guard<std::mutex> lock(mutex_);
-    done_.emplace_back(job.connection, keep);
+    done_.push_back({job.connection, keep, std::chrono::steady_clock::now()});
   }
 }
 

@@ -22,8 +22,10 @@
 // answer requests (a link's requests in order, one at a time), however many
 // links are open. A link that sends no request for the silent-link time
 // (ServeLimits.h) is closed, unless a request of its waits for an answer
-// (silence); only links that have sent a request count toward the cap, and
-// a newcomer beyond the silent links' bound closes the oldest of them.
+// (silence); only links that have sent a request count toward the cap, a
+// link whose first request passes it closes the talking link idle longest
+// (not one a worker answers, nor one kept waiting), and a newcomer beyond
+// the silent links' bound closes the oldest of them.
 // Stop closes everything and joins every thread. Every public method may
 // be called from any thread.
 #pragma once
@@ -123,6 +125,14 @@ class BlockServer {
     bool waiting = false; // a request of its stays unanswered (silence)
     std::chrono::steady_clock::time_point lastRequest;
   };
+  // A worker's answered request: keep the link open or not, and when the
+  // answer was written (a link's idleness counts from it, in the order
+  // its client saw the answers).
+  struct Done {
+    uint64_t connection = 0;
+    bool keep = true;
+    std::chrono::steady_clock::time_point at;
+  };
   struct Job {
     uint64_t connection = 0;
     int fd = -1;
@@ -130,8 +140,14 @@ class BlockServer {
   };
   void Loop();
   void WorkerLoop();
-  // Takes the link's whole requests until one goes to a worker (loop thread).
-  void TakeRequests(uint64_t connection, Link& link);
+  // Takes the link's whole requests until one goes to a worker (loop
+  // thread). A link's first request may close the talking link idle
+  // longest to keep the cap; false when no other can go, and this one is
+  // to close.
+  bool TakeRequests(uint64_t connection, Link& link);
+  // The talking link idle longest that may be closed, other than `except`;
+  // 0 for none (loop thread).
+  uint64_t IdlestTalkingLink(uint64_t except) const;
   // Closes and forgets a link that no worker holds (loop thread).
   void CloseLink(uint64_t connection);
   // Answers one request on its link; false when the link is to close.
@@ -153,10 +169,10 @@ class BlockServer {
   uint64_t accepted_ = 0;
   std::map<uint64_t, Link> links_;  // loop thread; its size under mutex_ too
   size_t openLinks_ = 0;
-  // The workers' queue and what they hand back (connection, keep open).
+  // The workers' queue and what they hand back.
   std::condition_variable jobsChanged_;
   std::deque<Job> jobs_;
-  std::vector<std::pair<uint64_t, bool>> done_;
+  std::vector<Done> done_;
 };
 
 }  // namespace kiv::standin

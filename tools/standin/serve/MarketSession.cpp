@@ -171,8 +171,11 @@ void MarketSession::ReadBodyPiece() {
 
 void MarketSession::OnBody() {
   // A whole frame has come, sound or not: the link talks.
-  talked_ = true;
   lastFrame_ = std::chrono::steady_clock::now();
+  if (!talked_) {
+    talked_ = true;
+    if (state_->onFirstFrame) state_->onFirstFrame(connection_);
+  }
   std::string data;
   if (DecodeFrameBody(frame_, body_.data(), body_.size(), data) != FrameBodyResult::kOk) {
     // A body that cannot be decoded is skipped; the frame boundary is sound.

@@ -58,6 +58,9 @@ struct MarketPortState {
   RequestLog log;
   // Told of every user id announcement (20000051), on the I/O thread.
   std::function<void(uint64_t connection, int32_t userId)> onUserAnnounced;
+  // Told when a link's first whole frame has come (it now talks), on the
+  // I/O thread, before the frame is handled; it may close other sessions.
+  std::function<void(uint64_t connection)> onFirstFrame;
   std::atomic<bool> silent{false};
   std::atomic<int64_t> replyDelayMs{0};
   std::atomic<size_t> batchSize{0};
@@ -88,6 +91,8 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
   // Whether a whole frame has come on it (I/O thread): the links that
   // count toward the port's cap.
   bool Talked() const { return talked_; }
+  // When its last whole frame came (I/O thread).
+  std::chrono::steady_clock::time_point LastFrame() const { return lastFrame_; }
 
   // Starts reading and the keep-alive.
   void Start();

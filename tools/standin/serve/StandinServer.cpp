@@ -48,6 +48,7 @@ class StandinServer::Impl {
     state_->onUserAnnounced = [this](uint64_t connection, int32_t userId) {
       OnUserAnnounced(connection, userId);
     };
+    state_->onFirstFrame = [this](uint64_t connection) { MakeRoomFor(connection); };
     state_->silentLinkTimeout = options_.silentLinkTimeout;
     block_.SetSilentLinkTimeout(options_.silentLinkTimeout);
     accounts_.SetClock([state = state_] { return state->NowUtc(); });
@@ -98,6 +99,9 @@ class StandinServer::Impl {
   }
 
   void OnUserAnnounced(uint64_t connection, int32_t userId);
+  // A link has begun to talk: beyond the cap of talking links, the talking
+  // link idle longest (another) is closed (I/O thread).
+  void MakeRoomFor(uint64_t connection);
   bool OpenAcceptor(uint16_t port, std::string& error);
   void SetLastError(std::string error) {
     std::lock_guard<std::mutex> lock(postMutex_);
@@ -237,30 +241,18 @@ void StandinServer::Impl::Accept() {
       Accept();
       return;
     }
-    // Only links that talk count toward the cap; of those that have not
-    // talked yet the oldest makes room, so idle links cannot lock a client
-    // out (a silent link is closed after its time anyway).
-    size_t talking = 0;
+    // Links that have not talked yet are bounded apart, the oldest making
+    // room, so idle links cannot lock a client out (a silent link is closed
+    // after its time anyway). Talking links make room when a newcomer
+    // talks (MakeRoomFor), so a newcomer that never talks takes nobody's
+    // place.
     std::shared_ptr<MarketSession> oldestSilent;
     size_t silent = 0;
     for (const auto& entry : sessions_) {
       std::shared_ptr<MarketSession> session = entry.second.lock();
-      if (!session || !session->IsOpen()) continue;
-      if (session->Talked()) {
-        ++talking;
-      } else {
-        ++silent;
-        if (!oldestSilent) oldestSilent = session;  // the map ascends by connection
-      }
-    }
-    if (talking >= kMaxConnectionsPerPort) {
-      // Full: the newcomer goes at once, so the port stays open to the
-      // clients it has (and to new ones as they leave).
-      KivTrace("standin: market-data connection refused: %zu talking\r\n", talking);
-      error_code ignored;
-      socket.close(ignored);
-      Accept();
-      return;
+      if (!session || !session->IsOpen() || session->Talked()) continue;
+      ++silent;
+      if (!oldestSilent) oldestSilent = session;  // the map ascends by connection
     }
     if (silent >= kMaxSilentConnectionsPerPort && oldestSilent) {
       KivTrace("standin: market-data connection %llu closed: silent, making room\r\n",
@@ -283,6 +275,22 @@ void StandinServer::Impl::Accept() {
     session->Start();
     Accept();
   });
+}
+
+void StandinServer::Impl::MakeRoomFor(uint64_t connection) {
+  size_t talking = 0;
+  std::shared_ptr<MarketSession> idlest;
+  for (const auto& entry : sessions_) {
+    std::shared_ptr<MarketSession> session = entry.second.lock();
+    if (!session || !session->IsOpen() || !session->Talked()) continue;
+    ++talking;
+    // The earliest last frame; of equals the older link (the map ascends).
+    if (entry.first != connection && (!idlest || session->LastFrame() < idlest->LastFrame())) idlest = session;
+  }
+  if (talking <= kMaxConnectionsPerPort || !idlest) return;
+  KivTrace("standin: market-data connection %llu closed: idle longest of %zu talking, making room\r\n",
+           static_cast<unsigned long long>(idlest->Connection()), talking);
+  idlest->Close();
 }
 
 void StandinServer::Impl::OnUserAnnounced(uint64_t connection, int32_t userId) {
