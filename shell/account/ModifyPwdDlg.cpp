@@ -137,7 +137,13 @@ void CModifyPwdDlg::Confirm() {
 
 void CModifyPwdDlg::OnReply(std::unique_ptr<PasswordChangeReply> reply) {
   changing_ = false;
-  if (!reply || !reply->fetched) return;  // no answer: the dialog stays as it is
+  if (!reply) return;
+  if (!reply->fetched) {
+    // No answer, or a server's error (a change it could not keep): the
+    // password stays, and the user is told so rather than left guessing.
+    SetStatus(kChangeFailed);
+    return;
+  }
   if (reply->text == "{\"result\":true}") {
     g_LoginPassword = reply->newPassword;
     KeepInSavedLogin(reply->newPassword);

@@ -4,7 +4,8 @@
 // change; the service's answer closes the dialog (the running program
 // keeps the new password: g_LoginPassword; a saved login of this user with
 // "记住密码" ticked gets it too, for the next start) or says what is wrong on the
-// status line. Typing clears the status line. Close, Cancel, Enter and Esc
+// status line, as does a change that fails (no answer, or an error status:
+// the password stays). Typing clears the status line. Close, Cancel, Enter and Esc
 // end it without a change.
 //
 // The request runs on a worker thread (RunOnWorker), whose answer comes
@@ -43,6 +44,8 @@ class CModifyPwdDlg : public CDialogEx {
   static constexpr const char* kWrongOldPassword = "原密码不正确";
   static constexpr const char* kPasswordsDiffer = "两次密码不一致";
   static constexpr const char* kBadNewPassword = "新密码格式不正确";
+  // The service could not be reached, or answered with an error status.
+  static constexpr const char* kChangeFailed = "密码修改失败,请稍后再试";
 
   explicit CModifyPwdDlg(CWnd* parent = nullptr);
   ~CModifyPwdDlg() override;

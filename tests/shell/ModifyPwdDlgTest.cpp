@@ -108,7 +108,8 @@ TEST_F(ModifyPwdDlgTest, TypingClearsTheStatusLine) {
   EXPECT_EQ(after, "");
 }
 
-TEST_F(ModifyPwdDlgTest, AServiceThatCannotBeReachedShowsNothingAndTheNextConfirmTriesAgain) {
+TEST_F(ModifyPwdDlgTest, AFailingServiceIsNamedAndTheNextConfirmTriesAgain) {
+  // As the stand-in answers a change its store cannot keep.
   Http().FailEndpoint("/account.html", 500);
   CModifyPwdDlg dlg;
   std::string shown = "?";
@@ -122,7 +123,7 @@ TEST_F(ModifyPwdDlgTest, AServiceThatCannotBeReachedShowsNothingAndTheNextConfir
     Http().FailEndpoint("/account.html", 0);
     Confirm(d, dlg);  // the service is back
   });
-  EXPECT_EQ(shown, "");
+  EXPECT_EQ(shown, CModifyPwdDlg::kChangeFailed);
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(g_LoginPassword, "new1");
 }

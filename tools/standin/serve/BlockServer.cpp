@@ -278,9 +278,12 @@ void BlockServer::WorkerLoop() {
       job = jobs_.front();
       jobs_.pop_front();
     }
+    // Before the answer's first byte: so the link's client, who reads the
+    // answer, can do nothing later than this (links idle longest first).
+    const auto answered = std::chrono::steady_clock::now();
     const bool keep = Answer(job);
     std::lock_guard<std::mutex> lock(mutex_);
-    done_.push_back({job.connection, keep, std::chrono::steady_clock::now()});
+    done_.push_back({job.connection, keep, answered});
   }
 }
 

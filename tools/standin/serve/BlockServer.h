@@ -125,9 +125,9 @@ class BlockServer {
     bool waiting = false; // a request of its stays unanswered (silence)
     std::chrono::steady_clock::time_point lastRequest;
   };
-  // A worker's answered request: keep the link open or not, and when the
-  // answer was written (a link's idleness counts from it, in the order
-  // its client saw the answers).
+  // A worker's answered request: keep the link open or not, and when its
+  // answer began (a link's idleness counts from it, so that links rank as
+  // their clients saw the answers).
   struct Done {
     uint64_t connection = 0;
     bool keep = true;

@@ -15,9 +15,11 @@
 namespace kiv::standin {
 
 // Connections that talk (have sent a whole frame or request) a port keeps
-// open at once; one more is closed as soon as it is accepted. The terminal
-// holds one or two per port; four ports at the limit stay well inside a
-// process's usual 1024 descriptors.
+// open at once; one more that talks closes the talking link idle longest
+// (the HTTP ports: the connection waiting longest for its request), so
+// links that linger cannot lock a new client out. The terminal holds one
+// or two per port; four ports at the limit stay well inside a process's
+// usual 1024 descriptors.
 constexpr size_t kMaxConnectionsPerPort = 128;
 
 // Connections that have not talked yet, which do not count above: at most
