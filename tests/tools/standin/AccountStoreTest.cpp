@@ -103,6 +103,18 @@ TEST(AccountStoreTest, ADamagedStoreIsSetAsideAndNamed) {
   }
 }
 
+TEST(AccountStoreTest, NumbersAtTheEndsOfTheirRangesAreRead) {
+  test::ScratchFolder folder;
+  const std::string store = folder.File("accounts.json");
+  test::WriteFileBytes(store, StoreOf("2147483647", "4294967295", "-9223372036854775808"));
+  Accounts accounts(1773900000);
+  EXPECT_EQ(accounts.UseStore(store), "");
+  EXPECT_EQ(accounts.FindUser("ry0001")->pclogged, INT32_MAX);
+  ASSERT_EQ(accounts.WatchList(10001).size(), 1u);
+  EXPECT_EQ(accounts.WatchList(10001)[0].stockId, UINT32_MAX);
+  EXPECT_EQ(accounts.WatchList(10001)[0].timeline, INT64_MIN);
+}
+
 TEST(AccountStoreTest, AnotherDamagedStoreKeepsTheCopiesBeforeIt) {
   test::ScratchFolder folder;
   const std::string store = folder.File("accounts.json");
