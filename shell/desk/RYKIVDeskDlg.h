@@ -174,6 +174,8 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   // names no stock, or one the table does not list. Any thread: the
   // channel's handler asks before it answers the sender.
   static StockId CopyDataOpens(const std::string& text, CKivStockTable* table);
+  // The channel's answer to the text: taken when it opens a stock; not
+  // ready for a stock number while the table is still empty; else unknown.
   static kiv::CopyDataVerdict CopyDataVerdictOf(const std::string& text, CKivStockTable* table);
 
   // Layout and pages.
