@@ -10,9 +10,11 @@
 #      --open CODE it asks that terminal to open the stock instead);
 #   3. starts kivstandin on loopback on free ports and writes kivdesk.ini's
 #      [Servers] for it;
-#   4. pre-fills the login as ry0001 / 123456 with the password remembered
-#      (--auto also ticks automatic login: the login goes by itself after
-#      three seconds);
+#   4. on the run folder's first run (no login saved there yet) pre-fills
+#      the login as ry0001 / 123456 with the password remembered (--auto
+#      also ticks automatic login: the login goes by itself after three
+#      seconds); later runs keep the login as the dialog saved it, a
+#      changed password included (scripts/run-terminal-login.sh);
 #   5. runs RYKIVDesk in the run folder on the display, and stops kivstandin
 #      when it ends.
 # The stand-in's accounts are printed before the terminal starts.
@@ -23,10 +25,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 # shellcheck source=scripts/debian-packages.sh
 . scripts/debian-packages.sh
+# shellcheck source=scripts/run-terminal-login.sh
+. scripts/run-terminal-login.sh
 
 auto_login=0
 standin_now=()
 open_code=""
+open_asked=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --auto) auto_login=1 ;;
@@ -37,13 +42,15 @@ while [ $# -gt 0 ]; do
     --open)
       [ $# -ge 2 ] || { echo "run-terminal: $1 needs a stock code" >&2; exit 2; }
       open_code=$2
+      open_asked=1
       shift ;;
     -h|--help)
       echo "usage: bash scripts/run-terminal.sh [--auto] [--now | --fixed-now 'YYYY-MM-DD HH:MM:SS']"
       echo "       bash scripts/run-terminal.sh --open CODE"
-      echo "  --auto  tick automatic login as well: the login dialog logs ry0001 in by itself"
+      echo "  --auto  on the first run, tick automatic login as well: the login dialog logs ry0001 in by itself"
       echo "  --now   where the stand-in's market clock starts (Beijing time), e.g. '2026-03-19 14:05:00',"
-      echo "          a trading day's afternoon; it runs from there as on a trading day; default: the wall clock"
+      echo "          a trading day's afternoon; it runs from there as on a trading day; default: the wall clock."
+      echo "          Only the stand-in's market moves: the status bar's clock and the reports' dates stay the machine's"
       echo "  --fixed-now  the same, but the market clock stands still there"
       echo "  --open  asks the terminal already running here to open a stock (600000, or a sector such"
       echo "          as 880001) through its single-instance channel, as another program would"
@@ -66,7 +73,12 @@ install_packages() {
   install_debian_packages run-terminal "${packages[@]}"
 }
 
-if [ -z "$open_code" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ "$open_asked" -eq 1 ] && [ -z "$open_code" ]; then
+  echo "run-terminal: --open needs a stock code (600000, or a sector such as 880001); it was empty" >&2
+  exit 2
+fi
+
+if [ "$open_asked" -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run-terminal: no display (DISPLAY and WAYLAND_DISPLAY are unset); the terminal needs one" >&2
   exit 1
 fi
@@ -87,7 +99,7 @@ export XDG_RUNTIME_DIR=$run/runtime
 
 # A terminal already running here keeps its saved login, its kivdesk.ini
 # and its stand-in: it is only brought forward.
-if [ -n "$open_code" ]; then
+if [ "$open_asked" -eq 1 ]; then
   opened=0
   build/release/desk/kivdesk_settings --open "$open_code" || opened=$?
   case "$opened" in
@@ -157,14 +169,13 @@ AccountRootHost=127.0.0.1
 MakerWebHost=127.0.0.1
 INI
 
-settings_args=(--user ry0001 --password 123456)
-[ "$auto_login" -eq 1 ] && settings_args+=(--auto)
-build/release/desk/kivdesk_settings "${settings_args[@]}"
+prefill_login build/release/desk/kivdesk_settings "$auto_login"
 
 cat <<TEXT
 == kivstandin is serving on 127.0.0.1: $ports
    accounts (name / password):
-     ry0001 / 123456   a normal account (filled in for you)
+     ry0001 / 123456   a normal account (filled in on the first run; a password
+                       changed with 修改密码 is kept, in the login and the stand-in alike)
      ry0002 / 123456   must read and accept the risk disclosure first
      ry0003 / 123456   has no phone bound: the binding reminder shows
      ry0004 / 123456   always refused

@@ -1,15 +1,12 @@
 // The fixed texts of the two advice reports as documents (the service plan
-// and the investment proposal), and the message shown when no office
-// program opens a saved report. GBK at run time, like every literal of the
-// program; compared and typed byte for byte.
+// and the investment proposal). GBK at run time, like every literal of the
+// program; compared and typed byte for byte. (The box shown when no office
+// program opens a saved report is shell/look/NoOpenerText.h's.)
 #pragma once
 
 #include <cstddef>
 
 namespace kiv {
-
-// Shown (by the dialog that exported) when nothing could open the report.
-inline constexpr char kOfficeMissingText[] = "请检查是否安装了Office!";
 
 // The service plan's heading, also its title and file name.
 inline constexpr char kServicePlanTitle[] = "当前服务计划书";

@@ -6,7 +6,7 @@
 // the desktop's default application.
 //
 // The object owns its document and lives for one export. It touches no
-// window: the dialog that exports (UI thread) shows kOfficeMissingText when
+// window: the dialog that exports (UI thread) shows NoOpenerText's box when
 // the result says nothing opened the file, which then stays where it was
 // saved.
 #pragma once

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "advisory/export/ReportTexts.h"
 #include "advisory/reports/AdviceReportIds.h"
 #include "platform/gdi/Resources.h"
 #include "platform/ui/Menu.h"
@@ -11,6 +10,7 @@
 #include "shell/chrome/Kiv_Dlg_About.h"
 #include "shell/look/KivDialogBase.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/look/NoOpenerText.h"
 
 namespace kiv {
 
@@ -62,13 +62,7 @@ LRESULT DragAnywhere(CWnd* dialog, CPoint screenPoint) {
 
 void ReportExportOutcome(CWnd* dialog, const ReportExport& outcome) {
   if (outcome.opened) return;
-  std::string text = kOfficeMissingText;
-  if (outcome.saved) {
-    text += "\n";
-    text += outcome.gbkPath;
-  } else {
-    text = ReportNotSavedText(outcome);
-  }
+  const std::string text = outcome.saved ? NoOpenerText(outcome.gbkPath) : ReportNotSavedText(outcome);
   ::MessageBox(dialog->m_hWnd, text.c_str(), UiTheme().strMsgCaption.c_str(), MB_OK);
 }
 

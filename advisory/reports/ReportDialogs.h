@@ -31,7 +31,7 @@ void SetItemFont(CWnd* item, CFont& font);
 LRESULT DragAnywhere(CWnd* dialog, CPoint screenPoint);
 
 // After an export: nothing more when the file opened; else the box
-// "请检查是否安装了Office!" naming the saved file (which stays), or saying
+// "请检查是否安装了Office!" naming the saved file (NoOpenerText; the file stays), or saying
 // that the report could not be saved and why (ReportNotSavedText).
 void ReportExportOutcome(CWnd* dialog, const ReportExport& outcome);
 

@@ -4,12 +4,15 @@
 // $XDG_CONFIG_HOME), as the dialog itself leaves them after a login with
 // "记住密码" ticked:
 //
-//   kivdesk_settings --user ry0001 --password 123456 [--auto]
+//   kivdesk_settings --user ry0001 --password 123456 [--auto] [--unless-saved]
 //
 // --auto also ticks "自动登录", so the dialog logs in by itself three
-// seconds after it opens. Exit status 0 when every value was written, 1
-// when the store could not be written, 2 for a wrong command line (nothing
-// written).
+// seconds after it opens. With --unless-saved nothing is written when the
+// store already holds a login (the dialog leaves one after every login,
+// and one the user changed, a new password or an unticked box, stays as
+// it is); a line says which. Exit status 0 when every value was written
+// or the saved login kept, 1 when the store could not be written, 2 for a
+// wrong command line (nothing written).
 //
 //   kivdesk_settings --raise
 //
@@ -23,10 +26,12 @@
 //
 // asks that running RYKIVDesk to open a stock (600000, or a sector such as
 // 880001) in its stock view, as another program would through the
-// single-instance channel; the market follows from the code. Nothing is
+// single-instance channel; the market follows from the code. The terminal
+// looks the code up in its stock table before it answers. Nothing is
 // written. Exit status 0 when the terminal took the request, 1 when it
-// refused it (still at its login, or ending), 3 when none runs, 2 for a
-// code that is not one to six digits.
+// refused it (still at its login, its stock table not arrived yet, or
+// ending), 4 when its stock table lists no such stock (nothing changed
+// there), 3 when none runs, 2 for a code that is not one to six digits.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,10 +43,11 @@
 namespace {
 
 constexpr int kNoneRunning = 3;
+constexpr int kUnknownStock = 4;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: kivdesk_settings --user NAME --password TEXT [--auto]\n"
+               "usage: kivdesk_settings --user NAME --password TEXT [--auto] [--unless-saved]\n"
                "       kivdesk_settings --raise\n"
                "       kivdesk_settings --open CODE\n");
   return 2;
@@ -54,11 +60,20 @@ int RaiseRunningTerminal() {
       std::printf("kivdesk_settings: RYKIVDesk already runs: brought it forward\n");
       break;
     case kiv::InstanceSendResult::kRefused:
+    case kiv::InstanceSendResult::kRejected:
     case kiv::InstanceSendResult::kUnreachable:
       std::printf("kivdesk_settings: RYKIVDesk already runs (still at its login, or ending)\n");
       break;
   }
   return 0;
+}
+
+// Whether the store holds a login: the dialog writes SaveKey after every
+// login (with UserName and PassWord when 记住密码 is ticked), as this tool
+// does.
+bool LoginSaved() {
+  char buffer[kSettingBufferSize] = {0};
+  return RegReadSetting("SaveKey", buffer) == 1 || RegReadSetting("UserName", buffer) == 1;
 }
 
 // A stock code as the terminal's channel takes it: one to six digits.
@@ -71,7 +86,10 @@ bool IsStockCodeText(const std::string& code) {
 }
 
 int OpenInRunningTerminal(const std::string& code) {
-  if (!IsStockCodeText(code)) return Usage();
+  if (!IsStockCodeText(code)) {
+    std::fprintf(stderr, "kivdesk_settings: \"%s\" is not a stock code: give one to six digits\n", code.c_str());
+    return Usage();
+  }
   if (!kiv::SingleInstance::HeldElsewhere(kiv::kDeskInstanceName)) {
     std::fprintf(stderr, "kivdesk_settings: no RYKIVDesk runs for these settings to open %s\n", code.c_str());
     return kNoneRunning;
@@ -80,11 +98,17 @@ int OpenInRunningTerminal(const std::string& code) {
     case kiv::InstanceSendResult::kDelivered:
       std::printf("kivdesk_settings: RYKIVDesk opens %s\n", code.c_str());
       return 0;
+    case kiv::InstanceSendResult::kRejected:
+      std::fprintf(stderr, "kivdesk_settings: %s is not a known stock: RYKIVDesk's stock table lists no such code; "
+                           "nothing was opened\n", code.c_str());
+      return kUnknownStock;
     case kiv::InstanceSendResult::kRefused:
     case kiv::InstanceSendResult::kUnreachable:
       break;
   }
-  std::fprintf(stderr, "kivdesk_settings: RYKIVDesk runs but did not take the request (still at its login, or ending)\n");
+  std::fprintf(stderr,
+               "kivdesk_settings: RYKIVDesk runs but did not take the request (still at its login, its stock "
+               "table not arrived yet, or ending)\n");
   return 1;
 }
 
@@ -98,10 +122,13 @@ int main(int argc, char** argv) {
   bool haveUser = false;
   bool havePassword = false;
   bool autoLogin = false;
+  bool unlessSaved = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--auto") {
       autoLogin = true;
+    } else if (arg == "--unless-saved") {
+      unlessSaved = true;
     } else if ((arg == "--user" || arg == "--password") && i + 1 < argc) {
       (arg == "--user" ? user : password) = argv[++i];
       (arg == "--user" ? haveUser : havePassword) = true;
@@ -115,12 +142,20 @@ int main(int argc, char** argv) {
       password.size() >= static_cast<size_t>(kSettingBufferSize)) {
     return Usage();
   }
+  if (unlessSaved && LoginSaved()) {
+    std::printf("kivdesk_settings: the saved login is kept as the login dialog left it\n");
+    return 0;
+  }
   const bool written = RegWriteSetting("SaveKey", "1") == 1 && RegWriteSetting("UserName", user.c_str()) == 1 &&
                        RegWriteSetting("PassWord", password.c_str()) == 1 &&
                        RegWriteSetting("AutoLogin", autoLogin ? "1" : "0") == 1;
   if (!written) {
     std::fprintf(stderr, "kivdesk_settings: the settings store could not be written\n");
     return 1;
+  }
+  if (unlessSaved) {
+    std::printf("kivdesk_settings: no login was saved: filled in %s with the password remembered%s\n", user.c_str(),
+                autoLogin ? " and automatic login ticked" : "");
   }
   return 0;
 }

@@ -101,12 +101,20 @@ int CKIVDesk_NetFlow::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKIVDesk_NetFlow::SetStock(StockId stock) {
+  const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
   {
     ScopedWriteLock write(&m_Lock);
     crosshair_.reset();
     lockedStock_ = stock;
+    // The stock left's figures go: the pane shows none until this one's
+    // first reply.
+    if (another) {
+      hasReply_ = false;
+      today_ = NetFlowFigures();
+    }
   }
+  if (another) Invalidate(TRUE);
   requesting_ = FALSE;
   OpenPaneTable(services_.netFlows, kNetFlowFile, kNetFlowMapping);
   mode_ = 0;
@@ -266,7 +274,7 @@ void CKIVDesk_NetFlow::DrawAnalysis(CDC& dc, const CRect& client) {
   const int y0 = top + (tabHeight_ - h) / 2;
   {
     OldReadLock read(&m_Lock);
-    if (mode_ == 1 && !crosshair_) {
+    if (!HasFiguresLocked()) {
       dc.TextOut(L, y0, kNoDataText);
     } else {
       for (int k = 0; k < 4; ++k) dc.TextOut(L, y0 + k * s, kAnalysisLabels[k]);

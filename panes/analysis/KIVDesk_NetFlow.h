@@ -4,7 +4,8 @@
 // flows of 1, 5, 10 and 20 days as gradient bars). The view makes it as
 // "BlockNetFlow" with its analysis-pane bitmaps for the strip.
 //
-// It asks (20000034) at every stock change and then every five seconds;
+// A stock change clears the figures of the stock left. It asks (20000034)
+// at every stock change and then every five seconds;
 // replies are decoded on the I/O thread, kept under the pane's lock, stored
 // in the money-flow table and written to the stock's .in cache. While the
 // chart's crosshair drives it (WM_KIV_CROSSHAIR_INFO: wParam a heap

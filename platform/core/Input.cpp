@@ -517,6 +517,11 @@ HWND SetFocus(HWND hwnd) {
     Window* w = Get(hwnd);
     if (!w) return nullptr;
     Window* root = w->Root();
+    // A window of a disabled top-level (an owner while its modal pop-up
+    // runs) takes no focus from another window that is active: a child
+    // made there meanwhile leaves the keyboard with the pop-up. (The owner
+    // that a closing pop-up hands activation back to takes it as before.)
+    if (!root->Enabled() && ui.active != root->hwnd && Get(ui.active)) return nullptr;
     if (ui.active != root->hwnd) kiv::win::ActivateTopLevel(root, WA_ACTIVE);
     old = Get(ui.focus) ? ui.focus : nullptr;
     if (old == hwnd) return old;

@@ -32,6 +32,7 @@ constexpr size_t kHeaderBytes = 3;
 constexpr size_t kMaxMessageBytes = kHeaderBytes + SingleInstance::kMaxCopyDataBytes;
 constexpr uint8_t kAnswerDelivered = 1;
 constexpr uint8_t kAnswerRefused = 0;
+constexpr uint8_t kAnswerRejected = 2;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -113,6 +114,7 @@ InstanceSendResult SendInstanceMessage(const std::string& name, const std::strin
       ssize_t got = ::recv(fd, &answer, 1, 0);
       if (got < 0 && errno == EINTR) continue;
       if (got == 1 && answer == kAnswerDelivered) result = InstanceSendResult::kDelivered;
+      if (got == 1 && answer == kAnswerRejected) result = InstanceSendResult::kRejected;
       break;
     }
   }
@@ -243,7 +245,7 @@ void SingleInstance::SetRaiseHandler(std::function<void()> handler) {
   raiseHandler_ = std::move(handler);
 }
 
-void SingleInstance::SetCopyDataHandler(std::function<void(const std::string&)> handler) {
+void SingleInstance::SetCopyDataHandler(std::function<CopyDataVerdict(const std::string&)> handler) {
   std::lock_guard<std::mutex> lock(handlersMutex_);
   copyDataHandler_ = std::move(handler);
 }
@@ -358,14 +360,21 @@ uint8_t SingleInstance::Answer(const char* buffer, size_t size, bool complete) {
     return kAnswerDelivered;
   }
   if (message.kind == InstanceMessage::kCopyData) {
-    std::function<void(const std::string&)> handler;
+    std::function<CopyDataVerdict(const std::string&)> handler;
     {
       std::lock_guard<std::mutex> lock(handlersMutex_);
       handler = copyDataHandler_;
     }
     if (!handler) return kAnswerRefused;
-    handler(message.text);
-    return kAnswerDelivered;
+    switch (handler(message.text)) {
+      case CopyDataVerdict::kTaken:
+        return kAnswerDelivered;
+      case CopyDataVerdict::kUnknown:
+        return kAnswerRejected;
+      case CopyDataVerdict::kNotReady:
+        break;
+    }
+    return kAnswerRefused;
   }
   if (complete) {
     KivTrace("single instance: refused a message of %zu bytes\n", size);

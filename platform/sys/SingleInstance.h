@@ -26,7 +26,10 @@
 // message plus one byte, and answers one byte: 1 when the
 // message was handed to a handler, 0 when it was refused (unknown kind,
 // length field not matching the bytes sent, data too long, or no handler
-// set yet). The copy-data text is the data up to its first zero byte.
+// set yet, or the copy-data handler not ready for it), 2 when the copy-data
+// handler read the text and turned it down (a code the program does not
+// know). The copy-data text is the data up to
+// its first zero byte.
 #pragma once
 
 #include <atomic>
@@ -38,6 +41,13 @@
 #include <thread>
 
 namespace kiv {
+
+// What a copy-data handler made of one text; the sender hears it.
+enum class CopyDataVerdict {
+  kTaken,     // handed on (answered 1)
+  kNotReady,  // not now: what the text needs has not arrived yet (answered 0)
+  kUnknown,   // read and turned down: the text names nothing known (answered 2)
+};
 
 class SingleInstance {
  public:
@@ -72,9 +82,10 @@ class SingleInstance {
   // Handlers run on the serving thread, one message at a time. They may be
   // set or replaced at any time; until a handler is set, its messages are
   // refused, so that a second start raises nothing before the main window
-  // exists. The copy-data handler gets at most kMaxCopyDataBytes bytes.
+  // exists. The copy-data handler gets at most kMaxCopyDataBytes bytes; its
+  // verdict is the sender's answer.
   void SetRaiseHandler(std::function<void()> handler);
-  void SetCopyDataHandler(std::function<void(const std::string& text)> handler);
+  void SetCopyDataHandler(std::function<CopyDataVerdict(const std::string& text)> handler);
 
   // How long one connection may take to deliver its message (default 2 s);
   // others are served meanwhile.
@@ -112,7 +123,7 @@ class SingleInstance {
   std::atomic<int> receiveTimeoutMs_{2000};
   std::mutex handlersMutex_;
   std::function<void()> raiseHandler_;
-  std::function<void(const std::string&)> copyDataHandler_;
+  std::function<CopyDataVerdict(const std::string&)> copyDataHandler_;
 };
 
 // One message as the channel reads it (see the top of this file): a raise,
@@ -130,6 +141,7 @@ InstanceMessage DecodeInstanceMessage(const char* buffer, size_t size);
 enum class InstanceSendResult {
   kDelivered,    // a handler of the first instance took it
   kRefused,      // the first instance refused it (no handler yet, too long)
+  kRejected,     // the copy-data handler read the text and turned it down
   kUnreachable,  // nobody listens on the socket
 };
 

@@ -164,9 +164,6 @@ constexpr const char* kOpenManualText = "是否打开%s？";
 constexpr const char* kDownloadManualText = "是否下载%s？";
 constexpr const char* kOpenCaption = "翠溪提醒";
 constexpr const char* kDownloadCaption = "翠溪下载";
-// When no application opens a manual: the report export's words, followed
-// by the kept file's path.
-constexpr const char* kNoOpenerText = "请检查是否安装了Office!";
 constexpr const char* kInstanceProperty = "KivDesk";
 
 // Push: the forced logout.

@@ -168,14 +168,21 @@ int CRYKIVDeskDlg::OnCreate(LPCREATESTRUCT cs) {
   hwnd_.store(m_hWnd);
   if (kiv::SingleInstance* instance = GetDeskEnvironment().instance) {
     // The channel's thread only posts: a second start's "raise", and the
-    // text of a copy-data request, which the UI thread sends on as
-    // WM_COPYDATA to the dialog.
+    // text of a copy-data request for a listed stock, which the UI thread
+    // sends on as WM_COPYDATA to the dialog.
     // Only the newest of each waits for the UI thread, however fast
     // another process sends them.
     raiseRequests_ = std::make_shared<kiv::CoalescedPost>(m_hWnd, WM_KIV_INSTANCE_RAISE);
     openRequests_ = std::make_shared<kiv::CoalescedPost>(m_hWnd, WM_KIV_INSTANCE_COPYDATA);
     instance->SetRaiseHandler([raises = raiseRequests_] { raises->Offer(std::string()); });
-    instance->SetCopyDataHandler([opens = openRequests_](const std::string& text) { opens->Offer(text); });
+    // A code is looked up before the sender hears anything: one the stock
+    // table does not list changes nothing, and its sender is told so.
+    CKivStockTable* table = Globals() ? &Globals()->Stocks() : nullptr;
+    instance->SetCopyDataHandler([opens = openRequests_, table](const std::string& text) {
+      const kiv::CopyDataVerdict verdict = CopyDataVerdictOf(text, table);
+      if (verdict == kiv::CopyDataVerdict::kTaken) opens->Offer(text);
+      return verdict;
+    });
   }
   return 0;
 }

@@ -22,8 +22,10 @@
 // service's push handler, which runs on its I/O thread through the dialog's
 // lifeline (revoked and unregistered first thing in the destructor) and
 // only stops the connection and posts. The single-instance handlers run on
-// the channel's thread and only offer to a CoalescedPost, so that however
-// many requests come, one raise and one open (the newest) wait at a time.
+// the channel's thread: the copy-data one looks its code up in the stock
+// table (which has its own lock), and both only offer to a CoalescedPost,
+// so that however many requests come, one raise and one open (the newest)
+// wait at a time.
 #pragma once
 
 #include <array>
@@ -39,6 +41,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/post/CoalescedPost.h"
 #include "platform/post/Lifeline.h"
+#include "platform/sys/SingleInstance.h"
 #include "platform/sys/Thread.h"
 #include "platform/sys/TrayIcon.h"
 #include "shell/plugins/DeskPages.h"
@@ -54,6 +57,7 @@ class CKivDesk_Wnd_ServerAddr;
 class CKivDesk_Wnd_Tab;
 class CKivDesk_Wnd_Tab2;
 class CKivDesk_Wnd_Toolbar;
+class CKivStockTable;
 class CNetService;
 namespace kiv {
 class KivGlobalObjects;
@@ -165,6 +169,14 @@ class CRYKIVDeskDlg : public CKivDialogBase {
  private:
   kiv::KivGlobalObjects* Globals() const;
   CNetService* Net() const;
+  // What a copy-data text opens: its stock as the stock table lists it
+  // (market 50's as sent: the table holds none of them); 0 for a text that
+  // names no stock, or one the table does not list. Any thread: the
+  // channel's handler asks before it answers the sender.
+  static StockId CopyDataOpens(const std::string& text, CKivStockTable* table);
+  // The channel's answer to the text: taken when it opens a stock; not
+  // ready for a stock number while the table is still empty; else unknown.
+  static kiv::CopyDataVerdict CopyDataVerdictOf(const std::string& text, CKivStockTable* table);
 
   // Layout and pages.
   void LayOut(int cx, int cy);

@@ -28,23 +28,35 @@
 
 namespace {
 
-// A key of the open-stock road whose market byte is 0 (a code another
-// program sent through the single-instance channel) gets the market the
+// The market a code implies: the first four security classes trade in
+// Shanghai, every other in Shenzhen.
+uint32_t ImpliedMarket(StockId stock) {
+  const int32_t securityClass = ClassifyCode(static_cast<int32_t>(StockCode(stock)));
+  return securityClass >= 0 && securityClass <= 3 ? kMarketShanghai : kMarketShenzhen;
+}
+
+// The key the stock table lists the stock under: the key itself when its
+// market byte is set, else the first market (the implied one first) whose
+// row has the code; 0 when the table lists none.
+StockId ListedStock(StockId stock, CKivStockTable* table) {
+  if (!table) return 0;
+  StockRecord record;
+  if (StockMarket(stock) != kMarketNone) return table->Find(stock, record) ? record.id : 0;
+  for (uint32_t market :
+       {ImpliedMarket(stock), kMarketShanghai, kMarketShenzhen, kMarketThirdBoard, kMarketFourthBoard}) {
+    if (table->Find(MakeStockId(StockCode(stock), market), record)) return record.id;
+  }
+  return 0;
+}
+
+// A key of the open-stock road whose market byte is 0 gets the market the
 // stock table lists it in: a sector such as 880001 has a market of its own
 // that no rule on the code gives. A code the table does not list (yet)
-// gets the market its code implies: the first four security classes trade
-// in Shanghai, every other in Shenzhen.
+// gets the market its code implies.
 StockId WithMarket(StockId stock, CKivStockTable* table) {
   if (StockMarket(stock) != kMarketNone) return stock;
-  const int32_t securityClass = ClassifyCode(static_cast<int32_t>(StockCode(stock)));
-  const uint32_t implied = securityClass >= 0 && securityClass <= 3 ? kMarketShanghai : kMarketShenzhen;
-  if (table) {
-    StockRecord record;
-    for (uint32_t market : {implied, kMarketShanghai, kMarketShenzhen, kMarketThirdBoard, kMarketFourthBoard}) {
-      if (table->Find(MakeStockId(StockCode(stock), market), record)) return record.id;
-    }
-  }
-  return MakeStockId(StockCode(stock), implied);
+  const StockId listed = ListedStock(stock, table);
+  return listed ? listed : MakeStockId(StockCode(stock), ImpliedMarket(stock));
 }
 
 // The copy-data text as a stock key: only a decimal number of at most 32
@@ -64,6 +76,19 @@ StockId CopyDataStock(const std::string& text) {
 }
 
 }  // namespace
+
+StockId CRYKIVDeskDlg::CopyDataOpens(const std::string& text, CKivStockTable* table) {
+  const StockId stock = CopyDataStock(text);
+  if (stock == 0 || StockMarket(stock) == kMarketHttp) return stock;
+  return ListedStock(stock, table);
+}
+
+kiv::CopyDataVerdict CRYKIVDeskDlg::CopyDataVerdictOf(const std::string& text, CKivStockTable* table) {
+  if (CopyDataOpens(text, table) != 0) return kiv::CopyDataVerdict::kTaken;
+  // Before the first stock table arrives no code can be told known or not.
+  if (CopyDataStock(text) != 0 && (!table || table->IsEmpty())) return kiv::CopyDataVerdict::kNotReady;
+  return kiv::CopyDataVerdict::kUnknown;
+}
 
 // --- Program messages ----------------------------------------------------------
 
@@ -400,9 +425,10 @@ BOOL CRYKIVDeskDlg::OnCopyData(CWnd* wnd, COPYDATASTRUCT* data) {
     ::OutputDebugStringA("---------------------id为空\r\n");
     return FALSE;
   }
-  // Only a number that names a stock opens one; anything else leaves the
-  // next ordinary open as it was.
-  const StockId stock = CopyDataStock(text);
+  // Only a number that names a stock the stock table lists opens one;
+  // anything else leaves the view, its panes and the next ordinary open as
+  // they were.
+  const StockId stock = CopyDataOpens(text, Globals() ? &Globals()->Stocks() : nullptr);
   if (stock == 0) return FALSE;
   char line[64];
   std::snprintf(line, sizeof line, "---------------------stockid = %d \n", static_cast<int>(stock));

@@ -28,6 +28,7 @@
 #include "shell/desk/DeskIds.h"
 #include "shell/desk/RYKIVDeskDlg.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/look/NoOpenerText.h"
 #include "shell/notice/KivUpWarnDlg.h"
 
 namespace {
@@ -319,14 +320,15 @@ void CRYKIVDeskDlg::OpenManualFile(const std::string& name) {
       kiv::ShellResultCode(::ShellExecuteA(m_hWnd, "open", name.c_str(), nullptr, dataFolder.c_str(), SW_SHOW));
   if (result > 32) return;
   KivTrace("main dialog: the manual could not be opened (%d)", static_cast<int>(result));
-  // Nothing took the document: say so, and where it is kept, as an exported
-  // report does, so that the user can open it by hand.
+  // Nothing took the document: ask for a program that opens PDF files, and
+  // say where it is kept, as an exported report does, so that the user can
+  // open it by hand.
   std::string kept = dataFolder + name;
   if (kept[0] != '/') {
     char cwd[4096];
     if (::getcwd(cwd, sizeof cwd)) kept = kiv::Utf8ToGbk(cwd) + "/" + kept;
   }
-  const std::string text = std::string(kNoOpenerText) + "\n" + kept;
+  const std::string text = NoOpenerText(kept);
   ::MessageBox(m_hWnd, text.c_str(), UiTheme().strMsgCaption.c_str(), MB_OK);
 }
 

@@ -151,7 +151,7 @@ class DeskAdviceReportsScreenTest : public DeskDrawnTest {
   }
 
   void OpenFromOutside(StockId stock) {
-    ASSERT_EQ(SendCopyDataToInstance("KivDesk", std::to_string(stock), Runtime(), 60000),
+    ASSERT_EQ(SendOpen(std::to_string(stock)),
               InstanceSendResult::kDelivered)
         << Output("desk.out");
   }

@@ -26,7 +26,7 @@ constexpr COLORREF kInflowColour = 0x4447AA, kGaugeRestColour = 0xA77346, kLabel
 class DeskAnalysisPanesScreenTest : public DeskDrawnTest {
  protected:
   void OpenFromOutside(StockId stock) {
-    ASSERT_EQ(SendCopyDataToInstance("KivDesk", std::to_string(stock), Runtime(), 60000),
+    ASSERT_EQ(SendOpen(std::to_string(stock)),
               InstanceSendResult::kDelivered)
         << Output("desk.out");
   }

@@ -1,7 +1,8 @@
 // RYKIVDesk flooded through its single-instance channel: thousands of
 // copy-data opens sent as fast as the channel takes them. Only the newest
 // open waits for the main window, so the terminal's memory stays where it
-// was, and a raise after the flood is still taken.
+// was, and a raise after the flood is still taken. Among them, a code its
+// stock table does not list is turned down every time.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "tests/desk/DeskProgramSupport.h"
 #include "tests/support/PeakMemory.h"
+#include "tools/standin/market/Universe.h"
 
 namespace kiv::test {
 namespace {
@@ -50,22 +52,45 @@ TEST_F(DeskProgramChannelTest, AFloodOfOpensCostsOneOpenAndARaiseStillGetsThroug
   const size_t before = ProcessStatusBytes(desk->Pid(), "VmHWM");
   ASSERT_GT(before, 0u);
 
-  // From eight senders at once, bounded in count and time.
+  // The stand-in's Shanghai shares, which the terminal's stock table lists
+  // once it has arrived, and a code it does not list.
+  std::vector<std::string> listed;
+  for (const standin::Security* share : standin_.Service().GetUniverse().OfGroup(standin::SecurityGroup::kShShare)) {
+    listed.push_back(std::to_string(share->id));
+  }
+  ASSERT_GE(listed.size(), 100u);
+  const StockId unlisted = MakeStockId(600036, kMarketShanghai);
+  ASSERT_EQ(standin_.Service().GetUniverse().Find(unlisted), nullptr);
+  ASSERT_EQ(SendOpen(listed[0]), InstanceSendResult::kDelivered) << Output("desk.out");
+
+  // From eight senders at once, bounded in count and time; every tenth
+  // open names the unlisted code.
   constexpr uint32_t kSenders = 8;
   constexpr uint32_t kOpensEach = 2500;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  std::atomic<uint32_t> sent{0};
+  std::atomic<uint32_t> sent{0}, unknownSent{0}, turnedDown{0}, otherwise{0};
   std::vector<std::thread> senders;
   for (uint32_t t = 0; t < kSenders; ++t) {
     senders.emplace_back([&, t] {
       for (uint32_t i = 0; i < kOpensEach && std::chrono::steady_clock::now() < deadline; ++i) {
-        const std::string text = std::to_string(MakeStockId(600000 + (t * kOpensEach + i) % 1000, kMarketShanghai));
-        if (SendCopyDataToInstance("KivDesk", text, Runtime(), 60000) == InstanceSendResult::kDelivered) ++sent;
+        const bool unknown = i % 10 == 9;
+        const std::string text = unknown ? std::to_string(unlisted) : listed[(t * kOpensEach + i) % listed.size()];
+        const InstanceSendResult result = SendCopyDataToInstance("KivDesk", text, Runtime(), 60000);
+        if (unknown) ++unknownSent;
+        if (result == InstanceSendResult::kDelivered && !unknown) {
+          ++sent;
+        } else if (result == InstanceSendResult::kRejected && unknown) {
+          ++turnedDown;
+        } else if (result != InstanceSendResult::kRefused) {
+          ++otherwise;  // a listed code turned down, or an unlisted one taken
+        }
       }
     });
   }
   for (std::thread& sender : senders) sender.join();
   EXPECT_GT(sent.load(), kSenders * kOpensEach / 2) << Output("desk.out");
+  EXPECT_GT(turnedDown.load(), unknownSent.load() / 2);
+  EXPECT_EQ(otherwise.load(), 0u);
   EXPECT_EQ(SendRaiseToInstance("KivDesk", Runtime(), 60000), InstanceSendResult::kDelivered);
 
   // The close comes after whatever the flood left waiting: the peak is

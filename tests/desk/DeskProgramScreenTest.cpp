@@ -109,7 +109,7 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
 
   // Another process's copy-data request is taken by the running program.
   // (Its answer may come late when sanitized programs share a loaded machine.)
-  EXPECT_EQ(SendCopyDataToInstance("KivDesk", "16777217", Runtime(), 60000), InstanceSendResult::kDelivered)
+  EXPECT_EQ(SendOpen("16777217"), InstanceSendResult::kDelivered)
       << Output("desk.out");
   EXPECT_TRUE(desk->Running());
 

@@ -8,13 +8,16 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/FieldIds.h"
 #include "net/KivNetPack.h"
+#include "platform/sys/SingleInstance.h"
 #include "tests/desk/DeskProcess.h"
 #include "tests/platform/ShortFolder.h"
 #include "tests/support/StandinLink.h"
@@ -156,6 +159,20 @@ class DeskProgramTest : public ::testing::Test {
       if (static_cast<StockId>(payload.GetInt32(FIELD_STOCK_ID, 0)) == stock) return true;
     }
     return false;
+  }
+  // Asks the running program to open the text, as another program does
+  // through the single-instance channel. Until its stock table has arrived
+  // (and at its login) it takes no code: asked again, within a generous
+  // bound, until it answers otherwise.
+  InstanceSendResult SendOpen(const std::string& text) {
+    InstanceSendResult result = InstanceSendResult::kRefused;
+    WaitUntil([&] {
+      result = SendCopyDataToInstance("KivDesk", text, Runtime(), 60000);
+      if (result != InstanceSendResult::kRefused) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return false;
+    });
+    return result;
   }
   // Fills in the login as a remembered ry0001 / 123456 (and with autoLogin
   // ticks automatic login), through kivdesk_settings.

@@ -70,7 +70,7 @@ class DeskStockViewScreenTest : public DeskDrawnTest {
   // take a while when sanitized programs share a loaded machine; a refusal
   // shows what the terminal printed (a program that died answers nothing).
   void OpenFromOutside(StockId stock) {
-    ASSERT_EQ(SendCopyDataToInstance("KivDesk", std::to_string(stock), Runtime(), 60000),
+    ASSERT_EQ(SendOpen(std::to_string(stock)),
               InstanceSendResult::kDelivered)
         << Output("desk.out");
   }

@@ -1,10 +1,13 @@
 // kivdesk_settings run as a process: it leaves the login settings as the
 // login dialog reads them, a wrong command line writes nothing, and --raise
 // finds a running terminal, brings it forward and writes nothing; --open
-// hands a running terminal a stock code through the same channel.
+// hands a running terminal a stock code through the same channel and says
+// what the terminal made of it. The run command's pre-fill
+// (scripts/run-terminal-login.sh) fills in a run folder's first login only.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "platform/sys/Registry.h"
 #include "tests/desk/DeskProcess.h"
 #include "tests/platform/ShortFolder.h"
+#include "tools/standin/market/Accounts.h"
+#include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::test {
 namespace {
@@ -28,11 +33,29 @@ class KivDeskSettingsTest : public ::testing::Test {
                      folder_.File("tool.out"));
     return tool.Wait();
   }
+  // The run command's pre-fill, as run-terminal.sh calls it for the run
+  // folder (this test's folder).
+  int Prefill(bool autoLogin) {
+    DeskProcess shell("/bin/bash",
+                      {"-c", ". \"$0\" && prefill_login \"$1\" \"$2\"", KIV_RUN_TERMINAL_LOGIN, KIV_DESK_SETTINGS,
+                       autoLogin ? "1" : "0"},
+                      folder_.path().string(), {"XDG_CONFIG_HOME=" + folder_.File("settings")},
+                      folder_.File("prefill.out"));
+    return shell.Wait();
+  }
   // The value as the login dialog reads it; "-" when absent.
   std::string Setting(const char* name) {
     SetRegistryFileForTesting(folder_.File("settings/kivdesk/registry.ini").c_str());
     char buffer[kSettingBufferSize] = {0};
     return RegReadSetting(name, buffer) ? std::string(buffer) : std::string("-");
+  }
+  // Leaves the settings as the login dialog does after a login.
+  void SaveAsTheDialog(const char* saveKey, const char* user, const char* password, const char* autoLogin) {
+    SetRegistryFileForTesting(folder_.File("settings/kivdesk/registry.ini").c_str());
+    ASSERT_EQ(RegWriteSetting("SaveKey", saveKey), 1);
+    if (user) ASSERT_EQ(RegWriteSetting("UserName", user), 1);
+    ASSERT_EQ(RegWriteSetting("PassWord", password), 1);
+    ASSERT_EQ(RegWriteSetting("AutoLogin", autoLogin), 1);
   }
   ScratchFolder folder_{"settings"};
   ShortFolder runtime_;  // the terminal's instance folder
@@ -47,6 +70,54 @@ TEST_F(KivDeskSettingsTest, RemembersTheUserAndTicksAutomaticLoginOnlyWhenAsked)
   ASSERT_EQ(Run({"--auto", "--user", "ry0002", "--password", "abc"}), 0);
   EXPECT_EQ(Setting("UserName"), "ry0002");
   EXPECT_EQ(Setting("AutoLogin"), "1");
+}
+
+// What the login dialog finds after the run command's pre-fill, by what
+// the run folder held before it.
+struct PrefillCase {
+  const char* name;
+  bool saved;                 // a login saved by the dialog: ry0001 / 654321
+  const char* saveKey;        // as saved: "1" remembered, "0" not
+  const char* savedPassword;  // as saved
+  const char* savedAuto;      // as saved
+  bool autoLogin;             // --auto given to the run command
+  std::string password, autoTicked;  // what the dialog finds
+};
+
+TEST_F(KivDeskSettingsTest, TheRunCommandFillsInOnlyARunFolderWithoutASavedLogin) {
+  const PrefillCase cases[] = {
+      {"firstRun", false, "", "", "", false, "123456", "0"},
+      {"firstRunWithAuto", false, "", "", "", true, "123456", "1"},
+      {"passwordChanged", true, "1", "654321", "1", true, "654321", "1"},
+      {"passwordChangedAutoUnticked", true, "1", "654321", "0", true, "654321", "0"},
+      {"passwordNotRemembered", true, "0", "", "0", true, "", "0"},
+  };
+  for (const PrefillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_.File("settings"));
+    // The stand-in's account store in the run folder: 修改密码 changed
+    // ry0001's password there when the dialog saved the new one.
+    const std::string store = folder_.File("kivstandin-accounts.json");
+    std::filesystem::remove(store);
+    standin::Accounts accounts;
+    ASSERT_EQ(accounts.UseStore(store), "");
+    if (c.saved) {
+      standin::HttpRequest change;
+      change.method = "GET";
+      change.rawPath = "/account.html?ac=password&username=ry0001&password=123456&newpassword=654321";
+      ASSERT_EQ(accounts.HandlePasswordChange(change).body, "{\"result\":true}");
+      ASSERT_NO_FATAL_FAILURE(SaveAsTheDialog(c.saveKey, "ry0001", c.savedPassword, c.savedAuto));
+    }
+    ASSERT_EQ(Prefill(c.autoLogin), 0) << ReadFileBytes(folder_.File("prefill.out"));
+    EXPECT_EQ(Setting("UserName"), "ry0001");
+    EXPECT_EQ(Setting("PassWord"), c.password);
+    EXPECT_EQ(Setting("AutoLogin"), c.autoTicked);
+    // A remembered password is the one the stand-in's store keeps for the
+    // next run, so the automatic login goes through.
+    standin::Accounts nextRun;
+    ASSERT_EQ(nextRun.UseStore(store), "");
+    if (Setting("SaveKey") == "1") EXPECT_EQ(nextRun.FindUser("ry0001")->password, Setting("PassWord"));
+  }
 }
 
 TEST_F(KivDeskSettingsTest, AWrongCommandLineWritesNothing) {
@@ -102,10 +173,17 @@ TEST_F(KivDeskSettingsTest, OpenHandsARunningTerminalTheCodeAndWritesNothing) {
   std::vector<std::string> opened;
   terminal.SetCopyDataHandler([&](const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex);
+    if (text == "600036") return CopyDataVerdict::kUnknown;  // not in its stock table
+    if (text == "600016") return CopyDataVerdict::kNotReady;  // its stock table not arrived
     opened.push_back(text);
+    return CopyDataVerdict::kTaken;
   });
   EXPECT_EQ(Run({"--open", "600000"}), 0);
   EXPECT_EQ(Run({"--open", "880001"}), 0);
+  // What the terminal turned down is said, with a status of its own.
+  EXPECT_EQ(Run({"--open", "600036"}), 4);
+  EXPECT_NE(ReadFileBytes(folder_.File("tool.out")).find("600036 is not a known stock"), std::string::npos);
+  EXPECT_EQ(Run({"--open", "600016"}), 1);
   // Only one to six digits go out; anything else is a wrong command line.
   for (const char* wrong : {"", "60000a", "1234567", "-1", "600000 "}) {
     SCOPED_TRACE(wrong);

@@ -4,6 +4,7 @@
 // ownership.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -466,6 +467,22 @@ TEST_F(AnalysisPaneTest, AStockChangeClearsTheFinanceOfTheStockLeft) {
   CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", 480, 280, kAnalysisBitmaps[0],
                                                         kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
   ExpectAStockChangeClearsThePane(pane, [&] { return !pane.KeptView().quarters.empty(); });
+}
+
+TEST_F(AnalysisPaneTest, AStockChangeClearsTheMoneyFlowOfTheStockLeft) {
+  CKIVDesk_NetFlow& pane =
+      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  ExpectAStockChangeClearsThePane(pane, [&] { return pane.HasReply(); });
+  EXPECT_EQ(pane.ShownFigures().inflow[0], 0);
+  EXPECT_EQ(pane.ShownFigures().outflow[3], 0);
+  // Neither tab draws the figures or the gauge of the stock left.
+  for (int tab : {0, 1}) {
+    SCOPED_TRACE(tab);
+    pane.TabStrip()->SetCurSel(tab);
+    const std::vector<gdi::LoggedText> texts = RepaintedTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const gdi::LoggedText& t) { return t.text == kNoDataText; }));
+    EXPECT_EQ(CountColour(Body(400, 260), 0xA77346), 0) << "no gauge";
+  }
 }
 
 TEST_F(AnalysisPaneTest, BigVolumeKeepsTheLatestReplyAndRunsOneWorkerAtATime) {

@@ -30,6 +30,7 @@ TEST(SingleInstanceConcurrencyTest, SendersAtTheSameTimeAreAllDeliveredOnce) {
   instance.SetCopyDataHandler([&](const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex);
     received.push_back(text);
+    return kiv::CopyDataVerdict::kTaken;
   });
 
   constexpr int kThreads = 8, kEach = 20;

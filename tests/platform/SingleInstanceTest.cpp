@@ -28,6 +28,7 @@ extern char** environ;
 
 namespace {
 
+using kiv::CopyDataVerdict;
 using kiv::InstanceSendResult;
 using kiv::test::ToHex;
 using kiv::SingleInstance;
@@ -37,7 +38,8 @@ using kiv::test::WaitUntil;
 constexpr int kAnswerMs = 30000;
 
 
-// Collects what the handlers of an instance receive.
+// Collects what the handlers of an instance receive; the copy-data handler
+// turns down the text "turned down" and is not ready for "not now".
 struct Received {
   std::mutex mutex;
   int raises = 0;
@@ -51,6 +53,8 @@ struct Received {
     instance.SetCopyDataHandler([this](const std::string& text) {
       std::lock_guard<std::mutex> lock(mutex);
       texts.push_back(text);
+      if (text == "turned down") return CopyDataVerdict::kUnknown;
+      return text == "not now" ? CopyDataVerdict::kNotReady : CopyDataVerdict::kTaken;
     });
   }
   int Raises() {
@@ -152,7 +156,13 @@ TEST(SingleInstanceTest, DeliversRaiseAndCopyDataToTheHandlers) {
             InstanceSendResult::kDelivered);
   EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", longest + "8", folder.path(), kAnswerMs),
             InstanceSendResult::kRefused);
-  EXPECT_EQ(received.Texts(), (std::vector<std::string>{"16777217", "123", longest, gbk, ""}));
+  // Read by the handler, which did not take it: the sender hears which way.
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "turned down", folder.path(), kAnswerMs),
+            InstanceSendResult::kRejected);
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "not now", folder.path(), kAnswerMs),
+            InstanceSendResult::kRefused);
+  EXPECT_EQ(received.Texts(),
+            (std::vector<std::string>{"16777217", "123", longest, gbk, "", "turned down", "not now"}));
 }
 
 TEST(SingleInstanceTest, RefusesMalformedMessagesAndKeepsServing) {

@@ -311,6 +311,33 @@ TEST_F(InputTest, KeysGoToTheFocusWindowAndGetKeyStateFollowsRetrievedMessages) 
   EXPECT_TRUE(Of("top", WM_KEYDOWN).empty());
 }
 
+// A window made in an owner while its modal pop-up runs (a view another
+// program's request opened) asks for the focus: the owner is disabled, so
+// the keyboard stays with the pop-up, and the key that closes it gets
+// there.
+TEST_F(InputTest, AWindowInsideADisabledOwnerTakesNoFocusFromItsModalPopup) {
+  TestWnd* main = Top("main", CRect(0, 0, 400, 300));
+  main->SetFocus();
+  main->EnableWindow(FALSE);
+  TestWnd* popup = Top("popup", CRect(250, 100, 400, 300), WS_POPUP | WS_VISIBLE, 0, main);
+  TestWnd* edit = Child(popup, "edit", CRect(0, 0, 150, 22));
+  edit->SetFocus();
+  TestWnd* view = Child(main, "view", CRect(10, 10, 100, 100));
+  EXPECT_EQ(::SetFocus(view->m_hWnd), nullptr);
+  EXPECT_EQ(::SetFocus(main->m_hWnd), nullptr);
+  EXPECT_EQ(CWnd::GetFocus(), edit);
+  EXPECT_EQ(CWnd::GetActiveWindow(), popup);
+  Screen().PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Of("edit", WM_KEYDOWN).size(), 1u);
+  EXPECT_TRUE(Of("view", WM_KEYDOWN).empty());
+  // Enabled again, the owner's windows take it as before.
+  main->EnableWindow(TRUE);
+  popup->DestroyWindow();
+  view->SetFocus();
+  EXPECT_EQ(CWnd::GetFocus(), view);
+}
+
 TEST_F(InputTest, ReturnKeyAlsoGivesACarriageReturnCharacter) {
   TestWnd* w = Top("w", CRect(0, 0, 100, 100));
   w->SetFocus();

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
           Say("second delivered");
           return 0;
         case kiv::InstanceSendResult::kRefused:
+        case kiv::InstanceSendResult::kRejected:
           Say("second refused");
           return 3;
         case kiv::InstanceSendResult::kUnreachable:
@@ -62,7 +63,10 @@ int main(int argc, char** argv) {
       break;
   }
   instance.SetRaiseHandler([] { Say("raise"); });
-  instance.SetCopyDataHandler([](const std::string& text) { Say("copy " + ToHex(text)); });
+  instance.SetCopyDataHandler([](const std::string& text) {
+    Say("copy " + ToHex(text));
+    return kiv::CopyDataVerdict::kTaken;
+  });
   Say("first");
   char buffer[64];
   while (::read(0, buffer, sizeof buffer) > 0) {

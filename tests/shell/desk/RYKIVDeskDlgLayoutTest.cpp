@@ -247,23 +247,92 @@ TEST_F(DeskLayoutTest, ThePropertyAndTheInstanceChannelLiveWithTheWindow) {
 
 TEST_F(DeskLayoutTest, OpensSentFasterThanTheWindowTakesThemLeaveOneOpenTheNewest) {
   ASSERT_NO_FATAL_FAILURE(HoldInstance());
+  std::vector<StockRecord> records;
+  globals_->Stocks().CopyTo(records);
+  std::vector<StockId> listed;
+  for (const StockRecord& record : records) {
+    if (StockMarket(record.id) == kMarketShenzhen && listed.size() < 300) listed.push_back(record.id);
+  }
+  ASSERT_GE(listed.size(), 100u);
   const std::string folder = InstanceFolder();
   CRYKIVDeskDlg& dlg = Open();
   // All taken by the channel while the UI thread does nothing.
-  constexpr uint32_t kOpens = 300;
-  for (uint32_t code = 1; code <= kOpens; ++code) {
-    ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(MakeStockId(code, kMarketShenzhen)), folder),
-              InstanceSendResult::kDelivered);
+  for (StockId stock : listed) {
+    ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(stock), folder), InstanceSendResult::kDelivered);
   }
   ASSERT_TRUE(WaitForAnOpen());
   Pump();
-  EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(kOpens, kMarketShenzhen)}));
+  EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({listed.back()}));
   // The next one is taken as before.
   StandInCallLog::Clear();
-  ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(MakeStockId(7, kMarketShenzhen)), folder),
-            InstanceSendResult::kDelivered);
+  ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", std::to_string(listed[7]), folder), InstanceSendResult::kDelivered);
   ASSERT_TRUE(WaitForAnOpen());
-  EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({MakeStockId(7, kMarketShenzhen)}));
+  EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({listed[7]}));
+  dlg.DestroyWindow();  // lets go of the channel before it goes
+}
+
+// What another program's code does, by what the stock table says of it:
+// the sender hears the verdict, and only a listed stock changes the view.
+struct ChannelCodeCase {
+  const char* name;
+  std::string text;
+  InstanceSendResult answer;
+  StockId opens;  // 0: nothing opens
+};
+
+TEST_F(DeskLayoutTest, TheChannelOpensOnlyWhatTheStockTableListsAndSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(HoldInstance());
+  const std::string folder = InstanceFolder();
+  CRYKIVDeskDlg& dlg = Open();
+  Maximise();
+  // No stock table yet: nothing can be told known or not, so nothing is
+  // taken, and the sender hears "not now" rather than "unknown".
+  globals_->Stocks().Clear();
+  EXPECT_EQ(SendCopyDataToInstance("KivDeskTest", "600000", folder), InstanceSendResult::kRefused);
+  Pump();
+  EXPECT_TRUE(Calls("stockview", "SetStock").empty());
+  ASSERT_NO_FATAL_FAILURE(LoadStockTable());
+  StockRecord record;
+  for (StockId unlisted : {MakeStockId(600036, kMarketShanghai), MakeStockId(999999, kMarketShanghai),
+                           MakeStockId(600000, kMarketShenzhen)}) {
+    ASSERT_FALSE(globals_->Stocks().Find(unlisted, record)) << unlisted;
+  }
+  const ChannelCodeCase cases[] = {
+      {"share", "600000", InstanceSendResult::kDelivered, MakeStockId(600000, kMarketShanghai)},
+      {"unlistedShare", "600036", InstanceSendResult::kRejected, 0},
+      {"sector", "880001", InstanceSendResult::kDelivered, MakeStockId(880001, kMarketFourthBoard)},
+      {"unlistedCodeAfterASector", "999999", InstanceSendResult::kRejected, 0},
+      {"bareShenzhenShare", "000001", InstanceSendResult::kDelivered, MakeStockId(1, kMarketShenzhen)},
+      {"indexWithItsMarket", "16777217", InstanceSendResult::kDelivered, MakeStockId(1, kMarketShanghai)},
+      {"listedCodeInAMarketWithoutIt", std::to_string(MakeStockId(600000, kMarketShenzhen)),
+       InstanceSendResult::kRejected, 0},
+      // The options of market 50 come from the HTTP services: the table
+      // holds none, and their key is taken as sent.
+      {"option", "838860801", InstanceSendResult::kDelivered, 0x32000001},
+      {"notANumber", "60000a", InstanceSendResult::kRejected, 0},
+      {"empty", "", InstanceSendResult::kRejected, 0},
+  };
+  for (const ChannelCodeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInCallLog::Clear();
+    ASSERT_EQ(SendCopyDataToInstance("KivDeskTest", c.text, folder), c.answer);
+    if (c.opens) {
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            Pump();
+            return !Calls("stockview", "SetStock").empty();
+          },
+          std::chrono::seconds(60)));
+      EXPECT_EQ(Calls("stockview", "SetStock"), std::vector<int64_t>({c.opens}));
+      EXPECT_EQ(Calls("side", "OpenStock"), std::vector<int64_t>({c.opens}));
+    } else {
+      // Whatever the handler offered was posted before the answer came.
+      Pump();
+      EXPECT_TRUE(Calls("stockview", "SetStock").empty());
+      EXPECT_TRUE(Calls("side", "OpenStock").empty());
+      EXPECT_FALSE(dlg.CopyDataTab());
+    }
+  }
   dlg.DestroyWindow();  // lets go of the channel before it goes
 }
 

@@ -398,6 +398,8 @@ const CopyDataCase kCopyDataCases[] = {
     {"sevenDigits", "1234567", 0},
     {"sevenDigitsInShanghai", "18011783", 0},
     {"greatestCodeBits", "16777215", 0},
+    // A well-formed key of a stock the stock table does not list.
+    {"unlistedShare", "17377252", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, DeskCopyDataTest, ::testing::ValuesIn(kCopyDataCases), CaseName());

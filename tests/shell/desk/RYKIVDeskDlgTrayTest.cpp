@@ -387,7 +387,9 @@ TEST_F(DeskManualTest, WithNothingToOpenItTheBoxNamesTheKeptFile) {
   SetShellOpenerForTesting({"/bin/sh", "-c", "printf '%s\\n' \"$1\" >> '" + log_ + "'; exit 3", "sh"});
   CRYKIVDeskDlg& dlg = Open();
   const std::string kept = DataFolder() + "/" + kJudgeManualName;
-  const std::string box = std::string("翠溪提醒|") + kNoOpenerText + "\n" + kept;
+  // A manual is a PDF: the box asks for a program that opens one, not for
+  // Office as a report's does.
+  const std::string box = std::string("翠溪提醒|请检查是否安装了可以打开PDF文件的程序!\n") + kept;
   // Fetched, then not opened: the question, then the box naming the file.
   Post(WM_KIV_MANUAL_JUDGE);
   dlg.WaitForWorkers();
