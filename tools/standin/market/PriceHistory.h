@@ -175,6 +175,11 @@ class PriceHistory {
                               const MinuteTurnoverSource& turnover = MinuteTurnoverSource());
   // The ex-rights events of the security up to the market clock, ascending.
   std::vector<ExRightsEvent> ExRights(StockId stock, int64_t nowUtc);
+  // Its bonus issues through `lastDay` (days since 1970), ascending, on the
+  // days and in the ratios its bars take them (cash left 0), from the hashes
+  // alone: what a per-share figure divided by each bonus issue reads without
+  // building the bars.
+  std::vector<ExRightsEvent> BonusIssuesOf(const Security& security, int64_t lastDay) const;
   // The minute path of a day (prices x 10000); empty without a bar that day.
   std::vector<int32_t> MinutePath(StockId stock, int64_t day);
   // The close of a day (x 10000), 0 when the security has no bar that day.
