@@ -110,27 +110,36 @@ int64_t WeekdayBefore(int64_t day) {
   return before;
 }
 
-// A slow wandering of a quantity (log units): a normal of standard
-// deviation `sd` at every knot `spacing` calendar days apart, joined by
-// straight lines. Any day's value costs two draws, and its sum over any
-// stretch is the difference of its two ends, so it trends for weeks and
-// never runs away.
-double WanderAt(uint64_t seed, HashKind kind, uint64_t entity, int64_t day, int64_t spacing, double sd) {
-  const int64_t knot = day >= 0 ? day / spacing : (day - spacing + 1) / spacing;
-  const double frac = static_cast<double>(day - knot * spacing) / static_cast<double>(spacing);
+// The change from `before` to `day` (days since 1970, before < day) of a
+// slow wandering of a quantity (log units): a normal of standard deviation
+// `sd` at every knot `spacing` calendar days apart, joined by straight
+// lines. A day's change costs the draws of the knots about it, and the sum
+// of the changes over any stretch is the difference of its two ends, so the
+// quantity trends for weeks and never runs away.
+double WanderChange(uint64_t seed, HashKind kind, uint64_t entity, int64_t before, int64_t day, int64_t spacing,
+                    double sd) {
+  auto knotOf = [spacing](int64_t d) { return d >= 0 ? d / spacing : (d - spacing + 1) / spacing; };
   auto at = [&](int64_t k) {
     const uint64_t key = static_cast<uint64_t>(k) + (uint64_t{1} << 40);
     return NormalOf(Hash(seed, kind, entity, key, 1, 0), Hash(seed, kind, entity, key, 1, 1));
   };
-  return sd * ((1 - frac) * at(knot) + frac * at(knot + 1));
+  const int64_t from = knotOf(before), to = knotOf(day);
+  const double fromLow = at(from), fromHigh = at(from + 1);
+  const double fracBefore = static_cast<double>(before - from * spacing) / static_cast<double>(spacing);
+  const double valueBefore = (1 - fracBefore) * fromLow + fracBefore * fromHigh;
+  const double low = to == from ? fromLow : (to == from + 1 ? fromHigh : at(to));
+  const double high = to == from ? fromHigh : at(to + 1);
+  const double fracDay = static_cast<double>(day - to * spacing) / static_cast<double>(spacing);
+  return sd * ((1 - fracDay) * low + fracDay * high - valueBefore);
 }
 
 // A security's return of a day, clipped at its daily limit: the market
 // factor times its beta, its industry's return (shares only) and its own
-// noise, added as log returns. A share's industry and its own noise are
-// mostly the change of a daily draw (today's less the previous weekday's),
-// whose sum over any stretch is the difference of its two ends, and the
-// change of a slow wandering (WanderAt); only a small part is a free walk.
+// noise, added as log returns. A share's industry is the change of a slow
+// wandering (WanderChange); its own noise mostly the change of a daily draw
+// (today's less the previous weekday's), whose sum over any stretch is the
+// difference of its two ends, and the change of a slow wandering of its
+// own; only a small part is a free walk.
 // So a share's walk stays near the market's (a few times up or down over
 // ten years, as a real blue chip's), and its price level (the close of the
 // level day) was never absurd years before it.
@@ -142,16 +151,9 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
   double own;
   double industryReturn = 0;
   if (share) {
-    const double todayIndustry = NormalOf(Hash(seed, HashKind::kIndustry, industry, day, 0, 1),
-                                          Hash(seed, HashKind::kIndustry, industry, day, 0, 2));
-    const double beforeIndustry = NormalOf(Hash(seed, HashKind::kIndustry, industry, before, 0, 1),
-                                           Hash(seed, HashKind::kIndustry, industry, before, 0, 2));
-    industryReturn = 0.005 * (todayIndustry - beforeIndustry) / std::sqrt(2.0) +
-                     WanderAt(seed, HashKind::kIndustry, industry, day, 61, 0.08) -
-                     WanderAt(seed, HashKind::kIndustry, industry, before, 61, 0.08);
+    industryReturn = WanderChange(seed, HashKind::kIndustry, industry, before, day, 61, 0.08);
     own = d.volatility * (DayNormal(seed, s.id, day, 4) - DayNormal(seed, s.id, before, 4)) / std::sqrt(2.0) +
-          WanderAt(seed, HashKind::kDailyReturn, s.id, day, 91, 0.12) -
-          WanderAt(seed, HashKind::kDailyReturn, s.id, before, 91, 0.12) + 0.003 * DayNormal(seed, s.id, day, 0);
+          WanderChange(seed, HashKind::kDailyReturn, s.id, before, day, 61, 0.12) + 0.003 * DayNormal(seed, s.id, day, 0);
   } else {
     own = d.volatility * DayNormal(seed, s.id, day, 0);
   }

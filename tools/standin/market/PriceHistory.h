@@ -3,10 +3,11 @@
 //
 // Daily series (memoised per security, from 2005-01-04 or the listing date
 // to 2030-12-31, trading days Monday to Friday):
-//   - a market factor with regimes (rising to 2007-10-16, falling to
-//     2008-10-28, then alternating ranges), industry factors, and a share's
-//     own return = beta x market + industry + its own noise, clipped at its
-//     daily limit; rare suspension days have no bar;
+//   - a market factor (the change of a course through remembered turns and
+//     of a deviation about it that reverts within months), industry
+//     factors, and a share's own return = beta x market + industry + its
+//     own noise, the industry's and its own wandering boundedly, clipped at
+//     its daily limit; rare suspension days have no bar;
 //   - ex-rights events of shares: a cash dividend every June or July and
 //     now and then bonus shares; the raw price drops on the ex-date by
 //     (p - cash) / (1 + bonus), so a forward-adjusted series is continuous;
