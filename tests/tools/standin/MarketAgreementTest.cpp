@@ -448,16 +448,26 @@ TEST(MarketAgreementTest, AnIndexsAndASectorsTurnoverIsItsMembers) {
   }
   for (const int64_t now : {BeijingTime(2026, 3, 19, 14, 19, 0), BeijingTime(2026, 3, 21, 11, 0, 0)}) {
     SCOPED_TRACE(FormatBeijingTime(now));
+    // The members that traded in the session shown (on a day without
+    // trading one suspended in the last session shows an older one).
+    const auto all = Service().Shares().At(now);
+    int64_t newest = 0;
+    for (const ShareDays& d : *all) {
+      if (!d.bars.empty()) newest = std::max(newest, d.bars.back().time);
+    }
     std::map<const Security*, QuoteFigures> quotes;
-    for (const ShareDays& d : *Service().Shares().At(now)) quotes[d.security] = QuoteOf(d.security->id, now);
+    for (const ShareDays& d : *all) {
+      if (!d.bars.empty() && d.bars.back().time == newest) quotes[d.security] = QuoteOf(d.security->id, now);
+    }
     for (const Security* aggregate : aggregates) {
       SCOPED_TRACE(StockCode(aggregate->id));
       const QuoteFigures quote = QuoteOf(aggregate->id, now);
       int64_t lots = 0;
       double amount = 0, lowest = 1e18, highest = 0;
       for (const Security* member : Service().Indices().Members(aggregate->id)) {
-        const QuoteFigures& m = quotes[member];
-        if (m.lots <= 0) continue;
+        const auto found = quotes.find(member);
+        if (found == quotes.end() || found->second.lots <= 0) continue;
+        const QuoteFigures& m = found->second;
         lots += m.lots;
         amount += double(m.amount);
         lowest = std::min(lowest, m.last / 10000.0);

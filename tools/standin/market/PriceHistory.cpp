@@ -98,6 +98,22 @@ double DayNormal(uint64_t seed, uint64_t id, int64_t day, uint64_t k) {
                   Hash(seed, HashKind::kDailyReturn, id, day, 0, 2 * k + 1));
 }
 
+// An approximately normal draw of unit variance from one hash word: the
+// centred sum of its four 16-bit parts (Irwin-Hall), without the logarithm
+// and cosine of an exact draw. For the many draws of every share's daily
+// return, which every whole-market build makes for every day since 2005,
+// and whose tails the daily limit cuts anyway.
+double QuickNormal(uint64_t h) {
+  double sum = 0;
+  for (int i = 0; i < 4; ++i) sum += static_cast<double>((h >> (16 * i)) & 0xFFFF);
+  return (sum - 4 * 32767.5) / std::sqrt(4 * (65536.0 * 65536.0 - 1) / 12);
+}
+
+// The k-th quick draw of a security's day.
+double QuickDayNormal(uint64_t seed, uint64_t id, int64_t day, uint64_t k) {
+  return QuickNormal(Hash(seed, HashKind::kDailyReturn, id, day, 1, k));
+}
+
 // Whether a share is suspended on a day (no bar); other securities always trade.
 bool SuspendedOn(uint64_t seed, const Security& s, int64_t day) {
   return HasExRights(s) && UnitInterval(Hash(seed, HashKind::kSuspension, s.id, day)) < 0.002;
@@ -121,7 +137,7 @@ double WanderChange(uint64_t seed, HashKind kind, uint64_t entity, int64_t befor
   auto knotOf = [spacing](int64_t d) { return d >= 0 ? d / spacing : (d - spacing + 1) / spacing; };
   auto at = [&](int64_t k) {
     const uint64_t key = static_cast<uint64_t>(k) + (uint64_t{1} << 40);
-    return NormalOf(Hash(seed, kind, entity, key, 1, 0), Hash(seed, kind, entity, key, 1, 1));
+    return QuickNormal(Hash(seed, kind, entity, key, 1, 0));
   };
   const int64_t from = knotOf(before), to = knotOf(day);
   const double fromLow = at(from), fromHigh = at(from + 1);
@@ -152,8 +168,9 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
   double industryReturn = 0;
   if (share) {
     industryReturn = WanderChange(seed, HashKind::kIndustry, industry, before, day, 61, 0.08);
-    own = d.volatility * (DayNormal(seed, s.id, day, 4) - DayNormal(seed, s.id, before, 4)) / std::sqrt(2.0) +
-          WanderChange(seed, HashKind::kDailyReturn, s.id, before, day, 61, 0.12) + 0.003 * DayNormal(seed, s.id, day, 0);
+    own = d.volatility * (QuickDayNormal(seed, s.id, day, 4) - QuickDayNormal(seed, s.id, before, 4)) / std::sqrt(2.0) +
+          WanderChange(seed, HashKind::kDailyReturn, s.id, before, day, 61, 0.12) +
+          0.003 * QuickDayNormal(seed, s.id, day, 0);
   } else {
     own = d.volatility * DayNormal(seed, s.id, day, 0);
   }
