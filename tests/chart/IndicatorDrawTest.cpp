@@ -316,7 +316,9 @@ TEST_F(IndicatorDrawTest, MacdAndNetFlowLabelTheirZeroLineWhateverTheRange) {
         RoundToInt(static_cast<float>(kValueBottom - kValueTop) * indicator->m_fMax / range + kValueTop);
     if (std::string(name) == "NFI") {
       EXPECT_EQ(indicator->m_fMax, -indicator->m_fMin) << "a range symmetric about 0";
-      EXPECT_EQ(zero, RoundToInt(kValueTop + (kValueBottom - kValueTop) * 0.5f));
+      // In the middle, to the pixel the float product of the height and a
+      // large maximum rounds to before the division.
+      EXPECT_NEAR(zero, RoundToInt(kValueTop + (kValueBottom - kValueTop) * 0.5f), 1);
     } else {
       EXPECT_NE(zero, RoundToInt(kValueTop + (kValueBottom - kValueTop) * 0.5f)) << "pick a lopsided view";
     }

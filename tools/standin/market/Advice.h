@@ -63,9 +63,10 @@
 //   070/071/072 (x 1000). The share's figures follow from its scores
 //   (gross margin 28 + 12 z %, net margin 8 + 6 z % of the profitability
 //   score's normal quantile z; revenue growth 10 + 15 z %, profit growth
-//   8 + 30 z % of the growth score's) and its report's ratios; the
-//   industry column applies the same to the industry's averages, the
-//   market column to the median (z = 0).
+//   8 + 30 z % of the growth score's) and its newest report's ratios at
+//   the price at the clock (FinanceModel::Reports, the quote strip's and
+//   the ranking's); the industry column applies the same to the industry's
+//   averages, the market column to the median (z = 0).
 //
 // Shareholders: the accounts of the latest public report (ShareFinance, as
 // F10 shows them) and the float shares per account; the change text
