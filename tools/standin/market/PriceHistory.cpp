@@ -126,36 +126,43 @@ int64_t WeekdayBefore(int64_t day) {
   return before;
 }
 
-// The change from `before` to `day` (days since 1970, before < day) of a
-// slow wandering of a quantity (log units): a normal of standard deviation
-// `sd` at every knot `spacing` calendar days apart, joined by straight
-// lines. A day's change costs the draws of the knots about it, and the sum
-// of the changes over any stretch is the difference of its two ends, so the
-// quantity trends for weeks and never runs away.
-double WanderChange(uint64_t seed, HashKind kind, uint64_t entity, int64_t before, int64_t day, int64_t spacing,
-                    double sd) {
-  auto knotOf = [spacing](int64_t d) { return d >= 0 ? d / spacing : (d - spacing + 1) / spacing; };
-  auto at = [&](int64_t k) {
-    const uint64_t key = static_cast<uint64_t>(k) + (uint64_t{1} << 40);
-    return QuickNormal(Hash(seed, kind, entity, key, 1, 0));
-  };
-  const int64_t from = knotOf(before), to = knotOf(day);
-  const double fromLow = at(from), fromHigh = at(from + 1);
-  const double fracBefore = static_cast<double>(before - from * spacing) / static_cast<double>(spacing);
-  const double valueBefore = (1 - fracBefore) * fromLow + fracBefore * fromHigh;
-  const double low = to == from ? fromLow : (to == from + 1 ? fromHigh : at(to));
-  const double high = to == from ? fromHigh : at(to + 1);
-  const double fracDay = static_cast<double>(day - to * spacing) / static_cast<double>(spacing);
-  return sd * ((1 - fracDay) * low + fracDay * high - valueBefore);
+// The value on `day` (days since 1970) of a bounded wandering of a quantity
+// (log units): a normal of standard deviation `knotSd` at every knot
+// kBridgeSpan calendar days apart, joined by Brownian bridges whose steps
+// have a standard deviation of `stepSd` a day, drawn by halving the span
+// (one quick draw a halving). Its steps are as unforeseeable as a random
+// walk's, so a rule that follows its trends gains little, and it never runs
+// away: over any stretch it stays within a few deviations of its knots.
+constexpr int64_t kBridgeSpan = 128;  // a power of two
+double BridgeWander(uint64_t seed, HashKind kind, uint64_t entity, int64_t day, double knotSd, double stepSd) {
+  const int64_t block = day >= 0 ? day / kBridgeSpan : (day - kBridgeSpan + 1) / kBridgeSpan;
+  const uint64_t key = static_cast<uint64_t>(block) + (uint64_t{1} << 40);
+  auto knot = [&](uint64_t k) { return knotSd * QuickNormal(Hash(seed, kind, entity, k, 1, 0)); };
+  const int64_t t = day - block * kBridgeSpan;
+  int64_t a = 0, b = kBridgeSpan;
+  double va = knot(key), vb = knot(key + 1);
+  while (b - a > 1) {
+    const int64_t m = (a + b) / 2;  // each midpoint belongs to one halving: its own draw
+    const double vm = (va + vb) / 2 + stepSd * std::sqrt(static_cast<double>(b - a) / 4.0) *
+                                          QuickNormal(Hash(seed, kind, entity, key, 2, static_cast<uint64_t>(m)));
+    if (t < m) {
+      b = m;
+      vb = vm;
+    } else {
+      a = m;
+      va = vm;
+    }
+  }
+  return va;
 }
 
 // A security's return of a day, clipped at its daily limit: the market
 // factor times its beta, its industry's return (shares only) and its own
-// noise, added as log returns. A share's industry is the change of a slow
-// wandering (WanderChange); its own noise mostly the change of a daily draw
-// (today's less the previous weekday's), whose sum over any stretch is the
-// difference of its two ends, and the change of a slow wandering of its
-// own; only a small part is a free walk.
+// noise, added as log returns. A share's industry is the change of a
+// bounded wandering (BridgeWander); its own noise the change of a daily
+// draw (today's less the previous weekday's), whose sum over any stretch is
+// the difference of its two ends, and the change of a bounded wandering of
+// its own.
 // So a share's walk stays near the market's (a few times up or down over
 // ten years, as a real blue chip's), and its price level (the close of the
 // level day) was never absurd years before it.
@@ -167,10 +174,11 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
   double own;
   double industryReturn = 0;
   if (share) {
-    industryReturn = WanderChange(seed, HashKind::kIndustry, industry, before, day, 61, 0.08);
+    industryReturn = BridgeWander(seed, HashKind::kIndustry, industry, day, 0.06, 0.005) -
+                     BridgeWander(seed, HashKind::kIndustry, industry, before, 0.06, 0.005);
     own = d.volatility * (QuickDayNormal(seed, s.id, day, 4) - QuickDayNormal(seed, s.id, before, 4)) / std::sqrt(2.0) +
-          WanderChange(seed, HashKind::kDailyReturn, s.id, before, day, 61, 0.12) +
-          0.003 * QuickDayNormal(seed, s.id, day, 0);
+          BridgeWander(seed, HashKind::kDailyReturn, s.id, day, 0.10, 0.013) -
+          BridgeWander(seed, HashKind::kDailyReturn, s.id, before, 0.10, 0.013);
   } else {
     own = d.volatility * DayNormal(seed, s.id, day, 0);
   }
