@@ -419,9 +419,12 @@ TEST_F(IndicatorDrawTest, BollsPriceBarsLieInsideItsRange) {
     EXPECT_LE(bottom, kValueBottom);
     if (start == 0) {
       // The zero band of the first 25 bars takes part in the range: the
-      // bars are squeezed toward the top.
+      // bars stand at their heights above 0, the lowest low as far under
+      // the pane's top as it lies under the range's top.
       EXPECT_EQ(boll->m_fMin, 0.0f);
-      EXPECT_LT(bottom, kValueTop + (kValueBottom - kValueTop) / 4);
+      float lowest = served->Bar(0).low;
+      for (int i = 0; i < served->GetCount(); ++i) lowest = std::min(lowest, served->Bar(i).low);
+      EXPECT_NEAR(bottom, kValueTop + (kValueBottom - kValueTop) * (1.0f - lowest / boll->m_fMax), 2.0f);
     }
   }
 }

@@ -179,17 +179,20 @@ std::vector<const Security*> SampleShares() {
   return out;
 }
 
+// The change ranking of every A share (segment 53) at the clock.
+KivNetPack RiseRows(int64_t now) {
+  KivNetPack request;
+  request.SetInt16(53, FIELD_RISE_SELECTOR, 0);
+  return GroupOf(Service().Reply(DT_RISE, request, now), {GROUP_RISE_ROWS});
+}
+
 // A share's last price, change and day's lots and amount agree in its quote,
 // its minute ticks, its latest trades, its day bar, the watch list's quote,
 // the change ranking, its sector's member list and the market-wide model.
 TEST(MarketAgreementTest, AShareShowsOneSetOfFiguresEverywhere) {
   for (const int64_t now : Clocks()) {
     SCOPED_TRACE(FormatBeijingTime(now));
-    KivNetPack rise = GroupOf(Service().Reply(DT_RISE, [] {
-      KivNetPack request;
-      request.SetInt16(53, FIELD_RISE_SELECTOR, 0);
-      return request;
-    }(), now), {GROUP_RISE_ROWS});
+    KivNetPack rise = RiseRows(now);
     ASSERT_GT(rise.GetRecordCount(), 0u);
     const auto all = Service().Shares().At(now);
     for (const Security* s : SampleShares()) {
@@ -377,11 +380,7 @@ std::string RatioText(double ratio) {
 TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
   for (const int64_t now : Clocks()) {
     SCOPED_TRACE(FormatBeijingTime(now));
-    KivNetPack rise = GroupOf(Service().Reply(DT_RISE, [] {
-      KivNetPack request;
-      request.SetInt16(53, FIELD_RISE_SELECTOR, 0);
-      return request;
-    }(), now), {GROUP_RISE_ROWS});
+    KivNetPack rise = RiseRows(now);
     size_t losses = 0, compared = 0;
     for (const Security* s : SampleShares()) {
       SCOPED_TRACE(StockCode(s->id));

@@ -15,6 +15,13 @@ namespace {
 constexpr int kFirstQuarter = 1990 * 4;
 constexpr int kLastQuarter = 2030 * 4 + 3;
 
+void SetRatios(QuarterReport& r, const Valuation& v) {
+  r.pbX10000 = v.pbX10000;
+  r.pbValid = v.pbValid;
+  r.peX10000 = v.peX10000;
+  r.peValid = v.peValid;
+}
+
 }  // namespace
 
 FinanceModel::FinanceModel(const Universe& universe, PriceHistory& prices) : universe_(universe), prices_(prices) {}
@@ -67,11 +74,7 @@ std::shared_ptr<const std::vector<QuarterReport>> FinanceModel::ReportsOf(const 
     r.priceX1000 = static_cast<int32_t>(std::lround(price / 10.0));
     r.scores = f.scores;
     r.sectorAverages = (*averages)[static_cast<size_t>(QuarterOfDate(f.quarterEnd) - kFirstQuarter)];
-    const Valuation v = ValuationAt(f, price);
-    r.pbX10000 = v.pbX10000;
-    r.pbValid = v.pbValid;
-    r.peX10000 = v.peX10000;
-    r.peValid = v.peValid;
+    SetRatios(r, ValuationAt(f, price));
     r.bookPerShare = f.bookPerShare;
     r.earningsPerShare = f.earningsPerShare;
     r.shareholders = f.shareholders;
@@ -115,11 +118,7 @@ std::vector<QuarterReport> FinanceModel::Reports(StockId stock, int64_t nowUtc) 
     PeriodFigures newest;
     newest.bookPerShare = out.back().bookPerShare;
     newest.earningsPerShare = out.back().earningsPerShare;
-    const Valuation v = ValuationAt(newest, quote.last);
-    out.back().pbX10000 = v.pbX10000;
-    out.back().pbValid = v.pbValid;
-    out.back().peX10000 = v.peX10000;
-    out.back().peValid = v.peValid;
+    SetRatios(out.back(), ValuationAt(newest, quote.last));
   }
   return out;
 }
