@@ -11,6 +11,7 @@
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/Universe.h"
+#include "tools/standin/serve/F10Sections.h"
 #include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::standin {
@@ -73,8 +74,7 @@ std::string Profile(const Security& s) {
   std::string t = Mark("公司概况");
   t += Format("公司名称：%s  证券代码：%06u", s.name.c_str(), StockCode(s.id)) + kLineEnd;
   if (HasReports(s)) {
-    t += Format("上市日期：%s  所属行业：%d  所属地区：%d", YmdText(s.listDate).c_str(), 880001 + s.industry,
-                881001 + s.region) + kLineEnd;
+    t += Format("上市日期：%s  ", YmdText(s.listDate).c_str()) + F10SectorLine(s) + kLineEnd;
     t += Format("总股本：%lld 股  流通股：%lld 股", static_cast<long long>(s.totalShares),
                 static_cast<long long>(s.floatShares)) + kLineEnd;
   }
@@ -133,29 +133,21 @@ std::string Risks(const Security& s) {
   return t + kLineEnd;
 }
 
-std::string Reports(const Security& s) {
+std::string Reports(const F10Source& source) {
   std::string t = Mark("公司报道");
-  t += Format("%s召开年度股东大会，审议通过年度报告。", s.name.c_str()) + kLineEnd;
+  t += F10NewsBody(source);
   // The title again, inside this section: it starts no second tab.
   t += Mark("公司概况");
-  t += std::string("公司概况补充：主营业务保持稳定。") + kLineEnd;
+  t += F10ProfileSupplement(source.share);
   return t + kLineEnd;
 }
 
-std::string Industry(const Security& s) {
-  std::string t = Mark("行业分析");
-  if (s.industry >= 0) {
-    t += Format("所属行业板块：%d，行业内公司经营情况总体平稳。", 880001 + s.industry) + kLineEnd;
-  } else {
-    t += std::string("该品种无行业分类。") + kLineEnd;
-  }
-  return t + kLineEnd;
+std::string Industry(const F10Source& source) {
+  return Mark("行业分析") + F10IndustryBody(source) + kLineEnd;
 }
 
-std::string Extra(const Security& s, int i) {
-  std::string t = Mark(ExtraTitle(i));
-  t += Format("%s：第%d部分资料。", s.name.c_str(), i + 1) + kLineEnd;
-  return t + kLineEnd;
+std::string Extra(const F10Source& source, int i) {
+  return Mark(ExtraTitle(i)) + F10ExtraBody(source, i) + kLineEnd;
 }
 
 bool ParseF10Path(const std::string& rawPath, const char* prefix, unsigned* code) {
@@ -204,10 +196,11 @@ std::string F10Text(const Universe& universe, const Security& s, FinanceModel& f
   text += Holders(s);
   text += Capital(s, prices, nowUtc);
   text += Risks(s);
-  text += Reports(s);
-  text += Industry(s);
+  const F10Source source{universe, s, finance, prices, nowUtc};
+  text += Reports(source);
+  text += Industry(source);
   const int extra = ExtraSections(s, s.id == F10LongTextStock(universe));
-  for (int i = 0; i < extra; ++i) text += Extra(s, i);
+  for (int i = 0; i < extra; ++i) text += Extra(source, i);
   return text;
 }
 
