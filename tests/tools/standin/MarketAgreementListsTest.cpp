@@ -40,23 +40,8 @@ MarketService& Service() {
   return service;
 }
 
-KivNetPack Group(const KivNetPack& reply, std::initializer_list<int32_t> path) {
-  KivNetPack at = testing::Reloaded(reply);
-  for (int32_t id : path) {
-    KivNetPack inner;
-    if (!at.GetPack(inner, id, 0)) return KivNetPack();
-    at = inner;
-  }
-  return at;
-}
-
-KivNetPack ListRequest(int selector, int count) {
-  KivNetPack request;
-  request.SetInt16(0, FIELD_FIRST_ROW, 0);
-  request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
-  request.SetInt16(static_cast<int16_t>(selector), FIELD_SELECTOR, 0);
-  return request;
-}
+using testing::GroupOf;
+using testing::ListRequest;
 
 std::set<StockId> Members(KivNetPack rows) {
   std::set<StockId> out;
@@ -183,12 +168,12 @@ TEST(MarketAgreementTest, EveryF10SectionIsWrittenFromTheSharesFigures) {
 TEST(MarketAgreementTest, PoolsFlagsAgreeWithTheirMembers) {
   for (const int64_t now : {kRunClock, BeijingTime(2026, 3, 19, 10, 0, 0), BeijingTime(2026, 3, 20, 15, 30, 0)}) {
     SCOPED_TRACE(FormatBeijingTime(now));
-    const std::set<StockId> longPool = Members(Group(Service().Reply(DT_POOL_BUY, ListRequest(100, 600), now),
+    const std::set<StockId> longPool = Members(GroupOf(Service().Reply(DT_POOL_BUY, ListRequest(100, 600), now),
                                                      {GROUP_POOL_ROWS}));
-    const std::set<StockId> shortPool = Members(Group(Service().Reply(DT_POOL_RISK, ListRequest(100, 600), now),
+    const std::set<StockId> shortPool = Members(GroupOf(Service().Reply(DT_POOL_RISK, ListRequest(100, 600), now),
                                                       {GROUP_POOL_ROWS}));
     for (const int selector : {1, 3}) {
-      KivNetPack pre = Group(Service().Reply(DT_POOL_FORE, ListRequest(selector, 600), now), {GROUP_POOL_ROWS});
+      KivNetPack pre = GroupOf(Service().Reply(DT_POOL_FORE, ListRequest(selector, 600), now), {GROUP_POOL_ROWS});
       ASSERT_GT(pre.GetRecordCount(), 0u);
       const std::set<StockId>& pool = selector == 1 ? longPool : shortPool;
       for (uint32_t r = 0; r < pre.GetRecordCount(); ++r) {
@@ -217,7 +202,7 @@ TEST(MarketAgreementTest, PoolsFlagsAgreeWithTheirMembers) {
 // The market's alert list reaches back over the session, and every order
 // or trade alert is of its kind's size.
 TEST(MarketAgreementTest, TheMarketsAlertsSpreadOverTheSessionAtTheirKindsSizes) {
-  KivNetPack rows = Group(Service().Reply(DT_SHORT_EX_LIST, KivNetPack(), kRunClock), {100010041});
+  KivNetPack rows = GroupOf(Service().Reply(DT_SHORT_EX_LIST, KivNetPack(), kRunClock), {100010041});
   ASSERT_EQ(rows.GetRecordCount(), size_t(kAlertReplyRows));
   std::map<int32_t, int> perMinute;
   std::set<int32_t> kinds;

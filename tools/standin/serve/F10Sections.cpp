@@ -43,17 +43,6 @@ const char* const kBusinessLines[kIndustryCount][3] = {
     {"污水处理", "固废处理", "环境工程"},               {"供水", "燃气供应", "热力供应"},
 };
 
-std::string F10Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string F10Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
-std::string F10Ymd(int32_t ymd) { return F10Format("%04d-%02d-%02d", ymd / 10000, ymd / 100 % 100, ymd % 100); }
 
 int32_t YmdOfDay(int64_t day) {
   const BeijingDateTime t = ToBeijing(day * 86400 + 12 * 3600);
@@ -101,7 +90,9 @@ struct Dated {
 std::string NewestLines(std::vector<Dated> lines, int most) {
   std::stable_sort(lines.begin(), lines.end(), [](const Dated& a, const Dated& b) { return a.ymd > b.ymd; });
   std::string out;
-  for (size_t i = 0; i < lines.size() && i < size_t(most); ++i) out += F10Ymd(lines[i].ymd) + "  " + lines[i].text + kEnd;
+  for (size_t i = 0; i < lines.size() && i < size_t(most); ++i) {
+    out += F10Ymd(lines[i].ymd) + "  " + lines[i].text + kEnd;
+  }
   return out;
 }
 
@@ -293,6 +284,17 @@ std::string Appendix(const F10Source& src, int k) {
 }
 
 }  // namespace
+
+std::string F10Format(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+std::string F10Ymd(int32_t ymd) { return F10Format("%04d-%02d-%02d", ymd / 10000, ymd / 100 % 100, ymd % 100); }
 
 std::string F10SectorLine(const Security& share) {
   return F10Format("所属行业：%s  所属地区：%s", IndustryName(share.industry).c_str(), RegionName(share.region).c_str());

@@ -40,6 +40,11 @@ struct F10Source {
   int64_t nowUtc;
 };
 
+// printf into a string (at most 511 bytes), and yyyymmdd as "yyyy-mm-dd":
+// what every F10 line is written with.
+std::string F10Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string F10Ymd(int32_t ymd);
+
 // "所属行业：银行  所属地区：北京" for the profile.
 std::string F10SectorLine(const Security& share);
 // The body of extra section i (0 公司大事 ... 7 港澳分析, 8 on the appendices),
