@@ -19,9 +19,9 @@ namespace {
 // character heads are made-up pairs, not the places and brands of listed
 // firms, so a head and an industry word do not spell a real company.
 const char* const kHeads[] = {
-    u8"华", u8"东", u8"南", u8"西", u8"北", u8"金", u8"海", u8"天", u8"长", u8"新",
+    u8"华", u8"东", u8"南", u8"西", u8"朔", u8"金", u8"海", u8"天", u8"长", u8"新",
     u8"宏", u8"恒", u8"安", u8"泰", u8"光", u8"明", u8"信", u8"达", u8"鑫", u8"盛",
-    u8"隆", u8"兴", u8"远", u8"嘉", u8"瑞", u8"祥", u8"丰", u8"和", u8"澄川", u8"岚峰",
+    u8"隆", u8"兴", u8"远", u8"嘉", u8"晟", u8"祥", u8"丰", u8"和", u8"澄川", u8"岚峰",
     u8"禾屿", u8"青崧", u8"朗峪", u8"沐溪", u8"桐岭", u8"岱屿", u8"汀兰", u8"蔚川", u8"翠岭", u8"雁屿",
     u8"璞川", u8"琨山", u8"澜岳", u8"榕溪", u8"枫岚", u8"泓屿", u8"鹭汀", u8"栎川", u8"苇塘", u8"柘湾",
 };
