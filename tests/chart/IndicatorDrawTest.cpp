@@ -316,7 +316,9 @@ TEST_F(IndicatorDrawTest, MacdAndNetFlowLabelTheirZeroLineWhateverTheRange) {
         RoundToInt(static_cast<float>(kValueBottom - kValueTop) * indicator->m_fMax / range + kValueTop);
     if (std::string(name) == "NFI") {
       EXPECT_EQ(indicator->m_fMax, -indicator->m_fMin) << "a range symmetric about 0";
-      EXPECT_EQ(zero, RoundToInt(kValueTop + (kValueBottom - kValueTop) * 0.5f));
+      // In the middle, to the pixel the float product of the height and a
+      // large maximum rounds to before the division.
+      EXPECT_NEAR(zero, RoundToInt(kValueTop + (kValueBottom - kValueTop) * 0.5f), 1);
     } else {
       EXPECT_NE(zero, RoundToInt(kValueTop + (kValueBottom - kValueTop) * 0.5f)) << "pick a lopsided view";
     }
@@ -417,9 +419,12 @@ TEST_F(IndicatorDrawTest, BollsPriceBarsLieInsideItsRange) {
     EXPECT_LE(bottom, kValueBottom);
     if (start == 0) {
       // The zero band of the first 25 bars takes part in the range: the
-      // bars are squeezed toward the top.
+      // bars stand at their heights above 0, the lowest low as far under
+      // the pane's top as it lies under the range's top.
       EXPECT_EQ(boll->m_fMin, 0.0f);
-      EXPECT_LT(bottom, kValueTop + (kValueBottom - kValueTop) / 4);
+      float lowest = served->Bar(0).low;
+      for (int i = 0; i < served->GetCount(); ++i) lowest = std::min(lowest, served->Bar(i).low);
+      EXPECT_NEAR(bottom, kValueTop + (kValueBottom - kValueTop) * (1.0f - lowest / boll->m_fMax), 2.0f);
     }
   }
 }

@@ -20,8 +20,9 @@ const CPoint kMainForceButton(55, 318);
 const CPoint kMarketRiskButton(55, 498);
 const CPoint kDistributionTab(268, 39);
 const CPoint kOneDayTab(375, 39);
-// The pool's 5-day share bars, and each ranking's share bars.
-const CRect kPoolFiveDayBars(775, 80, 905, 700);
+// The pool's 5-day share bars (clear of the 1-day column's right-aligned
+// texts), and each ranking's share bars.
+const CRect kPoolFiveDayBars(778, 80, 905, 700);
 const CRect kInflowBars(595, 80, 670, 700);
 const CRect kOutflowBars(1225, 80, 1300, 700);
 // The compact window's page, under its two strips; its restore and

@@ -117,14 +117,16 @@ TEST_F(AdviceDialogsScreenTest, TheServicePlanShowsTheMarketsStateInRedAndCloses
     const CRect label = ItemOnScreen(plan, kIdcPlanStateLabel);
     const CRect forecast = ItemOnScreen(plan, kIdcPlanForecastLabel);
     // The state's text in red, the label on its grey band, the lines under
-    // the bands across the text's side, and the outlook's text painted.
+    // the bands across the text's side, and the outlook's text painted
+    // (when the market's state has one).
     return Count(s, state, CAnalysisallDlg::kStateColour) > 30 &&
            s.Pixel(label.left + 2, label.top + 2) == CAnalysisallDlg::kLabelBackground &&
            s.Pixel(forecast.left + 2, forecast.bottom - 3) == CAnalysisallDlg::kLabelBackground &&
            s.Pixel(label.right + 20, label.bottom) == CAnalysisallDlg::kSeparator &&
            s.Pixel(forecast.right + 20, forecast.bottom) == CAnalysisallDlg::kSeparator &&
-           Count(s, CRect(forecast.right, forecast.top, forecast.right + 500, forecast.bottom), CAnalysisallDlg::kText) >
-               30;
+           (plan.CurrentTexts().forecast.empty() ||
+            Count(s, CRect(forecast.right, forecast.top, forecast.right + 500, forecast.bottom),
+                  CAnalysisallDlg::kText) > 30);
   }));
 }
 

@@ -53,7 +53,7 @@ TEST_F(AdviceDialogTest, TheServicePlanShowsTheIndexsStateOutlookStrategyAndPlan
       shot = Screen().ComposeScreen();
       return CountIn(shot, stateRect, kRed) > 30 &&
              CountIn(shot, forecastLabel, CAnalysisallDlg::kLabelBackground) > forecastLabel.Width() * 10 &&
-             CountIn(shot, forecastBand, kTextGrey) > 50;
+             (forecast.empty() || CountIn(shot, forecastBand, kTextGrey) > 50);
     }));
     d.OnUi([&] { shown = dialog.CurrentTexts(); });
     // The close picture cancels it.

@@ -7,6 +7,8 @@
 // sorted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -192,9 +194,16 @@ TEST_F(MainWatchListTest, DeleteSendsTheSelectedRowAndMinusOneWithoutOne) {
 
 TEST_F(MainWatchListTest, AStorageRowNamesItsOwnStockOnAListSortedByChange) {
   CKivDesk_List_Zixuan3& list = OpenMain();
-  // In the stand-in's market at this instant the three rise in watch order:
-  // listed the other way round, the sort moves them.
-  const KivNetPack pack = QuotePack({kWatchChiNext, kWatchVanke, kWatchPufa}, NowUtc());
+  // Listed by their rise at this instant, the least first: a sort by 涨幅
+  // moves them one way.
+  std::vector<WatchQuote> risen = [&] {
+    KivNetPack probe = QuotePack({kWatchChiNext, kWatchVanke, kWatchPufa}, NowUtc());
+    return ReadWatchQuotes(probe);
+  }();
+  std::sort(risen.begin(), risen.end(), [](const WatchQuote& a, const WatchQuote& b) {
+    return double(a.quote.change) / a.quote.previousClose < double(b.quote.change) / b.quote.previousClose;
+  });
+  const KivNetPack pack = QuotePack({risen[0].stock, risen[1].stock, risen[2].stock}, NowUtc());
   Forward(list, pack);
   KivNetPack copy(pack);
   const std::vector<WatchQuote> rows = ReadWatchQuotes(copy);

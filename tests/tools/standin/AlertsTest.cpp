@@ -194,7 +194,7 @@ TEST_F(ModelAlertsTest, SharesRaiseEveryShareKind) {
   std::set<int32_t> kinds;
   size_t shares = 0;
   for (const Security& security : Market().Securities()) {
-    if (!IsAShareGroup(security.group) || ++shares > 60) continue;
+    if (!IsAShareGroup(security.group) || ++shares > 240) continue;
     for (int day = 16; day <= 19; ++day) {
       IntradaySession session;
       if (!Prices().SessionAt(security.id, BeijingTime(2026, 3, day, 15, 30, 0), &session)) continue;

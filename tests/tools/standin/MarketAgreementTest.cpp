@@ -8,17 +8,22 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "lists/model/RankingFields.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "panes/model/AnalysisDecoders.h"
+#include "panes/model/QuoteDecoders.h"
+#include "platform/sys/CodePage.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/Advice.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/Robots.h"
+#include "tools/standin/market/ShareFinance.h"
 #include "tools/standin/serve/BarReplies.h"
+#include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -158,17 +163,20 @@ std::vector<const Security*> SampleShares() {
   return out;
 }
 
+// The change ranking of every A share (segment 53) at the clock.
+KivNetPack RiseRows(int64_t now) {
+  KivNetPack request;
+  request.SetInt16(53, FIELD_RISE_SELECTOR, 0);
+  return GroupOf(Service().Reply(DT_RISE, request, now), {GROUP_RISE_ROWS});
+}
+
 // A share's last price, change and day's lots and amount agree in its quote,
 // its minute ticks, its latest trades, its day bar, the watch list's quote,
 // the change ranking, its sector's member list and the market-wide model.
 TEST(MarketAgreementTest, AShareShowsOneSetOfFiguresEverywhere) {
   for (const int64_t now : Clocks()) {
     SCOPED_TRACE(FormatBeijingTime(now));
-    KivNetPack rise = GroupOf(Service().Reply(DT_RISE, [] {
-      KivNetPack request;
-      request.SetInt16(53, FIELD_RISE_SELECTOR, 0);
-      return request;
-    }(), now), {GROUP_RISE_ROWS});
+    KivNetPack rise = RiseRows(now);
     ASSERT_GT(rise.GetRecordCount(), 0u);
     const auto all = Service().Shares().At(now);
     for (const Security* s : SampleShares()) {
@@ -339,13 +347,177 @@ std::vector<const Security*> SampleSectors() {
   return out;
 }
 
-// A sector's bars of any age count its members' days: a day bar and a month
-// bar older than the newest days the market-wide model keeps carry the sums
-// of its members' day bars, as its newest bars do.
+// The text every window prints of a ratio x 10000 (the finance quarters and
+// the ranking) or x 1000 (the advice reply): "%.2f".
+std::string RatioText(double ratio) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ratio);
+  return text;
+}
+
+// A share's valuation is one: the quote strip and the compact panel (the
+// finance quarters' newest row), the change ranking, the side dialog and
+// the proposal (the advice reply) show the same 市盈 and 市净, each its
+// newest report's earnings and book value at the price at the clock; a
+// loss-making share shows a loss in every one; F10's shareholder count is
+// the advice reply's.
+TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    KivNetPack rise = RiseRows(now);
+    size_t losses = 0, compared = 0;
+    for (const Security* s : SampleShares()) {
+      SCOPED_TRACE(StockCode(s->id));
+      const QuoteFigures quote = QuoteOf(s->id, now);
+      PeriodFigures newest;
+      if (quote.last == 0 || !NewestPeriod(Service().Prices(), *s, now, &newest)) continue;
+      ++compared;
+      const Valuation expected = ValuationAt(newest, quote.last);
+      EXPECT_GT(newest.bookPerShare, 0);
+      // The quote strip and the compact panel.
+      KivNetPack finance;
+      finance.SetInt16(0, FIELD_FIRST_ROW, 0);
+      finance.SetInt16(512, FIELD_ROW_COUNT, 0);
+      finance.SetInt32(static_cast<int32_t>(s->id), FIELD_STOCK_ID, 0);
+      KivNetPack financeReply = Reloaded(Service().Reply(DT_FINANCE, finance, now));
+      FinanceRatios ratios;
+      ASSERT_TRUE(DecodeFinanceReply(financeReply, ratios));
+      EXPECT_EQ(ratios.priceToEarnings, expected.peX10000);
+      EXPECT_EQ(ratios.priceToBook, expected.pbX10000);
+      // The ranking and the advice reply.
+      const int row = RowOf(rise, s->id);
+      ASSERT_GE(row, 0);
+      KivNetPack advice = GroupOf(Service().Reply(DT_STOCK_ANALYSIS, StockRequest(s->id), now), {100010056});
+      const double rankPe = rise.GetInt32(FIELD_RISE_PE, row) / 10000.0, rankPb = rise.GetInt32(FIELD_RISE_PB, row) / 10000.0;
+      const double advicePe = advice.GetInt32(300000070, 0) / 1000.0, advicePb = advice.GetInt32(300000067, 0) / 1000.0;
+      EXPECT_EQ(RatioText(rankPb), PriceToBookText(ratios, s->id));
+      EXPECT_EQ(RatioText(advicePb), PanelPriceToBookText(ratios, s->id));
+      if (newest.earningsPerShare > 0) {
+        EXPECT_EQ(RatioText(rankPe), PriceToEarningsText(ratios, s->id));
+        EXPECT_EQ(RatioText(advicePe), PanelPriceToEarningsText(ratios, s->id));
+        // Within what a listed company trades at.
+        EXPECT_GT(rankPe, 1.0);
+        EXPECT_GT(rankPb, 0.2);
+        EXPECT_LT(rankPb, 30.0);
+      } else {
+        // A loss: no ratio in the strip and the panel, a negative one in
+        // the ranking and the advice reply.
+        ++losses;
+        EXPECT_EQ(PriceToEarningsText(ratios, s->id), "--");
+        EXPECT_EQ(PanelPriceToEarningsText(ratios, s->id), "--");
+        EXPECT_LT(rankPe, 0);
+        EXPECT_EQ(RatioText(advicePe), RatioText(rankPe));
+      }
+      // One shareholder count: F10's and the advice reply's.
+      const int32_t accounts = advice.GetInt32(300000043, 0);
+      EXPECT_EQ(accounts, newest.shareholders);
+      const std::string f10 =
+          F10Text(Service().GetUniverse(), *s, Service().Finance(), Service().Prices(), now);
+      EXPECT_NE(f10.find(Utf8ToGbk(u8"股东户数：") + std::to_string(accounts) + " "), std::string::npos);
+    }
+    EXPECT_GT(compared, 10u);
+    EXPECT_LT(losses, compared / 4);
+  }
+}
+
+// An index's and a sector's lots are their members' sums, as their amounts
+// are, so that the amount over the shares traded is a price within the
+// members' prices.
+TEST(MarketAgreementTest, AnIndexsAndASectorsTurnoverIsItsMembers) {
+  std::vector<const Security*> aggregates = SampleSectors();
+  for (const StockId index : {MakeStockId(1, kMarketShanghai), MakeStockId(300, kMarketShanghai),
+                              MakeStockId(399001, kMarketShenzhen), MakeStockId(399006, kMarketShenzhen)}) {
+    aggregates.push_back(Service().GetUniverse().Find(index));
+  }
+  for (const int64_t now : {BeijingTime(2026, 3, 19, 14, 19, 0), BeijingTime(2026, 3, 21, 11, 0, 0)}) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    // The members that traded in the session shown (on a day without
+    // trading one suspended in the last session shows an older one).
+    const auto all = Service().Shares().At(now);
+    int64_t newest = 0;
+    for (const ShareDays& d : *all) {
+      if (!d.bars.empty()) newest = std::max(newest, d.bars.back().time);
+    }
+    std::map<const Security*, QuoteFigures> quotes;
+    for (const ShareDays& d : *all) {
+      if (!d.bars.empty() && d.bars.back().time == newest) quotes[d.security] = QuoteOf(d.security->id, now);
+    }
+    for (const Security* aggregate : aggregates) {
+      SCOPED_TRACE(StockCode(aggregate->id));
+      const QuoteFigures quote = QuoteOf(aggregate->id, now);
+      int64_t lots = 0;
+      double amount = 0, lowest = 1e18, highest = 0;
+      for (const Security* member : Service().Indices().Members(aggregate->id)) {
+        const auto found = quotes.find(member);
+        if (found == quotes.end() || found->second.lots <= 0) continue;
+        const QuoteFigures& m = found->second;
+        lots += m.lots;
+        amount += double(m.amount);
+        lowest = std::min(lowest, m.last / 10000.0);
+        highest = std::max(highest, m.last / 10000.0);
+      }
+      ASSERT_GT(lots, 0);
+      EXPECT_EQ(quote.lots, lots);
+      // Each member's amount is rounded to 10 000 yuan on the wire.
+      EXPECT_NEAR(double(quote.amount), amount, double(Service().Indices().Members(aggregate->id).size()));
+      const double price = quote.amount * 10000.0 / (quote.lots * 100.0);
+      EXPECT_GE(price, lowest * 0.9);
+      EXPECT_LE(price, highest * 1.1);
+    }
+  }
+}
+
+// Every share's monthly chart over the last ten years moves within a range
+// a real blue chip could (a few times up or down, never twentyfold), no
+// month's close beyond 2.5 times the month before's (a bonus issue and a
+// fall together), and ends at the quote.
+TEST(MarketAgreementTest, EverySharesDecadeStaysWithinAFewTimes) {
+  const int64_t now = BeijingTime(2026, 3, 19, 14, 5, 0);
+  const int64_t decadeAgo = BeijingTime(2016, 3, 19, 15, 0, 0);
+  std::vector<double> ranges;
+  for (const Security& s : Service().GetUniverse().Securities()) {
+    if (!IsAShareGroup(s.group)) continue;
+    SCOPED_TRACE(StockCode(s.id));
+    KivNetPack bars = GroupOf(Service().Reply(DT_KLINE_MONTH, StockRequest(s.id, 400), now), {100010054, 100010028});
+    if (bars.GetRecordCount() == 0) continue;  // not listed yet
+    double high = 0, low = 1e18;
+    int32_t before = 0;
+    for (int32_t r = 0; r < static_cast<int32_t>(bars.GetRecordCount()); ++r) {
+      if (bars.GetInt64(400000001, r) < decadeAgo) continue;
+      high = std::max(high, double(bars.GetInt32(300000007, r)));
+      low = std::min(low, double(bars.GetInt32(300000008, r)));
+      const int32_t close = bars.GetInt32(300000004, r);
+      if (before > 0) {
+        EXPECT_LT(double(close) / before, 2.5) << FormatBeijingTime(bars.GetInt64(400000001, r));
+        EXPECT_GT(double(close) / before, 0.4) << FormatBeijingTime(bars.GetInt64(400000001, r));
+      }
+      before = close;
+    }
+    ASSERT_GT(low, 0);
+    EXPECT_LT(high / low, 12.0);
+    ranges.push_back(high / low);
+    EXPECT_EQ(before, QuoteOf(s.id, now).last);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  ASSERT_GT(ranges.size(), 100u);
+  const double median = ranges[ranges.size() / 2], tenth = ranges[ranges.size() * 9 / 10];
+  std::printf("ten-year high over low: median %.2f, nine in ten below %.2f, widest %.2f\n", median, tenth, ranges.back());
+  EXPECT_LT(median, 4.0);
+  EXPECT_LT(tenth, 6.0);
+}
+
+// A sector's and an index's bars of any age count their members' days: a
+// day bar and a month bar older than the newest days the market-wide model
+// keeps carry the sums of the members' day bars, as the newest bars do.
 TEST(MarketAgreementTest, ASectorsOldBarsCountItsMembersDays) {
+  // An index trades what its members trade, as a sector does.
+  std::vector<const Security*> aggregates = SampleSectors();
+  for (const StockId index : {MakeStockId(1, kMarketShanghai), MakeStockId(399006, kMarketShenzhen)}) {
+    aggregates.push_back(Service().GetUniverse().Find(index));
+  }
   for (const int64_t now : {BeijingTime(2026, 3, 19, 14, 5, 0), BeijingTime(2026, 12, 10, 10, 0, 0)}) {
     SCOPED_TRACE(FormatBeijingTime(now));
-    for (const Security* sector : SampleSectors()) {
+    for (const Security* sector : aggregates) {
       SCOPED_TRACE(StockCode(sector->id));
       const std::vector<const Security*> members = Service().Indices().Members(sector->id);
       ASSERT_FALSE(members.empty());

@@ -191,7 +191,7 @@ TEST_F(RobotRepliesTest, ShowcaseRowsPassTheirSidesFilter) {
         EXPECT_GT(showcase.GetInt32(300000077, row), 3000);
       }
       if (side == 2) {
-        EXPECT_LT(showcase.GetInt32(300000080, row), -3000);  // percent x 100 here
+        EXPECT_LT(showcase.GetInt32(300000080, row), -1500);  // percent x 100 here
         EXPECT_GT(showcase.GetInt32(300000080, row), -9900);
       }
       EXPECT_GE(previousSellTime, showcase.GetInt32(300000076, row));

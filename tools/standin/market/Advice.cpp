@@ -92,23 +92,6 @@ std::array<double, 6> FiguresOf(double zProfit, double zGrowth, double zValue) {
           10 + 15 * zGrowth, 8 + 30 * zGrowth, pb, pb / roe};
 }
 
-int32_t AccountsOf(const Universe& universe, const Security& share, int32_t quarterEnd) {
-  const double u = UnitInterval(Hash(universe.Seed(), HashKind::kAdvice, share.id, uint64_t(quarterEnd)));
-  const double perAccount = 2000 + 18000 * u;
-  const double accounts = static_cast<double>(std::max<int64_t>(share.floatShares, 1)) / perAccount;
-  return static_cast<int32_t>(std::clamp(std::lround(accounts), 100L, 2000000000L));
-}
-
-int32_t PreviousQuarterEnd(int32_t quarterEnd) {
-  const int year = quarterEnd / 10000, month = quarterEnd / 100 % 100;
-  switch (month) {
-    case 3: return (year - 1) * 10000 + 1231;
-    case 6: return year * 10000 + 331;
-    case 9: return year * 10000 + 630;
-    default: return year * 10000 + 930;
-  }
-}
-
 }  // namespace
 
 uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing) {
@@ -304,11 +287,13 @@ ShareholderFigures AdviceModel::ShareholdersOf(StockId share, int64_t nowUtc) {
   const Security* s = universe_.Find(share);
   const std::vector<QuarterReport> reports = finance_.Reports(share, nowUtc);
   if (s == nullptr || reports.empty()) return out;
-  const int32_t quarter = reports.back().quarterEnd;
-  out.accounts = AccountsOf(universe_, *s, quarter);
+  // The accounts of its newest report (ShareFinance), against the report
+  // before it.
+  const QuarterReport& newest = reports.back();
+  out.accounts = static_cast<int32_t>(std::clamp<int64_t>(newest.shareholders, 1, INT32_MAX));
   out.averageShares = static_cast<int32_t>(std::min<int64_t>(s->floatShares / out.accounts, INT32_MAX));
-  const int32_t before = AccountsOf(universe_, *s, PreviousQuarterEnd(quarter));
-  const double change = 100.0 * (double(out.accounts) - before) / before;
+  const double before = static_cast<double>(reports.size() > 1 ? reports[reports.size() - 2].shareholders : newest.shareholders);
+  const double change = before > 0 ? 100.0 * (double(out.accounts) - before) / before : 0.0;
   char number[32];
   std::snprintf(number, sizeof number, "%.2f%%", std::fabs(change));
   out.changeText = Utf8ToGbk(change >= 0 ? u8"较上期增加" : u8"较上期减少") + number;

@@ -63,13 +63,14 @@
 //   070/071/072 (x 1000). The share's figures follow from its scores
 //   (gross margin 28 + 12 z %, net margin 8 + 6 z % of the profitability
 //   score's normal quantile z; revenue growth 10 + 15 z %, profit growth
-//   8 + 30 z % of the growth score's) and its report's ratios; the
-//   industry column applies the same to the industry's averages, the
-//   market column to the median (z = 0).
+//   8 + 30 z % of the growth score's) and its newest report's ratios at
+//   the price at the clock (FinanceModel::Reports, the quote strip's and
+//   the ranking's); the industry column applies the same to the industry's
+//   averages, the market column to the median (z = 0).
 //
-// Shareholders: accounts and average shares per account from the float
-// shares and a hash of the share and its latest quarter; the change text
-// compares the accounts with the quarter before ("较上期增加3.25%"), the
+// Shareholders: the accounts of the latest public report (ShareFinance, as
+// F10 shows them) and the float shares per account; the change text
+// compares the accounts with the report before ("较上期增加3.25%"), the
 // concentration text follows it ("筹码趋于集中" when the accounts fell by
 // more than 2 %, "筹码趋于分散" when they rose by more, else
 // "筹码变化不大"). GBK.

@@ -2,35 +2,22 @@
 // shares), one per quarter from the quarter of the listing date to the
 // price model's last day, each made public at the close of its quarter end.
 //
-// Per quarter a share has:
-//   - its return on equity, drifting around a level of its own;
-//   - four scores, 0 to 100 (x 10000 on the wire): profitability from the
-//     return on equity, solvency, growth (with the change of the return on
-//     equity over the year) and valuation, each a slowly moving quantity of
-//     its own;
-//   - its sector's averages of the four: the means over the shares of its
-//     industry listed by then;
-//   - its price at the quarter end (the last close on or before it; the
-//     listing price before its first bar);
-//   - its price-to-book ratio, low where the valuation score is high, so
-//     that the ratios stay plausible wherever the price wanders (the book
-//     value per share is the price over it), and its price-to-earnings
-//     ratio over the trailing four quarters' earnings per share (each the
-//     book value's return of its quarter; earlier ones divided by each bonus
-//     issue, as the price is);
-//   - its share capital: Security::totalShares at the market clock, and
-//     before each bonus issue up to the clock the count after it divided by
-//     (1 + the bonus ratio), as the ex-rights records give them.
+// Per quarter a share has its figures of that period (ShareFinance: the
+// return on equity, book value and trailing earnings per share, shareholder
+// accounts and four scores), its industry's averages of the scores (the
+// means over the shares of its industry listed by then), its price at the
+// quarter end (the last close on or before it; the level before its first
+// bar), the price-to-book and price-to-earnings ratios and the share
+// capital: Security::totalShares at the market clock, and before each bonus
+// issue up to the clock the count after it divided by (1 + the bonus
+// ratio), as the ex-rights records give them. The ratios of the newest
+// report public at the clock are at the price at the clock (its quote's
+// last), what every window showing them shows; an older report's at its
+// quarter end's price.
 //
-// A true ranking would place every share among all others at every quarter
-// end, which needs every share's price history; the scores instead map each
-// quantity through the normal distribution onto 0..100, which spreads the
-// market over the scale as percentiles would, and make a sector's average
-// cost only its members' hashes.
-//
-// Everything but the capital is memoised per share and per industry; the
-// capital follows the clock. Thread-safe: the memo takes its own lock; the
-// rest is pure.
+// Everything but the capital and the newest ratios is memoised per share
+// and per industry. Thread-safe: the memo takes its own lock; the rest is
+// pure.
 #pragma once
 
 #include <array>
@@ -42,11 +29,10 @@
 
 #include "net/StockId.h"
 #include "tools/standin/market/PriceHistory.h"
+#include "tools/standin/market/ShareFinance.h"
 #include "tools/standin/market/Universe.h"
 
 namespace kiv::standin {
-
-constexpr int kScoreCount = 4;  // profitability, solvency, growth, valuation
 
 struct QuarterReport {
   int32_t quarterEnd = 0;   // yyyymmdd
@@ -59,6 +45,9 @@ struct QuarterReport {
   int32_t pbValid = 0;       // 1 when the book value is positive
   int32_t peX10000 = 0;      // price to trailing earnings (negative on losses)
   int32_t peValid = 0;       // 1 when the trailing earnings are positive
+  double bookPerShare = 0;      // yuan (ShareFinance)
+  double earningsPerShare = 0;  // trailing four quarters, yuan; negative: a loss
+  int64_t shareholders = 0;     // accounts
 };
 
 class FinanceModel {
@@ -66,7 +55,8 @@ class FinanceModel {
   FinanceModel(const Universe& universe, PriceHistory& prices);
 
   // The reports of a share public at nowUtc (its quarter end's 15:00
-  // Beijing passed), oldest first; empty for any other security.
+  // Beijing passed), oldest first, the newest one's ratios at the price at
+  // nowUtc; empty for any other security.
   std::vector<QuarterReport> Reports(StockId stock, int64_t nowUtc);
 
   // The four scores (x 10000) of the share's newest report public at

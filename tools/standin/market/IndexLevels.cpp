@@ -346,7 +346,7 @@ void IndexLevels::ShapeSession(StockId index, int64_t nowUtc, IntradaySession& s
     session.path = PathLocked(d, dayIndex);
   }
   const Security* security = universe_.Find(index);
-  if (shares_source_ != nullptr && security != nullptr && IsSectorGroup(security->group)) {
+  if (shares_source_ != nullptr && security != nullptr) {
     // Outside the lock: the members' sessions are the market-wide model's.
     std::vector<int64_t> volumes, amounts;
     std::vector<const Security*> members;
@@ -362,10 +362,11 @@ void IndexLevels::ShapeSession(StockId index, int64_t nowUtc, IntradaySession& s
     for (int64_t lots : session.volumes) session.dayVolume += lots;
     return;
   }
-  // An index's day lots and amount are its own day bar's (the session's
-  // whole day adds up to them); its minutes are priced again along its
-  // levels as its minute bars price them, so that the quote's amount is the
-  // forming day bar's at every minute and the day's at the close.
+  // Without the market-wide model its day lots and amount are its own day
+  // bar's (the session's whole day adds up to them); its minutes are priced
+  // again along its levels as its minute bars price them, so that the
+  // quote's amount is the forming day bar's at every minute and the day's
+  // at the close.
   int64_t dayAmount = 0;
   for (int64_t amount : session.amounts) dayAmount += amount;
   PriceHistory::PriceSessionMinutes(prices_.Seed(), definitions_[d].id, session.day, session.dayVolume, dayAmount,
@@ -416,7 +417,7 @@ std::shared_ptr<const std::vector<IndexLevels::MemberTurnover>> IndexLevels::Mem
 std::map<int64_t, MarketBar> IndexLevels::MemberDays(StockId sector, int64_t nowUtc, int64_t sinceDay) {
   const int d = FindDefinition(sector);
   const Security* security = universe_.Find(sector);
-  if (d < 0 || shares_source_ == nullptr || security == nullptr || !IsSectorGroup(security->group)) return {};
+  if (d < 0 || shares_source_ == nullptr || security == nullptr) return {};
   std::vector<const Security*> members;
   for (size_t i : definitions_[d].members) members.push_back(shares_[i].security);
   int64_t completeFrom = 0;
@@ -446,10 +447,10 @@ std::map<int64_t, MarketBar> IndexLevels::MemberDays(StockId sector, int64_t now
 PriceHistory::DayBarShaper IndexLevels::DayBarShaperOf(StockId index, int64_t nowUtc, int64_t sinceDay) {
   if (!Computes(index)) return PriceHistory::DayBarShaper();
   const Security* security = universe_.Find(index);
-  if (shares_source_ == nullptr || security == nullptr || !IsSectorGroup(security->group)) {
+  if (shares_source_ == nullptr || security == nullptr) {
     return [this, index](int64_t day, int minutes, MarketBar& bar) { ShapeDayBar(index, day, minutes, bar); };
   }
-  // A sector trades what its members trade, on every day shown.
+  // An index or a sector trades what its members trade, on every day shown.
   auto members = std::make_shared<const std::map<int64_t, MarketBar>>(MemberDays(index, nowUtc, sinceDay));
   return [this, index, members, sinceDay](int64_t day, int minutes, MarketBar& bar) {
     ShapeDayBar(index, day, minutes, bar);
@@ -467,7 +468,7 @@ PriceHistory::DayBarShaper IndexLevels::DayBarShaperOf(StockId index, int64_t no
 MinuteTurnoverSource IndexLevels::MinuteTurnoverOf(StockId index, int64_t nowUtc) {
   const int d = FindDefinition(index);
   const Security* security = universe_.Find(index);
-  if (d < 0 || shares_source_ == nullptr || security == nullptr || !IsSectorGroup(security->group)) {
+  if (d < 0 || shares_source_ == nullptr || security == nullptr) {
     return MinuteTurnoverSource();
   }
   auto members = std::make_shared<std::vector<const Security*>>();

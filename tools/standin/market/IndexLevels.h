@@ -126,15 +126,16 @@ class IndexLevels {
   void ShapeMinutePath(StockId index, int64_t day, int64_t nowUtc, std::vector<int32_t>& path);
   // Gives a session of the index at nowUtc (PriceHistory::SessionAt) the
   // index's own levels: its path MinutePath's, its previous close the level
-  // the day before closed at. A sector's lots and amounts of each minute are
-  // its members' summed (AllShares::SumSessions), so that its quote, ticks
-  // and panes show the turnover of its row in the sector lists; the nine
-  // indices' lots and amounts add up to their own day bar's, priced along
-  // the path as their minute bars are (PriceHistory::PriceSessionMinutes),
-  // so that the quote's amount is the forming day bar's. A session of
-  // another security is left as it is.
+  // the day before closed at. With the market-wide model, an index's or a
+  // sector's lots and amounts of each minute are its members' summed
+  // (AllShares::SumSessions), so that its quote, ticks and panes show the
+  // turnover of its row in the sector lists and its amount over its lots
+  // lies within its members' prices; without, they add up to its own day
+  // bar's, priced along the path as its minute bars are
+  // (PriceHistory::PriceSessionMinutes). A session of another security is
+  // left as it is.
   void ShapeSession(StockId index, int64_t nowUtc, IntradaySession& session);
-  // A sector's members' lots, amount and flows summed per day bar time on
+  // An index's or sector's members' lots, amount and flows summed per day bar time on
   // every trading day from sinceDay (days since 1970) up to nowUtc, the
   // forming day included, for its day bars to show what its quote and its
   // row in the sector lists count: the newest days from the market-wide
@@ -144,16 +145,16 @@ class IndexLevels {
   // market-wide model.
   std::map<int64_t, MarketBar> MemberDays(StockId sector, int64_t nowUtc, int64_t sinceDay);
   // The shaper of the index's or sector's day, week and month bars at
-  // nowUtc (PriceHistory::Bars): its levels (ShapeDayBar) and, for a sector
-  // with the market-wide model, its members' lots, amount and flows
+  // nowUtc (PriceHistory::Bars): its levels (ShapeDayBar) and, with the
+  // market-wide model, its members' lots, amount and flows
   // (MemberDays) on every day from sinceDay, none on a day none of them
   // traded; the older bars' turnover is left as it is (they are not shown,
   // and the signal words read closes only). Empty for another security.
   PriceHistory::DayBarShaper DayBarShaperOf(StockId index, int64_t nowUtc, int64_t sinceDay);
-  // A sector's minute turnover on the kept days through nowUtc's
+  // An index's or sector's minute turnover on the kept days through nowUtc's
   // (AllShares::SumMinutes over its members), so that its minute and hour
-  // bars add up to its day bars, which its members' sums make; empty for an
-  // index, or without the market-wide model. Older days keep the sector's
+  // bars add up to its day bars, which its members' sums make; empty
+  // without the market-wide model. Older days keep the sector's
   // own model's minutes.
   MinuteTurnoverSource MinuteTurnoverOf(StockId index, int64_t nowUtc);
   // The oldest day (days since 1970) whose bar can be among the newest

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "tools/standin/market/Hash.h"
+#include "tools/standin/market/ShareFinance.h"
 
 namespace kiv::standin {
 
@@ -67,8 +68,8 @@ PoolEntry EntryOf(const ShareDays& s) {
   return e;
 }
 
-void FillRiseQuote(RiseRow& row, const Security& security, const MarketQuote& quote, const MarketBar* today,
-                   const std::vector<MarketBar>& bars, uint64_t seed, int64_t nowUtc) {
+void FillRiseQuote(RiseRow& row, const PriceHistory& prices, const Security& security, const MarketQuote& quote,
+                   const MarketBar* today, const std::vector<MarketBar>& bars, uint64_t seed, int64_t nowUtc) {
   const MarketInstant instant = MarketInstantOf(nowUtc);
   const uint64_t id = security.id;
   row.security = &security;
@@ -104,14 +105,12 @@ void FillRiseQuote(RiseRow& row, const Security& security, const MarketQuote& qu
   if (security.floatShares > 0) {
     row.turnoverPct2 = Clamp32(static_cast<double>(row.volume) * 1e6 / static_cast<double>(security.floatShares));
   }
-  // Per-share figures drawn once per share: earnings and book value as
-  // shares of the listing price.
-  if (security.basePrice > 0) {
-    const double eps = security.basePrice * (0.02 + 0.06 * UnitInterval(Hash(seed, HashKind::kFinance, id, 0, 0, kRankingDraw)));
-    const double bvps =
-        security.basePrice * (0.3 + 0.7 * UnitInterval(Hash(seed, HashKind::kFinance, id, 0, 1, kRankingDraw)));
-    row.pe = Clamp32(quote.last / eps * 10000.0);
-    row.pb = Clamp32(quote.last / bvps * 10000.0);
+  // The ratios of its newest report at its quote, as every reply shows them.
+  PeriodFigures newest;
+  if (NewestPeriod(prices, security, nowUtc, &newest)) {
+    const Valuation v = ValuationAt(newest, quote.last);
+    row.pe = v.peX10000;
+    row.pb = v.pbX10000;
   }
   row.floatValue = static_cast<int64_t>(static_cast<double>(quote.last) * static_cast<double>(security.floatShares) / 1e8);
   row.totalValue = static_cast<int64_t>(static_cast<double>(quote.last) * static_cast<double>(security.totalShares) / 1e8);
@@ -175,14 +174,14 @@ std::vector<RiseRow> RiseRanking(const Universe& universe, PriceHistory& prices,
       days.quoted = true;
       days.bars = prices.Bars(s.id, BarPeriod::kDay, nowUtc, 6);
       RiseRow row;
-      FillRiseQuote(row, s, quote, TodayOf(days, nowUtc), days.bars, seed, nowUtc);
+      FillRiseQuote(row, prices, s, quote, TodayOf(days, nowUtc), days.bars, seed, nowUtc);
       rows.push_back(row);
     }
   } else {
     for (const ShareDays& s : shares) {
       if (!s.quoted || !InRiseSegment(*s.security, segment)) continue;
       RiseRow row;
-      FillRiseQuote(row, *s.security, s.quote, TodayOf(s, nowUtc), s.bars, seed, nowUtc);
+      FillRiseQuote(row, prices, *s.security, s.quote, TodayOf(s, nowUtc), s.bars, seed, nowUtc);
       rows.push_back(row);
     }
   }

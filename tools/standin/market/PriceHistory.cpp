@@ -98,6 +98,22 @@ double DayNormal(uint64_t seed, uint64_t id, int64_t day, uint64_t k) {
                   Hash(seed, HashKind::kDailyReturn, id, day, 0, 2 * k + 1));
 }
 
+// An approximately normal draw of unit variance from one hash word: the
+// centred sum of its four 16-bit parts (Irwin-Hall), without the logarithm
+// and cosine of an exact draw. For the many draws of every share's daily
+// return, which every whole-market build makes for every day since 2005,
+// and whose tails the daily limit cuts anyway.
+double QuickNormal(uint64_t h) {
+  double sum = 0;
+  for (int i = 0; i < 4; ++i) sum += static_cast<double>((h >> (16 * i)) & 0xFFFF);
+  return (sum - 4 * 32767.5) / std::sqrt(4 * (65536.0 * 65536.0 - 1) / 12);
+}
+
+// The k-th quick draw of a security's day.
+double QuickDayNormal(uint64_t seed, uint64_t id, int64_t day, uint64_t k) {
+  return QuickNormal(Hash(seed, HashKind::kDailyReturn, id, day, 1, k));
+}
+
 // Whether a share is suspended on a day (no bar); other securities always trade.
 bool SuspendedOn(uint64_t seed, const Security& s, int64_t day) {
   return HasExRights(s) && UnitInterval(Hash(seed, HashKind::kSuspension, s.id, day)) < 0.002;
@@ -110,28 +126,63 @@ int64_t WeekdayBefore(int64_t day) {
   return before;
 }
 
+// The value on `day` (days since 1970) of a bounded wandering of a quantity
+// (log units): a normal of standard deviation `knotSd` at every knot
+// kBridgeSpan calendar days apart, joined by Brownian bridges whose steps
+// have a standard deviation of `stepSd` a day, drawn by halving the span
+// (one quick draw a halving). Its steps are as unforeseeable as a random
+// walk's, so a rule that follows its trends gains little, and it never runs
+// away: over any stretch it stays within a few deviations of its knots.
+constexpr int64_t kBridgeSpan = 128;  // a power of two
+double BridgeWander(uint64_t seed, HashKind kind, uint64_t entity, int64_t day, double knotSd, double stepSd) {
+  const int64_t block = day >= 0 ? day / kBridgeSpan : (day - kBridgeSpan + 1) / kBridgeSpan;
+  const uint64_t key = static_cast<uint64_t>(block) + (uint64_t{1} << 40);
+  auto knot = [&](uint64_t k) { return knotSd * QuickNormal(Hash(seed, kind, entity, k, 1, 0)); };
+  const int64_t t = day - block * kBridgeSpan;
+  int64_t a = 0, b = kBridgeSpan;
+  double va = knot(key), vb = knot(key + 1);
+  while (b - a > 1) {
+    const int64_t m = (a + b) / 2;  // each midpoint belongs to one halving: its own draw
+    const double vm = (va + vb) / 2 + stepSd * std::sqrt(static_cast<double>(b - a) / 4.0) *
+                                          QuickNormal(Hash(seed, kind, entity, key, 2, static_cast<uint64_t>(m)));
+    if (t < m) {
+      b = m;
+      vb = vm;
+    } else {
+      a = m;
+      va = vm;
+    }
+  }
+  return va;
+}
+
 // A security's return of a day, clipped at its daily limit: the market
 // factor times its beta, its industry's return (shares only) and its own
-// noise, added as log returns. A share's own noise is mostly the change of
-// a daily draw (today's less the previous weekday's), whose sum over any
-// stretch is the difference of its two ends: its own walk stays near the
-// market's and its industry's, and only a small part of it wanders, so
-// that its price level (the close of the level day) was never absurd years
-// before it.
+// noise, added as log returns. A share's industry is the change of a
+// bounded wandering (BridgeWander); its own noise the change of a daily
+// draw (today's less the previous weekday's), whose sum over any stretch is
+// the difference of its two ends, and the change of a bounded wandering of
+// its own.
+// So a share's walk stays near the market's (a few times up or down over
+// ten years, as a real blue chip's), and its price level (the close of the
+// level day) was never absurd years before it.
 double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_t day, double marketFactor) {
   const double limit = d.limitPercent / 100.0;
   const int industry = IndustryOf(s);
   const bool share = HasExRights(s);
-  const double industryReturn =
-      0.006 * NormalOf(Hash(seed, HashKind::kIndustry, industry, day, 0, 1), Hash(seed, HashKind::kIndustry, industry, day, 0, 2));
+  const int64_t before = WeekdayBefore(day);
   double own;
+  double industryReturn = 0;
   if (share) {
-    own = d.volatility * (DayNormal(seed, s.id, day, 4) - DayNormal(seed, s.id, WeekdayBefore(day), 4)) / std::sqrt(2.0) +
-          0.016 * DayNormal(seed, s.id, day, 0);
+    industryReturn = BridgeWander(seed, HashKind::kIndustry, industry, day, 0.06, 0.005) -
+                     BridgeWander(seed, HashKind::kIndustry, industry, before, 0.06, 0.005);
+    own = d.volatility * (QuickDayNormal(seed, s.id, day, 4) - QuickDayNormal(seed, s.id, before, 4)) / std::sqrt(2.0) +
+          BridgeWander(seed, HashKind::kDailyReturn, s.id, day, 0.10, 0.013) -
+          BridgeWander(seed, HashKind::kDailyReturn, s.id, before, 0.10, 0.013);
   } else {
     own = d.volatility * DayNormal(seed, s.id, day, 0);
   }
-  const double logReturn = d.beta * marketFactor + (share ? industryReturn : 0.0) + own;
+  const double logReturn = d.beta * marketFactor + industryReturn + own;
   return std::clamp(std::expm1(logReturn), -limit, limit);
 }
 
@@ -235,44 +286,47 @@ PriceHistory::PriceHistory(const Universe& universe) : universe_(universe) {
   for (int64_t day = FirstDay(); day <= LastDay(); ++day) {
     if (IsWeekday(day)) tradingDays_.push_back(day);
   }
-  // The market's regimes: a bull market to 2007-10-16, a bear market to
-  // 2008-10-28, then ranges of about half a year alternately up and down,
-  // but for the run-up of 2015 and its crashes and the falls of 2016 and
-  // 2024; from the level day on it
-  // keeps near the level it had then.
-  const int64_t bullEnd = DaysFromCivil(2007, 10, 16), bearEnd = DaysFromCivil(2008, 10, 28);
+  // The market's course: its level (in points of its main index) at the
+  // turns a user remembers, joined by straight lines in log units, and a
+  // deviation about that course that moves about 1.2 % a day and reverts
+  // within months (an AR(1) walk). From the level day on the course stays
+  // at the level it had then, however far the clock runs. The daily factor
+  // is the change of the two.
+  struct Turn {
+    int year, month, day;
+    double level;
+  };
+  static const Turn kTurns[] = {
+      {2005, 1, 4, 1260},   {2005, 6, 3, 1000},   {2006, 12, 29, 2700}, {2007, 10, 16, 5200}, {2008, 10, 28, 1850},
+      {2009, 8, 4, 3400},   {2010, 7, 2, 2400},   {2010, 11, 8, 3150},  {2012, 12, 4, 2000},  {2014, 7, 21, 2100},
+      {2015, 6, 12, 4800},  {2015, 7, 8, 3600},   {2015, 8, 26, 2950},  {2015, 12, 23, 3600}, {2016, 1, 28, 2700},
+      {2018, 1, 29, 3500},  {2019, 1, 4, 2500},   {2019, 4, 8, 3250},   {2020, 3, 23, 2700},  {2021, 2, 18, 3650},
+      {2022, 4, 27, 2900},  {2023, 5, 9, 3350},   {2024, 2, 5, 2700},   {2024, 10, 8, 3550},  {2025, 4, 8, 3100},
+      {2026, 1, 5, 3300}};
+  auto courseAt = [](int64_t day) {
+    const size_t n = sizeof kTurns / sizeof kTurns[0];
+    if (day <= DaysFromCivil(kTurns[0].year, kTurns[0].month, kTurns[0].day)) return std::log(kTurns[0].level);
+    for (size_t k = 1; k < n; ++k) {
+      const int64_t from = DaysFromCivil(kTurns[k - 1].year, kTurns[k - 1].month, kTurns[k - 1].day);
+      const int64_t to = DaysFromCivil(kTurns[k].year, kTurns[k].month, kTurns[k].day);
+      if (day <= to) {
+        const double f = static_cast<double>(day - from) / static_cast<double>(to - from);
+        return (1 - f) * std::log(kTurns[k - 1].level) + f * std::log(kTurns[k].level);
+      }
+    }
+    return std::log(kTurns[n - 1].level);
+  };
   marketFactor_.resize(tradingDays_.size());
-  size_t sinceBear = 0;
-  double sinceLevel = 0;  // the market's log move since the level day
+  const uint64_t seed = universe_.Seed();
+  double deviation = 0, previous = courseAt(tradingDays_.empty() ? 0 : tradingDays_[0] - 1);
   for (size_t i = 0; i < tradingDays_.size(); ++i) {
     const int64_t day = tradingDays_[i];
-    double drift;
-    if (day <= bullEnd) {
-      drift = 0.0028;
-    } else if (day <= bearEnd) {
-      drift = -0.0045;
-    } else if (day >= DaysFromCivil(2014, 11, 3) && day <= DaysFromCivil(2015, 6, 12)) {
-      drift = 0.004;  // the run-up of 2015
-    } else if (day > DaysFromCivil(2015, 6, 12) && day <= DaysFromCivil(2015, 7, 8)) {
-      drift = -0.021;  // and its crashes
-    } else if (day >= DaysFromCivil(2015, 8, 18) && day <= DaysFromCivil(2015, 8, 26)) {
-      drift = -0.045;
-    } else if (day >= DaysFromCivil(2016, 1, 4) && day <= DaysFromCivil(2016, 1, 28)) {
-      drift = -0.013;  // the fall of January 2016
-    } else if (day >= DaysFromCivil(2024, 1, 15) && day <= DaysFromCivil(2024, 2, 5)) {
-      drift = -0.016;  // the small shares' fall of early 2024
-    } else if (day > DaysFromCivil(2024, 2, 5) && day <= DaysFromCivil(2024, 3, 8)) {
-      drift = 0.008;   // and its rebound
-    } else {
-      drift = ((sinceBear++ / 125) % 2 == 0) ? 0.0006 : -0.0005;
-    }
-    // After the level day the market keeps near the level it had then,
-    // however far the clock runs.
-    if (day > LevelDay()) drift = -0.01 * sinceLevel;
-    const uint64_t seed = universe_.Seed();
-    marketFactor_[i] = drift + 0.012 * NormalOf(Hash(seed, HashKind::kMarketFactor, 0, day, 0, 1),
-                                                Hash(seed, HashKind::kMarketFactor, 0, day, 0, 2));
-    if (day > LevelDay()) sinceLevel += marketFactor_[i];
+    const double course = courseAt(day);
+    const double next = 0.99 * deviation + 0.012 * NormalOf(Hash(seed, HashKind::kMarketFactor, 0, day, 0, 1),
+                                                            Hash(seed, HashKind::kMarketFactor, 0, day, 0, 2));
+    marketFactor_[i] = (course - previous) + (next - deviation);
+    deviation = next;
+    previous = course;
   }
 }
 
@@ -318,6 +372,33 @@ int64_t ExDateOf(uint64_t seed, uint64_t id, int year) {
 }  // namespace
 
 int64_t PriceHistory::LevelDay() { return DaysFromCivil(2026, 1, 5); }
+
+std::vector<ExRightsEvent> PriceHistory::BonusIssuesOf(const Security& s, int64_t lastDay) const {
+  std::vector<ExRightsEvent> out;
+  if (!HasExRights(s)) return out;
+  const uint64_t seed = universe_.Seed();
+  const int64_t start = std::max(FirstDay(), s.listDate > 0 ? DayOfDate(s.listDate) : FirstDay());
+  const int64_t last = std::min(lastDay, LastDay());
+  // Build takes a year's event on the first traded day on or after its
+  // ex-date that follows the share's first traded day.
+  int64_t firstTraded = start;
+  while (firstTraded <= last && (!IsWeekday(firstTraded) || SuspendedOn(seed, s, firstTraded))) ++firstTraded;
+  if (firstTraded > last) return out;
+  const int firstYear = ToBeijing(CloseStampOf(start)).year, lastYear = ToBeijing(CloseStampOf(last)).year;
+  for (int year = firstYear; year <= lastYear; ++year) {
+    const DividendTerms terms = DividendOf(seed, s.id, year);
+    if (terms.bonusX1000 <= 0) continue;
+    const int64_t yearEnd = std::min(last, DaysFromCivil(year, 12, 31));
+    int64_t day = std::max(ExDateOf(seed, s.id, year), firstTraded + 1);
+    while (day <= yearEnd && (!IsWeekday(day) || SuspendedOn(seed, s, day))) ++day;
+    if (day > yearEnd) continue;
+    ExRightsEvent event;
+    event.day = day;
+    event.bonusX1000 = terms.bonusX1000;
+    out.push_back(event);
+  }
+  return out;
+}
 
 double PriceHistory::GrowthToLevelDay(const Security& s) const {
   // The walk of Build without its rounding: the product of the traded days'

@@ -3,10 +3,11 @@
 //
 // Daily series (memoised per security, from 2005-01-04 or the listing date
 // to 2030-12-31, trading days Monday to Friday):
-//   - a market factor with regimes (rising to 2007-10-16, falling to
-//     2008-10-28, then alternating ranges), industry factors, and a share's
-//     own return = beta x market + industry + its own noise, clipped at its
-//     daily limit; rare suspension days have no bar;
+//   - a market factor (the change of a course through remembered turns and
+//     of a deviation about it that reverts within months), industry
+//     factors, and a share's own return = beta x market + industry + its
+//     own noise, the industry's and its own wandering boundedly, clipped at
+//     its daily limit; rare suspension days have no bar;
 //   - ex-rights events of shares: a cash dividend every June or July and
 //     now and then bonus shares; the raw price drops on the ex-date by
 //     (p - cash) / (1 + bonus), so a forward-adjusted series is continuous;
@@ -175,6 +176,11 @@ class PriceHistory {
                               const MinuteTurnoverSource& turnover = MinuteTurnoverSource());
   // The ex-rights events of the security up to the market clock, ascending.
   std::vector<ExRightsEvent> ExRights(StockId stock, int64_t nowUtc);
+  // Its bonus issues through `lastDay` (days since 1970), ascending, on the
+  // days and in the ratios its bars take them (cash left 0), from the hashes
+  // alone: what a per-share figure divided by each bonus issue reads without
+  // building the bars.
+  std::vector<ExRightsEvent> BonusIssuesOf(const Security& security, int64_t lastDay) const;
   // The minute path of a day (prices x 10000); empty without a bar that day.
   std::vector<int32_t> MinutePath(StockId stock, int64_t day);
   // The close of a day (x 10000), 0 when the security has no bar that day.

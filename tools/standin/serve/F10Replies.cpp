@@ -84,10 +84,14 @@ std::string FinanceSection(const Security& s, FinanceModel& finance, int64_t now
   return t + kLineEnd;
 }
 
-std::string Holders(const Security& s) {
+// The shareholder accounts of its newest report (ShareFinance), as the
+// advice reply and the proposal show them.
+std::string Holders(const Security& s, FinanceModel& finance, int64_t now) {
   std::string t = Mark("股东研究");
   const uint64_t h = Mix64(s.id + 77);
-  t += F10Format("股东户数：%llu 户", static_cast<unsigned long long>(20000 + h % 180000)) + kLineEnd;
+  const std::vector<QuarterReport> reports = finance.Reports(s.id, now);
+  const long long accounts = reports.empty() ? 0 : static_cast<long long>(reports.back().shareholders);
+  t += F10Format("股东户数：%lld 户", accounts) + kLineEnd;
   t += F10Format("前十大股东合计持股比例：%.2f%%", 30.0 + (h >> 20) % 4000 / 100.0) + kLineEnd;
   return t + kLineEnd;
 }
@@ -182,7 +186,7 @@ std::string F10Text(const Universe& universe, const Security& s, FinanceModel& f
   std::string text = Header(s) + Profile(s);
   if (!HasReports(s)) return text;
   text += FinanceSection(s, finance, nowUtc);
-  text += Holders(s);
+  text += Holders(s, finance, nowUtc);
   text += Capital(s, prices, nowUtc);
   text += Risks(s);
   const F10Source source{universe, s, finance, prices, nowUtc};

@@ -64,15 +64,10 @@ std::string PeriodName(int32_t quarterEnd) {
   }
 }
 
-// Earnings and book value per share from a report's price and ratios.
-double EarningsPerShare(const QuarterReport& r) {
-  if (r.peX10000 == 0) return 0;
-  return (r.priceX1000 / 1000.0) / (r.peX10000 / 10000.0);
-}
-double BookPerShare(const QuarterReport& r) {
-  if (!r.pbValid || r.pbX10000 <= 0) return 0;
-  return (r.priceX1000 / 1000.0) / (r.pbX10000 / 10000.0);
-}
+// Earnings (trailing four quarters) and book value per share of a report,
+// the finance source's figures.
+double EarningsPerShare(const QuarterReport& r) { return r.earningsPerShare; }
+double BookPerShare(const QuarterReport& r) { return r.bookPerShare; }
 
 std::string DividendText(const ExRightsEvent& e) {
   std::string text = "每10股";

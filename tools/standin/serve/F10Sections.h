@@ -2,7 +2,7 @@
 // share's own figures, as a company's page reads. What they draw on:
 //
 //   公司大事   the listing, the reports the finance reply (20000055) serves
-//             (earnings and book value per share from their price and ratios)
+//             (earnings and book value per share of the finance source)
 //             and the ex-rights events, newest first, none after the clock
 //   经营分析   the industry's business lines with hashed revenue shares, the
 //             newest report's earnings, net profit and ratios

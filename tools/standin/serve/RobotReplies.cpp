@@ -53,7 +53,7 @@ constexpr int32_t kMaxRankingRows = 200;
 constexpr int32_t kMaxShowcaseRows = 200;
 constexpr int32_t kMaxListRows = 10000;
 constexpr int32_t kCaughtRiseAbovePct2 = 3000;
-constexpr int32_t kAvoidedFallBelowPct2 = -3000;
+constexpr int32_t kAvoidedFallBelowPct2 = -1500;
 constexpr int32_t kAvoidedFallAbovePct2 = -9900;
 
 KivNetPack Group(const KivNetPack& rows, int32_t id) {

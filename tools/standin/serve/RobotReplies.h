@@ -11,7 +11,7 @@
 //             with a gain (percent x 100000), row 3 the funds' average
 //             return (percent x 1000).
 //   20000013  100010024: recent sales with a return above 30 % (200000009
-//             side 1) and with an avoided fall between -99 % and -30 %
+//             side 1) and with an avoided fall between -99 % and -15 %
 //             (side 2), newest first: 300000001, 700000005, 300000075 buy
 //             time, 300000003 buy price, 300000076 sell time, 300000009 sell
 //             price, 300000077 return (percent x 100), 300000079 the lowest
