@@ -50,7 +50,8 @@ std::vector<StockRecord> MakeMarket() {
       case 1: r.id = MakeStockId(1 + n, kMarketShenzhen); break;
       default: r.id = MakeStockId(300001 + n, kMarketShenzhen); break;
     }
-    const std::string name = kiv::standin::ShareNameFromHash(kiv::standin::Mix64(0x5EA7C4u + i));
+    const std::string name = kiv::standin::ShareNameFromHash(kiv::standin::Mix64(0x5EA7C4u + i),
+                                                             static_cast<int>(i % kiv::standin::kIndustryCount));
     std::memcpy(r.name, name.data(), std::min<size_t>(name.size(), sizeof r.name - 1));
     market.push_back(r);
   }

@@ -107,5 +107,37 @@ TEST(AlertSignalFlags, InsiderTradesAreRareAndHashedFromTheSeed) {
   EXPECT_GT(differ, 0);
 }
 
+// An intraday alert raises its bit for kRecentAlertMinutes, from its own
+// minute on: a rise or buying 行情潜力, a sharp fall 超跌, heavy buying and
+// selling the flow bits too; other kinds none.
+struct IntradayCase {
+  const char* name;
+  int32_t kind;
+  int alertMinute, clockMinute;
+  uint32_t bits;
+};
+
+class IntradayFlagCases : public ::testing::TestWithParam<IntradayCase> {};
+
+TEST_P(IntradayFlagCases, RaiseTheirBitsWhileRecent) {
+  const IntradayCase& c = GetParam();
+  const std::vector<IntradayAlert> alerts = {{c.alertMinute, HhmmOfPathPoint(c.alertMinute), c.kind, "+1.60%", 0}};
+  EXPECT_EQ(IntradayAlertFlagsOf(alerts, c.clockMinute), c.bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, IntradayFlagCases,
+    ::testing::Values(IntradayCase{"RocketAtItsMinute", kAlertRocket, 150, 150, kAlertPotential},
+                      IntradayCase{"ReboundNineMinutesOn", kAlertRebound, 150, 159, kAlertPotential},
+                      IntradayCase{"BigBuyGoneAfterTen", kAlertBigBuy, 150, 160, 0},
+                      IntradayCase{"NotBeforeItHappens", kAlertRocket, 150, 149, 0},
+                      IntradayCase{"DiveIsOversold", kAlertDive, 150, 152, kAlertOversold},
+                      IntradayCase{"LimitDownIsOversold", kAlertLimitDown, 150, 152, kAlertOversold},
+                      IntradayCase{"HeavyBuying", kAlertHeavyBuying, 150, 151, kAlertPotential | kAlertFlowIn},
+                      IntradayCase{"HeavySelling", kAlertHeavySelling, 150, 151, kAlertFlowOut},
+                      IntradayCase{"RestingOrderRaisesNothing", kAlertBigAsk, 150, 151, 0},
+                      IntradayCase{"LimitUpRaisesNothing", kAlertLimitUp, 150, 151, 0}),
+    [](const ::testing::TestParamInfo<IntradayCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace kiv::standin::alert_flags_test

@@ -48,14 +48,14 @@ TEST(StandinF10Test, ATextHasItsHeaderTitlesSubHeadingsAndARepeatedTitle) {
   StandinServer server(options);
   ASSERT_TRUE(server.Start()) << server.LastError();
   const Universe& universe = server.Service().GetUniverse();
-  const Security& pufa = *universe.Find((kMarketShanghai << 24) | 600000);
+  const Security& share = *universe.Find((kMarketShanghai << 24) | 600000);
   std::string text;
   const HttpTransportResult r =
       HttpTransportGet("http://127.0.0.1:" + std::to_string(server.HttpPort()) + "/sh/600000.txt", &text);
   ASSERT_EQ(r.status, 200);
   EXPECT_EQ(text.find("☆☆☆"), 0u);
   EXPECT_EQ(Occurrences(text, "☆☆☆"), 2u);
-  const std::vector<std::string> titles = F10SectionTitles(universe, pufa);
+  const std::vector<std::string> titles = F10SectionTitles(universe, share);
   ASSERT_GT(titles.size(), 8u);
   const char* strip[] = {"公司概况", "财务分析", "股东研究", "股本股改", "风险因素", "公司报道", "行业分析"};
   for (size_t i = 0; i < std::size(strip); ++i) EXPECT_EQ(titles[i], strip[i]);

@@ -113,24 +113,8 @@ KivNetPack RangeRequest(StockId stock, int first, int count) {
   return request;
 }
 
-KivNetPack ListRequest(int selector, int count) {
-  KivNetPack request;
-  request.SetInt16(0, FIELD_FIRST_ROW, 0);
-  request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
-  request.SetInt16(static_cast<int16_t>(selector), FIELD_SELECTOR, 0);
-  return request;
-}
-
-// A nested group of a reply as it arrives (empty when missing).
-KivNetPack GroupOf(const KivNetPack& reply, std::initializer_list<int32_t> path) {
-  KivNetPack at = Reloaded(reply);
-  for (int32_t id : path) {
-    KivNetPack inner;
-    if (!at.GetPack(inner, id, 0)) return KivNetPack();
-    at = inner;
-  }
-  return at;
-}
+using testing::GroupOf;
+using testing::ListRequest;
 
 // The row of a stock in a row group, or -1.
 int RowOf(KivNetPack& rows, StockId stock) {

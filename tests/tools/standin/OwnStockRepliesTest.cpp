@@ -10,6 +10,7 @@
 #include "net/FieldIds.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/AlertSignalFlags.h"
+#include "tools/standin/market/Alerts.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/MarketService.h"
@@ -110,7 +111,14 @@ TEST_F(OwnStockRepliesTest, AgreesWithTheQuotesAndTheDayBarsOfTheSameInstant) {
       EXPECT_EQ(static_cast<uint32_t>(row.state), bars.back().signal & 0xF);
       const std::vector<QuarterReport> reports =
           index ? std::vector<QuarterReport>() : service_.Finance().Reports(row.stock, now);
-      EXPECT_EQ(row.flags, AlertSignalFlagsOf(bars, reports, service_.GetUniverse().Seed(), row.stock));
+      uint32_t flags = AlertSignalFlagsOf(bars, reports, service_.GetUniverse().Seed(), row.stock);
+      // A share's intraday bits are those of the alerts its own pane shows.
+      IntradaySession session;
+      if (!index && service_.Prices().SessionAt(row.stock, now, &session)) {
+        const Security& share = *service_.GetUniverse().Find(row.stock);
+        flags |= IntradayAlertFlagsOf(AlertsOfSession(service_.GetUniverse().Seed(), share, session), session.minutes);
+      }
+      EXPECT_EQ(row.flags, flags);
       if (index) {
         EXPECT_EQ(row.bid, 0);
         EXPECT_EQ(row.ask, 0);

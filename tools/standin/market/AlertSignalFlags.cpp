@@ -83,6 +83,26 @@ uint32_t InsiderFlags(const std::vector<MarketBar>& bars, uint64_t seed, StockId
 
 }  // namespace
 
+uint32_t IntradayAlertFlagsOf(const std::vector<IntradayAlert>& alerts, int minute) {
+  uint32_t flags = 0;
+  for (const IntradayAlert& a : alerts) {
+    if (a.minute > minute || minute - a.minute >= kRecentAlertMinutes) continue;
+    switch (a.kind) {
+      case kAlertRocket:
+      case kAlertRebound:
+      case kAlertInstitutionBuy:
+      case kAlertBigBuy: flags |= kAlertPotential; break;
+      case kAlertHeavyBuying: flags |= kAlertPotential | kAlertFlowIn; break;
+      case kAlertHeavySelling: flags |= kAlertFlowOut; break;
+      case kAlertDive:
+      case kAlertDrop:
+      case kAlertLimitDown: flags |= kAlertOversold; break;
+      default: break;
+    }
+  }
+  return flags;
+}
+
 uint32_t ShortSignalStateOf(const std::vector<MarketBar>& dayBars) {
   return dayBars.empty() ? 0 : dayBars.back().signal & 0xF;
 }

@@ -19,6 +19,14 @@
 //                  least 5 points from the report before
 //   0x20 / 0x2000  insider trades: a hashed buy or sell by the company's
 //                  insiders within the last five trading days (rare)
+//   0x8            行情潜力: within the last kRecentAlertMinutes of the
+//                  session, an intraday alert of a rise or of buying (火箭发射,
+//                  快速反弹, 机构吃货, 机构买单, 大笔买入; market/Alerts, the
+//                  alerts the share's own pane and the market list show)
+//   0x10           超跌: within as long, a sharp fall (高台跳水, 快速下跌, 封跌停板)
+//   0x2 / 0x800    also while such an alert of 机构吃货 / 机构吐货 is recent
+// The intraday bits come and go with the session's events, so a watched
+// share raises an alert some minutes into a wait, as a market does.
 //
 // Pure functions of their inputs; any thread.
 #pragma once
@@ -27,6 +35,7 @@
 #include <vector>
 
 #include "net/StockId.h"
+#include "tools/standin/market/Alerts.h"
 #include "tools/standin/market/Finance.h"
 #include "tools/standin/market/PriceHistory.h"
 
@@ -45,6 +54,10 @@ constexpr uint32_t kAlertFinanceUp = 0x80;
 constexpr uint32_t kAlertFinanceDown = 0x400;
 constexpr uint32_t kAlertInsiderBuy = 0x20;
 constexpr uint32_t kAlertInsiderSell = 0x2000;
+constexpr uint32_t kAlertPotential = 0x8;
+constexpr uint32_t kAlertOversold = 0x10;
+// Minutes an intraday alert keeps its bit.
+constexpr int kRecentAlertMinutes = 10;
 
 // The bits above from the day bars up to the instant (oldest first, signal
 // words filled, today's forming bar last), the reports public by then
@@ -52,6 +65,10 @@ constexpr uint32_t kAlertInsiderSell = 0x2000;
 // and the security. No bars: 0.
 uint32_t AlertSignalFlagsOf(const std::vector<MarketBar>& dayBars, const std::vector<QuarterReport>& reports,
                             uint64_t seed, StockId stock);
+
+// The intraday bits from a session's alerts (oldest first) at its path
+// point `minute`: those of the alerts within the last kRecentAlertMinutes.
+uint32_t IntradayAlertFlagsOf(const std::vector<IntradayAlert>& alerts, int minute);
 
 // Nibble 0 of the newest bar's signal word (1 to 4), 0 without bars.
 uint32_t ShortSignalStateOf(const std::vector<MarketBar>& dayBars);

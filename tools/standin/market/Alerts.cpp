@@ -18,6 +18,9 @@ constexpr double kBookOrderChance = 1.0 / 70;
 constexpr double kInstitutionChance = 1.0 / 90;
 constexpr double kBigTradeChance = 1.0 / 50;
 
+// The size of the order or trade in yuan at `price` (x 10000).
+double YuanOf(int64_t lots, int32_t price) { return double(lots) * 100.0 * price / 10000.0; }
+
 std::string PercentText(double percent) {
   char text[32];
   std::snprintf(text, sizeof text, "%+.2f%%", percent);
@@ -58,10 +61,10 @@ std::vector<IntradayAlert> AlertsOfSession(uint64_t seed, const Security& securi
   const double meanLots = std::max(1.0, double(session.dayVolume) / (PriceHistory::kPathPoints - 1));
   std::array<int, kAlertKindCount> lastAt;
   lastAt.fill(-kAlertCooldown - 1);
-  auto add = [&](int minute, int32_t kind, std::string text) {
+  auto add = [&](int minute, int32_t kind, std::string text, int64_t lots = 0) {
     if (minute - lastAt[static_cast<size_t>(kind)] <= kAlertCooldown) return;
     lastAt[static_cast<size_t>(kind)] = minute;
-    out.push_back(IntradayAlert{minute, HhmmOfPathPoint(minute), kind, std::move(text)});
+    out.push_back(IntradayAlert{minute, HhmmOfPathPoint(minute), kind, std::move(text), lots});
   };
   const std::vector<int32_t>& path = session.path;
   for (int m = 1; m <= last; ++m) {
@@ -91,24 +94,28 @@ std::vector<IntradayAlert> AlertsOfSession(uint64_t seed, const Security& securi
       const double net = MinuteFlowShare(seed, id, session.day, m, before, price);
       // The figure that raised it: the main-force net of the minute, in lots.
       const int64_t netLots = std::llround(std::fabs(net) * double(lots));
-      if (net >= kHeavyFlowShare) add(m, kAlertHeavyBuying, LotsText(netLots));
-      if (net <= -kHeavyFlowShare) add(m, kAlertHeavySelling, LotsText(netLots));
+      if (net >= kHeavyFlowShare) add(m, kAlertHeavyBuying, LotsText(netLots), netLots);
+      if (net <= -kHeavyFlowShare) add(m, kAlertHeavySelling, LotsText(netLots), netLots);
     }
     const uint64_t book = Hash(seed, HashKind::kAlerts, id, session.day, static_cast<uint64_t>(m), 0);
     if (UnitInterval(book) < kBookOrderChance) {
       const bool ask = (book & 1) != 0;
       const int64_t size = static_cast<int64_t>(meanLots * (2 + UnitInterval(Mix64(book)) * 6));
-      add(m, ask ? kAlertBigAsk : kAlertBigBid, LotsText(size));
+      if (YuanOf(size, price) >= kAlertBigOrderYuan) add(m, ask ? kAlertBigAsk : kAlertBigBid, LotsText(size), size);
     }
     const uint64_t institution = Hash(seed, HashKind::kAlerts, id, session.day, static_cast<uint64_t>(m), 1);
     if (UnitInterval(institution) < kInstitutionChance) {
       const int64_t size = static_cast<int64_t>(lots * (0.2 + UnitInterval(Mix64(institution)) * 0.3));
-      add(m, price >= before ? kAlertInstitutionBuy : kAlertInstitutionSell, LotsText(size));
+      if (YuanOf(size, price) >= kAlertInstitutionYuan) {
+        add(m, price >= before ? kAlertInstitutionBuy : kAlertInstitutionSell, LotsText(size), size);
+      }
     }
     const uint64_t trade = Hash(seed, HashKind::kAlerts, id, session.day, static_cast<uint64_t>(m), 2);
     if (UnitInterval(trade) < kBigTradeChance) {
       const int64_t size = static_cast<int64_t>(lots * (0.1 + UnitInterval(Mix64(trade)) * 0.3));
-      add(m, price >= before ? kAlertBigBuy : kAlertBigSell, LotsText(size));
+      if (size >= kAlertBigTradeLots && YuanOf(size, price) >= kAlertBigTradeYuan) {
+        add(m, price >= before ? kAlertBigBuy : kAlertBigSell, LotsText(size), size);
+      }
     }
   }
   return out;

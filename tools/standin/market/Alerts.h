@@ -27,8 +27,11 @@
 //  14 大笔买入, 15 大笔卖出   a large single trade, at the ask or the bid
 //  16 拉升指数, 17 打压指数   an index or sector moving kIndexMovePercent
 //              within five minutes (the only kinds they have)
-// Kinds 10 to 15 are drawn from hashes of the minute, a few a day; a kind
-// does not repeat within kAlertCooldown minutes. Texts are ASCII but for the
+// Kinds 10 to 15 are drawn from hashes of the minute, a few a day, and
+// raised only at the sizes their kind means: a resting order of at least
+// kAlertBigOrderYuan, an institution's order of kAlertInstitutionYuan, a single
+// trade of kAlertBigTradeLots and kAlertBigTradeYuan (a share trading thinly has
+// none); a kind does not repeat within kAlertCooldown minutes. Texts are ASCII but for the
 // lots' "手" (GBK).
 //
 // Thread-safe: pure.
@@ -71,12 +74,17 @@ constexpr int kAlertWindow = 5;             // minutes a move is measured over
 constexpr int kAlertCooldown = 5;           // minutes before a kind may repeat
 constexpr double kHeavyMinuteFactor = 1.2;
 constexpr double kHeavyFlowShare = 0.2;
+constexpr double kAlertBigOrderYuan = 1e6;
+constexpr double kAlertInstitutionYuan = 5e5;
+constexpr int64_t kAlertBigTradeLots = 100;
+constexpr double kAlertBigTradeYuan = 3e5;
 
 struct IntradayAlert {
   int minute = 0;      // path point: 1..120 09:31..11:30, 121..240 13:01..15:00
   int32_t hhmm = 0;    // the same as a time of day, 931 .. 1500
   int32_t kind = 0;    // AlertKind
   std::string text;    // the figure that raised it: a move, a change or lots
+  int64_t lots = 0;    // the lots of a lots text (kinds 8 to 15), else 0
 };
 
 // The main-force net of minute m (in - out) as a share of the minute's

@@ -43,6 +43,7 @@ enum class HashKind : uint64_t {
   kInsider = 20,     // insider trades behind the watch list's signal bits
   kRobot = 21,       // the trading robots' parameters and share pool
   kAttention = 24,   // institution reports behind the attention lists
+  kPeople = 25,      // a company's directors, supervisors and officers
 };
 
 

@@ -263,18 +263,29 @@ std::vector<PoolEntry> OpportunityPool(const std::vector<ShareDays>& shares, int
   return pool;
 }
 
-std::vector<PoolEntry> HourPool(const std::vector<ShareDays>& shares, int side, int64_t nowUtc) {
+int32_t HourAgoPrice(const IntradaySession& session) {
+  if (!session.opened || session.path.empty()) return session.previousClose;
+  const int now = std::clamp(session.minutes, 0, static_cast<int>(session.path.size()) - 1);
+  if (now < kHourPoolMinutes) return session.previousClose;
+  return session.path[static_cast<size_t>(now - kHourPoolMinutes)];
+}
+
+std::vector<PoolEntry> HourPool(const std::vector<ShareDays>& shares, const std::vector<IntradaySession>& sessions,
+                                int side, int64_t nowUtc) {
   std::vector<PoolEntry> pool;
   if (side != 1 && side != 2) return pool;
   const int64_t mark = HourMarkOf(nowUtc);
-  for (const ShareDays& s : shares) {
+  for (size_t i = 0; i < shares.size() && i < sessions.size(); ++i) {
+    const ShareDays& s = shares[i];
     if (!s.quoted || s.bars.empty()) continue;
     const uint32_t state = s.bars.back().signal & 0xF;
-    const int32_t change = ChangeFrac4(s.quote.last, s.quote.previousClose);
+    const int32_t hourAgo = HourAgoPrice(sessions[i]);
+    const int32_t change = ChangeFrac4(s.quote.last, hourAgo);
     const bool fits = side == 1 ? (state == 1 || state == 4) && change > 0 : (state == 2 || state == 3) && change < 0;
     if (!fits) continue;
     PoolEntry e = EntryOf(s);
     e.entryTime = mark;
+    e.hourAgo = hourAgo;
     pool.push_back(e);
   }
   return pool;

@@ -18,7 +18,9 @@
 //                   with the style masks (size by float value, manner by
 //                   the share)
 //   HourPool        the hourly pools: the shares whose short-term state is
-//                   long (side 1) or short (side 2) and whose change today
+//                   long (side 1) or short (side 2) and whose change over
+//                   the last hour (kHourPoolMinutes trading minutes of the
+//                   session, from the previous close in the first hour)
 //                   agrees with it, entered at the clock's last hour mark
 //   ReturnRates     compounded returns of the long trades from buy point to
 //                   sell point over 250, 125 and 62 bars
@@ -66,6 +68,7 @@ struct PoolEntry {
   int32_t planOrReturn = 0;    // pre-selection: planned price x 10000; short pool: return, percent x 100
   int32_t entered = 0;         // pre-selection: 1 in that side's pool
   int32_t style = 0;           // opportunity pool: size and manner masks
+  int32_t hourAgo = 0;         // hourly pools: the price the last hour began at, x 10000
 };
 
 struct ReturnRate {
@@ -92,7 +95,13 @@ std::vector<PoolEntry> LongPool(const std::vector<ShareDays>& shares, int64_t no
 std::vector<PoolEntry> ShortPool(const std::vector<ShareDays>& shares, int64_t nowUtc);
 std::vector<PoolEntry> PreSelection(const std::vector<ShareDays>& shares, bool longSide, int64_t nowUtc);
 std::vector<PoolEntry> OpportunityPool(const std::vector<ShareDays>& shares, int64_t nowUtc);
-std::vector<PoolEntry> HourPool(const std::vector<ShareDays>& shares, int side, int64_t nowUtc);
+constexpr int kHourPoolMinutes = 60;
+// The price of a session kHourPoolMinutes before its last minute (its
+// previous close within the first hour).
+int32_t HourAgoPrice(const IntradaySession& session);
+// `sessions` in the order of `shares` (AllShares::SessionsAt, At).
+std::vector<PoolEntry> HourPool(const std::vector<ShareDays>& shares, const std::vector<IntradaySession>& sessions,
+                                int side, int64_t nowUtc);
 // Ordered by the period's return (0 year, 1 half year, 2 quarter), best first.
 std::vector<ReturnRate> ReturnRates(const std::vector<ShareDays>& shares, int period);
 // kind 0 industries, 1 regions, 2 concepts; ordered by change, best first.

@@ -13,21 +13,39 @@ namespace kiv::standin {
 namespace {
 
 // Name parts, UTF-8 in the source and GBK once converted. Every character is
-// a common one, so that its two GBK bytes both lie in 0xA1-0xFE.
+// a common one, so that its two GBK bytes both lie in 0xA1-0xFE. A name is a
+// head and a tail: the tail either a word of the share's industry or a word
+// of none, so that no name claims another industry's trade. The two-
+// character heads are made-up pairs, not the places and brands of listed
+// firms, so a head and an industry word do not spell a real company.
 const char* const kHeads[] = {
-    u8"华", u8"中", u8"东", u8"南", u8"西", u8"北", u8"金", u8"海", u8"天", u8"长",
-    u8"新", u8"宏", u8"恒", u8"安", u8"泰", u8"光", u8"明", u8"信", u8"达", u8"鑫",
-    u8"盛", u8"隆", u8"兴", u8"通", u8"远", u8"嘉", u8"瑞", u8"祥", u8"丰", u8"和",
-    u8"华夏", u8"东方", u8"南方", u8"长江", u8"黄河", u8"中原", u8"三峡", u8"滨海", u8"江南", u8"银河",
-    u8"宝山", u8"泰山", u8"昆仑", u8"星海", u8"中天", u8"国安", u8"永安", u8"广汇", u8"春晖", u8"新城",
+    u8"华", u8"东", u8"南", u8"西", u8"朔", u8"金", u8"海", u8"天", u8"长", u8"新",
+    u8"宏", u8"恒", u8"安", u8"泰", u8"光", u8"明", u8"信", u8"达", u8"鑫", u8"盛",
+    u8"隆", u8"兴", u8"远", u8"嘉", u8"晟", u8"祥", u8"丰", u8"和", u8"澄川", u8"岚峰",
+    u8"禾屿", u8"青崧", u8"朗峪", u8"沐溪", u8"桐岭", u8"岱屿", u8"汀兰", u8"蔚川", u8"翠岭", u8"雁屿",
+    u8"璞川", u8"琨山", u8"澜岳", u8"榕溪", u8"枫岚", u8"泓屿", u8"鹭汀", u8"栎川", u8"苇塘", u8"柘湾",
 };
-const char* const kTails[] = {
-    u8"电气", u8"能源", u8"药业", u8"材料", u8"化工", u8"钢铁", u8"通信", u8"科技", u8"电子", u8"股份",
-    u8"控股", u8"实业", u8"集团", u8"重工", u8"机械", u8"汽车", u8"地产", u8"银行", u8"证券", u8"食品",
-    u8"酒业", u8"传媒", u8"环保", u8"物流", u8"港口", u8"航空", u8"电力", u8"水务", u8"医疗", u8"生物",
-    u8"矿业", u8"纺织", u8"建设", u8"农业", u8"软件", u8"光电", u8"新材", u8"精工", u8"智能", u8"置业",
-    u8"电", u8"药", u8"钢", u8"能", u8"通", u8"科", u8"信", u8"化", u8"航", u8"港",
-};
+// Tails that name no trade.
+const char* const kPlainTails[] = {u8"股份", u8"控股", u8"实业", u8"集团", u8"发展", u8"科技"};
+// Each industry's words, in the industries' order below; no word is part of
+// another industry's.
+const std::vector<std::vector<const char*>>& IndustryTails() {
+  static const std::vector<std::vector<const char*>> tails = {
+      {u8"银行", u8"农商行"},          {u8"证券", u8"资本"},          {u8"保险", u8"人寿"},
+      {u8"地产", u8"置业"},            {u8"钢铁", u8"特钢"},          {u8"煤业", u8"焦化"},
+      {u8"矿业", u8"铜业", u8"铝业"},  {u8"化工", u8"化学"},          {u8"石油", u8"油服"},
+      {u8"电力", u8"发电"},            {u8"汽车", u8"汽配"},          {u8"机械", u8"重工", u8"精工"},
+      {u8"电子", u8"半导体"},            {u8"通信", u8"通讯"},          {u8"软件", u8"数据"},
+      {u8"药业", u8"制药", u8"生物"},  {u8"食品", u8"酒业", u8"乳业"}, {u8"电器", u8"家电"},
+      {u8"纺织", u8"服饰"},            {u8"建设", u8"建工"},          {u8"建材", u8"水泥"},
+      {u8"物流", u8"港口", u8"航运"},  {u8"农业", u8"种业", u8"牧业"}, {u8"传媒", u8"文化"},
+      {u8"商业", u8"百货"},            {u8"航天", u8"装备"},          {u8"环保", u8"环境"},
+      {u8"水务", u8"燃气"},
+  };
+  return tails;
+}
+// Out of 100: the names that carry their industry's word.
+constexpr uint64_t kIndustryWordPercent = 75;
 
 const char* const kIndustries[kIndustryCount] = {
     u8"银行", u8"证券", u8"保险", u8"房地产", u8"钢铁", u8"煤炭", u8"有色金属", u8"化工",
@@ -172,16 +190,45 @@ void Universe::AddIndices() {
   }
 }
 
-std::string ShareNameFromHash(uint64_t h) {
-  // Two to four characters: a head of one or two, a tail of one or two.
-  return Gbk(Pick(kHeads, h)) + Gbk(Pick(kTails, Mix64(h)));
+std::string ShareNameFromHash(uint64_t h, int industry) {
+  // Three or four characters: a head of one or two, a tail of two or three.
+  const uint64_t t = Mix64(h);
+  const char* tail = nullptr;
+  if (industry >= 0 && industry < kIndustryCount && t % 100 < kIndustryWordPercent) {
+    const std::vector<const char*>& words = IndustryTails()[static_cast<size_t>(industry)];
+    tail = words[(t / 100) % words.size()];
+  } else {
+    tail = Pick(kPlainTails, t / 100);
+  }
+  return Gbk(Pick(kHeads, h)) + Gbk(tail);
 }
 
-std::string Universe::UniqueShareName(StockId id, const std::string& suffix) {
+const std::vector<std::string>& IndustryWords(int industry) {
+  static const std::vector<std::vector<std::string>> words = [] {
+    std::vector<std::vector<std::string>> out;
+    for (const std::vector<const char*>& list : IndustryTails()) {
+      out.emplace_back();
+      for (const char* w : list) out.back().push_back(Gbk(w));
+    }
+    return out;
+  }();
+  static const std::vector<std::string> none;
+  return industry >= 0 && industry < kIndustryCount ? words[static_cast<size_t>(industry)] : none;
+}
+
+std::string IndustryName(int industry) {
+  return industry >= 0 && industry < kIndustryCount ? Gbk(kIndustries[industry]) : std::string();
+}
+
+std::string RegionName(int region) {
+  return region >= 0 && region < kRegionCount ? Gbk(kRegions[region]) : std::string();
+}
+
+std::string Universe::UniqueShareName(StockId id, int industry, const std::string& suffix) {
   // Collisions are resolved by hashing again with the next attempt number,
   // so a name depends only on the seed and the codes listed before it.
   for (uint64_t attempt = 0;; ++attempt) {
-    std::string name = ShareNameFromHash(Hash(seed_, HashKind::kName, id, 0, 0, attempt));
+    std::string name = ShareNameFromHash(Hash(seed_, HashKind::kName, id, 0, 0, attempt), industry);
     name += suffix;
     if (byName_.find(name) == byName_.end()) return name;
   }
@@ -280,8 +327,8 @@ void Universe::AddShares(SecurityGroup group, uint32_t market, uint32_t first, u
     const uint64_t special = Hash(seed_, HashKind::kNameSpecial, share.id);
     share.special = mayBeSpecial && special % 100 < 5;
     const std::string prefix = !share.special ? "" : (special & 0x100) ? "*ST" : "ST";
-    share.name = prefix + UniqueShareName(share.id, "");
     AssignShareAttributes(share);
+    share.name = prefix + UniqueShareName(share.id, share.industry, "");
     byName_.emplace(share.name.substr(prefix.size()), share.id);  // "ST" never frees a name
     Append(std::move(share));
   }
@@ -293,8 +340,8 @@ void Universe::AddBShares(SecurityGroup group, uint32_t market, uint32_t firstCo
     share.id = MakeStockId(firstCode + i, market);
     share.group = group;
     share.priceDecimals = 3;
-    share.name = UniqueShareName(share.id, "B");
     AssignShareAttributes(share);
+    share.name = UniqueShareName(share.id, share.industry, "B");
     Append(std::move(share));
   }
 }

@@ -87,10 +87,20 @@ constexpr int kIndustryCount = 28;
 constexpr int kRegionCount = 31;
 constexpr int kConceptCount = 20;
 
-// A share's name (GBK) from a hash word, as the universe makes every share's
-// name before it resolves collisions: a head of one or two characters and a
-// tail of one or two. Benchmarks build larger markets of the same names.
-std::string ShareNameFromHash(uint64_t h);
+// A share's name (GBK) from a hash word and its industry (0..27; -1 for
+// none), as the universe makes every share's name before it resolves
+// collisions: a head of one or two characters and a tail of two or three,
+// the tail mostly one of the industry's words (IndustryWords), else a word
+// of no trade (股份, 控股, ...). Benchmarks build larger markets of the same
+// names.
+std::string ShareNameFromHash(uint64_t h, int industry);
+// The words (GBK) a name of the industry may end in; no word of one
+// industry lies within a name of another. Empty outside 0..27.
+const std::vector<std::string>& IndustryWords(int industry);
+// The industry's and the region's names (GBK), as their sectors are named
+// (the region without "板块"); empty outside their ranges.
+std::string IndustryName(int industry);
+std::string RegionName(int region);
 
 class Universe {
  public:
@@ -117,7 +127,7 @@ class Universe {
   void AddBonds(SecurityGroup group, uint32_t market, uint32_t firstCode, const char* prefixUtf8);
   void AddSectors();
   void Append(Security security);
-  std::string UniqueShareName(StockId id, const std::string& suffix);
+  std::string UniqueShareName(StockId id, int industry, const std::string& suffix);
   void AssignShareAttributes(Security& security);
 
   uint64_t seed_;

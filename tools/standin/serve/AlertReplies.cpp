@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "net/FieldIds.h"
@@ -26,6 +27,70 @@ struct MarketAlert {
   const IntradaySession* session;
   IntradayAlert alert;
 };
+
+// An alert of an order or a trade (kinds 8 to 15, sized in lots), else of
+// the price.
+bool OrderAlert(const MarketAlert& m) { return m.alert.lots > 0; }
+
+// How much an alert says about the market: of the price, a limit first,
+// then a move by its size; of an order or trade, what traded before what
+// rests in the book (10, 11), each by its yuan.
+double Notability(const MarketAlert& m) {
+  const IntradayAlert& a = m.alert;
+  if (OrderAlert(m)) {
+    const size_t at = static_cast<size_t>(std::clamp(a.minute, 0, PriceHistory::kPathPoints - 1));
+    const double yuan = double(a.lots) * 100.0 * m.session->path[at] / 10000.0;
+    const bool resting = a.kind == kAlertBigAsk || a.kind == kAlertBigBid;
+    return resting ? yuan : 1e15 + yuan;
+  }
+  if (a.kind >= kAlertLimitUp && a.kind <= kAlertLimitDownOpened) return 1e6;
+  return std::fabs(std::atof(a.text.c_str()));
+}
+
+// The newest kAlertReplyRows alerts, at most kAlertsPerMinute of a minute:
+// its most notable of the price and its largest order or trade, then the
+// next most notable; newest minute first, a minute's by ascending code, then
+// kind.
+std::vector<MarketAlert> MostNotablePerMinute(std::vector<MarketAlert> all) {
+  std::sort(all.begin(), all.end(), [](const MarketAlert& a, const MarketAlert& b) {
+    if (a.alert.minute != b.alert.minute) return a.alert.minute > b.alert.minute;
+    if (OrderAlert(a) != OrderAlert(b)) return !OrderAlert(a);
+    const double na = Notability(a), nb = Notability(b);
+    if (na != nb) return na > nb;
+    if (a.security->id != b.security->id) return a.security->id < b.security->id;
+    return a.alert.kind < b.alert.kind;
+  });
+  std::vector<MarketAlert> kept;
+  for (size_t i = 0; i < all.size() && kept.size() < static_cast<size_t>(kAlertReplyRows);) {
+    size_t end = i;
+    while (end < all.size() && all[end].alert.minute == all[i].alert.minute) ++end;
+    // The minute's alerts of the price come first, each kind of alert by
+    // notability: the first of each, then the rest.
+    std::vector<size_t> order;
+    size_t firstOrder = i;
+    while (firstOrder < end && !OrderAlert(all[firstOrder])) ++firstOrder;
+    if (firstOrder > i) order.push_back(i);
+    if (firstOrder < end) order.push_back(firstOrder);
+    for (size_t k = i; k < end; ++k) {
+      if (k != i && k != firstOrder) order.push_back(k);
+    }
+    const size_t from = kept.size();
+    for (size_t k = 0; k < order.size() && k < static_cast<size_t>(kAlertsPerMinute) &&
+                       kept.size() < static_cast<size_t>(kAlertReplyRows);
+         ++k) {
+      kept.push_back(std::move(all[order[k]]));
+    }
+    std::sort(kept.begin() + static_cast<std::ptrdiff_t>(from), kept.end(),
+              [](const MarketAlert& a, const MarketAlert& b) {
+                const uint32_t ca = StockCode(a.security->id), cb = StockCode(b.security->id);
+                if (ca != cb) return ca < cb;
+                if (a.security->id != b.security->id) return a.security->id < b.security->id;
+                return a.alert.kind < b.alert.kind;
+              });
+    i = end;
+  }
+  return kept;
+}
 
 }  // namespace
 
@@ -54,18 +119,10 @@ KivNetPack BuildAlertReply(const Universe& universe, AllShares& shares, PriceHis
       all.push_back({indexList[i], &indexSessions[i], std::move(a)});
     }
   }
-  const size_t kept = std::min(all.size(), static_cast<size_t>(kAlertReplyRows));
-  std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(kept), all.end(),
-                    [](const MarketAlert& a, const MarketAlert& b) {
-                      if (a.alert.minute != b.alert.minute) return a.alert.minute > b.alert.minute;
-                      const uint32_t ca = StockCode(a.security->id), cb = StockCode(b.security->id);
-                      if (ca != cb) return ca < cb;
-                      if (a.security->id != b.security->id) return a.security->id < b.security->id;
-                      return a.alert.kind < b.alert.kind;
-                    });
+  const std::vector<MarketAlert> kept = MostNotablePerMinute(std::move(all));
   KivNetPack rows;
-  for (size_t i = 0; i < kept; ++i) {
-    const MarketAlert& m = all[i];
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const MarketAlert& m = kept[i];
     const IntradaySession& session = *m.session;
     const int32_t row = static_cast<int32_t>(i);
     // The price and change every window shows at the clock.

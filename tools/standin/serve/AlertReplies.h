@@ -2,8 +2,11 @@
 // alert list). Payload row 0 holds group 100010041, the newest
 // kAlertReplyRows alerts of the day up to the clock over every A share
 // (AllShares' sessions, so no share's whole history is kept) and the nine
-// indices (kinds 16 and 17), newest first; alerts of one minute by
-// ascending code, then kind:
+// indices (kinds 16 and 17), newest first, at most kAlertsPerMinute of one
+// minute: its most notable of the price (a limit, else the largest move)
+// and its largest order or trade in yuan, so that the list reaches back over
+// the session as a market-wide feed does; alerts of one minute by ascending
+// code, then kind:
 //
 //   300000001  the security's StockId
 //   700000005  its name (16 bytes)
@@ -29,6 +32,7 @@
 namespace kiv::standin {
 
 constexpr int kAlertReplyRows = 50;
+constexpr int kAlertsPerMinute = 2;
 
 KivNetPack BuildAlertReply(const Universe& universe, AllShares& shares, PriceHistory& history, IndexLevels& indices,
                            int64_t nowUtc);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/sys/CodePage.h"
+#include "tools/standin/market/Executives.h"
+#include "tools/standin/market/Hash.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/Universe.h"
@@ -63,12 +65,42 @@ std::vector<MarketBar> ClosedDays(PriceHistory& prices, const Security& security
   return bars;
 }
 
+// Who made insider change i of a share (UTF-8): one of the company's
+// executives (ExecutivesOf, the people its F10 text names), and the person
+// who traded, the executive or a spouse or child (the child with the
+// executive's surname).
+struct InsiderPerson {
+  std::string trader, insider, duty, relation;
+};
+InsiderPerson InsiderPersonOf(uint64_t seed, const Security* security, unsigned code, int i) {
+  const uint64_t h = Mix64((uint64_t(code) << 8) + uint64_t(i) + 0x1D5u);
+  InsiderPerson p;
+  std::string insider = PersonName(h), duty = u8"董事";
+  if (security) {
+    const std::vector<Executive> executives = ExecutivesOf(seed, *security);
+    const Executive& e = executives[h % executives.size()];
+    insider = e.name;
+    duty = GbkToUtf8(e.duty);
+  }
+  const uint64_t kin = (h >> 20) % 10;
+  std::string trader = insider;
+  if (kin >= 8) trader = PersonName(Mix64(h), SurnameOf(insider));
+  else if (kin >= 6) trader = PersonName(Mix64(h));
+  p.trader = GbkToUtf8(trader);
+  p.insider = GbkToUtf8(insider);
+  p.duty = duty;
+  p.relation = kin >= 8 ? u8"子女" : kin >= 6 ? u8"配偶" : u8"本人";
+  return p;
+}
+
 // One insider change: record i of a share, dated `date` at `price` (yuan
 // text). Its size is a small hashed share of the company's total shares, and
 // 变动比例 is that size over the total shares in percent, always with four
-// decimals, so that every record shows at one scale.
-std::string InsiderRecord(const Security* security, unsigned code, const std::string& nameUtf8, unsigned market, int i,
-                          const std::string& date = std::string(), const std::string& price = std::string()) {
+// decimals, so that every record shows at one scale. 变动人姓名 names the
+// person who traded, 董监高姓名 the executive, 变动原因 how.
+std::string InsiderRecord(uint64_t seed, const Security* security, unsigned code, const std::string& nameUtf8,
+                          unsigned market, int i, const std::string& date = std::string(),
+                          const std::string& price = std::string()) {
   const int64_t total = security && security->totalShares > 0 ? security->totalShares : 100000000;
   // 0.001 % to 0.05 % of the company, whole hundreds of shares.
   const uint64_t h = (uint64_t(code) * 2654435761u + uint64_t(i) * 40503u) % 1000;
@@ -77,22 +109,23 @@ std::string InsiderRecord(const Security* security, unsigned code, const std::st
   const int64_t heldBefore = size * (3 + int64_t(h % 17));
   char ratio[32];
   std::snprintf(ratio, sizeof(ratio), "%.4f", 100.0 * double(size) / double(total));
+  const InsiderPerson person = InsiderPersonOf(seed, security, code, i);
   std::string r = "{";
   auto add = [&r](const char* key, const std::string& value, bool last = false) {
     r += std::string("\"") + key + "\":\"" + value + "\"" + (last ? "" : ",");
   };
   add("stockid", Code6(code));
   add("stockname", nameUtf8);
-  add("changename", i % 2 ? u8"竞价减持" : u8"竞价增持");
+  add("changename", person.trader);
   add("changedate", date.empty() ? Date(i) : date);
   add("changecount", std::to_string(shares));
   add("avgprice", price.empty() ? std::to_string(10 + i) + ".50" : price);
-  add("changereason", i == 1 ? "" : u8"二级市场买卖");
+  add("changereason", i == 1 ? "" : (h % 3 == 0 ? u8"竞价交易" : u8"二级市场买卖"));
   add("changeper", ratio);
   add("savecount", std::to_string(heldBefore + shares));
-  add("djgname", u8"董监高" + std::to_string(i + 1));
-  add("djgduty", u8"董事");
-  add("djgrelation", u8"本人");
+  add("djgname", person.insider);
+  add("djgduty", person.duty);
+  add("djgrelation", person.relation);
   add("markettype", std::to_string(market), true);
   return r + "}";
 }
@@ -118,7 +151,9 @@ std::string InsiderChangesText(const Universe& universe, unsigned code) {
   const std::string name = security ? GbkToUtf8(security->name) : "";
   const unsigned market = security ? (security->id >> 24) : (code >= 600000 ? 1 : 2);
   std::vector<std::string> records;
-  for (int i = 0; i < InsiderChangeCountOf(code); ++i) records.push_back(InsiderRecord(security, code, name, market, i));
+  for (int i = 0; i < InsiderChangeCountOf(code); ++i) {
+    records.push_back(InsiderRecord(universe.Seed(), security, code, name, market, i));
+  }
   return InsiderText(records);
 }
 
@@ -138,7 +173,7 @@ std::string InsiderChangesText(const Universe& universe, PriceHistory& prices, u
     char date[16], price[32];
     std::snprintf(date, sizeof(date), "%04d-%02d-%02d", t.year, t.month, t.day);
     std::snprintf(price, sizeof(price), "%.2f", bars[at].close / 10000.0);
-    records.push_back(InsiderRecord(security, code, name, security->id >> 24, i, date, price));
+    records.push_back(InsiderRecord(universe.Seed(), security, code, name, security->id >> 24, i, date, price));
   }
   return InsiderText(records);
 }
@@ -147,7 +182,7 @@ std::string RecentInsiderChangesText(const Universe& universe) {
   std::vector<std::string> records;
   int i = 0;
   for (const Security* s : Shares(universe, kRecentInsiderChanges)) {
-    records.push_back(InsiderRecord(s, s->id & 0xFFFFFF, GbkToUtf8(s->name), s->id >> 24, i++));
+    records.push_back(InsiderRecord(universe.Seed(), s, s->id & 0xFFFFFF, GbkToUtf8(s->name), s->id >> 24, i++));
   }
   return InsiderText(records);
 }
@@ -168,7 +203,8 @@ std::string RecentInsiderChangesText(const Universe& universe, PriceHistory& pri
       date = DayText(days.front().time);  // listed only lately: its first close
       price = YuanText(days.front().close);
     }
-    records.push_back(InsiderRecord(s, s->id & 0xFFFFFF, GbkToUtf8(s->name), s->id >> 24, i++, date, price));
+    records.push_back(
+        InsiderRecord(universe.Seed(), s, s->id & 0xFFFFFF, GbkToUtf8(s->name), s->id >> 24, i++, date, price));
   }
   return InsiderText(records);
 }

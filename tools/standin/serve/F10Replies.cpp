@@ -1,7 +1,6 @@
 #include "tools/standin/serve/F10Replies.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/Universe.h"
+#include "tools/standin/serve/F10Sections.h"
 #include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::standin {
@@ -26,22 +26,12 @@ constexpr int kExtraCount = 8;
 constexpr int kLongTextSections = 23;
 constexpr const char* kLineEnd = "\r\n";
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 std::string DateOfDay(int64_t day) {
   const BeijingDateTime t = ToBeijing(day * 86400 + 12 * 3600);
-  return Format("%04d-%02d-%02d", t.year, t.month, t.day);
+  return F10Format("%04d-%02d-%02d", t.year, t.month, t.day);
 }
 
-std::string YmdText(int32_t ymd) { return Format("%04d-%02d-%02d", ymd / 10000, ymd / 100 % 100, ymd % 100); }
 
 bool HasReports(const Security& s) { return IsAShareGroup(s.group) || s.group == SecurityGroup::kShBShare ||
                                             s.group == SecurityGroup::kSzBShare; }
@@ -59,11 +49,11 @@ int ExtraSections(const Security& s, bool longText) {
 
 std::string ExtraTitle(int i) {
   if (i < kExtraCount) return kExtraTitles[i];
-  return Format("附录%02d", i - kExtraCount + 1);
+  return F10Format("附录%02d", i - kExtraCount + 1);
 }
 
 std::string Header(const Security& s) {
-  return Format("☆☆☆ %s(%06u) 公司资料 ☆☆☆", s.name.c_str(), StockCode(s.id)) + kLineEnd +
+  return F10Format("☆☆☆ %s(%06u) 公司资料 ☆☆☆", s.name.c_str(), StockCode(s.id)) + kLineEnd +
          "本资料由翠溪证券投顾资讯提供，仅供参考。" + kLineEnd + kLineEnd;
 }
 
@@ -71,11 +61,10 @@ std::string Mark(const std::string& title) { return "☆" + title + "☆" + kLin
 
 std::string Profile(const Security& s) {
   std::string t = Mark("公司概况");
-  t += Format("公司名称：%s  证券代码：%06u", s.name.c_str(), StockCode(s.id)) + kLineEnd;
+  t += F10Format("公司名称：%s  证券代码：%06u", s.name.c_str(), StockCode(s.id)) + kLineEnd;
   if (HasReports(s)) {
-    t += Format("上市日期：%s  所属行业：%d  所属地区：%d", YmdText(s.listDate).c_str(), 880001 + s.industry,
-                881001 + s.region) + kLineEnd;
-    t += Format("总股本：%lld 股  流通股：%lld 股", static_cast<long long>(s.totalShares),
+    t += F10Format("上市日期：%s  ", F10Ymd(s.listDate).c_str()) + F10SectorLine(s) + kLineEnd;
+    t += F10Format("总股本：%lld 股  流通股：%lld 股", static_cast<long long>(s.totalShares),
                 static_cast<long long>(s.floatShares)) + kLineEnd;
   }
   return t + kLineEnd;
@@ -87,7 +76,7 @@ std::string FinanceSection(const Security& s, FinanceModel& finance, int64_t now
   const size_t from = reports.size() > 4 ? reports.size() - 4 : 0;
   for (size_t i = reports.size(); i-- > from;) {
     const QuarterReport& r = reports[i];
-    t += Format("%s  股价 %.2f  盈利 %d  偿债 %d  成长 %d  估值 %d  市净率 %.2f", YmdText(r.quarterEnd).c_str(),
+    t += F10Format("%s  股价 %.2f  盈利 %d  偿债 %d  成长 %d  估值 %d  市净率 %.2f", F10Ymd(r.quarterEnd).c_str(),
                 r.priceX1000 / 1000.0, r.scores[0] / 10000, r.scores[1] / 10000, r.scores[2] / 10000,
                 r.scores[3] / 10000, r.pbX10000 / 10000.0) + kLineEnd;
   }
@@ -102,20 +91,20 @@ std::string Holders(const Security& s, FinanceModel& finance, int64_t now) {
   const uint64_t h = Mix64(s.id + 77);
   const std::vector<QuarterReport> reports = finance.Reports(s.id, now);
   const long long accounts = reports.empty() ? 0 : static_cast<long long>(reports.back().shareholders);
-  t += Format("股东户数：%lld 户", accounts) + kLineEnd;
-  t += Format("前十大股东合计持股比例：%.2f%%", 30.0 + (h >> 20) % 4000 / 100.0) + kLineEnd;
+  t += F10Format("股东户数：%lld 户", accounts) + kLineEnd;
+  t += F10Format("前十大股东合计持股比例：%.2f%%", 30.0 + (h >> 20) % 4000 / 100.0) + kLineEnd;
   return t + kLineEnd;
 }
 
 std::string Capital(const Security& s, PriceHistory& prices, int64_t now) {
   std::string t = Mark("股本股改");
-  t += Format("总股本：%lld 股", static_cast<long long>(s.totalShares)) + kLineEnd;
+  t += F10Format("总股本：%lld 股", static_cast<long long>(s.totalShares)) + kLineEnd;
   const std::vector<ExRightsEvent> events = HasReports(s) ? prices.ExRights(s.id, now) : std::vector<ExRightsEvent>();
   t += Mark("分红");
   int bonus = 0;
   for (const ExRightsEvent& e : events) {
     if (e.bonusX1000 <= 0) continue;
-    t += Format("%s  每10股送%.1f股", DateOfDay(e.day).c_str(), e.bonusX1000 / 100.0) + kLineEnd;
+    t += F10Format("%s  每10股送%.1f股", DateOfDay(e.day).c_str(), e.bonusX1000 / 100.0) + kLineEnd;
     ++bonus;
   }
   if (bonus == 0) t += std::string("无送股记录。") + kLineEnd;
@@ -123,7 +112,7 @@ std::string Capital(const Security& s, PriceHistory& prices, int64_t now) {
   int cash = 0;
   for (const ExRightsEvent& e : events) {
     if (e.cashX1000 <= 0) continue;
-    t += Format("%s  每10股派%.2f元", DateOfDay(e.day).c_str(), e.cashX1000 / 100.0) + kLineEnd;
+    t += F10Format("%s  每10股派%.2f元", DateOfDay(e.day).c_str(), e.cashX1000 / 100.0) + kLineEnd;
     ++cash;
   }
   if (cash == 0) t += std::string("无派现记录。") + kLineEnd;
@@ -132,34 +121,26 @@ std::string Capital(const Security& s, PriceHistory& prices, int64_t now) {
 
 std::string Risks(const Security& s) {
   std::string t = Mark("风险因素");
-  t += Format("贝塔系数：%.2f  日波动率：%.2f%%  涨跌幅限制：%d%%", s.beta, s.volatility * 100, s.dailyLimitPercent) +
+  t += F10Format("贝塔系数：%.2f  日波动率：%.2f%%  涨跌幅限制：%d%%", s.beta, s.volatility * 100, s.dailyLimitPercent) +
        kLineEnd;
   return t + kLineEnd;
 }
 
-std::string Reports(const Security& s) {
+std::string Reports(const F10Source& source) {
   std::string t = Mark("公司报道");
-  t += Format("%s召开年度股东大会，审议通过年度报告。", s.name.c_str()) + kLineEnd;
+  t += F10NewsBody(source);
   // The title again, inside this section: it starts no second tab.
   t += Mark("公司概况");
-  t += std::string("公司概况补充：主营业务保持稳定。") + kLineEnd;
+  t += F10ProfileSupplement(source.share);
   return t + kLineEnd;
 }
 
-std::string Industry(const Security& s) {
-  std::string t = Mark("行业分析");
-  if (s.industry >= 0) {
-    t += Format("所属行业板块：%d，行业内公司经营情况总体平稳。", 880001 + s.industry) + kLineEnd;
-  } else {
-    t += std::string("该品种无行业分类。") + kLineEnd;
-  }
-  return t + kLineEnd;
+std::string Industry(const F10Source& source) {
+  return Mark("行业分析") + F10IndustryBody(source) + kLineEnd;
 }
 
-std::string Extra(const Security& s, int i) {
-  std::string t = Mark(ExtraTitle(i));
-  t += Format("%s：第%d部分资料。", s.name.c_str(), i + 1) + kLineEnd;
-  return t + kLineEnd;
+std::string Extra(const F10Source& source, int i) {
+  return Mark(ExtraTitle(i)) + F10ExtraBody(source, i) + kLineEnd;
 }
 
 bool ParseF10Path(const std::string& rawPath, const char* prefix, unsigned* code) {
@@ -208,10 +189,11 @@ std::string F10Text(const Universe& universe, const Security& s, FinanceModel& f
   text += Holders(s, finance, nowUtc);
   text += Capital(s, prices, nowUtc);
   text += Risks(s);
-  text += Reports(s);
-  text += Industry(s);
+  const F10Source source{universe, s, finance, prices, nowUtc};
+  text += Reports(source);
+  text += Industry(source);
   const int extra = ExtraSections(s, s.id == F10LongTextStock(universe));
-  for (int i = 0; i < extra; ++i) text += Extra(s, i);
+  for (int i = 0; i < extra; ++i) text += Extra(source, i);
   return text;
 }
 
@@ -227,7 +209,7 @@ std::string F10LocalPageText() {
   int n = 0;
   for (const std::string& title : F10LocalPageTitles()) {
     text += "☆" + title + "☆" + kLineEnd;
-    text += Format("%s：第%d节，本节资料为示例文本。", title.c_str(), ++n) + kLineEnd;
+    text += F10Format("%s：第%d节，本节资料为示例文本。", title.c_str(), ++n) + kLineEnd;
     text += std::string("内容仅供参考，不构成投资建议。") + kLineEnd + kLineEnd;
   }
   // A closing line end and the end-of-file byte.

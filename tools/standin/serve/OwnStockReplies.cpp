@@ -6,6 +6,7 @@
 
 #include "net/FieldIds.h"
 #include "tools/standin/market/AlertSignalFlags.h"
+#include "tools/standin/market/Alerts.h"
 #include "tools/standin/serve/BarReplies.h"
 
 namespace kiv::standin {
@@ -46,6 +47,14 @@ void AddOwnStockRow(KivNetPack& rows, int32_t row, const Security& security, con
   rows.SetInt32(static_cast<int32_t>(std::min<int64_t>(today.volume, INT32_MAX)), kOwnFieldCarried, row);
 }
 
+// The bits of the share's intraday alerts at the clock: the same alerts its
+// analysis pane (20000040) and the market list (20000035) show.
+uint32_t IntradayFlags(uint64_t seed, const Security& security, PriceHistory& history, int64_t nowUtc) {
+  IntradaySession session;
+  if (!history.SessionAt(security.id, nowUtc, &session) || !session.opened) return 0;
+  return IntradayAlertFlagsOf(AlertsOfSession(seed, security, session), session.minutes);
+}
+
 }  // namespace
 
 KivNetPack BuildOwnStockQuotesReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
@@ -70,7 +79,8 @@ KivNetPack BuildOwnStockQuotesReply(const Universe& universe, PriceHistory& hist
     const bool todayOpened = now.tradingDay && !bars.empty() && bars.back().time == CloseStampOf(now.day);
     const std::vector<QuarterReport> reports = index ? std::vector<QuarterReport>()
                                                      : finance.Reports(security->id, nowUtc);
-    const uint32_t flags = AlertSignalFlagsOf(bars, reports, universe.Seed(), security->id);
+    uint32_t flags = AlertSignalFlagsOf(bars, reports, universe.Seed(), security->id);
+    if (!index) flags |= IntradayFlags(universe.Seed(), *security, history, nowUtc);
     AddOwnStockRow(rows, row++, *security, quote, bars, todayOpened, index, flags);
   }
   KivNetPack reply;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "platform/sys/CodePage.h"
 #include "tools/standin/market/Pools.h"
 #include "tools/standin/serve/HttpServer.h"
+#include "tools/standin/serve/MinuteTextCache.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 
@@ -155,7 +157,8 @@ KivNetPack BuildRankingReply(const Universe& universe, PriceHistory& prices, All
 }
 
 std::string HourPoolJson(AllShares& shares, int side, int budget, int64_t nowUtc) {
-  const std::vector<PoolEntry> pool = HourPool(*shares.At(nowUtc), side, nowUtc);
+  std::vector<PoolEntry> pool;
+  if (side == 1 || side == 2) pool = HourPool(*shares.At(nowUtc), shares.SessionsAt(nowUtc), side, nowUtc);
   const size_t count = std::min(pool.size(), static_cast<size_t>(std::clamp(budget, 0, kMaxHourPoolBudget)));
   nlohmann::json values = nlohmann::json::array();
   for (size_t i = 0; i < count; ++i) {
@@ -164,7 +167,7 @@ std::string HourPoolJson(AllShares& shares, int side, int budget, int64_t nowUtc
                       {"stockName", GbkToUtf8(e.security->name)},
                       {"time", e.entryTime},
                       {"price", e.last / 10000.0},
-                      {"lastPrice", e.previousClose / 10000.0}});
+                      {"lastPrice", e.hourAgo / 10000.0}});
   }
   nlohmann::json doc = {{"total", std::min<size_t>(pool.size(), kMaxHourPoolBudget)},
                         {"count", count},
@@ -174,11 +177,14 @@ std::string HourPoolJson(AllShares& shares, int side, int budget, int64_t nowUtc
 
 void RegisterRankingRoutes(HttpServer& server, AllShares& shares, std::function<int64_t()> now) {
   AllShares* all = &shares;
-  server.Route("/data&4353&", [all, now](const HttpRequest& request) {
+  auto cache = std::make_shared<MinuteTextCache>();
+  server.Route("/data&4353&", [all, now, cache](const HttpRequest& request) {
     int side = 0;
     int budget = 0;
     if (std::sscanf(request.rawPath.c_str(), "/data&4353&%d&%d&", &side, &budget) != 2) side = 0;
-    return JsonResponse(HourPoolJson(*all, side, budget, now()));
+    const int64_t at = now();
+    const std::string key = std::to_string(side) + "&" + std::to_string(budget);
+    return JsonResponse(cache->Get(key, at, [all, side, budget, at] { return HourPoolJson(*all, side, budget, at); }));
   });
 }
 

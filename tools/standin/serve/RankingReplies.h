@@ -29,7 +29,8 @@
 // The hourly pools answer on the HTTP port: "/data&4353&{side}&{budget}&"
 // gives JSON ("total" every match, "count" at most the budget, "values"
 // with "stockId", "stockName" in UTF-8, "time", "price" and "lastPrice" in
-// yuan).
+// yuan), kept per minute. "lastPrice" is the price the last hour began at
+// (HourAgoPrice), so the list's 小时涨幅 is the last hour's change.
 //
 // Pure functions of the market and the clock; any thread.
 #pragma once
