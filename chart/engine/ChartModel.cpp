@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartBarDelivery.h"
@@ -17,6 +18,7 @@
 #include "net/BindAlive.h"
 #include "net/FieldIds.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "requests/RequestProcedures.h"
 
@@ -209,7 +211,11 @@ void ChartModel::ReplayExRightsCache() {
   if (path.empty()) return;
   std::string bytes;
   bool cut = false;
-  if (!ReadWholeFile(NativePath(path), &bytes, kMaxExRightsFileBytes, &cut)) return;
+  // The bytes written last while their write waits, else the file.
+  if (!FileWriter::Shared().Latest(NativePath(path), &bytes) &&
+      !ReadWholeFile(NativePath(path), &bytes, kMaxExRightsFileBytes, &cut)) {
+    return;
+  }
   auto pack = std::make_unique<KivNetPack>();
   if (cut || !pack->LoadFromString(bytes)) {
     ::unlink(NativePath(path).c_str());  // damaged: the next reply writes it anew
@@ -376,7 +382,8 @@ void ChartModel::WriteExRightsCache() {
   if (path.empty()) return;
   std::string bytes;
   if (!m_ExRightsPack.GetAllPackData(bytes)) return;
-  ReplaceFileAtomically(NativePath(path), bytes, 0644);
+  // Off this thread, in order, and only when the bytes changed.
+  FileWriter::Shared().Write(NativePath(path), std::move(bytes));
 }
 
 void ChartModel::BuildAdjustedSeries() {

@@ -1,0 +1,59 @@
+// A slow disk for tests: installed as the whole-file writes' disk seam
+// (platform/sys/AtomicFile.h), it holds every write at its fsync until the
+// test opens the gate, and counts the writes that reached it. A test shows
+// with it that nothing waits for a write: the write is held for as long as
+// the test looks, without a clock.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/sys/AtomicFile.h"
+
+namespace kiv::test {
+
+class DiskGate {
+ public:
+  DiskGate() {
+    SetDiskSeamForTesting([this](const std::string& path) {
+      std::unique_lock<std::mutex> hold(lock_);
+      held_.push_back(path);
+      changed_.notify_all();
+      changed_.wait(hold, [this] { return open_; });
+    });
+  }
+  ~DiskGate() {
+    Open();
+    SetDiskSeamForTesting(nullptr);
+  }
+  DiskGate(const DiskGate&) = delete;
+  DiskGate& operator=(const DiskGate&) = delete;
+
+  // Lets every held write and every later one through.
+  void Open() {
+    std::lock_guard<std::mutex> hold(lock_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  // Waits (generously bounded) until `count` writes have reached the gate.
+  bool WaitForHeld(size_t count) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return changed_.wait_for(hold, std::chrono::minutes(1), [&] { return held_.size() >= count; });
+  }
+  // The files whose writes reached the gate, in order.
+  std::vector<std::string> Held() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return held_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::string> held_;
+  bool open_ = false;
+};
+
+}  // namespace kiv::test
