@@ -1,6 +1,7 @@
 // Cost of a series arriving at the chart: the reply decoded (on top of the
 // cached bars), merged, adjusted, its signals and lines computed and the
-// cache written as the chart writes it. Cold: 20,480 rows into an empty
+// cache handed to the file writer as the chart hands it (the write itself
+// is the writer's, off the chart's thread). Cold: 20,480 rows into an empty
 // chart; warm: 5 new bars polled every 5 s into a chart of 20,480 bars.
 // Anchors doing the same raw work in the same run: the same rows decoded
 // into a plain array, and the same bytes written and renamed. The bytes the
@@ -9,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -24,6 +26,7 @@
 #include "data/KLineCacheFile.h"
 #include "net/FieldIds.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 
 namespace {
@@ -90,6 +93,9 @@ std::string Serialised(const KivNetPack& pack) {
 }
 
 void RemoveCache() {
+  // The writes given before are on disk first, so that the next load reads
+  // no file at all.
+  kiv::FileWriter::Shared().Flush(std::chrono::minutes(1));
   StockId id = kStock;
   ::unlink(kiv::NativePath(kiv::CachePathOf(&id, kiv::kDataTypeDay)).c_str());
 }

@@ -41,13 +41,12 @@ constexpr IndexCache kFirstLoadIndices[] = {
     {399005, kMarketShenzhen}, {399006, kMarketShenzhen},
 };
 
-// Data/<sh|sz|sb|sdy>/Cq (GBK), created; empty for a market without a folder.
+// Data/<sh|sz|sb|sdy>/Cq (GBK); empty for a market without a folder.
 std::string ExRightsFolder(uint32_t market) {
   const char* folder = MarketFolderName(market);
   if (!folder) return std::string();
-  const std::string path = GetDataFolder() + "/" + folder + "/Cq";
-  CreateFolders(NativePath(path), 0755);
-  return path;
+  // Made by the file writer with the first file written there.
+  return GetDataFolder() + "/" + folder + "/Cq";
 }
 
 std::string ExRightsFile(StockId stock) {
@@ -134,7 +133,8 @@ void ChartModel::DeleteFirstLoadIndexCaches() {
   for (const IndexCache& index : kFirstLoadIndices) {
     StockId id = MakeStockId(index.code, index.market);
     const std::string path = CachePathOf(&id, m_DataType);
-    if (!path.empty()) ::unlink(NativePath(path).c_str());
+    // In its turn with the writes of the file, off this thread.
+    if (!path.empty()) FileWriter::Shared().Remove(NativePath(path));
   }
 }
 

@@ -101,7 +101,11 @@ int CKivDesk_List_Zixuan3::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKivDesk_List_Zixuan3::ReadStored() {
-  if (storedReadOut_) return;  // its rows are on the way
+  if (storedReadOut_) {
+    // The read out may have begun before the rows asked for now were stored.
+    storedReadAgain_ = true;
+    return;
+  }
   const uint64_t fills = postedFills_;
   storedReadOut_ = RunOnWorker(
                        this,
@@ -117,6 +121,10 @@ void CKivDesk_List_Zixuan3::ReadStored() {
 void CKivDesk_List_Zixuan3::OnStoredRows(std::unique_ptr<StoredRows> stored) {
   storedReadOut_ = false;
   ++storedReadsDone_;
+  if (storedReadAgain_) {
+    storedReadAgain_ = false;
+    ReadStored();
+  }
   if (!stored || stored->postedFillsBefore != postedFills_) return;  // posted rows came since: newer
   if (stored->result != ListCacheResult::kLoaded) {
     // Nothing to show before the first fill.

@@ -87,7 +87,7 @@ class CKivDesk_List_Zixuan3 final : public CKivListCtrl, public DeskWatchList {
   // Replaces the rows from the posted pack; false, nothing changed, while
   // nobody is logged in.
   bool UpdateRows(std::unique_ptr<KivNetPack> posted) KIV_REQUIRES(lock_);
-  // Reads the stored file on a worker, unless a read is out already.
+  // Reads the stored file on a worker; while one is out, once more after it.
   void ReadStored();
   void OnStoredRows(std::unique_ptr<StoredRows> stored);
   void ShowRowsAndAlerts();
@@ -103,6 +103,7 @@ class CKivDesk_List_Zixuan3 final : public CKivListCtrl, public DeskWatchList {
   // UI thread: whether a read of the stored file is out, and the fills of
   // posted rows so far (stored rows read since the last one give way).
   bool storedReadOut_ = false;
+  bool storedReadAgain_ = false;  // asked again while one was out
   uint64_t postedFills_ = 0;
   int storedReadsDone_ = 0;
   // Until a fill finds new signals, none is shown: the first such fill

@@ -1,6 +1,7 @@
 #include "platform/sys/FileWriter.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -38,42 +39,53 @@ FileWriter& FileWriter::Shared() {
   return *shared;
 }
 
-void FileWriter::Write(const std::string& nativePath, std::string bytes, unsigned mode) {
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    ++counts_.given;
-    if (!finished_) {
-      auto shared = std::make_shared<const std::string>(std::move(bytes));
-      auto found = waiting_.find(nativePath);
-      if (found != waiting_.end()) {
-        found->second = {std::move(shared), mode};
-        ++counts_.coalesced;
-      } else {
-        waiting_.emplace(nativePath, Waiting{std::move(shared), mode});
-        order_.push_back(nativePath);
-      }
-      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-      changed_.notify_all();
-      return;
-    }
+bool FileWriter::Queue(const std::string& nativePath, Waiting next) {
+  std::lock_guard<std::mutex> hold(lock_);
+  ++counts_.given;
+  if (finished_) return false;
+  auto found = waiting_.find(nativePath);
+  if (found != waiting_.end()) {
+    found->second = std::move(next);
+    ++counts_.coalesced;
+  } else {
+    waiting_.emplace(nativePath, std::move(next));
+    order_.push_back(nativePath);
   }
-  // After Finish: nobody waits on this thread any more.
-  WriteNow(nativePath, bytes, mode);
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  changed_.notify_all();
+  return true;
+}
+
+void FileWriter::Write(const std::string& nativePath, std::string bytes, unsigned mode) {
+  auto shared = std::make_shared<const std::string>(std::move(bytes));
+  // After Finish nobody waits on this thread any more: written at once.
+  if (!Queue(nativePath, Waiting{shared, mode})) WriteNow(nativePath, *shared, mode);
+}
+
+void FileWriter::Remove(const std::string& nativePath) {
+  if (!Queue(nativePath, Waiting{nullptr, 0})) RemoveNow(nativePath);
 }
 
 bool FileWriter::Latest(const std::string& nativePath, std::string* bytes) const {
   std::shared_ptr<const std::string> newest;
+  bool pending = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
     auto found = waiting_.find(nativePath);
     if (found != waiting_.end()) {
+      pending = true;
       newest = found->second.bytes;
     } else if (busyPath_ == nativePath) {
+      pending = true;
       newest = busyBytes_;
     }
   }
-  if (!newest) return false;
-  *bytes = *newest;
+  if (!pending) return false;
+  if (newest) {
+    *bytes = *newest;
+  } else {
+    bytes->clear();  // its removal waits
+  }
   return true;
 }
 
@@ -120,13 +132,25 @@ void FileWriter::Run() {
     busyPath_ = path;
     busyBytes_ = next.bytes;
     hold.unlock();
-    WriteNow(path, *next.bytes, next.mode);
+    if (next.bytes) {
+      WriteNow(path, *next.bytes, next.mode);
+    } else {
+      RemoveNow(path);
+    }
     hold.lock();
     busyPath_.clear();
     busyBytes_.reset();
     changed_.notify_all();
     if (stopping_ && finished_ && order_.empty()) return;
   }
+}
+
+void FileWriter::RemoveNow(const std::string& nativePath) {
+  Forget(nativePath);
+  const bool ok = ::unlink(nativePath.c_str()) == 0 || errno == ENOENT;
+  if (!ok) KivTrace("file writer %s: not removed, errno %d\n", nativePath.c_str(), errno);
+  std::lock_guard<std::mutex> hold(lock_);
+  ++(ok ? counts_.written : counts_.failed);
 }
 
 void FileWriter::Remember(const std::string& nativePath, const Known& known) {

@@ -19,6 +19,9 @@
 //   reads      Latest gives the newest bytes given for a file that are not
 //              yet all on disk, so that a reader of the file sees its own
 //              program's last write (read the file itself when it says no).
+//   removal    Remove takes its turn as a write does: the file goes after
+//              the writes given before it, and a write given after it makes
+//              the file again.
 //   folders    the file's folder is made when missing.
 //   failure    a write that fails leaves the old file and writes one trace
 //              line; the next bytes given for the file are tried afresh.
@@ -52,7 +55,7 @@ class FileWriter {
  public:
   struct Counts {
     uint64_t given = 0;      // calls of Write
-    uint64_t written = 0;    // files replaced
+    uint64_t written = 0;    // files replaced (or removed)
     uint64_t unchanged = 0;  // writes skipped: the file held the bytes
     uint64_t coalesced = 0;  // bytes replaced by newer ones before their write
     uint64_t failed = 0;     // writes that left the old file
@@ -69,8 +72,12 @@ class FileWriter {
   // mode for a new file. Returns at once (after Finish: once written).
   void Write(const std::string& nativePath, std::string bytes, unsigned mode = 0644);
 
+  // Removes the file in its turn (a missing file is no failure).
+  void Remove(const std::string& nativePath);
+
   // The newest bytes given for the file that may not all be on disk yet
-  // (waiting, or being written): true with them in *bytes.
+  // (waiting, or being written): true with them in *bytes, which are empty
+  // when the file's removal is waiting.
   bool Latest(const std::string& nativePath, std::string* bytes) const;
 
   // Waits until nothing given is waiting or being written, at most
@@ -85,7 +92,7 @@ class FileWriter {
 
  private:
   struct Waiting {
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const std::string> bytes;  // null: remove the file
     unsigned mode = 0644;
   };
   // What the writer knows of a file it replaced or found equal.
@@ -97,9 +104,12 @@ class FileWriter {
   };
 
   void Run();
+  // Queues what the file is to become; false once finished.
+  bool Queue(const std::string& nativePath, Waiting next);
   // Writes one file's bytes, unless the file holds them; the writer's
   // thread, or the caller's after Finish.
   void WriteNow(const std::string& nativePath, const std::string& bytes, unsigned mode);
+  void RemoveNow(const std::string& nativePath);
   bool HoldsAlready(const std::string& nativePath, const std::string& bytes, size_t hash);
   void Remember(const std::string& nativePath, const Known& known);
   void Forget(const std::string& nativePath);

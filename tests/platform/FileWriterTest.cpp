@@ -1,6 +1,7 @@
 // The file writer: writes off the caller's thread, one file's writes in
 // order with the last given winning (bytes given while an older write
-// waits replace it), bytes the file holds already not written, the bytes
+// waits replace it), a removal in its turn, bytes the file holds already
+// not written, the bytes
 // given last readable while their write waits, a failed write leaving the
 // old file, and a bounded finish at exit after which writes are done at
 // once.
@@ -61,6 +62,25 @@ TEST(FileWriterTest, FilesAreWrittenInTheOrderFirstGiven) {
   EXPECT_EQ(gate.Held(), std::vector<std::string>({folder.File("a"), folder.File("b"), folder.File("c"),
                                                    folder.File("a")}));
   EXPECT_EQ(ReadFileBytes(folder.File("a")), "a2");
+}
+
+TEST(FileWriterTest, ARemovalTakesItsTurnAmongTheWrites) {
+  ScratchFolder folder;
+  const std::string path = folder.File("000001.day");
+  FileWriter writer;
+  DiskGate gate;
+  writer.Write(path, "bars");
+  ASSERT_TRUE(gate.WaitForHeld(1));
+  writer.Remove(path);
+  std::string latest = "?";
+  ASSERT_TRUE(writer.Latest(path, &latest));
+  EXPECT_EQ(latest, "") << "a reader finds no bars while the removal waits";
+  gate.Open();
+  ASSERT_TRUE(writer.Flush(kGenerous));
+  EXPECT_FALSE(fs::exists(path)) << "removed after the write given before it";
+  writer.Write(path, "bars");
+  ASSERT_TRUE(writer.Flush(kGenerous));
+  EXPECT_EQ(ReadFileBytes(path), "bars");
 }
 
 struct UnchangedCase {

@@ -1,4 +1,6 @@
-// A slow disk for tests: installed as the whole-file writes' disk seam
+// WaitForFileWrites: what a test gave the program's file writer is on disk.
+//
+// DiskGate, a slow disk for tests: installed as the whole-file writes' disk seam
 // (platform/sys/AtomicFile.h), it holds every write at its fsync until the
 // test opens the gate, and counts the writes that reached it. A test shows
 // with it that nothing waits for a write: the write is held for as long as
@@ -12,8 +14,13 @@
 #include <vector>
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 
 namespace kiv::test {
+
+// Waits (generously bounded) until the program's file writer has written
+// everything given to it; true when it has.
+inline bool WaitForFileWrites() { return FileWriter::Shared().Flush(std::chrono::minutes(1)); }
 
 class DiskGate {
  public:
@@ -21,13 +28,19 @@ class DiskGate {
     SetDiskSeamForTesting([this](const std::string& path) {
       std::unique_lock<std::mutex> hold(lock_);
       held_.push_back(path);
+      ++inside_;
       changed_.notify_all();
       changed_.wait(hold, [this] { return open_; });
+      --inside_;
+      changed_.notify_all();
     });
   }
   ~DiskGate() {
     Open();
     SetDiskSeamForTesting(nullptr);
+    // A write let through leaves the gate before the gate goes.
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return inside_ == 0; });
   }
   DiskGate(const DiskGate&) = delete;
   DiskGate& operator=(const DiskGate&) = delete;
@@ -54,6 +67,7 @@ class DiskGate {
   std::condition_variable changed_;
   std::vector<std::string> held_;
   bool open_ = false;
+  int inside_ = 0;  // writes inside the seam
 };
 
 }  // namespace kiv::test
