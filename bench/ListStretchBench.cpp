@@ -406,6 +406,16 @@ void BM_SlowDiskStretch(benchmark::State& state, Page page) {
   StretchScene scene;
   const auto config = LoggedInConfig();
   scene.services.config = config.get();
+  {
+    // The process's first page loads the fonts and skins: not what is
+    // measured.
+    CKivDesk_Wnd_ShortEx first(kPanelSkins, scene.services);
+    first.CreatePage("Kiv_Wnd_ShortEx", WS_CHILD | WS_VISIBLE, kPage, &scene.parent, 525);
+    Stretch ignored;
+    PumpTimed(&ignored);
+    first.DestroyWindow();
+    PumpTimedUntil(&ignored, AllWritten);
+  }
   SlowDisk disk;
   Stretch longest;
   int turn = 0;
