@@ -16,10 +16,11 @@
 //
 //   SlowDisk: every fsync held 1.5 s (the whole-file writes' disk seam), as
 //            a busy spinning disk, a network home or a failing stick gives;
-//            the watch list filled, the monitoring page made and filled,
-//            the market-risk page filled and a stock opened (its bars
-//            arrived and its ex-rights), each until the files they wrote
-//            are on disk. Anchor: the same write done on the UI thread.
+//            the watch list filled, the monitoring page refreshed and
+//            filled, the market-risk page filled and a stock opened (its
+//            bars arrived and its ex-rights), each until the files they
+//            wrote are on disk. Anchors: the same write done on the UI
+//            thread, and the same work on the disk as it is (FastDisk).
 //   BigCache: the watch list, the monitoring page (alerts and attention)
 //            and the market-risk page made over a well-formed 60 MB cache
 //            file, until its rows are shown. Anchor: the same file read on
@@ -67,6 +68,7 @@
 #include "res/ResourceTables.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/look/ShellIds.h"
 
 namespace {
 
@@ -240,11 +242,12 @@ void BM_StartStretch(benchmark::State& state, int rows) {
 
 constexpr auto kSlowSync = std::chrono::milliseconds(1500);
 
-// Every fsync of a whole-file write held 1.5 s while it lives.
+// Every fsync of a whole-file write held 1.5 s while it lives (slow), or
+// the disk as it is.
 class SlowDisk {
  public:
-  SlowDisk() {
-    kiv::SetDiskSeamForTesting([](const std::string&) { std::this_thread::sleep_for(kSlowSync); });
+  explicit SlowDisk(bool slow = true) {
+    if (slow) kiv::SetDiskSeamForTesting([](const std::string&) { std::this_thread::sleep_for(kSlowSync); });
   }
   ~SlowDisk() {
     kiv::FileWriter::Shared().Flush(std::chrono::minutes(5));
@@ -400,9 +403,10 @@ const char* PageName(Page page) {
 }
 
 // Each window makes its files written as the terminal drives it, with
-// every fsync held 1.5 s; the longest stretch of the UI thread until the
+// every fsync held 1.5 s (or on the disk as it is, the anchor of what the
+// window's own work holds); the longest stretch of the UI thread until the
 // files are on disk.
-void BM_SlowDiskStretch(benchmark::State& state, Page page) {
+void BM_DiskStretch(benchmark::State& state, Page page, bool slow) {
   StretchScene scene;
   const auto config = LoggedInConfig();
   scene.services.config = config.get();
@@ -416,7 +420,7 @@ void BM_SlowDiskStretch(benchmark::State& state, Page page) {
     first.DestroyWindow();
     PumpTimedUntil(&ignored, AllWritten);
   }
-  SlowDisk disk;
+  SlowDisk disk(slow);
   Stretch longest;
   int turn = 0;
   switch (page) {
@@ -433,17 +437,17 @@ void BM_SlowDiskStretch(benchmark::State& state, Page page) {
       list.DestroyWindow();
       break;
     }
-    case Page::kMonitor:
+    case Page::kMonitor: {
+      CKivDesk_Wnd_ShortEx monitor(kPanelSkins, scene.services);
+      monitor.CreatePage("Kiv_Wnd_ShortEx", WS_CHILD | WS_VISIBLE, kPage, &scene.parent, 525);
+      Stretch ignored;
+      PumpTimedUntil(&ignored, [&] { return monitor.AttentionLoadsDone() == 1; });
+      const PacketHandler alerts = monitor.AlertList()->ReplyHandler();
       for (auto _ : state) {
-        // The page made (its caches read), then its two replies.
-        CKivDesk_Wnd_ShortEx monitor(kPanelSkins, scene.services);
-        {
-          const StretchTimer timer;
-          monitor.CreatePage("Kiv_Wnd_ShortEx", WS_CHILD | WS_VISIBLE, kPage, &scene.parent, 525);
-          longest.Keep(timer.Stop());
-        }
+        // The alerts refreshed from the strip (their cache read again),
+        // then the page's two replies.
+        monitor.PostMessage(WM_KIV_SELECT, kIdcShortExTab, 0);
         ++turn;
-        const PacketHandler alerts = monitor.AlertList()->ReplyHandler();
         OnNetworkThenWritten(&longest, [&] {
           KivNetPack attention = Reply(AttentionGroup(60, turn), kGroupAttention);
           KivNetPack alert = Reply(AlertGroup(50, turn), kGroupAlerts);
@@ -451,11 +455,10 @@ void BM_SlowDiskStretch(benchmark::State& state, Page page) {
           monitor.OnPacket(attention, attentionType, extra);
           alerts(alert, alertType, extra);
         });
-        const StretchTimer timer;
-        monitor.DestroyWindow();
-        longest.Keep(timer.Stop());
       }
+      monitor.DestroyWindow();
       break;
+    }
     case Page::kRisk: {
       CKivDesk_Wnd_MarkRisk risk(scene.services);
       risk.CreatePage("CKivDesk_Wnd_MarkRisk", WS_CHILD | WS_VISIBLE, kPage, &scene.parent, 240);
@@ -495,7 +498,7 @@ void BM_SlowDiskStretch(benchmark::State& state, Page page) {
       break;
     }
   }
-  Report(state, std::string("BM_SlowDiskStretch_") + PageName(page), longest);
+  Report(state, std::string(slow ? "BM_SlowDiskStretch_" : "BM_FastDiskStretch_") + PageName(page), longest);
 }
 
 // What each window did before: the same file written on the UI thread,
@@ -639,11 +642,14 @@ int main(int argc, char** argv) {
         ->UseRealTime();
   }
   for (Page page : {Page::kWatch, Page::kMonitor, Page::kRisk, Page::kStock}) {
-    benchmark::RegisterBenchmark((std::string("BM_SlowDiskStretch_") + PageName(page)).c_str(), BM_SlowDiskStretch,
-                                 page)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(3);
+    for (bool slow : {true, false}) {
+      benchmark::RegisterBenchmark(
+          (std::string(slow ? "BM_SlowDiskStretch_" : "BM_FastDiskStretch_") + PageName(page)).c_str(), BM_DiskStretch,
+          page, slow)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(3);
+    }
   }
   benchmark::RegisterBenchmark("BM_SlowDiskOnUiThread", BM_SlowDiskOnUiThread)
       ->Unit(benchmark::kMillisecond)
@@ -679,6 +685,10 @@ int main(int argc, char** argv) {
       const std::string what = std::string("slow disk (1.5 s fsync), ") + PageName(page) +
                                ": UI thread's longest stretch / the write on the UI thread";
       ratio(what.c_str(), std::string("BM_SlowDiskStretch_") + PageName(page), "BM_SlowDiskOnUiThread");
+      const std::string own = std::string("slow disk (1.5 s fsync), ") + PageName(page) +
+                              ": UI thread's longest stretch / the same on the disk as it is";
+      ratio(own.c_str(), std::string("BM_SlowDiskStretch_") + PageName(page),
+            std::string("BM_FastDiskStretch_") + PageName(page));
     }
     for (BigFile file : {BigFile::kSelf, BigFile::kAlerts, BigFile::kAttention, BigFile::kRisk}) {
       const std::string name = BigFileName(file);
