@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchDataFolder.h"
+#include "bench/WindowlessChartHost.h"
 #include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartBarDelivery.h"
 #include "chart/engine/ChartIds.h"
@@ -35,19 +36,6 @@ constexpr int kRows = 20480;
 const StockId kStock = MakeStockId(600000, 1);
 constexpr int64_t kFirst = 1000000000 - 1000000000 % 86400 + 7 * 3600;  // 15:00 Beijing
 
-// A host without a window: the benchmark hands the model its series directly.
-class BenchHost : public kiv::ChartModelHost {
- public:
-  HWND ChartHwnd() const override { return nullptr; }
-  BOOL PostToChart(UINT, WPARAM, LPARAM) override { return FALSE; }
-  LRESULT SendToParent(UINT, WPARAM, LPARAM) override { return 0; }
-  void SetChartTimer(UINT, UINT) override {}
-  void KillChartTimer(UINT) override {}
-  CWinThreadPtr StartWorker(AFX_THREADPROC, void*) override { return nullptr; }
-  int64_t Now() const override { return now; }
-  void InvalidateChart() override {}
-  int64_t now = 2000000000;
-};
 
 // A bar reply of `count` day rows starting at day `from`.
 KivNetPack Reply(int from, int count) {
@@ -102,7 +90,7 @@ void RemoveCache() {
 
 void BM_ArrivalCold(benchmark::State& state) {
   const std::string bytes = Serialised(Reply(0, kRows));
-  BenchHost host;
+  WindowlessChartHost host;
   kiv::ChartModel model(host, kiv::ChartServices{});
   for (auto _ : state) {
     state.PauseTiming();
@@ -120,7 +108,7 @@ uint64_t g_warmPolls = 0;
 uint64_t g_warmBytes = 0;
 
 void BM_ArrivalWarm(benchmark::State& state) {
-  BenchHost host;
+  WindowlessChartHost host;
   kiv::ChartModel model(host, kiv::ChartServices{});
   RemoveCache();
   StockId id = kStock;

@@ -47,6 +47,7 @@
 #include "bench/BenchDataFolder.h"
 #include "bench/RatioReporter.h"
 #include "bench/RiseReplies.h"
+#include "bench/WindowlessChartHost.h"
 #include "chart/engine/ChartIds.h"
 #include "chart/engine/ChartModel.h"
 #include "data/CachePath.h"
@@ -346,20 +347,6 @@ std::unique_ptr<CCongfig> LoggedInConfig() {
   return config;
 }
 
-// A host without a window for the chart's model: what it posts to its
-// chart is handed over by the benchmark.
-class BarsHost : public kiv::ChartModelHost {
- public:
-  HWND ChartHwnd() const override { return nullptr; }
-  BOOL PostToChart(UINT, WPARAM, LPARAM) override { return FALSE; }
-  LRESULT SendToParent(UINT, WPARAM, LPARAM) override { return 0; }
-  void SetChartTimer(UINT, UINT) override {}
-  void KillChartTimer(UINT) override {}
-  CWinThreadPtr StartWorker(AFX_THREADPROC, void*) override { return nullptr; }
-  int64_t Now() const override { return now; }
-  void InvalidateChart() override {}
-  int64_t now = 2000000000;
-};
 
 std::unique_ptr<CKLineSeries> DayBars(StockId stock, int count, int turn) {
   auto series = std::make_unique<CKLineSeries>();
@@ -477,7 +464,7 @@ void BM_DiskStretch(benchmark::State& state, Page page, bool slow) {
       break;
     }
     case Page::kStock: {
-      BarsHost host;
+      WindowlessChartHost host;
       kiv::ChartModel model(host, kiv::ChartServices{});
       const StockId stocks[2] = {MakeStockId(600000, kMarketShanghai), MakeStockId(600004, kMarketShanghai)};
       for (auto _ : state) {

@@ -21,15 +21,8 @@ namespace fs = std::filesystem;
 // Each test works in a folder of its own under the build tree's scratch folder.
 class ProfileFileTest : public ::testing::Test {
  protected:
-  // The file itself, after the writes given to the file writer.
-  void WriteRaw(const std::string& content) {
-    EXPECT_TRUE(kiv::test::WaitForFileWrites());
-    kiv::test::WriteFileBytes(file_, content);
-  }
-  std::string ReadRaw() const {
-    EXPECT_TRUE(kiv::test::WaitForFileWrites());
-    return kiv::test::ReadFileBytes(file_);
-  }
+  void WriteRaw(const std::string& content) { kiv::test::PutFileBytesAfterWrites(file_, content); }
+  std::string ReadRaw() const { return kiv::test::FileBytesAfterWrites(file_); }
   // The value as the program reads it, through a generous buffer.
   std::string Get(const char* section, const char* key, const char* fallback = "<none>") {
     char buffer[256];

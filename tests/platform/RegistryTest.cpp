@@ -25,15 +25,8 @@ class RegistryTest : public ::testing::Test {
   void SetUp() override { kiv::SetRegistryFileForTesting(file_.c_str()); }
   void TearDown() override { kiv::SetRegistryFileForTesting(nullptr); }
 
-  // The file itself, after the stores given to the file writer.
-  void WriteRaw(const std::string& content) {
-    EXPECT_TRUE(kiv::test::WaitForFileWrites());
-    kiv::test::WriteFileBytes(file_, content);
-  }
-  std::string ReadRaw() const {
-    EXPECT_TRUE(kiv::test::WaitForFileWrites());
-    return kiv::test::ReadFileBytes(file_);
-  }
+  void WriteRaw(const std::string& content) { kiv::test::PutFileBytesAfterWrites(file_, content); }
+  std::string ReadRaw() const { return kiv::test::FileBytesAfterWrites(file_); }
 
   HKEY Create(const char* path, DWORD* disposition = nullptr) {
     HKEY key = nullptr;

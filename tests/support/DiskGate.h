@@ -1,4 +1,6 @@
-// WaitForFileWrites: what a test gave the program's file writer is on disk.
+// WaitForFileWrites: what a test gave the program's file writer is on disk;
+// FileBytesAfterWrites and PutFileBytesAfterWrites: a file read or put by
+// hand once it is.
 //
 // DiskGate, a slow disk for tests: installed as the whole-file writes' disk seam
 // (platform/sys/AtomicFile.h), it holds every write at its fsync until the
@@ -6,6 +8,8 @@
 // with it that nothing waits for a write: the write is held for as long as
 // the test looks, without a clock.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -15,12 +19,24 @@
 
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileWriter.h"
+#include "tests/support/TestSupport.h"
 
 namespace kiv::test {
 
 // Waits (generously bounded) until the program's file writer has written
 // everything given to it; true when it has.
 inline bool WaitForFileWrites() { return FileWriter::Shared().Flush(std::chrono::minutes(1)); }
+
+// A file's bytes as the disk holds them once the file writer is done, and
+// bytes put there by hand (as another program would) after it is done.
+inline std::string FileBytesAfterWrites(const std::string& path) {
+  EXPECT_TRUE(WaitForFileWrites());
+  return ReadFileBytes(path);
+}
+inline void PutFileBytesAfterWrites(const std::string& path, const std::string& bytes) {
+  EXPECT_TRUE(WaitForFileWrites());
+  WriteFileBytes(path, bytes);
+}
 
 class DiskGate {
  public:
