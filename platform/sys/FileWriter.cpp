@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -32,10 +33,24 @@ FileWriter::~FileWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
+namespace {
+
+// A program that ends through exit (every program but one whose workers
+// outlived their wait) finishes what it gave the writer first, within the
+// exit's grace.
+constexpr std::chrono::seconds kExitGrace(3);
+void FinishAtExit() { FileWriter::Shared().Finish(kExitGrace); }
+
+}  // namespace
+
 FileWriter& FileWriter::Shared() {
   // Never destroyed: a write cut off at the process's end leaves its
   // temporary file, never a torn file.
-  static FileWriter* const shared = new FileWriter();
+  static FileWriter* const shared = [] {
+    auto* writer = new FileWriter();
+    std::atexit(FinishAtExit);
+    return writer;
+  }();
   return *shared;
 }
 

@@ -28,7 +28,10 @@
 //   exit       Finish waits a bounded time for what was given, then stops
 //              the thread; a write still under way after the wait is left
 //              to the process's end (the file stays whole). Bytes given
-//              after Finish are written on the caller's thread.
+//              after Finish are written on the caller's thread. Shared()'s
+//              writer finishes so by itself when the program calls exit (or
+//              returns from main), within 3 s: a short-lived program's
+//              settings are on disk when it ends.
 //
 // Ownership: Shared() is the program's writer, never destroyed (a write
 // still under way at the process's end is cut off with it); a test may own
