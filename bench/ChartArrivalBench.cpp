@@ -1,6 +1,7 @@
 // Cost of a series arriving at the chart: the reply decoded (on top of the
 // cached bars), merged, adjusted, its signals and lines computed and the
-// cache written as the chart writes it. Cold: 20,480 rows into an empty
+// cache handed to the file writer as the chart hands it (the write itself
+// is the writer's, off the chart's thread). Cold: 20,480 rows into an empty
 // chart; warm: 5 new bars polled every 5 s into a chart of 20,480 bars.
 // Anchors doing the same raw work in the same run: the same rows decoded
 // into a plain array, and the same bytes written and renamed. The bytes the
@@ -9,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchDataFolder.h"
+#include "bench/WindowlessChartHost.h"
 #include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartBarDelivery.h"
 #include "chart/engine/ChartIds.h"
@@ -24,6 +27,7 @@
 #include "data/KLineCacheFile.h"
 #include "net/FieldIds.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 
 namespace {
@@ -32,19 +36,6 @@ constexpr int kRows = 20480;
 const StockId kStock = MakeStockId(600000, 1);
 constexpr int64_t kFirst = 1000000000 - 1000000000 % 86400 + 7 * 3600;  // 15:00 Beijing
 
-// A host without a window: the benchmark hands the model its series directly.
-class BenchHost : public kiv::ChartModelHost {
- public:
-  HWND ChartHwnd() const override { return nullptr; }
-  BOOL PostToChart(UINT, WPARAM, LPARAM) override { return FALSE; }
-  LRESULT SendToParent(UINT, WPARAM, LPARAM) override { return 0; }
-  void SetChartTimer(UINT, UINT) override {}
-  void KillChartTimer(UINT) override {}
-  CWinThreadPtr StartWorker(AFX_THREADPROC, void*) override { return nullptr; }
-  int64_t Now() const override { return now; }
-  void InvalidateChart() override {}
-  int64_t now = 2000000000;
-};
 
 // A bar reply of `count` day rows starting at day `from`.
 KivNetPack Reply(int from, int count) {
@@ -90,13 +81,16 @@ std::string Serialised(const KivNetPack& pack) {
 }
 
 void RemoveCache() {
+  // The writes given before are on disk first, so that the next load reads
+  // no file at all.
+  kiv::FileWriter::Shared().Flush(std::chrono::minutes(1));
   StockId id = kStock;
   ::unlink(kiv::NativePath(kiv::CachePathOf(&id, kiv::kDataTypeDay)).c_str());
 }
 
 void BM_ArrivalCold(benchmark::State& state) {
   const std::string bytes = Serialised(Reply(0, kRows));
-  BenchHost host;
+  WindowlessChartHost host;
   kiv::ChartModel model(host, kiv::ChartServices{});
   for (auto _ : state) {
     state.PauseTiming();
@@ -114,7 +108,7 @@ uint64_t g_warmPolls = 0;
 uint64_t g_warmBytes = 0;
 
 void BM_ArrivalWarm(benchmark::State& state) {
-  BenchHost host;
+  WindowlessChartHost host;
   kiv::ChartModel model(host, kiv::ChartServices{});
   RemoveCache();
   StockId id = kStock;

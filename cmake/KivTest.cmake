@@ -18,7 +18,7 @@ function(kiv_add_test_main)
   # A definition of the one file, not of the target (see kiv_speed_up_test_main).
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp PROPERTIES
     COMPILE_DEFINITIONS KIV_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  target_link_libraries(kiv_test_main PUBLIC GTest::gtest GTest::gmock Threads::Threads)
+  target_link_libraries(kiv_test_main PUBLIC GTest::gtest GTest::gmock Threads::Threads kiv_platform)
   target_include_directories(kiv_test_main PRIVATE ${PROJECT_SOURCE_DIR})
   # The screen tests read the X screen through Xlib where it is there (and
   # through ImageMagick's import where not); Xlib's macros stay in that file.

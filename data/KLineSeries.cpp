@@ -17,6 +17,7 @@
 #include "data/KLineCacheFile.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/BeijingTime.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Trace.h"
 
@@ -256,10 +257,11 @@ int CKLineSeries::MergeSlot(const KLineBar& bar, uint32_t flags, float value1, f
 int CKLineSeries::SaveToFile() {
   const std::string path = kiv::CachePathOf(&stock_, dataType_);
   if (path.empty()) return 0;
-  const std::string bytes = KLineCacheCodec::Encode(*this);
-  FileLockHold hold(CKivRWLock::kWrite);
-  // Temporary file and rename: a crash never leaves a torn cache.
-  return kiv::ReplaceFileAtomically(kiv::NativePath(path), bytes, 0644) ? 1 : 0;
+  // Written by the program's file writer, off the caller's thread, through
+  // a temporary file and a rename: a crash never leaves a torn cache, and
+  // bars that did not change are not written again.
+  kiv::FileWriter::Shared().Write(kiv::NativePath(path), KLineCacheCodec::Encode(*this));
+  return 1;
 }
 
 int CKLineSeries::LoadFromFile() {
@@ -267,6 +269,17 @@ int CKLineSeries::LoadFromFile() {
   if (path.empty()) return 0;
   const std::string native = kiv::NativePath(path);
   FileLockHold hold(CKivRWLock::kWrite);
+  std::string stored;
+  // Bars this program saved last, while their write waits: the file still
+  // holds older ones.
+  if (kiv::FileWriter::Shared().Latest(native, &stored)) {
+    try {
+      if (KLineCacheCodec::Decode(stored.data(), stored.size(), this) == KLineCacheResult::kLoaded) return 1;
+    } catch (const std::bad_alloc&) {
+    }
+    Clear();
+    return 0;
+  }
   const int fd = kiv::OpenForReading(native);
   if (fd < 0) {
     if (errno != ENOENT) KivTrace("LoadFromFile 0 Error = %d\n", errno);

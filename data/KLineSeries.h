@@ -57,7 +57,10 @@ class CKLineSeries {
   int AddBar(const KLineBar& bar, uint32_t flags, float value1, float value2, int dayMerge);
 
   // The cache file of the series' data type and stock. 1 done, 0 not.
-  // Loading deletes a damaged file; it never leaves a partial series.
+  // Saving hands the bytes to the program's file writer (FileWriter.h),
+  // which writes them off the caller's thread; loading reads the bytes
+  // saved last while their write waits, else the file. Loading deletes a
+  // damaged file; it never leaves a partial series.
   int SaveToFile();
   int LoadFromFile();
 

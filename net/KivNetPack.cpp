@@ -133,6 +133,38 @@ KivNetPack& KivNetPack::operator=(const KivNetPack& other) {
   return *this;
 }
 
+KivNetPack::KivNetPack(KivNetPack&& other) noexcept { *this = std::move(other); }
+
+KivNetPack& KivNetPack::operator=(KivNetPack&& other) noexcept {
+  if (this != &other) {
+    recordCount_ = other.recordCount_;
+    recordSize_ = other.recordSize_;
+    state_ = other.state_;
+    errorFlag_ = other.errorFlag_;
+    fields_ = std::move(other.fields_);
+    offsets_ = std::move(other.offsets_);
+    errorText_ = std::move(other.errorText_);
+    const unsigned char* rows = other.rows_;
+    shared_ = std::move(other.shared_);
+    if (shared_) {
+      // The rows lie in the shared bytes, which moved with their owner.
+      ownRows_.clear();
+      SetRows(rows);
+    } else {
+      // A short string's bytes do not move with it: the rows are found
+      // again in this pack's own string.
+      ownRows_ = std::move(other.ownRows_);
+      UseOwnRows();
+    }
+    view_ = 0;
+    layout_ = 0;
+    layoutLoaded_ = other.layoutLoaded_;
+    loadedLength_ = other.loadedLength_;
+    other.Clear();
+  }
+  return *this;
+}
+
 KivNetPack::~KivNetPack() = default;
 
 void KivNetPack::Clear() {

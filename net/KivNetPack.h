@@ -211,6 +211,10 @@ class KivNetPack {
   KivNetPack(const KivNetPack& other);
   // Copies everything, state, error flag and error text included.
   KivNetPack& operator=(const KivNetPack& other);
+  // Takes everything, as the copy assignment copies it, without copying the
+  // rows; other is left new and empty.
+  KivNetPack(KivNetPack&& other) noexcept;
+  KivNetPack& operator=(KivNetPack&& other) noexcept;
   ~KivNetPack();
 
   // Back to a new, empty pack: counts, state and error flag 0; error

@@ -82,7 +82,7 @@ bool CKivDesk_Kline_robot::Take(KivNetPack& reply, bool store) {
     ScopedWriteLock write(&lock_);
     curve_ = std::move(points);
   }
-  if (store && rows) RobotKlineCache().Write(reply);
+  if (store && rows) RobotKlineCache().Store(reply);
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return true;
 }

@@ -62,7 +62,7 @@ bool CKivDesk_RobotIncome::Take(KivNetPack& reply, bool store) {
     hasTable_ = true;
   }
   // The next start shows this table before its first reply.
-  if (store) RobotIncomeCache().Write(reply);
+  if (store) RobotIncomeCache().Store(reply);
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartBarDelivery.h"
@@ -17,6 +18,7 @@
 #include "net/BindAlive.h"
 #include "net/FieldIds.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "requests/RequestProcedures.h"
 
@@ -39,13 +41,12 @@ constexpr IndexCache kFirstLoadIndices[] = {
     {399005, kMarketShenzhen}, {399006, kMarketShenzhen},
 };
 
-// Data/<sh|sz|sb|sdy>/Cq (GBK), created; empty for a market without a folder.
+// Data/<sh|sz|sb|sdy>/Cq (GBK); empty for a market without a folder.
 std::string ExRightsFolder(uint32_t market) {
   const char* folder = MarketFolderName(market);
   if (!folder) return std::string();
-  const std::string path = GetDataFolder() + "/" + folder + "/Cq";
-  CreateFolders(NativePath(path), 0755);
-  return path;
+  // Made by the file writer with the first file written there.
+  return GetDataFolder() + "/" + folder + "/Cq";
 }
 
 std::string ExRightsFile(StockId stock) {
@@ -132,7 +133,8 @@ void ChartModel::DeleteFirstLoadIndexCaches() {
   for (const IndexCache& index : kFirstLoadIndices) {
     StockId id = MakeStockId(index.code, index.market);
     const std::string path = CachePathOf(&id, m_DataType);
-    if (!path.empty()) ::unlink(NativePath(path).c_str());
+    // In its turn with the writes of the file, off this thread.
+    if (!path.empty()) FileWriter::Shared().Remove(NativePath(path));
   }
 }
 
@@ -209,7 +211,11 @@ void ChartModel::ReplayExRightsCache() {
   if (path.empty()) return;
   std::string bytes;
   bool cut = false;
-  if (!ReadWholeFile(NativePath(path), &bytes, kMaxExRightsFileBytes, &cut)) return;
+  // The bytes written last while their write waits, else the file.
+  if (!FileWriter::Shared().Latest(NativePath(path), &bytes) &&
+      !ReadWholeFile(NativePath(path), &bytes, kMaxExRightsFileBytes, &cut)) {
+    return;
+  }
   auto pack = std::make_unique<KivNetPack>();
   if (cut || !pack->LoadFromString(bytes)) {
     ::unlink(NativePath(path).c_str());  // damaged: the next reply writes it anew
@@ -376,7 +382,8 @@ void ChartModel::WriteExRightsCache() {
   if (path.empty()) return;
   std::string bytes;
   if (!m_ExRightsPack.GetAllPackData(bytes)) return;
-  ReplaceFileAtomically(NativePath(path), bytes, 0644);
+  // Off this thread, in order, and only when the bytes changed.
+  FileWriter::Shared().Write(NativePath(path), std::move(bytes));
 }
 
 void ChartModel::BuildAdjustedSeries() {

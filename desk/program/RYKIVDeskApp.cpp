@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "platform/backend/SdlDisplay.h"
 #include "platform/core/WinUser.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/sys/Thread.h"
@@ -94,6 +96,7 @@ BOOL CRYKIVDeskApp::InitInstance() {
     terminateSink.DestroyWindow();
     login.reset();
     SetUiScale(nullptr);
+    FinishFileWrites();
     ended_ = Ending::kLoginEnded;
     return FALSE;
   }
@@ -134,7 +137,16 @@ BOOL CRYKIVDeskApp::InitInstance() {
   kiv::SetTrayMessageSink(nullptr);
   SetDeskEnvironment(DeskEnvironment());
   SetUiScale(nullptr);
+  FinishFileWrites();
   return FALSE;
+}
+
+void CRYKIVDeskApp::FinishFileWrites() {
+  // The caches and stores the windows gave the file writer, the last ones
+  // at their destruction: written within the same grace as the workers. A
+  // write a slow disk holds past it is cut off with the process, which
+  // leaves the old file whole for the next start.
+  if (!kiv::FileWriter::Shared().Finish(std::chrono::milliseconds(kLoginExitWaitMs))) workersOutlived_ = true;
 }
 
 bool CRYKIVDeskApp::TakeSingleInstance(kiv::SingleInstance& instance) {

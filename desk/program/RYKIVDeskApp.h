@@ -61,6 +61,9 @@ class CRYKIVDeskApp {
   // says why), true when it runs (first, in place of a first that was
   // ending, or without the lock when there is none to take).
   bool TakeSingleInstance(kiv::SingleInstance& instance);
+  // Waits a bounded time for the file writer; one that outlives the wait
+  // counts as an outliving worker.
+  void FinishFileWrites();
   // After an accepted login: the user's configuration store, the stored
   // servers handed to the network service, the theme, the rooms' windows
   // and the tray, in that order.

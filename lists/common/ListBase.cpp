@@ -81,7 +81,7 @@ void ListBase::StoreCache(const KivNetPack& reply, int32_t asked) const {
   // a write and a flush to the disk.
   if (tCachedFill.list == this) return;
   const ListCache cache = CacheOf(asked);
-  if (!cache.file.Path().empty()) cache.file.Write(reply);
+  if (!cache.file.Path().empty()) cache.file.Store(reply);
 }
 
 void ListBase::LoadCache() {

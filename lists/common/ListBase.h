@@ -11,7 +11,8 @@
 //   a reply        OnReply, bound to the window's token (BindAlive) and to
 //                  the key asked for, so a reply after DestroyWindow is
 //                  dropped; it fills the grid through a KivListFill and
-//                  rewrites the key's cache file (StoreCache).
+//                  rewrites the key's cache file (StoreCache), by the
+//                  program's file writer, off every window's thread.
 //
 // The key: what a list asks for that a later choice may change (a segment,
 // a pool kind, a period, a data type); a list that never changes it keeps
@@ -144,8 +145,9 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
   // chooses another key.
   void LoadCache();
   // Rewrites the cache file of the key the reply was asked for (after its
-  // fill); nothing for a key without a file, nor for the cached rows
-  // themselves (the file holds them already).
+  // fill), handing the bytes to the file writer; nothing for a key without
+  // a file, nor for the cached rows themselves (the file holds them
+  // already).
   void StoreCache(const KivNetPack& reply, int32_t asked) const;
 
   // Row cells with the list's watch list.

@@ -10,6 +10,7 @@
 #include "data/CachePath.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/GbkText.h"
 #include "platform/sys/Trace.h"
@@ -94,6 +95,9 @@ bool WriteInsiderChanges(const std::string& gbkPath, const StringRecord15* recor
 InsiderCacheResult ReadInsiderChanges(const std::string& gbkPath, std::unique_ptr<StringRecord15[]>& out,
                                       int& count) {
   const std::string native = NativePath(gbkPath);
+  std::string stored;
+  // The bytes this program gave the file writer last, while their write waits.
+  if (FileWriter::Shared().Latest(native, &stored)) return DecodeInsiderChanges(stored, out, count);
   // A file larger than any the list writes is refused before it is read.
   struct stat info;
   if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&

@@ -10,6 +10,7 @@
 #include "data/CachePath.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Trace.h"
 
@@ -110,6 +111,16 @@ bool ListCacheFile::Write(const KivNetPack& pack) const {
   return true;
 }
 
+bool ListCacheFile::Store(const KivNetPack& pack) const {
+  std::string bytes;
+  if (!Encode(pack, bytes)) {
+    KivTrace("list cache %s: not stored, the pack cannot be serialised\n", path_.c_str());
+    return false;
+  }
+  FileWriter::Shared().Write(NativePath(path_), std::move(bytes));
+  return true;
+}
+
 ListCacheResult ListCacheFile::Read(KivNetPack& out) const {
   const std::string native = NativePath(path_);
   std::string bytes;
@@ -119,6 +130,13 @@ ListCacheResult ListCacheFile::Read(KivNetPack& out) const {
   uint64_t fileBytes = 0;
   ListCacheResult result = ListCacheResult::kMissing;
   try {
+    // What this program stored last, while its write waits: the file would
+    // still hold the bytes before it.
+    if (FileWriter::Shared().Latest(native, &bytes)) {
+      result = Decode(bytes, out);
+      if (result != ListCacheResult::kLoaded) KivTrace("list cache %s: stored bytes refused\n", path_.c_str());
+      return result;
+    }
     // A file far too large is refused before anything is read of it.
     struct stat info;
     const bool regular = ::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode);

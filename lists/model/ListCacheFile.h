@@ -16,7 +16,10 @@
 //
 // A write replaces the whole file through a temporary file beside it and a
 // rename, so a crash never leaves a torn cache, and a failed write leaves
-// the old file.
+// the old file. Store hands the bytes to the program's file writer
+// (platform/sys/FileWriter.h), which writes them on its own thread, in
+// order, the last given winning, and skips bytes the file holds already; a
+// Read sees the bytes stored last even while their write waits.
 //
 // Threads: any; the object is immutable. Two lists writing one file leave
 // one of their files whole (the last rename wins).
@@ -84,9 +87,15 @@ class ListCacheFile {
   const ListCacheLayout& Layout() const { return layout_; }
 
   // Replaces the file with the lead word and the pack (the folder made when
-  // missing). False, the old file untouched, when it cannot be written.
+  // missing), on the caller's thread. False, the old file untouched, when it
+  // cannot be written.
   bool Write(const KivNetPack& pack) const;
-  // Reads the file into out; anything but kLoaded leaves out as it was.
+  // The same replacement, by the program's file writer: returns once the
+  // pack is serialised (false when it cannot be), before anything is
+  // written.
+  bool Store(const KivNetPack& pack) const;
+  // Reads the file, or the bytes stored last while their write waits, into
+  // out; anything but kLoaded leaves out as it was.
   ListCacheResult Read(KivNetPack& out) const;
 
   // The file's bytes for a pack; false when it cannot be serialised.

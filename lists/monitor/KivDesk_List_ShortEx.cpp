@@ -15,6 +15,9 @@
 #include "net/FieldIds.h"
 #include "net/KivMessages.h"
 #include "platform/post/Posting.h"
+#include "platform/post/RunOnWorker.h"
+#include "platform/sys/FileWriter.h"
+#include "platform/sys/Files.h"
 #include "platform/sys/BeijingTime.h"
 #include "platform/sys/Thread.h"
 #include "requests/RequestProcedures.h"
@@ -44,6 +47,14 @@ UINT RecentHolderChangesThread(void* param) {
 }
 
 }  // namespace
+
+// DJGYD.data's records, read on a worker, with the fetched fills there had
+// been when the read began.
+struct CKivDesk_List_ShortEx::CachedHolders {
+  std::unique_ptr<StringRecord15[]> records;
+  int count = 0;
+  uint64_t fillsBefore = 0;
+};
 
 CKivDesk_List_ShortEx::CKivDesk_List_ShortEx(const ListServices& services)
     : ListBase(services, kShortExRefreshTimer, kShortExRefreshMs),
@@ -75,11 +86,19 @@ void CKivDesk_List_ShortEx::SetUpColumns() {
   ColumnsOfMode(mode_.load());
 }
 
+ListBase::ListCache CKivDesk_List_ShortEx::CacheOf(int32_t key) const {
+  ListCache cache;
+  if (key == 0) {
+    cache.file = alertCache_;
+    cache.dataType = DT_SHORT_EX_LIST;
+  }
+  return cache;
+}
+
 int CKivDesk_List_ShortEx::OnCreate(LPCREATESTRUCT cs) {
+  // The key's cached alerts are read there, on a worker.
   if (ListBase::OnCreate(cs) == -1) return -1;
-  // After the first request: the cached rows show at once and its reply
-  // replaces them.
-  LoadModeCache();
+  if (mode_.load() == 1) LoadInsiderCache();
   return 0;
 }
 
@@ -92,6 +111,7 @@ void CKivDesk_List_ShortEx::SetMode(int mode) {
     records_.reset();
     recordCount_ = 0;
     mode_ = mode;
+    SetKey(mode);  // replies and cached rows of the old mode are late from here on
     ColumnsOfMode(mode);
   }
 }
@@ -134,27 +154,42 @@ bool CKivDesk_List_ShortEx::HolderFetchRunning() { return CheckThreadDone(holder
 
 void CKivDesk_List_ShortEx::LoadModeCache() {
   if (mode_.load() == 0) {
-    KivNetPack cached;
-    if (alertCache_.Read(cached) != ListCacheResult::kLoaded) return;
-    const uint32_t type = DT_SHORT_EX_LIST, extra = 0;
-    OnReply(cached, type, extra, Key());
-    return;
+    LoadCache();
+  } else if (mode_.load() == 1) {
+    LoadInsiderCache();
   }
-  if (mode_.load() != 1) return;
-  std::unique_ptr<StringRecord15[]> records;
-  int count = 0;
-  if (ReadInsiderChanges(InsiderCachePath(), records, count) != InsiderCacheResult::kLoaded) return;
-  // Shown later on this thread, as fetched records are.
-  PostOwned(m_hWnd, WM_KIV_HOLDER_MARKS, std::move(records), count);
 }
 
-bool CKivDesk_List_ShortEx::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t) {
+void CKivDesk_List_ShortEx::LoadInsiderCache() {
+  const uint64_t fills = holderFills_;
+  RunOnWorker(
+      this,
+      [path = InsiderCachePath(), fills] {
+        auto cached = std::make_unique<CachedHolders>();
+        cached->fillsBefore = fills;
+        if (ReadInsiderChanges(path, cached->records, cached->count) != InsiderCacheResult::kLoaded) {
+          cached->records.reset();
+          cached->count = 0;
+        }
+        return cached;
+      },
+      &CKivDesk_List_ShortEx::OnCachedHolders);
+}
+
+void CKivDesk_List_ShortEx::OnCachedHolders(std::unique_ptr<CachedHolders> cached) {
+  // Fetched records that came meanwhile are newer.
+  if (!cached || cached->fillsBefore != holderFills_) return;
+  OnHolderRecords(std::move(cached->records), cached->count, false);
+}
+
+bool CKivDesk_List_ShortEx::OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t&, int32_t asked) {
   if (type != DT_SHORT_EX_LIST) return true;
   KivNetPack group;
   if (!payload.GetPack(group, kGroupAlerts, 0)) return false;
   const int n = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), kMaxAlertRows));
   {
     KivListFill fill(this);
+    if (Late(asked)) return true;  // asked in another mode, or overtaken cached rows
     if (mode_.load() != 0) return false;
     fill.SetRowCount(n);
     for (int r = 0; r < n; ++r) {
@@ -163,15 +198,19 @@ bool CKivDesk_List_ShortEx::OnReply(KivNetPack& payload, const uint32_t& type, c
     }
     fill.Resort();
   }
-  alertCache_.Write(payload);
+  StoreCache(payload, asked);
   return true;
 }
 
-void CKivDesk_List_ShortEx::OnHolderRecords(std::unique_ptr<StringRecord15[]> records, int count) {
+void CKivDesk_List_ShortEx::OnHolderRecords(std::unique_ptr<StringRecord15[]> records, int count, bool store) {
   // Records of another mode are freed unread.
   if (!records || count < 1 || mode_.load() != 1) return;
   count = std::min(count, kMaxInsiderCacheRecords);
-  WriteInsiderChanges(InsiderCachePath(), records.get(), count);
+  if (store) {
+    ++holderFills_;
+    // Written off this thread; the records read from the file stay as they are.
+    FileWriter::Shared().Write(NativePath(InsiderCachePath()), EncodeInsiderChanges(records.get(), count));
+  }
   {
     KivListFill fill(this, &lock_);
     records_ = std::move(records);
@@ -189,7 +228,7 @@ void CKivDesk_List_ShortEx::OnHolderRecords(std::unique_ptr<StringRecord15[]> re
 LRESULT CKivDesk_List_ShortEx::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_KIV_HOLDER_MARKS:
-      OnHolderRecords(AdoptPosted<StringRecord15[]>(wParam), static_cast<int>(lParam));
+      OnHolderRecords(AdoptPosted<StringRecord15[]>(wParam), static_cast<int>(lParam), true);
       return 0;
     case WM_KIV_JG_HOLD_CHANGES:
     case WM_KIV_DEAL_PUBLIC_INFO:

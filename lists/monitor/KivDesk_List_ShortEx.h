@@ -4,13 +4,17 @@
 //   mode 0  the newest intraday alerts of the whole market (20000035),
 //           asked for every ten seconds while shown; each reply fills the
 //           rows in the server's order and is kept in HQJK.data (u16 0,
-//           then the reply), shown again at the next start;
+//           then the reply), shown again at the next start and when the
+//           mode is chosen: the list's key is the mode, and the key's cache
+//           file is read and filled on a worker (ListBase::LoadCache);
 //   mode 1  the insider shareholding changes of the last 60 days, fetched
 //           over HTTP on a worker thread (the UI thread never waits on the
 //           network) that hands its records to the list by posting
 //           WM_KIV_HOLDER_MARKS; they are kept in DJGYD.data
-//           (InsiderChangeCache.h) and shown again when the mode is
-//           chosen.
+//           (InsiderChangeCache.h), read on a worker and shown again when
+//           the mode is chosen, unless fetched records came first.
+// Both files are written by the program's file writer, off the UI thread,
+// and never with what was just read from them.
 //
 // A fetch that failed or ended without data is tried again after a second
 // (WM_KIV_REQUEST_FAILED / ENDED set the timer to 1 s, and its tick sets the
@@ -62,19 +66,27 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
   CWinThreadPtr HolderFetchThread() const { return holderFetch_; }
 
  protected:
-  // Alerts: filled only in mode 0 (false otherwise, and without the group);
-  // any other type is not the list's business (true).
+  // Alerts: filled only in mode 0 (false otherwise, and without the group;
+  // a late reply, of another mode, is handled and dropped); any other type
+  // is not the list's business (true).
   bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
   void SetUpColumns() override;
+  // Mode 0 keeps HQJK.data; the other modes keep no pack.
+  ListCache CacheOf(int32_t key) const override;
   void Request() override;
   int OnCreate(LPCREATESTRUCT cs) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void ColumnsOfMode(int mode);
+  struct CachedHolders;
   void LoadModeCache();
+  void LoadInsiderCache();
+  void OnCachedHolders(std::unique_ptr<CachedHolders> cached);
   void StartHolderFetch();
-  void OnHolderRecords(std::unique_ptr<kiv::StringRecord15[]> records, int count);
+  // Shows the records of mode 1; fetched ones (store) are also written to
+  // DJGYD.data.
+  void OnHolderRecords(std::unique_ptr<kiv::StringRecord15[]> records, int count, bool store);
   std::string InsiderCachePath() const;
 
   std::atomic<int> mode_{0};
@@ -85,4 +97,5 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
   std::unique_ptr<kiv::StringRecord15[]> records_ KIV_GUARDED_BY(lock_);
   int recordCount_ KIV_GUARDED_BY(lock_) = 0;
   CWinThreadPtr holderFetch_;  // the insider worker, until it is seen to have ended (UI thread)
+  uint64_t holderFills_ = 0;   // fills of fetched insider records (UI thread)
 };

@@ -13,6 +13,7 @@
 #include "net/FieldIds.h"
 #include "net/NetService.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/post/RunOnWorker.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
@@ -114,14 +115,36 @@ bool CKivDesk_Wnd_ShortEx::CreateLists() {
 }
 
 void CKivDesk_Wnd_ShortEx::LoadAttention() {
-  KivNetPack cached;
-  if (attentionCache_.Read(cached) != ListCacheResult::kLoaded) return;
-  const uint32_t type = DT_SHORT_EX, extra = 0;
-  OnPacket(cached, type, extra);
+  // Read and filled on a worker, bound to the window's token as the reply is.
+  const PacketHandler handler = BindAlive(this, &CKivDesk_Wnd_ShortEx::OnCachedPacket);
+  RunOnWorker(this, [file = attentionCache_, handler] {
+    KivNetPack cached;
+    if (file.Read(cached) != ListCacheResult::kLoaded) return;
+    const uint32_t type = DT_SHORT_EX, extra = 0;
+    handler(cached, type, extra);
+  }, &CKivDesk_Wnd_ShortEx::OnAttentionLoaded);
+}
+
+bool CKivDesk_Wnd_ShortEx::OnCachedPacket(KivNetPack& payload, const uint32_t& type, const uint32_t&) {
+  if (type != DT_SHORT_EX) return true;
+  MutexLock hold(fillLock_);
+  if (replyFilled_) return true;  // the reply's rows are newer
+  return FillAll(payload);
 }
 
 bool CKivDesk_Wnd_ShortEx::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
   if (type != DT_SHORT_EX) return true;
+  {
+    MutexLock hold(fillLock_);
+    if (!FillAll(payload)) return false;
+    replyFilled_ = true;
+  }
+  // Written off this thread, in order, and only when the bytes changed.
+  if (extra == 0) attentionCache_.Store(payload);
+  return true;
+}
+
+bool CKivDesk_Wnd_ShortEx::FillAll(KivNetPack& payload) {
   KivNetPack group;
   if (!payload.GetPack(group, kGroupAttention, 0)) return false;
   // Each list's rows in reply order; kinds outside 1..6 count nowhere.
@@ -134,7 +157,6 @@ bool CKivDesk_Wnd_ShortEx::OnPacket(KivNetPack& payload, const uint32_t& type, c
     if (list.size() < kMaxAttentionRows) list.push_back(r);
   }
   for (int i = 0; i < kAttentionLists; ++i) FillAttention(i, group, rows[static_cast<size_t>(i)]);
-  if (extra == 0) attentionCache_.Write(payload);
   return true;
 }
 

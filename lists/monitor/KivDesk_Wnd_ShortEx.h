@@ -8,9 +8,11 @@
 // selects the captionless item, so the attention lists show only when code
 // selects it.
 //
-// The attention lists are filled once per creation: from PJ.data at once,
-// then from one request (20000016), whose reply is kept in PJ.data when
-// its extra word is 0. Their names come from the stock table (which lists
+// The attention lists are filled once per creation: from PJ.data, read and
+// filled on a worker (its rows dropped when the reply filled the lists
+// first), and from one request (20000016), whose reply is kept in PJ.data
+// by the program's file writer, off the UI thread, when its extra word is
+// 0. Their names come from the stock table (which lists
 // the sectors too); a security it does not know shows its code.
 //
 // Placement (ListPage): 0 hides; 1 (compact) the alert list alone over the
@@ -20,8 +22,9 @@
 // Ownership: the main dialog makes it through the ShellPlugins table
 // (monitoringPage) and destroys its window before the object; the panel
 // owns the strip and the lists. Threads: OnPacket on the network I/O
-// thread (bound to the window's token; on the UI thread for PJ.data),
-// filling the grade lists through KivListFill; the rest on the UI thread.
+// thread and on a worker for PJ.data (both bound to the window's token),
+// filling the grade lists through KivListFill under fillLock_, so that the
+// two take turns; the rest on the UI thread.
 #pragma once
 
 #include <array>
@@ -34,6 +37,7 @@
 #include "lists/grid/KivDesk_List_Grade.h"
 #include "lists/monitor/KivDesk_List_ShortEx.h"
 #include "net/KivNetPack.h"
+#include "platform/sys/ThreadSafety.h"
 
 class CKivDesk_Wnd_ShortEx final : public kiv::ListPage, public DeskMonitoringPage {
  public:
@@ -51,6 +55,8 @@ class CKivDesk_Wnd_ShortEx final : public kiv::ListPage, public DeskMonitoringPa
 
   // Seen from tests.
   CKivDesk_List_ShortEx* AlertList() const { return list_.get(); }
+  // Reads of PJ.data whose worker has ended (UI thread).
+  int AttentionLoadsDone() const { return attentionLoadsDone_; }
   CKivDesk_List_Grade* AttentionList(int index) const;
   CKivDesk_Wnd_Tab* Tab() const { return Strip(); }
   int TabHeight() const { return StripHeight(); }
@@ -72,10 +78,21 @@ class CKivDesk_Wnd_ShortEx final : public kiv::ListPage, public DeskMonitoringPa
   void ShowAttention(bool show);
   void LayOutFull();
   void LoadAttention();
+  // PJ.data's pack, on the worker that read it: filled as a reply unless
+  // the reply filled the lists first; never written back.
+  bool OnCachedPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra);
+  void OnAttentionLoaded() { ++attentionLoadsDone_; }
+  // Fills the six lists from the reply's group; false without it.
+  bool FillAll(KivNetPack& payload);
   void FillAttention(int list, KivNetPack& group, const std::vector<int>& rows);
 
   const kiv::ListCacheFile attentionCache_;
   const StockId stock_ = 0;  // sent with the attention request
   std::unique_ptr<CKivDesk_List_ShortEx> list_;
   std::array<std::unique_ptr<CKivDesk_List_Grade>, kAttentionLists> attention_;
+  // Fills of the six lists take turns; a reply's fill marks the lists live,
+  // after which the cached rows are dropped.
+  kiv::Mutex fillLock_;
+  bool replyFilled_ KIV_GUARDED_BY(fillLock_) = false;
+  int attentionLoadsDone_ = 0;  // UI thread
 };

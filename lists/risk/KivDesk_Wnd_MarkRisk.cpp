@@ -14,6 +14,7 @@
 #include "net/KivMessages.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/post/Posting.h"
+#include "platform/post/RunOnWorker.h"
 #include "platform/sys/BeijingTime.h"
 #include "platform/sys/Clock.h"
 #include "requests/RequestProcedures.h"
@@ -35,6 +36,12 @@ void Text(CDC& dc, int x, int y, const std::string& text) { dc.TextOut(x, y, tex
 
 }  // namespace
 
+// markrise.data's rows, decoded on the worker that read them.
+struct CKivDesk_Wnd_MarkRisk::StoredRows {
+  bool loaded = false;
+  std::vector<RiskRow> rows;
+};
+
 CKivDesk_Wnd_MarkRisk::CKivDesk_Wnd_MarkRisk(const ListServices& services) : ListPage({}, services) {}
 
 CKivDesk_Wnd_MarkRisk::~CKivDesk_Wnd_MarkRisk() { DestroyWindow(); }
@@ -53,17 +60,30 @@ void CKivDesk_Wnd_MarkRisk::Request() {
 }
 
 void CKivDesk_Wnd_MarkRisk::LoadCache() {
-  KivNetPack group;
-  if (RiskCacheFile(Services()).Read(group) != ListCacheResult::kLoaded) return;
-  std::vector<RiskRow> rows;
-  DecodeRiskRows(group, rows);
-  ShowRows(std::move(rows));
+  // Read and decoded on a worker; the rows come back to this thread.
+  RunOnWorker(
+      this,
+      [file = RiskCacheFile(Services())] {
+        auto stored = std::make_unique<StoredRows>();
+        KivNetPack group;
+        stored->loaded = file.Read(group) == ListCacheResult::kLoaded;
+        if (stored->loaded) DecodeRiskRows(group, stored->rows);
+        return stored;
+      },
+      &CKivDesk_Wnd_MarkRisk::OnStoredRows);
 }
 
-void CKivDesk_Wnd_MarkRisk::ShowRows(std::vector<RiskRow> rows) {
+void CKivDesk_Wnd_MarkRisk::OnStoredRows(std::unique_ptr<StoredRows> stored) {
+  storedRowsRead_ = true;
+  if (stored && stored->loaded) ShowRows(std::move(stored->rows), true);
+}
+
+void CKivDesk_Wnd_MarkRisk::ShowRows(std::vector<RiskRow> rows, bool stored) {
   {
     ScopedWriteLock lock(&lock_);
+    if (stored && replied_) return;  // the reply's rows are newer
     rows_ = std::move(rows);
+    if (!stored) replied_ = true;
   }
   dirty_ = true;
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -77,7 +97,8 @@ bool CKivDesk_Wnd_MarkRisk::OnPacket(KivNetPack& reply, const uint32_t& type, co
   std::vector<RiskRow> rows;
   DecodeRiskRows(group, rows);
   ShowRows(std::move(rows));
-  RiskCacheFile(Services()).Write(group);
+  // Written off this thread, in order, and only when the bytes changed.
+  RiskCacheFile(Services()).Store(group);
   return true;
 }
 

@@ -7,19 +7,23 @@
 //
 // It asks for the cells (20000028) at creation and every 5 s while shown,
 // keeps the last rows and stores the reply's rows as markrise.data in the
-// data folder (the bare pack, replaced whole through a temporary file);
-// a stored file shorter than 104 bytes is not loaded. The picture is kept
+// data folder (the bare pack, replaced whole through a temporary file by
+// the program's file writer, off the UI thread, and only when it changed);
+// a stored file shorter than 104 bytes is not loaded. The stored rows are
+// read at creation on a worker and shown unless a reply came first. The picture is kept
 // off screen and redrawn only when the rows or the size changed.
 //
 // Ownership: the main dialog owns the page (destroys its window before
 // deleting it; the destructor destroys it too). Threads: OnPacket runs on
 // the network I/O thread and swaps the rows in under the lock; painting
-// and clicks read them under the same lock on the UI thread.
+// and clicks read them under the same lock on the UI thread; the stored
+// file is read on a worker, whose rows the UI thread swaps in.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "lists/common/ListPage.h"
@@ -62,6 +66,8 @@ class CKivDesk_Wnd_MarkRisk : public kiv::ListPage, public kiv::RequestWindow {
   CDC* RedrawNow();
   // The disc the last redraw drew in a cell (not drawn: none).
   kiv::RiskDisc LastDisc(int index) const;
+  // Whether the stored rows' worker has ended (UI thread).
+  bool StoredRowsRead() const { return storedRowsRead_; }
 
  protected:
   bool CreateLists() override;
@@ -75,8 +81,11 @@ class CKivDesk_Wnd_MarkRisk : public kiv::ListPage, public kiv::RequestWindow {
 
  private:
   void Request();
+  struct StoredRows;
   void LoadCache();
-  void ShowRows(std::vector<kiv::RiskRow> rows);
+  void OnStoredRows(std::unique_ptr<StoredRows> stored);
+  // Swaps the rows in; stored ones only while no reply has filled.
+  void ShowRows(std::vector<kiv::RiskRow> rows, bool stored = false);
   void DrawAll(CDC& dc, const CRect& client);
   void DrawCell(CDC& dc, const CRect& cell, const kiv::RiskRow& row, int hhmm, int index);
   // Draws the disc in area, and makes area the disc's box when it is drawn.
@@ -85,6 +94,8 @@ class CKivDesk_Wnd_MarkRisk : public kiv::ListPage, public kiv::RequestWindow {
 
   CKivRWLock lock_;
   std::vector<kiv::RiskRow> rows_ KIV_GUARDED_BY(lock_);
+  bool replied_ KIV_GUARDED_BY(lock_) = false;  // a reply's rows are in
+  bool storedRowsRead_ = false;                 // UI thread
   std::atomic<bool> dirty_{true};
   kiv::gdi::KeptCanvas canvas_;
   std::array<kiv::RiskDisc, kiv::kRiskCells> discs_{};  // UI thread

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "data/CachePath.h"
@@ -15,9 +14,9 @@
 #include "lists/model/WatchQuotePack.h"
 #include "net/FieldIds.h"
 #include "platform/post/Posting.h"
+#include "platform/post/RunOnWorker.h"
 #include "platform/sys/BeijingTime.h"
 #include "platform/sys/Clock.h"
-#include "platform/sys/Files.h"
 #include "platform/sys/GbkText.h"
 #include "platform/ui/Menu.h"
 #include "shell/chrome/ChromeIds.h"
@@ -55,12 +54,15 @@ std::unique_ptr<WatchAlert> AlertFor(StockId stock, CKivStockTable* stocks) {
   return alert;
 }
 
-bool StoredFileExists(const std::string& gbkPath) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(NativePath(gbkPath), error);
-}
-
 }  // namespace
+
+// The stored file's rows, read on a worker, with the posted fills there had
+// been when the read began.
+struct CKivDesk_List_Zixuan3::StoredRows {
+  ListCacheResult result = ListCacheResult::kMissing;
+  KivNetPack rows;
+  uint64_t postedFillsBefore = 0;
+};
 
 CKivDesk_List_Zixuan3::CKivDesk_List_Zixuan3(const ListServices& services)
     : services_(services),
@@ -93,13 +95,49 @@ int CKivDesk_List_Zixuan3::OnCreate(LPCREATESTRUCT cs) {
   } else {
     busyBar_.reset();
   }
-  if (StoredFileExists(stored_.Path())) {
-    loadStored_ = true;
-    PostMessage(WM_KIV_WATCH_FORWARD, 0, 0);
-  } else if (busyBar_) {
-    busyBar_->StartBusy();
-  }
+  // The stored rows, when the file is whole; the busy bar otherwise.
+  ReadStored();
   return 0;
+}
+
+void CKivDesk_List_Zixuan3::ReadStored() {
+  if (storedReadOut_) {
+    // The read out may have begun before the rows asked for now were stored.
+    storedReadAgain_ = true;
+    return;
+  }
+  const uint64_t fills = postedFills_;
+  storedReadOut_ = RunOnWorker(
+                       this,
+                       [file = stored_, fills] {
+                         auto stored = std::make_unique<StoredRows>();
+                         stored->postedFillsBefore = fills;
+                         stored->result = file.Read(stored->rows);
+                         return stored;
+                       },
+                       &CKivDesk_List_Zixuan3::OnStoredRows) != nullptr;
+}
+
+void CKivDesk_List_Zixuan3::OnStoredRows(std::unique_ptr<StoredRows> stored) {
+  storedReadOut_ = false;
+  ++storedReadsDone_;
+  if (storedReadAgain_) {
+    storedReadAgain_ = false;
+    ReadStored();
+  }
+  if (!stored || stored->postedFillsBefore != postedFills_) return;  // posted rows came since: newer
+  if (stored->result != ListCacheResult::kLoaded) {
+    // Nothing to show before the first fill.
+    if (postedFills_ == 0 && busyBar_ && busyBar_->m_hWnd && !busyBar_->IsWindowVisible()) busyBar_->StartBusy();
+    return;
+  }
+  if (busyBar_ && busyBar_->m_hWnd && busyBar_->IsWindowVisible()) busyBar_->StopBusy();
+  {
+    ScopedWriteLock write(&lock_);
+    rows_ = std::move(stored->rows);
+    rowCount_ = static_cast<int>(std::min(rows_.GetRecordCount(), kMaxWatchRows));
+  }
+  ShowRowsAndAlerts();
 }
 
 void CKivDesk_List_Zixuan3::PlaceBusyBar() {
@@ -145,35 +183,31 @@ void CKivDesk_List_Zixuan3::OnFill(std::unique_ptr<KivNetPack> posted) {
     ScopedWriteLock write(&lock_);
     fromPost = UpdateRows(std::move(posted));
   }
+  if (!fromPost) {
+    // Nobody logged in: the stored rows again, when the worker brings them.
+    ReadStored();
+    return;
+  }
+  ++postedFills_;
   ShowRowsAndAlerts();
-  if (!fromPost) return;
-  // Stored whole through a temporary file and a rename: a crash leaves the
-  // old rows, never half of the new ones.
-  ScopedWriteLock write(&lock_);
-  if (rowCount_ > 0) stored_.Write(rows_);
+  // Stored whole by the file writer, off this thread, through a temporary
+  // file and a rename: a crash leaves the old rows, never half of the new
+  // ones, and rows that did not change are not written again.
+  OldReadLock read(&lock_);
+  if (rowCount_ > 0) stored_.Store(rows_);
 }
 
 bool CKivDesk_List_Zixuan3::UpdateRows(std::unique_ptr<KivNetPack> posted) {
   const int64_t serverTime = services_.config ? services_.config->GetServerTime() : 0;
-  if (posted && serverTime >= kLeastServerTime && !loadStored_) {
-    KivNetPack carried = CarryWatchRows(*posted, rows_);
-    const int count = static_cast<int>(std::min(carried.GetRecordCount(), kMaxWatchRows));
-    if (count != rowCount_) {
-      rows_.Clear();
-      rowCount_ = count;
-    }
-    if (count > 0) rows_ = std::move(carried);
-    return true;
+  if (!posted || serverTime < kLeastServerTime) return false;
+  KivNetPack carried = CarryWatchRows(*posted, rows_);
+  const int count = static_cast<int>(std::min(carried.GetRecordCount(), kMaxWatchRows));
+  if (count != rowCount_) {
+    rows_.Clear();
+    rowCount_ = count;
   }
-  // No login yet, or the start: the stored rows, when the file is whole.
-  loadStored_ = false;
-  KivNetPack stored;
-  const ListCacheResult read = stored_.Read(stored);
-  if (read == ListCacheResult::kLoaded) {
-    rows_ = std::move(stored);
-    rowCount_ = static_cast<int>(std::min(rows_.GetRecordCount(), kMaxWatchRows));
-  }
-  return false;
+  if (count > 0) rows_ = std::move(carried);
+  return true;
 }
 
 void CKivDesk_List_Zixuan3::ShowRowsAndAlerts() {

@@ -5,17 +5,21 @@
 // list receives, handed on by the monitor window and the main dialog as
 // WM_KIV_WATCH_FORWARD (wParam a heap KivNetPack, which it adopts).
 //
-//   WM_CREATE      columns; with Data/self.data the stored rows are shown
-//                  at once (a fill that reads the file), else the busy bar
+//   WM_CREATE      columns; Data/self.data read on a worker: its rows shown
+//                  when they come, or, without a whole file, the busy bar
 //                  runs until the first fill;
 //   a fill         while the login's server time is known, the posted
 //                  rows, each with the signal bits its row had in the fill
-//                  before; otherwise the stored rows again. New signal
+//                  before; otherwise the stored rows again, read on a
+//                  worker (stored rows that come after a fill of posted
+//                  rows began are dropped: the posted ones are newer). New signal
 //                  bits of a row post a heap WatchAlert to the parent as
 //                  WM_KIV_SHOW_ALERT (lParam the new bits), except in the
 //                  first fill that finds any: that one only arms the
-//                  alerts. The rows are then stored in self.data (through
-//                  a temporary file and a rename);
+//                  alerts. The rows are then stored in self.data by the
+//                  program's file writer (on its own thread, through a
+//                  temporary file and a rename, unchanged rows not
+//                  rewritten);
 //   right click    "删除自选股" sends WM_KIV_DELETE_OWN_STOCK to the parent
 //                  with the selected storage row (-1 for none);
 //   double click   opens the row's stock, the list as origin.
@@ -25,7 +29,9 @@
 // Ownership: the main dialog makes it through the ShellPlugins table
 // (watchList) as the child "Kiv_List_ZiXuan" (id 152) and destroys its
 // window before deleting it; the services outlive it. Threads: the UI
-// thread only (its rows change only in its own handlers).
+// thread (its rows change only in its own handlers); the stored file is
+// read on a worker that holds a copy of its path and hands the rows back
+// through RunOnWorker.
 #pragma once
 
 #include <atomic>
@@ -60,6 +66,8 @@ class CKivDesk_List_Zixuan3 final : public CKivListCtrl, public DeskWatchList {
   const std::string& StoredRowsPath() const { return stored_.Path(); }
   // The busy bar (null until WM_CREATE).
   CNDProgressCtrl* BusyBar() const { return busyBar_.get(); }
+  // Reads of the stored file whose worker has ended (UI thread).
+  int StoredReadsDone() const { return storedReadsDone_; }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -74,10 +82,14 @@ class CKivDesk_List_Zixuan3 final : public CKivListCtrl, public DeskWatchList {
   void AutoFitColumns(CDC* dc) override;
 
  private:
+  struct StoredRows;
   void OnFill(std::unique_ptr<KivNetPack> posted);
-  // Replaces the rows from the posted pack (or the stored file); true when
-  // they came from the post.
+  // Replaces the rows from the posted pack; false, nothing changed, while
+  // nobody is logged in.
   bool UpdateRows(std::unique_ptr<KivNetPack> posted) KIV_REQUIRES(lock_);
+  // Reads the stored file on a worker; while one is out, once more after it.
+  void ReadStored();
+  void OnStoredRows(std::unique_ptr<StoredRows> stored);
   void ShowRowsAndAlerts();
   void DeleteSelected();
   void PlaceBusyBar();
@@ -88,7 +100,12 @@ class CKivDesk_List_Zixuan3 final : public CKivListCtrl, public DeskWatchList {
   KivNetPack rows_ KIV_GUARDED_BY(lock_);
   int rowCount_ KIV_GUARDED_BY(lock_) = 0;
   std::atomic<bool> shown_{false};
-  bool loadStored_ = false;
+  // UI thread: whether a read of the stored file is out, and the fills of
+  // posted rows so far (stored rows read since the last one give way).
+  bool storedReadOut_ = false;
+  bool storedReadAgain_ = false;  // asked again while one was out
+  uint64_t postedFills_ = 0;
+  int storedReadsDone_ = 0;
   // Until a fill finds new signals, none is shown: the first such fill
   // after the start only arms the alerts.
   bool alertsHeldBack_ = true;

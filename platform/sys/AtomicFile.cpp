@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/sys/Files.h"
@@ -43,6 +45,26 @@ bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t m
 
 namespace {
 
+std::mutex& DiskSeamLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::shared_ptr<const DiskSeam>& DiskSeamSlot() {
+  static std::shared_ptr<const DiskSeam> seam;
+  return seam;
+}
+
+// Runs the seam, when one is set, outside its lock: a seam may block.
+void PassDiskSeam(const std::string& nativePath) {
+  std::shared_ptr<const DiskSeam> seam;
+  {
+    std::lock_guard<std::mutex> hold(DiskSeamLock());
+    seam = DiskSeamSlot();
+  }
+  if (seam && *seam) (*seam)(nativePath);
+}
+
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
     ssize_t written = ::write(fd, content.data(), content.size());
@@ -55,7 +77,20 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+// The content written to fd and synced, the seam passed before the sync.
+bool WriteAndSync(int fd, std::string_view content, unsigned mode, const std::string& nativePath) {
+  if (!WriteAll(fd, content) || ::fchmod(fd, static_cast<mode_t>(mode)) != 0) return false;
+  PassDiskSeam(nativePath);
+  return ::fsync(fd) == 0;
+}
+
 }  // namespace
+
+void SetDiskSeamForTesting(DiskSeam seam) {
+  auto next = seam ? std::make_shared<const DiskSeam>(std::move(seam)) : nullptr;
+  std::lock_guard<std::mutex> hold(DiskSeamLock());
+  DiskSeamSlot() = std::move(next);
+}
 
 bool ReplaceFileAtomically(const std::string& nativePath, std::string_view content, unsigned mode) {
   // The temporary file must sit in the same folder: rename is atomic only
@@ -65,8 +100,7 @@ bool ReplaceFileAtomically(const std::string& nativePath, std::string_view conte
   temp.insert(temp.end(), kSuffix, kSuffix + sizeof kSuffix);  // with the zero
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
-  bool ok =
-      WriteAll(fd, content) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
+  bool ok = WriteAndSync(fd, content, mode, nativePath);
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(temp.data(), nativePath.c_str()) == 0) return true;
   ::unlink(temp.data());
@@ -108,8 +142,7 @@ bool WriteTemporaryBeside(const std::string& nativePath, std::string_view conten
   temp->insert(temp->end(), kSuffix, kSuffix + sizeof kSuffix);
   int fd = ::mkstemp(temp->data());
   if (fd < 0) return false;
-  bool ok =
-      WriteAll(fd, content) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
+  bool ok = WriteAndSync(fd, content, mode, nativePath);
   ok = (::close(fd) == 0) && ok;
   if (!ok) ::unlink(temp->data());
   return ok;

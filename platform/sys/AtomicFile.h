@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,15 @@ bool ReadWholeFile(const std::string& nativePath, std::string* content,
 // given the permission bits `mode`, then renamed over the file. On failure
 // the old file is left as it was and no temporary file remains.
 bool ReplaceFileAtomically(const std::string& nativePath, std::string_view content, unsigned mode);
+
+// A stand-in for a slow disk: called on the writing thread just before the
+// fsync of each whole-file write above and below, with the
+// file's native path (the final name, not the temporary one). Tests and
+// benchmarks hold or delay a write with it; an empty function restores the
+// plain writes. Any thread; a write already inside the seam keeps the one it
+// called.
+using DiskSeam = std::function<void(const std::string& nativePath)>;
+void SetDiskSeamForTesting(DiskSeam seam);
 
 // Creates the folder and every missing folder above it (mode for new ones).
 // True when the folder exists afterwards; false with errno otherwise

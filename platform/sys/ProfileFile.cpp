@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/GbkText.h"
 #include "platform/sys/ProfileText.h"
@@ -25,8 +26,10 @@ using kiv::TrimProfileBlanks;
 // it, and no read can cost more than this.
 constexpr size_t kMaxProfileBytes = size_t(1) << 20;
 
-// Reads the whole file; false when it cannot be read or is above the cap.
+// Reads the whole file, or the text last given to the file writer while its
+// write waits; false when it cannot be read or is above the cap.
 bool ReadProfileFile(const std::string& nativePath, std::string* content) {
+  if (kiv::FileWriter::Shared().Latest(nativePath, content)) return true;
   bool cut = false;
   if (!kiv::ReadWholeFile(nativePath, content, kMaxProfileBytes, &cut)) return false;
   if (cut) {
@@ -131,14 +134,19 @@ BOOL WriteString(const char* section, const char* key, const char* value, const 
   // A file that exists but cannot be read whole must not be replaced by one
   // that holds only this entry, or only part of what it held.
   struct stat info;
-  bool exists = ::stat(nativePath.c_str(), &info) == 0;
   std::string content;
-  if (exists && !ReadProfileFile(nativePath, &content)) return FALSE;
+  const bool given = kiv::FileWriter::Shared().Latest(nativePath, &content);
+  const bool exists = ::stat(nativePath.c_str(), &info) == 0;
+  if (!given && exists && !ReadProfileFile(nativePath, &content)) return FALSE;
   ProfileText text(content);
   if (!text.Apply(sectionName, key, value)) return TRUE;
 
-  unsigned mode = exists ? (info.st_mode & 07777) : 0644;
-  return kiv::ReplaceFileAtomically(nativePath, text.Serialise(), mode) ? TRUE : FALSE;
+  // Written by the file writer, off the caller's thread (a slow disk never
+  // holds a window), through a temporary file and a rename; a later read
+  // sees the new text at once.
+  const unsigned mode = exists ? (info.st_mode & 07777) : 0644;
+  kiv::FileWriter::Shared().Write(nativePath, text.Serialise(), mode);
+  return TRUE;
 }
 
 }  // namespace

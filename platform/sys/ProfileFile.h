@@ -43,9 +43,12 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
 // (FALSE): a line break anywhere, ']' in a section name, '=' in a key, or a
 // key starting with '[' or ';'. So is a write to a file that exists but
 // cannot be read whole (unreadable, or above 1 MiB): it stays as it is. The
-// file is replaced atomically (temporary file and rename); writers in this
-// process are serialised. All three
-// arguments null is a flush request, which succeeds (nothing is cached).
+// new text goes to the program's file writer (FileWriter.h), which replaces
+// the file atomically (temporary file and rename) on its own thread, so
+// that no caller waits on the disk; reads in this process see the new text
+// at once, and a write the disk refuses leaves the old file and a trace
+// line. Writers in this process are serialised. All three arguments null is
+// a flush request, which succeeds (the writes are given already).
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
 

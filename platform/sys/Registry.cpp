@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/GbkText.h"
 #include "platform/sys/RegistryStore.h"
 
@@ -122,6 +123,11 @@ struct Registry {
     try {
       std::string content;
       bool cut = false;
+      // This process's last store, while the file writer still writes it.
+      if (kiv::FileWriter::Shared().Latest(path, &content)) {
+        *store = ParseStore(content, false);
+        return !store->keysCut;
+      }
       if (!kiv::ReadWholeFile(path, &content, kMaxStoreBytes, &cut)) {
         struct stat info;
         return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
@@ -172,7 +178,10 @@ struct Registry {
         !kiv::CreateFolders(path.substr(0, slash), 0700)) {
       return false;
     }
-    return kiv::ReplaceFileAtomically(path, SerialiseStore(store), 0600);
+    // Written by the file writer, off the caller's thread (a slow disk
+    // never holds a window), through a temporary file and a rename.
+    kiv::FileWriter::Shared().Write(path, SerialiseStore(store), 0600);
+    return true;
   }
 
   // The key path of a handle; false for a handle that is not open.

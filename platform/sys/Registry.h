@@ -18,8 +18,11 @@
 // GBK character may be 0x5C); empty components are dropped.
 //
 // Key and value names compare without regard to ASCII case. Every call
-// reads the file and every change rewrites it atomically (temporary file and
-// rename, mode 0600), under one mutex of the process, so any thread may call.
+// reads the file (or this process's last store while the file writer still
+// writes it) and every change hands the whole store to the program's file
+// writer (FileWriter.h), which rewrites the file atomically (temporary file
+// and rename, mode 0600) on its own thread, so that no caller waits on the
+// disk; under one mutex of the process, so any thread may call.
 // A file that exists but cannot be read whole (no permission, no descriptor
 // left, larger than 64 MiB) is never replaced: a change fails with
 // ERROR_CANTWRITE and the file keeps every value. Data are stored exactly

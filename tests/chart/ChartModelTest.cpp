@@ -18,6 +18,7 @@
 #include "net/FieldIds.h"
 #include "platform/sys/Files.h"
 #include "tests/chart/ChartTestSupport.h"
+#include "tests/support/DiskGate.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/StandinServer.h"
@@ -54,6 +55,7 @@ class ChartModelTest : public ::testing::Test {
   static void WriteCache(StockId stock, uint32_t type, int count) {
     auto series = test::MakeSeries(stock, type, count, [](int i) { return 10.0f + i; });
     ASSERT_EQ(series->SaveToFile(), 1);
+    ASSERT_TRUE(test::WaitForFileWrites());
   }
   // Posts a series to the chart window and lets the model handle it.
   void Deliver(std::unique_ptr<CKLineSeries> series, LPARAM replace = 0) {
@@ -125,6 +127,7 @@ TEST_F(ChartModelTest, TheIndexCachesAreDeletedOncePerRun) {
   WriteCache(kShare, kDataTypeDay, 3);
   g_bFirstKLineLoad = true;
   Show(kOther, kDataTypeDay);
+  ASSERT_TRUE(test::WaitForFileWrites());
   for (StockId id : indices) EXPECT_FALSE(exists(id)) << id;
   EXPECT_TRUE(exists(kShare));
   for (StockId id : indices) WriteCache(id, kDataTypeDay, 3);
@@ -438,6 +441,34 @@ TEST_F(ChartModelTest, TheSeriesIsSavedWhenItChangedAtMostEveryThirtySeconds) {
   ASSERT_EQ(saved.LoadFromFile(), 1);
   EXPECT_EQ(saved.GetCount(), 6);
   EXPECT_FLOAT_EQ(saved.Bar(5).close, 21.0f);
+}
+
+TEST_F(ChartModelTest, WritesHeldByASlowDiskHoldNeitherTheChartNorTheStockOpenedAgain) {
+  Show(kShare, kDataTypeDay);
+  test::DiskGate gate;
+  Deliver(test::MakeSeries(kShare, kDataTypeDay, 5, [](int i) { return 10.0f + i; }));
+  ASSERT_EQ(model_->SaveCount(), 1u);
+  ASSERT_TRUE(gate.WaitForHeld(1));  // the .day file at its fsync, for as long as the test looks
+  // The chart answers meanwhile: the ex-rights reply (its .cq file waits
+  // behind), and the stock opened again from the writer's bytes.
+  KivNetPack reply = ExRightsReply(kShare, kFirstDayClose + 3 * kDaySeconds, 1000, 1000);
+  EXPECT_TRUE(model_->OnPacket(reply, DT_KLINE_INFO, 0));
+  PumpPendingMessages();
+  ASSERT_EQ(model_->ExRightsRows().size(), 1u);
+  Show(kOther, kDataTypeDay);
+  Show(kShare, kDataTypeDay);
+  ASSERT_NE(model_->Series(), nullptr);
+  EXPECT_EQ(model_->Series()->GetCount(), 5);
+  EXPECT_EQ(model_->ExRightsRows().size(), 1u);
+  EXPECT_EQ(gate.Held().size(), 1u);
+  gate.Open();
+  ASSERT_TRUE(test::WaitForFileWrites());
+  CKLineSeries saved;
+  saved.SetStock(kShare);
+  saved.SetDataType(kDataTypeDay);
+  ASSERT_EQ(saved.LoadFromFile(), 1);
+  EXPECT_EQ(saved.GetCount(), 5);
+  EXPECT_TRUE(std::filesystem::exists(NativePath(GetDataFolder() + "/sh/Cq/600000.cq")));
 }
 
 TEST_F(ChartModelTest, HiddenChartsDoNotPoll) {

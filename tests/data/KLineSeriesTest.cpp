@@ -15,6 +15,7 @@
 #include "data/CachePath.h"
 #include "data/KLineCacheFile.h"
 #include "tests/data/DataScratchFolder.h"
+#include "tests/support/DiskGate.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ TEST_F(KLineCacheTest, SaveAndLoadRoundTrip) {
   CKLineSeries saved;
   Fill(saved, 3);
   ASSERT_EQ(saved.SaveToFile(), 1);
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());  // written by the file writer
   const std::string path = PathOf(MakeStockId(600000, 1));
   EXPECT_EQ(FileSize(path), 178);
   // No temporary file is left beside it.
@@ -356,24 +358,26 @@ TEST_F(KLineCacheTest, AMissingFileIsRefusedAndNothingIsMade) {
   EXPECT_EQ(series.SaveToFile(), 0);
 }
 
-TEST_F(KLineCacheTest, AFailedSaveKeepsTheOldFileAndReleasesTheLock) {
+TEST_F(KLineCacheTest, AFailedSaveKeepsTheOldFileAndTheNextSaveGoesThrough) {
   CKLineSeries series;
   Fill(series, 2);
   ASSERT_EQ(series.SaveToFile(), 1);
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());
   const std::string folder = scratch_.Data() + "/sh/day";
   std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::owner_exec);
   series.AddBar(Bar(Beijing(2024, 6, 1, 15, 0), 99), 0, 0, 0, 1);
   const bool writable = ::access(folder.c_str(), W_OK) == 0;  // root writes anyway
-  if (!writable) {
-    EXPECT_EQ(series.SaveToFile(), 0);
-  }
+  const uint64_t failedBefore = kiv::FileWriter::Shared().GetCounts().failed;
+  EXPECT_EQ(series.SaveToFile(), 1);  // given to the writer, which the folder refuses
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
   if (!writable) {
+    EXPECT_EQ(kiv::FileWriter::Shared().GetCounts().failed, failedBefore + 1);
     EXPECT_EQ(FileSize(PathOf(MakeStockId(600000, 1))), 34 + 48 * 2);
   }
-  // The lock was released: the next save goes through.
   EXPECT_EQ(series.SaveToFile(), 1);
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());
   EXPECT_EQ(FileSize(PathOf(MakeStockId(600000, 1))), 34 + 48 * 3);
 }
 

@@ -38,6 +38,7 @@
 #include "tests/support/StockTableRows.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv {
 namespace test {
@@ -107,7 +108,11 @@ class ReferencePageFixture : public WindowTest {
     page.SendMessage(WM_KIV_SELECT, kIdcReferenceStrip, static_cast<LPARAM>(item));
   }
 
-  static bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+  // On disk, once the file writer has written what the lists gave it.
+  static bool FileExists(const std::string& path) {
+    EXPECT_TRUE(WaitForFileWrites());
+    return std::filesystem::exists(path);
+  }
   std::string DataFolder() const { return scratch_.File("Data"); }
   std::string CachePath(int32_t segment) const {
     return ReferenceList::CacheFileOf(DataFolder(), segment).Path();

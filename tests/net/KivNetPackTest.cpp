@@ -662,6 +662,39 @@ TEST(NetPackCopy, CopyConstructionGivesAWritableCopyAssignmentCopiesEverything) 
   EXPECT_EQ(pack.GetInt32(kInt32Id, kRow0), 5);  // deep: the copy's writes did not reach it
 }
 
+// A move takes the rows where they lie, without copying them: in the
+// pack's own string (short and long ones; a short string's bytes do not
+// move with it) or in loaded bytes it shares. The source is left new and
+// empty.
+TEST(NetPackCopy, AMoveTakesTheRowsAndLeavesTheSourceEmpty) {
+  struct Case {
+    const char* name;
+    int rows;
+    bool loaded;
+  };
+  for (const Case& c : {Case{"one own row", 1, false}, Case{"many own rows", 5000, false},
+                        Case{"loaded rows", 5000, true}}) {
+    SCOPED_TRACE(c.name);
+    KivNetPack built;
+    for (int r = 0; r < c.rows; ++r) ASSERT_TRUE(built.SetInt32(r * 3, kInt32Id, r));
+    KivNetPack source = c.loaded ? KivNetPack(Serialise(built)) : built;
+    const std::string bytes = Serialise(source);
+    KivNetPack moved(std::move(source));
+    EXPECT_EQ(Serialise(moved), bytes);
+    EXPECT_EQ(moved.GetInt32(kInt32Id, c.rows - 1), (c.rows - 1) * 3);
+    EXPECT_EQ(source.GetRecordCount(), 0u);
+    EXPECT_EQ(Serialise(source), std::string(16, '\0'));
+    KivNetPack assigned;
+    ASSERT_TRUE(assigned.SetInt16(1, kInt16Id, kRow0));
+    const uint16_t state = moved.GetState();
+    assigned = std::move(moved);
+    EXPECT_EQ(Serialise(assigned), bytes);
+    EXPECT_EQ(assigned.GetState(), state) << "as the copy assignment, the state goes along";
+    EXPECT_EQ(assigned.GetInt32(kInt32Id, 0), 0);
+    EXPECT_EQ(moved.GetRecordCount(), 0u);
+  }
+}
+
 TEST(NetPackCopy, ClearResetsEverything) {
   KivNetPack pack;
   ASSERT_TRUE(pack.SetInt32(5, kInt32Id, kRow0));

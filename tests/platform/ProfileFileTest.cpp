@@ -12,6 +12,7 @@
 #include "platform/sys/ProfileFile.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/DiskGate.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 // Each test works in a folder of its own under the build tree's scratch folder.
 class ProfileFileTest : public ::testing::Test {
  protected:
-  void WriteRaw(const std::string& content) { kiv::test::WriteFileBytes(file_, content); }
-  std::string ReadRaw() const { return kiv::test::ReadFileBytes(file_); }
+  void WriteRaw(const std::string& content) { kiv::test::PutFileBytesAfterWrites(file_, content); }
+  std::string ReadRaw() const { return kiv::test::FileBytesAfterWrites(file_); }
   // The value as the program reads it, through a generous buffer.
   std::string Get(const char* section, const char* key, const char* fallback = "<none>") {
     char buffer[256];

@@ -11,6 +11,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/sys/RegistryStore.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/DiskGate.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ class RegistryTest : public ::testing::Test {
   void SetUp() override { kiv::SetRegistryFileForTesting(file_.c_str()); }
   void TearDown() override { kiv::SetRegistryFileForTesting(nullptr); }
 
-  void WriteRaw(const std::string& content) { kiv::test::WriteFileBytes(file_, content); }
-  std::string ReadRaw() const { return kiv::test::ReadFileBytes(file_); }
+  void WriteRaw(const std::string& content) { kiv::test::PutFileBytesAfterWrites(file_, content); }
+  std::string ReadRaw() const { return kiv::test::FileBytesAfterWrites(file_); }
 
   HKEY Create(const char* path, DWORD* disposition = nullptr) {
     HKEY key = nullptr;
@@ -258,7 +259,7 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadWholeIsNeverReplaced) {
   HKEY key = Create(kKey);
   ASSERT_EQ(SetText(key, "Saved", "password"), ERROR_SUCCESS);
   RegCloseKey(key);
-  const std::string sound = ReadRaw();
+  const std::string sound = ReadRaw();  // on disk: the truncate below grows it
 
   // Grown past 64 MiB (a hole after the store): its first part still
   // reads, but a change would write back only that part.
@@ -364,6 +365,7 @@ TEST_F(RegistryTest, StoreLivesUnderTheXdgConfigFolder) {
   HKEY key = Create(kKey);
   EXPECT_EQ(SetText(key, "x", "1"), ERROR_SUCCESS);
   RegCloseKey(key);
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());
   fs::path stored = fs::path(config) / "kivdesk" / "registry.ini";
   ASSERT_TRUE(fs::exists(stored));
   // Only the user may read it: it holds the saved password.

@@ -5,13 +5,18 @@
 // again under UTC and New York's zone, where a time read through the
 // machine's zone instead of the market's clock shows), and a configuration
 // folder and scratch folder inside the build tree, never the user's own.
+// After each test the program's file writer has written what the test gave
+// it, so that no write of one test lands in the next one's folders.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
+
+#include "platform/sys/FileWriter.h"
 
 namespace {
 
@@ -25,6 +30,12 @@ void MakeFolder(const std::string& path) {
   }
 }
 
+class FinishFileWrites : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    EXPECT_TRUE(kiv::FileWriter::Shared().Flush(std::chrono::minutes(2))) << "a file write never ended";
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,5 +48,6 @@ int main(int argc, char** argv) {
   MakeFolder(getenv("KIV_TEST_TMP"));
   MakeFolder(getenv("XDG_CONFIG_HOME"));
   ::testing::InitGoogleMock(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FinishFileWrites);
   return RUN_ALL_TESTS();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/lists/ListBaseTestSupport.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -170,6 +171,7 @@ TEST_F(ListBaseTest, AReplyAskedForAKeyNoLongerAskedChangesNeitherTheRowsNorAnyC
   ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600001, 600002})));
   ASSERT_EQ(SortedCodes(list), (std::vector<std::string>{"600001", "600002"}));
   const ListCacheFile otherFile = SectorFilesTestList::FileOf(kOtherSector);
+  ASSERT_TRUE(WaitForFileWrites());
   const std::string otherBytes = ReadFileBytes(otherFile.Path());
   ASSERT_FALSE(otherBytes.empty());
 
@@ -179,6 +181,7 @@ TEST_F(ListBaseTest, AReplyAskedForAKeyNoLongerAskedChangesNeitherTheRowsNorAnyC
   EXPECT_EQ(list.LateReplies(), 1);
   EXPECT_EQ(list.Fills(), 1);
   EXPECT_EQ(SortedCodes(list), (std::vector<std::string>{"600001", "600002"}));
+  ASSERT_TRUE(WaitForFileWrites());
   EXPECT_EQ(ReadFileBytes(otherFile.Path()), otherBytes);
   EXPECT_EQ(::access(SectorFilesTestList::FileOf(kMembersSector).Path().c_str(), F_OK), -1);
   EXPECT_EQ(::access(CachePath().c_str(), F_OK), -1);

@@ -22,6 +22,7 @@
 
 #include "platform/sys/Trace.h"
 #include "tests/lists/ListBaseTestSupport.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -92,6 +93,7 @@ TEST_F(ListCacheLoadTest, ABigFileWrittenOffTheUiThreadIsShownFromAWorkerAtTheNe
     ASSERT_EQ(list.Fills(), 1);
   }
   CloseList();
+  ASSERT_TRUE(WaitForFileWrites());
   const std::string written = ReadFileBytes(CachePath());
   const ino_t inode = InodeOf(CachePath());
 
@@ -234,6 +236,7 @@ TEST_F(ListCacheLoadTest, ACorruptOrHugeFileIsRefusedWithATraceLineAndKeptUntilA
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.what);
+    ASSERT_TRUE(WaitForFileWrites());  // the reply stored in the case before is on disk
     const std::string path = CachePath();
     if (each.bytes.empty()) {
       WriteFileBytes(path, lead);

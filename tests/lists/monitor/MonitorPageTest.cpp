@@ -30,6 +30,7 @@
 #include "tests/lists/ListPageTestSupport.h"
 #include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/MarketService.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -182,6 +183,7 @@ TEST_F(AlertListTest, FillsAlertsInServerOrderAndKeepsThemInHqjk) {
   EXPECT_EQ(Shown(*list_, 5), (std::vector<std::string>{"09:31", "09:32"}));
   ClosePages();
   Open();
+  ASSERT_TRUE(PumpUntil([&] { return list_->CacheLoadsDone() == 1; }));  // read on a worker
   EXPECT_EQ(list_->GetRowCount(), 2) << "the kept alerts before any reply";
 }
 
@@ -189,11 +191,13 @@ TEST_F(AlertListTest, LoadsNoAlertsFromAFileOfAnotherVersion) {
   Open();
   ASSERT_TRUE(Feed({{105000, 123, 931, 0, "a"}}));
   ClosePages();
+  ASSERT_TRUE(WaitForFileWrites());
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(NativePath(Path("HQJK.data")), &bytes));
   bytes[0] = 1;
   ASSERT_TRUE(ReplaceFileAtomically(NativePath(Path("HQJK.data")), bytes, 0644));
   Open();
+  ASSERT_TRUE(PumpUntil([&] { return list_->CacheLoadsDone() == 1; }));
   EXPECT_EQ(list_->GetRowCount(), 0);
 }
 
@@ -377,13 +381,41 @@ TEST_F(MonitorPageTest, KeepsOnlyAReplyOfExtraZeroInPjData) {
   const std::string path = NativePath(DataFolder() + "/PJ.data");
   std::string bytes;
   ASSERT_TRUE(Feed({{1, kMonitorShare, 1, 9}}, 3));
+  ASSERT_TRUE(WaitForFileWrites());
   EXPECT_FALSE(ReadWholeFile(path, &bytes));
   ASSERT_TRUE(Feed({{1, kMonitorShare, 1, 9}, {4, kMonitorShare, 1, 2}}, 0));
+  ASSERT_TRUE(WaitForFileWrites());
   ASSERT_TRUE(ReadWholeFile(path, &bytes));
   ClosePages();
   server_.SetSilent(true);
-  Open();
+  CKivDesk_Wnd_ShortEx& page = Open();
+  ASSERT_TRUE(PumpUntil([&] { return page.AttentionLoadsDone() == 1; }));  // read on a worker
   EXPECT_EQ(RowCounts(), (std::vector<int>{1, 0, 0, 1, 0, 0})) << "shown from PJ.data";
+}
+
+TEST_F(MonitorPageTest, CacheWritesHeldByASlowDiskHoldNeitherThePageNorItsNextStart) {
+  Open();
+  DiskGate gate;
+  ASSERT_TRUE(Feed({{1, kMonitorShare, 1, 9}, {4, kMonitorShare, 1, 2}}, 0));
+  ASSERT_TRUE(gate.WaitForHeld(1));  // PJ.data at its fsync, for as long as the test looks
+  // The alerts' reply fills, and its file waits behind the held one.
+  KivNetPack alerts = AlertReply({{105000, 123, 931, 0, "a"}});
+  const uint32_t type = DT_SHORT_EX_LIST, extra = 0;
+  ASSERT_TRUE(page_->AlertList()->ReplyHandler()(alerts, type, extra));
+  EXPECT_EQ(page_->AlertList()->GetRowCount(), 1);
+  // A new page shows both from the writer's bytes.
+  ClosePages();
+  server_.SetSilent(true);
+  CKivDesk_Wnd_ShortEx& page = Open();
+  ASSERT_TRUE(PumpUntil([&] { return page.AttentionLoadsDone() == 1 && page.AlertList()->CacheLoadsDone() == 1; }));
+  EXPECT_EQ(RowCounts(), (std::vector<int>{1, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(page.AlertList()->GetRowCount(), 1);
+  EXPECT_EQ(gate.Held().size(), 1u);
+  gate.Open();
+  ASSERT_TRUE(WaitForFileWrites());
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(NativePath(DataFolder() + "/PJ.data"), &bytes));
+  EXPECT_TRUE(ReadWholeFile(NativePath(DataFolder() + "/HQJK.data"), &bytes));
 }
 
 TEST_F(MonitorPageTest, LaysTheAttentionListsOutWhenCodeSelectsTheirItem) {

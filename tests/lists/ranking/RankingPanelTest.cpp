@@ -23,6 +23,7 @@
 #include "shell/look/ShellIds.h"
 #include "tests/lists/ranking/RankingPanelTestSupport.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -52,6 +53,7 @@ TEST_F(RankingPanelTest, ShowsTheFirstSegmentAndKeepsItUnderTheReturnRateLead) {
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(list, 17000); }));
   ASSERT_TRUE(WaitForEarlierReplies(service_));
   Pump();
+  ASSERT_TRUE(WaitForFileWrites());
   const ListCacheFile file = CKivDesk_List_Rise::CacheFileOf(DataFolder(), 17);
   EXPECT_EQ(CachedCodes(file, GROUP_RISE_ROWS), (std::vector<uint32_t>{17000, 17001, 17002}));
   std::FILE* raw = std::fopen(file.Path().c_str(), "rb");
@@ -131,6 +133,7 @@ TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierSegment) {
   CKivDesk_List_Rise& list = *page.List();
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(list, 17000); }));
   ASSERT_TRUE(WaitForEarlierReplies(service_));
+  ASSERT_TRUE(WaitForFileWrites());
   ::unlink(CKivDesk_List_Rise::CacheFileOf(DataFolder(), 17).Path().c_str());
   // The next tick's request for 17 is held until the one for 33 comes.
   server_.SetBatchSize(2);
@@ -174,6 +177,7 @@ TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierSectorKind) {
   CKivDesk_List_Genre& list = *page.List();
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(list, 880000); }));
   ASSERT_TRUE(WaitForEarlierReplies(service_));
+  ASSERT_TRUE(WaitForFileWrites());
   ::unlink(CKivDesk_List_Genre::CacheFileOf(0).Path().c_str());
   server_.SetBatchSize(2);
   clock_.Advance(kGenreListPeriodMs);

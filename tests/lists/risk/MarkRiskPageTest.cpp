@@ -12,6 +12,7 @@
 #include "lists/model/MarketRiskCell.h"
 #include "lists/risk/KivDesk_Wnd_MarkRisk.h"
 #include "tests/lists/MainForceTestSupport.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -93,6 +94,7 @@ TEST_F(MarkRiskPageTest, LoadsAStoredFileOfAtLeast104Bytes) {
     // Nothing answers meanwhile: the stand-in's reply has no cells.
     server_.SetReplyOverride(DT_MARKET_RISK, [](const standin::LoggedRequest&) { return KivNetPack(); });
     CKivDesk_Wnd_MarkRisk& page = Open();
+    ASSERT_TRUE(PumpUntil([&] { return page.StoredRowsRead(); }));  // read on a worker
     EXPECT_EQ(page.RowCount(), size >= 104 ? 1 : 0);
     CloseWindows();
   }
@@ -106,7 +108,33 @@ TEST_F(MarkRiskPageTest, StoresEachReplyAndShowsItsCells) {
   CloseWindows();
   // The next start shows the stored cells before any reply.
   server_.SetReplyOverride(DT_MARKET_RISK, [](const standin::LoggedRequest&) { return KivNetPack(); });
-  EXPECT_EQ(Open().RowCount(), 8);
+  CKivDesk_Wnd_MarkRisk& again = Open();
+  ASSERT_TRUE(PumpUntil([&] { return again.StoredRowsRead(); }));
+  EXPECT_EQ(again.RowCount(), 8);
+}
+
+TEST_F(MarkRiskPageTest, AStoreHeldByASlowDiskHoldsNeitherThePageNorItsNextStart) {
+  DiskGate gate;
+  Serve(8);
+  CKivDesk_Wnd_MarkRisk& page = Open();
+  ASSERT_TRUE(PumpUntil([&] { return page.RowCount() == 8; }));
+  ASSERT_TRUE(gate.WaitForHeld(1));  // markrise.data at its fsync, for as long as the test looks
+  // The page answers meanwhile: the next reply's cells, and a new page
+  // shows the cells stored last from the writer's bytes.
+  Serve(5);
+  page.SendMessage(WM_TIMER, kMarkRiskTimer, 0);
+  ASSERT_TRUE(PumpUntil([&] { return page.RowCount() == 5; }));
+  CloseWindows();
+  server_.SetReplyOverride(DT_MARKET_RISK, [](const standin::LoggedRequest&) { return KivNetPack(); });
+  CKivDesk_Wnd_MarkRisk& again = Open();
+  ASSERT_TRUE(PumpUntil([&] { return again.StoredRowsRead(); }));
+  EXPECT_EQ(again.RowCount(), 5);
+  EXPECT_EQ(gate.Held().size(), 1u);
+  gate.Open();
+  ASSERT_TRUE(WaitForFileWrites());
+  KivNetPack stored;
+  ASSERT_EQ(ListCacheFile(DataFile(kMarkRiskFile), ListCacheLayout::Bare()).Read(stored), ListCacheResult::kLoaded);
+  EXPECT_EQ(stored.GetRecordCount(), 5u);
 }
 
 TEST_F(MarkRiskPageTest, OpensTheIndexOfTheCellClicked) {

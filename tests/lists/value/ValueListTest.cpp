@@ -23,6 +23,7 @@
 #include "platform/sys/Files.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/lists/ListPageTestSupport.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -149,6 +150,7 @@ TEST_F(ValueListTest, KeepsOrRebuildsRowsByTheirCountAndKeepsThemForAnEmptyReply
 TEST_F(ValueListTest, ShowsTheCachedReplyAtCreationAndIgnoresAForeignFile) {
   Open(DT_VALUE_GOOD);
   Feed(DT_VALUE_GOOD, {{kA, "a", 100, 10000, {}, 100}, {kB, "b", 100, 10000, {}, 200}});
+  ASSERT_TRUE(WaitForFileWrites());
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(NativePath(CachePath(DT_VALUE_GOOD)), &bytes));
   EXPECT_EQ(LoadLe32(reinterpret_cast<const unsigned char*>(bytes.data())), uint32_t(DT_VALUE_GOOD));

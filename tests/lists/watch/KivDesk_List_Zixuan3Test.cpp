@@ -18,6 +18,7 @@
 #include "platform/ui/MessageBox.h"
 #include "tests/lists/watch/WatchListTestSupport.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test::watch_main_test {
 namespace {
@@ -29,7 +30,7 @@ const std::vector<StockId> kWatched = {kWatchPufa, kWatchVanke, kWatchChiNext};
 
 TEST_F(MainWatchListTest, ShowsTheForwardedRowsInElevenColumnsAfterTheBusyBar) {
   CKivDesk_List_Zixuan3& list = OpenMain();
-  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return list.StoredReadsDone() == 1; }));  // read on a worker
   ASSERT_NE(list.BusyBar(), nullptr);
   EXPECT_TRUE(list.BusyBar()->IsWindowVisible());  // nothing stored yet
   EXPECT_EQ(list.GetColumnCount(), 11);
@@ -113,12 +114,35 @@ TEST_F(MainWatchListTest, AlertsOnlyTheNewBitsFromTheSecondFillThatFindsAny) {
 TEST_F(MainWatchListTest, StoresItsRowsAndShowsThemAtTheNextStart) {
   CKivDesk_List_Zixuan3& first = OpenMain();
   Forward(first, QuotePack(kWatched, NowUtc()));
+  ASSERT_TRUE(WaitForFileWrites());
   ASSERT_TRUE(std::filesystem::is_regular_file(StoredRowsPath()));
   CloseMain();
   CKivDesk_List_Zixuan3& again = OpenMain();
-  Pump();  // the stored rows, before any forward
+  ASSERT_TRUE(PumpUntil([&] { return again.StoredReadsDone() == 1; }));  // the stored rows, before any forward
   EXPECT_FALSE(again.BusyBar()->IsWindowVisible());
   EXPECT_EQ(Codes(again), std::vector<std::string>({"600000", "000002", "300750"}));
+}
+
+TEST_F(MainWatchListTest, AStoreHeldByASlowDiskHoldsNeitherTheFillsNorTheStoredRows) {
+  CKivDesk_List_Zixuan3& list = OpenMain();
+  ASSERT_TRUE(PumpUntil([&] { return list.StoredReadsDone() == 1; }));
+  DiskGate gate;
+  Forward(list, QuotePack(kWatched, NowUtc()));
+  ASSERT_TRUE(gate.WaitForHeld(1));  // self.data at its fsync, for as long as the test looks
+  // The list answers meanwhile: the next fill, and, with nobody logged in,
+  // the rows stored last, read from the writer's bytes.
+  Forward(list, QuotePack({kWatchVanke}, NowUtc()));
+  EXPECT_EQ(Codes(list), std::vector<std::string>({"000002"}));
+  config_.SetServerTime(0);
+  Forward(list, QuotePack(kWatched, NowUtc()));
+  ASSERT_TRUE(PumpUntil([&] { return list.StoredReadsDone() == 2; }));
+  EXPECT_EQ(Codes(list), std::vector<std::string>({"000002"}));
+  EXPECT_EQ(gate.Held().size(), 1u);
+  gate.Open();
+  ASSERT_TRUE(WaitForFileWrites());
+  KivNetPack stored;
+  ASSERT_EQ(ListCacheFile(StoredRowsPath(), ListCacheLayout::Bare()).Read(stored), ListCacheResult::kLoaded);
+  EXPECT_EQ(stored.GetRecordCount(), 1u);
 }
 
 struct DamageCase {
@@ -132,9 +156,10 @@ TEST_P(MainWatchListDamageTest, ADamagedFileShowsNothingAndTheNextGoodFillReplac
   CKivDesk_List_Zixuan3& first = OpenMain();
   Forward(first, QuotePack(kWatched, NowUtc()));
   CloseMain();
+  ASSERT_TRUE(WaitForFileWrites());
   GetParam().damage(StoredRowsPath());
   CKivDesk_List_Zixuan3& again = OpenMain();
-  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return again.StoredReadsDone() == 1; }));
   EXPECT_EQ(again.GetRowCount(), 0);
   Forward(again, QuotePack({kWatchVanke}, NowUtc()));
   EXPECT_EQ(Codes(again), std::vector<std::string>({"000002"}));
@@ -161,6 +186,7 @@ TEST_F(MainWatchListTest, WithoutAServerTimeTheStoredRowsAreShownAgain) {
   Forward(first, QuotePack(kWatched, NowUtc()));
   config_.SetServerTime(0);
   Forward(first, QuotePack({kWatchVanke}, NowUtc()));
+  ASSERT_TRUE(PumpUntil([&] { return first.StoredReadsDone() == 2; }));  // read again, on a worker
   EXPECT_EQ(Codes(first), std::vector<std::string>({"600000", "000002", "300750"}));
   config_.SetServerTime(NowUtc());
   Forward(first, QuotePack({kWatchVanke}, NowUtc()));
