@@ -92,16 +92,22 @@ bool X11InputFocusIsNowhere() {
 #endif
 }
 
-bool X11ButtonTime(const SDL_SysWMmsg* message, uint32_t* timeMs) {
+bool X11ButtonOf(const SDL_SysWMmsg* message, X11Button* button) {
 #if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
   if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& event = message->msg.x11.event;
   if (event.type != ButtonPress && event.type != ButtonRelease) return false;
-  *timeMs = static_cast<uint32_t>(event.xbutton.time);
+  const XButtonEvent& b = event.xbutton;
+  if (b.button != Button1 && b.button != Button2 && b.button != Button3) return false;
+  button->press = event.type == ButtonPress;
+  button->button = b.button == Button3 ? 1 : b.button == Button2 ? 2 : 0;
+  button->rootX = b.x_root;
+  button->rootY = b.y_root;
+  button->timeMs = static_cast<uint32_t>(b.time);
   return true;
 #else
   (void)message;
-  (void)timeMs;
+  (void)button;
   return false;
 #endif
 }
