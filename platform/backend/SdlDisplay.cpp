@@ -257,7 +257,9 @@ struct SdlDisplay::Impl {
   int pointerButtons = 0;
   // SDL makes pointer moves of its own at points where the pointer is not.
   // Leaving a window, it moves the pointer to the nearest point inside the
-  // window left. A button event whose window is not SDL's pointer window
+  // window left. While it grabs the pointer (see buttonsFromX) the X server
+  // reports moves through the grabbing window, and SDL pins them to its
+  // edge. A button event whose window is not SDL's pointer window
   // moves the pointer into it at the point it had in the other window: at
   // a press (before the press), and at a release, which the X server
   // reports through the window SDL grabbed the pointer for, the one with
@@ -278,7 +280,7 @@ struct SdlDisplay::Impl {
     if (!xPlaceKnown) return false;
     SDL_Window* window = SDL_GetWindowFromID(e.windowID);
     if (!window || X11WindowOf(window) != xPlace.window) return false;
-    if (xPlace.crossing) {
+    if (!xPlace.button) {
       int w = 0;
       int h = 0;
       SDL_GetWindowSize(window, &w, &h);
@@ -455,7 +457,7 @@ struct SdlDisplay::Impl {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (xPlaceKnown && !xPlace.crossing) {
+        if (xPlaceKnown && xPlace.button) {
           xButtonSeen = true;
           xButtonWindow = e.button.windowID;
           xButtonX = e.button.x;

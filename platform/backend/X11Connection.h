@@ -60,14 +60,14 @@ bool X11ButtonOf(const SDL_SysWMmsg* message, X11Button* button);
 // window-manager event; false for any other event.
 bool X11PointerButtons(const SDL_SysWMmsg* message, int* buttons);
 
-// Where the X server put the pointer with a crossing (enter or leave) or a
-// button press or release (not the wheel's) that SDL passed on as a
-// window-manager event: the event's window, the point in it and on the
-// screen. SDL's pointer moves made of such an event may say another point
-// (see SdlDisplay.cpp).
+// Where the X server put the pointer with a crossing (enter or leave), a
+// move of its own (not XInput2's) or a button press or release (not the
+// wheel's) that SDL passed on as a window-manager event: the event's
+// window, the point in it and on the screen. SDL's pointer moves made of
+// such an event may say another point (see SdlDisplay.cpp).
 struct X11PointerPlace {
   unsigned long window = 0;
-  bool crossing = false;  // else a button event
+  bool button = false;  // else a crossing or a move
   int x = 0;              // in the event's window
   int y = 0;
   int rootX = 0;  // on the screen

@@ -54,7 +54,8 @@ TEST_F(SdlPointerTest, GetCursorPosFollowsAPointerWarpedOntoOurWindow) {
 // the window with the keyboard focus, and the X server reports the pointer
 // through that window meanwhile. On a busy machine the next click is given
 // in that time: its move and press came through the focused window, and
-// the press landed on that window's edge instead of on the window clicked.
+// the move and the press landed on that window's edge instead of on the
+// window clicked.
 // The order is forced here: the program takes the first press, and the
 // release and the next click, on another window, are given before it takes
 // anything more.
@@ -86,6 +87,7 @@ TEST_F(SdlPointerTest, AClickGivenBeforeTheLastReleaseWasTakenLandsWhereItWasGiv
   EXPECT_EQ(points("other", WM_LBUTTONUP), std::vector<CPoint>{CPoint(50, 50)});
   EXPECT_EQ(points("main", WM_LBUTTONDOWN), std::vector<CPoint>{CPoint(100, 100)});
   EXPECT_EQ(points("main", WM_LBUTTONUP), std::vector<CPoint>{CPoint(100, 100)});
+  for (const CPoint& p : points("main", WM_MOUSEMOVE)) EXPECT_EQ(p, CPoint(100, 100));
 }
 
 // SDL moves its pointer to points where the pointer is not: to the nearest
