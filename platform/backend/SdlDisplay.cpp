@@ -234,10 +234,22 @@ struct SdlDisplay::Impl {
   // A window of ours went away or was clicked: give the X input focus back
   // to the active window if it is nowhere now.
   bool checkFocus = false;
-  // The X server's time of the last button event, passed on by SDL as a
-  // window-manager event just before its own button event.
-  bool buttonTimed = false;
-  uint32_t buttonTimeMs = 0;
+  // On X11 the buttons' presses and releases are the X server's own
+  // button events, passed on by SDL as window-manager events just before
+  // SDL handles them, and not SDL's button events. SDL puts a button event
+  // at its last pointer position, which is not where the press was when
+  // the X server reported it through another window: between handling a
+  // press and its release SDL grabs the pointer for the window with the
+  // keyboard focus, and a click given meanwhile (the next one, on a busy
+  // machine) comes through that window, SDL's move there pinned to its
+  // edge, and the click landed on that edge. SDL also drops a press of a
+  // button it takes for held. SDL's button events then only keep the
+  // account of its made-up moves.
+  bool buttonsFromX = false;
+  // Where the last pointer event pushed put the pointer: a button event of
+  // the X server elsewhere first moves it there, as the server did.
+  bool pushedPlaceKnown = false;
+  POINT pushedPlace{0, 0};
   // The buttons held as the X server told them with the last pointer move
   // or crossing, passed on just before SDL's own move: a button released
   // outside our windows sends us no release.
@@ -245,7 +257,9 @@ struct SdlDisplay::Impl {
   int pointerButtons = 0;
   // SDL makes pointer moves of its own at points where the pointer is not.
   // Leaving a window, it moves the pointer to the nearest point inside the
-  // window left. A button event whose window is not SDL's pointer window
+  // window left. While it grabs the pointer (see buttonsFromX) the X server
+  // reports moves through the grabbing window, and SDL pins them to its
+  // edge. A button event whose window is not SDL's pointer window
   // moves the pointer into it at the point it had in the other window: at
   // a press (before the press), and at a release, which the X server
   // reports through the window SDL grabbed the pointer for, the one with
@@ -266,7 +280,7 @@ struct SdlDisplay::Impl {
     if (!xPlaceKnown) return false;
     SDL_Window* window = SDL_GetWindowFromID(e.windowID);
     if (!window || X11WindowOf(window) != xPlace.window) return false;
-    if (xPlace.crossing) {
+    if (!xPlace.button) {
       int w = 0;
       int h = 0;
       SDL_GetWindowSize(window, &w, &h);
@@ -400,6 +414,29 @@ struct SdlDisplay::Impl {
     s.dirty = false;
   }
 
+  // A button event of the X server, where and when the server had it.
+  void PushX11Button(const X11Button& b) {
+    const POINT at{b.rootX, b.rootY};
+    if (!pushedPlaceKnown || pushedPlace.x != at.x || pushedPlace.y != at.y) {
+      win::InputEvent move;
+      move.kind = win::InputEvent::kMouseMove;
+      move.screen = at;
+      win::PushInput(move);
+      pushedPlaceKnown = true;
+      pushedPlace = at;
+    }
+    // A click on a window of ours brings back a keyboard that went nowhere;
+    // no window manager does it on a bare X server.
+    if (b.press) checkFocus = true;
+    win::InputEvent in;
+    in.kind = b.press ? win::InputEvent::kButtonDown : win::InputEvent::kButtonUp;
+    in.screen = at;
+    in.button = b.button;
+    in.timed = true;
+    in.timeMs = b.timeMs;
+    win::PushInput(in);
+  }
+
   void Translate(const SDL_Event& e) {
     win::InputEvent in;
     switch (e.type) {
@@ -412,35 +449,37 @@ struct SdlDisplay::Impl {
           in.screen = ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y);
         }
         xPlaceKnown = false;
+        pushedPlaceKnown = true;
+        pushedPlace = in.screen;
         in.buttonsKnown = pointerButtonsKnown;
         in.buttons = pointerButtons;
         pointerButtonsKnown = false;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (xPlaceKnown && xPlace.button) {
+          xButtonSeen = true;
+          xButtonWindow = e.button.windowID;
+          xButtonX = e.button.x;
+          xButtonY = e.button.y;
+        }
+        if (buttonsFromX) return;
         // A click on a window of ours brings back a keyboard that went
         // nowhere; no window manager does it on a bare X server.
         if (e.type == SDL_MOUSEBUTTONDOWN) checkFocus = true;
         in.kind = e.type == SDL_MOUSEBUTTONDOWN ? win::InputEvent::kButtonDown : win::InputEvent::kButtonUp;
         in.screen = ScreenPoint(e.button.windowID, e.button.x, e.button.y);
         in.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
-        in.timed = buttonTimed;
-        in.timeMs = buttonTimeMs;
-        buttonTimed = false;
-        if (xPlaceKnown && !xPlace.crossing) {
-          xButtonSeen = true;
-          xButtonWindow = e.button.windowID;
-          xButtonX = e.button.x;
-          xButtonY = e.button.y;
-        }
         break;
-      case SDL_SYSWMEVENT:
-        buttonTimed = X11ButtonTime(e.syswm.msg, &buttonTimeMs) || buttonTimed;
+      case SDL_SYSWMEVENT: {
+        X11Button button;
+        if (buttonsFromX && X11ButtonOf(e.syswm.msg, &button)) PushX11Button(button);
         // The move SDL makes of it follows.
         if (X11PointerButtons(e.syswm.msg, &pointerButtons)) pointerButtonsKnown = true;
         xPlaceKnown = X11PointerEventPlace(e.syswm.msg, &xPlace);
         xButtonSeen = false;
         return;
+      }
       case SDL_MOUSEWHEEL:
         in.kind = win::InputEvent::kWheel;
         ::GetCursorPos(&in.screen);
@@ -519,6 +558,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
       impl.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
       if (impl.wakeFd < 0) impl.xFd = -1;
     }
+    impl.buttonsFromX = impl.xFd >= 0;
   }
   SDL_StartTextInput();
   display->WorkArea();  // the first look, for threads that ask before the UI does

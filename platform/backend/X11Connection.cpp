@@ -92,16 +92,22 @@ bool X11InputFocusIsNowhere() {
 #endif
 }
 
-bool X11ButtonTime(const SDL_SysWMmsg* message, uint32_t* timeMs) {
+bool X11ButtonOf(const SDL_SysWMmsg* message, X11Button* button) {
 #if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
   if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& event = message->msg.x11.event;
   if (event.type != ButtonPress && event.type != ButtonRelease) return false;
-  *timeMs = static_cast<uint32_t>(event.xbutton.time);
+  const XButtonEvent& b = event.xbutton;
+  if (b.button != Button1 && b.button != Button2 && b.button != Button3) return false;
+  button->press = event.type == ButtonPress;
+  button->button = b.button == Button3 ? 1 : b.button == Button2 ? 2 : 0;
+  button->rootX = b.x_root;
+  button->rootY = b.y_root;
+  button->timeMs = static_cast<uint32_t>(b.time);
   return true;
 #else
   (void)message;
-  (void)timeMs;
+  (void)button;
   return false;
 #endif
 }
@@ -133,14 +139,19 @@ bool X11PointerEventPlace(const SDL_SysWMmsg* message, X11PointerPlace* place) {
   const XEvent& event = message->msg.x11.event;
   if (event.type == EnterNotify || event.type == LeaveNotify) {
     const XCrossingEvent& c = event.xcrossing;
-    *place = X11PointerPlace{c.window, true, c.x, c.y, c.x_root, c.y_root};
+    *place = X11PointerPlace{c.window, false, c.x, c.y, c.x_root, c.y_root};
+    return true;
+  }
+  if (event.type == MotionNotify) {
+    const XMotionEvent& m = event.xmotion;
+    *place = X11PointerPlace{m.window, false, m.x, m.y, m.x_root, m.y_root};
     return true;
   }
   // Buttons 4 to 7 turn the wheel: SDL makes no button event of them.
   const bool button = event.type == ButtonPress || event.type == ButtonRelease;
   if (button && (event.xbutton.button < 4 || event.xbutton.button > 7)) {
     const XButtonEvent& b = event.xbutton;
-    *place = X11PointerPlace{b.window, false, b.x, b.y, b.x_root, b.y_root};
+    *place = X11PointerPlace{b.window, true, b.x, b.y, b.x_root, b.y_root};
     return true;
   }
   return false;

@@ -41,23 +41,33 @@ bool X11EventsWaiting();
 // window holding it went away). False when it cannot be told.
 bool X11InputFocusIsNowhere();
 
-// The X server's time of a button press or release that SDL passed on as a
-// window-manager event (SDL_SYSWMEVENT); false for any other event.
-bool X11ButtonTime(const SDL_SysWMmsg* message, uint32_t* timeMs);
+// A press or release of the left, middle or right button that SDL passed
+// on as a window-manager event (SDL_SYSWMEVENT), as the X server gave it:
+// the button (0 left, 1 right, 2 middle), where the pointer was on the
+// screen and the server's time. False for any other event (the wheel's
+// button events among them).
+struct X11Button {
+  bool press = false;  // else a release
+  int button = 0;
+  int rootX = 0;
+  int rootY = 0;
+  uint32_t timeMs = 0;
+};
+bool X11ButtonOf(const SDL_SysWMmsg* message, X11Button* button);
 
 // The pointer buttons held (bit 0 left, 1 right, 2 middle) as the X server
 // gave them with a pointer move or a crossing that SDL passed on as a
 // window-manager event; false for any other event.
 bool X11PointerButtons(const SDL_SysWMmsg* message, int* buttons);
 
-// Where the X server put the pointer with a crossing (enter or leave) or a
-// button press or release (not the wheel's) that SDL passed on as a
-// window-manager event: the event's window, the point in it and on the
-// screen. SDL's pointer moves made of such an event may say another point
-// (see SdlDisplay.cpp).
+// Where the X server put the pointer with a crossing (enter or leave), a
+// move of its own (not XInput2's) or a button press or release (not the
+// wheel's) that SDL passed on as a window-manager event: the event's
+// window, the point in it and on the screen. SDL's pointer moves made of
+// such an event may say another point (see SdlDisplay.cpp).
 struct X11PointerPlace {
   unsigned long window = 0;
-  bool crossing = false;  // else a button event
+  bool button = false;  // else a crossing or a move
   int x = 0;              // in the event's window
   int y = 0;
   int rootX = 0;  // on the screen

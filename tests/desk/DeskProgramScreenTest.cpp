@@ -58,16 +58,17 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
   ASSERT_NO_FATAL_FAILURE(TypeLogin("ry0001", "123456"));
 
   // The compact main window at the top left: its title bar, and the index
-  // figures the stand-in sent in its bottom strip; the tray icon shows.
+  // figures the stand-in sent in its bottom strip; the tray icon shows (its
+  // window may reach the screen after the main window's).
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         return Black(s.Pixel(centre.x, centre.y)) && !Black(s.Pixel(150, 14)) &&
-               IndexFigurePixels(s, CRect(40, 228, 300, 250)) >= 5;
+               IndexFigurePixels(s, CRect(40, 228, 300, 250)) >= 5 &&
+               s.Pixel(kScreenWidth - 28, kScreenHeight - 16) == kTrayIconFace;
       },
       &shot, "desk-compact"))
       << Output("desk.out");
   EXPECT_TRUE(Black(shot.Pixel(320, 14)));  // 300 wide
-  EXPECT_EQ(shot.Pixel(kScreenWidth - 28, kScreenHeight - 16), kTrayIconFace);
   EXPECT_TRUE(standin_.WaitForConnections(1));
 
   // Maximised: the title bar across the screen, the page buttons, and page

@@ -149,8 +149,10 @@ class XvfbServer {
   XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer() { Stop(); }
 
-  // Starts the server and waits (within a generous bound) until it names
-  // its display, which it does once it accepts clients.
+  // Starts the server and waits until it names its display, which it does
+  // once it accepts clients, or ends. The bound is generous: on two cores
+  // that several test processes and their servers keep busy, a server has
+  // taken more than 20 s to start.
   bool Start(int width, int height) {
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -173,7 +175,11 @@ class XvfbServer {
     }
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    // The pipe ends with the number's newline, or at the server's end
+    // (read returns 0 then).
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (poll(&p, 1, 1000) <= 0) continue;
       char c;
       if (read(fds[0], &c, 1) != 1 || c == '\n') break;
       number += c;
@@ -285,6 +291,9 @@ class XvfbScreen {
   // shows(picture) holds; the last picture is left in *shot either way.
   // False when it never held within a minute: generous for a sanitizer
   // build on two busy cores, where one screenshot alone can take seconds.
+  // That is a failure of the test, whose message names where the last
+  // picture was kept (the test's scratch folder, <name>.<pid>.png), so that
+  // a failure on a machine of CI's shows what the screen showed.
   bool ShootUntil(const std::function<bool(const Screenshot&)>& shows, Screenshot* shot,
                   const std::string& name = "xvfb-screen") {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -296,6 +305,14 @@ class XvfbScreen {
       }
       if (shows(*shot)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string kept = SnapshotPath(name);
+    if (shot->WritePng(kept)) {
+      ADD_FAILURE() << "the screen did not show what \"" << name << "\" waits for within a minute; its last picture: "
+                    << kept;
+    } else {
+      ADD_FAILURE() << "the screen did not show what \"" << name << "\" waits for within a minute (its last picture "
+                    << "could not be kept at " << kept << ")";
     }
     return false;
   }

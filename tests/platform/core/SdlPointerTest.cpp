@@ -4,12 +4,14 @@
 // though no raw input event came with the move. The moves SDL makes up
 // (leaving a window, a click on a window without the keyboard focus) reach
 // no window the pointer was not over, nor keep one from hearing where the
-// pointer went. Skipped where Xvfb or xdotool is missing.
+// pointer went. A click lands where it was given, whatever the program had
+// taken of the clicks before it. Skipped where Xvfb or xdotool is missing.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/platform/core/WindowTestSupport.h"
+#include "tests/support/FakeXInput.h"
 #include "tests/support/XvfbScreen.h"
 
 namespace kiv {
@@ -46,6 +48,46 @@ TEST_F(SdlPointerTest, GetCursorPosFollowsAPointerWarpedOntoOurWindow) {
     const Received last = Of("w", WM_MOUSEMOVE).back();
     EXPECT_EQ(CPoint(GET_X_LPARAM(last.lParam), GET_Y_LPARAM(last.lParam)), target - CPoint(100, 80));
   }
+}
+
+// Between taking a press and taking its release, SDL grabs the pointer for
+// the window with the keyboard focus, and the X server reports the pointer
+// through that window meanwhile. On a busy machine the next click is given
+// in that time: its move and press came through the focused window, and
+// the move and the press landed on that window's edge instead of on the
+// window clicked.
+// The order is forced here: the program takes the first press, and the
+// release and the next click, on another window, are given before it takes
+// anything more.
+TEST_F(SdlPointerTest, AClickGivenBeforeTheLastReleaseWasTakenLandsWhereItWasGiven) {
+  if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
+  ASSERT_TRUE(screen_.Open(800, 600));
+  FakeXInput input;
+  if (!input.Open(screen_.Display())) GTEST_SKIP() << "no XTEST on " << screen_.Display();
+  Top("other", CRect(500, 300, 700, 500));
+  // Shown last, the main window has the X input focus.
+  TestWnd* main = Top("main", CRect(0, 0, 400, 300));
+  main->SetActiveWindow();
+  PumpPendingMessages();
+  input.Move(100, 100);
+  ASSERT_TRUE(PumpUntil([&] { return !Of("main", WM_MOUSEMOVE).empty(); }));
+  input.Press(1);
+  ASSERT_TRUE(PumpUntil([&] { return !Of("main", WM_LBUTTONDOWN).empty(); }));
+  input.Release(1);
+  input.Move(550, 350);
+  input.Click(1);
+  input.Pointer();  // a round trip: the server has handled all of it
+  ASSERT_TRUE(PumpUntil([&] { return !Of("other", WM_LBUTTONUP).empty() || Of("main", WM_LBUTTONUP).size() > 1; }));
+  const auto points = [&](const std::string& name, UINT msg) {
+    std::vector<CPoint> got;
+    for (const Received& m : Of(name, msg)) got.emplace_back(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam));
+    return got;
+  };
+  EXPECT_EQ(points("other", WM_LBUTTONDOWN), std::vector<CPoint>{CPoint(50, 50)});
+  EXPECT_EQ(points("other", WM_LBUTTONUP), std::vector<CPoint>{CPoint(50, 50)});
+  EXPECT_EQ(points("main", WM_LBUTTONDOWN), std::vector<CPoint>{CPoint(100, 100)});
+  EXPECT_EQ(points("main", WM_LBUTTONUP), std::vector<CPoint>{CPoint(100, 100)});
+  for (const CPoint& p : points("main", WM_MOUSEMOVE)) EXPECT_EQ(p, CPoint(100, 100));
 }
 
 // SDL moves its pointer to points where the pointer is not: to the nearest
