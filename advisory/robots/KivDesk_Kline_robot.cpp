@@ -32,6 +32,10 @@ constexpr COLORREF kDateText = 0xCCCCCC;
 constexpr COLORREF kDateBack = 0xC00000;
 constexpr COLORREF kDateFrame = 0x999999;
 
+// lParam of the curve's own WM_KIV_ROBOT_PERIOD: a new curve arrived, the
+// period chosen stays.
+constexpr LPARAM kCurveArrived = 1;
+
 std::string CurvePercent(double fraction) { return PercentText(fraction * 100.0); }
 
 std::string SlashMonth(int64_t time) {
@@ -83,6 +87,9 @@ bool CKivDesk_Kline_robot::Take(KivNetPack& reply, bool store) {
     curve_ = std::move(points);
   }
   if (store && rows) RobotKlineCache().Store(reply);
+  // The chosen period's start row is found again in the new curve, on the
+  // UI thread, which owns the start row.
+  ::PostMessage(m_hWnd, WM_KIV_ROBOT_PERIOD, 0, kCurveArrived);
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return true;
 }
@@ -99,9 +106,10 @@ RobotCurveScale CKivDesk_Kline_robot::Scale() {
 
 LRESULT CKivDesk_Kline_robot::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_ROBOT_PERIOD) {
+    if (lParam != kCurveArrived) period_ = static_cast<int>(wParam);
     {
       OldReadLock read(&lock_);
-      if (!curve_.empty()) start_ = PeriodStartRow(curve_, static_cast<int>(wParam), start_);
+      if (!curve_.empty()) start_ = PeriodStartRow(curve_, period_, start_);
     }
     Invalidate(TRUE);
     return 0;

@@ -2,7 +2,9 @@
 // start row, the robots' cumulative return against the market's and the
 // funds', on a percent scale, with month labels, a legend of the values
 // under the mouse, a date box and a cross-hair a click toggles. The period
-// tabs move the start row to December 2006, October 2007 or October 2008.
+// tabs move the start row to December 2006, October 2007 or October 2008;
+// the period chosen holds for every curve that arrives after the choice, so
+// a tab clicked while the curve is still on its way takes effect with it.
 //
 // Its data is the curve reply (20000039), asked for when the page shows the
 // overview (a zero stock) and every five minutes while shown, kept under the
@@ -74,6 +76,7 @@ class CKivDesk_Kline_robot : public kiv::robots::RobotPanel, public kiv::Request
   CFont font_;
   // UI thread only.
   size_t start_ = 0;
+  int period_ = 0;  // the tab chosen (1, 2, 3), 0 before any choice
   bool crossHair_ = false;
   int crossX_ = 0;
   float columnWidth_ = 0;

@@ -518,6 +518,11 @@ TEST_F(RobotPanelPixelTest, CurveScaleCrossHairAndPeriods) {
   curve.PostMessage(robots::WM_KIV_ROBOT_PERIOD, 2, 0);
   Pump();
   EXPECT_EQ(curve.StartRow(), 0u);
+  // The tab chosen holds for the next curve: a tab clicked while a curve is
+  // on its way takes effect when it lands.
+  const int32_t sep = static_cast<int32_t>(standin::BeijingTime(2007, 9, 7, 15, 0, 0));
+  feed({{sep, 90, 90, 90}, {oct, 100, 100, 100}, {nov, 120, 110, 105}});
+  EXPECT_EQ(curve.StartRow(), 1u) << "October 2007 is the second row of the new curve";
 
   // Flat and zero-start curves draw finite, at the zero level.
   for (auto rows : {std::vector<std::array<int32_t, 4>>{{oct, 100, 100, 100}, {nov, 100, 100, 100}},
