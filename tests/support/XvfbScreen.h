@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -41,6 +42,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -144,50 +146,97 @@ class Screenshot {
 // when this object goes.
 class XvfbServer {
  public:
+  // How long a server may take to name its display. Starting one runs the
+  // keymap compiler and costs over a second of a core: many started at once
+  // on a few busy cores take tens of seconds, so the bound is only against a
+  // server that hangs. One that ends before naming its display is known at
+  // once (its end of the pipe closes).
+  static constexpr std::chrono::seconds kStartBound{180};
+
   XvfbServer() = default;
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
-  ~XvfbServer() { Stop(); }
+  ~XvfbServer() {
+    Stop();
+    if (log_ >= 0) close(log_);
+  }
 
   // Starts the server and waits until it names its display, which it does
-  // once it accepts clients, or ends. The bound is generous: on two cores
-  // that several test processes and their servers keep busy, a server has
-  // taken more than 20 s to start.
+  // once it accepts clients; false (and Failure() says why) when it ends
+  // first or takes longer than kStartBound.
   bool Start(int width, int height) {
+    failure_.clear();
+    // Close-on-exec, so that no other child forked meanwhile keeps the
+    // write end open (the server's end closing is how its failure shows).
     int fds[2];
-    if (pipe(fds) != 0) return false;
+    if (pipe2(fds, O_CLOEXEC) != 0) return Fail("no pipe");
+    // The server's messages, read back when it fails; unlinked at once.
+    if (log_ < 0) {
+      std::string path = (std::filesystem::temp_directory_path() / "kiv-xvfb-XXXXXX").string();
+      log_ = mkostemp(path.data(), O_CLOEXEC);
+      if (log_ >= 0) unlink(path.c_str());
+    }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     pid_ = fork();
     if (pid_ == 0) {
-      close(fds[0]);
+      // Only calls a child of a threaded process may make: no allocation.
+      // The write end, without close-on-exec, for the server to write to.
+      const int out = dup(fds[1]);
       const int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
-      dup2(devnull, 2);
-      const std::string fd = std::to_string(fds[1]);
-      const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-br", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+      dup2(log_ >= 0 ? log_ : devnull, 2);
+      char fd[12] = {};
+      int digits = 0;
+      for (int v = out; digits == 0 || v > 0; v /= 10) fd[digits++] = static_cast<char>('0' + v % 10);
+      std::reverse(fd, fd + digits);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd, "-br", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
     if (pid_ < 0) {
       close(fds[0]);
-      return false;
+      return Fail("no fork");
     }
     std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    // The pipe ends with the number's newline, or at the server's end
-    // (read returns 0 then).
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (poll(&p, 1, 1000) <= 0) continue;
+    bool named = false;
+    const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{fds[0], POLLIN, 0};
+      const int ready = poll(&p, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) break;
       char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      const ssize_t n = read(fds[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n != 1) break;  // the server ended (or closed its end) first
+      if (c == '\n') {
+        named = true;
+        break;
+      }
       number += c;
     }
     close(fds[0]);
-    display_ = ":" + number;
-    return !number.empty();
+    if (named && !number.empty()) {
+      display_ = ":" + number;
+      return true;
+    }
+    int status = 0;
+    std::string why;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      why = WIFEXITED(status) ? "Xvfb exited with status " + std::to_string(WEXITSTATUS(status))
+                              : "Xvfb ended by signal " + std::to_string(WTERMSIG(status));
+    } else {
+      why = "Xvfb named no display within " + std::to_string(kStartBound.count()) + " s";
+      Stop();
+    }
+    return Fail(why + "; it said:\n" + LogTail());
   }
+  // Why the last Start failed.
+  const std::string& Failure() const { return failure_; }
   // Xvfb has been seen to take the TERM and go on sleeping in its wait for
   // clients, whose time-out is ten minutes, before it ends: a server that
   // has not ended after a generous while is killed.
@@ -210,8 +259,25 @@ class XvfbServer {
   const std::string& Display() const { return display_; }
 
  private:
+  bool Fail(std::string why) {
+    failure_ = std::move(why);
+    return false;
+  }
+  // The end of what the server wrote to its standard error.
+  std::string LogTail() const {
+    if (log_ < 0) return std::string();
+    const off_t size = lseek(log_, 0, SEEK_END);
+    const off_t from = size > 2000 ? size - 2000 : 0;
+    std::string text(static_cast<size_t>(size - from), '\0');
+    const ssize_t n = pread(log_, text.data(), text.size(), from);
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return text;
+  }
+
   pid_t pid_ = -1;
+  int log_ = -1;  // the server's standard error
   std::string display_;
+  std::string failure_;
 };
 
 // The fixture piece: Xvfb plus the SDL display on it, for one test.
@@ -233,7 +299,7 @@ class XvfbScreen {
   // display on it. Call it on the UI thread while no window exists.
   bool Open(int width, int height) {
     if (!server_.Start(width, height)) {
-      ADD_FAILURE() << "Xvfb did not start";
+      ADD_FAILURE() << "Xvfb did not start: " << server_.Failure();
       return false;
     }
     if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
@@ -291,9 +357,6 @@ class XvfbScreen {
   // shows(picture) holds; the last picture is left in *shot either way.
   // False when it never held within a minute: generous for a sanitizer
   // build on two busy cores, where one screenshot alone can take seconds.
-  // That is a failure of the test, whose message names where the last
-  // picture was kept (the test's scratch folder, <name>.<pid>.png), so that
-  // a failure on a machine of CI's shows what the screen showed.
   bool ShootUntil(const std::function<bool(const Screenshot&)>& shows, Screenshot* shot,
                   const std::string& name = "xvfb-screen") {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -305,14 +368,6 @@ class XvfbScreen {
       }
       if (shows(*shot)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    const std::string kept = SnapshotPath(name);
-    if (shot->WritePng(kept)) {
-      ADD_FAILURE() << "the screen did not show what \"" << name << "\" waits for within a minute; its last picture: "
-                    << kept;
-    } else {
-      ADD_FAILURE() << "the screen did not show what \"" << name << "\" waits for within a minute (its last picture "
-                    << "could not be kept at " << kept << ")";
     }
     return false;
   }

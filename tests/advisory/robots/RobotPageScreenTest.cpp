@@ -50,6 +50,9 @@ class RobotPageScreenTest : public WindowTest {
     res::UseDeskResources();
     InitUiFontsForScreen(UiTheme().Fonts(), 1366, 768);
     ASSERT_TRUE(screen_.Open(1366, 768));
+    // The robots' book costs seconds of a core the first time: built here,
+    // outside the bounded waits for the page's replies.
+    server_.PrepareMarket();
     ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
     connected_ = true;
   }

@@ -24,7 +24,10 @@ struct RawFrame {
 
 class StandinClient {
  public:
-  static constexpr std::chrono::milliseconds kBound{10000};
+  // Generous: the first reply of a market-wide model costs seconds of a
+  // core, and many times as long on a busy machine under a sanitizer. A read
+  // that expects nothing ends at the server's close, not at the bound.
+  static constexpr std::chrono::milliseconds kBound{60000};
 
   explicit StandinClient(uint16_t port);
   ~StandinClient();

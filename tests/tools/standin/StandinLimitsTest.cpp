@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "net/DataTypes.h"
+#include "net/FieldIds.h"
 #include "net/Frame.h"
+#include "net/StockId.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
@@ -124,15 +127,22 @@ std::string AnnouncedFrames(StandinServer& server) {
   return "answering";
 }
 
-// One client asks for the stock table again and again and never reads a
-// reply: it is closed once its unread replies pass the bound, and the port
-// serves others on. The loop is bounded in count and time.
+// One client asks for a share's whole day-bar history again and again and
+// never reads a reply: it is closed once its unread replies pass the bound,
+// and the port serves others on. A reply of some 200 KB on the wire passes
+// the bound (and the sockets' buffers) within a few hundred requests; a
+// small one (the stock table compresses to under a kilobyte) would take tens
+// of thousands, each built and written, minutes on a few busy cores. The
+// loop is bounded in count and time.
 std::string NeverReads(StandinServer& server) {
   StandinClient client(server.MarketPort());
+  KivNetPack history;
+  history.SetInt32(static_cast<int32_t>(MakeStockId(600000, kMarketShanghai)), FIELD_STOCK_ID, 0);
+  history.SetInt32(100000, FIELD_ROW_COUNT, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   bool closed = false;
   for (uint64_t id = 1; id <= 200000 && std::chrono::steady_clock::now() < deadline; ++id) {
-    if (!client.Send(id, DT_STOCK_TABLE)) {
+    if (!client.Send(id, DT_KLINE_DAY, history)) {
       closed = true;
       break;
     }

@@ -102,6 +102,9 @@ TEST_F(StandinServerTest, EchoesHeartbeatsAndCountsThemApartFromRequests) {
 }
 
 TEST_F(StandinServerTest, LogsEveryRequestWithItsPayloadInArrivalOrder) {
+  // The index's market quote asked for below costs seconds of a core the
+  // first time (many more under a sanitizer): computed here, unbounded.
+  server_->PrepareMarket();
   auto first = Connect();
   auto second = Connect();
   ASSERT_TRUE(first->Send(1001, 20000043, StockPayload(MakeStockId(600000, 1))));

@@ -64,8 +64,10 @@ class MarketService {
 
   // Computes now what the first market-wide reply would (every share's
   // price history and both markets' index levels through the session at
-  // nowUtc): an embedding test calls it before it times any reply, since
-  // under a sanitizer on a busy machine that first reply takes a minute.
+  // nowUtc, and the robots' book of that day): an embedding test calls it
+  // before it waits for any reply within a bound, since that first reply
+  // costs seconds of a core (several times as many under a sanitizer), and
+  // on a busy machine a minute or more.
   void Prepare(int64_t nowUtc);
 
   // Whether the type has a reply of its own (others are answered empty).
