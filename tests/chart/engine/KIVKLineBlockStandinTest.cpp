@@ -4,6 +4,8 @@
 // crosshair hands the host the served bar's summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/IpConfigTable.h"
 #include "net/NetService.h"
 #include "tests/chart/engine/KLineBlockTestSupport.h"
@@ -66,9 +68,12 @@ TEST_F(KLineBlockStandinTest, ServedDayBarsAreDrawnInTheirColoursAtTheirPlaces) 
     if (std::abs(yO - yC) < 3 || std::abs(bar.close - bar.open) <= 0.0001f) continue;
     const COLORREF want = bar.close > bar.open ? 0x0000E2 : 0x2BA631;
     const KLineBarEdges e = BarEdgesAt(chart.Plots().price.left, slot, g_data.zoomLevel);
-    const int y = (yO + yC) / 2;
-    // An average may cross the body at one edge; not at both.
-    const bool shown = shot->PixelAt(kLeft + e.x0, kTop + y) == want || shot->PixelAt(kLeft + e.x1, kTop + y) == want;
+    // An average may cross the body, even along it from edge to edge where
+    // the market is calm: the body's colour shows on some row of its edges.
+    bool shown = false;
+    for (int y = std::min(yO, yC) + 1; y < std::max(yO, yC) && !shown; ++y) {
+      shown = shot->PixelAt(kLeft + e.x0, kTop + y) == want || shot->PixelAt(kLeft + e.x1, kTop + y) == want;
+    }
     EXPECT_TRUE(shown) << "bar " << start + slot;
     ++checked;
   }
