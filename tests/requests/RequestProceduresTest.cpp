@@ -89,6 +89,9 @@ class RequestProceduresTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWindowSystemForTesting();
+    // The market's first build costs seconds under a sanitizer on a busy
+    // machine: it is paid here, outside the cases' bounded waits.
+    server_.PrepareMarket();
     ASSERT_NO_FATAL_FAILURE(test::ConnectToStandin(server_, service_));
   }
   void TearDown() override {
