@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +77,35 @@ TEST(BlockServerSessions, SilentLinksAreClosedAfterTheirTime) {
   ASSERT_TRUE(server.WaitForRequests(2));
   std::this_thread::sleep_for(std::chrono::milliseconds(900));  // three silent-link times
   EXPECT_EQ(server.OpenLinks(), 1u);
+  server.Stop();
+}
+
+// The silence counts from the answer's first byte: a pick that takes longer
+// than the silent-link time leaves the link open for the client's next
+// request.
+TEST(BlockServerSessions, ASlowPickKeepsItsLink) {
+  BlockServer server(nullptr);
+  server.SetSilentLinkTimeout(std::chrono::milliseconds(2000));
+  server.SetOverride([](const BlockRequestEntry& request) {
+    if (request.key == 1) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    return BuildBlockReply(std::string(16, '\0'), {});
+  });
+  std::string error;
+  ASSERT_TRUE(server.Start("127.0.0.1", 0, error)) << error;
+  StandinClient link(server.Port());
+  // A whole reply: its header gives its length (big-endian).
+  auto readReply = [&] {
+    const std::optional<std::string> header = link.ReadRaw(8);
+    if (!header) return false;
+    const auto* b = reinterpret_cast<const uint8_t*>(header->data());
+    const size_t total = size_t(b[0]) << 24 | size_t(b[1]) << 16 | size_t(b[2]) << 8 | b[3];
+    return total >= 8 && link.ReadRaw(total - 8).has_value();
+  };
+  ASSERT_TRUE(link.SendRaw(std::string("\x01\0\0\0\0\0\0\0\x01\0\0\0", 12)));
+  ASSERT_TRUE(readReply());
+  ASSERT_TRUE(link.SendRaw(std::string("\x01\0\0\0\0\0\0\0\x02\0\0\0", 12)));
+  EXPECT_TRUE(readReply()) << "the slow answer's link was closed";
+  EXPECT_EQ(server.AcceptedConnections(), 1u);
   server.Stop();
 }
 

@@ -278,16 +278,15 @@ void BlockServer::WorkerLoop() {
       job = jobs_.front();
       jobs_.pop_front();
     }
-    // Before the answer's first byte: so the link's client, who reads the
-    // answer, can do nothing later than this (links idle longest first).
-    const auto answered = std::chrono::steady_clock::now();
-    const bool keep = Answer(job);
+    std::chrono::steady_clock::time_point answered;
+    const bool keep = Answer(job, &answered);
     std::lock_guard<std::mutex> lock(mutex_);
     done_.push_back({job.connection, keep, answered});
   }
 }
 
-bool BlockServer::Answer(const Job& job) {
+bool BlockServer::Answer(const Job& job, std::chrono::steady_clock::time_point* firstByte) {
+  *firstByte = std::chrono::steady_clock::now();
   BlockReplyOverride reply;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -296,6 +295,10 @@ bool BlockServer::Answer(const Job& job) {
   const BlockReplyMode mode = mode_.load();
   if (mode == BlockReplyMode::kClose) return false;
   const std::string bytes = reply ? reply(job.entry) : ServedReply(job.entry);
+  // Just before the answer's first byte, after the picking (which may take
+  // longer than the silence allowed): the link's client, who reads the
+  // answer, can do nothing later than this (links idle longest first).
+  *firstByte = std::chrono::steady_clock::now();
   if (mode != BlockReplyMode::kSplit) return WriteAll(job.fd, bytes.data(), bytes.size());
   // The header goes whole: the terminal fails a first read shorter than the
   // header. The body follows in pieces of 5 bytes.

@@ -151,7 +151,8 @@ class BlockServer {
   // Closes and forgets a link that no worker holds (loop thread).
   void CloseLink(uint64_t connection);
   // Answers one request on its link; false when the link is to close.
-  bool Answer(const Job& job);
+  // firstByte: when the answer began to be written.
+  bool Answer(const Job& job, std::chrono::steady_clock::time_point* firstByte);
 
   const Universe* universe_;
   std::atomic<uint16_t> port_{0};

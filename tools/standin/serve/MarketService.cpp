@@ -43,6 +43,7 @@ void MarketService::Prepare(int64_t nowUtc) {
   IndexQuote quote;
   indices_.QuoteAt(MakeStockId(1, kMarketShanghai), nowUtc, &quote);
   indices_.QuoteAt(MakeStockId(399001, kMarketShenzhen), nowUtc, &quote);
+  shares_.At(nowUtc);
   robots_.BookAt(nowUtc);
 }
 
