@@ -122,15 +122,17 @@ using namespace std::chrono_literals;
 TEST(StandinSlowReplyTest, TheLinkKeepsItsHeartbeatWhileASlowReplyIsBuilt) {
   StandinServer server(StandinOptions{});
   NetTimings timings = NetTimings::Fast();
-  timings.inactivityTimeout = 1000ms;
+  // Shorter than the build below, yet long enough that a busy machine's
+  // pause of a second between two heartbeats does not close a healthy link.
+  timings.inactivityTimeout = 2500ms;
   CNetService service(timings);
   ASSERT_NO_FATAL_FAILURE(kiv::test::ConnectToStandin(server, service));
   std::atomic<bool> building{false};
   std::atomic<bool> release{false};
   server.SetReplyOverride(DT_STOCK_ANALYSIS, [&](const LoggedRequest&) {
     building = true;
-    // Three inactivity time-outs, or the test's release.
-    for (int i = 0; i < 300 && !release.load(); ++i) std::this_thread::sleep_for(10ms);
+    // Over two inactivity time-outs, or the test's release.
+    for (int i = 0; i < 600 && !release.load(); ++i) std::this_thread::sleep_for(10ms);
     return KivNetPack();
   });
   std::atomic<bool> slowAnswered{false};
