@@ -45,7 +45,8 @@ constexpr UINT kIncomeRateListPeriodMs = 60000;
 
 // Child windows of the panels.
 constexpr UINT kIdcRiseList = 524;
-constexpr UINT kIdcRiseStrip = 527;
+// The rise strip, kIdcRiseStrip (527), is the seam's: the main dialog
+// selects its segments (shell/plugins/DeskPageCommands.h).
 constexpr UINT kIdcGenreList = 518;
 constexpr UINT kIdcGenreStrip = 529;
 constexpr UINT kIdcPoolStrip = 561;
@@ -61,9 +62,8 @@ constexpr int kPoolBandHeight = 25;
 // The sector list's double-click: wParam a heap StockId (the sector), lParam
 // the list; its panel posts it on as WM_KIV_OPEN_STOCK.
 constexpr UINT WM_KIV_OPEN_SECTOR = 0x07F4;
-// The main dialog's Esc on the sector page (its WM_KIV_ROBOT_OVERVIEW of
-// shell/desk/DeskIds.h): show the sector list again.
-constexpr UINT WM_KIV_SHOW_SECTOR_LIST = 0x09EB;
+// The main dialog's Esc on the sector page, WM_KIV_ROBOT_OVERVIEW, is the
+// seam's (shell/plugins/DeskPageCommands.h): show the sector list again.
 
 // --- The value page (CKivDesk_Wnd_Value, CKivDesk_List_Value) ---------------
 // Each value list's refresh: asks while shown.

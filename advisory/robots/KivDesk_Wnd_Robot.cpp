@@ -12,6 +12,7 @@
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
+#include "shell/plugins/DeskPageCommands.h"
 
 using namespace kiv;
 using namespace kiv::robots;

@@ -35,7 +35,8 @@ constexpr UINT kIdcRobotFallButton = 586;
 constexpr UINT kIdcRobotAllButton = 587;
 
 // Timers (per window).
-constexpr UINT_PTR kRobotPageTimer = 10139;     // the detail's holdings, every 5 s
+// kRobotPageTimer (10139), the detail's holdings every 5 s, is the seam's:
+// the main dialog stops it (shell/plugins/DeskPageCommands.h).
 constexpr UINT kRobotPageMs = 5000;
 constexpr UINT_PTR kRobotIncomeTimer = 10134;   // the income table, every 5 minutes while shown
 constexpr UINT kRobotIncomeMs = 300000;
@@ -44,7 +45,8 @@ constexpr UINT kRobotCurveMs = 300000;
 constexpr UINT_PTR kRobotAccountTimer = 10136;  // nothing arms it: the account refreshes through the page
 
 // Messages.
-constexpr UINT WM_KIV_ROBOT_OVERVIEW = 0x09EB;   // from the main dialog (shell/desk/DeskIds.h): lay the overview out
+// WM_KIV_ROBOT_OVERVIEW (the main dialog: lay the overview out) is the
+// seam's (shell/plugins/DeskPageCommands.h).
 constexpr UINT WM_KIV_ROBOT_PERIOD = 0x0483;     // to the curve: wParam 1, 2, 3 the period
 constexpr UINT WM_KIV_ROBOT_AVOID_FILE = 0x0485; // to the catch-rise panel: wParam a heap Avoidown.data image
 constexpr UINT WM_KIV_ROBOT_ROW_OPEN = 0x0486;   // from a robot list: wParam a heap StockId, lParam the list

@@ -15,32 +15,21 @@ namespace kiv {
 // and the bar-reply handler to the chart; sent by the chart to its parent.
 constexpr UINT WM_KIV_SERIES_READY = 0x0BDE;
 constexpr UINT WM_KIV_EXRIGHTS_READY = 0x0BFD;  // reply handler -> chart, 0 / 0
-// The holder-marks worker ended without marks (the same value the worker
-// fetches post as WM_KIV_HOLDER_FETCH_ENDED).
-constexpr UINT WM_KIV_WORKER_ENDED = WM_KIV_HOLDER_FETCH_ENDED;
 constexpr UINT WM_KIV_KLINE_REQUEST = 0x0BFE;   // request procedure -> chart: ask for ex-rights again
 constexpr UINT WM_KIV_PERIOD_SLOT = 0x0FF9;     // host -> chart: wParam the period tab
 constexpr UINT WM_KIV_KLINE_PERIOD = 0x048A;    // chart -> parent: data type / 4 for market 4, else 0
 constexpr UINT WM_KIV_CHART_MOUSE = 0x0FF3;     // chart -> parent: crosshair summary or 0 / bar time
 // The crosshair shared by the chart and the indicator pane beneath it,
-// relayed by their host (none with a payload), and the keys the stock view
-// passes on (the main dialog, which sees no page's room, posts them as its
-// WM_KIV_KLINE_* of shell/desk/DeskIds.h).
+// relayed by their host (none with a payload). The keys the main dialog
+// posts the stock view, which it passes on to the chart
+// (WM_KIV_KLINE_KEY_*), are the seam's: shell/plugins/DeskPageCommands.h.
 constexpr UINT WM_KIV_INDEX_REPAINT = 0x0FF0;      // chart -> host: redraw the pane in full (after a zoom), 0 / 0
 constexpr UINT WM_KIV_CROSSHAIR_INFO = 0x0FF1;     // host -> finance and money-flow panes
 constexpr UINT WM_KIV_INDEX_MOUSE = 0x0FF4;        // pane -> host: the pane moved the crosshair point, 0 / 0
 constexpr UINT WM_KIV_CROSSHAIR_SHOW = 0x0FF5;     // chart -> host -> pane: wParam crosshair shown 0/1
 constexpr UINT WM_KIV_CROSSHAIR_TOGGLED = 0x0FF6;  // pane -> host -> chart: wParam the new crosshair flag
 constexpr UINT WM_KIV_CROSSHAIR_REPAINT = 0x0FEB;  // host -> pane or chart: repaint the crosshair layer, 0 / 0
-constexpr UINT WM_KIV_KLINE_KEY_MARKS = 0x09E1;    // Enter: signal-mark toggle
-constexpr UINT WM_KIV_KLINE_KEY_LEFT = 0x09E2;     // crosshair one bar left (wParam 12: five bars)
-constexpr UINT WM_KIV_KLINE_KEY_RIGHT = 0x09E3;    // crosshair one bar right (wParam 11: five bars)
-constexpr UINT WM_KIV_KLINE_KEY_REPAINT = 0x09E4;
-constexpr UINT WM_KIV_KLINE_KEY_F10 = 0x09EE;
-constexpr UINT WM_KIV_KLINE_KEY_TYPE = 0x09DF;   // F5: time-share page <-> day chart
-constexpr WPARAM kCrosshairFastLeft = 12;   // wParam of a Ctrl+Left step
-constexpr WPARAM kCrosshairFastRight = 11;  // wParam of a Ctrl+Right step
-constexpr int kCrosshairFastStep = 5;
+constexpr int kCrosshairFastStep = 5;  // bars of a Ctrl+arrow step (kCrosshairFastLeft, ...Right)
 
 // The chart's mark bitmaps (the terminal's resource table): 12 x 28, buy
 // mark over sell mark; 26 x 15, pending buy mark beside pending sell mark.

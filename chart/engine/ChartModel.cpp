@@ -563,7 +563,7 @@ bool ChartModel::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* 
     case WM_KIV_EXRIGHTS_READY: r = OnExRightsReady(wParam, lParam); break;
     case WM_KIV_REQUEST_FAILED:
     case WM_KIV_REQUEST_ENDED: m_bRequestPending = 0; break;
-    case WM_KIV_WORKER_ENDED: holderSlot_ = HolderSlot(); break;
+    case WM_KIV_HOLDER_FETCH_ENDED: holderSlot_ = HolderSlot(); break;
     case WM_KIV_KLINE_REQUEST:
       if (services_.net) RequestKLineBlockData(this, *services_.net);
       break;

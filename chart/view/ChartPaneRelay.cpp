@@ -2,6 +2,7 @@
 
 #include "chart/engine/ChartIds.h"
 #include "chart/indicators/KivDesk_Wnd_Index.h"
+#include "shell/plugins/DeskPageCommands.h"
 
 namespace kiv {
 

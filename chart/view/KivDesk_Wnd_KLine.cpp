@@ -18,6 +18,7 @@
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
+#include "shell/plugins/DeskPageCommands.h"
 
 using namespace kiv;  // NOLINT: the chart's and the layout's vocabulary
 

@@ -13,42 +13,29 @@
 
 namespace kiv {
 
-namespace {
-
-constexpr int kPoolPage = 1;
-constexpr int kRisePage = 2;
-constexpr int kValuePage = 4;
-constexpr int kZhuliPage = 6;
-constexpr int kMarkRiskPage = 7;
-constexpr int kNewsPage = 8;
-constexpr int kFormulaPage = 10;
-constexpr int kInvestmentPage = 11;
-
-}  // namespace
-
 std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resources, const ListServices& services) {
   switch (page) {
-    case kPoolPage:
+    case kPagePool:
       return std::make_unique<CKivDesk_Wnd_PoolEx>(resources, services);
-    case kRisePage:
+    case kPageRise:
       return std::make_unique<CKivDesk_Wnd_Rise>(resources, services);
-    case kValuePage:
+    case kPageValue:
       return std::make_unique<CKivDesk_Wnd_Value>(resources, services);
-    case kZhuliPage:
+    case kPageZhuli:
       return std::make_unique<CKivDesk_Wnd_Zhuli>(resources, services);
-    case kMarkRiskPage:
+    case kPageMarkRisk:
       return std::make_unique<CKivDesk_Wnd_MarkRisk>(services);
-    case kNewsPage: {
+    case kPageZixun: {
       const ServerConfig config = GetServerConfig();
       return std::make_unique<CKivDesk_Wnd_Zixun>(services, config.HttpAuthority(config.webHost));
     }
-    case kFormulaPage: {
+    case kPageZhxg: {
       FormulaScanServices scan;
       scan.servers = services.dataServers;
       scan.label = services.serverLabel;
       return std::make_unique<CKivDesk_Wnd_ZHXG>(resources, scan);
     }
-    case kInvestmentPage:
+    case kPageInvestment:
       return std::make_unique<CKivDesk_Wnd_Invesment>();
     default:
       return nullptr;

@@ -3,6 +3,7 @@
 #include "lists/ListIds.h"
 #include "lists/ranking/GenreRowCells.h"
 #include "shell/chrome/ChromeIds.h"
+#include "shell/plugins/DeskPageCommands.h"
 
 using namespace kiv;
 
@@ -59,7 +60,7 @@ LRESULT CKivDesk_Wnd_Genre::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // on, and is freed here when the post fails.
     return ForwardOpenStock(this, wParam, lParam);
   }
-  if (msg == WM_KIV_SHOW_SECTOR_LIST) {
+  if (msg == WM_KIV_ROBOT_OVERVIEW) {
     ShowSectorList();
     return 0;
   }

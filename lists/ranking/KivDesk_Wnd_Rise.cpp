@@ -1,6 +1,7 @@
 #include "lists/ranking/KivDesk_Wnd_Rise.h"
 
 #include "lists/ListIds.h"
+#include "shell/plugins/DeskPageCommands.h"
 
 using namespace kiv;
 

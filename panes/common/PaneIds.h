@@ -22,7 +22,7 @@ constexpr UINT kBookRepaintMs = 1000;
 constexpr UINT kStripRepaintMs = 200;
 
 // The view's arrow keys reach the shown tick pane as the chart's
-// WM_KIV_KLINE_KEY_LEFT and _RIGHT (chart/engine/ChartIds.h): its
+// WM_KIV_KLINE_KEY_LEFT and _RIGHT (shell/plugins/DeskPageCommands.h): its
 // cross-hair one minute left or right.
 
 }  // namespace kiv

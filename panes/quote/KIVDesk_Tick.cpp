@@ -17,6 +17,7 @@
 #include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/plugins/DeskPageCommands.h"
 
 namespace kiv {
 

@@ -1,7 +1,7 @@
 // The main dialog's constants, named once: its template, the messages it
-// handles beyond the chrome's (shell/chrome/ChromeIds.h), the commands it posts to
-// the pages, the ids and names of the pages, its timers, its tray menu and
-// its texts. The terminal's resource table registers the template under
+// handles beyond the chrome's (shell/chrome/ChromeIds.h), the control ids of
+// its children, its timers, its tray menu and its texts; the pages' numbers
+// and its commands to them are the seams' (included below). The terminal's resource table registers the template under
 // kIddMainDialog.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include "platform/core/WinUser.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/ShellIds.h"
+#include "shell/plugins/DeskPageCommands.h"
+#include "shell/plugins/DeskPages.h"
 
 // --- Template, icons, strings ------------------------------------------------
 
@@ -37,37 +39,10 @@ constexpr UINT WM_KIV_INSTANCE_RAISE = WM_USER + 0x0A12;
 // newest only), taken by the UI thread and sent on as WM_COPYDATA.
 constexpr UINT WM_KIV_INSTANCE_COPYDATA = WM_USER + 0x0A13;
 
-// --- Commands to the pages ---------------------------------------------------
-// The shell includes no page's room, so the pages name these again with the
-// same values: the chart as WM_KIV_KLINE_KEY_* (chart/engine/ChartIds.h),
-// the robot page as WM_KIV_ROBOT_OVERVIEW (advisory/robots/RobotIds.h), the
-// sector page as WM_KIV_SHOW_SECTOR_LIST (lists/ListIds.h).
-
-constexpr UINT WM_KIV_KLINE_TYPE = 0x09DF;      // F5 and "类型切换": the chart type
-constexpr UINT WM_KIV_KLINE_MARKS = 0x09E1;     // Enter: the signal marks
-constexpr UINT WM_KIV_KLINE_LEFT = 0x09E2;      // cross-hair one bar left (wParam 0, or 12 with Ctrl)
-constexpr UINT WM_KIV_KLINE_RIGHT = 0x09E3;     // cross-hair one bar right (wParam 0, or 11 with Ctrl)
-constexpr UINT WM_KIV_KLINE_F10 = 0x09EE;       // F10 information
-constexpr UINT WM_KIV_ROBOT_OVERVIEW = 0x09EB;  // robot page: overview; sector page: back to its list
-constexpr WPARAM kKLineCtrlLeft = 12;
-constexpr WPARAM kKLineCtrlRight = 11;
-
-// --- Pages ---------------------------------------------------------------------
-
-constexpr int kPageCount = 13;
-constexpr int kPageWatchList = 0;
-constexpr int kPagePool = 1;
-constexpr int kPageRise = 2;
-constexpr int kPageShortEx = 3;
-constexpr int kPageValue = 4;
-constexpr int kPageGenre = 5;
-constexpr int kPageZhuli = 6;
-constexpr int kPageMarkRisk = 7;
-constexpr int kPageZixun = 8;
-constexpr int kPageStockView = 9;
-constexpr int kPageZhxg = 10;
-constexpr int kPageInvestment = 11;
-constexpr int kPageRobot = 12;
+// --- Pages and their commands -------------------------------------------------
+// The pages' numbers (DeskPageNumber, shell/plugins/DeskPages.h) and the
+// commands the dialog posts them (shell/plugins/DeskPageCommands.h) are named
+// in the seams, which the pages include too.
 
 // Control ids of the dialog's children.
 constexpr UINT kIdcWatchList = 152;
@@ -86,13 +61,6 @@ constexpr UINT kIddSideDialog = 129;
 
 // Bitmaps the layout measures.
 constexpr UINT kIdbPageButton = 136;
-
-// The rise page's segment strip: the dialog selects a segment by posting
-// WM_KIV_SELECT (this id, item) to the page.
-constexpr UINT kIdcRiseTab = 527;
-
-// The page timer the robot page runs and the dialog stops.
-constexpr UINT_PTR kRobotPageTimer = 10139;
 
 // --- Tray --------------------------------------------------------------------
 

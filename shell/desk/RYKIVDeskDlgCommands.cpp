@@ -310,10 +310,10 @@ void CRYKIVDeskDlg::OnSelectPage(UINT id, int item) {
   if (id == kIdcTabSmall) {
     if (item == 1) {
       if (m_pTab2) m_pTab2->ShowWindow(SW_SHOW);
-      page = 1;
+      page = kPagePool;
     } else {
       if (m_pTab2) m_pTab2->ShowWindow(SW_HIDE);
-      page = item == 2 ? kPageMarkRisk : 0;
+      page = item == 2 ? kPageMarkRisk : kPageWatchList;
     }
   } else if (id == kIdcTabFull) {
     page = item + 1;
@@ -471,7 +471,7 @@ BOOL CRYKIVDeskDlg::ShownStockView() {
 void CRYKIVDeskDlg::OpenRankingTab(int item) {
   ChoosePage(kPageRise);
   ShowPage();
-  if (CWnd* rise = PageCWnd(kPageRise)) rise->PostMessage(WM_KIV_SELECT, kIdcRiseTab, item);
+  if (CWnd* rise = PageCWnd(kPageRise)) rise->PostMessage(WM_KIV_SELECT, kIdcRiseStrip, item);
 }
 
 void CRYKIVDeskDlg::RunShortcut(int code) {
@@ -485,7 +485,7 @@ void CRYKIVDeskDlg::RunShortcut(int code) {
     case 5:
       if (ShownStockView()) {
         if (StockMarket(stockView_->GetStock()) != kMarketFourthBoard) {
-          stockView_->Window().PostMessage(WM_KIV_KLINE_TYPE, 0, 0);
+          stockView_->Window().PostMessage(WM_KIV_KLINE_KEY_TYPE, 0, 0);
         }
       } else if (watchList_) {
         // The selected row is a storage row: its own stock, however the list
@@ -503,7 +503,7 @@ void CRYKIVDeskDlg::RunShortcut(int code) {
       if (ShownStockView()) {
         const uint32_t market = StockMarket(stockView_->GetStock());
         if (market != kMarketThirdBoard && market != kMarketFourthBoard) {
-          stockView_->Window().PostMessage(WM_KIV_KLINE_F10, 0, 0);
+          stockView_->Window().PostMessage(WM_KIV_KLINE_KEY_F10, 0, 0);
         }
       } else {
         AfxMessageBox(kF10OnlyInViewText);
@@ -559,7 +559,7 @@ BOOL CRYKIVDeskDlg::PreTranslateMessage(MSG* msg) {
         if (ShownStockView()) {
           const uint32_t market = StockMarket(stockView_->GetStock());
           if (market != kMarketThirdBoard && market != kMarketFourthBoard) {
-            stockView_->Window().PostMessage(WM_KIV_KLINE_F10, 0, 0);
+            stockView_->Window().PostMessage(WM_KIV_KLINE_KEY_F10, 0, 0);
           }
         }
         return TRUE;
@@ -619,8 +619,8 @@ BOOL CRYKIVDeskDlg::OnKeyDownMessage(MSG* msg) {
   const bool shift = ::GetKeyState(VK_SHIFT) < 0;
   if (vk == VK_LEFT || vk == VK_RIGHT) {
     if (ShownStockView()) {
-      const WPARAM how = ctrl ? (vk == VK_LEFT ? kKLineCtrlLeft : kKLineCtrlRight) : 0;
-      stockView_->Window().PostMessage(vk == VK_LEFT ? WM_KIV_KLINE_LEFT : WM_KIV_KLINE_RIGHT, how, 0);
+      const WPARAM how = ctrl ? (vk == VK_LEFT ? kCrosshairFastLeft : kCrosshairFastRight) : 0;
+      stockView_->Window().PostMessage(vk == VK_LEFT ? WM_KIV_KLINE_KEY_LEFT : WM_KIV_KLINE_KEY_RIGHT, how, 0);
     }
     return FALSE;
   }
@@ -701,7 +701,7 @@ BOOL CRYKIVDeskDlg::OnKeyUpMessage(MSG* msg) {
       } else if (SearchOpen()) {
         SetSearchOpen(FALSE);
       } else if (ShownStockView()) {
-        stockView_->Window().PostMessage(WM_KIV_KLINE_MARKS, 0, 0);
+        stockView_->Window().PostMessage(WM_KIV_KLINE_KEY_MARKS, 0, 0);
       }
       break;
     case VK_ESCAPE:
@@ -735,7 +735,7 @@ BOOL CRYKIVDeskDlg::OnKeyUpMessage(MSG* msg) {
       break;
     case VK_F5:
       if (ShownStockView() && StockMarket(stockView_->GetStock()) != kMarketFourthBoard) {
-        stockView_->Window().PostMessage(WM_KIV_KLINE_TYPE, 0, 0);
+        stockView_->Window().PostMessage(WM_KIV_KLINE_KEY_TYPE, 0, 0);
       }
       break;
     case VK_F6: {

@@ -19,6 +19,26 @@
 #include "net/StockId.h"
 #include "platform/core/Wnd.h"
 
+// The main dialog's pages by number: its page buttons, its page area and the
+// plug-in table's makers (ShellPlugins.h) use these, and so do the rooms'
+// makers that answer them.
+enum DeskPageNumber : int {
+  kPageWatchList = 0,
+  kPagePool = 1,
+  kPageRise = 2,
+  kPageShortEx = 3,      // the monitoring page
+  kPageValue = 4,
+  kPageGenre = 5,        // the sectors
+  kPageZhuli = 6,        // the main force
+  kPageMarkRisk = 7,
+  kPageZixun = 8,        // the news
+  kPageStockView = 9,
+  kPageZhxg = 10,        // formula picking
+  kPageInvestment = 11,
+  kPageRobot = 12,
+  kPageCount = 13,
+};
+
 // A child window of the main dialog.
 class DeskPage {
  public:

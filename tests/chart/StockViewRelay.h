@@ -19,6 +19,7 @@
 #include "chart/view/ChartPaneRelay.h"
 #include "platform/core/Wnd.h"
 #include "platform/post/Posting.h"
+#include "shell/plugins/DeskPageCommands.h"
 
 namespace kiv::test {
 

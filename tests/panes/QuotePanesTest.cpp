@@ -16,6 +16,7 @@
 #include "panes/quote/KivDesk_BS20.h"
 #include "panes/quote/KivDesk_StockInfo.h"
 #include "platform/gdi/DrawingLog.h"
+#include "shell/plugins/DeskPageCommands.h"
 #include "tests/panes/QuotePanesTestSupport.h"
 
 namespace kiv::test {

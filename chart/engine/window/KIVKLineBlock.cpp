@@ -14,6 +14,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/plugins/DeskPageCommands.h"
 
 namespace kiv {
 

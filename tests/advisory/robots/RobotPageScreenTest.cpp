@@ -18,6 +18,7 @@
 #include "res/ResourceTables.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/plugins/DeskPageCommands.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
@@ -85,7 +86,7 @@ TEST_F(RobotPageScreenTest, ShowsTheOverviewThenARobotsDetail) {
   ASSERT_TRUE(page_->CreatePage("CKivDesk_Wnd_Robot", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), &host_,
                                 robots::kIdcRobotPage));
   page_->InitPanes();
-  page_->PostMessage(robots::WM_KIV_ROBOT_OVERVIEW, 0, 0);
+  page_->PostMessage(WM_KIV_ROBOT_OVERVIEW, 0, 0);
   page_->SetOverview();
   page_->RefreshCurve();
   ASSERT_TRUE(PumpUntil([&] { return page_->Ranking()->GetRowCount() == 100 && page_->Curve()->RowCount() > 0; }));

@@ -30,6 +30,7 @@
 #include "res/ResourceTables.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/plugins/DeskPageCommands.h"
 #include "tests/advisory/AdvisoryWindowTestSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/StandinLink.h"
@@ -122,10 +123,10 @@ class RobotPageTest : public AdvisoryWindowTest {
   }
   // What the main dialog does on every selection of the page and on Esc.
   void ShowOverview() {
-    page_->PostMessage(robots::WM_KIV_ROBOT_OVERVIEW, 0, 0);
+    page_->PostMessage(WM_KIV_ROBOT_OVERVIEW, 0, 0);
     page_->SetOverview();
     page_->RefreshCurve();
-    page_->KillTimer(robots::kRobotPageTimer);
+    page_->KillTimer(kRobotPageTimer);
   }
   void ClosePage() {
     if (page_ && page_->m_hWnd) page_->DestroyWindow();

@@ -25,6 +25,7 @@
 #include "platform/ui/MessageBox.h"
 #include "res/ResourceTables.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/plugins/DeskPageCommands.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -12,6 +12,7 @@
 
 #include "lists/ListIds.h"
 #include "platform/core/MessageLoop.h"
+#include "shell/plugins/DeskPageCommands.h"
 #include "tests/lists/ranking/RankingPanelTestSupport.h"
 #include "tools/standin/serve/HttpServer.h"
 

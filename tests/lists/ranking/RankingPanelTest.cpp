@@ -21,6 +21,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/sys/ByteOrder.h"
 #include "shell/look/ShellIds.h"
+#include "shell/plugins/DeskPageCommands.h"
 #include "tests/lists/ranking/RankingPanelTestSupport.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DiskGate.h"

@@ -12,6 +12,7 @@
 #include "lists/model/RankingFields.h"
 #include "lists/ranking/KivDesk_Wnd_Genre.h"
 #include "lists/ranking/KivDesk_Wnd_Rise.h"
+#include "shell/plugins/DeskPageCommands.h"
 #include "tests/lists/ListBaseTestSupport.h"
 #include "tests/lists/ranking/RankingCellsSupport.h"
 

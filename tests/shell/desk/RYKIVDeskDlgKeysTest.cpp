@@ -297,7 +297,7 @@ TEST_F(DeskKeysTest, Typing60AndEnterOpensTheRankingWithItsSixthTab) {
   StandInCallLog::Clear();
   ASSERT_NO_FATAL_FAILURE(SearchAndEnter('6', "0"));
   EXPECT_EQ(dlg.Page(), kPageRise);
-  EXPECT_EQ(Calls("page2", "Message(0xFED)"), std::vector<int64_t>({kIdcRiseTab}));
+  EXPECT_EQ(Calls("page2", "Message(0xFED)"), std::vector<int64_t>({kIdcRiseStrip}));
   EXPECT_EQ(Calls("page2", "Message(0xFED).lParam"), std::vector<int64_t>({6}));
   EXPECT_FALSE(dlg.SearchOpen());
 }
