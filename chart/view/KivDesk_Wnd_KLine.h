@@ -34,6 +34,7 @@
 #include "chart/engine/window/ChartDialogSeams.h"
 #include "chart/view/ChartPaneRelay.h"
 #include "chart/view/StockViewLayout.h"
+#include "chart/view/StockViewServices.h"
 #include "data/Congfig.h"
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"
@@ -50,14 +51,6 @@ class CKivDesk_Wnd_Index;
 namespace kiv {
 
 class CKIVKLineBlock;
-
-// What the view is built with besides its bitmaps; everything outlives it.
-struct StockViewServices {
-  ChartServices chart;                 // the chart's network, stock table and hosts
-  CCongfig* config = nullptr;          // the chart's settings; may be null
-  ChartDialogMaker* dialogs = nullptr;  // the chart menu's dialogs; may be null
-  StockViewPaneMaker* panes = nullptr;  // the panes of the rooms beside; may be null
-};
 
 }  // namespace kiv
 

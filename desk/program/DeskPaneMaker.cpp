@@ -1,6 +1,6 @@
 #include "desk/program/DeskPaneMaker.h"
 
-#include "lists/grid/KivDesk_List_Grade.h"
+#include "lists/maker/ListPageMaker.h"
 
 namespace kiv {
 
@@ -9,8 +9,6 @@ std::unique_ptr<StockViewPane> DeskPaneMaker::MakePane(StockViewPaneKind kind,
   return quotePanes_.MakePane(kind, bitmaps);
 }
 
-std::unique_ptr<StockViewIndustryList> DeskPaneMaker::MakeIndustryList() {
-  return std::make_unique<CKivDesk_List_Grade>();
-}
+std::unique_ptr<StockViewIndustryList> DeskPaneMaker::MakeIndustryList() { return MakeMemberGrid(); }
 
 }  // namespace kiv

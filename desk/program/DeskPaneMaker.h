@@ -1,7 +1,7 @@
 // DeskPaneMaker: the program's StockViewPaneMaker. Every pane kind of the
 // stock view comes from the quote and analysis panes' room, which makes
-// each with the view's bitmaps; the sector's member grid is the lists
-// room's grade list.
+// each with the view's bitmaps, through its maker; the sector's member grid
+// is the lists room's grade list, through the lists room's maker.
 // UI thread; lives as long as the program's stock views.
 #pragma once
 

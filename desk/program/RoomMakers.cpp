@@ -2,112 +2,133 @@
 
 #include <memory>
 
-#include "advisory/reports/AnalysisallDlg.h"
-#include "advisory/reports/AnalysispersonDlg.h"
-#include "advisory/robots/KivDesk_Wnd_Robot.h"
-#include "chart/dialogs/ChartMenuDialogMaker.h"
-#include "chart/view/KivDesk_Wnd_KLine.h"
+#include "advisory/maker/AdvisoryMaker.h"
+#include "chart/maker/StockViewMaker.h"
+#include "chart/view/StockViewServices.h"
 #include "data/CachePath.h"
 #include "data/ServerConfig.h"
-#include "lists/maker/ListPageMaker.h"
-#include "lists/common/ListServices.h"
-#include "lists/market/KivDesk_Wnd_Market.h"
-#include "lists/monitor/KivDesk_Wnd_ShortEx.h"
-#include "lists/watch/KivDesk_List_Zixuan3.h"
-#include "lists/watch/KivDesk_List_Zixuan4.h"
 #include "desk/program/DeskPaneMaker.h"
-#include "panes/f10/KivDesk_F10Wnd.h"
-#include "panes/side/KivDesk_Dlg_Stock.h"
+#include "lists/common/ListServices.h"
+#include "lists/maker/ListPageMaker.h"
+#include "panes/common/QuotePaneServices.h"
+#include "panes/maker/QuotePaneMaker.h"
+#include "panes/side/StockSideServices.h"
 
 namespace kiv {
+
+namespace {
+
+// The lists room's services of the running program. Formula picking asks
+// blockServers, the configuration store's servers on the block port.
+ListServices ProgramListServices(KivGlobalObjects& globals, DataServerSource* blockServers) {
+  ListServices services;
+  services.net = &globals.Net();
+  services.stocks = &globals.Stocks();
+  services.watchList = &globals.WatchList();
+  services.config = &globals.Config();
+  services.hosts = &globals.IpTable();
+  services.dataFolder = GetDataFolder();
+  services.dataServers = blockServers;
+  services.serverLabel = &globals.ServerLabel();
+  return services;
+}
+
+// The panes room's services of the running program: its network service,
+// its mapped tables and the option and F10 hosts of its server table.
+QuotePaneServices ProgramQuotePaneServices(KivGlobalObjects& globals) {
+  QuotePaneServices services;
+  services.net = &globals.Net();
+  services.ticks = &globals.MapTick();
+  services.trades = &globals.TradeInfo();
+  services.books = &globals.MapShortFairy();
+  services.markets = &globals.MapMarket();
+  services.netFlows = &globals.NetFlow();
+  CIpConfigTable* hosts = &globals.IpTable();
+  services.optionHost = [hosts] {
+    std::string host;
+    hosts->GetOptionIp(host);
+    return host;
+  };
+  services.f10Host = [hosts] {
+    std::string host;
+    hosts->GetF10Ip(host);
+    return host;
+  };
+  return services;
+}
+
+// The chart's services of the running program.
+ChartServices ProgramChartServices(KivGlobalObjects& globals) {
+  ChartServices services;
+  services.net = &globals.Net();
+  services.stocks = &globals.Stocks();
+  services.hosts = &globals.IpTable();
+  return services;
+}
+
+}  // namespace
 
 void RegisterRoomMakers(ShellPlugins& plugins, KivGlobalObjects& globals) {
   // The chart menu's dialogs, made for every chart of the program; kept for
   // the program's life, as the charts that use it are.
-  static std::unique_ptr<kiv::ChartMenuDialogMaker> chartDialogs;
-  chartDialogs = std::make_unique<kiv::ChartMenuDialogMaker>(globals.Net());
-  // The panes beside the chart, from the rooms that have them so far.
+  static std::unique_ptr<ChartDialogMaker> chartDialogs;
+  chartDialogs = MakeChartMenuDialogs(globals.Net());
+  // The panes beside the chart, from the rooms that have them.
   static std::unique_ptr<DeskPaneMaker> panes;
   panes = std::make_unique<DeskPaneMaker>(QuotePaneMaker(ProgramQuotePaneServices(globals)));
 
-  plugins.stockView = [&globals](const std::vector<UINT>& resources) -> std::unique_ptr<DeskStockView> {
+  // The chart room: the stock view (page 9).
+  plugins.stockView = [&globals](const std::vector<UINT>& resources) {
     StockViewServices services;
-    services.chart.net = &globals.Net();
-    services.chart.stocks = &globals.Stocks();
-    services.chart.hosts = &globals.IpTable();
+    services.chart = ProgramChartServices(globals);
     services.config = &globals.Config();
     services.dialogs = chartDialogs.get();
     services.panes = panes.get();
-    return std::make_unique<CKivDesk_Wnd_KLine>(resources, services);
+    return MakeStockView(resources, services);
   };
 
-  // The side dialog below the compact main window: its own chart and panes,
-  // made with the same services as the stock view's.
-  plugins.sideDialog = [&globals]() -> std::unique_ptr<DeskSideDialog> {
+  // The panes room: the side dialog below the compact main window (its own
+  // chart and panes, made with the same services as the stock view's) and
+  // the main dialog's F10 page, made hidden and shown by no command.
+  plugins.sideDialog = [&globals] {
     StockSideServices services;
     services.panes = ProgramQuotePaneServices(globals);
-    services.chart.net = &globals.Net();
-    services.chart.stocks = &globals.Stocks();
-    services.chart.hosts = &globals.IpTable();
+    services.chart = ProgramChartServices(globals);
     services.config = &globals.Config();
     services.dialogs = chartDialogs.get();
-    return std::make_unique<CKivDesk_Dlg_Stock>(services);
+    return MakeSideDialog(services);
   };
-
-  // The main dialog's F10 page: made hidden, shown by no command.
-  plugins.f10Window = [&globals](const std::vector<UINT>& resources) -> std::unique_ptr<DeskPage> {
-    return std::make_unique<CKivDesk_F10Wnd>(resources, ProgramQuotePaneServices(globals));
+  plugins.f10Window = [&globals](const std::vector<UINT>& resources) {
+    return MakeF10Page(resources, ProgramQuotePaneServices(globals));
   };
 
   // The advisory room: the 投顾 button's two reports, run modally by the
-  // mask: the service plan for an index, the investment proposal otherwise.
-  plugins.allAnalysis = [&globals](CWnd* parent) -> std::unique_ptr<AdviceDialog> {
-    return std::make_unique<CAnalysisallDlg>(globals.Net(), parent);
+  // mask (the service plan for an index, the investment proposal
+  // otherwise), and the robot page (page 12).
+  plugins.allAnalysis = [&globals](CWnd* parent) { return MakeServicePlanDialog(globals.Net(), parent); };
+  plugins.personAnalysis = [&globals](CWnd* parent) {
+    return MakeProposalDialog(globals.Net(), globals.MapTG(), parent);
   };
-  plugins.personAnalysis = [&globals](CWnd* parent) -> std::unique_ptr<AdviceDialog> {
-    return std::make_unique<CAnalysispersonDlg>(globals.Net(), globals.MapTG(), parent);
-  };
-
-  // The robot page (page 12).
-  plugins.robotPage = [&globals](const std::vector<UINT>& resources) -> std::unique_ptr<DeskRobotPage> {
-    return std::make_unique<CKivDesk_Wnd_Robot>(resources, globals.Net());
+  plugins.robotPage = [&globals](const std::vector<UINT>& resources) {
+    return MakeRobotPage(resources, globals.Net());
   };
 
-  // The lists' room: the hidden stock-table loader and the pages it makes.
-  // Formula picking asks the configuration store's servers on the block
-  // port; the source lives as long as the program.
+  // The lists room: the hidden stock-table loader, the pages by number, the
+  // two watch lists (page 0 of the main window and the monitor window's),
+  // the sector page (5) and the monitoring page (3). The block servers live
+  // as long as the program.
   static std::unique_ptr<CongfigDataServerSource> blockServers;
   blockServers = std::make_unique<CongfigDataServerSource>(globals.Config(), GetServerConfig().blockPort);
-  const auto listServices = [&globals] {
-    ListServices services;
-    services.net = &globals.Net();
-    services.stocks = &globals.Stocks();
-    services.watchList = &globals.WatchList();
-    services.config = &globals.Config();
-    services.hosts = &globals.IpTable();
-    services.dataFolder = GetDataFolder();
-    services.dataServers = blockServers.get();
-    services.serverLabel = &globals.ServerLabel();
-    return services;
+  const auto lists = [&globals] { return ProgramListServices(globals, blockServers.get()); };
+  plugins.stockTableWindow = [lists] { return MakeStockTableWindow(lists()); };
+  plugins.page = [lists](int page, const std::vector<UINT>& resources) {
+    return MakeListPage(page, resources, lists());
   };
-  plugins.stockTableWindow = [listServices]() -> std::unique_ptr<DeskPage> {
-    return std::make_unique<CKivDesk_Wnd_Market>(listServices());
-  };
-  plugins.page = [listServices](int page, const std::vector<UINT>& resources) {
-    return MakeListPage(page, resources, listServices());
-  };
-  // The two watch lists: page 0 of the main window and the monitor window's.
-  plugins.watchList = [listServices]() -> std::unique_ptr<DeskWatchList> {
-    return std::make_unique<CKivDesk_List_Zixuan3>(listServices());
-  };
-  plugins.compactWatchList = [listServices]() -> std::unique_ptr<CompactWatchList> {
-    return std::make_unique<CKivDesk_List_Zixuan4>(listServices());
-  };
-  plugins.sectorPage = [listServices](const std::vector<UINT>& resources) {
-    return MakeSectorPage(resources, listServices());
-  };
-  plugins.monitoringPage = [listServices](const std::vector<UINT>& resources) -> std::unique_ptr<DeskMonitoringPage> {
-    return std::make_unique<CKivDesk_Wnd_ShortEx>(resources, listServices());
+  plugins.watchList = [lists] { return MakeWatchList(lists()); };
+  plugins.compactWatchList = [lists] { return MakeMonitorWatchList(lists()); };
+  plugins.sectorPage = [lists](const std::vector<UINT>& resources) { return MakeSectorPage(resources, lists()); };
+  plugins.monitoringPage = [lists](const std::vector<UINT>& resources) {
+    return MakeMonitoringPage(resources, lists());
   };
 }
 

@@ -2,14 +2,19 @@
 
 #include "data/ServerConfig.h"
 #include "lists/formula/KivDesk_Wnd_ZHXG.h"
+#include "lists/grid/KivDesk_List_Grade.h"
 #include "lists/invest/KivDesk_Wnd_Invesment.h"
+#include "lists/mainforce/KivDesk_Wnd_Zhuli.h"
+#include "lists/market/KivDesk_Wnd_Market.h"
+#include "lists/monitor/KivDesk_Wnd_ShortEx.h"
 #include "lists/news/KivDesk_Wnd_Zixun.h"
 #include "lists/ranking/KivDesk_Wnd_Genre.h"
 #include "lists/ranking/KivDesk_Wnd_PoolEx.h"
 #include "lists/ranking/KivDesk_Wnd_Rise.h"
 #include "lists/risk/KivDesk_Wnd_MarkRisk.h"
 #include "lists/value/KivDesk_Wnd_Value.h"
-#include "lists/mainforce/KivDesk_Wnd_Zhuli.h"
+#include "lists/watch/KivDesk_List_Zixuan3.h"
+#include "lists/watch/KivDesk_List_Zixuan4.h"
 
 namespace kiv {
 
@@ -45,5 +50,24 @@ std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resour
 std::unique_ptr<DeskSectorPage> MakeSectorPage(const std::vector<UINT>& resources, const ListServices& services) {
   return std::make_unique<CKivDesk_Wnd_Genre>(resources, services);
 }
+
+std::unique_ptr<DeskMonitoringPage> MakeMonitoringPage(const std::vector<UINT>& resources,
+                                                       const ListServices& services) {
+  return std::make_unique<CKivDesk_Wnd_ShortEx>(resources, services);
+}
+
+std::unique_ptr<DeskWatchList> MakeWatchList(const ListServices& services) {
+  return std::make_unique<CKivDesk_List_Zixuan3>(services);
+}
+
+std::unique_ptr<CompactWatchList> MakeMonitorWatchList(const ListServices& services) {
+  return std::make_unique<CKivDesk_List_Zixuan4>(services);
+}
+
+std::unique_ptr<DeskPage> MakeStockTableWindow(const ListServices& services) {
+  return std::make_unique<CKivDesk_Wnd_Market>(services);
+}
+
+std::unique_ptr<StockViewIndustryList> MakeMemberGrid() { return std::make_unique<CKivDesk_List_Grade>(); }
 
 }  // namespace kiv

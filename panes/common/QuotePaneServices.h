@@ -1,7 +1,8 @@
 // What the quote panes are made with: the network service, the mapped
 // tables they keep their stocks' records in, and the host of the market-50
-// data URLs. The maker (QuotePaneMaker) fills it from the program's global
-// objects; tests from their own. The objects outlive every pane.
+// data URLs. The program (desk/program) fills it from its global objects,
+// tests from their own; the room's maker hands it to every pane. The
+// objects outlive every pane.
 #pragma once
 
 #include <functional>

@@ -1,17 +1,18 @@
 #include "panes/maker/QuotePaneMaker.h"
 
-#include "data/GlobalObjects.h"
 #include "panes/analysis/KIVDesk_FinaAnly.h"
 #include "panes/analysis/KIVDesk_GXD.h"
 #include "panes/analysis/KIVDesk_JiePan.h"
 #include "panes/analysis/KIVDesk_NetFlow.h"
 #include "panes/analysis/KIVDesk_ShortFairy.h"
+#include "panes/f10/KivDesk_F10Wnd.h"
 #include "panes/f10/Kiv_Wnd_F10View.h"
 #include "panes/quote/KIVBS5.h"
 #include "panes/quote/KIVDesk_Tick.h"
 #include "panes/quote/KivDesk_BS20.h"
 #include "panes/quote/KivDesk_StockInfo.h"
 #include "panes/quote/KivDesk_StockInfo_Market.h"
+#include "panes/side/KivDesk_Dlg_Stock.h"
 
 namespace kiv {
 
@@ -44,26 +45,12 @@ std::unique_ptr<StockViewPane> QuotePaneMaker::MakePane(StockViewPaneKind kind,
   }
 }
 
-QuotePaneServices ProgramQuotePaneServices(KivGlobalObjects& globals) {
-  QuotePaneServices services;
-  services.net = &globals.Net();
-  services.ticks = &globals.MapTick();
-  services.trades = &globals.TradeInfo();
-  services.books = &globals.MapShortFairy();
-  services.markets = &globals.MapMarket();
-  services.netFlows = &globals.NetFlow();
-  CIpConfigTable* hosts = &globals.IpTable();
-  services.optionHost = [hosts] {
-    std::string host;
-    hosts->GetOptionIp(host);
-    return host;
-  };
-  services.f10Host = [hosts] {
-    std::string host;
-    hosts->GetF10Ip(host);
-    return host;
-  };
-  return services;
+std::unique_ptr<DeskSideDialog> MakeSideDialog(const StockSideServices& services) {
+  return std::make_unique<CKivDesk_Dlg_Stock>(services);
+}
+
+std::unique_ptr<DeskPage> MakeF10Page(const std::vector<UINT>& resources, const QuotePaneServices& services) {
+  return std::make_unique<CKivDesk_F10Wnd>(resources, services);
 }
 
 }  // namespace kiv

@@ -1,17 +1,22 @@
-// QuotePaneMaker: makes the quote and analysis panes the stock view hosts
+// The panes room's maker: every window of the room that the program hands
+// the shell or the stock view, made from the room's services. This is the
+// one file of the room that includes its window folders.
+//
+// QuotePaneMaker makes the quote and analysis panes the stock view hosts
 // (quote strip, order book, trade list, tick pane, index quote block,
-// finance, money flow, index contribution, commentary, short signals) with
-// the services they share and the view's bitmaps. The
-// program's StockViewPaneMaker asks it; the sibling rooms' panes come from
-// their own makers. UI thread.
+// finance, money flow, index contribution, commentary, short signals, F10
+// viewer) with the services they share and the view's bitmaps; the
+// program's StockViewPaneMaker asks it. MakeSideDialog and MakeF10Page make
+// the main dialog's stock side dialog and F10 page. UI thread.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "panes/common/QuotePaneServices.h"
+#include "panes/side/StockSideServices.h"
+#include "shell/plugins/DeskPages.h"
 #include "shell/plugins/StockViewPanes.h"
-
-class KivGlobalObjects;
 
 namespace kiv {
 
@@ -28,8 +33,10 @@ class QuotePaneMaker {
   QuotePaneServices services_;
 };
 
-// The services of the running program: its network service, its mapped
-// tables and the option host of its server address table.
-QuotePaneServices ProgramQuotePaneServices(KivGlobalObjects& globals);
+// The stock side dialog below the compact main window (the ShellPlugins
+// table's `sideDialog`).
+std::unique_ptr<DeskSideDialog> MakeSideDialog(const StockSideServices& services);
+// The main dialog's F10 page (`f10Window`), with the main dialog's bitmaps.
+std::unique_ptr<DeskPage> MakeF10Page(const std::vector<UINT>& resources, const QuotePaneServices& services);
 
 }  // namespace kiv

@@ -32,26 +32,15 @@
 #include "chart/engine/ChartModel.h"
 #include "chart/engine/window/KIVKLineBlock.h"
 #include "net/StockId.h"
-#include "panes/common/QuotePaneServices.h"
+#include "panes/side/StockSideServices.h"
 #include "shell/look/KivDialogBase.h"
 #include "shell/plugins/DeskPages.h"
 #include "shell/plugins/StockViewPanes.h"
 
-class CCongfig;
 class CKivDesk_Button;
 class CKivDesk_Wnd_Tab;
 
 namespace kiv {
-
-class ChartDialogMaker;
-
-// What the dialog's pages are made with; the objects outlive the dialog.
-struct StockSideServices {
-  QuotePaneServices panes;
-  ChartServices chart;
-  CCongfig* config = nullptr;          // the chart's settings; may be null
-  ChartDialogMaker* dialogs = nullptr;  // the chart menu's dialogs; may be null
-};
 
 class CKivDesk_Dlg_Stock : public CKivDialogBase, public DeskSideDialog {
  public:

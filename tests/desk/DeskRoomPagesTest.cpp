@@ -3,15 +3,31 @@
 // page, which no command of the dialog selects, is made by the dialog's
 // page maker in its page area as any other page is, and shows the
 // stand-in's twenty titles over its two lists. The side dialog below the
-// compact window and the hidden F10 page are the panes room's.
+// compact window and the hidden F10 page are the panes room's. Every page
+// number and every other window of the table is made by its room's maker.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeindex>
 
+#include "advisory/reports/AnalysisallDlg.h"
+#include "advisory/reports/AnalysispersonDlg.h"
+#include "advisory/robots/KivDesk_Wnd_Robot.h"
+#include "chart/view/KivDesk_Wnd_KLine.h"
 #include "desk/program/RoomMakers.h"
+#include "lists/formula/KivDesk_Wnd_ZHXG.h"
+#include "lists/invest/KivDesk_Wnd_Invesment.h"
+#include "lists/mainforce/KivDesk_Wnd_Zhuli.h"
+#include "lists/market/KivDesk_Wnd_Market.h"
 #include "lists/monitor/KivDesk_Wnd_ShortEx.h"
 #include "lists/news/KivDesk_Wnd_Zixun.h"
+#include "lists/ranking/KivDesk_Wnd_Genre.h"
+#include "lists/ranking/KivDesk_Wnd_PoolEx.h"
+#include "lists/ranking/KivDesk_Wnd_Rise.h"
+#include "lists/risk/KivDesk_Wnd_MarkRisk.h"
 #include "lists/value/KivDesk_Wnd_Value.h"
+#include "lists/watch/KivDesk_List_Zixuan3.h"
+#include "lists/watch/KivDesk_List_Zixuan4.h"
 #include "panes/f10/KivDesk_F10Wnd.h"
 #include "panes/side/KivDesk_Dlg_Stock.h"
 #include "panes/side/SideIds.h"
@@ -29,6 +45,52 @@ class DeskRoomPagesTest : public DeskTest {
     RegisterRoomMakers(GetShellPlugins(), *globals_);
   }
 };
+
+// The class of what a maker made, or of nothing.
+template <class Made>
+std::type_index ClassOf(const std::unique_ptr<Made>& made) {
+  return made ? std::type_index(typeid(*made)) : std::type_index(typeid(void));
+}
+
+TEST_F(DeskRoomPagesTest, EachPageNumberAndWindowComesFromItsRoomsMaker) {
+  // By page number: the lists' pages; the others come through their own
+  // makers, and the page maker makes nothing for them.
+  const struct {
+    int page;
+    std::type_index made;
+  } pages[] = {
+      {kPageWatchList, typeid(void)},
+      {kPagePool, typeid(CKivDesk_Wnd_PoolEx)},
+      {kPageRise, typeid(CKivDesk_Wnd_Rise)},
+      {kPageShortEx, typeid(void)},
+      {kPageValue, typeid(CKivDesk_Wnd_Value)},
+      {kPageGenre, typeid(void)},
+      {kPageZhuli, typeid(CKivDesk_Wnd_Zhuli)},
+      {kPageMarkRisk, typeid(CKivDesk_Wnd_MarkRisk)},
+      {kPageZixun, typeid(CKivDesk_Wnd_Zixun)},
+      {kPageStockView, typeid(void)},
+      {kPageZhxg, typeid(CKivDesk_Wnd_ZHXG)},
+      {kPageInvestment, typeid(CKivDesk_Wnd_Invesment)},
+      {kPageRobot, typeid(void)},
+  };
+  ASSERT_EQ(std::size(pages), static_cast<size_t>(kPageCount));
+  for (const auto& c : pages) {
+    SCOPED_TRACE("page " + std::to_string(c.page));
+    EXPECT_EQ(ClassOf(GetShellPlugins().page(c.page, {})), c.made);
+  }
+
+  EXPECT_EQ(ClassOf(MakeDeskWatchList()), typeid(CKivDesk_List_Zixuan3));
+  EXPECT_EQ(ClassOf(MakeCompactWatchList()), typeid(CKivDesk_List_Zixuan4));
+  EXPECT_EQ(ClassOf(MakeDeskMonitoringPage({})), typeid(CKivDesk_Wnd_ShortEx));
+  EXPECT_EQ(ClassOf(MakeDeskSectorPage({})), typeid(CKivDesk_Wnd_Genre));
+  EXPECT_EQ(ClassOf(MakeDeskStockTableWindow()), typeid(CKivDesk_Wnd_Market));
+  EXPECT_EQ(ClassOf(MakeDeskStockView({})), typeid(CKivDesk_Wnd_KLine));
+  EXPECT_EQ(ClassOf(MakeDeskSideDialog()), typeid(CKivDesk_Dlg_Stock));
+  EXPECT_EQ(ClassOf(MakeDeskF10Window({})), typeid(CKivDesk_F10Wnd));
+  EXPECT_EQ(ClassOf(MakeDeskRobotPage({})), typeid(CKivDesk_Wnd_Robot));
+  EXPECT_EQ(ClassOf(MakeAllAnalysisDialog(nullptr)), typeid(CAnalysisallDlg));
+  EXPECT_EQ(ClassOf(MakePersonAnalysisDialog(nullptr)), typeid(CAnalysispersonDlg));
+}
 
 TEST_F(DeskRoomPagesTest, TheListPagesAreTheRoomsOwnAndTheNewsPageShowsItsTwentyTitles) {
   CRYKIVDeskDlg& dialog = Open();
