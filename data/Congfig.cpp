@@ -200,7 +200,7 @@ int CCongfig::Load(const std::string& path, const std::string& mappingName) {
   WaitForServerList(options_.loadWaitMs);
   Close();
   {
-    std::lock_guard<std::mutex> hold(mutex_);
+    kiv::MutexLock hold(mutex_);
     path_ = path;
     mappingName_ = mappingName;
     outcome_ = CongfigLoadOutcome::kFailed;
@@ -222,15 +222,15 @@ int CCongfig::Load(const std::string& path, const std::string& mappingName) {
       case CongfigFileState::kMatches:
       case CongfigFileState::kNoLongerOffered: {
         {
-          std::lock_guard<std::mutex> hold(mutex_);
+          kiv::MutexLock hold(mutex_);
           mappedSize_ = mappedSize;
         }
         if (Open(false, CongfigHeader()) != 1) {
           KivTrace("configuration file %s cannot be opened for writing (%d); it is kept\n", path.c_str(),
-                   mapping_.LastError());
-          return Fail(CongfigLoadStep::kWrite, mapping_.LastError());
+                   MappingError());
+          return Fail(CongfigLoadStep::kWrite, MappingError());
         }
-        std::lock_guard<std::mutex> hold(mutex_);
+        kiv::MutexLock hold(mutex_);
         // The servers moved, not the user's settings: only the server
         // records follow the list.
         if (state == CongfigFileState::kNoLongerOffered) WriteServersAsCreated();
@@ -265,16 +265,16 @@ int CCongfig::Load(const std::string& path, const std::string& mappingName) {
   header.usedLength = 0;
   header.bodyLength = kBodyLength;
   if (Open(true, header) != 1) {
-    KivTrace("configuration file %s cannot be made (%d)\n", path.c_str(), mapping_.LastError());
-    return Fail(CongfigLoadStep::kCreate, mapping_.LastError());
+    KivTrace("configuration file %s cannot be made (%d)\n", path.c_str(), MappingError());
+    return Fail(CongfigLoadStep::kCreate, MappingError());
   }
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   outcome_ = outcome;
   return 1;
 }
 
 int CCongfig::Fail(CongfigLoadStep step, int error) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   outcome_ = CongfigLoadOutcome::kFailed;
   problem_.step = step;
   problem_.error = error;
@@ -282,12 +282,12 @@ int CCongfig::Fail(CongfigLoadStep step, int error) {
 }
 
 CongfigLoadOutcome CCongfig::LastLoadOutcome() const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   return outcome_;
 }
 
 CongfigLoadProblem CCongfig::LastLoadProblem() const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   return problem_;
 }
 
@@ -310,7 +310,7 @@ void CCongfig::WriteServersAsCreated() {
 }
 
 int CCongfig::Open(bool create, const CongfigHeader& header) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (create) {
     if (header.bodyLength < kUsedEnd - kHeaderSize || header.bodyLength > kBodyLength) return 0;
     mappedSize_ = header.bodyLength + kHeaderSize;
@@ -370,7 +370,7 @@ int CCongfig::Open(bool create, const CongfigHeader& header) {
 }
 
 int CCongfig::Close() {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   mapping_.Flush();
   mapping_.Close();
@@ -378,8 +378,13 @@ int CCongfig::Close() {
 }
 
 bool CCongfig::IsOpen() const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   return mapping_.IsOpen();
+}
+
+int CCongfig::MappingError() const {
+  kiv::MutexLock hold(mutex_);
+  return mapping_.LastError();
 }
 
 void CCongfig::FlushRange(size_t offset, size_t length) {
@@ -416,7 +421,7 @@ int CCongfig::SetServerLocked(const ServerRecord& record, int index) {
 }
 
 int CCongfig::NextServer(ServerRecord& out) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   const int32_t count = static_cast<int32_t>(Get32(kOffCount));
   const int32_t current = static_cast<int32_t>(Get32(kOffCurrent));
@@ -429,7 +434,7 @@ int CCongfig::NextServer(ServerRecord& out) {
 }
 
 int CCongfig::GetCurrentServer(ServerRecord& out) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   const int32_t count = static_cast<int32_t>(Get32(kOffCount));
   const int32_t current = static_cast<int32_t>(Get32(kOffCurrent));
@@ -439,7 +444,7 @@ int CCongfig::GetCurrentServer(ServerRecord& out) {
 }
 
 int CCongfig::GetServer(ServerRecord& out, int index) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   const int32_t count = static_cast<int32_t>(Get32(kOffCount));
   if (index < 1 || index > count || index > kMaxServers) return 0;
@@ -448,14 +453,14 @@ int CCongfig::GetServer(ServerRecord& out, int index) {
 }
 
 int CCongfig::GetServerCount() const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   const int32_t count = static_cast<int32_t>(Get32(kOffCount));
   return count < 0 ? 0 : (count > kMaxServers ? kMaxServers : count);
 }
 
 int CCongfig::SetServerAt(const ServerRecord& record, int index) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen() || index < 1 || index > kMaxServers) return 0;
   WriteRecord(ServerOffset(index), record, true);
   Put32(kOffCurrent, static_cast<uint32_t>(index), true);
@@ -465,27 +470,27 @@ int CCongfig::SetServerAt(const ServerRecord& record, int index) {
 }
 
 int CCongfig::SetServer(const ServerRecord& record, int index) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   return SetServerLocked(record, index);
 }
 
 int CCongfig::GetAuxServer(ServerRecord& out) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   out = ReadRecord(kOffAux);
   return 1;
 }
 
 int CCongfig::SetAuxServer(const ServerRecord& record) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   WriteRecord(kOffAux, record, false);
   return 1;
 }
 
 int CCongfig::GetMAParams(MASlot table[kMASlotCount], int group, int slot) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen() || group < 1 || group > 20) return 0;
   if (group > 2) return 1;
   if (slot < 1 || slot > kMASlotCount) return 0;
@@ -499,7 +504,7 @@ int CCongfig::GetMAParams(MASlot table[kMASlotCount], int group, int slot) {
 }
 
 int CCongfig::SetMAParams(const MASlot table[kMASlotCount], int group, int slot) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen() || group < 1 || group > 20) return 0;
   if (group > 2) return 1;
   if (slot < 1 || slot > kMASlotCount) return 0;
@@ -514,35 +519,35 @@ int CCongfig::SetMAParams(const MASlot table[kMASlotCount], int group, int slot)
 }
 
 int CCongfig::GetKLineOption0(uint32_t& out) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   out = Get32(kOffOption0);
   return 1;
 }
 
 int CCongfig::SetKLineOption0(uint32_t value) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   Put32(kOffOption0, value, true);
   return 1;
 }
 
 int CCongfig::GetKLineOption1(uint32_t& out) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   out = Get32(kOffOption1);
   return 1;
 }
 
 int CCongfig::SetKLineOption1(uint32_t value) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   Put32(kOffOption1, value, true);
   return 1;
 }
 
 int CCongfig::SetLoginRecord(const LoginRecord& record) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   LoginRecord clean;
   CopyText(clean.password, record.password, strnlen(record.password, 40));
@@ -552,7 +557,7 @@ int CCongfig::SetLoginRecord(const LoginRecord& record) {
 }
 
 int CCongfig::GetLoginRecord(LoginRecord& out) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   if (!mapping_.IsOpen()) return 0;
   std::memcpy(&out, mapping_.Data() + kOffLogin, sizeof(out));
   out.userName[39] = 0;

@@ -53,11 +53,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Thread.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/WinTypes.h"
 
 class CIpConfigTable;
@@ -242,25 +242,27 @@ class CCongfig {
   CongfigFileState CheckFile(const std::string& nativePath, size_t* mappedSize, int* error);
   // Load's ending when the store stays closed: 0.
   int Fail(CongfigLoadStep step, int error);
-  void WriteRecord(size_t offset, const ServerRecord& record, bool flush);
-  ServerRecord ReadRecord(size_t offset) const;
-  uint32_t Get32(size_t offset) const;
-  void Put32(size_t offset, uint32_t value, bool flush);
-  void FlushRange(size_t offset, size_t length);
-  int SetServerLocked(const ServerRecord& record, int index);
+  // The mapping's last error, for a failure reported after the lock is left.
+  int MappingError() const;
+  void WriteRecord(size_t offset, const ServerRecord& record, bool flush) KIV_REQUIRES(mutex_);
+  ServerRecord ReadRecord(size_t offset) const KIV_REQUIRES(mutex_);
+  uint32_t Get32(size_t offset) const KIV_REQUIRES(mutex_);
+  void Put32(size_t offset, uint32_t value, bool flush) KIV_REQUIRES(mutex_);
+  void FlushRange(size_t offset, size_t length) KIV_REQUIRES(mutex_);
+  int SetServerLocked(const ServerRecord& record, int index) KIV_REQUIRES(mutex_);
   // The server records as a new file has them: the offered data servers
   // from slot 1, current 1, the further record from the DJG list.
-  void WriteServersAsCreated();
+  void WriteServersAsCreated() KIV_REQUIRES(mutex_);
   int LoadExisting(const std::string& path, const std::string& native);
 
-  CongfigOptions options_;
-  std::string path_;
-  std::string mappingName_;
-  size_t mappedSize_ = 0;
-  CongfigLoadOutcome outcome_ = CongfigLoadOutcome::kNone;
-  CongfigLoadProblem problem_;
-  kiv::FileMapping mapping_;
-  mutable std::mutex mutex_;  // the view and the fields above
+  CongfigOptions options_;  // set by the constructor only
+  mutable kiv::Mutex mutex_;  // the view and the fields below
+  std::string path_ KIV_GUARDED_BY(mutex_);
+  std::string mappingName_ KIV_GUARDED_BY(mutex_);
+  size_t mappedSize_ KIV_GUARDED_BY(mutex_) = 0;
+  CongfigLoadOutcome outcome_ KIV_GUARDED_BY(mutex_) = CongfigLoadOutcome::kNone;
+  CongfigLoadProblem problem_ KIV_GUARDED_BY(mutex_);
+  kiv::FileMapping mapping_ KIV_GUARDED_BY(mutex_);
   std::atomic<int64_t> serverTime_{0};
   CWinThreadPtr listThread_;
 };

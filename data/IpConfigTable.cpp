@@ -16,23 +16,23 @@ void Fill(const CTextTable& table, std::map<std::string, std::string>& values) {
 
 void CIpConfigTable::Load(const std::string& gbkPath) {
   CTextTable table(gbkPath, ",");
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   Fill(table, values_);
 }
 
 void CIpConfigTable::LoadText(const std::string& text) {
   const CTextTable table = CTextTable::FromText(text, ",");
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   Fill(table, values_);
 }
 
 void CIpConfigTable::Clear() {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   values_.clear();
 }
 
 std::string CIpConfigTable::Get(const std::string& key) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  kiv::MutexLock hold(mutex_);
   const auto it = values_.find(key);
   return it == values_.end() ? std::string() : it->second;
 }

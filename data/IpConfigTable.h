@@ -14,9 +14,10 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
+
+#include "platform/sys/ThreadSafety.h"
 #include <vector>
 
 // The file name under the program folder.
@@ -65,8 +66,8 @@ class CIpConfigTable {
   // "&" at position 1 or later with text on both sides.
   void AppendPair(const char* key, ServerAddressList& out) const;
 
-  mutable std::mutex mutex_;
-  std::map<std::string, std::string> values_;
+  mutable kiv::Mutex mutex_;
+  std::map<std::string, std::string> values_ KIV_GUARDED_BY(mutex_);
 };
 
 // The program's one table.

@@ -32,16 +32,6 @@ uint32_t DecimalWord(const std::string& text) {
   return static_cast<uint32_t>(v);
 }
 
-// RAII holder of the list's lock.
-class ListLock {
- public:
-  ListLock(CKivRWLock& lock, int mode) : lock_(lock) { lock_.Lock(mode, -1); }
-  ~ListLock() { lock_.Unlock(); }
-
- private:
-  CKivRWLock& lock_;
-};
-
 }  // namespace
 
 CKIVDesk_ZiXuan::CKIVDesk_ZiXuan() : CKIVDesk_ZiXuan(WatchListEnv()) {}
@@ -133,7 +123,7 @@ int CKIVDesk_ZiXuan::Download() {
     FillNames(fresh, true);
   }
   {
-    ListLock hold(lock_, CKivRWLock::kWrite);
+    ScopedWriteLock hold(&lock_);
     entries_.swap(fresh);
   }
   Cursor(false);
@@ -173,7 +163,7 @@ void CKIVDesk_ZiXuan::Remove(const StockId* id) {
 
 bool CKIVDesk_ZiXuan::Contains(const StockId* id) const {
   if (id == nullptr) return false;
-  ListLock hold(lock_, CKivRWLock::kRead);
+  OldReadLock hold(&lock_);
   for (const WatchEntry& entry : entries_) {
     if (SameStockCode(entry.id, *id)) return true;
   }
@@ -184,7 +174,7 @@ int CKIVDesk_ZiXuan::RefreshNames() {
   std::vector<WatchEntry> entries = GetEntries();
   if (entries.empty()) return 1;
   FillNames(entries, false);
-  ListLock hold(lock_, CKivRWLock::kWrite);
+  ScopedWriteLock hold(&lock_);
   // A Download may have replaced the list meanwhile: names go only to the
   // entries they were looked up for.
   if (entries_.size() == entries.size()) {
@@ -196,12 +186,12 @@ int CKIVDesk_ZiXuan::RefreshNames() {
 }
 
 std::vector<WatchEntry> CKIVDesk_ZiXuan::GetEntries() const {
-  ListLock hold(lock_, CKivRWLock::kRead);
+  OldReadLock hold(&lock_);
   return entries_;
 }
 
 int CKIVDesk_ZiXuan::GetCount() const {
-  ListLock hold(lock_, CKivRWLock::kRead);
+  OldReadLock hold(&lock_);
   return static_cast<int>(entries_.size());
 }
 

@@ -26,6 +26,7 @@
 
 #include "net/KivRWLock.h"
 #include "net/StockId.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/WinTypes.h"
 
 class CKivStockTable;
@@ -106,8 +107,8 @@ class CKIVDesk_ZiXuan {
   void FillNames(std::vector<WatchEntry>& entries, bool keepShanghaiBelow600000) const;
 
   WatchListEnv env_;
-  mutable CKivRWLock lock_;  // guards entries_
-  std::vector<WatchEntry> entries_;
+  mutable CKivRWLock lock_;
+  std::vector<WatchEntry> entries_ KIV_GUARDED_BY(lock_);
 };
 
 class CKIVDesk_ZiXuan_Old {

@@ -1,14 +1,14 @@
 #include "data/ServerConfig.h"
 
-#include <mutex>
 #include <optional>
 
 #include "platform/sys/ProfileFile.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace {
 
-std::mutex g_mutex;
-std::optional<ServerConfig> g_config;
+kiv::Mutex g_mutex;
+std::optional<ServerConfig> g_config KIV_GUARDED_BY(g_mutex);
 
 void ReadPort(const std::string& file, const char* key, uint16_t* port) {
   const int value = static_cast<int>(GetPrivateProfileIntA(kServerConfigSection, key, -1, file.c_str()));
@@ -54,12 +54,12 @@ ServerConfig ReadServerConfig(const std::string& folder) {
 }
 
 ServerConfig GetServerConfig() {
-  std::lock_guard<std::mutex> hold(g_mutex);
+  kiv::MutexLock hold(g_mutex);
   if (!g_config) g_config = ReadServerConfig("");
   return *g_config;
 }
 
 void SetServerConfig(const ServerConfig& config) {
-  std::lock_guard<std::mutex> hold(g_mutex);
+  kiv::MutexLock hold(g_mutex);
   g_config = config;
 }

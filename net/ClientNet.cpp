@@ -23,7 +23,7 @@ CClientNet::CClientNet(asio::io_context& io, const asio::ip::tcp::endpoint& endp
       port_(endpoint.port()) {}
 
 void CClientNet::Connect() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   if (closed_) return;  // a closed connection is never reopened
   m_bwrite = false;
   auto self = shared_from_this();
@@ -40,7 +40,7 @@ void CClientNet::handle_connect(const boost::system::error_code& error) {
   }
   KivTrace("CClientNet::handle_connect\r\n");
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    kiv::MutexLock lock(mutex_);
     // The time-out may have closed the socket just as the connect completed.
     if (closed_) return;
     m_bconnect = true;
@@ -51,7 +51,7 @@ void CClientNet::handle_connect(const boost::system::error_code& error) {
 }
 
 bool CClientNet::Send(const char* data, const uint32_t& length) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   if (!m_bconnect) {
     KivTrace("m_bconnect buflenth=%d,port=%d\r\n", static_cast<int>(length), port_);
     return false;
@@ -86,7 +86,7 @@ void CClientNet::HandleWrite(const boost::system::error_code& error, size_t /*by
     return;
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    kiv::MutexLock lock(mutex_);
     m_bwrite = false;
     if (closed_) return;
   }
@@ -113,7 +113,7 @@ void CClientNet::HandleReadHeader(const boost::system::error_code& error, size_t
     close();
     return;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   if (closed_) return;
   // Bounded by the header check: at most kMaxFrameLength bytes.
   recvBody_.resize(recvFrame_.bodyLength);
@@ -143,7 +143,7 @@ void CClientNet::HandleReadBody(const boost::system::error_code& error, size_t b
       KivTrace("CClientNet skipped frame method=%u,port=%d\r\n", recvFrame_.Method(), port_);
     }
   }
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   if (closed_) return;  // the data callback may have stopped the link
   StartReadHeaderLocked();
   ArmTimerLocked(timings_.inactivityTimeout);
@@ -162,7 +162,7 @@ void CClientNet::OnTimeout(const boost::system::error_code& error) {
     return;
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    kiv::MutexLock lock(mutex_);
     // A wait that expired while the timer was being re-armed reports success
     // although the new deadline lies ahead: only a deadline that has really
     // passed closes the link.
@@ -192,23 +192,23 @@ void CClientNet::close() {
   KivTrace("hand CClientNet::close()\r\n");
   bool report = false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    kiv::MutexLock lock(mutex_);
     report = CloseLocked();
   }
   if (report && onClose_) onClose_();
 }
 
 void CClientNet::CloseSilently() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   CloseLocked();
 }
 
 bool CClientNet::IsConnected() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   return m_bconnect;
 }
 
 bool CClientNet::IsClosed() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   return closed_;
 }

@@ -10,8 +10,10 @@
 //
 // Threads: completions run on the thread that runs the io_context. Send and
 // the close forms may be called from any thread; one mutex makes the flag
-// tests and the start of every socket or timer operation atomic. Callbacks
-// are always called with that mutex released, so they may call back in.
+// tests and the start of every socket or timer operation atomic (the flags,
+// the socket, the timer and the outgoing frame are guarded by it). Callbacks
+// are always called with that mutex released, so they may call back in. The
+// incoming frame is touched only by the read chain, one step at a time.
 //
 // States: connecting -> connected (idle or writing) -> closed. Any receive
 // or write error, a bad frame header, a short body, a refusal by the data
@@ -25,7 +27,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
@@ -34,6 +35,7 @@
 
 #include "net/Frame.h"
 #include "net/NetTimings.h"
+#include "platform/sys/ThreadSafety.h"
 
 class CClientNet : public std::enable_shared_from_this<CClientNet> {
  public:
@@ -76,33 +78,31 @@ class CClientNet : public std::enable_shared_from_this<CClientNet> {
   void HandleWrite(const boost::system::error_code& error, size_t bytes);
   void OnTimeout(const boost::system::error_code& error);
 
-  // Callers hold mutex_.
-  void StartReadHeaderLocked();
-  void ArmTimerLocked(std::chrono::milliseconds after);
+  void StartReadHeaderLocked() KIV_REQUIRES(mutex_);
+  void ArmTimerLocked(std::chrono::milliseconds after) KIV_REQUIRES(mutex_);
   // Marks closed and shuts the socket; false when it was closed already.
-  bool CloseLocked();
+  bool CloseLocked() KIV_REQUIRES(mutex_);
 
-  boost::asio::ip::tcp::socket socket_;
-  boost::asio::steady_timer timer_;  // connect time-out, then inactivity time-out
+  mutable kiv::Mutex mutex_;
+  boost::asio::ip::tcp::socket socket_ KIV_GUARDED_BY(mutex_);
+  boost::asio::steady_timer timer_ KIV_GUARDED_BY(mutex_);  // connect time-out, then inactivity time-out
   boost::asio::ip::tcp::endpoint endpoint_;
   NetTimings timings_;
 
   std::array<unsigned char, FrameHeader::kSize> recvHeader_{};
-  std::array<unsigned char, FrameHeader::kSize> sendHeader_{};
+  std::array<unsigned char, FrameHeader::kSize> sendHeader_ KIV_GUARDED_BY(mutex_){};
   FrameHeader recvFrame_;
   std::string recvBody_;
-  std::string sendBody_;
+  std::string sendBody_ KIV_GUARDED_BY(mutex_);
 
   DataCallback onData_;
   ConnectedCallback onConnected_;
   CloseCallback onClose_;
 
-  bool m_bwrite = false;    // a write is in flight
-  bool m_bconnect = false;  // connected
-  bool closed_ = false;     // closed for good
+  bool m_bwrite KIV_GUARDED_BY(mutex_) = false;    // a write is in flight
+  bool m_bconnect KIV_GUARDED_BY(mutex_) = false;  // connected
+  bool closed_ KIV_GUARDED_BY(mutex_) = false;     // closed for good
 
   std::string address_;
   uint16_t port_ = 0;
-
-  mutable std::mutex mutex_;
 };

@@ -33,7 +33,9 @@ CConnectionManager::CConnectionManager(asio::io_context& io, const NetTimings& t
 
 CConnectionManager::~CConnectionManager() { Close(); }
 
-uint64_t CConnectionManager::NextRequestId(bool lock) {
+// lock false: the caller holds lock_ for writing. The analysis cannot follow
+// a lock chosen at run time.
+uint64_t CConnectionManager::NextRequestId(bool lock) KIV_NO_THREAD_SAFETY_ANALYSIS {
   if (!lock) return nextRequestId_++;
   ScopedSpinWriteLock guard(&lock_);
   return nextRequestId_++;
@@ -199,7 +201,7 @@ std::unique_ptr<RequestRecord> CConnectionManager::TakeRequest(uint64_t requestI
 void CConnectionManager::CallHandler(const PacketHandler& handler, KivNetPack& payload, uint32_t type,
                                      uint32_t extra) {
   if (!handler) return;
-  std::lock_guard<std::mutex> running(handlerMutex_);
+  kiv::MutexLock running(handlerMutex_);
   if (!IsRunning()) return;  // nothing reaches a window after Stop
   handler(payload, type, extra);
 }
@@ -319,7 +321,7 @@ void CConnectionManager::Stop() {
   // returns; on the I/O thread itself (a handler stopping the link) there is
   // nothing to wait for.
   if (!OnIoThread()) {
-    std::lock_guard<std::mutex> wait(handlerMutex_);
+    kiv::MutexLock wait(handlerMutex_);
   }
 }
 

@@ -36,7 +36,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +43,7 @@
 #include "net/Message.h"
 #include "net/NetTimings.h"
 #include "net/RWSpinLock.h"
+#include "platform/sys/ThreadSafety.h"
 
 // Asio stays out of this header, which most of the program includes for
 // PacketHandler: its headers would be most of the parsing of every such file.
@@ -120,35 +120,38 @@ class CConnectionManager {
   bool IsConnected();
 
  private:
-  void ConnectCurrentLocked(const ServerEntry& server);
+  void ConnectCurrentLocked(const ServerEntry& server) KIV_REQUIRES(lock_);
   bool OnData(const char* data, uint32_t length);
   void OnConnected(bool connectedNow);
   void OnClosed(uint32_t generation);
   void Dispatch(NetMessage& message);
   void OnOrphanReply(KivNetPack& payload);
   std::unique_ptr<RequestRecord> TakeRequest(uint64_t requestId);
-  void CallHandler(const PacketHandler& handler, KivNetPack& payload, uint32_t type, uint32_t extra);
-  void ArmHeartbeatLocked(std::chrono::milliseconds after);
+  // Called without lock_: a handler may issue new requests.
+  void CallHandler(const PacketHandler& handler, KivNetPack& payload, uint32_t type, uint32_t extra)
+      KIV_EXCLUDES(lock_);
+  void ArmHeartbeatLocked(std::chrono::milliseconds after) KIV_REQUIRES_SHARED(lock_);
   void OnHeartbeatTimer();
   void Reconnect();
   bool OnIoThread() const;
 
-  std::shared_ptr<CClientNet> client_;
-  std::deque<ServerEntry> servers_;  // front: the server in use
+  CRWSpinLock lock_;
+  std::shared_ptr<CClientNet> client_ KIV_GUARDED_BY(lock_);
+  std::deque<ServerEntry> servers_ KIV_GUARDED_BY(lock_);  // front: the server in use
   boost::asio::io_context& io_;
   struct Timers;  // the heartbeat and reconnection timers
-  std::unique_ptr<Timers> timers_;
+  std::unique_ptr<Timers> timers_ KIV_PT_GUARDED_BY(lock_);
   std::string heartbeat_;
-  CRWSpinLock lock_;
-  PacketHandler pushHandler_;
-  uint32_t generation_ = 0;
-  uint64_t nextRequestId_ = kHeartbeatRequestId;
-  std::deque<std::unique_ptr<RequestRecord>> sentList_;
-  std::deque<std::unique_ptr<RequestRecord>> pendingList_;
-  size_t handling_ = 0;  // replies taken off sentList_ whose handler has not returned
-  bool running_ = true;
-  unsigned statusRetries_ = 0;
+  PacketHandler pushHandler_ KIV_GUARDED_BY(lock_);
+  uint32_t generation_ KIV_GUARDED_BY(lock_) = 0;
+  uint64_t nextRequestId_ KIV_GUARDED_BY(lock_) = kHeartbeatRequestId;
+  std::deque<std::unique_ptr<RequestRecord>> sentList_ KIV_GUARDED_BY(lock_);
+  std::deque<std::unique_ptr<RequestRecord>> pendingList_ KIV_GUARDED_BY(lock_);
+  // Replies taken off sentList_ whose handler has not returned.
+  size_t handling_ KIV_GUARDED_BY(lock_) = 0;
+  bool running_ KIV_GUARDED_BY(lock_) = true;
+  unsigned statusRetries_ = 0;  // the I/O thread's alone
   NetTimings timings_;
   // Held while a handler runs, so that Stop from another thread can wait for it.
-  std::mutex handlerMutex_;
+  kiv::Mutex handlerMutex_;
 };

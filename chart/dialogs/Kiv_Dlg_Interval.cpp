@@ -75,7 +75,11 @@ BOOL CKiv_Dlg_Interval::SetData(const StockRecord& stock, const KLineBar* bars, 
 
 INT_PTR CKiv_Dlg_Interval::RunModal(CWnd*) { return DoModal(); }
 
-StockId CKiv_Dlg_Interval::OpenStock() const { return m_hWnd && shown_ ? stock_.id : 0; }
+StockId CKiv_Dlg_Interval::OpenStock() const {
+  if (!m_hWnd || !shown_) return 0;
+  OldReadLock read(&lock_);
+  return stock_.id;
+}
 
 void CKiv_Dlg_Interval::Close() {
   if (!m_hWnd) return;
@@ -95,7 +99,10 @@ StockId CKiv_Dlg_Interval::CapitalStock() const {
   return capital_.stock;
 }
 
-std::string CKiv_Dlg_Interval::Title() const { return kiv::IntervalTitle(stock_.name, seriesFlag_); }
+std::string CKiv_Dlg_Interval::Title() const {
+  OldReadLock read(&lock_);
+  return kiv::IntervalTitle(stock_.name, seriesFlag_);
+}
 
 bool CKiv_Dlg_Interval::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
   if (type != DT_FINANCE) return true;

@@ -37,6 +37,7 @@
 #include "net/NetService.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/ui/Dialog.h"
 #include "requests/RequestWindows.h"
 
@@ -120,7 +121,7 @@ class CKiv_Dlg_Interval : public CDialogEx, public kiv::ChartIntervalDialog, pub
 
   CNetService& service_;
   CBrush background_;
-  mutable CKivRWLock lock_;  // guards stock_ and capital_, which the reply handler reads and writes
+  mutable CKivRWLock lock_;  // the reply handler reads stock_ and writes capital_
 
   // The range: a copy of bars first - 1 (when there is one) .. last, with
   // first_ and last_ indices into it.
@@ -130,7 +131,7 @@ class CKiv_Dlg_Interval : public CDialogEx, public kiv::ChartIntervalDialog, pub
   DataType period_ = 0;
   int seriesFlag_ = 0;
 
-  kiv::CapitalHistory capital_;  // kept between runs
+  kiv::CapitalHistory capital_ KIV_GUARDED_BY(lock_);  // kept between runs
 
   CRect titleBand_;
   CRect closeRect_;
@@ -138,7 +139,7 @@ class CKiv_Dlg_Interval : public CDialogEx, public kiv::ChartIntervalDialog, pub
   std::array<int, kIntervalRows> valueIds_{};
 
   kiv::IntervalStatistics results_;
-  StockRecord stock_{};
+  StockRecord stock_ KIV_GUARDED_BY(lock_){};
   BOOL shown_ = FALSE;
   BOOL valuesShown_ = FALSE;
   int valueWidth_ = kValueWidth;  // the value boxes' width: the template's, or the longest value's  // the value boxes are made read-only and shown at the first paint

@@ -206,7 +206,6 @@ void ChartModel::SetStock(StockId* id, DataType period) {
 }
 
 void ChartModel::ReplayExRightsCache() {
-  // Under the caller's hold of m_SeriesLock.
   const std::string path = ExRightsFile(m_StockId);
   if (path.empty()) return;
   std::string bytes;

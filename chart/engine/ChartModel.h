@@ -46,6 +46,7 @@
 #include "net/KivRWLock.h"
 #include "net/RWSpinLock.h"
 #include "platform/post/Lifeline.h"
+#include "platform/sys/ThreadSafety.h"
 #include "requests/ChartBarRequests.h"
 #include "requests/RequestWindows.h"
 
@@ -156,7 +157,7 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   // Cache writes of the shown series since construction, and their bytes.
   uint64_t SaveCount() const { return saveCount_; }
   uint64_t BytesSaved() const { return bytesSaved_; }
-  CKivRWLock& PaintLock() { return m_RWLock; }
+  CKivRWLock& PaintLock() KIV_RETURN_CAPABILITY(m_RWLock) { return m_RWLock; }
 
   // ---- KLineBlockRequester ----
   HWND BlockHwnd() const override { return host_.ChartHwnd(); }
@@ -183,7 +184,7 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
 
   void DeleteFirstLoadIndexCaches();
   void StartBarRequest();
-  void ReplayExRightsCache();
+  void ReplayExRightsCache() KIV_REQUIRES(m_SeriesLock);
   void WriteExRightsCache();
   void BuildAdjustedSeries();
   void RecomputeLines(const CKLineSeries* drawn, uint64_t generation);
@@ -220,7 +221,7 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   int32_t m_RequestRows = 0;
 
   // The ex-rights reply the I/O thread delivered, under m_SeriesLock.
-  std::unique_ptr<KivNetPack> pendingExRights_;
+  std::unique_ptr<KivNetPack> pendingExRights_ KIV_GUARDED_BY(m_SeriesLock);
   // The ex-rights rows of exRightsStock_, owned by the UI thread.
   StockId exRightsStock_ = 0;
   std::vector<ExRightsRecord> exRightsRows_;

@@ -33,17 +33,17 @@ void KLineHolderMarks::FillFromTable(StockId stock, std::list<TradeMark>& out) {
 }
 
 void TradeMarkTable::Set(StockId stock, std::list<TradeMark> marks) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   marks_[stock] = std::move(marks);
 }
 
 void TradeMarkTable::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   marks_.clear();
 }
 
 std::list<TradeMark> TradeMarkTable::Get(StockId stock) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  kiv::MutexLock lock(mutex_);
   auto found = marks_.find(stock);
   return found == marks_.end() ? std::list<TradeMark>() : found->second;
 }

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <list>
 #include <map>
-#include <mutex>
 
 #include "data/KLineSeries.h"
 #include "data/WorkerFetches.h"
 #include "net/StockId.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
@@ -62,8 +62,8 @@ class TradeMarkTable {
   std::list<TradeMark> Get(StockId stock) const;
 
  private:
-  mutable std::mutex mutex_;
-  std::map<StockId, std::list<TradeMark>> marks_;
+  mutable kiv::Mutex mutex_;
+  std::map<StockId, std::list<TradeMark>> marks_ KIV_GUARDED_BY(mutex_);
 };
 extern TradeMarkTable g_TradeMarkTable;
 

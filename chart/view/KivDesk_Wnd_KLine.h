@@ -38,6 +38,7 @@
 #include "data/Congfig.h"
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"
+#include "platform/sys/ThreadSafety.h"
 #include "requests/RequestWindows.h"
 #include "shell/plugins/DeskPages.h"
 #include "shell/controls/KivDesk_Button.h"
@@ -85,7 +86,7 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   // a late reply for another sector is dropped.
   PacketHandler ReplyHandler() override;
   StockId CurrentStock() const override { return m_StockId; }
-  CKivRWLock& ViewLock() override { return lock_; }
+  CKivRWLock& ViewLock() override KIV_RETURN_CAPABILITY(lock_) { return lock_; }
 
   // The member list's reply handler (I/O thread): `asked` is the sector
   // the request was for.
@@ -214,9 +215,9 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   CWnd* navList_ = nullptr;
   HWND focusBeforeF10_ = nullptr;  // had the focus before the F10 viewer
   BOOL f10Shown_ = FALSE;
-  int savedTab_ = 0;
+  int savedTab_ KIV_GUARDED_BY(lock_) = 0;
   uint32_t cacheHeader_ = 34562;
-  KivNetPack industryPack_;
+  KivNetPack industryPack_ KIV_GUARDED_BY(lock_);
   StockId industryStock_ = 0;  // the sector last written to the cache (I/O thread)
   int markKind_ = 0;
 

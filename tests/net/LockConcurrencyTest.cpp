@@ -12,6 +12,7 @@
 
 #include "net/KivRWLock.h"
 #include "net/RWSpinLock.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/Trace.h"
 
 namespace {
@@ -103,6 +104,14 @@ TEST(KivRWLockAcrossThreads, AWriterWaitingForeverEntersWhenTheLastReaderLeaves)
   EXPECT_TRUE(written.load());
 }
 
+// The two cases below hold the lock raw across their waits, and a failed
+// wait's ASSERT leaves with it held; the analysis, which cannot tell a
+// failing case's exit from the code's, is off for them.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wthread-safety-analysis"
+#endif
+
 TEST(RWSpinLockAcrossThreads, AWaitingWriterKeepsNewReadersOutUntilItHasComeAndGone) {
   CRWSpinLock lock;
   Log log;
@@ -160,6 +169,10 @@ TEST(RWSpinLockAcrossThreads, AWriterWhoseMarkWasClearedMarksAgain) {
   EXPECT_EQ(lock.Value(), 0);
 }
 
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
 // Several threads mix readers and writers. Writers change a pair of plain
 // integers one after the other; readers must always find them equal, and
 // nobody may be inside together with a writer. ThreadSanitizer sees any
@@ -213,9 +226,12 @@ TEST(LockStress, KivRWLockKeepsWritersAlone) {
 
 TEST(LockStress, RWSpinLockKeepsWritersAlone) {
   CRWSpinLock lock;
+  // Each step takes or leaves the lock alone: the analysis cannot pair them.
   Hammer<CRWSpinLock>(
-      lock, [](CRWSpinLock& l) { l.LockRead(); }, [](CRWSpinLock& l) { l.LockWrite(); },
-      [](CRWSpinLock& l) { l.UnlockRead(); }, [](CRWSpinLock& l) { l.UnlockWrite(); }, 20000);
+      lock, [](CRWSpinLock& l) KIV_NO_THREAD_SAFETY_ANALYSIS { l.LockRead(); },
+      [](CRWSpinLock& l) KIV_NO_THREAD_SAFETY_ANALYSIS { l.LockWrite(); },
+      [](CRWSpinLock& l) KIV_NO_THREAD_SAFETY_ANALYSIS { l.UnlockRead(); },
+      [](CRWSpinLock& l) KIV_NO_THREAD_SAFETY_ANALYSIS { l.UnlockWrite(); }, 20000);
   EXPECT_EQ(lock.Value(), 0);
 }
 
