@@ -7,13 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "net/KivMessages.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/QuoteTexts.h"
-#include "platform/core/PaintBuffered.h"
 #include "platform/post/Posting.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -45,20 +43,18 @@ int CKivDesk_StockInfo::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKivDesk_StockInfo::SetStock(StockId stock) {
-  m_StockId = stock;
-  OpenPaneTable(services_.books, kShortFairyFile, kShortFairyMapping);
+  KeepStock(stock);
+  OpenPaneTable(Services().books, kShortFairyFile, kShortFairyMapping);
   KillTimer(kStripRequestTimer);
-  if (!IsMarketFifty(m_StockId)) Request();
+  if (!IsMarketFifty(stock)) Request();
   ArmRequestTimer(kPaneFirstRequestMs);
 }
 
-PacketHandler CKivDesk_StockInfo::ReplyHandler() { return BindAlive(this, &CKivDesk_StockInfo::OnPacket); }
-
 void CKivDesk_StockInfo::Request() {
-  if (services_.net && !IsMarketFifty(m_StockId)) RequestStockInfoData(this, *services_.net);
+  if (Services().net && !IsMarketFifty(CurrentStock())) RequestStockInfoData(this, *Services().net);
 }
 
-bool CKivDesk_StockInfo::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
+bool CKivDesk_StockInfo::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId) {
   if (type != DT_FINANCE) {
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     return true;
@@ -66,7 +62,7 @@ bool CKivDesk_StockInfo::OnPacket(KivNetPack& reply, const uint32_t& type, const
   FinanceRatios ratios;
   if (!DecodeFinanceReply(reply, ratios)) return false;
   {
-    ScopedWriteLock write(&m_Lock);
+    ScopedWriteLock write(&lock_);
     finance_ = ratios;
   }
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -104,11 +100,10 @@ void CKivDesk_StockInfo::OnTimer(UINT_PTR id) {
   }
 }
 
-void CKivDesk_StockInfo::OnPaint() {
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
-    dc.FillSolidRect(&client, UiTheme().clrBack);
-    if (m_bShown && rowFont_.GetSafeHandle()) DrawQuote(dc, client);
-  });
+bool CKivDesk_StockInfo::Draw(CDC& dc, const CRect& client) {
+  dc.FillSolidRect(&client, UiTheme().clrBack);
+  if (IsShownFlag() && rowFont_.GetSafeHandle()) DrawQuote(dc, client);
+  return true;
 }
 
 void CKivDesk_StockInfo::DrawQuote(CDC& dc, const CRect& client) {
@@ -117,15 +112,16 @@ void CKivDesk_StockInfo::DrawQuote(CDC& dc, const CRect& client) {
   DrawPaneFrame(dc, client, theme.clrGrid);
   // The pane's own stock's quote: the table's current key is moved by every
   // order book of the program, this strip's stock is its own.
+  const StockId stock = CurrentStock();
   BS5TableRecord stored;
   std::memset(&stored, 0, sizeof stored);
-  stored.key = m_StockId;
-  if (services_.books) services_.books->Find(stored);
+  stored.key = stock;
+  if (Services().books) Services().books->Find(stored);
   const BS5Record& quote = stored.record;
-  const bool fifty = IsMarketFifty(m_StockId);
-  const int decimals = fifty ? 4 : (PriceDecimals(static_cast<int32_t>(StockCode(m_StockId))) == 2 ? 2 : 3);
+  const bool fifty = IsMarketFifty(stock);
+  const int decimals = fifty ? 4 : (PriceDecimals(static_cast<int32_t>(StockCode(stock))) == 2 ? 2 : 3);
 
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(theme.clrText);
   CPen pen(PS_SOLID, 1, theme.clrGrid);
@@ -160,7 +156,7 @@ void CKivDesk_StockInfo::DrawQuote(CDC& dc, const CRect& client) {
   gdi::ScopedSelect font(dc, &rowFont_);
   const int y = (T + B) / 2 + 9;
   dc.SetTextColor(theme.clrText);
-  const std::string code = fifty ? CodeText(m_StockId) : CodeText(quote.stock);
+  const std::string code = fifty ? CodeText(stock) : CodeText(quote.stock);
   const int codeWidth = dc.GetTextExtent(code).cx;
   dc.TextOut(L + 20, y, code);
   const ChangeTexts change = QuoteChangeTexts(quote.last, quote.preClose, decimals);
@@ -175,13 +171,14 @@ void CKivDesk_StockInfo::DrawQuote(CDC& dc, const CRect& client) {
 void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const BS5Record& quote, int decimals) {
   const KivUiTheme& theme = UiTheme();
   const int T = client.top, R = client.right, B = client.bottom;
-  const bool fifty = IsMarketFifty(m_StockId);
+  const StockId stock = CurrentStock();
+  const bool fifty = IsMarketFifty(stock);
   const int h = dc.GetTextExtent("开盘:").cy;
   const double g = (B - 2 * h - T) / 3.0;
   const int y1 = static_cast<int>(std::lround(T + g));
   const int y2 = static_cast<int>(std::lround(T + 2 * g + h));
-  const uint32_t code = StockCode(m_StockId);
-  const bool wideShanghai = StockMarket(m_StockId) == kMarketShanghai && code >= 500000 && code <= 599999;
+  const uint32_t code = StockCode(stock);
+  const bool wideShanghai = StockMarket(stock) == kMarketShanghai && code >= 500000 && code <= 599999;
   const double c = (R - x2) / (wideShanghai ? 3.12 : 5.0);
 
   auto priceCell = [&](int32_t price) -> StripCell {
@@ -190,7 +187,7 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
   };
   char name[sizeof quote.name + 1] = {};
   std::memcpy(name, quote.name, sizeof quote.name);
-  const LimitTexts limits = DailyLimitTexts(name, quote.stock != 0 ? quote.stock : m_StockId, quote.preClose);
+  const LimitTexts limits = DailyLimitTexts(name, quote.stock != 0 ? quote.stock : stock, quote.preClose);
 
   struct Column {
     const char* label1;
