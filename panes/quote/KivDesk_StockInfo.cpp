@@ -22,12 +22,66 @@ namespace {
 
 constexpr COLORREF kLimitColor = 0x888888;
 
-// One column: two labels, two values right of the wider label.
+// A value of a column.
 struct StripCell {
   std::string text;
   COLORREF color;
   std::string suffix;  // grey text 3 pixels after the value (the limits)
 };
+
+// One column: two labels, two values right of the wider label.
+struct StripColumn {
+  const char* label1;
+  const char* label2;
+  StripCell value1;
+  StripCell value2;
+};
+
+// The strip's five columns for the quote of stock: open and previous close
+// (a market-50 instrument: its average), high and low with the daily
+// limits, volume and amount, float and turnover (open interest and its
+// change), the price-to-book and price-to-earnings ratios (the settlement
+// prices).
+std::array<StripColumn, 5> StripColumns(StockId stock, const BS5Record& quote, int decimals,
+                                        const FinanceRatios& finance) {
+  const KivUiTheme& theme = UiTheme();
+  const bool fifty = IsMarketFifty(stock);
+  auto priceCell = [&](int32_t price) -> StripCell {
+    if (price <= 5) return {"--", theme.clrText, ""};
+    return {PriceText(price, decimals), PriceColor(price, quote.preClose), ""};
+  };
+  char name[sizeof quote.name + 1] = {};
+  std::memcpy(name, quote.name, sizeof quote.name);
+  const LimitTexts limits = DailyLimitTexts(name, quote.stock != 0 ? quote.stock : stock, quote.preClose);
+
+  std::array<StripColumn, 5> columns;
+  columns[0] = {"开盘:", fifty ? "均价:" : "昨收:", priceCell(quote.open), {}};
+  if (fifty) {
+    const double average = quote.volume != 0 ? (quote.amount / 100.0) / static_cast<double>(quote.volume) / 10000.0 : 0.0;
+    columns[0].value2 = {FormatNumber("%.4f", average), theme.clrText, ""};
+  } else {
+    columns[0].value2 = {PriceText(quote.preClose, decimals), theme.clrText, ""};
+  }
+  columns[1] = {"最高:", "最低:", priceCell(quote.high), priceCell(quote.low)};
+  columns[1].value1.suffix = limits.up;
+  columns[1].value2.suffix = limits.down;
+  if (fifty) {
+    columns[2] = {"总量:", "总额:", {std::to_string(static_cast<int32_t>(quote.volume)), theme.clrHighlight, ""},
+                  {FiftyAmountText(quote.amount), theme.clrHighlight, ""}};
+    columns[3] = {"持仓:", "仓差:", {std::to_string(quote.openInterest), theme.clrText, ""},
+                  {std::to_string(quote.circulating), theme.clrText, ""}};
+    columns[4] = {"结算:", "昨结:", {PriceText(quote.inner, 4), theme.clrText, ""},
+                  {PriceText(quote.preClose, 4), theme.clrText, ""}};
+  } else {
+    columns[2] = {"成交量:", "成交额:", {StripVolumeText(quote.volume), theme.clrHighlight, ""},
+                  {StripAmountText(quote.amount), theme.clrHighlight, ""}};
+    columns[3] = {"总流通:", "换手:", {StripCirculatingText(quote.circulating), theme.clrText, ""},
+                  {TurnoverText(quote.volume, quote.circulating), theme.clrText, ""}};
+    columns[4] = {"市净:", "市盈:", {PriceToBookText(finance, quote.stock), theme.clrText, ""},
+                  {PriceToEarningsText(finance, quote.stock), theme.clrText, ""}};
+  }
+  return columns;
+}
 
 }  // namespace
 
@@ -172,7 +226,6 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
   const KivUiTheme& theme = UiTheme();
   const int T = client.top, R = client.right, B = client.bottom;
   const StockId stock = CurrentStock();
-  const bool fifty = IsMarketFifty(stock);
   const int h = dc.GetTextExtent("开盘:").cy;
   const double g = (B - 2 * h - T) / 3.0;
   const int y1 = static_cast<int>(std::lround(T + g));
@@ -180,53 +233,14 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
   const uint32_t code = StockCode(stock);
   const bool wideShanghai = StockMarket(stock) == kMarketShanghai && code >= 500000 && code <= 599999;
   const double c = (R - x2) / (wideShanghai ? 3.12 : 5.0);
+  const std::array<StripColumn, 5> columns = StripColumns(stock, quote, decimals, finance_);
 
-  auto priceCell = [&](int32_t price) -> StripCell {
-    if (price <= 5) return {"--", theme.clrText, ""};
-    return {PriceText(price, decimals), PriceColor(price, quote.preClose), ""};
-  };
-  char name[sizeof quote.name + 1] = {};
-  std::memcpy(name, quote.name, sizeof quote.name);
-  const LimitTexts limits = DailyLimitTexts(name, quote.stock != 0 ? quote.stock : stock, quote.preClose);
-
-  struct Column {
-    const char* label1;
-    const char* label2;
-    StripCell value1;
-    StripCell value2;
-  };
-  Column columns[5];
-  columns[0] = {"开盘:", fifty ? "均价:" : "昨收:", priceCell(quote.open), {}};
-  if (fifty) {
-    const double average = quote.volume != 0 ? (quote.amount / 100.0) / static_cast<double>(quote.volume) / 10000.0 : 0.0;
-    columns[0].value2 = {FormatNumber("%.4f", average), theme.clrText, ""};
-  } else {
-    columns[0].value2 = {PriceText(quote.preClose, decimals), theme.clrText, ""};
-  }
-  columns[1] = {"最高:", "最低:", priceCell(quote.high), priceCell(quote.low)};
-  columns[1].value1.suffix = limits.up;
-  columns[1].value2.suffix = limits.down;
-  if (fifty) {
-    columns[2] = {"总量:", "总额:", {std::to_string(static_cast<int32_t>(quote.volume)), theme.clrHighlight, ""},
-                  {FiftyAmountText(quote.amount), theme.clrHighlight, ""}};
-    columns[3] = {"持仓:", "仓差:", {std::to_string(quote.openInterest), theme.clrText, ""},
-                  {std::to_string(quote.circulating), theme.clrText, ""}};
-    columns[4] = {"结算:", "昨结:", {PriceText(quote.inner, 4), theme.clrText, ""},
-                  {PriceText(quote.preClose, 4), theme.clrText, ""}};
-  } else {
-    columns[2] = {"成交量:", "成交额:", {StripVolumeText(quote.volume), theme.clrHighlight, ""},
-                  {StripAmountText(quote.amount), theme.clrHighlight, ""}};
-    columns[3] = {"总流通:", "换手:", {StripCirculatingText(quote.circulating), theme.clrText, ""},
-                  {TurnoverText(quote.volume, quote.circulating), theme.clrText, ""}};
-    columns[4] = {"市净:", "市盈:", {PriceToBookText(finance_, quote.stock), theme.clrText, ""},
-                  {PriceToEarningsText(finance_, quote.stock), theme.clrText, ""}};
-  }
   // What each column needs: its labels, its values after the wider label
   // and the limits after theirs, clear of the next column.
   std::array<int, 5> needs{};
   std::array<int, 5> labelWidths{};
   for (int k = 0; k < 5; ++k) {
-    const Column& column = columns[k];
+    const StripColumn& column = columns[static_cast<size_t>(k)];
     labelWidths[static_cast<size_t>(k)] =
         std::max(dc.GetTextExtent(column.label1).cx, dc.GetTextExtent(column.label2).cx);
     int values = 0;
@@ -239,7 +253,7 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
   }
   const std::array<int, 6> edges = FitStripColumns(x2, c, needs);
   for (int k = 0; k < 5; ++k) {
-    const Column& column = columns[k];
+    const StripColumn& column = columns[static_cast<size_t>(k)];
     const int labelX = edges[static_cast<size_t>(k)] + 10;
     dc.SetTextColor(theme.clrText);
     dc.TextOut(labelX, y1, column.label1);
