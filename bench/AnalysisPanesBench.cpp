@@ -109,7 +109,7 @@ void FinancePaint(benchmark::State& state) {
   }
   pane->SetStock(kBenchShare);
   KivNetPack reply = FullScores();
-  pane->OnPacket(reply, DT_FINANCE, 0, kBenchShare);
+  pane->ReplyHandler()(reply, DT_FINANCE, 0);
   kiv::PumpPendingMessages();
   for (auto _ : state) {
     pane->Invalidate(FALSE);

@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "chart/engine/ChartIds.h"
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "panes/analysis/AnalysisIds.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/AnalysisRules.h"
-#include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "shell/look/KivUiTheme.h"
@@ -226,35 +224,30 @@ int CKIVDesk_FinaAnly::OnCreate(LPCREATESTRUCT cs) {
 void CKIVDesk_FinaAnly::SetStock(StockId stock) {
   const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
-  {
-    ScopedWriteLock write(&m_Lock);
-    lockedStock_ = stock;
-    if (another) {
+  if (another) {
+    {
+      ScopedWriteLock write(&lock_);
       hasReply_ = false;
       view_ = FinanceView();
     }
+    Invalidate(TRUE);
   }
-  if (another) Invalidate(TRUE);
   KillTimer(kFinanceRequestTimer);
   Request();
   ArmRequestTimer(kPaneRequestMs);
 }
 
-PacketHandler CKIVDesk_FinaAnly::ReplyHandler() {
-  return BindAlive(this, &CKIVDesk_FinaAnly::OnPacket, m_StockId);
-}
-
 void CKIVDesk_FinaAnly::Request() {
-  if (services_.net) RequestFinaAnlyData(this, *services_.net);
+  if (Services().net) RequestFinaAnlyData(this, *Services().net);
 }
 
-bool CKIVDesk_FinaAnly::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
+bool CKIVDesk_FinaAnly::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
   if (type != DT_FINANCE) return true;
   FinanceView view;
   if (!DecodeFinanceView(reply, view)) return false;
   {
-    ScopedWriteLock write(&m_Lock);
-    if (asked != lockedStock_) return true;  // a late reply for the stock the pane has left
+    ScopedWriteLock write(&lock_);
+    if (Late(asked)) return true;  // a late reply for the stock the pane has left
     view_ = std::move(view);
     hasReply_ = true;
   }
@@ -263,7 +256,7 @@ bool CKIVDesk_FinaAnly::OnPacket(KivNetPack& reply, const uint32_t& type, const 
 }
 
 FinanceView CKIVDesk_FinaAnly::KeptView() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return view_;
 }
 
@@ -312,7 +305,7 @@ LRESULT CKIVDesk_FinaAnly::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (tab_ && tab_->GetCurSel() != 0) return 0;  // the trend tab ignores the crosshair
     int row = 0;
     {
-      OldReadLock read(&m_Lock);
+      OldReadLock read(&lock_);
       if (wParam != 0 && static_cast<StockId>(wParam) != view_.stock) return 0;
       crosshairTime_ = static_cast<int32_t>(lParam);  // a 32-bit time, sign-extended
       row = QuarterRow(view_.quarters, crosshairTime_);
@@ -327,16 +320,15 @@ LRESULT CKIVDesk_FinaAnly::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return StockPane::OnMessage(msg, wParam, lParam);
 }
 
-void CKIVDesk_FinaAnly::OnPaint() {
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
-    dc.FillSolidRect(&client, UiTheme().clrBack);
-    if (!tab_) return;
-    if (tab_->GetCurSel() == 0) {
-      DrawAnalysis(dc, client);
-    } else {
-      DrawTrend(dc, client);
-    }
-  });
+bool CKIVDesk_FinaAnly::Draw(CDC& dc, const CRect& client) {
+  dc.FillSolidRect(&client, UiTheme().clrBack);
+  if (!tab_) return true;
+  if (tab_->GetCurSel() == 0) {
+    DrawAnalysis(dc, client);
+  } else {
+    DrawTrend(dc, client);
+  }
+  return true;
 }
 
 void CKIVDesk_FinaAnly::DrawBar(CDC& dc, int slot, int32_t value, COLORREF c1, COLORREF c2, COLORREF label, int cl,
@@ -402,7 +394,7 @@ void CKIVDesk_FinaAnly::DrawAnalysis(CDC& dc, const CRect& client) {
     dc.RestoreDC(saved);
   }
   {
-    OldReadLock read(&m_Lock);
+    OldReadLock read(&lock_);
     selectedQuarter_ = QuarterRow(view_.quarters, crosshairTime_);
     const bool shown = view_.hasQuarters && selectedQuarter_ < static_cast<int>(view_.quarters.size()) &&
                        view_.quarters[static_cast<size_t>(selectedQuarter_)].date != 0;
@@ -442,8 +434,8 @@ void CKIVDesk_FinaAnly::DrawTrend(CDC& dc, const CRect& client) {
   CPen dotted(PS_DOT, 1, kDottedColour);
   DrawTrendGrid(dc, frame, dotted);
   {
-    OldReadLock read(&m_Lock);
-    if (view_.stock == m_StockId && view_.quarters.size() > 1) {
+    OldReadLock read(&lock_);
+    if (view_.stock == CurrentStock() && view_.quarters.size() > 1) {
       DrawTrendDates(dc, frame, view_.quarters, dotted);
       DrawTrendPrice(dc, frame, view_.quarters);
       DrawTrendScore(dc, frame, view_.quarters, trendMetric_);

@@ -11,13 +11,15 @@
 // It asks (20000055) at every stock change and then every five seconds,
 // shown or not; replies are decoded on the I/O thread and kept under the
 // pane's lock. The handler is bound with the stock it asked for.
-// Threads: UI thread; OnPacket on the network I/O thread.
+// Threads: UI thread; OnReply on the network I/O thread.
 #pragma once
 
 #include <memory>
 
+#include "net/KivRWLock.h"
 #include "panes/common/StockPane.h"
 #include "panes/model/AnalysisDecoders.h"
+#include "platform/sys/ThreadSafety.h"
 
 class CKivDesk_Wnd_Tab;
 
@@ -29,8 +31,6 @@ class CKIVDesk_FinaAnly : public StockPane {
   ~CKIVDesk_FinaAnly() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked);
 
   // For the owner's tests.
   int SelectedQuarter() const { return selectedQuarter_; }
@@ -41,11 +41,13 @@ class CKIVDesk_FinaAnly : public StockPane {
   CKivDesk_Wnd_Tab* TabStrip() { return tab_.get(); }
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  // The shown tab's view; the background alone without the strip.
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -65,9 +67,9 @@ class CKIVDesk_FinaAnly : public StockPane {
   int selectedQuarter_ = 0;
   int trendMetric_ = 0;
   RECT legend_[5];
-  StockId lockedStock_ KIV_GUARDED_BY(m_Lock) = 0;
-  bool hasReply_ KIV_GUARDED_BY(m_Lock) = false;
-  FinanceView view_ KIV_GUARDED_BY(m_Lock);
+  CKivRWLock lock_;
+  bool hasReply_ KIV_GUARDED_BY(lock_) = false;
+  FinanceView view_ KIV_GUARDED_BY(lock_);
 };
 
 }  // namespace kiv

@@ -1,12 +1,10 @@
 #include "panes/analysis/KIVDesk_GXD.h"
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "panes/analysis/AnalysisIds.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/model/AnalysisCaches.h"
 #include "panes/model/AnalysisRules.h"
-#include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
@@ -35,24 +33,21 @@ void CKIVDesk_GXD::SetStock(StockId stock) {
   std::vector<ContributionRow> falling = RowsOfCache(StockCode(stock), false);
   std::vector<ContributionRow> rising = RowsOfCache(StockCode(stock), true);
   {
-    ScopedWriteLock write(&m_Lock);
-    lockedStock_ = stock;
+    ScopedWriteLock write(&lock_);
     rising_ = std::move(rising);
     falling_ = std::move(falling);
   }
   Invalidate(TRUE);
   KillTimer(kContributionRequestTimer);
-  if (!requesting_) Request();
+  if (!IsRequestPending()) Request();
   ArmRequestTimer(kContributionFirstMs);
 }
 
-PacketHandler CKIVDesk_GXD::ReplyHandler() { return BindAlive(this, &CKIVDesk_GXD::OnPacket, m_StockId); }
-
 void CKIVDesk_GXD::Request() {
-  if (services_.net) RefreshGXD(this, *services_.net);
+  if (Services().net) RefreshGXD(this, *Services().net);
 }
 
-bool CKIVDesk_GXD::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
+bool CKIVDesk_GXD::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
   if (type != DT_GXD) return true;
   KivNetPack group;
   ContributionList list = ContributionList::kNeither;
@@ -61,8 +56,8 @@ bool CKIVDesk_GXD::OnPacket(KivNetPack& reply, const uint32_t& type, const uint3
   const bool rising = list == ContributionList::kRising;
   std::vector<ContributionRow> rows = ContributionRows(group);
   {
-    ScopedWriteLock write(&m_Lock);
-    if (asked != lockedStock_) return true;  // a late reply for the index the pane has left
+    ScopedWriteLock write(&lock_);
+    if (Late(asked)) return true;  // a late reply for the index the pane has left
     (rising ? rising_ : falling_) = std::move(rows);
     SaveContributionCache(ContributionCachePath(StockCode(asked), rising), group);
   }
@@ -71,18 +66,18 @@ bool CKIVDesk_GXD::OnPacket(KivNetPack& reply, const uint32_t& type, const uint3
 }
 
 std::vector<ContributionRow> CKIVDesk_GXD::RisingList() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return rising_;
 }
 
 std::vector<ContributionRow> CKIVDesk_GXD::FallingList() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return falling_;
 }
 
 void CKIVDesk_GXD::OnShowWindow(BOOL show, UINT status) {
   StockPane::OnShowWindow(show, status);
-  if (show && StockCode(m_StockId) != 0) Request();
+  if (show && StockCode(CurrentStock()) != 0) Request();
 }
 
 void CKIVDesk_GXD::OnSize(UINT type, int cx, int cy) {
@@ -99,18 +94,11 @@ void CKIVDesk_GXD::OnTimer(UINT_PTR id) {
   StockPane::OnTimer(id);
 }
 
-void CKIVDesk_GXD::OnPaint() {
-  if (!m_bShown) {
-    CPaintDC validate(this);
-    return;
-  }
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { Draw(dc, client); });
-}
-
-void CKIVDesk_GXD::Draw(CDC& dc, const CRect& client) {
+bool CKIVDesk_GXD::Draw(CDC& dc, const CRect& client) {
+  if (!IsShownFlag()) return false;
   const KivUiTheme& theme = UiTheme();
   dc.FillSolidRect(&client, theme.clrBack);
-  if (!header_.GetSafeHandle() && !header_.LoadBitmap(headerBitmapId_)) return;
+  if (!header_.GetSafeHandle() && !header_.LoadBitmap(headerBitmapId_)) return true;
   const int L = client.left, T = client.top, R = client.right, B = client.bottom;
   const int xm = L + (R - L) / 2;
   const int bh = DrawTitleBand(dc, header_, client);
@@ -127,7 +115,7 @@ void CKIVDesk_GXD::Draw(CDC& dc, const CRect& client) {
   const int rows = th + 5 > 0 ? std::max(0, room / (th + 5)) : 0;
   const int step = rows > 0 ? room / rows : 0;
   {
-    OldReadLock read(&m_Lock);
+    OldReadLock read(&lock_);
     if (rising_.empty()) {
       dc.TextOut(L + 9, y1, kNoDataText);
     } else {
@@ -160,6 +148,7 @@ void CKIVDesk_GXD::Draw(CDC& dc, const CRect& client) {
   const POINT right[] = {{xm + 1, T}, {xm + 1, B - 1}, {R - 1, B - 1}, {R - 1, T}, {xm + 1, T}};
   dc.Polyline(left, 5);
   dc.Polyline(right, 5);
+  return true;
 }
 
 }  // namespace kiv

@@ -10,13 +10,15 @@
 // and .dwn (AnalysisCaches.h), so a stock change shows the last known lists
 // at once. The handler is bound with the index it asked for: a reply for an
 // index the pane has left changes neither the lists nor the files.
-// Threads: UI thread; OnPacket on the network I/O thread.
+// Threads: UI thread; OnReply on the network I/O thread.
 #pragma once
 
 #include <vector>
 
+#include "net/KivRWLock.h"
 #include "panes/common/StockPane.h"
 #include "panes/model/AnalysisDecoders.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
@@ -26,29 +28,27 @@ class CKIVDesk_GXD : public StockPane {
   ~CKIVDesk_GXD() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked);
 
   // The kept lists in list order (for the owner's tests).
   std::vector<ContributionRow> RisingList();
   std::vector<ContributionRow> FallingList();
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  // Paints only while shown.
+  bool Draw(CDC& dc, const CRect& client) override;
   void OnShowWindow(BOOL show, UINT status) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
 
  private:
-  void Draw(CDC& dc, const CRect& client);
-
   const UINT headerBitmapId_;
   CBitmap header_;
   CFont font_;
-  StockId lockedStock_ KIV_GUARDED_BY(m_Lock) = 0;
-  std::vector<ContributionRow> rising_ KIV_GUARDED_BY(m_Lock);
-  std::vector<ContributionRow> falling_ KIV_GUARDED_BY(m_Lock);
+  CKivRWLock lock_;
+  std::vector<ContributionRow> rising_ KIV_GUARDED_BY(lock_);
+  std::vector<ContributionRow> falling_ KIV_GUARDED_BY(lock_);
 };
 
 }  // namespace kiv

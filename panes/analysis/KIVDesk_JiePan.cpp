@@ -1,12 +1,10 @@
 #include "panes/analysis/KIVDesk_JiePan.h"
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "panes/analysis/AnalysisIds.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/AnalysisDecoders.h"
-#include "platform/core/PaintBuffered.h"
 #include "platform/gdi/BitmapBlit.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -31,35 +29,32 @@ int CKIVDesk_JiePan::OnCreate(LPCREATESTRUCT cs) {
 void CKIVDesk_JiePan::SetStock(StockId stock) {
   const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
-  {
-    ScopedWriteLock write(&m_Lock);
-    lockedStock_ = stock;
-    if (another) {
+  if (another) {
+    {
+      ScopedWriteLock write(&lock_);
       hasReply_ = false;
       text_.clear();
     }
+    Invalidate(TRUE);
   }
-  if (another) Invalidate(TRUE);
   KillTimer(kCommentaryRequestTimer);
   Request();
   ArmRequestTimer(kPaneRequestMs);
 }
 
-PacketHandler CKIVDesk_JiePan::ReplyHandler() { return BindAlive(this, &CKIVDesk_JiePan::OnPacket, m_StockId); }
-
 void CKIVDesk_JiePan::Request() {
-  if (services_.net) RequestJiePanData(this, *services_.net);
+  if (Services().net) RequestJiePanData(this, *Services().net);
 }
 
-bool CKIVDesk_JiePan::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
+bool CKIVDesk_JiePan::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
   if (type != DT_JIEPAN) return true;
   KivNetPack group;
   if (!reply.GetPack(group, kGroupCommentary, 0)) return false;
   std::string text;
   const bool decoded = DecodeCommentaryText(group, text);
   {
-    ScopedWriteLock write(&m_Lock);
-    if (asked != lockedStock_) return true;  // the pane has moved on
+    ScopedWriteLock write(&lock_);
+    if (Late(asked)) return true;  // the pane has moved on
     hasReply_ = decoded;
     text_ = decoded ? std::move(text) : std::string();
   }
@@ -68,12 +63,12 @@ bool CKIVDesk_JiePan::OnPacket(KivNetPack& reply, const uint32_t& type, const ui
 }
 
 bool CKIVDesk_JiePan::HasCommentary() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return hasReply_;
 }
 
 std::string CKIVDesk_JiePan::CommentaryText() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return text_;
 }
 
@@ -91,14 +86,10 @@ void CKIVDesk_JiePan::OnTimer(UINT_PTR id) {
   StockPane::OnTimer(id);
 }
 
-void CKIVDesk_JiePan::OnPaint() {
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { Draw(dc, client); });
-}
-
-void CKIVDesk_JiePan::Draw(CDC& dc, const CRect& client) {
+bool CKIVDesk_JiePan::Draw(CDC& dc, const CRect& client) {
   const KivUiTheme& theme = UiTheme();
   dc.FillSolidRect(&client, theme.clrBack);
-  if (!title_.GetSafeHandle() && !title_.LoadBitmap(titleBitmapId_)) return;
+  if (!title_.GetSafeHandle() && !title_.LoadBitmap(titleBitmapId_)) return true;
   const int H = DrawTitleBand(dc, title_, client);
   gdi::ScopedSelect font(dc, &font_);
   dc.SetBkMode(TRANSPARENT);
@@ -107,7 +98,7 @@ void CKIVDesk_JiePan::Draw(CDC& dc, const CRect& client) {
   const int titleY = T + (H - dc.GetTextExtent(kCommentaryTitle).cy) / 2;
   dc.TextOut(L + 9, titleY, kCommentaryTitle);
   {
-    OldReadLock read(&m_Lock);
+    OldReadLock read(&lock_);
     if (!hasReply_) {
       dc.TextOut(L + 9, titleY + H, kNoDataText);
     } else {
@@ -116,6 +107,7 @@ void CKIVDesk_JiePan::Draw(CDC& dc, const CRect& client) {
     }
   }
   DrawPaneFrame(dc, client, theme.clrGrid);
+  return true;
 }
 
 }  // namespace kiv

@@ -6,12 +6,14 @@
 // The reply (20000054) is converted from UTF-16 on the I/O thread and the
 // text kept under the pane's lock; the handler is bound with the stock it
 // asked for, and a reply for a stock the pane has left is dropped.
-// Threads: UI thread; OnPacket on the network I/O thread.
+// Threads: UI thread; OnReply on the network I/O thread.
 #pragma once
 
 #include <string>
 
+#include "net/KivRWLock.h"
 #include "panes/common/StockPane.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
@@ -21,29 +23,26 @@ class CKIVDesk_JiePan : public StockPane {
   ~CKIVDesk_JiePan() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked);
 
   // What the pane shows (for its owner's tests): whether a reply came, and its text.
   bool HasCommentary();
   std::string CommentaryText();
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
 
  private:
-  void Draw(CDC& dc, const CRect& client);
-
   const UINT titleBitmapId_;
   CBitmap title_;
   CFont font_;
-  StockId lockedStock_ KIV_GUARDED_BY(m_Lock) = 0;
-  bool hasReply_ KIV_GUARDED_BY(m_Lock) = false;
-  std::string text_ KIV_GUARDED_BY(m_Lock);  // GBK
+  CKivRWLock lock_;
+  bool hasReply_ KIV_GUARDED_BY(lock_) = false;
+  std::string text_ KIV_GUARDED_BY(lock_);  // GBK
 };
 
 }  // namespace kiv

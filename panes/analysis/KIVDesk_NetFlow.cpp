@@ -6,7 +6,6 @@
 #include "chart/engine/ChartIds.h"
 #include "data/BS5Record.h"
 #include "data/MarketRecord.h"
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "net/KivMessages.h"
 #include "panes/analysis/AnalysisIds.h"
@@ -15,7 +14,6 @@
 #include "panes/model/AnalysisCaches.h"
 #include "panes/model/AnalysisDecoders.h"
 #include "panes/model/AnalysisRules.h"
-#include "platform/core/PaintBuffered.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/ByteOrder.h"
 #include "platform/sys/Clock.h"
@@ -104,9 +102,8 @@ void CKIVDesk_NetFlow::SetStock(StockId stock) {
   const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
   {
-    ScopedWriteLock write(&m_Lock);
+    ScopedWriteLock write(&lock_);
     crosshair_.reset();
-    lockedStock_ = stock;
     // The stock left's figures go: the pane shows none until this one's
     // first reply.
     if (another) {
@@ -115,8 +112,8 @@ void CKIVDesk_NetFlow::SetStock(StockId stock) {
     }
   }
   if (another) Invalidate(TRUE);
-  requesting_ = FALSE;
-  OpenPaneTable(services_.netFlows, kNetFlowFile, kNetFlowMapping);
+  SetRequestPending(FALSE);
+  OpenPaneTable(Services().netFlows, kNetFlowFile, kNetFlowMapping);
   mode_ = 0;
   crosshairOnToday_ = false;
   KillTimer(kNetFlowRequestTimer);
@@ -124,27 +121,25 @@ void CKIVDesk_NetFlow::SetStock(StockId stock) {
   ArmRequestTimer(kPaneRequestMs);
 }
 
-PacketHandler CKIVDesk_NetFlow::ReplyHandler() { return BindAlive(this, &CKIVDesk_NetFlow::OnPacket, m_StockId); }
-
 void CKIVDesk_NetFlow::Request() {
-  if (services_.net) RequestNetFlowData(this, *services_.net);
+  if (Services().net) RequestNetFlowData(this, *Services().net);
 }
 
-bool CKIVDesk_NetFlow::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
+bool CKIVDesk_NetFlow::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
   if (type != DT_NET_FLOW) return true;
   KivNetPack group;
   NetFlowRecord record;
   if (!DecodeNetFlowReply(reply, group, record)) return false;
   {
-    OldReadLock read(&m_Lock);
-    if (asked != lockedStock_) return true;  // the pane has moved on
+    OldReadLock read(&lock_);
+    if (Late(asked)) return true;  // the pane has moved on
   }
   // The table and the cache first, so that whoever sees the figures finds them stored.
-  if (services_.netFlows) services_.netFlows->Put(record);
+  if (Services().netFlows) Services().netFlows->Put(record);
   SaveNetFlowCache(NetFlowCachePath(record.stock), group);
   {
-    ScopedWriteLock write(&m_Lock);
-    if (asked != lockedStock_) return true;
+    ScopedWriteLock write(&lock_);
+    if (Late(asked)) return true;
     hasReply_ = true;
     today_ = FiguresOfRecord(record);
   }
@@ -154,17 +149,17 @@ bool CKIVDesk_NetFlow::OnPacket(KivNetPack& reply, const uint32_t& type, const u
 }
 
 bool CKIVDesk_NetFlow::HasReply() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return hasReply_;
 }
 
 bool CKIVDesk_NetFlow::HasCrosshairRecord() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return crosshair_ != nullptr;
 }
 
 NetFlowFigures CKIVDesk_NetFlow::ShownFigures() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return FiguresLocked();
 }
 
@@ -212,25 +207,24 @@ LRESULT CKIVDesk_NetFlow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CKIVDesk_NetFlow::OnCrosshair(std::unique_ptr<CrosshairBarSummary> record, LPARAM barTime) {
   KillTimer(kNetFlowRequestTimer);  // the crosshair drives the pane until the next SetStock
   {
-    ScopedWriteLock write(&m_Lock);
+    ScopedWriteLock write(&lock_);
     crosshair_ = std::move(record);
   }
   const int32_t today = TradingDateOf(static_cast<std::time_t>(CurrentClock().UnixTimeMs() / 1000));
   const int32_t barDate = LocalDateYmdOf(static_cast<int32_t>(barTime));
-  mode_ = barDate >= today && StockMarket(m_StockId) != kMarketFourthBoard ? 0 : 1;
+  mode_ = barDate >= today && StockMarket(CurrentStock()) != kMarketFourthBoard ? 0 : 1;
   crosshairOnToday_ = barDate >= today;
   Invalidate(FALSE);
 }
 
-void CKIVDesk_NetFlow::OnPaint() {
-  requesting_ = FALSE;
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
-    if (tab_ && tab_->GetCurSel() != 0) {
-      DrawTrend(dc, client);
-    } else {
-      DrawAnalysis(dc, client);
-    }
-  });
+bool CKIVDesk_NetFlow::Draw(CDC& dc, const CRect& client) {
+  SetRequestPending(FALSE);
+  if (tab_ && tab_->GetCurSel() != 0) {
+    DrawTrend(dc, client);
+  } else {
+    DrawAnalysis(dc, client);
+  }
+  return true;
 }
 
 double CKIVDesk_NetFlow::TodaysTurnoverLocked(double inflow, double outflow, double ratio) {
@@ -240,17 +234,18 @@ double CKIVDesk_NetFlow::TodaysTurnoverLocked(double inflow, double outflow, dou
     // The figure the quote block shows: an index's or a board's record, a
     // share's order book. The ratio is rounded to a hundredth of a percent,
     // so a turnover made from it strays from the quote's by as much.
-    if (services_.markets) {
+    const StockId stock = CurrentStock();
+    if (Services().markets) {
       MarketRecord market{};
-      market.key = m_StockId;
-      if (services_.markets->Get(market) && market.stock == m_StockId && market.amount > 0) {
+      market.key = stock;
+      if (Services().markets->Get(market) && market.stock == stock && market.amount > 0) {
         return static_cast<double>(market.amount);
       }
     }
-    if (services_.books) {
+    if (Services().books) {
       BS5TableRecord book{};
-      book.key = m_StockId;
-      if (services_.books->Find(book) && book.record.amount > 0) {
+      book.key = stock;
+      if (Services().books->Find(book) && book.record.amount > 0) {
         return static_cast<double>(book.record.amount) * 10000.0;
       }
     }
@@ -273,7 +268,7 @@ void CKIVDesk_NetFlow::DrawAnalysis(CDC& dc, const CRect& client) {
   const int s = h + 5;
   const int y0 = top + (tabHeight_ - h) / 2;
   {
-    OldReadLock read(&m_Lock);
+    OldReadLock read(&lock_);
     if (!HasFiguresLocked()) {
       dc.TextOut(L, y0, kNoDataText);
     } else {
@@ -348,7 +343,7 @@ void CKIVDesk_NetFlow::DrawTrend(CDC& dc, const CRect& client) {
   const int plotHeight = baseline - y1;
   const int u = (R - L) / 20;
   {
-    OldReadLock read(&m_Lock);
+    OldReadLock read(&lock_);
     const bool hasData = HasFiguresLocked();
     const NetFlowFigures f = hasData ? FiguresLocked() : NetFlowFigures();
     int64_t net[4];

@@ -13,13 +13,15 @@
 // asking until the next SetStock and shows the bar's figures, or today's
 // when the bar is today's (or later) and the stock is no board. The
 // handler is bound with the stock it asked for.
-// Threads: UI thread; OnPacket on the network I/O thread.
+// Threads: UI thread; OnReply on the network I/O thread.
 #pragma once
 
 #include <memory>
 
 #include "chart/engine/CrosshairBarSummary.h"
+#include "net/KivRWLock.h"
 #include "panes/common/StockPane.h"
+#include "platform/sys/ThreadSafety.h"
 
 class CKivDesk_Wnd_Tab;
 
@@ -39,8 +41,6 @@ class CKIVDesk_NetFlow : public StockPane {
   ~CKIVDesk_NetFlow() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked);
 
   // For the owner's tests: 0 today's figures, 1 the crosshair bar's.
   int DisplayMode() const { return mode_; }
@@ -50,20 +50,22 @@ class CKIVDesk_NetFlow : public StockPane {
   CKivDesk_Wnd_Tab* TabStrip() { return tab_.get(); }
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  // The shown tab's view.
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void OnCrosshair(std::unique_ptr<CrosshairBarSummary> record, LPARAM barTime);
-  NetFlowFigures FiguresLocked() KIV_REQUIRES_SHARED(m_Lock);
-  bool HasFiguresLocked() KIV_REQUIRES_SHARED(m_Lock);
+  NetFlowFigures FiguresLocked() KIV_REQUIRES_SHARED(lock_);
+  bool HasFiguresLocked() KIV_REQUIRES_SHARED(lock_);
   // Today's turnover in yuan: the quote's amount while today's figures
   // show, else what the inflow, outflow and ratio make.
-  double TodaysTurnoverLocked(double inflow, double outflow, double ratio) KIV_REQUIRES_SHARED(m_Lock);
+  double TodaysTurnoverLocked(double inflow, double outflow, double ratio) KIV_REQUIRES_SHARED(lock_);
   void DrawAnalysis(CDC& dc, const CRect& client);
   void DrawTrend(CDC& dc, const CRect& client);
 
@@ -73,10 +75,10 @@ class CKIVDesk_NetFlow : public StockPane {
   CFont font_;
   int mode_ = 0;  // UI thread
   bool crosshairOnToday_ = false;  // UI thread: the last crosshair bar is today's
-  StockId lockedStock_ KIV_GUARDED_BY(m_Lock) = 0;
-  bool hasReply_ KIV_GUARDED_BY(m_Lock) = false;
-  NetFlowFigures today_ KIV_GUARDED_BY(m_Lock);
-  std::unique_ptr<CrosshairBarSummary> crosshair_ KIV_GUARDED_BY(m_Lock);
+  CKivRWLock lock_;
+  bool hasReply_ KIV_GUARDED_BY(lock_) = false;
+  NetFlowFigures today_ KIV_GUARDED_BY(lock_);
+  std::unique_ptr<CrosshairBarSummary> crosshair_ KIV_GUARDED_BY(lock_);
 };
 
 }  // namespace kiv

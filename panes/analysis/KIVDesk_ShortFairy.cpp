@@ -1,13 +1,11 @@
 #include "panes/analysis/KIVDesk_ShortFairy.h"
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "net/KivMessages.h"
 #include "panes/analysis/AnalysisIds.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/AnalysisRules.h"
-#include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
@@ -32,34 +30,31 @@ int CKIVDesk_ShortFairy::OnCreate(LPCREATESTRUCT cs) {
 void CKIVDesk_ShortFairy::SetStock(StockId stock) {
   const bool another = ChangesStock(stock);
   if (!TakeStock(stock)) return;
-  {
-    ScopedWriteLock write(&m_Lock);
-    lockedStock_ = stock;
-    if (another) alerts_ = ShortAlerts();
+  if (another) {
+    {
+      ScopedWriteLock write(&lock_);
+      alerts_ = ShortAlerts();
+    }
+    Invalidate(TRUE);
   }
-  if (another) Invalidate(TRUE);
-  requesting_ = FALSE;
+  SetRequestPending(FALSE);
   Request();
   ArmRequestTimer(kPaneRequestMs);
 }
 
-PacketHandler CKIVDesk_ShortFairy::ReplyHandler() {
-  return BindAlive(this, &CKIVDesk_ShortFairy::OnPacket, m_StockId);
-}
-
 void CKIVDesk_ShortFairy::Request() {
-  if (services_.net) RequestShortFairyData(this, *services_.net);
+  if (Services().net) RequestShortFairyData(this, *Services().net);
 }
 
-bool CKIVDesk_ShortFairy::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
+bool CKIVDesk_ShortFairy::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId asked) {
   if (type != DT_SHORT_FAIRY) return true;
   KivNetPack group;
   if (!reply.GetPack(group, kGroupShortAlerts, 0)) return false;
   ShortAlerts alerts;
   DecodeShortAlerts(group, alerts);
   {
-    ScopedWriteLock write(&m_Lock);
-    if (asked != lockedStock_) return true;  // the pane has moved on
+    ScopedWriteLock write(&lock_);
+    if (Late(asked)) return true;  // the pane has moved on
     alerts_ = std::move(alerts);
   }
   // Posted, not set: the flag is the UI thread's.
@@ -69,7 +64,7 @@ bool CKIVDesk_ShortFairy::OnPacket(KivNetPack& reply, const uint32_t& type, cons
 }
 
 ShortAlerts CKIVDesk_ShortFairy::KeptAlerts() {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   return alerts_;
 }
 
@@ -82,7 +77,7 @@ void CKIVDesk_ShortFairy::OnSize(UINT type, int cx, int cy) {
 void CKIVDesk_ShortFairy::OnTimer(UINT_PTR id) {
   if (id == kShortAlertsRequestTimer) {
     // Hidden: the timer runs on at its period and asks nothing.
-    if (m_bShown) RunRequestTimer(TimerForm::kPendingGated, kPaneRequestMs);
+    if (IsShownFlag()) RunRequestTimer(TimerForm::kPendingGated, kPaneRequestMs);
     return;
   }
   if (id == kShortAlertsRepaintTimer) {
@@ -92,19 +87,12 @@ void CKIVDesk_ShortFairy::OnTimer(UINT_PTR id) {
   StockPane::OnTimer(id);
 }
 
-void CKIVDesk_ShortFairy::OnPaint() {
-  if (!m_bShown) {
-    CPaintDC validate(this);
-    return;
-  }
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { Draw(dc, client); });
-}
-
-void CKIVDesk_ShortFairy::Draw(CDC& dc, const CRect& client) {
+bool CKIVDesk_ShortFairy::Draw(CDC& dc, const CRect& client) {
+  if (!IsShownFlag()) return false;
   const KivUiTheme& theme = UiTheme();
   dc.FillSolidRect(&client, theme.clrBack);
-  if (!title_.GetSafeHandle() && !title_.LoadBitmap(titleBitmapId_)) return;
-  requesting_ = FALSE;
+  if (!title_.GetSafeHandle() && !title_.LoadBitmap(titleBitmapId_)) return true;
+  SetRequestPending(FALSE);
   const int H = DrawTitleBand(dc, title_, client);
   gdi::ScopedSelect font(dc, &font_);
   dc.SetBkMode(TRANSPARENT);
@@ -120,7 +108,7 @@ void CKIVDesk_ShortFairy::Draw(CDC& dc, const CRect& client) {
   const int titleY = T + 1 + (H - h) / 2;
   dc.TextOut(L + 9, titleY, kShortAlertsTitle);
   {
-    OldReadLock read(&m_Lock);
+    OldReadLock read(&lock_);
     if (alerts_.count < 1) {
       dc.TextOut(L + 9, titleY + H, kNoDataText);
     } else {
@@ -139,6 +127,7 @@ void CKIVDesk_ShortFairy::Draw(CDC& dc, const CRect& client) {
     }
   }
   DrawPaneFrame(dc, client, theme.clrGrid);
+  return true;
 }
 
 }  // namespace kiv

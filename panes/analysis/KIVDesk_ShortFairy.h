@@ -10,11 +10,13 @@
 // is decoded on the I/O thread and kept under the pane's lock; the handler
 // is bound with the stock it asked for, and a reply for a stock the pane
 // has left is dropped.
-// Threads: UI thread; OnPacket on the network I/O thread.
+// Threads: UI thread; OnReply on the network I/O thread.
 #pragma once
 
+#include "net/KivRWLock.h"
 #include "panes/common/StockPane.h"
 #include "panes/model/AnalysisDecoders.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
@@ -24,27 +26,25 @@ class CKIVDesk_ShortFairy : public StockPane {
   ~CKIVDesk_ShortFairy() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked);
 
   // The alerts kept (for the owner's tests).
   ShortAlerts KeptAlerts();
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  // Paints only while shown.
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
 
  private:
-  void Draw(CDC& dc, const CRect& client);
-
   const UINT titleBitmapId_;
   CBitmap title_;
   CFont font_;
-  StockId lockedStock_ KIV_GUARDED_BY(m_Lock) = 0;
-  ShortAlerts alerts_ KIV_GUARDED_BY(m_Lock);
+  CKivRWLock lock_;
+  ShortAlerts alerts_ KIV_GUARDED_BY(lock_);
 };
 
 }  // namespace kiv

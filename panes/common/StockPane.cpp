@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "data/HttpClient.h"
+#include "net/BindAlive.h"
 #include "net/KivMessages.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/QuoteTexts.h"
+#include "platform/core/PaintBuffered.h"
 #include "platform/post/RunOnWorker.h"
 
 namespace kiv {
@@ -26,10 +28,12 @@ StockPane::StockPane(const QuotePaneServices& services, UINT_PTR requestTimer, B
                      bool transparentToMouse)
     : services_(services),
       requestTimer_(requestTimer),
-      m_bShown(shownAtStart),
-      transparentToMouse_(transparentToMouse) {}
+      transparentToMouse_(transparentToMouse),
+      shown_(shownAtStart) {}
 
 StockPane::~StockPane() = default;
+
+PacketHandler StockPane::ReplyHandler() { return BindAlive(this, &StockPane::OnReply, CurrentStock()); }
 
 BOOL StockPane::CreatePane(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return Create(nullptr, windowName, style, rect, parent, id);
@@ -37,12 +41,12 @@ BOOL StockPane::CreatePane(LPCSTR windowName, DWORD style, const RECT& rect, CWn
 
 bool StockPane::TakeStock(StockId stock) {
   if (!IsStockCode(stock)) return false;
-  m_StockId = stock;
+  KeepStock(stock);
   return true;
 }
 
 void StockPane::RunRequestTimer(TimerForm form, UINT normalMs) {
-  if (form == TimerForm::kShownGated && !m_bShown) return;  // stays armed: polling resumes when shown
+  if (form == TimerForm::kShownGated && !shown_) return;  // stays armed: polling resumes when shown
   KillTimer(requestTimer_);
   if (form == TimerForm::kPendingGated) {
     if (requesting_) {
@@ -70,13 +74,17 @@ std::string StockPane::FiftyUrl(int kind, const char* tail) const {
   if (host.empty()) return std::string();
   char url[512];
   std::snprintf(url, sizeof url, "http://%s/data&%d&%u&%s", host.c_str(), kind,
-                StockCode(m_StockId) + kMarketFiftyCodeOffset, tail);
+                StockCode(CurrentStock()) + kMarketFiftyCodeOffset, tail);
   return url;
+}
+
+void StockPane::OnPaint() {
+  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { return Draw(dc, client); });
 }
 
 void StockPane::OnShowWindow(BOOL show, UINT status) {
   CWnd::OnShowWindow(show, status);
-  m_bShown = show;
+  shown_ = show;
 }
 
 LRESULT StockPane::OnNcHitTest(CPoint screenPoint) {

@@ -4,13 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/model/F10Texts.h"
 #include "panes/model/QuoteDecoders.h"
 #include "panes/f10/F10Ids.h"
-#include "platform/core/PaintBuffered.h"
 #include "platform/post/Posting.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -31,7 +29,7 @@ int CKivDesk_F10StockInfo::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKivDesk_F10StockInfo::OnPageShown(BOOL shown) {
-  m_bShown = shown;
+  SetShownFlag(shown);
   if (!shown || polling_ || !m_hWnd) return;
   polling_ = true;
   Request();
@@ -51,18 +49,16 @@ void CKivDesk_F10StockInfo::OnTimer(UINT_PTR id) {
   StockPane::OnTimer(id);
 }
 
-PacketHandler CKivDesk_F10StockInfo::ReplyHandler() { return BindAlive(this, &CKivDesk_F10StockInfo::OnPacket); }
-
 void CKivDesk_F10StockInfo::Request() {
-  if (services_.net && StockCode(m_StockId) != 0) RequestF10Quote(this, *services_.net);
+  if (Services().net && StockCode(CurrentStock()) != 0) RequestF10Quote(this, *Services().net);
 }
 
-bool CKivDesk_F10StockInfo::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
+bool CKivDesk_F10StockInfo::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId) {
   if (type != DT_QUOTE) return true;
   auto record = std::make_unique<BS5Record>();
   if (!DecodeBookReply(reply, *record)) return false;
   {
-    ScopedWriteLock write(&m_Lock);
+    ScopedWriteLock write(&lock_);
     m_pRecord = std::move(record);
   }
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -70,7 +66,7 @@ bool CKivDesk_F10StockInfo::OnPacket(KivNetPack& reply, const uint32_t& type, co
 }
 
 bool CKivDesk_F10StockInfo::CopyRecord(BS5Record& out) {
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   if (!m_pRecord) return false;
   out.Assign(*m_pRecord);
   return true;
@@ -81,7 +77,7 @@ LRESULT CKivDesk_F10StockInfo::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     std::unique_ptr<BS5Record> record = AdoptPosted<BS5Record>(wParam);
     if (!record) return 0;
     {
-      ScopedWriteLock write(&m_Lock);
+      ScopedWriteLock write(&lock_);
       m_pRecord = std::move(record);
     }
     Invalidate(FALSE);
@@ -90,15 +86,11 @@ LRESULT CKivDesk_F10StockInfo::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
   return StockPane::OnMessage(msg, wParam, lParam);
 }
 
-void CKivDesk_F10StockInfo::OnPaint() {
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { Draw(dc, client); });
-}
-
-void CKivDesk_F10StockInfo::Draw(CDC& dc, const CRect& client) {
+bool CKivDesk_F10StockInfo::Draw(CDC& dc, const CRect& client) {
   dc.FillSolidRect(&client, UiTheme().clrBack);
   DrawPaneFrame(dc, client, UiTheme().clrGrid);
-  OldReadLock read(&m_Lock);
-  if (!m_pRecord) return;
+  OldReadLock read(&lock_);
+  if (!m_pRecord) return true;
   const BS5Record& r = *m_pRecord;
   const int mid = (client.top + client.bottom) / 2;
   const int left = client.left + 20;
@@ -130,6 +122,7 @@ void CKivDesk_F10StockInfo::Draw(CDC& dc, const CRect& client) {
   TextCentredAt(dc, (nameEnd + column) / 2, textTop, line.price);
   dc.TextOut(column + 10, textTop, line.change);
   dc.TextOut(column + 20 + dc.GetTextExtent(line.change).cx, textTop, line.rate);
+  return true;
 }
 
 }  // namespace kiv

@@ -8,7 +8,7 @@
 // host posts (0x487, a heap BS5Record it then owns). The change is shown
 // in yuan.
 //
-// Threads: UI thread; OnPacket on the network I/O thread (bound to the
+// Threads: UI thread; OnReply on the network I/O thread (bound to the
 // panel's token), storing the record under the panel's lock and
 // invalidating.
 #pragma once
@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "data/BS5Record.h"
+#include "net/KivRWLock.h"
 #include "panes/common/StockPane.h"
 #include "platform/sys/ThreadSafety.h"
 
@@ -32,24 +33,21 @@ class CKivDesk_F10StockInfo : public StockPane {
   // only while the page is shown.
   void OnPageShown(BOOL shown);
 
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
-
   // A copy of the kept record; false when there is none.
   bool CopyRecord(BS5Record& out);
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
   void OnShowWindow(BOOL show, UINT status) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void Draw(CDC& dc, const CRect& client);
-
-  std::unique_ptr<BS5Record> m_pRecord KIV_GUARDED_BY(m_Lock);
+  CKivRWLock lock_;
+  std::unique_ptr<BS5Record> m_pRecord KIV_GUARDED_BY(lock_);
   bool polling_ = false;
   CFont nameFont_;
   CFont codeFont_;

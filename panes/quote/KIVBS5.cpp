@@ -1,8 +1,6 @@
 #include "panes/quote/KIVBS5.h"
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
-#include "platform/core/PaintBuffered.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/QuoteDecoders.h"
@@ -37,11 +35,11 @@ void CKIVBS5::SetStock(StockId stock) {
     snapshot_.Clear();
     Invalidate(TRUE);
   }
-  replyStock_.store(m_StockId);
-  OpenPaneTable(services_.books, kShortFairyFile, kShortFairyMapping);
-  requesting_ = FALSE;
+  replyStock_.store(CurrentStock());
+  OpenPaneTable(Services().books, kShortFairyFile, kShortFairyMapping);
+  SetRequestPending(FALSE);
   KillTimer(kBookRequestTimer);
-  if (!m_bShown) {
+  if (!IsShownFlag()) {
     ArmRequestTimer(kPanePendingMs);
     return;
   }
@@ -49,28 +47,26 @@ void CKIVBS5::SetStock(StockId stock) {
   ArmRequestTimer(kPaneRequestMs);
 }
 
-PacketHandler CKIVBS5::ReplyHandler() { return BindAlive(this, &CKIVBS5::OnPacket); }
-
 void CKIVBS5::Request() {
-  if (IsMarketFifty(m_StockId)) {
+  if (IsMarketFifty(CurrentStock())) {
     StartFetch(FiftyUrl(8194, ""));
-  } else if (services_.net) {
-    RequestBS5Quote(this, *services_.net);
+  } else if (Services().net) {
+    RequestBS5Quote(this, *Services().net);
   }
 }
 
-bool CKIVBS5::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
+bool CKIVBS5::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId) {
   if (type != DT_QUOTE) return true;
   BS5Record record;
   if (!DecodeBookReply(reply, record)) return false;
-  HandleBookRecord(record, services_.books, *this);
+  HandleBookRecord(record, Services().books, *this);
   return true;
 }
 
 void CKIVBS5::OnFetched(const std::string& body) {
   BS5Record record;
   if (!ParseBookJson(body, record)) return;
-  HandleBookRecord(record, services_.books, *this);
+  HandleBookRecord(record, Services().books, *this);
 }
 
 void CKIVBS5::StoreSnapshot(const BS5Record& record) {
@@ -94,16 +90,15 @@ void CKIVBS5::OnTimer(UINT_PTR id) {
   }
 }
 
-void CKIVBS5::OnPaint() {
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
-    dc.FillSolidRect(&client, UiTheme().clrBack);
-    // Only a shown pane's paint re-enables its requests.
-    if (m_bShown) DrawBook(dc, client);
-  });
+bool CKIVBS5::Draw(CDC& dc, const CRect& client) {
+  dc.FillSolidRect(&client, UiTheme().clrBack);
+  // Only a shown pane's paint re-enables its requests.
+  if (IsShownFlag()) DrawBook(dc, client);
+  return true;
 }
 
 void CKIVBS5::DrawBook(CDC& dc, const CRect& client) {
-  requesting_ = FALSE;
+  SetRequestPending(FALSE);
   BS5Record book;
   if (!snapshot_.Copy(book)) return;
   const int L = client.left, T = client.top, R = client.right, B = client.bottom;
@@ -120,7 +115,8 @@ void CKIVBS5::DrawBook(CDC& dc, const CRect& client) {
   }
   dc.SetBkMode(TRANSPARENT);
   const int y0 = T + ch / 3 + 4;
-  const int decimals = PriceDecimalsOf(m_StockId);
+  const StockId stock = CurrentStock();
+  const int decimals = PriceDecimalsOf(stock);
   const int middle = L + (R - L) / 2;
   auto drawRow = [&](const char* label, int y, int32_t price, int32_t volume) {
     dc.SetTextColor(UiTheme().clrText);
@@ -145,7 +141,7 @@ void CKIVBS5::DrawBook(CDC& dc, const CRect& client) {
   const int bandY = B - (ch + 2 * cw) / 2;
   dc.SetTextColor(UiTheme().clrText);
   const int width = client.Width();
-  if (IsMarketFifty(m_StockId)) {
+  if (IsMarketFifty(stock)) {
     dc.TextOut(width * 27 / 100, bandY, "存续期");
     dc.TextOut(width * 55 / 100, bandY, "剩余" + std::to_string(book.outer) + "天");
   } else {

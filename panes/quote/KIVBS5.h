@@ -11,7 +11,7 @@
 // snapshot and paints it. Request timer pending-gated, repaint every
 // second; a hidden pane stops asking after one request.
 //
-// Threads: UI thread; OnPacket on the network I/O thread (bound to the
+// Threads: UI thread; OnReply on the network I/O thread (bound to the
 // pane's token), touching only the table, the snapshot under the lock,
 // posts and the invalidation.
 #pragma once
@@ -33,8 +33,6 @@ class CKIVBS5 : public StockPane, public BookSnapshotTarget {
   ~CKIVBS5() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
 
   // BookSnapshotTarget
   StockId SnapshotStock() const override { return replyStock_.load(); }
@@ -45,12 +43,14 @@ class CKIVBS5 : public StockPane, public BookSnapshotTarget {
   bool CopySnapshot(BS5Record& out) const { return snapshot_.Copy(out); }
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
   void OnFetched(const std::string& body) override;
+  // The background, and the book only while shown.
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
 
  private:
   void DrawBook(CDC& dc, const CRect& client);

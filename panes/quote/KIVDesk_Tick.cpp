@@ -9,12 +9,10 @@
 #include <optional>
 
 #include "chart/engine/ChartIds.h"
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/QuoteDecoders.h"
-#include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/plugins/DeskPageCommands.h"
@@ -59,7 +57,7 @@ int CKIVDesk_Tick::OnCreate(LPCREATESTRUCT cs) {
 
 void CKIVDesk_Tick::SetStock(StockId stock) {
   if (StockCode(stock) == 0) return;
-  if (stock != m_StockId) {
+  if (stock != CurrentStock()) {
     // The tags and the crosshair stood where the pointer was over the last
     // stock: they wait for the pointer over this one.
     mouseSeen_ = false;
@@ -67,32 +65,30 @@ void CKIVDesk_Tick::SetStock(StockId stock) {
     mouse_ = CPoint(-1, -1);
     Invalidate(TRUE);
   }
-  requesting_ = FALSE;
+  SetRequestPending(FALSE);
   TakeStock(stock);
   fastPoll_ = StockCode(stock);
-  OpenPaneTable(services_.ticks, kTickFile, kTickMapping);
-  requesting_ = TRUE;
+  OpenPaneTable(Services().ticks, kTickFile, kTickMapping);
+  SetRequestPending(TRUE);
   KillTimer(kTickRequestTimer);
   Request();
   ArmRequestTimer(kPaneFirstRequestMs);
 }
 
-PacketHandler CKIVDesk_Tick::ReplyHandler() { return BindAlive(this, &CKIVDesk_Tick::OnPacket); }
-
 void CKIVDesk_Tick::Request() {
-  if (IsMarketFifty(m_StockId)) {
+  if (IsMarketFifty(CurrentStock())) {
     StartFetch(FiftyUrl(8193, ""));
-  } else if (services_.net) {
-    RequestTickData(this, *services_.net);
+  } else if (Services().net) {
+    RequestTickData(this, *Services().net);
   }
 }
 
-bool CKIVDesk_Tick::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
+bool CKIVDesk_Tick::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId) {
   if (type != DT_TICKS) return true;
   TickBlock block;
   if (!DecodeTickReply(reply, block)) return false;
   const std::vector<unsigned char> bytes = block.Bytes();
-  if (services_.ticks) services_.ticks->Put(bytes.data(), bytes.size());
+  if (Services().ticks) Services().ticks->Put(bytes.data(), bytes.size());
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return true;
 }
@@ -101,7 +97,7 @@ void CKIVDesk_Tick::OnFetched(const std::string& body) {
   TickBlock block;
   if (!ParseTickJson(body, block)) return;
   const std::vector<unsigned char> bytes = block.Bytes();
-  if (services_.ticks) services_.ticks->Put(bytes.data(), bytes.size());
+  if (Services().ticks) Services().ticks->Put(bytes.data(), bytes.size());
   Invalidate(TRUE);
 }
 
@@ -172,14 +168,15 @@ int CKIVDesk_Tick::PriceY(int32_t price, int span) const {
   return closeLine_ - static_cast<int>(offset);
 }
 
-void CKIVDesk_Tick::OnPaint() {
-  // A fresh copy of the stock's record; the base is drawn again only when it,
-  // the size or the stock changed.
+void CKIVDesk_Tick::TakeRecord() {
+  // The base is drawn again only when the record, the size or the stock
+  // changed.
+  const StockId stock = CurrentStock();
   EntryListCopy copy;
-  if (services_.ticks && m_StockId != 0) copy = services_.ticks->GetCopy(m_StockId);
+  if (Services().ticks && stock != 0) copy = Services().ticks->GetCopy(stock);
   std::vector<unsigned char> latest;
   if (copy) latest.assign(copy.bytes.get(), copy.bytes.get() + copy.size);
-  if (latest != held_ || baseStock_ != m_StockId) {
+  if (latest != held_ || baseStock_ != stock) {
     held_ = std::move(latest);
     baseValid_ = false;
   }
@@ -188,20 +185,23 @@ void CKIVDesk_Tick::OnPaint() {
     ArmRequestTimer(kPaneRequestMs);
     fastPoll_ = 0;
   }
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
-    if (!base_.Fit(client.Width(), client.Height())) return;
-    if (!baseValid_) {
-      DrawBase(base_.Dc(), client);
-      baseValid_ = true;
-      baseStock_ = m_StockId;
-      ++baseDraws_;
-    }
-    base_.CopyTo(dc);
-    gdi::ScopedSelect font(dc, &font_);
-    dc.SetBkMode(TRANSPARENT);
-    if (!held_.empty()) DrawOverlay(dc, client);
-  });
+}
+
+bool CKIVDesk_Tick::Draw(CDC& dc, const CRect& client) {
+  TakeRecord();
   painted_ = true;
+  if (!base_.Fit(client.Width(), client.Height())) return true;
+  if (!baseValid_) {
+    DrawBase(base_.Dc(), client);
+    baseValid_ = true;
+    baseStock_ = CurrentStock();
+    ++baseDraws_;
+  }
+  base_.CopyTo(dc);
+  gdi::ScopedSelect font(dc, &font_);
+  dc.SetBkMode(TRANSPARENT);
+  if (!held_.empty()) DrawOverlay(dc, client);
+  return true;
 }
 
 void CKIVDesk_Tick::DrawBase(CDC& dc, const CRect& client) {
@@ -223,7 +223,7 @@ void CKIVDesk_Tick::DrawBase(CDC& dc, const CRect& client) {
   const int parts = wide_ ? 5 : 3;
   DrawGrid(dc, parts);
   if (hasRecord) {
-    band_ = ScaleTickBand(PreviousClose(), Entries(), Count(), !IsQuoteIndex(m_StockId));
+    band_ = ScaleTickBand(PreviousClose(), Entries(), Count(), !IsQuoteIndex(CurrentStock()));
     DrawScales(dc, parts, textHeight);
     DrawCurves(dc);
   }
@@ -240,8 +240,8 @@ void CKIVDesk_Tick::DrawCaption(CDC& dc, int x, int right) {
   std::memcpy(&head, held_.data(), sizeof head);
   char name[sizeof head.name + 1] = {};
   std::memcpy(name, head.name, sizeof head.name);
-  const std::string caption = CodeText(m_StockId) + "  " + name;
-  const bool average = !IsQuoteIndex(m_StockId);
+  const std::string caption = CodeText(CurrentStock()) + "  " + name;
+  const bool average = !IsQuoteIndex(CurrentStock());
   struct Legends {
     const char* price;
     const char* average;
@@ -312,7 +312,7 @@ void CKIVDesk_Tick::DrawGrid(CDC& dc, int parts) {
 void CKIVDesk_Tick::DrawScales(CDC& dc, int parts, int textHeight) {
   const KivUiTheme& theme = UiTheme();
   const int32_t close = PreviousClose();
-  const char* format = AxisFormat(m_StockId);
+  const char* format = AxisFormat(CurrentStock());
   for (int k = -parts; k <= parts && third_ > 0; ++k) {
     const int y = closeLine_ - k * third_ / parts;
     const double share = static_cast<double>(closeLine_ - y) / third_;
@@ -360,7 +360,7 @@ void CKIVDesk_Tick::DrawCurves(CDC& dc) {
   }
   CPen averagePen(PS_SOLID, 1, theme.clrHighlight);
   gdi::ScopedSelect select(dc, &averagePen);
-  if (DrawsAverageLine(m_StockId)) walk(true);
+  if (DrawsAverageLine(CurrentStock())) walk(true);
   for (int i = 0; i < count && third_ > 1; ++i) {
     const int64_t volume = i == 0 ? entries[0].volume : static_cast<int64_t>(entries[i].volume) - entries[i - 1].volume;
     const int x = chart_.left + static_cast<int>((i + 1) * static_cast<double>(width) / 242.0);
@@ -379,7 +379,7 @@ void CKIVDesk_Tick::DrawOverlay(CDC& dc, const CRect& client) {
   const int y = mouse_.y;
   if (y > chart_.top && y < border_ && border_ > chart_.top) {
     const double price = band_.top - static_cast<double>(band_.top - band_.bottom) * (y - chart_.top) / (border_ - chart_.top);
-    const std::string text = FormatNumber(AxisFormat(m_StockId), price / 10000.0);
+    const std::string text = FormatNumber(AxisFormat(CurrentStock()), price / 10000.0);
     BoxedText(dc, chart_.left - dc.GetTextExtent(text).cx - 6, y, text);
     const int32_t close = PreviousClose();
     BoxedText(dc, chart_.right + 2, y, FormatNumber("%.2f%%", close != 0 ? (price - close) / close * 100.0 : 0.0));
@@ -410,7 +410,7 @@ void CKIVDesk_Tick::DrawInfoBox(CDC& dc, const CRect& client, int slot) {
   const int32_t close = PreviousClose();
   const bool has = count > 0 && slot >= 0 && slot < count;
   const TickEntry entry = has ? entries[slot] : TickEntry{};
-  const int decimals = PriceDecimalsOf(m_StockId);
+  const int decimals = PriceDecimalsOf(CurrentStock());
   const char* digits = decimals == 4 ? "%.4f" : decimals == 3 ? "%.3f" : "%.2f";
   struct Row {
     const char* label;
@@ -423,7 +423,7 @@ void CKIVDesk_Tick::DrawInfoBox(CDC& dc, const CRect& client, int slot) {
   const COLORREF signColor = sign > 0 ? theme.clrRise : sign < 0 ? theme.clrFall : theme.clrLevel;
   const std::string arrow = sign > 0 ? "▲ " : sign < 0 ? "▼ " : "";
   const int64_t volume = !has ? 0 : slot == 0 ? entry.volume : static_cast<int64_t>(entry.volume) - entries[slot - 1].volume;
-  const bool noAverage = StockCode(m_StockId) / 1000 == 131 || StockCode(m_StockId) / 1000 == 204;
+  const bool noAverage = StockCode(CurrentStock()) / 1000 == 131 || StockCode(CurrentStock()) / 1000 == 204;
   Row rows[6] = {
       {kTimeLabel, TickSlotLabel(slot), theme.clrText},
       {"最 新 价", PriceText(price, decimals), PriceColor(price, close)},

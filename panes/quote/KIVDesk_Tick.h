@@ -12,7 +12,7 @@
 // overlay (tags, cross-hair) goes over a copy of it. It asks at SetStock,
 // half a second later, then every five seconds, shown or not.
 //
-// Threads: UI thread; OnPacket on the network I/O thread, touching only
+// Threads: UI thread; OnReply on the network I/O thread, touching only
 // the table and the invalidation. Mouse input is its own (no HTTRANSPARENT).
 #pragma once
 
@@ -29,8 +29,6 @@ class CKIVDesk_Tick : public StockPane {
   ~CKIVDesk_Tick() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
 
   // For tests: the chart rectangle, the cross-hair and how many times the
   // base layer was drawn.
@@ -39,18 +37,22 @@ class CKIVDesk_Tick : public StockPane {
   int BaseDraws() const { return baseDraws_; }
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
   void OnFetched(const std::string& body) override;
+  // The base (drawn again when it changed) with the overlay over it.
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
   void OnShowWindow(BOOL show, UINT status) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // A paint's fresh copy of the stock's record.
+  void TakeRecord();
   // The picture kept between paints, in its sections: the caption (only
   // with a record), the grid and time labels, the price and volume scales
   // and the curves with the volume bars (with a record, band_ scaled).

@@ -6,13 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/QuoteDecoders.h"
 #include "panes/model/QuoteTexts.h"
-#include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
@@ -37,31 +35,29 @@ int CKivDesk_BS20::OnCreate(LPCREATESTRUCT cs) {
 
 void CKivDesk_BS20::SetStock(StockId stock) {
   if (StockCode(stock) == 0) return;
-  OpenPaneTable(services_.trades, kTradeinfoFile, kTradeinfoMapping);
+  OpenPaneTable(Services().trades, kTradeinfoFile, kTradeinfoMapping);
   TakeStock(stock);
-  if (!m_bShown) return;
+  if (!IsShownFlag()) return;
   KillTimer(kTradeRequestTimer);
   Request();
   ArmRequestTimer(kPaneRequestMs);
   Invalidate(TRUE);
 }
 
-PacketHandler CKivDesk_BS20::ReplyHandler() { return BindAlive(this, &CKivDesk_BS20::OnPacket); }
-
 void CKivDesk_BS20::Request() {
-  if (IsMarketFifty(m_StockId)) {
+  if (IsMarketFifty(CurrentStock())) {
     StartFetch(FiftyUrl(8195, "20&"));
-  } else if (services_.net) {
-    RequestBS20Data(this, *services_.net);
+  } else if (Services().net) {
+    RequestBS20Data(this, *Services().net);
   }
 }
 
-bool CKivDesk_BS20::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
+bool CKivDesk_BS20::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId) {
   if (type != DT_BS20) return true;
   TradeBlock block;
   if (!DecodeTradeReply(reply, block)) return false;
   const std::vector<unsigned char> bytes = block.Bytes();
-  if (services_.trades) services_.trades->Put(bytes.data(), bytes.size());
+  if (Services().trades) Services().trades->Put(bytes.data(), bytes.size());
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
   return true;
 }
@@ -72,7 +68,7 @@ void CKivDesk_BS20::OnFetched(const std::string& body) {
   if (!ParseTradeJson(body, block, settlement)) return;
   previousSettlement_ = settlement;
   const std::vector<unsigned char> bytes = block.Bytes();
-  if (services_.trades) services_.trades->Put(bytes.data(), bytes.size());
+  if (Services().trades) Services().trades->Put(bytes.data(), bytes.size());
   Invalidate(TRUE);
 }
 
@@ -90,21 +86,18 @@ void CKivDesk_BS20::OnTimer(UINT_PTR id) {
   StockPane::OnTimer(id);
 }
 
-void CKivDesk_BS20::OnPaint() {
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { DrawTrades(dc, client); });
-}
-
-void CKivDesk_BS20::DrawTrades(CDC& dc, const CRect& client) {
+bool CKivDesk_BS20::Draw(CDC& dc, const CRect& client) {
   const KivUiTheme& theme = UiTheme();
   dc.FillSolidRect(&client, theme.clrBack);
   gdi::ScopedSelect font(dc, &font_);
   dc.SetTextColor(theme.clrText);
   dc.SetBkMode(TRANSPARENT);
   const int L = client.left, T = client.top, R = client.right, B = client.bottom;
-  const bool fifty = IsMarketFifty(m_StockId);
+  const StockId stock = CurrentStock();
+  const bool fifty = IsMarketFifty(stock);
   // The painter's own copy: the I/O thread may store a newer record meanwhile.
   EntryListCopy copy;
-  if (services_.trades && m_StockId != 0) copy = services_.trades->GetCopy(m_StockId);
+  if (Services().trades && stock != 0) copy = Services().trades->GetCopy(stock);
 
   const int titleHeight = dc.GetTextExtent("成交明细").cy;
   dc.TextOut(L + 9, T + (24 - titleHeight) / 2 + 1, "成交明细");
@@ -128,8 +121,8 @@ void CKivDesk_BS20::DrawTrades(CDC& dc, const CRect& client) {
     const int available = static_cast<int>((copy.size - sizeof(TradeHead)) / sizeof(TradeEntry));
     const int count = std::clamp<int>(head.count, 0, available);
     const unsigned char* entries = copy.bytes.get() + sizeof(TradeHead);
-    const bool index = IsQuoteIndex(m_StockId);
-    const int decimals = PriceDecimalsOf(m_StockId);
+    const bool index = IsQuoteIndex(stock);
+    const int decimals = PriceDecimalsOf(stock);
     int y = B - pitch - 2;
     for (int i = count - 1; i >= 0 && y >= T + 23; --i, y -= pitch) {
       TradeEntry trade;
@@ -159,6 +152,7 @@ void CKivDesk_BS20::DrawTrades(CDC& dc, const CRect& client) {
     }
   }
   DrawPaneFrame(dc, client, theme.clrGrid);
+  return true;
 }
 
 }  // namespace kiv

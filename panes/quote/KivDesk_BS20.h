@@ -8,7 +8,7 @@
 // its stock's record at every paint. It asks only while shown: a SetStock
 // while hidden neither asks nor arms the timer.
 //
-// Threads: UI thread; OnPacket on the network I/O thread, touching only
+// Threads: UI thread; OnReply on the network I/O thread, touching only
 // the table and the invalidation.
 #pragma once
 
@@ -22,20 +22,17 @@ class CKivDesk_BS20 : public StockPane {
   ~CKivDesk_BS20() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
   void OnFetched(const std::string& body) override;
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
 
  private:
-  void DrawTrades(CDC& dc, const CRect& client);
-
   CFont font_;
   float previousSettlement_ = 0.0f;  // x 10000, from the market-50 text; UI thread
 };

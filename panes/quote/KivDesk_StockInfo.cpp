@@ -7,13 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "net/KivMessages.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/QuoteTexts.h"
-#include "platform/core/PaintBuffered.h"
 #include "platform/post/Posting.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -24,12 +22,66 @@ namespace {
 
 constexpr COLORREF kLimitColor = 0x888888;
 
-// One column: two labels, two values right of the wider label.
+// A value of a column.
 struct StripCell {
   std::string text;
   COLORREF color;
   std::string suffix;  // grey text 3 pixels after the value (the limits)
 };
+
+// One column: two labels, two values right of the wider label.
+struct StripColumn {
+  const char* label1;
+  const char* label2;
+  StripCell value1;
+  StripCell value2;
+};
+
+// The strip's five columns for the quote of stock: open and previous close
+// (a market-50 instrument: its average), high and low with the daily
+// limits, volume and amount, float and turnover (open interest and its
+// change), the price-to-book and price-to-earnings ratios (the settlement
+// prices).
+std::array<StripColumn, 5> StripColumns(StockId stock, const BS5Record& quote, int decimals,
+                                        const FinanceRatios& finance) {
+  const KivUiTheme& theme = UiTheme();
+  const bool fifty = IsMarketFifty(stock);
+  auto priceCell = [&](int32_t price) -> StripCell {
+    if (price <= 5) return {"--", theme.clrText, ""};
+    return {PriceText(price, decimals), PriceColor(price, quote.preClose), ""};
+  };
+  char name[sizeof quote.name + 1] = {};
+  std::memcpy(name, quote.name, sizeof quote.name);
+  const LimitTexts limits = DailyLimitTexts(name, quote.stock != 0 ? quote.stock : stock, quote.preClose);
+
+  std::array<StripColumn, 5> columns;
+  columns[0] = {"开盘:", fifty ? "均价:" : "昨收:", priceCell(quote.open), {}};
+  if (fifty) {
+    const double average = quote.volume != 0 ? (quote.amount / 100.0) / static_cast<double>(quote.volume) / 10000.0 : 0.0;
+    columns[0].value2 = {FormatNumber("%.4f", average), theme.clrText, ""};
+  } else {
+    columns[0].value2 = {PriceText(quote.preClose, decimals), theme.clrText, ""};
+  }
+  columns[1] = {"最高:", "最低:", priceCell(quote.high), priceCell(quote.low)};
+  columns[1].value1.suffix = limits.up;
+  columns[1].value2.suffix = limits.down;
+  if (fifty) {
+    columns[2] = {"总量:", "总额:", {std::to_string(static_cast<int32_t>(quote.volume)), theme.clrHighlight, ""},
+                  {FiftyAmountText(quote.amount), theme.clrHighlight, ""}};
+    columns[3] = {"持仓:", "仓差:", {std::to_string(quote.openInterest), theme.clrText, ""},
+                  {std::to_string(quote.circulating), theme.clrText, ""}};
+    columns[4] = {"结算:", "昨结:", {PriceText(quote.inner, 4), theme.clrText, ""},
+                  {PriceText(quote.preClose, 4), theme.clrText, ""}};
+  } else {
+    columns[2] = {"成交量:", "成交额:", {StripVolumeText(quote.volume), theme.clrHighlight, ""},
+                  {StripAmountText(quote.amount), theme.clrHighlight, ""}};
+    columns[3] = {"总流通:", "换手:", {StripCirculatingText(quote.circulating), theme.clrText, ""},
+                  {TurnoverText(quote.volume, quote.circulating), theme.clrText, ""}};
+    columns[4] = {"市净:", "市盈:", {PriceToBookText(finance, quote.stock), theme.clrText, ""},
+                  {PriceToEarningsText(finance, quote.stock), theme.clrText, ""}};
+  }
+  return columns;
+}
 
 }  // namespace
 
@@ -45,20 +97,18 @@ int CKivDesk_StockInfo::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKivDesk_StockInfo::SetStock(StockId stock) {
-  m_StockId = stock;
-  OpenPaneTable(services_.books, kShortFairyFile, kShortFairyMapping);
+  KeepStock(stock);
+  OpenPaneTable(Services().books, kShortFairyFile, kShortFairyMapping);
   KillTimer(kStripRequestTimer);
-  if (!IsMarketFifty(m_StockId)) Request();
+  if (!IsMarketFifty(stock)) Request();
   ArmRequestTimer(kPaneFirstRequestMs);
 }
 
-PacketHandler CKivDesk_StockInfo::ReplyHandler() { return BindAlive(this, &CKivDesk_StockInfo::OnPacket); }
-
 void CKivDesk_StockInfo::Request() {
-  if (services_.net && !IsMarketFifty(m_StockId)) RequestStockInfoData(this, *services_.net);
+  if (Services().net && !IsMarketFifty(CurrentStock())) RequestStockInfoData(this, *Services().net);
 }
 
-bool CKivDesk_StockInfo::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
+bool CKivDesk_StockInfo::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId) {
   if (type != DT_FINANCE) {
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     return true;
@@ -66,7 +116,7 @@ bool CKivDesk_StockInfo::OnPacket(KivNetPack& reply, const uint32_t& type, const
   FinanceRatios ratios;
   if (!DecodeFinanceReply(reply, ratios)) return false;
   {
-    ScopedWriteLock write(&m_Lock);
+    ScopedWriteLock write(&lock_);
     finance_ = ratios;
   }
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -104,11 +154,10 @@ void CKivDesk_StockInfo::OnTimer(UINT_PTR id) {
   }
 }
 
-void CKivDesk_StockInfo::OnPaint() {
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
-    dc.FillSolidRect(&client, UiTheme().clrBack);
-    if (m_bShown && rowFont_.GetSafeHandle()) DrawQuote(dc, client);
-  });
+bool CKivDesk_StockInfo::Draw(CDC& dc, const CRect& client) {
+  dc.FillSolidRect(&client, UiTheme().clrBack);
+  if (IsShownFlag() && rowFont_.GetSafeHandle()) DrawQuote(dc, client);
+  return true;
 }
 
 void CKivDesk_StockInfo::DrawQuote(CDC& dc, const CRect& client) {
@@ -117,15 +166,16 @@ void CKivDesk_StockInfo::DrawQuote(CDC& dc, const CRect& client) {
   DrawPaneFrame(dc, client, theme.clrGrid);
   // The pane's own stock's quote: the table's current key is moved by every
   // order book of the program, this strip's stock is its own.
+  const StockId stock = CurrentStock();
   BS5TableRecord stored;
   std::memset(&stored, 0, sizeof stored);
-  stored.key = m_StockId;
-  if (services_.books) services_.books->Find(stored);
+  stored.key = stock;
+  if (Services().books) Services().books->Find(stored);
   const BS5Record& quote = stored.record;
-  const bool fifty = IsMarketFifty(m_StockId);
-  const int decimals = fifty ? 4 : (PriceDecimals(static_cast<int32_t>(StockCode(m_StockId))) == 2 ? 2 : 3);
+  const bool fifty = IsMarketFifty(stock);
+  const int decimals = fifty ? 4 : (PriceDecimals(static_cast<int32_t>(StockCode(stock))) == 2 ? 2 : 3);
 
-  OldReadLock read(&m_Lock);
+  OldReadLock read(&lock_);
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(theme.clrText);
   CPen pen(PS_SOLID, 1, theme.clrGrid);
@@ -160,7 +210,7 @@ void CKivDesk_StockInfo::DrawQuote(CDC& dc, const CRect& client) {
   gdi::ScopedSelect font(dc, &rowFont_);
   const int y = (T + B) / 2 + 9;
   dc.SetTextColor(theme.clrText);
-  const std::string code = fifty ? CodeText(m_StockId) : CodeText(quote.stock);
+  const std::string code = fifty ? CodeText(stock) : CodeText(quote.stock);
   const int codeWidth = dc.GetTextExtent(code).cx;
   dc.TextOut(L + 20, y, code);
   const ChangeTexts change = QuoteChangeTexts(quote.last, quote.preClose, decimals);
@@ -175,61 +225,22 @@ void CKivDesk_StockInfo::DrawQuote(CDC& dc, const CRect& client) {
 void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const BS5Record& quote, int decimals) {
   const KivUiTheme& theme = UiTheme();
   const int T = client.top, R = client.right, B = client.bottom;
-  const bool fifty = IsMarketFifty(m_StockId);
+  const StockId stock = CurrentStock();
   const int h = dc.GetTextExtent("开盘:").cy;
   const double g = (B - 2 * h - T) / 3.0;
   const int y1 = static_cast<int>(std::lround(T + g));
   const int y2 = static_cast<int>(std::lround(T + 2 * g + h));
-  const uint32_t code = StockCode(m_StockId);
-  const bool wideShanghai = StockMarket(m_StockId) == kMarketShanghai && code >= 500000 && code <= 599999;
+  const uint32_t code = StockCode(stock);
+  const bool wideShanghai = StockMarket(stock) == kMarketShanghai && code >= 500000 && code <= 599999;
   const double c = (R - x2) / (wideShanghai ? 3.12 : 5.0);
+  const std::array<StripColumn, 5> columns = StripColumns(stock, quote, decimals, finance_);
 
-  auto priceCell = [&](int32_t price) -> StripCell {
-    if (price <= 5) return {"--", theme.clrText, ""};
-    return {PriceText(price, decimals), PriceColor(price, quote.preClose), ""};
-  };
-  char name[sizeof quote.name + 1] = {};
-  std::memcpy(name, quote.name, sizeof quote.name);
-  const LimitTexts limits = DailyLimitTexts(name, quote.stock != 0 ? quote.stock : m_StockId, quote.preClose);
-
-  struct Column {
-    const char* label1;
-    const char* label2;
-    StripCell value1;
-    StripCell value2;
-  };
-  Column columns[5];
-  columns[0] = {"开盘:", fifty ? "均价:" : "昨收:", priceCell(quote.open), {}};
-  if (fifty) {
-    const double average = quote.volume != 0 ? (quote.amount / 100.0) / static_cast<double>(quote.volume) / 10000.0 : 0.0;
-    columns[0].value2 = {FormatNumber("%.4f", average), theme.clrText, ""};
-  } else {
-    columns[0].value2 = {PriceText(quote.preClose, decimals), theme.clrText, ""};
-  }
-  columns[1] = {"最高:", "最低:", priceCell(quote.high), priceCell(quote.low)};
-  columns[1].value1.suffix = limits.up;
-  columns[1].value2.suffix = limits.down;
-  if (fifty) {
-    columns[2] = {"总量:", "总额:", {std::to_string(static_cast<int32_t>(quote.volume)), theme.clrHighlight, ""},
-                  {FiftyAmountText(quote.amount), theme.clrHighlight, ""}};
-    columns[3] = {"持仓:", "仓差:", {std::to_string(quote.openInterest), theme.clrText, ""},
-                  {std::to_string(quote.circulating), theme.clrText, ""}};
-    columns[4] = {"结算:", "昨结:", {PriceText(quote.inner, 4), theme.clrText, ""},
-                  {PriceText(quote.preClose, 4), theme.clrText, ""}};
-  } else {
-    columns[2] = {"成交量:", "成交额:", {StripVolumeText(quote.volume), theme.clrHighlight, ""},
-                  {StripAmountText(quote.amount), theme.clrHighlight, ""}};
-    columns[3] = {"总流通:", "换手:", {StripCirculatingText(quote.circulating), theme.clrText, ""},
-                  {TurnoverText(quote.volume, quote.circulating), theme.clrText, ""}};
-    columns[4] = {"市净:", "市盈:", {PriceToBookText(finance_, quote.stock), theme.clrText, ""},
-                  {PriceToEarningsText(finance_, quote.stock), theme.clrText, ""}};
-  }
   // What each column needs: its labels, its values after the wider label
   // and the limits after theirs, clear of the next column.
   std::array<int, 5> needs{};
   std::array<int, 5> labelWidths{};
   for (int k = 0; k < 5; ++k) {
-    const Column& column = columns[k];
+    const StripColumn& column = columns[static_cast<size_t>(k)];
     labelWidths[static_cast<size_t>(k)] =
         std::max(dc.GetTextExtent(column.label1).cx, dc.GetTextExtent(column.label2).cx);
     int values = 0;
@@ -242,7 +253,7 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
   }
   const std::array<int, 6> edges = FitStripColumns(x2, c, needs);
   for (int k = 0; k < 5; ++k) {
-    const Column& column = columns[k];
+    const StripColumn& column = columns[static_cast<size_t>(k)];
     const int labelX = edges[static_cast<size_t>(k)] + 10;
     dc.SetTextColor(theme.clrText);
     dc.TextOut(labelX, y1, column.label1);

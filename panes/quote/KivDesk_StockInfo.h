@@ -10,13 +10,14 @@
 // host's WM_KIV_QUOTE_SNAPSHOT payloads are kept (owned, one at a time)
 // and only trigger a repaint. Repaints five times a second while shown.
 //
-// Threads: UI thread; OnPacket on the network I/O thread (bound to the
+// Threads: UI thread; OnReply on the network I/O thread (bound to the
 // pane's token), replacing the ratios under the pane's lock.
 #pragma once
 
 #include <memory>
 
 #include "data/BS5Record.h"
+#include "net/KivRWLock.h"
 #include "panes/common/SnapshotSlot.h"
 #include "panes/common/StockPane.h"
 #include "panes/model/QuoteDecoders.h"
@@ -30,27 +31,28 @@ class CKivDesk_StockInfo : public StockPane {
   ~CKivDesk_StockInfo() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
 
   // How many snapshots the pane has taken over (for tests).
   int SnapshotsTaken() const { return snapshotsTaken_; }
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  // The background, and the quote only while shown (once the fonts are made).
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void DrawQuote(CDC& dc, const CRect& client);
   void DrawColumns(CDC& dc, const CRect& client, int x2, const BS5Record& quote, int decimals)
-      KIV_REQUIRES_SHARED(m_Lock);
+      KIV_REQUIRES_SHARED(lock_);
 
   SnapshotSlot snapshot_;  // the host's last payload: kept, not painted
-  FinanceRatios finance_ KIV_GUARDED_BY(m_Lock);
+  CKivRWLock lock_;
+  FinanceRatios finance_ KIV_GUARDED_BY(lock_);
   int snapshotsTaken_ = 0;
   CFont priceFont_;
   CFont nameFont_;

@@ -3,12 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/model/AnalysisDecoders.h"
 #include "panes/model/AnalysisRules.h"
-#include "platform/core/PaintBuffered.h"
 #include "platform/sys/Thread.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -90,41 +88,28 @@ void CKivDesk_StockInfo_Market::MakeFonts() {
 
 void CKivDesk_StockInfo_Market::SetStock(StockId stock) {
   if (StockCode(stock) == 0) return;
-  if (!m_bShown) {
+  if (!IsShownFlag()) {
     KillTimer(kMarketRequestTimer);  // keeps its index and picture; asks no more
     return;
   }
-  {
-    ScopedWriteLock write(&m_Lock);
-    TakeStock(stock);
-    lockedStock_ = stock;
-  }
-  OpenPaneTable(services_.markets, kMarketFile, kMarketMapping);
+  TakeStock(stock);
+  OpenPaneTable(Services().markets, kMarketFile, kMarketMapping);
   Invalidate(TRUE);
   KillTimer(kMarketRequestTimer);
   Request();
   ArmRequestTimer(kMarketRequestMs);
 }
 
-StockId CKivDesk_StockInfo_Market::CurrentStock() const {
-  OldReadLock read(const_cast<CKivRWLock*>(&m_Lock));
-  return lockedStock_;
-}
-
-PacketHandler CKivDesk_StockInfo_Market::ReplyHandler() {
-  return BindAlive(this, &CKivDesk_StockInfo_Market::OnPacket);
-}
-
 void CKivDesk_StockInfo_Market::Request() {
-  if (services_.net) RequestStockMarketInfoData(this, *services_.net);
+  if (Services().net) RequestStockMarketInfoData(this, *Services().net);
 }
 
-bool CKivDesk_StockInfo_Market::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
+bool CKivDesk_StockInfo_Market::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId) {
   if (type != DT_STOCK_MARKET_INFO) return true;
   MarketRecord record;
   if (!DecodeMarketInfoReply(reply, record)) return false;
   // Stored under the index the reply names; the next repaint shows it.
-  if (services_.markets) services_.markets->Put(record);
+  if (Services().markets) Services().markets->Put(record);
   return true;
 }
 
@@ -135,13 +120,13 @@ void CKivDesk_StockInfo_Market::OnSize(UINT type, int cx, int cy) {
 
 void CKivDesk_StockInfo_Market::OnTimer(UINT_PTR id) {
   if (id == kMarketRequestTimer) {
-    if (!m_bShown) return;  // stays armed: asking resumes when shown
+    if (!IsShownFlag()) return;  // stays armed: asking resumes when shown
     KillTimer(kMarketRequestTimer);
-    if (services_.net && m_hWnd) {
+    if (Services().net && m_hWnd) {
       auto job = std::make_unique<StockWindowJob>();
       job->window = this;
       job->life = WindowRef::Of(m_hWnd);
-      job->service = services_.net;
+      job->service = Services().net;
       if (AfxBeginThread(RequestStockMarketInfoThread, job.get())) {
         job.release();
         ++workersStarted_;
@@ -157,28 +142,25 @@ void CKivDesk_StockInfo_Market::OnTimer(UINT_PTR id) {
   StockPane::OnTimer(id);
 }
 
-void CKivDesk_StockInfo_Market::OnPaint() {
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { Draw(dc, client); });
-}
-
-void CKivDesk_StockInfo_Market::Draw(CDC& dc, const CRect& client) {
+bool CKivDesk_StockInfo_Market::Draw(CDC& dc, const CRect& client) {
   const KivUiTheme& theme = UiTheme();
   dc.FillSolidRect(&client, theme.clrBack);
+  const StockId stock = CurrentStock();
   MarketRecord record;
   std::memset(&record, 0, sizeof record);
-  record.key = m_StockId;
-  if (services_.markets && m_StockId != 0) services_.markets->Get(record);
+  record.key = stock;
+  if (Services().markets && stock != 0) Services().markets->Get(record);
   shown_ = record;
   DrawPaneFrame(dc, client, theme.clrGrid);
-  if (StockCode(record.stock) == 0 || record.name[0] == '\0') return;
-  OldReadLock read(&m_Lock);
+  if (StockCode(record.stock) == 0 || record.name[0] == '\0') return true;
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(theme.clrText);
-  if (StockMarket(m_StockId) == kMarketFourthBoard) {
+  if (StockMarket(stock) == kMarketFourthBoard) {
     DrawBoard(dc, client, record);
   } else {
     DrawFull(dc, client, record);
   }
+  return true;
 }
 
 void CKivDesk_StockInfo_Market::DrawFull(CDC& dc, const CRect& client, const MarketRecord& r) {

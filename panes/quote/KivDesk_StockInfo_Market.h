@@ -11,7 +11,7 @@
 // it asks every second, from a short worker that only queues the request
 // and holds the pane's liveness reference while it reads the pane; a
 // SetStock while hidden only stops asking (the pane keeps its old index).
-// Threads: UI thread; OnPacket on the network I/O thread (the table only);
+// Threads: UI thread; OnReply on the network I/O thread (the table only);
 // CurrentStock and ReplyHandler also on the request worker.
 #pragma once
 
@@ -26,9 +26,6 @@ class CKivDesk_StockInfo_Market : public StockPane {
   ~CKivDesk_StockInfo_Market() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  StockId CurrentStock() const override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
 
   // The record the last paint drew (for the owner's tests).
   MarketRecord ShownRecord() const { return shown_; }
@@ -36,19 +33,18 @@ class CKivDesk_StockInfo_Market : public StockPane {
   int WorkersStarted() const { return workersStarted_; }
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
 
  private:
-  void Draw(CDC& dc, const CRect& client);
   void DrawFull(CDC& dc, const CRect& client, const MarketRecord& r);
   void DrawBoard(CDC& dc, const CRect& client, const MarketRecord& r);
   void MakeFonts();
 
-  StockId lockedStock_ KIV_GUARDED_BY(m_Lock) = 0;
   MarketRecord shown_{};  // UI thread
   int workersStarted_ = 0;
   CFont priceFont_;

@@ -4,13 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "net/KivMessages.h"
 #include "panes/common/PaneDrawing.h"
 #include "panes/common/PaneIds.h"
 #include "panes/model/QuoteTexts.h"
-#include "platform/core/PaintBuffered.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
@@ -36,32 +34,28 @@ void CKivDesk_StockInfo_Small::SetStock(StockId stock) {
     snapshot_.Clear();
     Invalidate(TRUE);
   }
-  replyStock_.store(m_StockId);
-  OpenPaneTable(services_.books, kShortFairyFile, kShortFairyMapping);
+  replyStock_.store(CurrentStock());
+  OpenPaneTable(Services().books, kShortFairyFile, kShortFairyMapping);
   KillTimer(kPanelRequestTimer);
   Request();
   ArmRequestTimer(kPaneRequestMs);
 }
 
-PacketHandler CKivDesk_StockInfo_Small::ReplyHandler() {
-  return BindAlive(this, &CKivDesk_StockInfo_Small::OnPacket);
-}
-
 void CKivDesk_StockInfo_Small::Request() {
-  if (!services_.net) return;
-  RequestBS5Quote(this, *services_.net);
-  RequestStockInfoSmallData(this, *services_.net);
+  if (!Services().net) return;
+  RequestBS5Quote(this, *Services().net);
+  RequestStockInfoSmallData(this, *Services().net);
 }
 
-bool CKivDesk_StockInfo_Small::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
+bool CKivDesk_StockInfo_Small::OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t&, StockId) {
   if (type == DT_QUOTE) {
     BS5Record record;
     if (!DecodeBookReply(reply, record)) return false;
-    HandleBookRecord(record, services_.books, *this);
+    HandleBookRecord(record, Services().books, *this);
   } else if (type == DT_FINANCE) {
     FinanceRatios ratios;
     if (!DecodeFinanceReply(reply, ratios)) return false;
-    ScopedWriteLock write(&m_Lock);
+    ScopedWriteLock write(&lock_);
     finance_ = ratios;
   }
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -92,16 +86,12 @@ void CKivDesk_StockInfo_Small::OnTimer(UINT_PTR id) {
   StockPane::OnTimer(id);
 }
 
-void CKivDesk_StockInfo_Small::OnPaint() {
-  PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) { DrawPanel(dc, client); });
-}
-
-void CKivDesk_StockInfo_Small::DrawPanel(CDC& dc, const CRect& client) {
+bool CKivDesk_StockInfo_Small::Draw(CDC& dc, const CRect& client) {
   const KivUiTheme& theme = UiTheme();
   dc.FillSolidRect(&client, theme.clrBack);
   BS5Record quote;
-  if (!snapshot_.Copy(quote)) return;
-  OldReadLock read(&m_Lock);  // the ratios
+  if (!snapshot_.Copy(quote)) return true;
+  OldReadLock read(&lock_);  // the ratios
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(theme.clrText);
   const int left = client.left, right = client.right;
@@ -164,6 +154,7 @@ void CKivDesk_StockInfo_Small::DrawPanel(CDC& dc, const CRect& client) {
       TextRightAt(dc, c == 0 ? middle - 20 : right - 20, y, cell.value);
     }
   }
+  return true;
 }
 
 }  // namespace kiv

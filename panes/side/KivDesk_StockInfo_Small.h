@@ -11,7 +11,7 @@
 // SetStock asks whether shown or not. Until the side dialog exists it
 // lives in a test host.
 //
-// Threads: UI thread; OnPacket on the network I/O thread (bound to the
+// Threads: UI thread; OnReply on the network I/O thread (bound to the
 // panel's token), touching the table, the snapshot and the ratios under
 // the lock, posts and the invalidation.
 #pragma once
@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "data/BS5Record.h"
+#include "net/KivRWLock.h"
 #include "panes/common/BookSnapshotTarget.h"
 #include "panes/common/SnapshotSlot.h"
 #include "panes/common/StockPane.h"
@@ -34,8 +35,6 @@ class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
   ~CKivDesk_StockInfo_Small() override;
 
   void SetStock(StockId stock) override;
-  PacketHandler ReplyHandler() override;
-  bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra);
 
   // BookSnapshotTarget
   StockId SnapshotStock() const override { return replyStock_.load(); }
@@ -45,17 +44,17 @@ class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
   bool CopySnapshot(BS5Record& out) const { return snapshot_.Copy(out); }
 
  protected:
+  bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnTimer(UINT_PTR id) override;
-  void OnPaint() override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void DrawPanel(CDC& dc, const CRect& client);
-
   SnapshotSlot snapshot_;
-  FinanceRatios finance_ KIV_GUARDED_BY(m_Lock);
+  CKivRWLock lock_;
+  FinanceRatios finance_ KIV_GUARDED_BY(lock_);
   std::atomic<StockId> replyStock_{0};
   HWND host_ = nullptr;
   CFont titleFont_;

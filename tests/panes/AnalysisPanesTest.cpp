@@ -62,6 +62,24 @@ class AnalysisPaneTest : public QuotePaneTest {
   }
   // The pane's region below its title band or tab strip.
   CRect Body(int width, int height) const { return CRect(1, 26, width - 1, height - 1); }
+  // A reply asked for kPufa comes after the pane moved to another stock: it
+  // is dropped, and the pane shows nothing (shows() false); the same reply
+  // asked once the pane is back on kPufa is taken. The pane is closed after.
+  template <class P, class Shows>
+  void ExpectALateReplyDropped(P& pane, uint32_t type, Shows shows) {
+    pane.SetStock(kPufa);
+    const PacketHandler askedBefore = pane.ReplyHandler();
+    pane.SetStock(MakeStockId(600036, kMarketShanghai));
+    KivNetPack late = Expected(type, kPufa);
+    EXPECT_TRUE(askedBefore(late, type, 0));
+    EXPECT_FALSE(shows());
+    pane.SetStock(kPufa);
+    KivNetPack reply = Expected(type, kPufa);
+    EXPECT_TRUE(pane.ReplyHandler()(reply, type, 0));
+    EXPECT_TRUE(shows());
+    pane_->DestroyWindow();
+    pane_.reset();
+  }
 
   KivMapMarket markets_;
   KivNefFlow netFlows_;
@@ -161,6 +179,8 @@ TEST_F(AnalysisPaneTest, ContributionListsShowBothSidesAndSaveTheirCaches) {
 TEST_F(AnalysisPaneTest, LateContributionReplyForThePreviousIndexChangesNothing) {
   CKIVDesk_GXD& pane = OpenPane<CKIVDesk_GXD>("BlockGXD", 500, 300, kTitleBitmap);
   server_.SetSilent(true);
+  pane.SetStock(kShanghaiIndex);
+  const PacketHandler askedBefore = pane.ReplyHandler();
   pane.SetStock(kSzComponent);
   KivNetPack request;
   request.SetInt32(static_cast<int32_t>(kShanghaiIndex), FIELD_STOCK_ID, 0);
@@ -168,12 +188,38 @@ TEST_F(AnalysisPaneTest, LateContributionReplyForThePreviousIndexChangesNothing)
   model_.Reply(DT_GXD, request, kQuotePanesNow).GetAllPackData(bytes);
   KivNetPack late;
   ASSERT_TRUE(late.LoadFromString(bytes));
-  EXPECT_TRUE(pane.OnPacket(late, DT_GXD, 0, kShanghaiIndex));
+  EXPECT_TRUE(askedBefore(late, DT_GXD, 0));
   EXPECT_TRUE(pane.RisingList().empty());
   EXPECT_FALSE(std::filesystem::exists(ContributionCachePath(1, true)));
   // The same reply for the shown index is taken.
-  EXPECT_TRUE(pane.OnPacket(late, DT_GXD, 0, kSzComponent));
+  EXPECT_TRUE(pane.ReplyHandler()(late, DT_GXD, 0));
   EXPECT_FALSE(pane.RisingList().empty());
+}
+
+TEST_F(AnalysisPaneTest, LateRepliesForTheStockLeftChangeNothing) {
+  server_.SetSilent(true);
+  {
+    SCOPED_TRACE("commentary");
+    auto& pane = OpenPane<CKIVDesk_JiePan>("BlockJiePan", 300, 200, kTitleBitmap);
+    ExpectALateReplyDropped(pane, DT_JIEPAN, [&] { return pane.HasCommentary(); });
+  }
+  {
+    SCOPED_TRACE("short signals");
+    auto& pane = OpenPane<CKIVDesk_ShortFairy>("BlockShort", 300, 400, kTitleBitmap);
+    ExpectALateReplyDropped(pane, DT_SHORT_FAIRY, [&] { return pane.KeptAlerts().count > 0; });
+  }
+  {
+    SCOPED_TRACE("money flow");
+    auto& pane = OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1],
+                                            kAnalysisBitmaps[2]);
+    ExpectALateReplyDropped(pane, DT_NET_FLOW, [&] { return pane.HasReply(); });
+  }
+  {
+    SCOPED_TRACE("finance");
+    auto& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", 480, 280, kAnalysisBitmaps[0], kAnalysisBitmaps[1],
+                                             kAnalysisBitmaps[2]);
+    ExpectALateReplyDropped(pane, DT_FINANCE, [&] { return !pane.KeptView().quarters.empty(); });
+  }
 }
 
 // A falling list longer than the pane keeps: the column shows the reply's
@@ -195,7 +241,7 @@ TEST_F(AnalysisPaneTest, ALongFallingListShowsItsLastRows) {
   group.SetPack(list, kGroupContributionRows, 0);
   KivNetPack reply;
   reply.SetPack(group, kGroupContribution, 0);
-  ASSERT_TRUE(pane.OnPacket(reply, DT_GXD, 0, kShanghaiIndex));
+  ASSERT_TRUE(pane.ReplyHandler()(reply, DT_GXD, 0));
   const std::vector<gdi::LoggedText> texts = RepaintedTexts();
   std::vector<std::string> names;
   for (const gdi::LoggedText& t : texts) {
@@ -387,7 +433,7 @@ TEST_F(AnalysisPaneTest, ALongFinanceReplyShowsItsLatestQuarter) {
   group.SetPack(quarters, kGroupFinanceQuarters, 0);
   KivNetPack reply;
   reply.SetPack(group, kGroupFinance, 0);
-  ASSERT_TRUE(pane.OnPacket(reply, DT_FINANCE, 0, kPufa));
+  ASSERT_TRUE(pane.ReplyHandler()(reply, DT_FINANCE, 0));
   const std::vector<gdi::LoggedText> texts = RepaintedTexts();
   bool latest = false;
   for (const gdi::LoggedText& t : texts) latest = latest || t.text == "2025-12-31";

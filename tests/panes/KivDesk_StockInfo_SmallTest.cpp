@@ -61,7 +61,7 @@ TEST_F(QuotePaneTest, CompactPanelShowsEachRatioByItsOwnValidity) {
     KivNetPack reply;
     reply.SetPack(group, 100010072, 0);
     const uint32_t type = DT_FINANCE, extra = 0;
-    ASSERT_TRUE(panel.OnPacket(reply, type, extra));
+    ASSERT_TRUE(panel.ReplyHandler()(reply, type, extra));
     const std::vector<gdi::LoggedText> texts = RepaintedTexts();
     // The values of the last row, right of each label.
     int labelY = -1;
