@@ -334,7 +334,7 @@ TEST_F(AlertListTest, AFailedInsiderFetchLeavesTheRowsShown) {
   EXPECT_EQ(list_->GetRowCount(), 2) << "what the list showed stays";
 }
 
-// --- The panel -----------------------------------------------------------------
+// --- The page ------------------------------------------------------------------
 
 struct Attention {
   int kind;
@@ -365,7 +365,7 @@ class MonitorPageTest : public ListPageTest {
   CKivDesk_Wnd_ShortEx& Open() {
     Unserved({DT_SHORT_EX_LIST});
     if (!served_) Unserved({DT_SHORT_EX});
-    page_ = std::make_unique<CKivDesk_Wnd_ShortEx>(kPanelSkins, Services());
+    page_ = std::make_unique<CKivDesk_Wnd_ShortEx>(kPageSkins, Services());
     OpenPage(*page_, "Kiv_Wnd_ShortEx", 525);
     return *page_;
   }
