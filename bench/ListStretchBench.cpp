@@ -334,7 +334,7 @@ KivNetPack RiskGroup(int rows, int turn) {
 
 constexpr int32_t kGroupAlerts = 100010041;
 constexpr int32_t kGroupAttention = 100010027;
-const std::vector<UINT> kPanelSkins = {161, 160, 162};
+const std::vector<UINT> kPageSkins = {161, 160, 162};
 const CRect kPage(0, 0, 1366, 700);
 
 // The configuration with a login's server time, without its server-list
@@ -400,7 +400,7 @@ void BM_DiskStretch(benchmark::State& state, Page page, bool slow) {
   {
     // The process's first page loads the fonts and skins: not what is
     // measured.
-    CKivDesk_Wnd_ShortEx first(kPanelSkins, scene.services);
+    CKivDesk_Wnd_ShortEx first(kPageSkins, scene.services);
     first.CreatePage("Kiv_Wnd_ShortEx", WS_CHILD | WS_VISIBLE, kPage, &scene.parent, 525);
     Stretch ignored;
     PumpTimed(&ignored);
@@ -425,7 +425,7 @@ void BM_DiskStretch(benchmark::State& state, Page page, bool slow) {
       break;
     }
     case Page::kMonitor: {
-      CKivDesk_Wnd_ShortEx monitor(kPanelSkins, scene.services);
+      CKivDesk_Wnd_ShortEx monitor(kPageSkins, scene.services);
       monitor.CreatePage("Kiv_Wnd_ShortEx", WS_CHILD | WS_VISIBLE, kPage, &scene.parent, 525);
       Stretch ignored;
       PumpTimedUntil(&ignored, [&] { return monitor.AttentionLoadsDone() == 1; });
@@ -576,7 +576,7 @@ void BM_BigCacheStretch(benchmark::State& state, BigFile file) {
       }
       case BigFile::kAlerts:
       case BigFile::kAttention: {
-        CKivDesk_Wnd_ShortEx monitor(kPanelSkins, scene.services);
+        CKivDesk_Wnd_ShortEx monitor(kPageSkins, scene.services);
         monitor.CreatePage("Kiv_Wnd_ShortEx", WS_CHILD | WS_VISIBLE, kPage, &scene.parent, 525);
         longest.Keep(made.Stop());
         PumpTimedUntil(&longest, [&] {

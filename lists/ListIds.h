@@ -1,4 +1,4 @@
-// The constants of the ranking lists and market panels, named once: the
+// The constants of the ranking lists and market pages, named once: the
 // grid's art and timers, the stock-table loader's timers and file, the
 // messages the lists post. The art is registered in the terminal's resource
 // table (res/DeskResources.cpp) under these ids.
@@ -32,7 +32,7 @@ constexpr UINT kMarketRefreshMs = 60000;
 // posts after a reply refilled the stock table: the names are current.
 constexpr WPARAM kStockTableRefilled = 100;
 
-// --- The ranking lists and their panels -------------------------------------
+// --- The ranking lists and their pages --------------------------------------
 // Refresh timers and periods while shown.
 constexpr UINT_PTR kRiseListTimer = 10107;
 constexpr UINT kRiseListPeriodMs = 10000;
@@ -43,7 +43,7 @@ constexpr UINT kPoolListPeriodMs = 5000;
 constexpr UINT_PTR kIncomeRateListTimer = 10120;  // + the list's slot
 constexpr UINT kIncomeRateListPeriodMs = 60000;
 
-// Child windows of the panels.
+// Child windows of the pages.
 constexpr UINT kIdcRiseList = 524;
 // The rise strip, kIdcRiseStrip (527), is the seam's: the main dialog
 // selects its segments (shell/plugins/DeskPageCommands.h).
@@ -55,12 +55,12 @@ constexpr UINT kIdcPoolRightList = 563;
 constexpr UINT kIdcIncomeRateList = 564;  // + the list's slot
 constexpr UINT kIdcOpportunityList = 578;
 
-// The panels' background, and the pool panel's band under its strip.
-constexpr COLORREF kPanelBackground = 0x202020;
+// The pages' background, and the pool page's band under its strip.
+constexpr COLORREF kPageBackground = 0x202020;
 constexpr int kPoolBandHeight = 25;
 
 // The sector list's double-click: wParam a heap StockId (the sector), lParam
-// the list; its panel posts it on as WM_KIV_OPEN_STOCK.
+// the list; its page posts it on as WM_KIV_OPEN_STOCK.
 constexpr UINT WM_KIV_OPEN_SECTOR = 0x07F4;
 // The main dialog's Esc on the sector page, WM_KIV_ROBOT_OVERVIEW, is the
 // seam's (shell/plugins/DeskPageCommands.h): show the sector list again.
@@ -69,7 +69,7 @@ constexpr UINT WM_KIV_OPEN_SECTOR = 0x07F4;
 // Each value list's refresh: asks while shown.
 constexpr UINT_PTR kValueRefreshTimer = 10115;
 constexpr UINT kValueRefreshMs = 10000;
-// The panel's tab strip and its three lists: the best and worst rated
+// The page's tab strip and its three lists: the best and worst rated
 // stocks side by side on tab 0, the finance ranking on tab 1.
 constexpr UINT kIdcValueTab = 533;
 constexpr UINT kIdcValueGood = 530;
@@ -92,9 +92,9 @@ constexpr UINT kIdcFirstAttentionList = 585;
 // --- The news page (CKivDesk_Wnd_Zixun, CKivDesk_List_Zixun) ---------------
 constexpr UINT kIdcZixunLeft = 537;
 constexpr UINT kIdcZixunRight = 538;
-// The panel's one timer id; nothing sets it, and a tick is ignored.
+// The page's one timer id; nothing sets it, and a tick is ignored.
 constexpr UINT_PTR kZixunTimer = 10116;
-// A news list got the focus: wParam its control id / lParam 0, to the panel.
+// A news list got the focus: wParam its control id / lParam 0, to the page.
 constexpr UINT WM_KIV_LIST_FOCUSED = 0x0FEE;
 // Runs the news dialog modally (CKivDesk_Dlg_Zixun); nothing posts it.
 constexpr UINT WM_KIV_NEWS_DIALOG = 0x0FEF;
@@ -151,12 +151,12 @@ constexpr UINT kIdcFormulaRemove = 1025;     // "<"
 constexpr UINT kIdcFormulaRemoveAll = 1026;  // "<<"
 constexpr UINT kIdcFormulaAvailableLabel = 1027;
 constexpr UINT kIdcFormulaChosenLabel = 1028;
-// The panel's pictures, left under the buttons.
+// The page's pictures, left under the buttons.
 constexpr UINT kIdcFormulaPictureFirst = 80001;  // 80001..80003
 constexpr UINT kIdbFormulaPictures[3] = {259, 261, 260};
 constexpr int kFormulaPictureWidth = 250;
 constexpr int kFormulaPictureHeight = 44;
-// The result list's child id inside the panel.
+// The result list's child id inside the page.
 constexpr UINT kIdcFormulaResultList = 80004;
 // The result list's refresh timers, stopped when a scan starts (it has none
 // running of its own; a scan must not be overtaken by one).

@@ -67,7 +67,7 @@ CKivDesk_Wnd_Robot::~CKivDesk_Wnd_Robot() {
 
 PacketHandler CKivDesk_Wnd_Robot::ReplyHandler() { return BindAlive(this, &CKivDesk_Wnd_Robot::OnPacket); }
 
-bool CKivDesk_Wnd_Robot::CreateLists() {
+bool CKivDesk_Wnd_Robot::CreateContent() {
   CreateChildren(Client());
   net_.RequestRobotIncome(ReplyHandler(), 0, 200, 0);
   net_.RequestRobotData13(ReplyHandler(), 0, 200);
@@ -234,7 +234,7 @@ void CKivDesk_Wnd_Robot::LayoutPanes(RobotLayoutMode mode) {
   Invalidate(TRUE);
 }
 
-void CKivDesk_Wnd_Robot::PlaceLists(int /*mode*/) {
+void CKivDesk_Wnd_Robot::PlaceContent(int /*mode*/) {
   // The layout shown now: a resize never brings the detail's panes over the
   // overview (the layout mode stays 1 once a robot was opened).
   if (layoutMode_ == 0) {

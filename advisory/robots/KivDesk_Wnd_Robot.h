@@ -91,8 +91,8 @@ class CKivDesk_Wnd_Robot : public kiv::ListPage, public DeskRobotPage, public ki
   CKivDesk_TitleDown* FallCaption() { return fallCaption_.get(); }
 
  protected:
-  bool CreateLists() override;
-  void PlaceLists(int mode) override;
+  bool CreateContent() override;
+  void PlaceContent(int mode) override;
   CRect FullArea(const RECT& rect) const override { return CRect(rect); }
   std::vector<CWnd*> WheelTargets() override {
     return {ranking_.get(), trades_[2].get(), riseShowcase_.get(), fallShowcase_.get()};

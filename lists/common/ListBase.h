@@ -39,7 +39,7 @@
 // needs no lock of its own. The code and name cells take the watch list's
 // colour (ListRowCells.h).
 //
-// Ownership: the owner (a panel) creates the window and destroys it before
+// Ownership: the owner (a page) creates the window and destroys it before
 // deleting the object; the services outlive it. Threads: OnReply on the
 // network I/O thread (and on a worker for the cached rows), through a
 // KivListFill; IsShown, Key and LateReplies from any thread; the rest is the

@@ -109,7 +109,7 @@ void ListPage::PlacePane(int mode, const RECT& rect) {
   MoveWindow(&area);
   PlaceStrip(mode == 2);
   shown_ = true;
-  PlaceLists(mode);
+  PlaceContent(mode);
   ShowWindow(SW_SHOW);
   Invalidate(FALSE);
 }
@@ -118,10 +118,10 @@ int ListPage::StripSkinHeight() const { return resources_.empty() ? -1 : SkinHei
 
 std::unique_ptr<CKivDesk_Wnd_Tab> ListPage::MakeStrip(const StripItems& items, const RECT& rect) {
   if (resources_.size() < 3) return nullptr;
-  auto strip = std::make_unique<CKivDesk_Wnd_Tab>(resources_[0], resources_[1], resources_[2], kPanelTabSelectedText,
+  auto strip = std::make_unique<CKivDesk_Wnd_Tab>(resources_[0], resources_[1], resources_[2], kPageTabSelectedText,
                                                   items.textSized ? TRUE : FALSE, FALSE);
   if (!strip->Create(nullptr, items.windowName, WS_CHILD | WS_VISIBLE, rect, this, items.id)) return nullptr;
-  strip->SetItemWidth(kPanelTabItemWidth);
+  strip->SetItemWidth(kPageTabItemWidth);
   strip->SetItemCount(items.items);
   for (size_t i = 0; i < items.captions.size(); ++i) strip->SetItemText(static_cast<int>(i), items.captions[i]);
   if (items.textInset >= 0) strip->SetTextInset(items.textInset);
@@ -142,7 +142,7 @@ int ListPage::OnCreate(LPCREATESTRUCT cs) {
     strip_ = MakeStrip(layout, CRect(client.left, client.top, client.right, client.top + stripHeight_));
     if (!strip_) return -1;
   }
-  return CreateLists() ? 0 : -1;
+  return CreateContent() ? 0 : -1;
 }
 
 void ListPage::OnShowWindow(BOOL show, UINT status) {
@@ -155,7 +155,7 @@ void ListPage::OnShowWindow(BOOL show, UINT status) {
 
 void ListPage::OnPaint() {
   PaintBuffered(this, [this](CDC& dc, const CRect& client) {
-    dc.FillSolidRect(&client, kPanelBackground);
+    dc.FillSolidRect(&client, kPageBackground);
     DrawOver(dc, client);
   });
 }

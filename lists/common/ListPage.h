@@ -2,23 +2,26 @@
 // stands on it) shares. A page is a child window of the main dialog with,
 // optionally, a skinned tab strip across its top (its height the height of
 // the strip's first skin bitmap, its items 106 pixels wide with the chosen
-// caption in 0xE0A000) and lists below it. The page fills the rest with
-// the panels' dark grey, hands the wheel's WM_VSCROLL on to the list under
-// the cursor and an opened stock up to the main dialog.
+// caption in 0xE0A000) and its content below it: lists, or other children,
+// or a picture of its own. The page fills the rest with the pages' dark
+// grey, hands the wheel's WM_VSCROLL on to the list under the cursor and
+// an opened stock up to the main dialog.
 //
 // Placement is the page's one shape (PlacePane): mode 0 hides the page;
 // 1 (compact, the normal-sized main window) moves it to the rectangle
 // without its strip (a page without a compact form changes nothing);
 // 2 (full, the maximised window) moves it to the full form's rectangle
 // (FullArea: one pixel higher by default) with the strip across the top.
-// Then the page places its lists (PlaceLists) in the small list font for
-// the compact form and the large one for the full form (PlaceList does the
-// font, the move and the columns' fit), and the page is shown. The shown flag follows PlacePane and WM_SHOWWINDOW; the strip
+// Then the page places its content (PlaceContent), its lists in the small
+// list font for the compact form and the large one for the full form
+// (PlaceList does the font, the move and the columns' fit), and the page is
+// shown. The shown flag follows PlacePane and WM_SHOWWINDOW; the strip
 // shows only while the page is shown in the full form (or before its first
 // placement).
 //
-// A page says what its strip holds (StripLayout), makes its lists at
-// WM_CREATE (CreateLists), places them (PlaceLists), shows or hides them
+// A page says what its strip holds (StripLayout), makes its content at
+// WM_CREATE (CreateContent: its lists and other children, or what it needs
+// to draw or ask for), places it (PlaceContent), shows or hides its lists
 // with the page (OnPageShown), acts on a strip choice (OnSelect) and names
 // the lists the wheel may reach (WheelTargets). Nothing else of the page's
 // shape is written again by a page.
@@ -32,7 +35,7 @@
 #include <memory>
 #include <vector>
 
-#include "lists/ListIds.h"  // kPanelBackground
+#include "lists/ListIds.h"  // kPageBackground
 #include "lists/common/ListServices.h"
 #include "platform/core/Wnd.h"
 #include "platform/gdi/GdiObject.h"
@@ -43,9 +46,9 @@ class CKivListCtrl;
 
 namespace kiv {
 
-constexpr COLORREF kPanelTabSelectedText = 0xE0A000;
-constexpr int kPanelTabItemWidth = 106;
-constexpr COLORREF kPanelCaptionText = 0xAAAAAA;
+constexpr COLORREF kPageTabSelectedText = 0xE0A000;
+constexpr int kPageTabItemWidth = 106;
+constexpr COLORREF kPageCaptionText = 0xAAAAAA;
 
 class ListPage : public CWnd, public virtual DeskPage {
  public:
@@ -60,7 +63,7 @@ class ListPage : public CWnd, public virtual DeskPage {
 
   CKivDesk_Wnd_Tab* Strip() const { return strip_.get(); }
   int StripHeight() const { return stripHeight_; }
-  bool IsPanelShown() const { return shown_; }
+  bool IsPageShown() const { return shown_; }
   // The last placement shown: 0 before the first, 1 compact, 2 full.
   int Mode() const { return mode_; }
   bool Compact() const { return mode_ == 1; }
@@ -76,11 +79,13 @@ class ListPage : public CWnd, public virtual DeskPage {
   };
   // The strip's window name, id and items; none by default.
   virtual StripItems StripLayout() const { return {}; }
-  // The page's lists, from WM_CREATE once the strip is made.
-  virtual bool CreateLists() = 0;
-  // Places the lists for the mode (1 compact, 2 full) once the page has
+  // The page's content (its lists and other children, its skins, its first
+  // request), from WM_CREATE once the strip is made; false fails the
+  // creation.
+  virtual bool CreateContent() = 0;
+  // Places the content for the mode (1 compact, 2 full) once the page has
   // moved, its strip is placed and its shown flag set; before it is shown.
-  virtual void PlaceLists(int mode) = 0;
+  virtual void PlaceContent(int mode) = 0;
   // The page shown or hidden (WM_SHOWWINDOW, or PlacePane hiding a page
   // that heard none): the page shows or hides its lists.
   virtual void OnPageShown(bool /*shown*/) {}
@@ -117,7 +122,7 @@ class ListPage : public CWnd, public virtual DeskPage {
   // it), its columns fitted to its width; a null list or one without its
   // window is ignored.
   static void PlaceList(CKivListCtrl* list, int mode, const RECT& rect);
-  CFont& PanelFont() { return font_; }
+  CFont& PageFont() { return font_; }
 
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnShowWindow(BOOL show, UINT status) override;

@@ -1,9 +1,9 @@
 // FormulaResultList: the result list of formula picking, the grid beside
-// the formula-picking panel's pictures. StartFormulaPicking asks the block
+// the formula-picking page's pictures. StartFormulaPicking asks the block
 // data server which stocks meet a condition mask; the rows it gets (" ",
 // "代码", "名称": the row number, the code, the name) replace the shown
 // ones. A double-click opens the row's stock (WM_KIV_OPEN_STOCK to the
-// panel, origin this list).
+// page, origin this list).
 //
 // A scan runs on a worker thread, never on the UI thread, which keeps
 // painting and handling timers while the server takes its time. The worker
@@ -18,7 +18,7 @@
 // handler of it runs. One scan at a time: a start while one runs does
 // nothing.
 //
-// Ownership: the panel creates and destroys the window before deleting the
+// Ownership: the page creates and destroys the window before deleting the
 // object; the scan services outlive every scan (the program's globals).
 // Threads: the UI thread, except the worker, which touches only its job.
 #pragma once

@@ -10,7 +10,7 @@
 //   "<" (1025), a double-click in 1022   remove the selected conditions
 //   "<<" (1026)                          remove them all
 //
-// Ownership: made on the stack of the panel's handler for each run and run
+// Ownership: made on the stack of the page's handler for each run and run
 // modally; the masks start at 0 each time. UI thread only.
 #pragma once
 

@@ -41,7 +41,7 @@ CKivDesk_Wnd_ZHXG::~CKivDesk_Wnd_ZHXG() {
   if (::IsWindow(m_hWnd)) DestroyWindow();
 }
 
-bool CKivDesk_Wnd_ZHXG::CreateLists() {
+bool CKivDesk_Wnd_ZHXG::CreateContent() {
   CBitmap header;
   buttonHeight_ = header.LoadBitmap(headerBitmap_) ? header.GetSize().cy : -1;
   CBitmap face;
@@ -96,7 +96,7 @@ void CKivDesk_Wnd_ZHXG::OnButtonClicked(WPARAM id) {
   if (!list_ || list_->Scanning()) return;
   CKivDesk_Dlg_GSXG dialog(this);
   if (dialog.DoModal() != IDOK) return;
-  // The list may have gone with the panel while the dialog ran.
+  // The list may have gone with the page while the dialog ran.
   if (list_) list_->StartFormulaPicking(dialog.GetResultMask());
 }
 

@@ -15,7 +15,7 @@
 // buttons, so that the buttons stay above them, seen and clicked.
 //
 // Ownership: the main dialog makes it through the lists' page maker,
-// destroys its window before deleting it; the panel owns its buttons,
+// destroys its window before deleting it; the page owns its buttons,
 // pictures and list, and destroys their windows first. UI thread only.
 #pragma once
 
@@ -43,14 +43,14 @@ class CKivDesk_Wnd_ZHXG : public kiv::ListPage {
   void OnButtonClicked(WPARAM id);
 
   // Seen from the tests.
-  BOOL IsShown() const { return IsPanelShown() ? TRUE : FALSE; }
+  BOOL IsShown() const { return IsPageShown() ? TRUE : FALSE; }
   kiv::FormulaResultList* ResultList() const { return list_.get(); }
   CKivDesk_Button* Button(int index) const { return buttons_[index].get(); }
   CStatic* Picture(int index) const { return pictures_[index].get(); }
 
  protected:
-  bool CreateLists() override;
-  void PlaceLists(int /*mode*/) override {}
+  bool CreateContent() override;
+  void PlaceContent(int /*mode*/) override {}
   void OnPageShown(bool shown) override;
   bool HasCompactForm() const override { return false; }
   CRect FullArea(const RECT& rect) const override { return CRect(rect); }

@@ -1,7 +1,7 @@
 // CKivDesk_List_Grade: the plain list, a grid without a data source of its
 // own: its owner sets the columns and fills the cells. The stock view shows
 // a sector's members in one (as its StockViewIndustryList); the monitoring
-// panel's attention lists and the robot ranking are grade lists too.
+// page's attention lists and the robot ranking are grade lists too.
 //
 // Column 0 holds the row number, so a row stands for the stock of its
 // column-1 cell: a double-click opens that one (WM_KIV_OPEN_STOCK to the

@@ -5,7 +5,7 @@
 // by the header's edges, click-to-sort and one selected row. Subclasses fill
 // the cells (usually from a reply handler, through KivListFill) and may
 // override how a header cell and a row cell are drawn, how the columns are
-// fitted and how a panel places the list.
+// fitted and how a page places the list.
 //
 // Redrawing: the grid keeps its picture (a kept canvas) and one flag that
 // says the picture no longer shows it. Every change made through the grid
@@ -147,7 +147,7 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   BOOL IsCursorOffScrollBar();
 
   CWnd& Window() override { return *this; }
-  // The panels' placement (0 hide, 1 compact, 2 full); the plain grid is
+  // The pages' placement (0 hide, 1 compact, 2 full); the plain grid is
   // placed by its owner and does nothing here.
   virtual void PlacePane(int mode, const RECT& rect);
 

@@ -14,7 +14,7 @@ CKivDesk_Wnd_Invesment::~CKivDesk_Wnd_Invesment() {
   if (::IsWindow(m_hWnd)) DestroyWindow();
 }
 
-bool CKivDesk_Wnd_Invesment::CreateLists() {
+bool CKivDesk_Wnd_Invesment::CreateContent() {
   // In this order, stopping at the first that fails.
   loaded_ = titles_[1].LoadBitmap(kIdbInvestTitleSecond) && titles_[0].LoadBitmap(kIdbInvestTitleFirst) &&
             titles_[2].LoadBitmap(kIdbInvestTitleThird);
@@ -35,13 +35,13 @@ void CKivDesk_Wnd_Invesment::OnSize(UINT type, int cx, int cy) {
 void CKivDesk_Wnd_Invesment::OnPaint() {
   PaintBuffered(this, canvas_, [this](CDC& dc, const CRect& client) {
     if (!dirty_ && drawnSize_ == client.Size()) return;
-    DrawPanel(dc, client);
+    DrawPicture(dc, client);
     drawnSize_ = client.Size();
     dirty_ = false;
   });
 }
 
-void CKivDesk_Wnd_Invesment::DrawPanel(CDC& dc, const CRect& client) {
+void CKivDesk_Wnd_Invesment::DrawPicture(CDC& dc, const CRect& client) {
   const int w = client.Width();
   const int h = client.Height();
   const int t1 = h / 3;

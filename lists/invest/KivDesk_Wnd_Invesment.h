@@ -1,16 +1,16 @@
 // CKivDesk_Wnd_Invesment: the investment page of the main dialog (page 11),
-// a panel that only draws: three horizontal bands, each headed by a title
+// a page that only draws: three horizontal bands, each headed by a title
 // bitmap (291, 289, 290) beside a strip, with the labels of four index
 // fields, an industry filter, a concept filter and a stock input. No data,
 // no timer, no input.
 //
 // A title bitmap that cannot be loaded is told to the user with
-// "程序资源错误!" in the program's message box; the panel is made anyway,
+// "程序资源错误!" in the program's message box; the page is made anyway,
 // without its font, and draws with what it has.
 //
-// The picture is drawn on a canvas the panel keeps and only copied while
+// The picture is drawn on a canvas the page keeps and only copied while
 // the size stays; a new size draws it again at that size, so a larger
-// panel is painted whole.
+// page is painted whole.
 //
 // Ownership: the main dialog makes it through the lists' page maker and
 // destroys its window before deleting it. UI thread only.
@@ -41,14 +41,14 @@ class CKivDesk_Wnd_Invesment : public kiv::ListPage {
  protected:
   // Placement (ListPage's, without a strip or lists): 0 hides; 1 and 2
   // move to the rectangle given and show.
-  bool CreateLists() override;
-  void PlaceLists(int /*mode*/) override {}
+  bool CreateContent() override;
+  void PlaceContent(int /*mode*/) override {}
   CRect FullArea(const RECT& rect) const override { return CRect(rect); }
   void OnPaint() override;
   void OnSize(UINT type, int cx, int cy) override;
 
  private:
-  void DrawPanel(CDC& dc, const CRect& client);
+  void DrawPicture(CDC& dc, const CRect& client);
 
   // 0: 291 (band 1), 1: 289 (band 2), 2: 290 (band 3).
   std::array<CBitmap, 3> titles_;

@@ -8,7 +8,7 @@
 #include "lists/model/MainForceLists.h"
 #include "lists/model/MainForceRows.h"
 #include "lists/mainforce/MainForceFill.h"
-#include "lists/mainforce/ZhuliBarCell.h"
+#include "lists/mainforce/MainForceBarCell.h"
 #include "net/DataTypes.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -88,6 +88,6 @@ bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type,
 
 void CKivDesk_List_ZhuliPool::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell,
                                        BOOL evenRow, BOOL selected) {
-  if (col >= kShare1 && DrawZhuliShareCell(dc, rect, cell, evenRow, selected, barFont_)) return;
+  if (col >= kShare1 && DrawMainForceShareCell(dc, rect, cell, evenRow, selected, barFont_)) return;
   CKivListCtrl::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
 }

@@ -30,7 +30,7 @@ ListPage::StripItems CKivDesk_Wnd_Zhuli::StripLayout() const {
           kTabCount};
 }
 
-bool CKivDesk_Wnd_Zhuli::CreateLists() {
+bool CKivDesk_Wnd_Zhuli::CreateContent() {
   const CRect client = Client();
   const int half = client.Width() / 2;
   // Each list is made hidden, so it asks for nothing until it is shown.
@@ -74,7 +74,7 @@ void CKivDesk_Wnd_Zhuli::OnSelect(int item) {
 
 void CKivDesk_Wnd_Zhuli::LayOut() {
   const int form = Compact() ? 1 : 2;
-  const int mode = IsPanelShown() ? form : 0;
+  const int mode = IsPageShown() ? form : 0;
   const CRect client = Client();
   const int width = client.Width();
   const int top = form == 1 ? 0 : StripHeight();
@@ -86,7 +86,7 @@ void CKivDesk_Wnd_Zhuli::LayOut() {
   PlaceList(outflow_.get(), PoolTab() || form == 1 ? 0 : mode, right);
 }
 
-void CKivDesk_Wnd_Zhuli::PlaceLists(int /*mode*/) {
+void CKivDesk_Wnd_Zhuli::PlaceContent(int /*mode*/) {
   if (PoolTab() && pool_ && pool_->ListKind() != PoolTypeOfTab()) {
     pool_->SetDataType(PoolTypeOfTab());
     pool_->Refresh();

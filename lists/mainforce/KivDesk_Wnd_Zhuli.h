@@ -48,8 +48,8 @@ class CKivDesk_Wnd_Zhuli : public kiv::ListPage {
 
  protected:
   StripItems StripLayout() const override;
-  bool CreateLists() override;
-  void PlaceLists(int mode) override;
+  bool CreateContent() override;
+  void PlaceContent(int mode) override;
   void OnPageShown(bool /*shown*/) override { LayOut(); }
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override { return {pool_.get(), outflow_.get(), inflow_.get()}; }

@@ -28,12 +28,12 @@ const char* ZhuliChangeCaption(int period) {
   return kCaptions[period];
 }
 
-ZhuliBar ZhuliBarLayout(const RECT& cell, int textWidth, int textHeight, double percent) {
-  ZhuliBar out;
-  const int left = cell.left + kZhuliBarInset;
-  const int right = cell.right - kZhuliBarInset;
+MainForceBar MainForceBarLayout(const RECT& cell, int textWidth, int textHeight, double percent) {
+  MainForceBar out;
+  const int left = cell.left + kMainForceBarInset;
+  const int right = cell.right - kMainForceBarInset;
   const int margin = (cell.bottom - cell.top - textHeight) / 2 + 1;
-  out.frame = CRect(left, cell.top + margin, right - kZhuliBarGap - textWidth, cell.bottom - 1 - margin);
+  out.frame = CRect(left, cell.top + margin, right - kMainForceBarGap - textWidth, cell.bottom - 1 - margin);
   if (out.frame.right <= out.frame.left || out.frame.bottom <= out.frame.top) {
     out.frame.SetRectEmpty();
     return out;

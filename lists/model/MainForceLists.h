@@ -33,19 +33,19 @@ const char* ZhuliPoolFileName(int32_t dataType);
 const char* ZhuliChangeCaption(int period);
 
 // The widest value a bar column shows, for the frame's room.
-constexpr const char* kZhuliBarSample = "000.00%";
+constexpr const char* kMainForceBarSample = "000.00%";
 // Pixels cut off either side of a bar cell.
-constexpr int kZhuliBarInset = 5;
+constexpr int kMainForceBarInset = 5;
 // Between the frame and the value text.
-constexpr int kZhuliBarGap = 3;
+constexpr int kMainForceBarGap = 3;
 
-struct ZhuliBar {
+struct MainForceBar {
   CRect frame;  // the border's box: left..right-1, top..bottom-1
   CRect bar;    // the filled part, inside the border; empty for 0 %
 };
 
 // The frame and bar of a value of `percent` in a cell, with the sample
 // text's size (textWidth x textHeight) in the bar font.
-ZhuliBar ZhuliBarLayout(const RECT& cell, int textWidth, int textHeight, double percent);
+MainForceBar MainForceBarLayout(const RECT& cell, int textWidth, int textHeight, double percent);
 
 }  // namespace kiv

@@ -1,5 +1,5 @@
 // The rows of the main-force replies and of the market-risk reply, decoded
-// once from the pack into plain values, so the lists and the panel fill and
+// once from the pack into plain values, so the lists and the page fill and
 // draw from values and never read the pack field by field on the way.
 //
 //   ranking  (20000032)        group 100010034: stock, name, last price
@@ -70,7 +70,7 @@ bool DecodeFlowRows(KivNetPack& reply, std::vector<FlowRow>& rows);
 // reply: a pool reply's payload; false when it holds no group 100010033.
 bool DecodePoolRows(KivNetPack& reply, std::vector<PoolRow>& rows);
 // group: the market-risk rows themselves (the reply's group 100010031, as
-// the panel keeps it). Never fails: a pack without rows has none.
+// the page keeps it). Never fails: a pack without rows has none.
 void DecodeRiskRows(KivNetPack& group, std::vector<RiskRow>& rows);
 
 }  // namespace kiv

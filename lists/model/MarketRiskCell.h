@@ -1,7 +1,7 @@
 // The pure parts of a market-risk cell: the texts of its values, the
 // signal by the clock, the split of the day's amount, where the cells lie
-// in the panel and where the disc and its sectors lie in a cell. The
-// panel (CKivDesk_Wnd_MarkRisk) draws with them.
+// in the page and where the disc and its sectors lie in a cell. The
+// page (CKivDesk_Wnd_MarkRisk) draws with them.
 //
 // The disc splits the day's amount AMT into big-order inflow IN (over the
 // top, clockwise from the leftmost point), big-order outflow OUT (under

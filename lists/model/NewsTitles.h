@@ -1,4 +1,4 @@
-// The news panel's titles from the news service's text: records separated
+// The news page's titles from the news service's text: records separated
 // by "^^", fields by "^" (0 a key, 1 the title, 2 the time). The service
 // sends the text as a quoted string, so the last record's time ends in the
 // closing quote, which is dropped. At most kMaxNewsTitles records are read

@@ -9,6 +9,7 @@
 #include "data/IpConfigTable.h"
 #include "lists/ListIds.h"
 #include "lists/model/InsiderChangeCache.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListPage.h"
 #include "lists/monitor/AlertRowCells.h"
 #include "net/DataTypes.h"
@@ -57,8 +58,10 @@ struct CKivDesk_List_ShortEx::CachedHolders {
 };
 
 CKivDesk_List_ShortEx::CKivDesk_List_ShortEx(const ListServices& services)
-    : ListBase(services, kShortExRefreshTimer, kShortExRefreshMs),
-      alertCache_(services.dataFolder + "/" + kAlertCacheName, ListCacheLayout::Kind(kAlertCacheVersion)) {}
+    : ListBase(services, kShortExRefreshTimer, kShortExRefreshMs) {
+  UseCacheFile(ListCacheFile(services.dataFolder + "/" + kAlertCacheName, ListCacheLayout::Kind(kAlertCacheVersion)),
+               DT_SHORT_EX_LIST);
+}
 
 CKivDesk_List_ShortEx::~CKivDesk_List_ShortEx() { DestroyWindow(); }
 
@@ -83,35 +86,30 @@ void CKivDesk_List_ShortEx::ColumnsOfMode(int mode) {
 
 void CKivDesk_List_ShortEx::SetUpColumns() {
   SetListFont(this, true);
-  ColumnsOfMode(mode_.load());
+  ColumnsOfMode(Key());
 }
 
 ListBase::ListCache CKivDesk_List_ShortEx::CacheOf(int32_t key) const {
-  ListCache cache;
-  if (key == 0) {
-    cache.file = alertCache_;
-    cache.dataType = DT_SHORT_EX_LIST;
-  }
-  return cache;
+  // The alerts' file is the base's; the insider mode keeps no pack.
+  return key == 0 ? ListBase::CacheOf(key) : ListCache();
 }
 
 int CKivDesk_List_ShortEx::OnCreate(LPCREATESTRUCT cs) {
   // The key's cached alerts are read there, on a worker.
   if (ListBase::OnCreate(cs) == -1) return -1;
-  if (mode_.load() == 1) LoadInsiderCache();
+  if (Key() == 1) LoadInsiderCache();
   return 0;
 }
 
 void CKivDesk_List_ShortEx::SetMode(int mode) {
-  if (mode == mode_.load()) return;
+  if (mode == Key()) return;
   {
     // A reply of the old mode either filled before this or finds the new
-    // mode and leaves the rows alone.
+    // key and is dropped as late (Late), leaving the rows alone.
     KivListFill fill(this, &lock_);
     records_.reset();
     recordCount_ = 0;
-    mode_ = mode;
-    SetKey(mode);  // replies and cached rows of the old mode are late from here on
+    SetKey(mode);
     ColumnsOfMode(mode);
   }
 }
@@ -124,7 +122,7 @@ void CKivDesk_List_ShortEx::Refresh() {
 }
 
 void CKivDesk_List_ShortEx::Request() {
-  switch (mode_.load()) {
+  switch (Key()) {
     case 0:
       RequestShortExListData(this, *Services().net);
       break;
@@ -153,9 +151,10 @@ void CKivDesk_List_ShortEx::StartHolderFetch() {
 bool CKivDesk_List_ShortEx::HolderFetchRunning() { return CheckThreadDone(holderFetch_) == 0; }
 
 void CKivDesk_List_ShortEx::LoadModeCache() {
-  if (mode_.load() == 0) {
+  // Both read on a worker: the alerts' file by the base, DJGYD.data here.
+  if (Key() == 0) {
     LoadCache();
-  } else if (mode_.load() == 1) {
+  } else if (Key() == 1) {
     LoadInsiderCache();
   }
 }
@@ -189,8 +188,8 @@ bool CKivDesk_List_ShortEx::OnReply(KivNetPack& payload, const uint32_t& type, c
   const int n = static_cast<int>(std::min<uint32_t>(group.GetRecordCount(), kMaxAlertRows));
   {
     KivListFill fill(this);
-    if (Late(asked)) return true;  // asked in another mode, or overtaken cached rows
-    if (mode_.load() != 0) return false;
+    if (Late(asked)) return true;  // asked in the other mode, or overtaken cached rows
+    if (asked != 0) return false;  // the insider mode asks for no alerts
     fill.SetRowCount(n);
     for (int r = 0; r < n; ++r) {
       const StockId id = static_cast<StockId>(group.GetInt32(FIELD_STOCK_ID, r));
@@ -204,7 +203,7 @@ bool CKivDesk_List_ShortEx::OnReply(KivNetPack& payload, const uint32_t& type, c
 
 void CKivDesk_List_ShortEx::OnHolderRecords(std::unique_ptr<StringRecord15[]> records, int count, bool store) {
   // Records of another mode are freed unread.
-  if (!records || count < 1 || mode_.load() != 1) return;
+  if (!records || count < 1 || Key() != 1) return;
   count = std::min(count, kMaxInsiderCacheRecords);
   if (store) {
     ++holderFills_;

@@ -1,12 +1,14 @@
 // CKivDesk_List_ShortEx: the grid of the monitoring page, in one of two
-// modes.
+// modes. The mode is the list's key (ListBase): choosing a mode sets the
+// key, and a reply or cached rows of the other mode are late and dropped
+// inside their fill (Late), neither shown nor written to any file.
 //
 //   mode 0  the newest intraday alerts of the whole market (20000035),
 //           asked for every ten seconds while shown; each reply fills the
 //           rows in the server's order and is kept in HQJK.data (u16 0,
-//           then the reply), shown again at the next start and when the
-//           mode is chosen: the list's key is the mode, and the key's cache
-//           file is read and filled on a worker (ListBase::LoadCache);
+//           then the reply), the key's cache file (UseCacheFile, CacheOf),
+//           which the base reads and fills on a worker at the next start
+//           and when the mode is chosen (LoadCache);
 //   mode 1  the insider shareholding changes of the last 60 days, fetched
 //           over HTTP on a worker thread (the UI thread never waits on the
 //           network) that hands its records to the list by posting
@@ -22,19 +24,17 @@
 // institutional holdings and deal information modes (2 and 3) are never
 // chosen; their records, should they arrive, are freed unread.
 //
-// Ownership: the monitoring panel creates it and destroys the window
-// before the object; the list owns the records it shows. Threads: OnReply
-// on the network I/O thread (and on a worker for the cached alerts),
-// through a KivListFill; everything else on the UI thread. The worker
-// holds only the list's handle.
+// Ownership: the monitoring page creates it and destroys the window before
+// the object; the list owns the records it shows. Threads: OnReply on the
+// network I/O thread (and on a worker for the cached alerts), through a
+// KivListFill; everything else on the UI thread. The worker holds only the
+// list's handle.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "data/WorkerFetches.h"
-#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
 #include "net/KivRWLock.h"
 #include "platform/sys/Thread.h"
@@ -47,16 +47,16 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
 
   BOOL CreateList(LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
-  // 0 alerts, 1 insider changes: the columns of the mode, the records of
-  // the other mode freed; the rows stay until the next fill. Nothing when
-  // the mode is unchanged.
+  // 0 alerts, 1 insider changes: the key and the columns of the mode, the
+  // rows and the records of the other mode gone until the mode's own rows
+  // come. Nothing when the mode is unchanged.
   void SetMode(int mode);
-  int Mode() const { return mode_.load(); }
+  int Mode() const { return Key(); }
   // The mode's cached rows, then a fetch, and the timer from now.
   void Refresh();
 
   // KindListWindow: the mode.
-  int32_t ListKind() const override { return mode_.load(); }
+  int32_t ListKind() const override { return Key(); }
   HWND WindowHandle() const override { return ListBase::WindowHandle(); }
   kiv::CKivBlockingSocket& BlockingSocket() override { return ListBase::BlockingSocket(); }
 
@@ -66,12 +66,12 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
   CWinThreadPtr HolderFetchThread() const { return holderFetch_; }
 
  protected:
-  // Alerts: filled only in mode 0 (false otherwise, and without the group;
-  // a late reply, of another mode, is handled and dropped); any other type
-  // is not the list's business (true).
+  // Alerts, asked in mode 0: a late reply (asked in the other mode) is
+  // handled and dropped; false without the group or for alerts asked in
+  // the insider mode; any other type is not the list's business (true).
   bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
   void SetUpColumns() override;
-  // Mode 0 keeps HQJK.data; the other modes keep no pack.
+  // Mode 0 keeps HQJK.data (the base's file); the other modes keep no pack.
   ListCache CacheOf(int32_t key) const override;
   void Request() override;
   int OnCreate(LPCREATESTRUCT cs) override;
@@ -89,8 +89,6 @@ class CKivDesk_List_ShortEx : public kiv::ListBase, public kiv::KindListWindow {
   void OnHolderRecords(std::unique_ptr<kiv::StringRecord15[]> records, int count, bool store);
   std::string InsiderCachePath() const;
 
-  std::atomic<int> mode_{0};
-  const kiv::ListCacheFile alertCache_;
   // The insider changes shown (mode 1); replaced on the UI thread in a
   // fill that holds the list's lock.
   CKivRWLock lock_;

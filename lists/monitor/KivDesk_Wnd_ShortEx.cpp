@@ -79,7 +79,7 @@ CRect CKivDesk_Wnd_ShortEx::FullArea(const RECT& rect) const {
   return lower;
 }
 
-bool CKivDesk_Wnd_ShortEx::CreateLists() {
+bool CKivDesk_Wnd_ShortEx::CreateContent() {
   const CRect client = Client();
   list_ = std::make_unique<CKivDesk_List_ShortEx>(Services());
   if (!list_->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, BelowStrip(), this, kIdcShortExList)) {
@@ -219,7 +219,7 @@ void CKivDesk_Wnd_ShortEx::OnSelect(int item) {
   if (list_) list_->Refresh();
 }
 
-void CKivDesk_Wnd_ShortEx::PlaceLists(int mode) {
+void CKivDesk_Wnd_ShortEx::PlaceContent(int mode) {
   if (mode == 2) {
     LayOutFull();
     return;
@@ -237,10 +237,10 @@ void CKivDesk_Wnd_ShortEx::OnPageShown(bool shown) {
 
 void CKivDesk_Wnd_ShortEx::DrawOver(CDC& dc, const CRect& client) {
   if (Compact() || !Strip() || Strip()->GetCurSel() != 2) return;
-  gdi::ScopedSelect font(dc, &PanelFont());
+  gdi::ScopedSelect font(dc, &PageFont());
   dc.SetBkMode(TRANSPARENT);
   dc.SetBkColor(kAttentionCaptionBack);
-  dc.SetTextColor(kPanelCaptionText);
+  dc.SetTextColor(kPageCaptionText);
   for (int i = 0; i < kAttentionLists; ++i) {
     const CRect list = AttentionRect(i, client.Width(), client.Height(), StripHeight());
     CRect band(list.left, list.top - StripHeight(), list.right, list.top);

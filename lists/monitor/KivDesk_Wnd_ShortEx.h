@@ -16,11 +16,11 @@
 // the sectors too); a security it does not know shows its code.
 //
 // Placement (ListPage): 0 hides; 1 (compact) the alert list alone over the
-// panel with the small list font; 2 (full), one pixel lower, the strip and
+// page with the small list font; 2 (full), one pixel lower, the strip and
 // the selected item's lists.
 //
 // Ownership: the main dialog makes it through the ShellPlugins table
-// (monitoringPage) and destroys its window before the object; the panel
+// (monitoringPage) and destroys its window before the object; the page
 // owns the strip and the lists. Threads: OnPacket on the network I/O
 // thread and on a worker for PJ.data (both bound to the window's token),
 // filling the grade lists through KivListFill under fillLock_, so that the
@@ -65,8 +65,8 @@ class CKivDesk_Wnd_ShortEx final : public kiv::ListPage, public DeskMonitoringPa
 
  protected:
   StripItems StripLayout() const override;
-  bool CreateLists() override;
-  void PlaceLists(int mode) override;
+  bool CreateContent() override;
+  void PlaceContent(int mode) override;
   void OnPageShown(bool shown) override;
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override { return {list_.get()}; }

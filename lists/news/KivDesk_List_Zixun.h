@@ -1,10 +1,10 @@
 // CKivDesk_List_Zixun: a list of news titles, the plain grid with two
 // columns ("新闻标题", "时间"), both frozen, never sorted. A title opens
 // nothing. When it gets the focus from outside itself it tells its parent
-// (WM_KIV_LIST_FOCUSED, its control id), so that the panel clears the
+// (WM_KIV_LIST_FOCUSED, its control id), so that the page clears the
 // other list's selection.
 //
-// Ownership: the news panel creates it and destroys the window before the
+// Ownership: the news page creates it and destroys the window before the
 // object. Threads: as CKivListCtrl.
 #pragma once
 

@@ -64,7 +64,7 @@ CRect CKivDesk_Wnd_Zixun::RightHalf() const {
   return CRect((client.left + client.right) / 2 + 1, client.top + 1, client.right, client.bottom);
 }
 
-bool CKivDesk_Wnd_Zixun::CreateLists() {
+bool CKivDesk_Wnd_Zixun::CreateContent() {
   if (!left_) {
     auto list = std::make_unique<CKivDesk_List_Zixun>();
     if (list->CreateList("KIV_LIST_ZIXUN1", WS_CHILD | WS_VISIBLE, LeftHalf(), this, kIdcZixunLeft)) {
@@ -109,7 +109,7 @@ void CKivDesk_Wnd_Zixun::OnNewsText(std::unique_ptr<char[]> text, size_t length)
   Invalidate(FALSE);
 }
 
-void CKivDesk_Wnd_Zixun::PlaceLists(int mode) {
+void CKivDesk_Wnd_Zixun::PlaceContent(int mode) {
   if (mode == 1) {
     PlaceList(left_.get(), 1, Client());
     if (right_) right_->ShowWindow(SW_HIDE);

@@ -3,7 +3,7 @@
 // news web service and laid out over two lists side by side (record 0 on
 // the left, 1 on the right, 2 on the left, ...). The fetch runs on a worker
 // (the UI thread never waits on the network), which posts the reply text
-// (WM_KIV_NEWS_TEXT) or its failure (WM_KIV_REQUEST_FAILED) to the panel's
+// (WM_KIV_NEWS_TEXT) or its failure (WM_KIV_REQUEST_FAILED) to the page's
 // handle; a failure shows nothing and is not tried again. Focusing one list
 // clears the other's selection. WM_KIV_NEWS_DIALOG runs the consultation
 // dialog modally.
@@ -14,7 +14,7 @@
 //
 // Ownership: the main dialog makes it through the lists' page maker and
 // destroys its window before the object. The worker holds only the handle
-// and frees its job; a text posted after the panel is gone is freed by the
+// and frees its job; a text posted after the page is gone is freed by the
 // post. Threads: the UI thread.
 #pragma once
 
@@ -43,8 +43,8 @@ class CKivDesk_Wnd_Zixun final : public kiv::ListPage {
   CWinThreadPtr FetchThread() const { return fetch_; }
 
  protected:
-  bool CreateLists() override;
-  void PlaceLists(int mode) override;
+  bool CreateContent() override;
+  void PlaceContent(int mode) override;
   void OnPageShown(bool shown) override;
   // The full form keeps the rectangle it is given.
   CRect FullArea(const RECT& rect) const override { return CRect(rect); }

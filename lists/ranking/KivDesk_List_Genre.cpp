@@ -74,7 +74,7 @@ bool CKivDesk_List_Genre::OnReply(KivNetPack& payload, const uint32_t& type, con
 }
 
 void CKivDesk_List_Genre::OnLButtonDblClk(UINT flags, CPoint point) {
-  // The sector itself opens, not a stock: its panel hands it on.
+  // The sector itself opens, not a stock: its page hands it on.
   StockId sector = 0;
   CWnd* parent = GetParent();
   if (RowsArea().PtInRect(point) && IsCursorOffScrollBar() && SelectedRowStock(&sector) && parent &&

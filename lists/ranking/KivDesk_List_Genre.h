@@ -4,13 +4,13 @@
 // keeps each kind's last reply in its file in market 4's folder
 // (industry.data, zone.data, concept.data), read back when the kind is
 // chosen. A double-click opens the sector itself: WM_KIV_OPEN_SECTOR to the
-// panel, which passes it to the main dialog as a stock to open.
+// page, which passes it to the main dialog as a stock to open.
 //
 // The kind is the list's key (ListBase): a reply asked for another kind
 // than the one now chosen is dropped, never shown under the new kind nor
 // written to its file.
 //
-// Ownership: the sector panel owns it. Threads: OnReply on the
+// Ownership: the sector page owns it. Threads: OnReply on the
 // network I/O thread (and on a worker for the cached rows); the rest is
 // the UI thread's.
 #pragma once

@@ -4,7 +4,7 @@
 // and keeps its last reply in the period's file (year.data, Halfyear.data,
 // season.data); a file of 73 bytes or less is left alone.
 //
-// Ownership: the pool panel owns it. Threads: OnReply on the network I/O
+// Ownership: the pool page owns it. Threads: OnReply on the network I/O
 // thread (and on a worker for the cached rows); the rest is the UI
 // thread's.
 #pragma once

@@ -1,5 +1,5 @@
 // CKivDesk_List_Pool: one stock pool at a time (PoolRowCells.h lists the
-// kinds). The pool panel chooses the kind (SetPoolColumns, then
+// kinds). The pool page chooses the kind (SetPoolColumns, then
 // ReloadPoolList); the list shows that kind's cached rows at once and
 // refreshes every five seconds while shown: the TCP pools by request, the
 // hourly pools by an HTTP fetch on a worker thread (FetchHourPool), whose
@@ -11,7 +11,7 @@
 // that comes while the list is hidden fills its rows (shown when the list
 // shows again) but is not written to the file.
 //
-// Ownership: the pool panel owns it. Threads: TCP replies on the network
+// Ownership: the pool page owns it. Threads: TCP replies on the network
 // I/O thread, the hourly pools and cached rows on the UI thread, all
 // through one fill under the list's lock; the rest is the UI thread's.
 #pragma once

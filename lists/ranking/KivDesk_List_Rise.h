@@ -19,7 +19,7 @@
 // segment than the one now chosen is dropped, never shown over the new
 // segment nor written to its file.
 //
-// Ownership: the rise panel owns it. Threads: OnReply on the network
+// Ownership: the rise page owns it. Threads: OnReply on the network
 // I/O thread (and on a worker for the cached rows); the rest is the UI
 // thread's.
 #pragma once

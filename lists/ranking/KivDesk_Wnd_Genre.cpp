@@ -17,7 +17,7 @@ ListPage::StripItems CKivDesk_Wnd_Genre::StripLayout() const {
           std::vector<const char*>(std::begin(kGenreTabCaptions), std::end(kGenreTabCaptions)), kGenreKinds + 1};
 }
 
-bool CKivDesk_Wnd_Genre::CreateLists() {
+bool CKivDesk_Wnd_Genre::CreateContent() {
   auto list = std::make_unique<CKivDesk_List_Genre>(Services());
   if (!list->Create(nullptr, "KIV_LIST_GENRE", WS_CHILD | WS_VISIBLE, BelowStrip(), this, kIdcGenreList)) return false;
   SetListFont(list.get(), true);
@@ -39,7 +39,7 @@ void CKivDesk_Wnd_Genre::ShowSectorList() {
   Invalidate(FALSE);
 }
 
-void CKivDesk_Wnd_Genre::PlaceLists(int mode) {
+void CKivDesk_Wnd_Genre::PlaceContent(int mode) {
   if (!list_) return;
   // Moved, never shown here: the list stays hidden while a sector's stocks
   // are shown in its place.

@@ -36,10 +36,10 @@ class CKivDesk_Wnd_Genre final : public kiv::ListPage, public DeskSectorPage {
 
  protected:
   StripItems StripLayout() const override;
-  bool CreateLists() override;
+  bool CreateContent() override;
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override { return {list_.get()}; }
-  void PlaceLists(int mode) override;
+  void PlaceContent(int mode) override;
   void OnPageShown(bool shown) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -44,7 +44,7 @@ ListPage::StripItems CKivDesk_Wnd_PoolEx::StripLayout() const {
           kItems};
 }
 
-bool CKivDesk_Wnd_PoolEx::CreateLists() {
+bool CKivDesk_Wnd_PoolEx::CreateContent() {
   const CRect below = BelowStrip();
   left_ = std::make_unique<CKivDesk_List_Pool>(Services(), 0);
   if (!left_->Create(nullptr, "KIV_LIST_POOL", WS_CHILD | WS_VISIBLE, below, this, kIdcPoolLeftList)) return false;
@@ -115,7 +115,7 @@ void CKivDesk_Wnd_PoolEx::LayOut() {
   const int mode = Mode();
   CRect client;
   GetClientRect(&client);
-  const bool shown = IsPanelShown();
+  const bool shown = IsPageShown();
   std::vector<CWnd*> keep;
   if (mode == 1) {
     // The item's main list alone over the page.
@@ -181,9 +181,9 @@ void CKivDesk_Wnd_PoolEx::DrawOver(CDC& dc, const CRect& client) {
                        kIncomeRateCaptions[IncomeRateColumnOfPeriod(IncomeRatePeriodOfSlot(slot))]});
     }
   }
-  gdi::ScopedSelect font(dc, &PanelFont());
+  gdi::ScopedSelect font(dc, &PageFont());
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(kPanelCaptionText);
+  dc.SetTextColor(kPageCaptionText);
   for (const auto& [rect, caption] : parts) {
     dc.FillSolidRect(&rect, 0x000000);
     CRect text = rect;

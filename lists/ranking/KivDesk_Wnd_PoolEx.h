@@ -52,11 +52,11 @@ class CKivDesk_Wnd_PoolEx final : public kiv::ListPage {
 
  protected:
   StripItems StripLayout() const override;
-  bool CreateLists() override;
+  bool CreateContent() override;
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override;
   void DrawOver(CDC& dc, const CRect& client) override;
-  void PlaceLists(int /*mode*/) override { LayOut(); }
+  void PlaceContent(int /*mode*/) override { LayOut(); }
   void OnPageShown(bool /*shown*/) override { LayOut(); }
 
  private:

@@ -16,7 +16,7 @@ ListPage::StripItems CKivDesk_Wnd_Rise::StripLayout() const {
   return items;
 }
 
-bool CKivDesk_Wnd_Rise::CreateLists() {
+bool CKivDesk_Wnd_Rise::CreateContent() {
   auto list = std::make_unique<CKivDesk_List_Rise>(Services());
   if (!list->Create(nullptr, "KIV_LIST_RISE", WS_CHILD | WS_VISIBLE, BelowStrip(), this, kIdcRiseList)) return false;
   SetListFont(list.get(), true);
@@ -32,7 +32,7 @@ void CKivDesk_Wnd_Rise::OnSelect(int item) {
   list_->SetSegment(CKivDesk_List_Rise::kSegmentTable[item].code);
 }
 
-void CKivDesk_Wnd_Rise::PlaceLists(int mode) {
+void CKivDesk_Wnd_Rise::PlaceContent(int mode) {
   PlaceList(list_.get(), mode, mode == 2 ? BelowStrip() : Client());
 }
 

@@ -27,10 +27,10 @@ class CKivDesk_Wnd_Rise final : public kiv::ListPage {
 
  protected:
   StripItems StripLayout() const override;
-  bool CreateLists() override;
+  bool CreateContent() override;
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override { return {list_.get()}; }
-  void PlaceLists(int mode) override;
+  void PlaceContent(int mode) override;
   void OnPageShown(bool shown) override;
 
  private:

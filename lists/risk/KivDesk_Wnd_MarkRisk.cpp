@@ -48,7 +48,7 @@ CKivDesk_Wnd_MarkRisk::~CKivDesk_Wnd_MarkRisk() { DestroyWindow(); }
 
 PacketHandler CKivDesk_Wnd_MarkRisk::ReplyHandler() { return BindAlive(this, &CKivDesk_Wnd_MarkRisk::OnPacket); }
 
-bool CKivDesk_Wnd_MarkRisk::CreateLists() {
+bool CKivDesk_Wnd_MarkRisk::CreateContent() {
   LoadCache();
   Request();
   SetTimer(kMarkRiskTimer, kMarkRiskRefreshMs);
@@ -108,7 +108,7 @@ void CKivDesk_Wnd_MarkRisk::OnTimer(UINT_PTR id) {
     return;
   }
   // While hidden the tick asks for nothing; the timer runs on.
-  if (!IsPanelShown()) return;
+  if (!IsPageShown()) return;
   KillTimer(kMarkRiskTimer);
   Request();
   SetTimer(kMarkRiskTimer, kMarkRiskRefreshMs);
@@ -120,7 +120,7 @@ CRect CKivDesk_Wnd_MarkRisk::FullArea(const RECT& rect) const {
   return area;
 }
 
-void CKivDesk_Wnd_MarkRisk::PlaceLists(int /*mode*/) {
+void CKivDesk_Wnd_MarkRisk::PlaceContent(int /*mode*/) {
   // Redrawn at the new size on the next paint.
   canvas_.Release();
   dirty_ = true;

@@ -57,7 +57,7 @@ class CKivDesk_Wnd_MarkRisk : public kiv::ListPage, public kiv::RequestWindow {
 
   // Seen from tests.
   int RowCount();
-  bool IsShown() const { return IsPanelShown(); }
+  bool IsShown() const { return IsPageShown(); }
   // The cell rectangle of a row in client coordinates (empty beyond the
   // eighth).
   CRect CellRect(int index);
@@ -70,8 +70,8 @@ class CKivDesk_Wnd_MarkRisk : public kiv::ListPage, public kiv::RequestWindow {
   bool StoredRowsRead() const { return storedRowsRead_; }
 
  protected:
-  bool CreateLists() override;
-  void PlaceLists(int mode) override;
+  bool CreateContent() override;
+  void PlaceContent(int mode) override;
   bool HasCompactForm() const override { return false; }
   CRect FullArea(const RECT& rect) const override;
   void OnTimer(UINT_PTR id) override;

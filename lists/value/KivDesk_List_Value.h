@@ -15,7 +15,7 @@
 // bars (ScoreBar.h) instead of numbers; a "--" there shows only the row's
 // background.
 //
-// Ownership: the value panel creates it and destroys the window before the
+// Ownership: the value page creates it and destroys the window before the
 // object. Threads: OnReply on the network I/O thread (and on a worker for
 // the cached reply), through a KivListFill; the rest on the UI thread.
 #pragma once

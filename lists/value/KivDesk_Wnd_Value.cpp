@@ -56,7 +56,7 @@ ListPage::StripItems CKivDesk_Wnd_Value::StripLayout() const {
   return {"CKivDesk_Tab_Value", kIdcValueTab, {"综合价值选股", "价值排行", ""}, 3};
 }
 
-bool CKivDesk_Wnd_Value::CreateLists() {
+bool CKivDesk_Wnd_Value::CreateContent() {
   for (size_t i = 0; i < lists_.size(); ++i) {
     const ValueListSlot& slot = kValueLists[i];
     auto list = std::make_unique<CKivDesk_List_Value>(Services(), slot.dataType);
@@ -82,7 +82,7 @@ void CKivDesk_Wnd_Value::LayOutFull() {
   PlaceList(lists_[2].get(), first ? 0 : 2, BelowStrip());
 }
 
-void CKivDesk_Wnd_Value::PlaceLists(int mode) {
+void CKivDesk_Wnd_Value::PlaceContent(int mode) {
   if (mode == 2) {
     LayOutFull();
     return;
@@ -105,13 +105,13 @@ void CKivDesk_Wnd_Value::OnPageShown(bool shown) {
 }
 
 void CKivDesk_Wnd_Value::DrawOver(CDC& dc, const CRect& client) {
-  if (!IsPanelShown() || Compact() || (Strip() && Strip()->GetCurSel() != 0)) return;
+  if (!IsPageShown() || Compact() || (Strip() && Strip()->GetCurSel() != 0)) return;
   const int stripHeight = StripHeight();
   const CRect band(client.left, client.top + stripHeight, client.right, client.top + stripHeight + kValueCaptionBand);
   dc.FillSolidRect(&band, 0x000000);
-  gdi::ScopedSelect font(dc, &PanelFont());
+  gdi::ScopedSelect font(dc, &PageFont());
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(kPanelCaptionText);
+  dc.SetTextColor(kPageCaptionText);
   CRect left = band;
   left.left = LeftHalf().left + kCaptionIndent;
   dc.DrawText(kGoodCaption, &left, DT_LEFT | DT_VCENTER | DT_SINGLELINE);

@@ -2,19 +2,19 @@
 // strip with two pages: "综合价值选股", the best- and worst-rated stocks side
 // by side under a band with their captions ("价值优秀", "价值风险"), and
 // "价值排行", the eleven-column finance ranking. Each list refreshes itself
-// (CKivDesk_List_Value); the panel only places and shows them, hands their
+// (CKivDesk_List_Value); the page only places and shows them, hands their
 // open-stock requests to the main window and the wheel to the list under
 // the pointer.
 //
 // Placement: 0 hides; 1 (compact) shows "价值优秀" alone over the whole
-// panel with the small list font; 2 (full) the tab strip and the selected
+// page with the small list font; 2 (full) the tab strip and the selected
 // tab's lists with the large font.
 //
 // The page's shape (strip, placement, shown flag, wheel) is ListPage's.
 //
 // Ownership: the main dialog makes it through the lists' page maker and
-// destroys its window before the object; the panel owns the strip and the
-// three lists (their windows go with the panel's). Threads: the UI thread.
+// destroys its window before the object; the page owns the strip and the
+// three lists (their windows go with the page's). Threads: the UI thread.
 #pragma once
 
 #include <array>
@@ -38,8 +38,8 @@ class CKivDesk_Wnd_Value final : public kiv::ListPage {
 
  protected:
   StripItems StripLayout() const override;
-  bool CreateLists() override;
-  void PlaceLists(int mode) override;
+  bool CreateContent() override;
+  void PlaceContent(int mode) override;
   void OnPageShown(bool shown) override;
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override { return {lists_[0].get(), lists_[1].get(), lists_[2].get()}; }

@@ -43,9 +43,9 @@ class DeskRankingPagesScreenTest : public DeskDrawnTest {
   static bool StripShows(const Screenshot& s, int chosen, int items) {
     const CRect page = Page();
     for (int i = 0; i <= items; ++i) {
-      const CRect item(page.left + i * kPanelTabItemWidth + 2, page.top + 2, page.left + (i + 1) * kPanelTabItemWidth - 4,
+      const CRect item(page.left + i * kPageTabItemWidth + 2, page.top + 2, page.left + (i + 1) * kPageTabItemWidth - 4,
                        page.top + 18);
-      const int selected = DeskColourCount(s, item, kPanelTabSelectedText);
+      const int selected = DeskColourCount(s, item, kPageTabSelectedText);
       const int other = DeskColourCount(s, item, UiTheme().clrText);
       const bool ok = i == items ? selected + other == 0 : i == chosen ? selected > 50 : other > 50;
       if (!ok) return false;
@@ -98,7 +98,7 @@ TEST_F(DeskRankingPagesScreenTest, ShowsTheRankingPoolAndSectorPages) {
       << Output("desk.out");
 
   // The strip's third item: the return rates of the quarter, half year and year.
-  Click(CPoint(Page().left + 2 * kPanelTabItemWidth + 53, Page().top + 10));
+  Click(CPoint(Page().left + 2 * kPageTabItemWidth + 53, Page().top + 10));
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         return StripShows(s, 2, 5) && Coloured(s, Third(0)) > 50 && Coloured(s, Third(1)) > 50 &&

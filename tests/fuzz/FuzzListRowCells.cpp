@@ -213,7 +213,7 @@ void PaintRiskFigures(KivNetPack& group, Input& in) {
   kiv::DecodePoolRows(reply, pools);
   const RECT cell{0, 0, 120, 24};
   for (const kiv::FlowRow& row : flows) {
-    const kiv::ZhuliBar bar = kiv::ZhuliBarLayout(cell, 40, 12, row.share / 100.0);
+    const kiv::MainForceBar bar = kiv::MainForceBarLayout(cell, 40, 12, row.share / 100.0);
     Check(bar.bar.right <= cell.right);
   }
 }

@@ -16,7 +16,7 @@ ListPage::StripItems ReferencePage::StripLayout() const {
   return items;
 }
 
-bool ReferencePage::CreateLists() {
+bool ReferencePage::CreateContent() {
   auto list = std::make_unique<ReferenceList>(Services());
   if (!list->Create(nullptr, "Reference_List", WS_CHILD | WS_VISIBLE, BelowStrip(), this, kIdcReferenceList)) {
     return false;
@@ -25,7 +25,7 @@ bool ReferencePage::CreateLists() {
   return true;
 }
 
-void ReferencePage::PlaceLists(int mode) {
+void ReferencePage::PlaceContent(int mode) {
   PlaceList(list_.get(), mode, mode == 2 ? BelowStrip() : Client());
 }
 

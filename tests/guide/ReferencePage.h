@@ -35,8 +35,8 @@ class ReferencePage final : public ListPage {
 
  protected:
   StripItems StripLayout() const override;
-  bool CreateLists() override;
-  void PlaceLists(int mode) override;
+  bool CreateContent() override;
+  void PlaceContent(int mode) override;
   void OnPageShown(bool shown) override;
   void OnSelect(int item) override;
   std::vector<CWnd*> WheelTargets() override { return {list_.get()}; }

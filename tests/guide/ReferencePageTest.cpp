@@ -78,7 +78,7 @@ TEST_F(ReferencePageTest, PlacesItsStripAndListInEachForm) {
     Pump();
     ExpectPlaced(page, list, c);
     // The chosen item's accent line at the top, only where the strip is.
-    const COLORREF top = ClientPixel(page, kPanelTabItemWidth / 2, 0);
+    const COLORREF top = ClientPixel(page, kPageTabItemWidth / 2, 0);
     const COLORREF accent = SkinPixel(kIdbReferenceTabSelected, 0, 0);
     if (c.strip) {
       EXPECT_EQ(top, accent);
@@ -93,7 +93,7 @@ TEST_F(ReferencePageTest, PlacesItsStripAndListInEachForm) {
 
   page.PlacePane(0, area);
   Pump();
-  EXPECT_FALSE(page.IsPanelShown());
+  EXPECT_FALSE(page.IsPageShown());
   EXPECT_FALSE(Visible(&page));
   EXPECT_FALSE(Visible(page.Strip()));
   InitUiFonts(UiTheme().Fonts());
@@ -198,7 +198,7 @@ TEST_F(ReferencePageScreenTest, ShowsItsStripAndRowsOnTheSdlDisplay) {
   page.PlacePane(2, CRect(0, 1, 880, 560));
   ASSERT_TRUE(PumpUntil([&] { return ShowsMarket(list, kMarketShanghai); }));
   const COLORREF accent = SkinPixel(kIdbReferenceTabSelected, 0, 0);
-  CPoint item(kPanelTabItemWidth / 2, 0);
+  CPoint item(kPageTabItemWidth / 2, 0);
   page.ClientToScreen(&item);
   // The list's header band, black over the page's grey, left of its first
   // caption.

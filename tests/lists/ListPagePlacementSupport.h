@@ -32,7 +32,7 @@ struct PagePlacement {
 // The page after PlacePane(placement.mode, ...) and the messages it sent.
 inline void ExpectPlaced(ListPage& page, CWnd& list, const PagePlacement& placement) {
   EXPECT_EQ(page.Mode(), placement.mode);
-  EXPECT_TRUE(page.IsPanelShown());
+  EXPECT_TRUE(page.IsPageShown());
   EXPECT_TRUE(Visible(&page));
   EXPECT_EQ(InParent(page), placement.pageRect);
   EXPECT_EQ(Visible(page.Strip()), placement.strip);

@@ -1,7 +1,7 @@
 // The fixture of the lists' pages (value, monitoring, news): the lists' own
 // (ListServicesFixture: the grid's screen, the stand-in, a stock table, a
 // watch list and a data folder); and a page made as the main dialog makes
-// it, with the panels' tab skins.
+// it, with the pages' tab skins.
 #pragma once
 
 #include <initializer_list>
@@ -14,8 +14,8 @@
 
 namespace kiv::test {
 
-// The skins the main dialog hands the panels: normal, selected, separator.
-inline const std::vector<UINT> kPanelSkins = {161, 160, 162};
+// The skins the main dialog hands the pages: normal, selected, separator.
+inline const std::vector<UINT> kPageSkins = {161, 160, 162};
 
 class ListPageTest : public ListServicesFixture {
  protected:

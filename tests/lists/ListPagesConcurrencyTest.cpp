@@ -103,7 +103,7 @@ KivNetPack AttentionRows() {
 
 TEST_F(ListPagesConcurrencyTest, AlertAndAttentionFillsRaceModeSwitchesAndPaints) {
   Unserved({DT_SHORT_EX_LIST, DT_SHORT_EX});  // the fills here are the test's own
-  auto page = std::make_unique<CKivDesk_Wnd_ShortEx>(kPanelSkins, Services());
+  auto page = std::make_unique<CKivDesk_Wnd_ShortEx>(kPageSkins, Services());
   OpenPage(*page, "Kiv_Wnd_ShortEx", 525);
   page->PlacePane(2, CRect(0, 0, 900, 600));
   constexpr int kFills = 30;

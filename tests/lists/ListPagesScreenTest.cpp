@@ -70,7 +70,7 @@ TEST_F(ListPagesScreenTest, TheValuePageShowsScoreBarsUnderItsCaptions) {
   if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
   ASSERT_TRUE(OpenScreen());
   Unserved({DT_VALUE, DT_VALUE_GOOD, DT_VALUE_RISK});
-  value_ = std::make_unique<CKivDesk_Wnd_Value>(kPanelSkins, Services());
+  value_ = std::make_unique<CKivDesk_Wnd_Value>(kPageSkins, Services());
   OpenPage(*value_, "CKivDesk_Wnd_Value", 167, CRect(0, 0, 900, 600));
   value_->PlacePane(2, CRect(0, 0, 900, 600));
   // Forty of the best rated, each at a full score.
@@ -99,7 +99,7 @@ TEST_F(ListPagesScreenTest, TheMonitoringPageShowsAlertsInTheirKindsColour) {
   if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
   ASSERT_TRUE(OpenScreen());
   Unserved({DT_SHORT_EX_LIST});
-  monitor_ = std::make_unique<CKivDesk_Wnd_ShortEx>(kPanelSkins, Services());
+  monitor_ = std::make_unique<CKivDesk_Wnd_ShortEx>(kPageSkins, Services());
   OpenPage(*monitor_, "Kiv_Wnd_ShortEx", 525, CRect(0, 0, 900, 600));
   monitor_->PlacePane(2, CRect(0, 0, 900, 600));
   KivNetPack group;

@@ -26,16 +26,16 @@ class TestPage final : public ListPage {
   ~TestPage() override { DestroyWindow(); }
 
   CKivListCtrl* List() { return list_.get(); }
-  std::vector<int> placed;  // the modes PlaceLists heard
+  std::vector<int> placed;  // the modes PlaceContent heard
   std::vector<bool> shownHeard;  // what OnPageShown heard
 
  protected:
   StripItems StripLayout() const override { return {"TestStrip", kTestStripId, {"甲", "乙"}, 2}; }
-  bool CreateLists() override {
+  bool CreateContent() override {
     list_ = std::make_unique<CKivListCtrl>();
     return list_->Create(nullptr, "TestList", WS_CHILD | WS_VISIBLE, BelowStrip(), this, kTestListId) != FALSE;
   }
-  void PlaceLists(int mode) override {
+  void PlaceContent(int mode) override {
     placed.push_back(mode);
     PlaceList(list_.get(), mode, mode == 2 ? BelowStrip() : Client());
   }
@@ -111,7 +111,7 @@ TEST_F(ListPageBaseTest, HidesAndShowsTheStripOnlyInTheFullForm) {
   PumpPendingMessages();
   page.PlacePane(0, CRect());
   PumpPendingMessages();
-  EXPECT_FALSE(page.IsPanelShown());
+  EXPECT_FALSE(page.IsPageShown());
   EXPECT_FALSE(Visible(&page));
   EXPECT_FALSE(Visible(page.Strip()));
   ASSERT_FALSE(page.shownHeard.empty());
@@ -119,14 +119,14 @@ TEST_F(ListPageBaseTest, HidesAndShowsTheStripOnlyInTheFullForm) {
   // Shown again by the main dialog without a placement: the form kept.
   page.ShowWindow(SW_SHOW);
   PumpPendingMessages();
-  EXPECT_TRUE(page.IsPanelShown());
+  EXPECT_TRUE(page.IsPageShown());
   EXPECT_TRUE(page.shownHeard.back());
   EXPECT_TRUE(Visible(page.Strip()));
   page.PlacePane(1, CRect(0, 0, 400, 300));
   page.ShowWindow(SW_HIDE);
   page.ShowWindow(SW_SHOW);
   PumpPendingMessages();
-  EXPECT_TRUE(page.IsPanelShown());
+  EXPECT_TRUE(page.IsPageShown());
   EXPECT_FALSE(Visible(page.Strip()));
   // Modes past the full one change nothing.
   page.PlacePane(3, CRect(5, 5, 50, 50));
@@ -150,7 +150,7 @@ TEST_F(ListPageBaseTest, APageNotYetMadeIgnoresItsPlacementAndOneWithoutSkinsIsN
   TestPage unmade(kSkins, true);
   unmade.PlacePane(2, CRect(0, 0, 400, 300));
   EXPECT_EQ(unmade.Mode(), 0);
-  EXPECT_FALSE(unmade.IsPanelShown());
+  EXPECT_FALSE(unmade.IsPageShown());
   // A strip asked for without its three skins: the page is not made.
   TestPage skinless({}, true);
   EXPECT_FALSE(skinless.CreatePage("TestPage", WS_CHILD, CRect(0, 0, 400, 300), parent_, 98));

@@ -14,7 +14,7 @@
 #include "lists/model/MainForceLists.h"
 #include "lists/mainforce/KivDesk_List_Zhuli.h"
 #include "lists/mainforce/KivDesk_List_ZhuliPool.h"
-#include "lists/mainforce/ZhuliBarCell.h"
+#include "lists/mainforce/MainForceBarCell.h"
 #include "tests/lists/MainForceTestSupport.h"
 
 namespace kiv::test {
@@ -173,7 +173,7 @@ TEST_F(ZhuliListTest, DrawsEachShareBarWithinItsFrame) {
   CFont font;
   font.CreateFontIndirect(&UiTheme().lfSmall);
   gdi::ScopedSelect select(measure, &font);
-  const CSize sample = measure.GetTextExtent(kZhuliBarSample);
+  const CSize sample = measure.GetTextExtent(kMainForceBarSample);
   const COLORREF fall = UiTheme().clrFall, rise = UiTheme().clrRise;
   struct Case {
     double percent;
@@ -185,12 +185,12 @@ TEST_F(ZhuliListTest, DrawsEachShareBarWithinItsFrame) {
     const int top = list.RowsArea().top + r * list.RowHeight();
     const int left = list.RowsArea().left + 5 * 80;
     const CRect cell(left, top, left + 300, top + list.RowHeight());
-    ZhuliBar bar = ZhuliBarLayout(cell, sample.cx, sample.cy, cases[r].percent);
+    MainForceBar bar = MainForceBarLayout(cell, sample.cx, sample.cy, cases[r].percent);
     ASSERT_FALSE(bar.bar.IsRectEmpty());
     const int y = bar.bar.CenterPoint().y;
     // Where the grid put the cell: the frame's left border, found on the row.
     int frameLeft = cell.left - 8;
-    while (frameLeft < cell.left + 8 && Pixel(list, CPoint(frameLeft, y)) != kZhuliBarFrame) ++frameLeft;
+    while (frameLeft < cell.left + 8 && Pixel(list, CPoint(frameLeft, y)) != kMainForceBarFrame) ++frameLeft;
     ASSERT_LT(frameLeft, cell.left + 8);
     bar.frame.OffsetRect(frameLeft - bar.frame.left, 0);
     bar.bar.OffsetRect(frameLeft + 1 - bar.bar.left, 0);
@@ -198,7 +198,7 @@ TEST_F(ZhuliListTest, DrawsEachShareBarWithinItsFrame) {
     EXPECT_EQ(Pixel(list, CPoint(bar.bar.right - 2, y)), cases[r].colour);
     // The frame's right border is never covered, and nothing of the bar
     // lies beyond it.
-    EXPECT_EQ(Pixel(list, CPoint(bar.frame.right - 1, y)), kZhuliBarFrame);
+    EXPECT_EQ(Pixel(list, CPoint(bar.frame.right - 1, y)), kMainForceBarFrame);
     EXPECT_NE(Pixel(list, CPoint(bar.frame.right + 1, y)), cases[r].colour);
   }
 }

@@ -46,7 +46,7 @@ TEST(MainForceListsTest, FillsTheBarsShareOfItsFrameAndNeverMore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent);
-    const ZhuliBar bar = ZhuliBarLayout(cell, 40, 12, c.percent);
+    const MainForceBar bar = MainForceBarLayout(cell, 40, 12, c.percent);
     EXPECT_EQ(bar.frame, CRect(5, 5, 52, 14));
     EXPECT_EQ(bar.bar.Width() > 0 ? bar.bar.Width() : 0, c.barWidth);
     if (c.barWidth > 0) {
@@ -57,11 +57,11 @@ TEST(MainForceListsTest, FillsTheBarsShareOfItsFrameAndNeverMore) {
     }
   }
   // 98.99 % of a wide frame's inside, not all of it.
-  const ZhuliBar wide = ZhuliBarLayout(CRect(0, 0, 1060, 20), 40, 12, -98.99);
+  const MainForceBar wide = MainForceBarLayout(CRect(0, 0, 1060, 20), 40, 12, -98.99);
   EXPECT_EQ(wide.frame.Width() - 2, 1005);
   EXPECT_EQ(wide.bar.Width(), 995);
   // A cell too narrow for the text has no frame and no bar.
-  const ZhuliBar narrow = ZhuliBarLayout(CRect(0, 0, 40, 20), 40, 12, 50.0);
+  const MainForceBar narrow = MainForceBarLayout(CRect(0, 0, 40, 20), 40, 12, 50.0);
   EXPECT_TRUE(narrow.frame.IsRectEmpty());
   EXPECT_TRUE(narrow.bar.IsRectEmpty());
 }

@@ -1,6 +1,7 @@
 // The monitoring page: the alert cells of every kind, the insider-change
 // cells, the list's two modes (records of the other mode freed unread, an
-// alert reply in the insider mode ignored), its cache files, and the
+// alert reply in the insider mode ignored, a reply of the mode left
+// dropped), its cache files read on workers, and the
 // attention lists (kind counts set the rows, kinds outside 1..6 skipped,
 // names from the stock table, PJ.data written only for extra 0, the
 // layout), against the stand-in where it serves them.
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/IpConfigTable.h"
@@ -228,6 +230,52 @@ TEST_F(AlertListTest, TheInsiderModeIgnoresAlertsAndTheAlertModeFreesRecordsUnre
   Pump();
 }
 
+// The mode is the list's key: an alert reply asked before the switch comes
+// late and is dropped, neither shown nor stored; each mode's file is read
+// on a worker when the mode is chosen again.
+TEST_F(AlertListTest, AReplyOfTheModeLeftIsDroppedAndEachModesFileIsReadOnAWorker) {
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return list_->CacheLoadsDone() == 1; }));  // the start's, of no file
+  ASSERT_TRUE(Feed({{105000, 123, 931, 0, "a"}, {99000, -100, 932, 9, "b"}}));
+  const PacketHandler askedForAlerts = list_->ReplyHandler();
+  list_->SetMode(1);
+  PostOwned(list_->m_hWnd, WM_KIV_HOLDER_MARKS, Holders(3), 3);
+  Pump();
+  ASSERT_EQ(list_->GetRowCount(), 3);
+  ASSERT_TRUE(WaitForFileWrites());
+  std::string kept;
+  ASSERT_TRUE(ReadWholeFile(NativePath(Path("HQJK.data")), &kept));
+
+  bool handled = false;
+  std::thread io([&] {  // as the network I/O thread
+    KivNetPack reply = AlertReply({{101000, 50, 940, 0, "late"}});
+    const uint32_t type = DT_SHORT_EX_LIST, extra = 0;
+    handled = askedForAlerts(reply, type, extra);
+  });
+  io.join();
+  EXPECT_TRUE(handled) << "a late reply is handled and dropped";
+  EXPECT_EQ(list_->LateReplies(), 1);
+  EXPECT_EQ(list_->GetRowCount(), 3);
+  EXPECT_EQ(list_->GetColumnCount(), 13);
+  ASSERT_TRUE(WaitForFileWrites());
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(NativePath(Path("HQJK.data")), &after));
+  EXPECT_EQ(after, kept) << "nor stored";
+
+  list_->SetMode(0);
+  list_->Refresh();
+  EXPECT_EQ(list_->CacheLoadsDone(), 1) << "HQJK.data's load ends through the message loop";
+  ASSERT_TRUE(PumpUntil([&] { return list_->CacheLoadsDone() == 2; }));
+  EXPECT_EQ(Shown(*list_, 5), (std::vector<std::string>{"09:31", "09:32"}));
+
+  list_->SetMode(1);
+  const int shown = list_->GetRowCount();
+  list_->Refresh();
+  EXPECT_EQ(list_->GetRowCount(), shown) << "DJGYD.data's records come through the message loop";
+  EXPECT_TRUE(PumpUntil([&] { return list_->GetRowCount() == 3; }));
+  EXPECT_TRUE(PumpUntil([&] { return !list_->HolderFetchRunning(); }));
+}
+
 TEST_F(AlertListTest, FetchesTheInsiderChangesOnAWorkerAndShowsThem) {
   Unserved({DT_SHORT_EX_LIST});
   CIpConfigTable hosts;
@@ -286,7 +334,7 @@ TEST_F(AlertListTest, AFailedInsiderFetchLeavesTheRowsShown) {
   EXPECT_EQ(list_->GetRowCount(), 2) << "what the list showed stays";
 }
 
-// --- The panel -----------------------------------------------------------------
+// --- The page ------------------------------------------------------------------
 
 struct Attention {
   int kind;
@@ -317,7 +365,7 @@ class MonitorPageTest : public ListPageTest {
   CKivDesk_Wnd_ShortEx& Open() {
     Unserved({DT_SHORT_EX_LIST});
     if (!served_) Unserved({DT_SHORT_EX});
-    page_ = std::make_unique<CKivDesk_Wnd_ShortEx>(kPanelSkins, Services());
+    page_ = std::make_unique<CKivDesk_Wnd_ShortEx>(kPageSkins, Services());
     OpenPage(*page_, "Kiv_Wnd_ShortEx", 525);
     return *page_;
   }

@@ -81,7 +81,7 @@ TEST_F(RankingPanelTest, ShowsTheFirstSegmentAndKeepsItUnderTheReturnRateLead) {
       for (int x = box.left; x < box.right; ++x) {
         CPoint p(x, y);
         page.Strip()->ClientToScreen(&p);
-        n += shot->PixelAt(p.x, p.y) == kPanelTabSelectedText ? 1 : 0;
+        n += shot->PixelAt(p.x, p.y) == kPageTabSelectedText ? 1 : 0;
       }
     }
     return n;

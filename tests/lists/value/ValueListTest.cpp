@@ -272,7 +272,7 @@ class ValuePageTest : public ListPageTest {
   }
   CKivDesk_Wnd_Value& Open() {
     Unserved({DT_VALUE, DT_VALUE_GOOD, DT_VALUE_RISK});
-    page_ = std::make_unique<CKivDesk_Wnd_Value>(kPanelSkins, Services());
+    page_ = std::make_unique<CKivDesk_Wnd_Value>(kPageSkins, Services());
     OpenPage(*page_, "CKivDesk_Wnd_Value", 167);
     return *page_;
   }

@@ -1,4 +1,4 @@
-#include "lists/mainforce/ZhuliBarCell.h"
+#include "lists/mainforce/MainForceBarCell.h"
 
 #include <cstdio>
 
@@ -9,34 +9,34 @@
 
 namespace kiv {
 
-void DrawZhuliBarCell(CDC& dc, const RECT& rect, const KivListCell& cell, COLORREF rowBack, CFont& font) {
+void DrawMainForceBarCell(CDC& dc, const RECT& rect, const KivListCell& cell, COLORREF rowBack, CFont& font) {
   dc.FillSolidRect(&rect, rowBack);
   gdi::ScopedSelect selectFont(dc, &font);
-  const CSize sample = dc.GetTextExtent(kZhuliBarSample);
+  const CSize sample = dc.GetTextExtent(kMainForceBarSample);
   const double value = cell.Float();
-  const ZhuliBar bar = ZhuliBarLayout(rect, sample.cx, sample.cy, value);
+  const MainForceBar bar = MainForceBarLayout(rect, sample.cx, sample.cy, value);
   if (!bar.frame.IsRectEmpty()) {
-    CBrush frame(kZhuliBarFrame);
+    CBrush frame(kMainForceBarFrame);
     dc.FrameRect(&bar.frame, &frame);
   }
   if (!bar.bar.IsRectEmpty()) dc.FillSolidRect(&bar.bar, cell.colour);
   char text[64];
   std::snprintf(text, sizeof text, cell.format[0] ? cell.format : "%.2f", value);
-  CRect textRect(rect.left + kZhuliBarInset, rect.top + (rect.bottom - rect.top - sample.cy) / 2,
-                 rect.right - kZhuliBarInset, rect.bottom);
+  CRect textRect(rect.left + kMainForceBarInset, rect.top + (rect.bottom - rect.top - sample.cy) / 2,
+                 rect.right - kMainForceBarInset, rect.bottom);
   dc.SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc.SetTextColor(cell.colour);
   dc.DrawText(text, -1, &textRect, DT_RIGHT | DT_SINGLELINE);
   dc.SetTextColor(oldColour);
 }
 
-bool DrawZhuliShareCell(CDC* dc, const RECT& rect, const KivListCell& cell, BOOL evenRow, BOOL selected,
-                        CFont& font) {
+bool DrawMainForceShareCell(CDC* dc, const RECT& rect, const KivListCell& cell, BOOL evenRow, BOOL selected,
+                            CFont& font) {
   if (cell.kind != KivListCell::kFloat || !dc) return false;
   if (!font.GetSafeHandle()) font.CreateFontIndirect(&UiTheme().lfSmall);
   const COLORREF back =
       selected ? CKivListCtrl::kSelectedRow : evenRow ? CKivListCtrl::kEvenRow : CKivListCtrl::kOddRow;
-  DrawZhuliBarCell(*dc, rect, cell, back, font);
+  DrawMainForceBarCell(*dc, rect, cell, back, font);
   return true;
 }
 
