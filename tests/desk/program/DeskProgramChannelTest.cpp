@@ -22,6 +22,7 @@
 #include "tests/desk/program/DeskProgramSupport.h"
 #include "tests/support/PeakMemory.h"
 #include "tools/standin/market/Universe.h"
+#include "tools/standin/serve/MarketService.h"
 
 namespace kiv::test {
 namespace {
