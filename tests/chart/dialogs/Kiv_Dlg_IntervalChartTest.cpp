@@ -8,7 +8,7 @@
 
 #include "chart/dialogs/Kiv_Dlg_Interval.h"
 #include "net/NetService.h"
-#include "tests/chart/engine/KLineBlockTestSupport.h"
+#include "tests/chart/engine/window/KLineBlockTestSupport.h"
 #include "tests/shell/ModalDriver.h"
 
 namespace kiv::test {

@@ -9,7 +9,7 @@
 #include "chart/dialogs/ChartDialogIds.h"
 #include "chart/dialogs/MASettingsDialogRunner.h"
 #include "platform/ui/UiTypes.h"
-#include "tests/chart/engine/KLineBlockTestSupport.h"
+#include "tests/chart/engine/window/KLineBlockTestSupport.h"
 #include "tests/shell/ModalDriver.h"
 
 namespace kiv::test {

@@ -18,7 +18,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTypes.h"
 #include "res/SkinTable.h"
-#include "tests/shell/ChromeTestSupport.h"
+#include "tests/shell/chrome/ChromeTestSupport.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/support/XvfbScreen.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/chart/ChartPaneTestSupport.h"
+#include "tests/chart/view/ChartPaneTestSupport.h"
 
 namespace kiv::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "data/IpConfigTable.h"
 #include "net/NetService.h"
 #include "platform/gdi/DrawingLog.h"
-#include "tests/chart/ChartPaneTestSupport.h"
+#include "tests/chart/view/ChartPaneTestSupport.h"
 #include "tests/support/FakeXInput.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/XvfbScreen.h"

@@ -33,7 +33,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 #include "tests/chart/ChartTestSupport.h"
-#include "tests/chart/engine/KLineBlockTestSupport.h"
+#include "tests/chart/engine/window/KLineBlockTestSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
 
 namespace kiv::test {
