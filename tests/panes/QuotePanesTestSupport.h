@@ -51,6 +51,9 @@ class QuotePaneTest : public WindowTest {
     InitUiFontsForScreen(UiTheme().Fonts(), 1366, 768);
     SetDataFolder(scratch_.File("Data"));
     clock_.SetUnixTimeMs(kQuotePanesNow * 1000);
+    // The market's first build costs seconds, far more on a busy machine:
+    // paid here, before any case's bounded wait for a reply.
+    server_.PrepareMarket();
     ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
     ticks_.Load(MapTablePath(kTickFile), kTickMapping);
     trades_.Load(MapTablePath(kTradeinfoFile), kTradeinfoMapping);
