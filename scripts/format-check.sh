@@ -39,7 +39,7 @@ if ! command -v "$clang_format" >/dev/null 2>&1; then
   echo "format-check: $clang_format is not installed (Debian: apt-get install clang-format)" >&2
   exit 2
 fi
-version=$("$clang_format" --version)
+version=$("$clang_format" --version 2>&1) || version="(no version)"
 if ! [[ $version =~ version\ 14\. ]]; then
   echo "format-check: $clang_format is not version 14 ($version); set CLANG_FORMAT to a clang-format 14" >&2
   exit 2
@@ -78,6 +78,7 @@ fi
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
 status=0
+# shellcheck disable=SC2016 # the batch's shell expands them
 printf '%s\0' "${sources[@]}" |
   CLANG_FORMAT=$clang_format xargs -0 -n 50 -P "$jobs" sh -c \
     'exec "$CLANG_FORMAT" --dry-run --style=file "$@" 2>"$(mktemp "$0/batch.XXXXXX")" >/dev/null' "$reports" ||
