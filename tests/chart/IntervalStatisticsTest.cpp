@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartIds.h"
 #include "chart/engine/IntervalStatistics.h"
 #include "tests/chart/ChartTestSupport.h"
