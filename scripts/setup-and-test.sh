@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs on a Debian 12 machine, builds everything
 # and runs every test:
+#   0. the sources' layout against .clang-format (scripts/format-check.sh);
 #   1. the plain build: all tests, then every benchmark briefly;
 #   2. the tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the concurrency tests under ThreadSanitizer;
@@ -27,7 +28,7 @@ bench_min_time=${KIV_BENCH_MIN_TIME:-0.05}
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-14-dev lld
+  clang libclang-rt-14-dev lld clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libboost-system-dev libboost-thread-dev
   zlib1g-dev nlohmann-json3-dev
@@ -294,6 +295,7 @@ run_fuzzers() {
 }
 
 phase install install_packages
+phase format bash scripts/format-check.sh
 phase oracle fetch_oracle
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # Clones in other folders (CI) share the cache: paths are hashed relative.

@@ -19,6 +19,9 @@ constexpr AdviceRuleList ListOf(const AdviceRuleSource (&rows)[N]) {
   return {rows, N};
 }
 
+// The tables below keep one row to a line, however long its text.
+// clang-format off
+
 // Market states by LongTrend (bits 0-1) and MidTrend (bits 2-3).
 const AdviceRuleSource kMarketStateNameRows[] = {
     {0xF, "强猴市"},
@@ -453,6 +456,7 @@ const AdviceRuleSource kMidCommentRows[] = {
     {0x2000200, "中多机会条件成立，但量能明显不足，可放弃，选择其它标的."},
     {0x2000100, "游资重点关注，计划投入资金的50％，中多看待."},
 };
+// clang-format on
 
 }  // namespace
 

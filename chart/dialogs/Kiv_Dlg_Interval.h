@@ -141,8 +141,8 @@ class CKiv_Dlg_Interval : public CDialogEx, public kiv::ChartIntervalDialog, pub
   kiv::IntervalStatistics results_;
   StockRecord stock_ KIV_GUARDED_BY(lock_){};
   BOOL shown_ = FALSE;
-  BOOL valuesShown_ = FALSE;
-  int valueWidth_ = kValueWidth;  // the value boxes' width: the template's, or the longest value's  // the value boxes are made read-only and shown at the first paint
+  BOOL valuesShown_ = FALSE;      // the value boxes are made read-only and shown at the first paint
+  int valueWidth_ = kValueWidth;  // the value boxes' width: the template's, or the longest value's
 
   CBitmap titleTile_;
   CBitmap closeSkin_;

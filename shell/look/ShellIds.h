@@ -2,6 +2,7 @@
 // parents, their timers, and the skins and controls of the shell's look.
 #pragma once
 
+#include "platform/core/WinUser.h"
 #include "platform/sys/WinTypes.h"
 
 // Posted by the skinned controls to their parent window.

@@ -74,6 +74,8 @@ TEST_P(IntervalComputeAnyZone, GivesTheCountsAndTexts) {
 const std::vector<CapitalRow> kSteppingCapital = {
     {20241231, 1000000}, {20250104, 4000000}, {20250105, 0}, {20250301, 1000000000}};
 
+// A case to a few lines: its bars, its range, its counts, its texts.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Ranges, IntervalComputeAnyZone,
     ::testing::Values(
@@ -159,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1, 2, -1, -1, -1, -1, -1,
                     {{kIntervalStart, "01-02 09:35"}, {kIntervalEnd, "01-02 10:30"}}}),
     CaseName());
+// clang-format on
 
 TEST(IntervalComputeTimesAnyZone, IntradayPeriodsShowTheTimeAndTheOthersTheDate) {
   const KLineBar bars[] = {Bar(kFirstDayMorning, 10, 10, 10, 10),

@@ -69,6 +69,8 @@ TEST_P(WatchListRowCellsTest, ShowsTheQuote) {
   for (const KivListCell& cell : cells) EXPECT_EQ(cell.stock, c.stock);
 }
 
+// A case to two lines: its quote, then the texts and colours it shows.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, WatchListRowCellsTest,
     ::testing::Values(
@@ -93,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"ThreeDecimals", kFund, 25010, 25000, 4, 25000, 25000, 25020, 0, 1000,
                 {"", "2.501", "0.001", "0.04%", "2.500", "2.500", "2.502", "2015-03-07"}, kFlat, kRise}),
     CaseName());
+// clang-format on
 
 TEST(WatchListCells, SignalTextsAndTheirColours) {
   WatchQuote row;

@@ -23,6 +23,7 @@ struct ShellBitmapSize {
 };
 
 // Every bitmap the shell's windows load, with the size they are laid out by.
+// clang-format off
 const ShellBitmapSize kShellBitmaps[] = {
     // Page buttons (normal, active): 110 x 40, the button column's width.
     {136, 110, 40}, {144, 110, 40}, {319, 110, 40}, {320, 110, 40}, {131, 110, 40}, {139, 110, 40},
@@ -58,6 +59,7 @@ const ShellBitmapSize kShellBitmaps[] = {
     // Phone reminder and countdown notice (its buttons are the hit boxes).
     {306, 480, 260}, {305, 90, 30}, {304, 90, 30}, {314, 420, 230}, {315, 70, 25}, {316, 70, 25},
 };
+// clang-format on
 
 class ShellResourcesTest : public ::testing::Test {
  protected:

@@ -29,6 +29,7 @@
 #include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/RankingReplies.h"
+#include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin::agreement_lists_test {
 namespace {
