@@ -145,8 +145,8 @@ BENCHMARK(BM_SaveIntoAnEmptyFolder)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
-    reporter.PrintRatio("proposal built and written / its parts zipped alone ratio",
-                        "BM_ProposalBuildAndWrite", "BM_ZipPartsAlone");
+    reporter.PrintRatio("proposal built and written / its parts zipped alone ratio", "BM_ProposalBuildAndWrite",
+                        "BM_ZipPartsAlone");
     reporter.PrintRatio("save beside 9998 taken names / save into an empty folder ratio",
                         "BM_SaveWithEveryNameButTheLastTaken", "BM_SaveIntoAnEmptyFolder");
   });

@@ -25,6 +25,7 @@
 // After the runs: the finance paint over its fill, the per-line pens over
 // the runs, and the idle view's CPU over the bare loop's.
 #include <benchmark/benchmark.h>
+
 #include <time.h>
 
 #include <chrono>
@@ -44,9 +45,9 @@
 #include "net/NetService.h"
 #include "net/NetTimings.h"
 #include "panes/analysis/KIVDesk_FinaAnly.h"
-#include "panes/quote/KivDesk_StockInfo_Market.h"
-#include "panes/model/AnalysisRules.h"
 #include "panes/maker/QuotePaneMaker.h"
+#include "panes/model/AnalysisRules.h"
+#include "panes/quote/KivDesk_StockInfo_Market.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Canvas.h"
@@ -207,7 +208,7 @@ class ViewPanes : public StockViewPaneMaker {
  public:
   explicit ViewPanes(const kiv::QuotePaneServices& services) : maker_(services) {}
   std::unique_ptr<StockViewPane> MakePane(StockViewPaneKind kind,
-                                               const UINT (&bitmaps)[kStockViewBitmapCount]) override {
+                                          const UINT (&bitmaps)[kStockViewBitmapCount]) override {
     return maker_.MakePane(kind, bitmaps);
   }
   std::unique_ptr<StockViewIndustryList> MakeIndustryList() override { return nullptr; }
@@ -300,7 +301,10 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BareLoopIdle", BareLoopIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BareLoopIdle", BareLoopIdle)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
   return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
     reporter.PrintRatio("ratio finance paint / fill of its area", "FinancePaint", "FinanceFill");
     reporter.PrintRatio("ratio finance bars, a pen per line / runs of one colour", "FinanceBarsPenPerLine",

@@ -7,6 +7,7 @@
 // into a plain array, and the same bytes written and renamed. The bytes the
 // chart writes per warm poll are printed.
 #include <benchmark/benchmark.h>
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -35,7 +36,6 @@ namespace {
 constexpr int kRows = 20480;
 const StockId kStock = MakeStockId(600000, 1);
 constexpr int64_t kFirst = 1000000000 - 1000000000 % 86400 + 7 * 3600;  // 15:00 Beijing
-
 
 // A bar reply of `count` day rows starting at day `from`.
 KivNetPack Reply(int from, int count) {
@@ -212,8 +212,10 @@ int main(int argc, char** argv) {
   const double write = reporter.Ns("BM_AnchorWriteRename");
   const double cold = reporter.Ns("BM_ArrivalCold"), coldAnchor = reporter.Ns("BM_AnchorDecodeCold") + write;
   const double warm = reporter.Ns("BM_ArrivalWarm"), warmAnchor = reporter.Ns("BM_AnchorDecodeWarm") + write;
-  if (cold > 0 && coldAnchor > 0) std::printf("cold arrival (20480 rows) / plain decode + write and rename ratio: %.1f\n", cold / coldAnchor);
-  if (warm > 0 && warmAnchor > 0) std::printf("warm arrival (5 new bars) / plain decode + write and rename ratio: %.1f\n", warm / warmAnchor);
+  if (cold > 0 && coldAnchor > 0)
+    std::printf("cold arrival (20480 rows) / plain decode + write and rename ratio: %.1f\n", cold / coldAnchor);
+  if (warm > 0 && warmAnchor > 0)
+    std::printf("warm arrival (5 new bars) / plain decode + write and rename ratio: %.1f\n", warm / warmAnchor);
   if (g_warmPolls > 0) {
     std::printf("bytes written per warm poll: %.0f (a whole cache file is %d bytes)\n",
                 double(g_warmBytes) / double(g_warmPolls), 34 + 48 * kRows);

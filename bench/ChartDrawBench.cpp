@@ -16,6 +16,9 @@
 // After the runs: each size's ratio to its anchor, the frame budget of the
 // largest, and the lines' share.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
 #include <cairo.h>
 
 #include <cmath>
@@ -24,8 +27,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "bench/BenchDataFolder.h"
 #include "bench/RatioReporter.h"
@@ -189,7 +190,8 @@ void PrimitivesStraightCairo(benchmark::State& state, int count, int level) {
   // Ten lines of moving values over the visible bars.
   std::vector<std::vector<double>> lines(10, std::vector<double>(n));
   for (int l = 0; l < 10; ++l) {
-    for (int j = 0; j < n; ++j) lines[l][j] = l < 5 ? py(bars->Bar(start + j).close + 0.01f * l) : vy(bars->Bar(start + j).volume);
+    for (int j = 0; j < n; ++j)
+      lines[l][j] = l < 5 ? py(bars->Bar(start + j).close + 0.01f * l) : vy(bars->Bar(start + j).volume);
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   for (auto _ : state) {
@@ -253,8 +255,8 @@ int main(int argc, char** argv) {
                                      DrawChartAt, bars, zoom, marks != 0)
             ->Unit(benchmark::kMillisecond);
       }
-      benchmark::RegisterBenchmark(SizeName("BM_PrimitivesStraightCairo", bars, zoom).c_str(),
-                                   PrimitivesStraightCairo, bars, zoom)
+      benchmark::RegisterBenchmark(SizeName("BM_PrimitivesStraightCairo", bars, zoom).c_str(), PrimitivesStraightCairo,
+                                   bars, zoom)
           ->Unit(benchmark::kMillisecond);
     }
   }
@@ -269,7 +271,8 @@ int main(int argc, char** argv) {
     }
     for (int zoom : kZooms) {
       for (int marks = 0; marks < 2; ++marks) {
-        const std::string what = "DrawChart + overlay, 20480 bars, zoom " + std::to_string(zoom) + (marks ? ", marks" : "");
+        const std::string what =
+            "DrawChart + overlay, 20480 bars, zoom " + std::to_string(zoom) + (marks ? ", marks" : "");
         reporter.PrintBudget(what.c_str(), SizeName("BM_DrawChart", 20480, zoom) + (marks ? "_marks" : ""));
       }
     }

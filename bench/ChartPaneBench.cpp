@@ -15,12 +15,12 @@
 // and the move's share of a 16 ms frame.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "bench/BenchDataFolder.h"
 #include "bench/ChartBenchScreen.h"
@@ -102,8 +102,8 @@ struct PairScene {
                   CRect(0, 0, kPairWidth, kPairChartHeight + kPairPaneHeight), nullptr, 0);
     chart = std::make_unique<kiv::CKIVKLineBlock>(kiv::ChartServices{});
     pane = std::make_unique<CountedPairPane>("KDJ", kiv::kIdbIndexTabFace, kiv::kIdbIndexTabSeparator);
-    ok = chart->Create(nullptr, "StockBlock", WS_CHILD | WS_VISIBLE, CRect(0, 0, kPairWidth, kPairChartHeight),
-                       &host, 501) &&
+    ok = chart->Create(nullptr, "StockBlock", WS_CHILD | WS_VISIBLE, CRect(0, 0, kPairWidth, kPairChartHeight), &host,
+                       501) &&
          pane->Create(nullptr, kiv::kIndexPaneWindowName, WS_CHILD | WS_VISIBLE,
                       CRect(0, kPairChartHeight, kPairWidth, kPairChartHeight + kPairPaneHeight), &host,
                       kiv::kIdcIndexPane);

@@ -20,6 +20,8 @@
 // frame budget, and the save over the plain write.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,21 +29,19 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bench/BenchDataFolder.h"
 #include "bench/RatioReporter.h"
 #include "data/CachePath.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/NetService.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/Surface.h"
 #include "platform/sys/Files.h"
 #include "res/ResourceTables.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/chrome/KivDesk_Title.h"
 #include "shell/chrome/KivDesk_Wnd_Toolbar.h"
-#include "platform/gdi/Canvas.h"
 #include "shell/look/KivUiTheme.h"
 
 namespace {
@@ -68,8 +68,8 @@ class BenchTitle : public CKivDesk_Title {
 
 // Four indices as a reply carries them.
 KivNetPack BenchTickerReply() {
-  const int32_t quotes[4][2] = {{32512345, 32400000}, {110234567, 110500000}, {40123456, 40000000},
-                                {70250000, 70300000}};
+  const int32_t quotes[4][2] = {
+      {32512345, 32400000}, {110234567, 110500000}, {40123456, 40000000}, {70250000, 70300000}};
   KivNetPack rows;
   for (int32_t r = 0; r < 4; ++r) {
     rows.SetInt32(0, FIELD_STOCK_ID, r);
@@ -134,8 +134,8 @@ void BM_TickerTexts(benchmark::State& state) {
   kiv::gdi::ScopedSelect select(dc, &font);
   dc.SetBkMode(TRANSPARENT);
   std::vector<std::string> texts;
-  const int32_t quotes[4][2] = {{32512345, 32400000}, {110234567, 110500000}, {40123456, 40000000},
-                                {70250000, 70300000}};
+  const int32_t quotes[4][2] = {
+      {32512345, 32400000}, {110234567, 110500000}, {40123456, 40000000}, {70250000, 70300000}};
   for (int i = 0; i < 4; ++i) {
     const CKivDesk_Wnd_Toolbar::CellTexts cell = CKivDesk_Wnd_Toolbar::FormatCell(quotes[i][0], quotes[i][1]);
     texts.push_back(CKivDesk_Wnd_Toolbar::IndexName(i));

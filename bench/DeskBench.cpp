@@ -13,11 +13,11 @@
 // After the runs: the repaint over the anchor, and over a 16 ms frame.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "bench/BenchDataFolder.h"
 #include "bench/RatioReporter.h"
@@ -25,12 +25,12 @@
 #include "data/GlobalObjects.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WinUser.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
-#include "platform/gdi/Canvas.h"
-#include "shell/look/KivUiTheme.h"
 #include "shell/desk/DeskEnvironment.h"
 #include "shell/desk/RYKIVDeskDlg.h"
+#include "shell/look/KivUiTheme.h"
 
 namespace {
 

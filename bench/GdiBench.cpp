@@ -8,7 +8,10 @@
 //           same labels (already UTF-8) laid out and drawn with pango.
 //
 // After the runs, each pair's time ratio (layer / direct) is printed.
+#include "platform/gdi/Gdi.h"
+
 #include <benchmark/benchmark.h>
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -17,7 +20,6 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-#include "platform/gdi/Gdi.h"
 #include "platform/sys/CodePage.h"
 
 namespace {
@@ -50,8 +52,7 @@ const ChartData& Data() {
       int open = static_cast<int>(mid + 12 * std::sin(i * 1.3));
       int close = static_cast<int>(mid + 12 * std::cos(i * 0.9));
       int x = 2 + (i * (kWidth - 6)) / kCandles;
-      d.candles.push_back(Candle{x, open, close, std::min(open, close) - 9 - i % 7,
-                                 std::max(open, close) + 8 + i % 5});
+      d.candles.push_back(Candle{x, open, close, std::min(open, close) - 9 - i % 7, std::max(open, close) + 8 + i % 5});
     }
     for (int l = 0; l < kLines; ++l) {
       std::vector<POINT> pts;
@@ -141,8 +142,8 @@ BENCHMARK(BM_ChartStraightCairo)->Unit(benchmark::kMillisecond);
 
 const std::vector<std::string>& GbkLabels() {
   static const std::vector<std::string> labels = [] {
-    const char* names[] = {"招商银行", "浦发银行", "中国平安", "贵州茅台", "万科Ａ", "格力电器",
-                           "五粮液", "中信证券", "宝钢股份", "上汽集团"};
+    const char* names[] = {"招商银行", "浦发银行", "中国平安", "贵州茅台", "万科Ａ",
+                           "格力电器", "五粮液",   "中信证券", "宝钢股份", "上汽集团"};
     std::vector<std::string> out;
     for (int i = 0; i < kLabels; ++i) {
       char code[16];
@@ -227,9 +228,8 @@ BENCHMARK(BM_LabelsStraightPango)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
-    reporter.PrintRatio("ratio chart 1366x768, 2000 candles + 5 polylines (layer / direct)",
-                        "BM_ChartThroughLayer", "BM_ChartStraightCairo");
-    reporter.PrintRatio("ratio 1000 GBK labels (layer / direct)", "BM_LabelsThroughLayer",
-                        "BM_LabelsStraightPango");
+    reporter.PrintRatio("ratio chart 1366x768, 2000 candles + 5 polylines (layer / direct)", "BM_ChartThroughLayer",
+                        "BM_ChartStraightCairo");
+    reporter.PrintRatio("ratio 1000 GBK labels (layer / direct)", "BM_LabelsThroughLayer", "BM_LabelsStraightPango");
   });
 }

@@ -275,8 +275,8 @@ void SlidingDmi(const KLineBar* b, int n, Outputs& out) {
       const float up = b[i].high - b[i - 1].high, down = b[i - 1].low - b[i].low;
       plus[i] = up > 0 && up > down ? up : 0;
       minus[i] = down > 0 && down > up ? down : 0;
-      range[i] = std::max({b[i].high - b[i].low, std::fabs(b[i].high - b[i - 1].close),
-                           std::fabs(b[i].low - b[i - 1].close)});
+      range[i] =
+          std::max({b[i].high - b[i].low, std::fabs(b[i].high - b[i - 1].close), std::fabs(b[i].low - b[i - 1].close)});
     }
     sp += plus[i];
     sm += minus[i];
@@ -523,7 +523,8 @@ void DrawAnchor(benchmark::State& state, const Kind& kind) {
   std::vector<std::vector<float>> lines;
   for (int k = 0; k < std::max(kind.arrays, 1); ++k) {
     std::vector<float> values;
-    for (int i = start; i < kBars; ++i) values.push_back(arrays[k] ? arrays[k][i] : Series().Value1(i) - Series().Value2(i));
+    for (int i = start; i < kBars; ++i)
+      values.push_back(arrays[k] ? arrays[k][i] : Series().Value1(i) - Series().Value2(i));
     lines.push_back(values);
   }
   float highest = lines[0][0], lowest = lines[0][0];
@@ -609,8 +610,8 @@ void PrintRatios(const RatioReporter& reporter) {
     reporter.PrintRatio((name + " compute / plain sliding-window reference ratio").c_str(), "Compute/" + name,
                         "Sliding/" + name);
     reporter.PrintRatio((name + " compute / oracle library ratio").c_str(), "Compute/" + name, "Oracle/" + name);
-    reporter.PrintRatio((name + " recompute after the forming bar moved / full compute ratio").c_str(),
-                        "Merge/" + name, "Compute/" + name);
+    reporter.PrintRatio((name + " recompute after the forming bar moved / full compute ratio").c_str(), "Merge/" + name,
+                        "Compute/" + name);
     reporter.PrintRatio((name + " draw at zoom 9 / plain polylines ratio").c_str(), "Draw/" + name,
                         "DrawAnchor/" + name);
   }
@@ -628,9 +629,7 @@ int main(int argc, char** argv) {
   }
   g_pane = &pane;
   Register();
-  const int status = RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
-    PrintRatios(reporter);
-  });
+  const int status = RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) { PrintRatios(reporter); });
   pane.DestroyWindow();
   return status;
 }

@@ -9,6 +9,7 @@
 // trimmed heap, where every page a load touches is new, as on the first
 // stock switch after start-up. The anchor runs under the same conditions.
 #include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -129,8 +130,7 @@ void RunInFreshProcess(benchmark::State& state, Work work) {
       ::close(pipe[0]);
       const auto start = std::chrono::steady_clock::now();
       work();
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const ssize_t written = ::write(pipe[1], &seconds, sizeof seconds);
       ::_exit(written == sizeof seconds ? 0 : 1);
     }

@@ -21,6 +21,7 @@
 // After the runs the ratios are printed, each paint against the 16 ms
 // frame, and the memory a cell takes beside a 536-byte record.
 #include <benchmark/benchmark.h>
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -102,8 +103,9 @@ struct GridScene {
     grid.Create(nullptr, "Kiv_List_Rise", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &parent, 1);
     grid.SetFontIndirect(&UiTheme().lfNormal);
     grid.SetColumnCount(kColumns);
-    const char* captions[kColumns] = {"",     "代码", "名称", "涨幅", "现价", "涨跌", "买价", "卖价", "总量", "现量", "涨速",
-                                      "换手", "今开", "最高", "最低", "昨收", "市盈", "总额", "量比", "振幅", "均价"};
+    const char* captions[kColumns] = {"",     "代码", "名称", "涨幅", "现价", "涨跌", "买价",
+                                      "卖价", "总量", "现量", "涨速", "换手", "今开", "最高",
+                                      "最低", "昨收", "市盈", "总额", "量比", "振幅", "均价"};
     for (int c = 0; c < kColumns; ++c) {
       KivListCell caption;
       caption.SetText(captions[c]);
@@ -153,7 +155,7 @@ void BM_GridResort(benchmark::State& state, int rows) {
 
 void BM_GridHeaderClickSort(benchmark::State& state, int rows) {
   GridScene scene(rows);
-  scene.grid.RebuildNow();  // the header measured
+  scene.grid.RebuildNow();    // the header measured
   const int x = 3 * 60 + 30;  // the change column's middle
   const LPARAM at = MAKELPARAM(x, scene.grid.HeaderHeight() / 2);
   for (auto _ : state) {

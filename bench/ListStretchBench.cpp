@@ -8,8 +8,8 @@
 //            20,000 (the list's cap) or 30,000 (a server sending more than
 //            the list shows) comes through the list's handler on a thread of
 //            its own, as the network's I/O thread hands it over, while the
-//            UI thread handles what comes; then what it left (the paint). Two replies differing in every value take turns,
-//            as refreshes in a trading minute do.
+//            UI thread handles what comes; then what it left (the paint). Two replies differing in every value take
+//            turns, as refreshes in a trading minute do.
 //   Start:   the list made at start over a cache file of 1,000 rows, of
 //            20,000 rows and of 200,000 rows (a hostile one: ten times the
 //            cap), until its cached rows are painted.
@@ -36,9 +36,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <functional>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,9 +100,7 @@ double ThreadSeconds() {
 // Times what runs from its making to Stop.
 class StretchTimer {
  public:
-  Stretch Stop() const {
-    return {std::chrono::duration<double>(Clock::now() - wall_).count(), ThreadSeconds() - cpu_};
-  }
+  Stretch Stop() const { return {std::chrono::duration<double>(Clock::now() - wall_).count(), ThreadSeconds() - cpu_}; }
 
  private:
   Clock::time_point wall_ = Clock::now();
@@ -238,7 +236,6 @@ void BM_StartStretch(benchmark::State& state, int rows) {
   Report(state, Sized("BM_StartStretch", rows), longest);
 }
 
-
 // --- A slow disk -------------------------------------------------------------
 
 constexpr auto kSlowSync = std::chrono::milliseconds(1500);
@@ -346,7 +343,6 @@ std::unique_ptr<CCongfig> LoggedInConfig() {
   config->SetServerTime(2000000000);
   return config;
 }
-
 
 std::unique_ptr<CKLineSeries> DayBars(StockId stock, int count, int turn) {
   auto series = std::make_unique<CKLineSeries>();
@@ -539,18 +535,14 @@ kiv::ListCacheFile BigFileOf(BigFile file) {
 void WriteBigFile(BigFile file) {
   const kiv::ListCacheFile cache = BigFileOf(file);
   switch (file) {
-    case BigFile::kSelf:
-      cache.Write(BigPack([](int rows) { return WatchRows(rows, 0); }, 0));
-      break;
+    case BigFile::kSelf: cache.Write(BigPack([](int rows) { return WatchRows(rows, 0); }, 0)); break;
     case BigFile::kAlerts:
       cache.Write(BigPack([](int rows) { return Reply(AlertGroup(rows, 0), kGroupAlerts); }, 2));
       break;
     case BigFile::kAttention:
       cache.Write(BigPack([](int rows) { return Reply(AttentionGroup(rows, 0), kGroupAttention); }, 0));
       break;
-    case BigFile::kRisk:
-      cache.Write(BigPack([](int rows) { return RiskGroup(rows, 0); }, 0));
-      break;
+    case BigFile::kRisk: cache.Write(BigPack([](int rows) { return RiskGroup(rows, 0); }, 0)); break;
   }
 }
 
@@ -656,9 +648,9 @@ int main(int argc, char** argv) {
   }
   return RunBenchmarks(argc, argv, [](const RatioReporter&) {
     for (const auto& [name, longest] : Longest()) {
-      std::printf("UI thread's longest stretch, %s / 16 ms frame: %.2f (%.1f ms; of its own processor time at most %.1f ms)\n",
-                  name.c_str(), longest.wall / RatioReporter::kFrameBudgetSeconds, longest.wall * 1000,
-                  longest.cpu * 1000);
+      std::printf(
+          "UI thread's longest stretch, %s / 16 ms frame: %.2f (%.1f ms; of its own processor time at most %.1f ms)\n",
+          name.c_str(), longest.wall / RatioReporter::kFrameBudgetSeconds, longest.wall * 1000, longest.cpu * 1000);
     }
     // Against the anchors of the same run: the write or the read done on
     // the UI thread, as before, and the lists read on a worker.

@@ -11,6 +11,7 @@
 // After the runs the ratio of the two is printed, and the redraw against
 // the 16 ms frame.
 #include <benchmark/benchmark.h>
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -96,10 +97,10 @@ void SetColour(cairo_t* cr, COLORREF c) {
 // polygons and the ring, drawn straight.
 void BM_RiskCellsWithCairoAndPango(benchmark::State& state) {
   const std::vector<std::string> texts = {
-      u8"上证指数", u8"系统风险:", u8"现指:",       u8"涨跌幅:",     u8"成交量:",     u8"成交额:",
-      u8"净流入:",  u8"预多",      "3200.00",      "1.23%",         u8"300.00 亿股", u8"4000.00 亿元",
-      "-5.00%",     u8"大单流入:", u8"大单流出:",  u8"其他:",       u8"900.00 亿元", u8"1100.00 亿元",
-      u8"2000.00 亿元", "22.5%",   "27.5%",        "50.0%"};
+      u8"上证指数",     u8"系统风险:", u8"现指:",     u8"涨跌幅:", u8"成交量:",     u8"成交额:",
+      u8"净流入:",      u8"预多",      "3200.00",     "1.23%",     u8"300.00 亿股", u8"4000.00 亿元",
+      "-5.00%",         u8"大单流入:", u8"大单流出:", u8"其他:",   u8"900.00 亿元", u8"1100.00 亿元",
+      u8"2000.00 亿元", "22.5%",       "27.5%",       "50.0%"};
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -166,8 +167,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_RiskCellsWithCairoAndPango", BM_RiskCellsWithCairoAndPango)
       ->Unit(benchmark::kMillisecond);
   return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-    reporter.PrintRatio("ratio risk page redraw / the same shapes and texts with cairo and pango",
-                        "BM_RiskPageRedraw", "BM_RiskCellsWithCairoAndPango");
+    reporter.PrintRatio("ratio risk page redraw / the same shapes and texts with cairo and pango", "BM_RiskPageRedraw",
+                        "BM_RiskCellsWithCairoAndPango");
     reporter.PrintBudget("risk page redraw, eight cells at 1366 x 768", "BM_RiskPageRedraw");
   });
 }

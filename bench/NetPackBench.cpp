@@ -30,7 +30,7 @@ constexpr int32_t kFieldSecond16 = 200000013;
 constexpr int32_t kFieldPrice = 300000037;  // price x 10000
 constexpr int32_t kFieldVolume = 300000040;
 constexpr int32_t kFieldAmount = 300000041;
-constexpr int32_t kFieldTime = 400000001;   // seconds since 1970
+constexpr int32_t kFieldTime = 400000001;  // seconds since 1970
 constexpr int32_t kFieldValue64 = 500000001;
 constexpr int32_t kFieldSector = 700000017;
 constexpr int32_t kFieldLevels = 100010001;
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("NetPack round trip / memcpy ratio", "BM_NetPackRoundTrip", "BM_NetPackMemcpy");
     reporter.PrintRatio("NetPack round trip / fixed-layout reader ratio", "BM_NetPackRoundTrip",
                         "BM_FixedLayoutRoundTrip");
-    reporter.PrintRatio("NetPack round trip checking each read / memcpy ratio",
-                        "BM_NetPackRoundTripCheckingEachRead", "BM_NetPackMemcpy");
+    reporter.PrintRatio("NetPack round trip checking each read / memcpy ratio", "BM_NetPackRoundTripCheckingEachRead",
+                        "BM_NetPackMemcpy");
   });
 }

@@ -7,7 +7,10 @@
 //   - the comparison through an index of the installed list against the
 //     scan of the whole installed list for every current record (the
 //     reference; both must fetch the same records).
+#include "updater/format/PackageList.h"
+
 #include <benchmark/benchmark.h>
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -17,7 +20,6 @@
 #include "bench/RatioReporter.h"
 #include "platform/sys/ByteOrder.h"
 #include "platform/sys/GbkText.h"
-#include "updater/format/PackageList.h"
 
 namespace {
 

@@ -27,26 +27,26 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "bench/BenchDataFolder.h"
 #include "bench/ChartBenchScreen.h"
 #include "bench/RatioReporter.h"
+#include "data/HttpClient.h"
 #include "data/MapTableEntryLists.h"
 #include "data/MapTables.h"
+#include "panes/common/PaneIds.h"
 #include "panes/model/QuoteDecoders.h"
 #include "panes/quote/KIVBS5.h"
 #include "panes/quote/KIVDesk_Tick.h"
 #include "panes/quote/KivDesk_BS20.h"
 #include "panes/quote/KivDesk_StockInfo.h"
 #include "platform/core/MessageLoop.h"
-#include "panes/common/PaneIds.h"
 #include "platform/core/PaintBuffered.h"
-#include "data/HttpClient.h"
 #include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -101,7 +101,8 @@ struct PaneScene {
     PutTicks(0);
     kiv::TradeBlock block;
     block.head.stock = kBenchStock;
-    for (int i = 0; i < 20; ++i) block.entries.push_back({static_cast<int16_t>(200 + i / 4), 0, 100000 + i, 300 + i, 99990, 100010});
+    for (int i = 0; i < 20; ++i)
+      block.entries.push_back({static_cast<int16_t>(200 + i / 4), 0, 100000 + i, 300 + i, 99990, 100010});
     block.head.count = 20;
     const std::vector<unsigned char> bytes = block.Bytes();
     trades.Put(bytes.data(), bytes.size());
@@ -285,8 +286,8 @@ int main(int argc, char** argv) {
   }
   return RunBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
     for (int ms : latencies) {
-      const std::string what = "ratio UI thread per option book poll, blocking GET / worker, " + std::to_string(ms) +
-                               " ms latency";
+      const std::string what =
+          "ratio UI thread per option book poll, blocking GET / worker, " + std::to_string(ms) + " ms latency";
       reporter.PrintRatio(what.c_str(), "FiftyPollBlocking/" + std::to_string(ms),
                           "FiftyPollWorker/" + std::to_string(ms));
     }

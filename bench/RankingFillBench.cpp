@@ -82,11 +82,14 @@ void BM_FieldsReadAndWritten(benchmark::State& state, int rows) {
     payload.GetPack(group, kiv::GROUP_RISE_ROWS, 0);
     int64_t sum = 0;
     const int n = static_cast<int>(group.GetRecordCount());
-    const int32_t ints[] = {FIELD_STOCK_ID,           FIELD_LAST_PRICE,          kiv::FIELD_RISE_CHANGE,
-                            kiv::FIELD_RISE_BID,      kiv::FIELD_RISE_ASK,       FIELD_PREV_CLOSE,
-                            kiv::FIELD_RISE_OPEN,     kiv::FIELD_RISE_HIGH,      kiv::FIELD_RISE_LOW,
-                            kiv::FIELD_RISE_LAST_LOTS, kiv::FIELD_RISE_TURNOVER, kiv::FIELD_RISE_PB,
-                            kiv::FIELD_RISE_PE,       kiv::FIELD_RISE_VOLUME_RATIO, kiv::FIELD_RISE_BID_RATIO};
+    const int32_t ints[] = {FIELD_STOCK_ID,           FIELD_LAST_PRICE,
+                            kiv::FIELD_RISE_CHANGE,   kiv::FIELD_RISE_BID,
+                            kiv::FIELD_RISE_ASK,      FIELD_PREV_CLOSE,
+                            kiv::FIELD_RISE_OPEN,     kiv::FIELD_RISE_HIGH,
+                            kiv::FIELD_RISE_LOW,      kiv::FIELD_RISE_LAST_LOTS,
+                            kiv::FIELD_RISE_TURNOVER, kiv::FIELD_RISE_PB,
+                            kiv::FIELD_RISE_PE,       kiv::FIELD_RISE_VOLUME_RATIO,
+                            kiv::FIELD_RISE_BID_RATIO};
     const int32_t wides[] = {kiv::FIELD_RISE_VOLUME, kiv::FIELD_RISE_AMOUNT, kiv::FIELD_RISE_FLOAT_VALUE,
                              kiv::FIELD_RISE_TOTAL_VALUE};
     std::string name;

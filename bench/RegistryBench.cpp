@@ -9,20 +9,20 @@
 //     once per change of the file, not once per call;
 //   - the same reads on a flood of 20,000 keys (1.3 MB), of which the
 //     store reads its bound, against one parse of a store at the bound.
+#include "platform/sys/Registry.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
-
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "bench/RatioReporter.h"
 #include "platform/sys/AtomicFile.h"
-#include "platform/sys/Registry.h"
 #include "platform/sys/RegistryStore.h"
 
 namespace {
@@ -30,7 +30,8 @@ namespace {
 std::string StoreText() {
   kiv::registry::Store store;
   for (size_t k = 0; k < kiv::registry::kMaxStoreKeys; ++k) {
-    kiv::registry::StoredKey& key = store.FindOrAdd("Software\\Vendor" + std::to_string(k % 64) + "\\Key" + std::to_string(k));
+    kiv::registry::StoredKey& key =
+        store.FindOrAdd("Software\\Vendor" + std::to_string(k % 64) + "\\Key" + std::to_string(k));
     key.Set({"UserName", REG_SZ, "ry" + std::to_string(k)});
     key.Set({"PassWord", REG_SZ, ""});
     key.Set({"SaveKey", REG_SZ, "1"});
@@ -71,8 +72,8 @@ BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
 std::string FloodText() {
   std::string text;
   for (int k = 0; k < 20000; ++k) {
-    text += "[Software\\Vendor" + std::to_string(k % 64) + "\\Key" + std::to_string(k) +
-            "]\nUserName=1:ry" + std::to_string(k) + "\n";
+    text += "[Software\\Vendor" + std::to_string(k % 64) + "\\Key" + std::to_string(k) + "]\nUserName=1:ry" +
+            std::to_string(k) + "\n";
   }
   return text;
 }

@@ -43,17 +43,26 @@ inline KivNetPack RiseReply(int rows, int32_t salt = 0) {
   reply.GetPack(served, kiv::GROUP_RISE_ROWS, 0);
   const int have = static_cast<int>(served.GetRecordCount());
   KivNetPack grown;
-  const int32_t ints[] = {FIELD_LAST_PRICE,          kiv::FIELD_RISE_CHANGE,       kiv::FIELD_RISE_BID,
-                          kiv::FIELD_RISE_ASK,       FIELD_PREV_CLOSE,             kiv::FIELD_RISE_OPEN,
-                          kiv::FIELD_RISE_HIGH,      kiv::FIELD_RISE_LOW,          kiv::FIELD_RISE_LAST_LOTS,
-                          kiv::FIELD_RISE_TURNOVER,  kiv::FIELD_RISE_PB,           kiv::FIELD_RISE_PE,
-                          kiv::FIELD_RISE_VOLUME_RATIO, kiv::FIELD_RISE_BID_RATIO};
+  const int32_t ints[] = {FIELD_LAST_PRICE,
+                          kiv::FIELD_RISE_CHANGE,
+                          kiv::FIELD_RISE_BID,
+                          kiv::FIELD_RISE_ASK,
+                          FIELD_PREV_CLOSE,
+                          kiv::FIELD_RISE_OPEN,
+                          kiv::FIELD_RISE_HIGH,
+                          kiv::FIELD_RISE_LOW,
+                          kiv::FIELD_RISE_LAST_LOTS,
+                          kiv::FIELD_RISE_TURNOVER,
+                          kiv::FIELD_RISE_PB,
+                          kiv::FIELD_RISE_PE,
+                          kiv::FIELD_RISE_VOLUME_RATIO,
+                          kiv::FIELD_RISE_BID_RATIO};
   const int32_t wides[] = {kiv::FIELD_RISE_VOLUME, kiv::FIELD_RISE_AMOUNT, kiv::FIELD_RISE_FLOAT_VALUE,
                            kiv::FIELD_RISE_TOTAL_VALUE};
   for (int r = 0; r < rows; ++r) {
     const int from = r % have;
-    grown.SetInt32(static_cast<int32_t>(MakeStockId(static_cast<uint32_t>(100000 + r), kMarketShenzhen)), FIELD_STOCK_ID,
-                   r);
+    grown.SetInt32(static_cast<int32_t>(MakeStockId(static_cast<uint32_t>(100000 + r), kMarketShenzhen)),
+                   FIELD_STOCK_ID, r);
     char name[16] = {};
     served.GetText(name, sizeof name, FIELD_STOCK_NAME, from);
     grown.SetText(name, sizeof name, FIELD_STOCK_NAME, r);

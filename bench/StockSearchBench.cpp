@@ -11,6 +11,8 @@
 // Anchors in the same run: a plain byte-substring scan of the same names,
 // the match answering membership by searching the letter strings instead of
 // the lookup, and a 16 ms frame. After the runs the ratios are printed.
+#include "shell/search/StockSearch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,10 +28,9 @@
 #include "platform/core/MessageLoop.h"
 #include "platform/ui/ListBox.h"
 #include "res/ResourceTables.h"
-#include "shell/search/KivDesk_InputDlg.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
-#include "shell/search/StockSearch.h"
+#include "shell/search/KivDesk_InputDlg.h"
 #include "tools/standin/market/Hash.h"
 #include "tools/standin/market/Universe.h"
 
@@ -81,8 +82,7 @@ const std::vector<Typed>& TypedTexts() {
   static const std::vector<Typed> typed = [] {
     // The first two characters of the first name: a name typed in Chinese.
     const std::string first(Market()[0].name, 4);
-    return std::vector<Typed>{{"6", "6"}, {"60", "60"}, {"p", "p"}, {"pf", "pf"}, {"pfyh", "pfyh"},
-                              {"name", first}};
+    return std::vector<Typed>{{"6", "6"}, {"60", "60"}, {"p", "p"}, {"pf", "pf"}, {"pfyh", "pfyh"}, {"name", first}};
   }();
   return typed;
 }

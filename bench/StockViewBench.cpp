@@ -24,6 +24,7 @@
 // both windows drawn). Then the switch's share of a 16 ms frame, and the
 // switch with the quote panes over the switch without them.
 #include <benchmark/benchmark.h>
+
 #include <stdlib.h>
 
 #include <cstdio>
@@ -46,8 +47,8 @@
 #include "data/KLineSeries.h"
 #include "data/MapTableEntryLists.h"
 #include "data/MapTables.h"
-#include "panes/model/QuoteDecoders.h"
 #include "panes/maker/QuotePaneMaker.h"
+#include "panes/model/QuoteDecoders.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WinUser.h"
 
@@ -101,7 +102,8 @@ class QuotePanesBesideChart : public StockViewPaneMaker {
       books_.Put(book);
       kiv::TradeBlock block;
       block.head.stock = kStocks[which];
-      for (int i = 0; i < 20; ++i) block.entries.push_back({static_cast<int16_t>(200 + i), 0, 100000 + i, 300, 99990, 100010});
+      for (int i = 0; i < 20; ++i)
+        block.entries.push_back({static_cast<int16_t>(200 + i), 0, 100000 + i, 300, 99990, 100010});
       block.head.count = 20;
       const std::vector<unsigned char> bytes = block.Bytes();
       trades_.Put(bytes.data(), bytes.size());

@@ -17,10 +17,10 @@
 #include <optional>
 
 #include "bench/RatioReporter.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
-#include "platform/gdi/Canvas.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 

@@ -45,13 +45,19 @@ struct StockFile {
 };
 
 const StockFile kStockFiles[] = {
-    {kDataTypeTick, "/Tick", ".tik"},       {kDataTypeFinance, "/finance", ".fnc"},
+    {kDataTypeTick, "/Tick", ".tik"},
+    {kDataTypeFinance, "/finance", ".fnc"},
     {kDataTypeSectorMembers, nullptr, ".stock"},
-    {kDataTypeDay, "/day", ".day"},         {kDataTypeMin5, "/min5", ".mn5"},
-    {kDataTypeMin15, "/min15", ".m15"},     {kDataTypeMin30, "/min30", ".m30"},
-    {kDataTypeHour, "/hour1", ".hr1"},      {kDataTypeWeek, "/week", ".wek"},
-    {kDataTypeMonth, "/month", ".mon"},     {kDataTypeNetFlow, "/INCOM", ".in"},
-    {kDataTypeShortFairy, "/FARY", ".fairy"}, {kDataTypeJiePan, "/Jiepan", ".jp"},
+    {kDataTypeDay, "/day", ".day"},
+    {kDataTypeMin5, "/min5", ".mn5"},
+    {kDataTypeMin15, "/min15", ".m15"},
+    {kDataTypeMin30, "/min30", ".m30"},
+    {kDataTypeHour, "/hour1", ".hr1"},
+    {kDataTypeWeek, "/week", ".wek"},
+    {kDataTypeMonth, "/month", ".mon"},
+    {kDataTypeNetFlow, "/INCOM", ".in"},
+    {kDataTypeShortFairy, "/FARY", ".fairy"},
+    {kDataTypeJiePan, "/Jiepan", ".jp"},
     {kDataTypeMin1, "/min1", ".mn1"},
 };
 

@@ -44,8 +44,7 @@ static_assert(kOffAux + 80 == kCheckedBytes, "the checked part ends with the fur
 
 constexpr size_t ServerOffset(int index) { return kOffServers + 80 * static_cast<size_t>(index - 1); }
 
-const MAPair kDefaultAverages[5] = {
-    {5, 0x0BFFFF}, {10, 0xFF80FF}, {20, 0x00E600}, {30, 0xF4E202}, {0, 0x0000FF}};
+const MAPair kDefaultAverages[5] = {{5, 0x0BFFFF}, {10, 0xFF80FF}, {20, 0x00E600}, {30, 0xF4E202}, {0, 0x0000FF}};
 
 // Copies a NUL-terminated text of at most 39 bytes into a 40-byte field.
 void CopyText(char (&field)[40], const char* text, size_t length) {
@@ -65,8 +64,7 @@ ServerRecord MakeRecord(const std::string& address, const std::string& label) {
 // A stored text that equals a list's text (exact, equal length).
 bool SameRecord(const ServerRecord& stored, const std::pair<std::string, std::string>& entry) {
   const ServerRecord wanted = MakeRecord(entry.first, entry.second);
-  return FieldText(stored.address) == FieldText(wanted.address) &&
-         FieldText(stored.label) == FieldText(wanted.label);
+  return FieldText(stored.address) == FieldText(wanted.address) && FieldText(stored.label) == FieldText(wanted.label);
 }
 
 // At most `max` bytes of UTF-8 text, never cutting a character.
@@ -129,7 +127,7 @@ bool CCongfig::FetchServerList(const std::string& url, const std::string& csvPat
 
 std::string CCongfig::IpConfigPath() const {
   return options_.programFolder.empty() ? std::string(kIpConfigFileName)
-                                         : options_.programFolder + "/" + kIpConfigFileName;
+                                        : options_.programFolder + "/" + kIpConfigFileName;
 }
 
 CIpConfigTable& CCongfig::Table() const { return options_.table ? *options_.table : GetIpConfigTable(); }

@@ -255,7 +255,7 @@ class CCongfig {
   void WriteServersAsCreated() KIV_REQUIRES(mutex_);
   int LoadExisting(const std::string& path, const std::string& native);
 
-  CongfigOptions options_;  // set by the constructor only
+  CongfigOptions options_;    // set by the constructor only
   mutable kiv::Mutex mutex_;  // the view and the fields below
   std::string path_ KIV_GUARDED_BY(mutex_);
   std::string mappingName_ KIV_GUARDED_BY(mutex_);

@@ -14,15 +14,14 @@ bool SameLocalDate(int64_t a, int64_t b) {
 }
 
 float Adjust(float price, const ExRightsRecord& record, double divisor) {
-  return static_cast<float>((static_cast<double>(price) - record.cash +
-                             static_cast<double>(record.rightsPrice) * record.rightsRatio) /
-                            divisor);
+  return static_cast<float>(
+      (static_cast<double>(price) - record.cash + static_cast<double>(record.rightsPrice) * record.rightsRatio) /
+      divisor);
 }
 
 }  // namespace
 
-void ApplyExRights(CKLineSeries* series, const ExRightsRecord* records, const int* count,
-                   const int* startBar) {
+void ApplyExRights(CKLineSeries* series, const ExRightsRecord* records, const int* count, const int* startBar) {
   if (!series || !records || !count || *count < 1) return;
   int search = (startBar && *startBar > 0) ? *startBar : 0;
   const int bars = series->GetCount();
@@ -38,8 +37,7 @@ void ApplyExRights(CKLineSeries* series, const ExRightsRecord* records, const in
     }
     if (found < 0) continue;  // the search position stays
     search = found + 1;
-    const double divisor =
-        1.0 + static_cast<double>(record.bonusRatio) + static_cast<double>(record.rightsRatio);
+    const double divisor = 1.0 + static_cast<double>(record.bonusRatio) + static_cast<double>(record.rightsRatio);
     if (divisor == 0.0) continue;  // a nonsense record must not turn prices into infinities
     for (int k = 0; k < found; ++k) {
       KLineBar& bar = series->Bar(k);

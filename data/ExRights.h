@@ -26,5 +26,4 @@ static_assert(sizeof(ExRightsRecord) == 24, "an ex-rights record is 24 bytes");
 // nothing. Each found record sets the prices p of all earlier bars to
 //   (p - cash + rightsPrice x rightsRatio) / (1 + bonusRatio + rightsRatio)
 // in double precision.
-void ApplyExRights(CKLineSeries* series, const ExRightsRecord* records, const int* count,
-                   const int* startBar);
+void ApplyExRights(CKLineSeries* series, const ExRightsRecord* records, const int* count, const int* startBar);

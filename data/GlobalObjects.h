@@ -104,8 +104,7 @@ class KivGlobalObjects {
 // port. No record while the store is not open.
 class CongfigDataServerSource : public DataServerSource {
  public:
-  explicit CongfigDataServerSource(CCongfig& config, uint16_t port = kBlockDataPort)
-      : config_(config), port_(port) {}
+  explicit CongfigDataServerSource(CCongfig& config, uint16_t port = kBlockDataPort) : config_(config), port_(port) {}
   bool Current(DataServerRecord& out) override;
   bool Next(DataServerRecord& out) override;
 

@@ -1,5 +1,8 @@
 #include "data/HttpClient.h"
 
+#include <strings.h>
+#include <unistd.h>
+
 #include <boost/asio.hpp>
 
 #include <atomic>
@@ -8,8 +11,6 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
-#include <strings.h>
-#include <unistd.h>
 
 #include "platform/net/HttpTransport.h"
 #include "platform/sys/Files.h"
@@ -74,9 +75,8 @@ bool CrackUrl(const std::string& url, CrackedUrl& parts) {
 bool HttpGet(const std::string& url, std::string& body, DWORD& error, const kiv::HttpCallBounds& bounds) {
   CrackedUrl parts;
   if (!CrackUrl(url, parts)) {
-    error = StartsWithNoCase(url, "http") && url.find("://") != std::string::npos
-                ? kiv::kHttpErrorInvalidUrl
-                : kiv::kHttpErrorBadScheme;
+    error = StartsWithNoCase(url, "http") && url.find("://") != std::string::npos ? kiv::kHttpErrorInvalidUrl
+                                                                                  : kiv::kHttpErrorBadScheme;
     return false;
   }
   if (parts.host.size() > kMaxHostLength) {
@@ -101,8 +101,7 @@ bool HttpGetToFile(const std::string& url, const std::string& gbkPath) {
   if (!CrackUrl(url, parts) || parts.host.size() > kMaxHostLength) return false;
   static std::atomic<unsigned> counter{0};
   const std::string target = kiv::NativePath(gbkPath);
-  const std::string temp =
-      target + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  const std::string temp = target + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   const kiv::HttpTransportResult r = kiv::HttpTransportGetToFile(url, temp);
   const bool keep = r.received && r.complete && r.status == 200;
   if (!keep || std::rename(temp.c_str(), target.c_str()) != 0) {
@@ -143,8 +142,7 @@ int SplitAsioUrl(const std::string& url, std::string& host, std::string& port, s
 }
 
 std::string BuildAsioHttpRequest(const std::string& host, const std::string& path) {
-  return "GET " + path + " HTTP/1.0\r\n" + "Host: " + host + "\r\n" + "Accept: */*\r\n" +
-         "Connection: close\r\n\r\n";
+  return "GET " + path + " HTTP/1.0\r\n" + "Host: " + host + "\r\n" + "Accept: */*\r\n" + "Connection: close\r\n\r\n";
 }
 
 bool ParseHttpStatusLine(std::string_view line, HttpStatusLine& out) {
@@ -221,8 +219,8 @@ bool AnnouncedContentLength(std::string_view head, uint64_t* length) {
 namespace {
 
 namespace asio = boost::asio;
-using boost::system::error_code;
 using asio::ip::tcp;
+using boost::system::error_code;
 
 // One exchange of AsioHttpGet, step by step on its own io_context; each
 // completion handler does one step and starts the next. Two timers bound it:
@@ -231,8 +229,8 @@ using asio::ip::tcp;
 // into a buffer of kHttpMaxHeadBytes, the body kept up to the body limit.
 class AsioExchange {
  public:
-  AsioExchange(std::string host, std::string port, std::string path, std::string& body,
-               int& status, const kiv::HttpCallBounds& bounds)
+  AsioExchange(std::string host, std::string port, std::string path, std::string& body, int& status,
+               const kiv::HttpCallBounds& bounds)
       : bounds_(bounds),
         resolver_(io_),
         socket_(io_),
@@ -257,10 +255,9 @@ class AsioExchange {
       if (!ec) Abandon();
     });
     Arm(connectMs_);
-    resolver_.async_resolve(host_, port_, tcp::resolver::address_configured,
-                             [this](const error_code& ec, tcp::resolver::results_type results) {
-                               OnResolved(ec, results);
-                             });
+    resolver_.async_resolve(
+        host_, port_, tcp::resolver::address_configured,
+        [this](const error_code& ec, tcp::resolver::results_type results) { OnResolved(ec, results); });
     io_.run();
   }
 
@@ -295,16 +292,14 @@ class AsioExchange {
 
   void OnResolved(const error_code& ec, const tcp::resolver::results_type& results) {
     if (ec) return Fail(ec);
-    asio::async_connect(socket_, results,
-                        [this](const error_code& e, const tcp::endpoint&) { OnConnected(e); });
+    asio::async_connect(socket_, results, [this](const error_code& e, const tcp::endpoint&) { OnConnected(e); });
   }
 
   void OnConnected(const error_code& ec) {
     if (ec || timedOut_) return Fail(ec ? ec : asio::error::timed_out);
     timer_.cancel();
     Arm(receiveMs_);
-    asio::async_write(socket_, asio::buffer(request_),
-                      [this](const error_code& e, size_t) { OnWritten(e); });
+    asio::async_write(socket_, asio::buffer(request_), [this](const error_code& e, size_t) { OnWritten(e); });
   }
 
   void OnWritten(const error_code& ec) {
@@ -314,14 +309,12 @@ class AsioExchange {
 
   void ReadHead() {
     Arm(receiveMs_);
-    asio::async_read_until(socket_, buffer_, "\r\n\r\n",
-                           [this](const error_code& e, size_t) { OnHead(e); });
+    asio::async_read_until(socket_, buffer_, "\r\n\r\n", [this](const error_code& e, size_t) { OnHead(e); });
   }
 
   void OnHead(const error_code& ec) {
     timer_.cancel();
-    std::string_view received(static_cast<const char*>(buffer_.data().data()),
-                              buffer_.size());
+    std::string_view received(static_cast<const char*>(buffer_.data().data()), buffer_.size());
     const size_t lineEnd = received.find("\r\n");
     HttpStatusLine status;
     if (lineEnd == std::string_view::npos) {
@@ -357,15 +350,13 @@ class AsioExchange {
 
   void ReadBody() {
     Arm(receiveMs_);
-    asio::async_read(socket_, buffer_, asio::transfer_at_least(1),
-                     [this](const error_code& e, size_t) { OnBody(e); });
+    asio::async_read(socket_, buffer_, asio::transfer_at_least(1), [this](const error_code& e, size_t) { OnBody(e); });
   }
 
   void OnBody(const error_code& ec) {
     timer_.cancel();
     const size_t n = buffer_.size();
-    if (!kiv::AppendWithinLimit(body_, static_cast<const char*>(buffer_.data().data()), n,
-                                maxBodyBytes_)) {
+    if (!kiv::AppendWithinLimit(body_, static_cast<const char*>(buffer_.data().data()), n, maxBodyBytes_)) {
       return Fail(asio::error::message_size);
     }
     buffer_.consume(n);
@@ -377,7 +368,8 @@ class AsioExchange {
       // was announced: a body cut short (or run long) is not the reply.
       if (hasAnnounced_ && body_.size() != announced_) return Fail(asio::error::eof);
       Finish(kAsioHttpDone);
-      std::cout << "读取响应数据完毕." << "\n";
+      std::cout << "读取响应数据完毕."
+                << "\n";
       return;
     }
     if (ec) return Fail(ec);
@@ -415,9 +407,8 @@ void AsioHttpGet(std::string& urlInBodyOut, int& status, const kiv::HttpCallBoun
   try {
     if (host.empty()) {
       // Nothing to resolve: the exchange ends at its first step.
-      std::cout << "Error: "
-                << boost::system::error_code(asio::error::host_not_found).category().name()
-                << ":" << static_cast<int>(asio::error::host_not_found) << "\n";
+      std::cout << "Error: " << boost::system::error_code(asio::error::host_not_found).category().name() << ":"
+                << static_cast<int>(asio::error::host_not_found) << "\n";
       return;
     }
     AsioExchange exchange(host, port, path, urlInBodyOut, status, bounds);
@@ -441,8 +432,8 @@ int HttpGetText(const std::string& url, const char* required, std::string& out, 
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(totalMs);
   // The bounds for the next transport: the time left; false when none is.
   const auto timeLeft = [&](kiv::HttpCallBounds* next) {
-    const long left = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    const long left =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
     if (left <= 0) return false;
     *next = bounds;
     next->totalMs = left;

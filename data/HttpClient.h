@@ -62,10 +62,10 @@ bool HttpGet(const std::string& url, std::string& body, DWORD& error,
 bool HttpGetToFile(const std::string& url, const std::string& gbkPath);
 
 // AsioHttpGet statuses.
-constexpr int kAsioHttpDone = 1;         // the body was read to the end
-constexpr int kAsioHttpFailed = -1;      // transport error, time-out or malformed status line
-constexpr int kAsioHttpBadStatus = -2;   // an HTTP status other than 200
-constexpr int kAsioHttpBadScheme = -3;   // result of the URL split only
+constexpr int kAsioHttpDone = 1;        // the body was read to the end
+constexpr int kAsioHttpFailed = -1;     // transport error, time-out or malformed status line
+constexpr int kAsioHttpBadStatus = -2;  // an HTTP status other than 200
+constexpr int kAsioHttpBadScheme = -3;  // result of the URL split only
 
 // The URL split of the Asio client: the URL must begin with "http://" or
 // "https://" (both go over plain TCP); the path is everything from the first
@@ -106,14 +106,13 @@ bool AnnouncedContentLength(std::string_view head, uint64_t* length);
 // for a body whose length differs from the one its head announced).
 // Progress and errors are printed to standard output, as the program
 // always did.
-void AsioHttpGet(std::string& urlInBodyOut, int& status,
-                 const kiv::HttpCallBounds& bounds = kiv::HttpCallBounds());
+void AsioHttpGet(std::string& urlInBodyOut, int& status, const kiv::HttpCallBounds& bounds = kiv::HttpCallBounds());
 
 // HttpGetText error words.
-constexpr DWORD kHttpTextEmptyBody = 100;        // the fallback read no line
+constexpr DWORD kHttpTextEmptyBody = 100;  // the fallback read no line
 constexpr DWORD kHttpTextMissingSubstring = 200;
-constexpr DWORD kHttpTextOpenFailed = 1520;      // the fallback got no reply
-constexpr DWORD kHttpTextException = 1521;       // the fallback failed while reading
+constexpr DWORD kHttpTextOpenFailed = 1520;  // the fallback got no reply
+constexpr DWORD kHttpTextException = 1521;   // the fallback failed while reading
 
 // GET url as text through the three transports in turn; each next one is
 // tried only when the one before failed, and only after what the failed

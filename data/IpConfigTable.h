@@ -16,16 +16,15 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/sys/ThreadSafety.h"
-#include <vector>
 
 // The file name under the program folder.
 constexpr const char* kIpConfigFileName = "IPConfig.CSV";
 
 // The keys the server-list service delivers, in the order they are written.
-constexpr const char* kIpConfigKeys[] = {"Data1Ip", "Data2Ip",     "DJGIp",   "HourBSIp",
-                                         "F10Ip",   "Minute1BSIp", "OptionIp"};
+constexpr const char* kIpConfigKeys[] = {"Data1Ip", "Data2Ip", "DJGIp", "HourBSIp", "F10Ip", "Minute1BSIp", "OptionIp"};
 constexpr int kIpConfigKeyCount = 7;
 
 // (address, label)

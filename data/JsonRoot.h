@@ -6,12 +6,12 @@
 // member that is not there, and callers handle both with one check.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 class CJsonRoot {
  public:

@@ -43,13 +43,15 @@ CKIVDesk_ZiXuan::~CKIVDesk_ZiXuan() = default;
 void CKIVDesk_ZiXuan::SetEnvironment(WatchListEnv env) {
   if (!env.serverTime) env.serverTime = [] { return int64_t(0); };
   if (!env.userId) env.userId = [] { return int32_t(0); };
-  if (!env.webHost) env.webHost = [] {
-    const ServerConfig config = GetServerConfig();
-    return config.HttpAuthority(config.webHost);
-  };
-  if (!env.get) env.get = [](const std::string& url, std::string& text, DWORD& error) {
-    return HttpGetText(url, nullptr, text, error);
-  };
+  if (!env.webHost)
+    env.webHost = [] {
+      const ServerConfig config = GetServerConfig();
+      return config.HttpAuthority(config.webHost);
+    };
+  if (!env.get)
+    env.get = [](const std::string& url, std::string& text, DWORD& error) {
+      return HttpGetText(url, nullptr, text, error);
+    };
   env_ = std::move(env);
 }
 
@@ -110,8 +112,7 @@ int CKIVDesk_ZiXuan::Download() {
   if (env_.serverTime() < 1000) return 1;  // nobody logged in yet
   Cursor(true);
   const int32_t uid = env_.userId();
-  const std::string url =
-      WebUrl("/api/istock/jdata?uid=" + std::to_string(uid) + "&hash=" + UserHash(uid));
+  const std::string url = WebUrl("/api/istock/jdata?uid=" + std::to_string(uid) + "&hash=" + UserHash(uid));
   std::string reply;
   DWORD error = 0;
   std::vector<WatchEntry> fresh;
@@ -132,9 +133,8 @@ int CKIVDesk_ZiXuan::Download() {
 
 void CKIVDesk_ZiXuan::SendChange(const char* action, const StockId* id, bool encode) {
   Cursor(true);
-  std::string url = WebUrl(std::string("/api/istock/jdata?ac=") + action + "&uid=" +
-                           std::to_string(env_.userId()) + "&sn=" +
-                           std::to_string(static_cast<int32_t>(*id)));
+  std::string url = WebUrl(std::string("/api/istock/jdata?ac=") + action + "&uid=" + std::to_string(env_.userId()) +
+                           "&sn=" + std::to_string(static_cast<int32_t>(*id)));
   if (encode) {
     ConvertCodePage(url, true);
     std::string encoded;
@@ -205,8 +205,7 @@ int CKIVDesk_ZiXuan_Old::Load() {
   if (lengthText[0] == 0) {
     entries_ = {MakeStockId(1, 1), MakeStockId(399001, 2)};
     char s0[64];
-    std::snprintf(s0, sizeof(s0), "%d^%d^%d", 2, static_cast<int32_t>(entries_[0]),
-                  static_cast<int32_t>(entries_[1]));
+    std::snprintf(s0, sizeof(s0), "%d^%d^%d", 2, static_cast<int32_t>(entries_[0]), static_cast<int32_t>(entries_[1]));
     WritePrivateProfileStringA(kLegacySection, "S0", s0, file);
     WritePrivateProfileStringA(kLegacySection, "L0", std::to_string(std::strlen(s0)).c_str(), file);
     return GetCount();

@@ -35,8 +35,8 @@ class CKivStockTable;
 struct WatchEntry {
   uint32_t reserved;  // 0
   StockId id;
-  char name[24];      // GBK, NUL-terminated, from the stock table
-  int32_t timeline;   // the web service's value for the entry
+  char name[24];     // GBK, NUL-terminated, from the stock table
+  int32_t timeline;  // the web service's value for the entry
 };
 static_assert(sizeof(WatchEntry) == 36, "WatchEntry is 36 bytes");
 

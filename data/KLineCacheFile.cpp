@@ -13,10 +13,10 @@
 // The bar section is read straight into the bars: their memory layout must
 // be the file's, field for field.
 static_assert(sizeof(KLineBar) == 36, "a bar is 36 bytes");
-static_assert(offsetof(KLineBar, time) == 0 && offsetof(KLineBar, open) == 8 &&
-                  offsetof(KLineBar, high) == 12 && offsetof(KLineBar, low) == 16 &&
-                  offsetof(KLineBar, close) == 20 && offsetof(KLineBar, volume) == 24 &&
-                  offsetof(KLineBar, amount) == 28 && offsetof(KLineBar, extra) == 32,
+static_assert(offsetof(KLineBar, time) == 0 && offsetof(KLineBar, open) == 8 && offsetof(KLineBar, high) == 12 &&
+                  offsetof(KLineBar, low) == 16 && offsetof(KLineBar, close) == 20 &&
+                  offsetof(KLineBar, volume) == 24 && offsetof(KLineBar, amount) == 28 &&
+                  offsetof(KLineBar, extra) == 32,
               "a bar in memory is laid out as in the file");
 static_assert(kKLineCacheBytesPerBar == sizeof(KLineBar) + 3 * 4, "a bar, its flags and two values");
 
@@ -93,9 +93,8 @@ std::string KLineCacheCodec::Encode(const CKLineSeries& series) {
   return out;
 }
 
-KLineCacheResult KLineCacheCodec::ReadHeader(const unsigned char* bytes, size_t available,
-                                             uint64_t fileSize, CKLineSeries* series,
-                                             int32_t* count) {
+KLineCacheResult KLineCacheCodec::ReadHeader(const unsigned char* bytes, size_t available, uint64_t fileSize,
+                                             CKLineSeries* series, int32_t* count) {
   kiv::ByteReader reader(bytes, available);
   const uint32_t version = reader.Le32();
   if (!reader.Ok()) {
@@ -148,8 +147,8 @@ void KLineCacheCodec::ToHostOrder(CKLineSeries* series, int32_t count) {
 }
 
 template <class Fill>
-KLineCacheResult KLineCacheCodec::Load(const unsigned char* header, size_t available,
-                                       uint64_t fileSize, CKLineSeries* series, Fill fill) {
+KLineCacheResult KLineCacheCodec::Load(const unsigned char* header, size_t available, uint64_t fileSize,
+                                       CKLineSeries* series, Fill fill) {
   int32_t count = 0;
   const KLineCacheResult result = ReadHeader(header, available, fileSize, series, &count);
   if (result != KLineCacheResult::kLoaded || count == 0) return result;
@@ -172,7 +171,7 @@ KLineCacheResult KLineCacheCodec::Load(const unsigned char* header, size_t avail
 
 KLineCacheResult KLineCacheCodec::Decode(const char* data, size_t size, CKLineSeries* series) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
-  return Load(bytes, size, size, series, [bytes](Section (&sections)[kSections]) {
+  return Load(bytes, size, size, series, [bytes](Section(&sections)[kSections]) {
     // The header's check against the size vouches for every section's bytes.
     const unsigned char* from = bytes + kKLineCacheHeaderSize;
     for (const Section& section : sections) {
@@ -186,7 +185,7 @@ KLineCacheResult KLineCacheCodec::Decode(const char* data, size_t size, CKLineSe
 KLineCacheResult KLineCacheCodec::ReadFile(int fd, uint64_t fileSize, CKLineSeries* series) {
   unsigned char header[kKLineCacheHeaderSize];
   const size_t got = ReadUpTo(fd, header, sizeof header);
-  return Load(header, got, fileSize, series, [fd](Section (&sections)[kSections]) {
+  return Load(header, got, fileSize, series, [fd](Section(&sections)[kSections]) {
     iovec parts[kSections];
     for (int i = 0; i < kSections; ++i) parts[i] = {sections[i].data, sections[i].bytes};
     return ReadAll(fd, parts, kSections);

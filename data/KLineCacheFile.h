@@ -67,14 +67,14 @@ class KLineCacheCodec {
   // Checks the header (available bytes of it, at most kKLineCacheHeaderSize)
   // against the file size and gives the series the file's identity; count
   // is set on kLoaded.
-  static KLineCacheResult ReadHeader(const unsigned char* bytes, size_t available,
-                                     uint64_t fileSize, CKLineSeries* series, int32_t* count);
+  static KLineCacheResult ReadHeader(const unsigned char* bytes, size_t available, uint64_t fileSize,
+                                     CKLineSeries* series, int32_t* count);
   // A load: the header checked, the series' arrays sized for its bars, the
   // sections filled by fill(sections) (false: the bytes ran short), the bars
   // put into host order where they lie.
   template <class Fill>
-  static KLineCacheResult Load(const unsigned char* header, size_t available, uint64_t fileSize,
-                               CKLineSeries* series, Fill fill);
+  static KLineCacheResult Load(const unsigned char* header, size_t available, uint64_t fileSize, CKLineSeries* series,
+                               Fill fill);
   // Puts the count bars read as file bytes into host order, where they lie.
   static void ToHostOrder(CKLineSeries* series, int32_t count);
 };

@@ -62,8 +62,7 @@ int MinutesPerSlot(uint32_t dataType) {
 int SlotOf(int64_t time, int minutesPerSlot) {
   // Single precision, as the slots were always counted: 09:35 in a
   // five-minute series shares the slot of 09:31 to 09:34.
-  return static_cast<int>(std::ceil(static_cast<float>(MinuteOfDay(time)) /
-                                    static_cast<float>(minutesPerSlot)));
+  return static_cast<int>(std::ceil(static_cast<float>(MinuteOfDay(time)) / static_cast<float>(minutesPerSlot)));
 }
 
 // Frees the storage as well as the entries.
@@ -152,8 +151,7 @@ void CKLineSeries::ResetEntry(int i) {
   flags_[i] = 0;
 }
 
-void CKLineSeries::WriteEntry(int i, const KLineBar& bar, uint32_t flags, float value1,
-                              float value2) {
+void CKLineSeries::WriteEntry(int i, const KLineBar& bar, uint32_t flags, float value1, float value2) {
   bars_[i] = bar;
   flags_[i] = (flags_[i] & 0xFFFF0000u) | (flags & 0xFFFFu);
   value1_[i] = value1;
@@ -179,8 +177,7 @@ void CKLineSeries::InsertEntry(int at) {
   ++count_;
 }
 
-int CKLineSeries::AddBar(const KLineBar& bar, uint32_t flags, float value1, float value2,
-                         int dayMerge) {
+int CKLineSeries::AddBar(const KLineBar& bar, uint32_t flags, float value1, float value2, int dayMerge) {
   if (count_ < 0) count_ = 0;
   if (count_ % kGrowth == 0 || count_ >= GetCapacity()) {
     Reserve((count_ / kGrowth + 1) * kGrowth);

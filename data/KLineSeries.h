@@ -101,9 +101,7 @@ class CKLineSeries {
     AllocateExtras();
     holderTexts_[i] = std::move(text);
   }
-  KLineBarMarks* HolderMarks(int i) const {
-    return holderMarks_.empty() ? nullptr : holderMarks_[i].get();
-  }
+  KLineBarMarks* HolderMarks(int i) const { return holderMarks_.empty() ? nullptr : holderMarks_[i].get(); }
   void SetHolderMarks(int i, std::unique_ptr<KLineBarMarks> marks) {
     AllocateExtras();
     holderMarks_[i] = std::move(marks);
@@ -118,11 +116,11 @@ class CKLineSeries {
   // Sizes bars, flags and values for a load of count bars into an empty
   // series, without zeroing the entries the load overwrites.
   void ReserveForLoad(int count);
-  void AllocateExtras();       // holder texts, marks and spare words, zeroed
+  void AllocateExtras();  // holder texts, marks and spare words, zeroed
   bool HasExtras() const { return !spare_.empty(); }
   void WriteEntry(int i, const KLineBar& bar, uint32_t flags, float value1, float value2);
-  void ResetEntry(int i);      // a new entry: nothing attached, flags and spare word 0
-  void InsertEntry(int at);    // moves entries at .. count - 1 up by one; count + 1
+  void ResetEntry(int i);    // a new entry: nothing attached, flags and spare word 0
+  void InsertEntry(int at);  // moves entries at .. count - 1 up by one; count + 1
   int MergeDay(const KLineBar& bar, uint32_t flags, float value1, float value2);
   int MergeSlot(const KLineBar& bar, uint32_t flags, float value1, float value2);
 
@@ -136,7 +134,7 @@ class CKLineSeries {
   using LoadedArray = std::vector<T, DefaultInitAllocator<T>>;
 
   LoadedArray<KLineBar> bars_;
-  std::vector<std::unique_ptr<char[]>> holderTexts_;      // empty until used
+  std::vector<std::unique_ptr<char[]>> holderTexts_;         // empty until used
   std::vector<std::unique_ptr<KLineBarMarks>> holderMarks_;  // empty until used
   LoadedArray<uint32_t> flags_;
   LoadedArray<float> value1_;

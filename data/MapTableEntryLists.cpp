@@ -15,8 +15,7 @@ void StoreBlock(Record* stored, const Head& head, const unsigned char* entries, 
   if (count > maxEntries) {
     // Only the newest entries are kept.
     stored->head.count = static_cast<int16_t>(maxEntries);
-    std::memcpy(stored->entries, entries + sizeof(Entry) * (count - maxEntries),
-                sizeof(Entry) * maxEntries);
+    std::memcpy(stored->entries, entries + sizeof(Entry) * (count - maxEntries), sizeof(Entry) * maxEntries);
   } else {
     const int n = count > 1 ? count : 1;  // the first entry belongs to every block
     std::memcpy(stored->entries, entries, sizeof(Entry) * n);
@@ -59,8 +58,7 @@ int EntryListTable<Record, Head, Entry, MaxEntries>::PutBlock(const void* block,
   kiv::MutexLock hold(lock_);
   auto* stored = reinterpret_cast<Record*>(FindOrAddLocked(static_cast<int32_t>(head.stock)));
   if (!stored) return 0;
-  StoreBlock<Record, Head, Entry>(stored, head, static_cast<const unsigned char*>(block) + sizeof head,
-                                  kMaxEntries);
+  StoreBlock<Record, Head, Entry>(stored, head, static_cast<const unsigned char*>(block) + sizeof head, kMaxEntries);
   return 1;
 }
 
@@ -75,5 +73,4 @@ EntryListCopy EntryListTable<Record, Head, Entry, MaxEntries>::GetCopy(StockId i
 template class EntryListTable<TickTableRecord, TickHead, TickEntry, 1000>;
 template class EntryListTable<TradeTableRecord, TradeHead, TradeEntry, 1000>;
 // Short-signal heads carry no StockId: that table takes no blocks.
-template EntryListCopy EntryListTable<ShortTableRecord, ShortSignalHead, ShortSignalEntry, 201>::GetCopy(
-    StockId id);
+template EntryListCopy EntryListTable<ShortTableRecord, ShortSignalHead, ShortSignalEntry, 201>::GetCopy(StockId id);

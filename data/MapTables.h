@@ -57,8 +57,7 @@ class KivMapMarket : public MapTable {
 // byte 140, so 9999 fit.
 class KivNefFlow : public MapTable {
  public:
-  KivNefFlow()
-      : MapTable(sizeof(NetFlowRecord), sizeof(NetFlowRecord), offsetof(NetFlowRecord, key)) {}
+  KivNefFlow() : MapTable(sizeof(NetFlowRecord), sizeof(NetFlowRecord), offsetof(NetFlowRecord, key)) {}
   int Put(const NetFlowRecord& record);
   int Get(NetFlowRecord& record);
 };

@@ -78,8 +78,8 @@ void Md5Update(Md5Context* context, const unsigned char* input, size_t length) {
   if (length == 0) return;
   size_t used = (context->count[0] >> 3) & 63;  // bytes waiting in the buffer
 
-  const uint64_t bits = (static_cast<uint64_t>(context->count[1]) << 32 | context->count[0]) +
-                        (static_cast<uint64_t>(length) << 3);
+  const uint64_t bits =
+      (static_cast<uint64_t>(context->count[1]) << 32 | context->count[0]) + (static_cast<uint64_t>(length) << 3);
   context->count[0] = static_cast<uint32_t>(bits);
   context->count[1] = static_cast<uint32_t>(bits >> 32);
 

@@ -10,13 +10,9 @@ void CMovingAverageLine::FreeValues() {
   count_ = 0;
 }
 
-void CMovingAverageLine::ComputeClose(const CKLineSeries* series, int32_t period) {
-  Compute(series, period, false);
-}
+void CMovingAverageLine::ComputeClose(const CKLineSeries* series, int32_t period) { Compute(series, period, false); }
 
-void CMovingAverageLine::ComputeVolume(const CKLineSeries* series, int32_t period) {
-  Compute(series, period, true);
-}
+void CMovingAverageLine::ComputeVolume(const CKLineSeries* series, int32_t period) { Compute(series, period, true); }
 
 void CMovingAverageLine::Compute(const CKLineSeries* series, int32_t period, bool volume) {
   const int32_t count = series ? series->GetCount() : 0;

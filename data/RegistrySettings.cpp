@@ -28,15 +28,13 @@ class OpenedKey {
 
 bool OpenOrCreate(OpenedKey* key, bool* created) {
   *created = false;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_ALL_ACCESS, key->Receive()) ==
-      ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_ALL_ACCESS, key->Receive()) == ERROR_SUCCESS) {
     return true;
   }
   DWORD disposition = 0;
   *created = true;
-  return RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                         KEY_READ | KEY_WRITE, nullptr, key->Receive(),
-                         &disposition) == ERROR_SUCCESS;
+  return RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                         nullptr, key->Receive(), &disposition) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -55,8 +53,7 @@ int RegReadSetting(const char* name, char* buffer) {
   // zero, may be longer than the caller's buffer, and may change between the
   // two queries.
   std::string text(size, '\0');
-  if (RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&text[0]), &size) !=
-      ERROR_SUCCESS) {
+  if (RegQueryValueExA(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&text[0]), &size) != ERROR_SUCCESS) {
     return 0;
   }
   text.resize(size);
@@ -73,8 +70,8 @@ int RegWriteSetting(const char* name, const char* text) {
   if (!OpenOrCreate(&key, &created)) return 0;
   size_t length = std::strlen(text);
   if (length > KIV_REGISTRY_MAX_VALUE_BYTES) return 0;
-  return RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                        static_cast<DWORD>(length)) == ERROR_SUCCESS
+  return RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(length)) ==
+                 ERROR_SUCCESS
              ? 1
              : 0;
 }

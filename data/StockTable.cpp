@@ -44,8 +44,8 @@ std::vector<StockRecord> CKivStockTable::ReadRows(KivNetPack& group) {
   // Without the id field a row has nothing to keep; with it, every row holds
   // bytes of its own, so the count is bounded by the reply's size.
   if (group.GetFieldSize(FIELD_STOCK_ID) == 0) return rows;
-  const int32_t count = static_cast<int32_t>(
-      std::min<uint32_t>(group.GetRecordCount(), static_cast<uint32_t>(INT32_MAX)));
+  const int32_t count =
+      static_cast<int32_t>(std::min<uint32_t>(group.GetRecordCount(), static_cast<uint32_t>(INT32_MAX)));
   rows.reserve(static_cast<size_t>(count));
   const PackColumn idColumn = group.GetColumn(FIELD_STOCK_ID);
   const PackColumn nameColumn = group.GetColumn(FIELD_STOCK_NAME);
@@ -130,6 +130,4 @@ bool CKivStockTable::SaveToFile(const std::string& gbkPath, const KivNetPack& gr
   return kiv::ReplaceFileAtomically(kiv::NativePath(gbkPath), bytes, 0644);
 }
 
-std::string CKivStockTable::DefaultFilePath() {
-  return kiv::GetDataFolder() + "/" + kStockTableFile;
-}
+std::string CKivStockTable::DefaultFilePath() { return kiv::GetDataFolder() + "/" + kStockTableFile; }

@@ -40,8 +40,7 @@ bool CTaggedRecordTable::Load(std::string_view blob) {
   const size_t countOffset = 4 + static_cast<size_t>(schemaLength);
   uint32_t count = 0;
   uint32_t dataLength = 0;
-  if (!ReadWord(blob, countOffset, &count) || !ReadWord(blob, countOffset + 4, &dataLength))
-    return false;
+  if (!ReadWord(blob, countOffset, &count) || !ReadWord(blob, countOffset + 4, &dataLength)) return false;
   const size_t dataOffset = countOffset + 8;
   if (dataLength > blob.size() - dataOffset) return false;
 
@@ -84,8 +83,7 @@ void CTaggedRecordTable::IndexRecords(uint32_t count) {
     if (recordLength > data.size() - body) break;
     Span fields{body, 0};
     uint32_t fieldLength = 0;
-    if (ReadWord(data.substr(body, recordLength), 0, &fieldLength) &&
-        fieldLength <= recordLength - 4) {
+    if (ReadWord(data.substr(body, recordLength), 0, &fieldLength) && fieldLength <= recordLength - 4) {
       fields = Span{body + 4, fieldLength};
     }
     records_.push_back(fields);
@@ -94,10 +92,8 @@ void CTaggedRecordTable::IndexRecords(uint32_t count) {
 }
 
 CTaggedRecordTable& CTaggedRecordTable::SelectRecord(int index) {
-  if (index >= 0 && static_cast<size_t>(index) < records_.size())
-    current_ = records_[static_cast<size_t>(index)];
-  else
-    current_ = Span{0, 0};
+  if (index >= 0 && static_cast<size_t>(index) < records_.size()) current_ = records_[static_cast<size_t>(index)];
+  else current_ = Span{0, 0};
   return *this;
 }
 
@@ -140,8 +136,7 @@ int64_t CTaggedRecordTable::GetInt64(uint32_t tag) const {
 double CTaggedRecordTable::GetFloat(uint32_t tag) const {
   Span field{0, 0};
   uint32_t bits = 0;
-  if (!FindField(tag, &field) ||
-      !ReadWord(std::string_view(data_.data() + field.offset, field.length), 0, &bits))
+  if (!FindField(tag, &field) || !ReadWord(std::string_view(data_.data() + field.offset, field.length), 0, &bits))
     return 0.0;
   float value = 0.0f;
   static_assert(sizeof value == sizeof bits, "a float is 32 bits");

@@ -86,7 +86,7 @@ class CTaggedRecordTable {
   bool FindField(uint32_t tag, Span* field) const;
 
   std::vector<SchemaField> schema_;
-  std::string data_;             // the D bytes of record data
-  std::vector<Span> records_;    // field data of each record present
-  Span current_{0, 0};           // field data of the selected record
+  std::string data_;           // the D bytes of record data
+  std::vector<Span> records_;  // field data of each record present
+  Span current_{0, 0};         // field data of the selected record
 };

@@ -70,9 +70,7 @@ void ConvertCodePage(std::string& text, bool ansiToUtf8) {
   const int bytes = WideCharToMultiByte(to, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return;
   std::string converted(static_cast<size_t>(bytes), '\0');
-  if (WideCharToMultiByte(to, 0, wide.data(), units, converted.data(), bytes, nullptr, nullptr) !=
-      bytes)
-    return;
+  if (WideCharToMultiByte(to, 0, wide.data(), units, converted.data(), bytes, nullptr, nullptr) != bytes) return;
   text.swap(converted);
 }
 
@@ -81,8 +79,7 @@ void Utf8ToAnsiInPlace(char* buffer, int size) {
   const size_t capacity = static_cast<size_t>(size);
   const void* zero = std::memchr(buffer, '\0', capacity);
   const size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - buffer) : capacity;
-  const std::string ansi = kiv::EncodeFromUtf16(
-      CP_ACP, kiv::DecodeToUtf16(CP_UTF8, std::string_view(buffer, length)));
+  const std::string ansi = kiv::EncodeFromUtf16(CP_ACP, kiv::DecodeToUtf16(CP_UTF8, std::string_view(buffer, length)));
   std::memset(buffer, 0, capacity);
   std::memcpy(buffer, ansi.data(), ansi.size() < capacity ? ansi.size() : capacity);
 }

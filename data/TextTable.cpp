@@ -13,11 +13,9 @@ constexpr size_t kMaxFileBytes = size_t(1) << 20;
 
 // Splits `text` at every occurrence of `separator`; the rest after the last
 // one is the last field, so n separators always give n + 1 fields.
-void SplitAll(const std::string& text, const std::string& separator,
-              std::vector<std::string>& fields) {
+void SplitAll(const std::string& text, const std::string& separator, std::vector<std::string>& fields) {
   size_t start = 0;
-  for (size_t match = text.find(separator); match != std::string::npos;
-       match = text.find(separator, start)) {
+  for (size_t match = text.find(separator); match != std::string::npos; match = text.find(separator, start)) {
     fields.push_back(text.substr(start, match - start));
     start = match + separator.size();
   }

@@ -25,7 +25,6 @@ namespace {
 #endif
 #endif
 
-
 // Floats added, subtracted and multiplied lane by lane with the same IEEE
 // rounding as single floats (the compiler's vector extension): 4 lanes fill
 // an SSE register, 8 an AVX one, 16 an AVX-512 one.
@@ -98,8 +97,8 @@ int SumBlocks(const float* x, const float* centre, int shift, int direction, int
 // then `finish`ed. Blocks of the widest lanes first, then of 4, then one
 // window at a time for the last few.
 template <int L, class Term, class Finish>
-void SumWindows(const float* x, const float* centre, int shift, int direction, int n, int first, int count,
-                float* out, Term term, Finish finish) {
+void SumWindows(const float* x, const float* centre, int shift, int direction, int n, int first, int count, float* out,
+                Term term, Finish finish) {
   int i = SumBlocks<L>(x, centre, shift, direction, n, first, count, out, term, finish);
   if (L > 8) i = SumBlocks<8>(x, centre, shift, direction, n, i, count, out, term, finish);
   if (L > 4) i = SumBlocks<4>(x, centre, shift, direction, n, i, count, out, term, finish);
@@ -172,18 +171,18 @@ struct MeanOfSum {
 enum class WindowPass { kForward, kBackward, kAbsolute, kSquared, kAverageForward, kAverageBackward, kMean };
 
 template <int L>
-inline void RunWindowPass(WindowPass pass, const float* x, const float* centre, int n, int first, int count, float* out) {
+inline void RunWindowPass(WindowPass pass, const float* x, const float* centre, int n, int first, int count,
+                          float* out) {
   switch (pass) {
-    case WindowPass::kForward:
-      return SumWindows<L>(x, nullptr, 1 - n, 1, n, first, count, out, PlainTerm(), KeepSum());
-    case WindowPass::kBackward:
-      return SumWindows<L>(x, nullptr, 0, -1, n, first, count, out, PlainTerm(), KeepSum());
+    case WindowPass::kForward: return SumWindows<L>(x, nullptr, 1 - n, 1, n, first, count, out, PlainTerm(), KeepSum());
+    case WindowPass::kBackward: return SumWindows<L>(x, nullptr, 0, -1, n, first, count, out, PlainTerm(), KeepSum());
     case WindowPass::kAbsolute:
       return SumWindows<L>(x, centre, 1 - n, 1, n, first, count, out, AbsoluteTerm(), KeepSum());
     case WindowPass::kSquared:
       return SumWindows<L>(x, centre, 1 - n, 1, n, first, count, out, SquaredTerm(), KeepSum());
     case WindowPass::kAverageForward:
-      return SumWindows<L>(x, nullptr, 1 - n, 1, n, first, count, out, PlainTerm(), AverageOfSum{static_cast<float>(n)});
+      return SumWindows<L>(x, nullptr, 1 - n, 1, n, first, count, out, PlainTerm(),
+                           AverageOfSum{static_cast<float>(n)});
     case WindowPass::kAverageBackward:
       return SumWindows<L>(x, nullptr, 0, -1, n, first, count, out, PlainTerm(), AverageOfSum{static_cast<float>(n)});
     case WindowPass::kMean:
@@ -198,8 +197,8 @@ void RunWindowPassSse(WindowPass pass, const float* x, const float* centre, int 
 // Flattened, so that everything it calls is compiled for AVX2 with it. AVX2
 // alone, without FMA: no multiplication and addition may be fused into one
 // rounding, which would change the sums' last bits.
-__attribute__((target("avx2"), flatten)) void RunWindowPassAvx2(WindowPass pass, const float* x, const float* centre, int n,
-                                                         int first, int count, float* out) {
+__attribute__((target("avx2"), flatten)) void RunWindowPassAvx2(WindowPass pass, const float* x, const float* centre,
+                                                                int n, int first, int count, float* out) {
   RunWindowPass<8>(pass, x, centre, n, first, count, out);
 }
 
@@ -213,12 +212,9 @@ __attribute__((target("avx512f"), KIV_NO_FP_CONTRACT, flatten)) void RunWindowPa
 
 void DispatchWindowPass(WindowPass pass, const float* x, const float* centre, int n, int first, int count, float* out) {
   switch (UsableSimdLevel()) {
-    case SimdLevel::kAvx512:
-      return RunWindowPassAvx512(pass, x, centre, n, first, count, out);
-    case SimdLevel::kAvx2:
-      return RunWindowPassAvx2(pass, x, centre, n, first, count, out);
-    case SimdLevel::kPlain:
-      break;
+    case SimdLevel::kAvx512: return RunWindowPassAvx512(pass, x, centre, n, first, count, out);
+    case SimdLevel::kAvx2: return RunWindowPassAvx2(pass, x, centre, n, first, count, out);
+    case SimdLevel::kPlain: break;
   }
   RunWindowPassSse(pass, x, centre, n, first, count, out);
 }

@@ -24,9 +24,9 @@ const char* const kStockNewsPath = "/KivStockWcf/KivStockWcf.StockServiceToWeb.s
 namespace {
 
 const char* const kHolderKeys[] = {
-    "\"stockid\":\"",    "\"stockname\":\"", "\"changename\":\"", "\"changedate\":\"", "\"changecount\":\"",
-    "\"avgprice\":\"",   "\"changereason\":\"", "\"changeper\":\"", "\"savecount\":\"",  "\"djgname\":\"",
-    "\"djgduty\":\"",    "\"djgrelation\":\"", "\"markettype\":\""};
+    "\"stockid\":\"",  "\"stockname\":\"",    "\"changename\":\"", "\"changedate\":\"", "\"changecount\":\"",
+    "\"avgprice\":\"", "\"changereason\":\"", "\"changeper\":\"",  "\"savecount\":\"",  "\"djgname\":\"",
+    "\"djgduty\":\"",  "\"djgrelation\":\"",  "\"markettype\":\""};
 const int kHolderSlots[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14};
 
 // The bytes every record's keys take at least: no text shorter than
@@ -146,17 +146,13 @@ int FetchHolderChanges(HWND hwnd, StockId stock, const std::string& auxHost) {
   std::unique_ptr<StringRecord15[]> records;
   int count = 0;
   switch (ParseHolderChanges(PrepareText(text), kHolderChangesOfStock, records, count)) {
-    case ParseResult::kRecords:
-      PostOwned(hwnd, WM_KIV_HOLDER_MARKS, std::move(records), count);
-      return 0;
+    case ParseResult::kRecords: PostOwned(hwnd, WM_KIV_HOLDER_MARKS, std::move(records), count); return 0;
     case ParseResult::kNone:
       // No changes: the chart still learns that its marks are loaded.
       PostMessage(hwnd, WM_KIV_HOLDER_MARKS, 0, 0);
       return -1;
     case ParseResult::kBad:
-    default:
-      PostPlain(hwnd, WM_KIV_HOLDER_FETCH_ENDED);
-      return -1;
+    default: PostPlain(hwnd, WM_KIV_HOLDER_FETCH_ENDED); return -1;
   }
 }
 
@@ -172,9 +168,8 @@ int FetchRecentHolderChanges(HWND hwnd, const std::string& auxHost, std::time_t 
   const std::tm a = kiv::BeijingTm(static_cast<int64_t>(from));
   const std::tm b = kiv::BeijingTm(static_cast<int64_t>(now));
   char url[256];
-  std::snprintf(url, sizeof(url), "http://%s/getdata&36865&&4&&0&&200&&%04d-%02d-%02d&%04d-%02d-%02d&",
-                auxHost.c_str(), a.tm_year + 1900, a.tm_mon + 1, a.tm_mday, b.tm_year + 1900, b.tm_mon + 1,
-                b.tm_mday);
+  std::snprintf(url, sizeof(url), "http://%s/getdata&36865&&4&&0&&200&&%04d-%02d-%02d&%04d-%02d-%02d&", auxHost.c_str(),
+                a.tm_year + 1900, a.tm_mon + 1, a.tm_mday, b.tm_year + 1900, b.tm_mon + 1, b.tm_mday);
   std::string text;
   std::unique_ptr<StringRecord15[]> records;
   int count = 0;

@@ -42,16 +42,15 @@ PacketHandler BindAlive(const WindowRef& ref, Object* object,
                         bool (Owner::*member)(KivNetPack&, const uint32_t&, const uint32_t&, Bound...),
                         Values&&... values) {
   static_assert(sizeof...(Bound) == sizeof...(Values), "BindAlive: one value for each parameter after the packet's");
-  static_assert(((!std::is_lvalue_reference_v<Bound> || std::is_const_v<std::remove_reference_t<Bound>>) && ...),
+  static_assert(((!std::is_lvalue_reference_v<Bound> || std::is_const_v<std::remove_reference_t<Bound>>)&&...),
                 "BindAlive: a bound value is the handler's copy; take it by value or const reference");
   using Kept = std::tuple<std::decay_t<Bound>...>;
-  return [ref, object, member, kept = Kept(std::forward<Values>(values)...)](
-             KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
+  return [ref, object, member, kept = Kept(std::forward<Values>(values)...)](KivNetPack& payload, const uint32_t& type,
+                                                                             const uint32_t& extra) {
     bool result = true;
     ref.RunIfAlive([&] {
       result = std::apply(
-          [&](const std::decay_t<Bound>&... asked) { return (object->*member)(payload, type, extra, asked...); },
-          kept);
+          [&](const std::decay_t<Bound>&... asked) { return (object->*member)(payload, type, extra, asked...); }, kept);
     });
     return result;
   };
@@ -61,8 +60,7 @@ PacketHandler BindAlive(const WindowRef& ref, Object* object,
 // token of its window, which must exist already (after Create; in OnCreate
 // it does). A handler bound to an object without a window never runs.
 template <class Window, class Owner, class... Bound, class... Values>
-PacketHandler BindAlive(Window* window,
-                        bool (Owner::*member)(KivNetPack&, const uint32_t&, const uint32_t&, Bound...),
+PacketHandler BindAlive(Window* window, bool (Owner::*member)(KivNetPack&, const uint32_t&, const uint32_t&, Bound...),
                         Values&&... values) {
   return BindAlive(WindowRef::Of(window->GetSafeHwnd()), window, member, std::forward<Values>(values)...);
 }

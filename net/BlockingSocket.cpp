@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -77,8 +78,8 @@ void PostPlain(HWND hwnd, UINT msg) {
 int ConnectRecord(CKivBlockingSocket& socket, HWND hwnd, const BlockContext& context, bool next) {
   try {
     DataServerRecord record;
-    const bool have = context.servers != nullptr &&
-                      (next ? context.servers->Next(record) : context.servers->Current(record));
+    const bool have =
+        context.servers != nullptr && (next ? context.servers->Next(record) : context.servers->Current(record));
     // No record (the configuration store has none yet): nothing to resolve.
     if (!have || record.address.empty()) throw CKivBlockingSocketException("GetHostByName", 11001);
     socket.Create();
@@ -103,10 +104,8 @@ int ConnectRecord(CKivBlockingSocket& socket, HWND hwnd, const BlockContext& con
 BOOL CKivBlockingSocketException::GetErrorMessage(char* text, UINT size, UINT* /*helpContext*/) const {
   if (text == nullptr || size == 0) return TRUE;
   char buffer[256];
-  if (error_ != 0)
-    std::snprintf(buffer, sizeof(buffer), "%s error #%d", step_.c_str(), error_);
-  else
-    std::snprintf(buffer, sizeof(buffer), "%s error", step_.c_str());
+  if (error_ != 0) std::snprintf(buffer, sizeof(buffer), "%s error #%d", step_.c_str(), error_);
+  else std::snprintf(buffer, sizeof(buffer), "%s error", step_.c_str());
   std::snprintf(text, size, "%s", buffer);
   return TRUE;
 }
@@ -246,8 +245,7 @@ BlockReplyStatus ReadBlockReplyHeader(const uint8_t* data, size_t size, BlockRep
 }
 
 BlockReplyStatus DecodeBlockReplyBody(const uint8_t* body, size_t size, const BlockReplyHeader& header,
-                                      NameConverter convertName, std::unique_ptr<char[]>& out,
-                                      uint32_t& outCount) {
+                                      NameConverter convertName, std::unique_ptr<char[]>& out, uint32_t& outCount) {
   if (header.inflated == 0 || header.inflated > kBlockMaxInflated) return BlockReplyStatus::kFailed;
   const size_t capacity = size_t(header.inflated) + 10;
   std::unique_ptr<char[]> buffer(new char[capacity]());

@@ -131,7 +131,7 @@ using NameConverter = void (*)(WCHAR* buffer, int bytes);
 
 struct BlockContext {
   DataServerSource* servers = nullptr;
-  DataServerLabel* label = nullptr;  // may be null
+  DataServerLabel* label = nullptr;     // may be null
   NameConverter convertName = nullptr;  // null: names stay UTF-16
   BlockTimings timings;
 };
@@ -177,8 +177,7 @@ BlockReplyStatus ReadBlockReplyHeader(const uint8_t* data, size_t size, BlockRep
 // Inflates the body and rewrites count, keys and names in place. On kOk,
 // out holds header.inflated + 10 bytes (new[]) and outCount the records.
 BlockReplyStatus DecodeBlockReplyBody(const uint8_t* body, size_t size, const BlockReplyHeader& header,
-                                      NameConverter convertName, std::unique_ptr<char[]>& out,
-                                      uint32_t& outCount);
+                                      NameConverter convertName, std::unique_ptr<char[]>& out, uint32_t& outCount);
 
 // The second half of DecodeBlockReplyBody, on bytes already inflated: the
 // first `produced` bytes of `bytes` are what zlib gave. The count and every

@@ -9,9 +9,8 @@
 
 namespace asio = boost::asio;
 
-CClientNet::CClientNet(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint,
-                       DataCallback onData, ConnectedCallback onConnected, CloseCallback onClose,
-                       const NetTimings& timings)
+CClientNet::CClientNet(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, DataCallback onData,
+                       ConnectedCallback onConnected, CloseCallback onClose, const NetTimings& timings)
     : socket_(io),
       timer_(io),
       endpoint_(endpoint),
@@ -27,8 +26,7 @@ void CClientNet::Connect() {
   if (closed_) return;  // a closed connection is never reopened
   m_bwrite = false;
   auto self = shared_from_this();
-  socket_.async_connect(endpoint_,
-                         [self](const boost::system::error_code& error) { self->handle_connect(error); });
+  socket_.async_connect(endpoint_, [self](const boost::system::error_code& error) { self->handle_connect(error); });
   ArmTimerLocked(timings_.connectTimeout);
 }
 
@@ -74,9 +72,7 @@ bool CClientNet::Send(const char* data, const uint32_t& length) {
   std::array<asio::const_buffer, 2> buffers = {asio::buffer(sendHeader_), asio::buffer(sendBody_)};
   auto self = shared_from_this();
   asio::async_write(socket_, buffers,
-                    [self](const boost::system::error_code& error, size_t bytes) {
-                      self->HandleWrite(error, bytes);
-                    });
+                    [self](const boost::system::error_code& error, size_t bytes) { self->HandleWrite(error, bytes); });
   return true;
 }
 
@@ -95,10 +91,9 @@ void CClientNet::HandleWrite(const boost::system::error_code& error, size_t /*by
 
 void CClientNet::StartReadHeaderLocked() {
   auto self = shared_from_this();
-  asio::async_read(socket_, asio::buffer(recvHeader_),
-                   [self](const boost::system::error_code& error, size_t bytes) {
-                     self->HandleReadHeader(error, bytes);
-                   });
+  asio::async_read(socket_, asio::buffer(recvHeader_), [self](const boost::system::error_code& error, size_t bytes) {
+    self->HandleReadHeader(error, bytes);
+  });
 }
 
 void CClientNet::HandleReadHeader(const boost::system::error_code& error, size_t bytes) {
@@ -118,10 +113,9 @@ void CClientNet::HandleReadHeader(const boost::system::error_code& error, size_t
   // Bounded by the header check: at most kMaxFrameLength bytes.
   recvBody_.resize(recvFrame_.bodyLength);
   auto self = shared_from_this();
-  asio::async_read(socket_, asio::buffer(&recvBody_[0], recvBody_.size()),
-                   [self](const boost::system::error_code& error, size_t bytes) {
-                     self->HandleReadBody(error, bytes);
-                   });
+  asio::async_read(
+      socket_, asio::buffer(&recvBody_[0], recvBody_.size()),
+      [self](const boost::system::error_code& error, size_t bytes) { self->HandleReadBody(error, bytes); });
   ArmTimerLocked(timings_.inactivityTimeout);
 }
 

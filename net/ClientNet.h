@@ -23,15 +23,15 @@
 // link stays up.
 #pragma once
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include "net/Frame.h"
 #include "net/NetTimings.h"
@@ -45,9 +45,8 @@ class CClientNet : public std::enable_shared_from_this<CClientNet> {
   using ConnectedCallback = std::function<void(bool connectedNow)>;
   using CloseCallback = std::function<void()>;
 
-  CClientNet(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
-             DataCallback onData, ConnectedCallback onConnected, CloseCallback onClose,
-             const NetTimings& timings = NetTimings());
+  CClientNet(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, DataCallback onData,
+             ConnectedCallback onConnected, CloseCallback onClose, const NetTimings& timings = NetTimings());
   CClientNet(const CClientNet&) = delete;
   CClientNet& operator=(const CClientNet&) = delete;
 

@@ -1,15 +1,14 @@
 #include "net/ConnectionManager.h"
 
-#include <algorithm>
-#include <thread>
-
 #include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "net/ClientNet.h"
+#include <algorithm>
+#include <thread>
 
+#include "net/ClientNet.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/Frame.h"
@@ -92,8 +91,7 @@ bool CConnectionManager::SendRequest(PacketHandler handler, const KivNetPack* pa
       if (client_ && pendingList_.empty() &&
           client_->Send(record->wire.data(), static_cast<uint32_t>(record->wire.size())))
         sentList_.push_back(std::move(record));
-      else
-        pendingList_.push_back(std::move(record));
+      else pendingList_.push_back(std::move(record));
       return true;
     }
   }
@@ -139,8 +137,8 @@ void CConnectionManager::ConnectCurrentLocked(const ServerEntry& server) {
   const uint32_t generation = generation_;
   client_ = std::make_shared<CClientNet>(
       io_, endpoint, [this](const char* data, uint32_t length) { return OnData(data, length); },
-      [this](bool connectedNow) { OnConnected(connectedNow); },
-      [this, generation]() { OnClosed(generation); }, timings_);
+      [this](bool connectedNow) { OnConnected(connectedNow); }, [this, generation]() { OnClosed(generation); },
+      timings_);
   client_->Connect();
 }
 
@@ -170,10 +168,8 @@ void CConnectionManager::Dispatch(NetMessage& message) {
       return;
     }
     case MSG_HEARTBEAT:
-    case MSG_SERVER_IGNORED:
-      return;
-    default:
-      break;
+    case MSG_SERVER_IGNORED: return;
+    default: break;
   }
   std::unique_ptr<RequestRecord> record = TakeRequest(message.header.requestId);
   if (record) {
@@ -198,8 +194,7 @@ std::unique_ptr<RequestRecord> CConnectionManager::TakeRequest(uint64_t requestI
   return nullptr;
 }
 
-void CConnectionManager::CallHandler(const PacketHandler& handler, KivNetPack& payload, uint32_t type,
-                                     uint32_t extra) {
+void CConnectionManager::CallHandler(const PacketHandler& handler, KivNetPack& payload, uint32_t type, uint32_t extra) {
   if (!handler) return;
   kiv::MutexLock running(handlerMutex_);
   if (!IsRunning()) return;  // nothing reaches a window after Stop
@@ -240,8 +235,7 @@ void CConnectionManager::OnConnected(bool connectedNow) {
     return;
   }
   if (connectedNow) {
-    if (client_->IsConnected())
-      client_->Send(heartbeat_.data(), static_cast<uint32_t>(heartbeat_.size()));
+    if (client_->IsConnected()) client_->Send(heartbeat_.data(), static_cast<uint32_t>(heartbeat_.size()));
     ArmHeartbeatLocked(timings_.heartbeatInterval);
   }
 }
@@ -300,10 +294,8 @@ void CConnectionManager::Reconnect() {
     // first in the queue (in reverse order of sending, keeping their ids);
     // the others are dropped and their handlers never run.
     for (auto& record : sentList_) {
-      if (record->noResend)
-        dropped.push_back(std::move(record));
-      else
-        pendingList_.push_front(std::move(record));
+      if (record->noResend) dropped.push_back(std::move(record));
+      else pendingList_.push_front(std::move(record));
     }
     sentList_.clear();
   }

@@ -59,7 +59,7 @@ class CClientNet;
 using PacketHandler = std::function<bool(KivNetPack& payload, const uint32_t& type, const uint32_t& extra)>;
 
 struct ServerEntry {
-  std::string host;   // numeric IPv4 address
+  std::string host;  // numeric IPv4 address
   uint16_t port = 0;
   std::string label;  // display label of the configured server
 };
@@ -93,11 +93,11 @@ class CConnectionManager {
   // True when the request was sent or queued; false when the manager is
   // stopped, the request is a duplicate, or its message is too large for a
   // frame. On false the handler is never called.
-  bool SendRequest(PacketHandler handler, const KivNetPack* payload, const uint32_t* type,
-                   uint32_t argument, bool noResend);
+  bool SendRequest(PacketHandler handler, const KivNetPack* payload, const uint32_t* type, uint32_t argument,
+                   bool noResend);
 
-  std::unique_ptr<RequestRecord> BuildRequest(PacketHandler handler, const KivNetPack* payload,
-                                              const uint32_t* type, uint32_t argument, bool noResend);
+  std::unique_ptr<RequestRecord> BuildRequest(PacketHandler handler, const KivNetPack* payload, const uint32_t* type,
+                                              uint32_t argument, bool noResend);
   uint64_t NextRequestId(bool lock);
 
   bool SetPushCallback(PacketHandler handler);

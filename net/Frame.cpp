@@ -7,8 +7,7 @@
 #include "platform/sys/ByteOrder.h"
 
 // Spelled as bytes so that a GBK execution character set cannot touch it.
-const unsigned char FrameHeader::kSignature[FrameHeader::kSignatureSize] = {'q', 'w', 't', '4',
-                                                                            '8', '3', '0', '6'};
+const unsigned char FrameHeader::kSignature[FrameHeader::kSignatureSize] = {'q', 'w', 't', '4', '8', '3', '0', '6'};
 
 FrameHeader FrameHeader::Make(uint32_t method, uint32_t bodyLength, uint32_t uncompressedLength) {
   FrameHeader header;
@@ -19,9 +18,7 @@ FrameHeader FrameHeader::Make(uint32_t method, uint32_t bodyLength, uint32_t unc
   return header;
 }
 
-bool FrameHeader::HasSignature() const {
-  return std::memcmp(signature, kSignature, kSignatureSize) == 0;
-}
+bool FrameHeader::HasSignature() const { return std::memcmp(signature, kSignature, kSignatureSize) == 0; }
 
 void FrameHeader::Encode(unsigned char* out) const {
   std::memcpy(out + kOffsetSignature, signature, kSignatureSize);
@@ -74,20 +71,17 @@ const char* FrameHeaderCheckText(FrameHeaderCheck check) {
   return "unknown";
 }
 
-FrameBodyResult DecodeFrameBody(const FrameHeader& header, const void* body, size_t length,
-                                std::string& out) {
+FrameBodyResult DecodeFrameBody(const FrameHeader& header, const void* body, size_t length, std::string& out) {
   out.clear();
   switch (header.Method()) {
-    case kFrameMethodNone:
-      out.assign(static_cast<const char*>(body), length);
-      return FrameBodyResult::kOk;
+    case kFrameMethodNone: out.assign(static_cast<const char*>(body), length); return FrameBodyResult::kOk;
     case kFrameMethodZlib: {
       if (header.uncompressedLength == 0 || header.uncompressedLength > kMaxFrameLength)
         return FrameBodyResult::kBadCompression;
       out.resize(header.uncompressedLength);
       uLongf inflated = header.uncompressedLength;
-      const int rc = uncompress(reinterpret_cast<Bytef*>(&out[0]), &inflated,
-                                static_cast<const Bytef*>(body), static_cast<uLong>(length));
+      const int rc = uncompress(reinterpret_cast<Bytef*>(&out[0]), &inflated, static_cast<const Bytef*>(body),
+                                static_cast<uLong>(length));
       // A body that inflates to fewer bytes than its header promised is as
       // corrupt as one that does not inflate at all.
       if (rc != Z_OK || inflated != header.uncompressedLength) {
@@ -96,8 +90,7 @@ FrameBodyResult DecodeFrameBody(const FrameHeader& header, const void* body, siz
       }
       return FrameBodyResult::kOk;
     }
-    default:
-      return FrameBodyResult::kUnknownMethod;
+    default: return FrameBodyResult::kUnknownMethod;
   }
 }
 
@@ -109,8 +102,8 @@ bool EncodeFrame(const void* data, size_t length, FrameHeader& header, std::stri
     // does not save a byte fails here, and the body goes out as it is.
     std::string packed(size, '\0');
     uLongf packedLength = size;
-    const int rc = compress(reinterpret_cast<Bytef*>(&packed[0]), &packedLength,
-                            static_cast<const Bytef*>(data), static_cast<uLong>(size));
+    const int rc = compress(reinterpret_cast<Bytef*>(&packed[0]), &packedLength, static_cast<const Bytef*>(data),
+                            static_cast<uLong>(size));
     if (rc == Z_OK && packedLength < size) {
       packed.resize(packedLength);
       header = FrameHeader::Make(kFrameMethodZlib, static_cast<uint32_t>(packedLength), size);

@@ -75,8 +75,7 @@ static_assert(FrameHeader::kOffsetFlags == FrameHeader::kOffsetSignature + Frame
 static_assert(FrameHeader::kOffsetReserved1 == FrameHeader::kOffsetFlags + 4, "flags are 4 bytes");
 static_assert(FrameHeader::kOffsetReserved2 == FrameHeader::kOffsetReserved1 + 4, "reserved word is 4 bytes");
 static_assert(FrameHeader::kOffsetBodyLength == FrameHeader::kOffsetReserved2 + 4, "reserved word is 4 bytes");
-static_assert(FrameHeader::kOffsetUncompressedLength == FrameHeader::kOffsetBodyLength + 4,
-              "body length is 4 bytes");
+static_assert(FrameHeader::kOffsetUncompressedLength == FrameHeader::kOffsetBodyLength + 4, "body length is 4 bytes");
 static_assert(FrameHeader::kSize == FrameHeader::kOffsetUncompressedLength + 4, "the header is 28 bytes");
 
 // Compression methods of the flags word.
@@ -93,10 +92,10 @@ constexpr uint32_t kMaxFrameLength = 64u * 1024u * 1024u;
 // What a receiver makes of a header.
 enum class FrameHeaderCheck {
   kOk,
-  kBadSignature,          // close the link
-  kEmptyBody,             // close the link
-  kBodyTooLong,           // close the link
-  kUncompressedTooLong,   // close the link
+  kBadSignature,         // close the link
+  kEmptyBody,            // close the link
+  kBodyTooLong,          // close the link
+  kUncompressedTooLong,  // close the link
 };
 
 FrameHeaderCheck CheckFrameHeader(const FrameHeader& header);
@@ -112,8 +111,7 @@ enum class FrameBodyResult {
 // Turns the body of a checked header into the message bytes: a copy for
 // method 0, the inflated bytes for method 1, which must inflate to exactly
 // the uncompressed length. body must hold header.bodyLength bytes.
-FrameBodyResult DecodeFrameBody(const FrameHeader& header, const void* body, size_t length,
-                                std::string& out);
+FrameBodyResult DecodeFrameBody(const FrameHeader& header, const void* body, size_t length, std::string& out);
 
 // Frames one message. False, with nothing produced, for an empty message or
 // one longer than kMaxFrameLength (the receiver would refuse it).

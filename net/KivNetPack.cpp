@@ -36,18 +36,13 @@ bool IsInt64Type(uint32_t type) { return type == PACK_TYPE_INT64 || type == PACK
 // Any integer field sign-extended to 64 bits; the caller has checked the type.
 int64_t ReadInteger(uint32_t type, const unsigned char* cell) {
   switch (type) {
-    case PACK_TYPE_INT16:
-      return static_cast<int16_t>(kiv::LoadLe16(cell));
-    case PACK_TYPE_INT32:
-      return static_cast<int32_t>(kiv::LoadLe32(cell));
-    default:
-      return static_cast<int64_t>(kiv::LoadLe64(cell));
+    case PACK_TYPE_INT16: return static_cast<int16_t>(kiv::LoadLe16(cell));
+    case PACK_TYPE_INT32: return static_cast<int32_t>(kiv::LoadLe32(cell));
+    default: return static_cast<int64_t>(kiv::LoadLe64(cell));
   }
 }
 
-bool IsIntegerType(uint32_t type) {
-  return type == PACK_TYPE_INT16 || type == PACK_TYPE_INT32 || IsInt64Type(type);
-}
+bool IsIntegerType(uint32_t type) { return type == PACK_TYPE_INT16 || type == PACK_TYPE_INT32 || IsInt64Type(type); }
 
 // The text form of a numeric field as the text getters give it. Returns the
 // length written to buffer (kNumberTextSize bytes), or -1 for a type that has
@@ -58,12 +53,9 @@ int FormatNumber(uint32_t type, const unsigned char* cell, char* buffer) {
     case PACK_TYPE_INT32:
       return std::snprintf(buffer, kNumberTextSize, "%d", static_cast<int>(ReadInteger(type, cell)));
     case PACK_TYPE_INT64:
-    case PACK_TYPE_TIME64:
-      return std::snprintf(buffer, kNumberTextSize, "%" PRId64, ReadInteger(type, cell));
-    case PACK_TYPE_DOUBLE:
-      return std::snprintf(buffer, kNumberTextSize, "%.6f", kiv::LoadLeDouble(cell));
-    default:
-      return -1;
+    case PACK_TYPE_TIME64: return std::snprintf(buffer, kNumberTextSize, "%" PRId64, ReadInteger(type, cell));
+    case PACK_TYPE_DOUBLE: return std::snprintf(buffer, kNumberTextSize, "%.6f", kiv::LoadLeDouble(cell));
+    default: return -1;
   }
 }
 
@@ -198,20 +190,13 @@ bool KivNetPack::IsValidFieldSize(uint32_t type, uint32_t size) {
     case PACK_TYPE_RAW8:
     case PACK_TYPE_DOUBLE:
     case PACK_TYPE_INT64:
-    case PACK_TYPE_TIME64:
-      return size == 8;
-    case PACK_TYPE_PACK:
-      return size > 15 || size == 8;
-    case PACK_TYPE_TEXT:
-      return true;
-    case PACK_TYPE_INT32:
-      return size == 4;
-    case PACK_TYPE_INT16:
-      return size == 2;
-    case PACK_TYPE_RECORD:
-      return size == RequestHeader::kSize || size == 8;
-    default:
-      return false;
+    case PACK_TYPE_TIME64: return size == 8;
+    case PACK_TYPE_PACK: return size > 15 || size == 8;
+    case PACK_TYPE_TEXT: return true;
+    case PACK_TYPE_INT32: return size == 4;
+    case PACK_TYPE_INT16: return size == 2;
+    case PACK_TYPE_RECORD: return size == RequestHeader::kSize || size == 8;
+    default: return false;
   }
 }
 
@@ -357,8 +342,7 @@ bool KivNetPack::Load(const void* buffer, const uint32_t& length) {
   return true;
 }
 
-bool KivNetPack::LoadShared(const std::shared_ptr<const std::string>& owner,
-                            const unsigned char* in, uint32_t length) {
+bool KivNetPack::LoadShared(const std::shared_ptr<const std::string>& owner, const unsigned char* in, uint32_t length) {
   // The bytes held so far stay held until the new ones are known to load:
   // a pack reloaded row after row from one reply keeps its reference.
   if (in != nullptr && HasLoadedLayout(in, length)) {
@@ -450,8 +434,7 @@ bool KivNetPack::OwnRows() {
   return true;
 }
 
-const unsigned char* KivNetPack::LocateForRead(const int32_t& id, const int32_t& row,
-                                               PackFieldDesc& desc) {
+const unsigned char* KivNetPack::LocateForRead(const int32_t& id, const int32_t& row, PackFieldDesc& desc) {
   state_ = STATE_READ;
   if (fields_.empty() || row < 0 || static_cast<uint32_t>(row) >= recordCount_) {
     Fail(kErrIndex);
@@ -668,8 +651,7 @@ PackNestedColumn KivNetPack::GetNestedColumn(const int32_t& outerId, const int32
   return column;
 }
 
-int64_t KivNetPack::NestedInt64ById(const PackNestedColumn& column, int32_t row, int32_t nestedRow,
-                                    bool cutTo32) {
+int64_t KivNetPack::NestedInt64ById(const PackNestedColumn& column, int32_t row, int32_t nestedRow, bool cutTo32) {
   KivNetPack nested;
   if (!GetPack(nested, column.outer_, row)) {
     // An error of the outer pack is already here; one of the nested load
@@ -690,8 +672,8 @@ namespace {
 // Whether a column of this field type may be read as the stated type.
 bool RowReaderTakes(uint32_t stated, uint32_t fieldType) {
   if (stated == PACK_TYPE_INT64) return IsInt64Type(fieldType);
-  const bool hasReader = stated == PACK_TYPE_INT32 || stated == PACK_TYPE_INT16 || stated == PACK_TYPE_DOUBLE ||
-                         stated == PACK_TYPE_TEXT;
+  const bool hasReader =
+      stated == PACK_TYPE_INT32 || stated == PACK_TYPE_INT16 || stated == PACK_TYPE_DOUBLE || stated == PACK_TYPE_TEXT;
   return hasReader && fieldType == stated;
 }
 
@@ -762,8 +744,8 @@ bool KivNetPack::GetString(std::string& out, const PackColumn& column, const int
 // ---------------------------------------------------------------------------
 // Setters
 
-unsigned char* KivNetPack::PrepareWrite(uint32_t type, uint32_t newFieldSize, uint32_t valueSize,
-                                        const int32_t& id, const int32_t& row, PackFieldDesc& desc) {
+unsigned char* KivNetPack::PrepareWrite(uint32_t type, uint32_t newFieldSize, uint32_t valueSize, const int32_t& id,
+                                        const int32_t& row, PackFieldDesc& desc) {
   if (row < 0 || static_cast<uint32_t>(row) > recordCount_) {
     SetError(kErrIndex);
     return nullptr;
@@ -857,8 +839,7 @@ unsigned char* KivNetPack::PrepareWrite(uint32_t type, uint32_t newFieldSize, ui
   return reinterpret_cast<unsigned char*>(&ownRows_[0]) + oldSize;
 }
 
-unsigned char* KivNetPack::FixedSizeCell(uint32_t type, uint32_t size, const int32_t& id,
-                                         const int32_t& row) {
+unsigned char* KivNetPack::FixedSizeCell(uint32_t type, uint32_t size, const int32_t& id, const int32_t& row) {
   if (!RowDataComplete()) return nullptr;
   PackFieldDesc desc;
   return PrepareWrite(type, size, size, id, row, desc);
@@ -892,8 +873,7 @@ bool KivNetPack::SetInt16(const int16_t& value, const int32_t& id, const int32_t
   return true;
 }
 
-bool KivNetPack::SetText(const char* text, const int32_t& length, const int32_t& id,
-                         const int32_t& row) {
+bool KivNetPack::SetText(const char* text, const int32_t& length, const int32_t& id, const int32_t& row) {
   if (!RowDataComplete()) return false;
   if (length < 1 || text == nullptr) {
     SetError(kErrLengthSmall);

@@ -70,16 +70,16 @@
 // Type codes of a field, the low 6 bits of its descriptor. Each code fixes
 // the byte size a descriptor may have (KivNetPack::IsValidFieldSize).
 enum PackType : uint32_t {
-  PACK_TYPE_RAW8 = 0,     // any 8-byte value; no getter or setter takes it
-  PACK_TYPE_PACK = 1,     // nested serialised pack: size above 15, or 8
-  PACK_TYPE_TEXT = 2,     // fixed-length text or bytes, any size; text ends at the first NUL
-  PACK_TYPE_DOUBLE = 3,   // IEEE double, 8 bytes
-  PACK_TYPE_INT64 = 4,    // signed 64-bit, 8 bytes
-  PACK_TYPE_TIME64 = 5,   // signed 64-bit, also times, 8 bytes; what SetInt64 writes
-  PACK_TYPE_INT32 = 6,    // signed 32-bit, 4 bytes
-  PACK_TYPE_INT16 = 7,    // 16-bit, 2 bytes
-  PACK_TYPE_RECORD = 8,   // a 24-byte RequestHeader: size 24, or 8
-  PACK_TYPE_COUNT = 9     // first invalid code
+  PACK_TYPE_RAW8 = 0,    // any 8-byte value; no getter or setter takes it
+  PACK_TYPE_PACK = 1,    // nested serialised pack: size above 15, or 8
+  PACK_TYPE_TEXT = 2,    // fixed-length text or bytes, any size; text ends at the first NUL
+  PACK_TYPE_DOUBLE = 3,  // IEEE double, 8 bytes
+  PACK_TYPE_INT64 = 4,   // signed 64-bit, 8 bytes
+  PACK_TYPE_TIME64 = 5,  // signed 64-bit, also times, 8 bytes; what SetInt64 writes
+  PACK_TYPE_INT32 = 6,   // signed 32-bit, 4 bytes
+  PACK_TYPE_INT16 = 7,   // 16-bit, 2 bytes
+  PACK_TYPE_RECORD = 8,  // a 24-byte RequestHeader: size 24, or 8
+  PACK_TYPE_COUNT = 9    // first invalid code
 };
 
 // One field descriptor, kept in its two serialised words.
@@ -171,12 +171,12 @@ class PackNestedColumn {
 
   PackColumn outer_;
   int32_t id_ = 0;
-  uint32_t type_ = PACK_TYPE_COUNT;  // the inner field's type
-  uint32_t fieldCount_ = 0;          // of the nested packs; 0 when not resolved
-  uint64_t counts_ = 0;              // record size | record count << 32, as the header holds them
+  uint32_t type_ = PACK_TYPE_COUNT;        // the inner field's type
+  uint32_t fieldCount_ = 0;                // of the nested packs; 0 when not resolved
+  uint64_t counts_ = 0;                    // record size | record count << 32, as the header holds them
   uint64_t descriptors_[kMaxFields] = {};  // each as its 8 serialised bytes
-  uint32_t cellOffset_ = 0;          // from a nested pack's first byte to the field in its row 0
-  uint32_t recordSize_ = 0;          // of the nested packs
+  uint32_t cellOffset_ = 0;                // from a nested pack's first byte to the field in its row 0
+  uint32_t recordSize_ = 0;                // of the nested packs
   uint32_t recordCount_ = 0;
 };
 
@@ -395,8 +395,8 @@ class KivNetPack {
   // Finds or creates (id, row) for a setter of the given type; an existing
   // field must hold at least valueSize bytes. Returns the cell and its
   // descriptor, or null with the error text set.
-  unsigned char* PrepareWrite(uint32_t type, uint32_t newFieldSize, uint32_t valueSize,
-                              const int32_t& id, const int32_t& row, PackFieldDesc& desc);
+  unsigned char* PrepareWrite(uint32_t type, uint32_t newFieldSize, uint32_t valueSize, const int32_t& id,
+                              const int32_t& row, PackFieldDesc& desc);
   // PrepareWrite for the setters of a fixed-size value (numbers, headers),
   // after checking that the rows are all there.
   unsigned char* FixedSizeCell(uint32_t type, uint32_t size, const int32_t& id, const int32_t& row);
@@ -449,8 +449,7 @@ class KivNetPack {
   // The long way of a nested read: GetPack, then the getter by id.
   int64_t NestedInt64ById(const PackNestedColumn& column, int32_t row, int32_t nestedRow, bool cutTo32);
   // Loads from bytes that owner holds, reading the rows where they lie.
-  bool LoadShared(const std::shared_ptr<const std::string>& owner, const unsigned char* in,
-                  uint32_t length);
+  bool LoadShared(const std::shared_ptr<const std::string>& owner, const unsigned char* in, uint32_t length);
   // The nested pack in cell (a type-1 field of size bytes) into out.
   bool LoadNested(KivNetPack& out, const unsigned char* cell, uint32_t size);
   // Clear, but the shared bytes stay held until the load decides.
@@ -468,8 +467,8 @@ class KivNetPack {
   void UseOwnRows() { SetRows(reinterpret_cast<const unsigned char*>(ownRows_.data())); }
   uint64_t RowBytes() const { return static_cast<uint64_t>(recordSize_) * recordCount_; }
   bool RowDataComplete() const;
-  void Fail(const char* text);        // getters and loading
-  void SetError(const char* text);    // setters: the flag stays
+  void Fail(const char* text);      // getters and loading
+  void SetError(const char* text);  // setters: the flag stays
 
   uint32_t recordCount_ = 0;
   uint32_t recordSize_ = 0;
@@ -478,7 +477,7 @@ class KivNetPack {
   std::vector<PackFieldDesc> fields_;
   std::vector<uint32_t> offsets_;  // byte offset in a row of each field, in field order
   std::string errorText_;
-  std::string ownRows_;   // the rows, when the pack owns them
+  std::string ownRows_;  // the rows, when the pack owns them
   // The serialised bytes the rows lie in, when loaded in place; shared and
   // never written.
   std::shared_ptr<const std::string> shared_;
@@ -520,19 +519,16 @@ inline uint16_t KivNetPack::GetUInt16(const PackColumn& column, const int32_t& r
   return UInt16ById(column.id_, row);
 }
 
-inline bool KivNetPack::GetText(char* buffer, const int32_t& size, const PackColumn& column,
-                                const int32_t& row) {
+inline bool KivNetPack::GetText(char* buffer, const int32_t& size, const PackColumn& column, const int32_t& row) {
   const unsigned char* cell;
-  if (buffer != nullptr && size >= 1 && ColumnCell(column, row, &cell) &&
-      column.type_ == PACK_TYPE_TEXT) {
+  if (buffer != nullptr && size >= 1 && ColumnCell(column, row, &cell) && column.type_ == PACK_TYPE_TEXT) {
     CopyTextCell(buffer, static_cast<size_t>(size), cell, column.desc_.Size());
     return true;
   }
   return TextById(buffer, size, column.id_, row);
 }
 
-inline int32_t KivNetPack::GetInt32(const PackNestedColumn& column, const int32_t& row,
-                                    const int32_t& nestedRow) {
+inline int32_t KivNetPack::GetInt32(const PackNestedColumn& column, const int32_t& row, const int32_t& nestedRow) {
   const unsigned char* cell = NestedCell(column, row, nestedRow);
   int64_t value;
   if (cell != nullptr && IntegerCell(column.type_, cell, &value)) {
@@ -541,8 +537,7 @@ inline int32_t KivNetPack::GetInt32(const PackNestedColumn& column, const int32_
   return static_cast<int32_t>(NestedInt64ById(column, row, nestedRow, true));
 }
 
-inline int64_t KivNetPack::GetInt64(const PackNestedColumn& column, const int32_t& row,
-                                    const int32_t& nestedRow) {
+inline int64_t KivNetPack::GetInt64(const PackNestedColumn& column, const int32_t& row, const int32_t& nestedRow) {
   const unsigned char* cell = NestedCell(column, row, nestedRow);
   int64_t value;
   if (cell != nullptr && IntegerCell(column.type_, cell, &value)) return value;
@@ -553,8 +548,8 @@ inline bool KivNetPack::GetPack(KivNetPack& out, const PackColumn& column, const
   // Row after row of one reply into the same pack: the bytes are already
   // shared and the layout already read, so only the rows move.
   const unsigned char* cell;
-  if (ColumnCell(column, row, &cell) && column.type_ == PACK_TYPE_PACK && shared_ &&
-      &out != this && out.shared_ == shared_ && out.HasLoadedLayout(cell, column.desc_.Size())) {
+  if (ColumnCell(column, row, &cell) && column.type_ == PACK_TYPE_PACK && shared_ && &out != this &&
+      out.shared_ == shared_ && out.HasLoadedLayout(cell, column.desc_.Size())) {
     out.TakeRows(cell + (column.desc_.Size() - out.RowBytes()));
     return true;
   }
@@ -629,7 +624,8 @@ class PackRows {
     if (row < count_ && static_cast<uint32_t>(nestedRow) < column.recordCount_) {
       const unsigned char* cell = Row(row) + column.outer_.offset_;
       if (column.LayoutMatches(cell)) {
-        const size_t at = column.cellOffset_ + static_cast<size_t>(static_cast<uint32_t>(nestedRow)) * column.recordSize_;
+        const size_t at =
+            column.cellOffset_ + static_cast<size_t>(static_cast<uint32_t>(nestedRow)) * column.recordSize_;
         return static_cast<int32_t>(kiv::LoadLe32(cell + at));
       }
     }

@@ -9,9 +9,7 @@ constexpr LONG kFree = 0;
 constexpr LONG kWriter = 1;
 constexpr LONG kReaders = 2;
 
-DWORD ToWaitTime(int timeoutMs) {
-  return timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
-}
+DWORD ToWaitTime(int timeoutMs) { return timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs); }
 
 }  // namespace
 

@@ -38,8 +38,7 @@ struct RequestHeader {
 
   // Flags word for a request: the argument keeps its low 4 bits only.
   static constexpr uint64_t MakeFlags(uint32_t argument, bool noResend) {
-    return (static_cast<uint64_t>(argument & 0xFu) << kArgumentShift) |
-           (noResend ? kNoResendFlag : 0);
+    return (static_cast<uint64_t>(argument & 0xFu) << kArgumentShift) | (noResend ? kNoResendFlag : 0);
   }
   uint32_t Argument() const { return static_cast<uint32_t>((flags & kArgumentMask) >> kArgumentShift); }
   bool NoResend() const { return (flags & kNoResendFlag) != 0; }
@@ -50,8 +49,7 @@ struct RequestHeader {
   static RequestHeader Decode(const unsigned char* in);
 
   bool operator==(const RequestHeader& other) const {
-    return requestId == other.requestId && flags == other.flags && type == other.type &&
-           extra == other.extra;
+    return requestId == other.requestId && flags == other.flags && type == other.type && extra == other.extra;
   }
   bool operator!=(const RequestHeader& other) const { return !(*this == other); }
 };

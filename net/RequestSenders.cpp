@@ -104,8 +104,7 @@ bool CNetService::RequestShortEx(PacketHandler handler, StockId stock, int32_t f
   return Submit(std::move(handler), Payload().Stock(stock).Range(first, count).Get(), DT_SHORT_EX);
 }
 
-bool CNetService::RequestKLine(PacketHandler handler, uint32_t dataType, StockId stock, int32_t first,
-                               int32_t count) {
+bool CNetService::RequestKLine(PacketHandler handler, uint32_t dataType, StockId stock, int32_t first, int32_t count) {
   Payload payload;
   payload.Range(first, count).Stock(stock).Int32(FIELD_KLINE_TYPE, static_cast<int32_t>(dataType));
   return Submit(std::move(handler), payload.Get(), dataType);
@@ -186,17 +185,14 @@ bool CNetService::RequestKLineRobot(PacketHandler handler, int32_t first, int32_
 bool CNetService::RequestBigVolume(PacketHandler handler, StockId stock) {
   // The one request whose first-row field is 32 bits wide: it holds the
   // whole StockId.
-  return Submit(std::move(handler), Payload().Int32(FIELD_FIRST_ROW, static_cast<int32_t>(stock)).Get(),
-                DT_BIG_VOLUME);
+  return Submit(std::move(handler), Payload().Int32(FIELD_FIRST_ROW, static_cast<int32_t>(stock)).Get(), DT_BIG_VOLUME);
 }
 
-bool CNetService::RequestGXD(PacketHandler handler, int32_t first, int32_t count, int32_t selector,
-                             StockId stock) {
+bool CNetService::RequestGXD(PacketHandler handler, int32_t first, int32_t count, int32_t selector, StockId stock) {
   return Submit(std::move(handler), Payload().Range(first, count).Stock(stock).Selector(selector).Get(), DT_GXD);
 }
 
-bool CNetService::RequestBS20(PacketHandler handler, int32_t first, int32_t count, int32_t selector,
-                              StockId stock) {
+bool CNetService::RequestBS20(PacketHandler handler, int32_t first, int32_t count, int32_t selector, StockId stock) {
   return Submit(std::move(handler), Payload().Range(first, count).Stock(stock).Selector(selector).Get(), DT_BS20);
 }
 
@@ -212,10 +208,8 @@ bool CNetService::RequestJiePan(PacketHandler handler, StockId stock) {
   return Submit(std::move(handler), Payload().Stock(stock).Get(), DT_JIEPAN);
 }
 
-bool CNetService::RequestFinance(PacketHandler handler, int32_t first, int32_t count, int32_t selector,
-                                 StockId stock) {
-  return Submit(std::move(handler), Payload().Range(first, count).Stock(stock).Selector(selector).Get(),
-                DT_FINANCE);
+bool CNetService::RequestFinance(PacketHandler handler, int32_t first, int32_t count, int32_t selector, StockId stock) {
+  return Submit(std::move(handler), Payload().Range(first, count).Stock(stock).Selector(selector).Get(), DT_FINANCE);
 }
 
 void CNetService::SetPushHandler(PacketHandler handler) { manager_.SetPushCallback(std::move(handler)); }

@@ -21,11 +21,11 @@
 // A queued socket request, as the posting code fills it.
 struct _tag_SOCKETIO_ITEM {
   uint32_t reserved1[5] = {};
-  void* hWnd = nullptr;     // window handle to notify; null for none
-  uint32_t nMessage = 0;    // message number for that window (0 without one)
+  void* hWnd = nullptr;   // window handle to notify; null for none
+  uint32_t nMessage = 0;  // message number for that window (0 without one)
   uint32_t reserved2 = 0;
   uint32_t reserved3[3] = {};
-  uint32_t nLength = 0;     // payload length in bytes
+  uint32_t nLength = 0;                    // payload length in bytes
   std::unique_ptr<unsigned char[]> pData;  // payload, owned by the item
 
   // Length of the request part that identifies an item (two words chosen by

@@ -2,16 +2,11 @@
 
 const char* MarketFolderName(uint32_t market) {
   switch (market) {
-    case kMarketShanghai:
-      return "sh";
-    case kMarketShenzhen:
-      return "sz";
-    case kMarketThirdBoard:
-      return "sb";
-    case kMarketFourthBoard:
-      return "sdy";
-    default:
-      return nullptr;
+    case kMarketShanghai: return "sh";
+    case kMarketShenzhen: return "sz";
+    case kMarketThirdBoard: return "sb";
+    case kMarketFourthBoard: return "sdy";
+    default: return nullptr;
   }
 }
 
@@ -42,8 +37,7 @@ int32_t ClassifyCode(int32_t code) {
   if (p2 == 0 || p2 == 1) return 4;
   if (p3 == 200) return 5;
   if (in(p3, 159, 163) || p3 == 184 || p3 == 150 || p3 == 165 || p3 == 166) return 6;
-  if (in(p3, 108, 112) || p3 == 100 || p3 == 101 || p3 == 115 || p3 == 119 || p3 == 125 ||
-      p3 == 131) {
+  if (in(p3, 108, 112) || p3 == 100 || p3 == 101 || p3 == 115 || p3 == 119 || p3 == 125 || p3 == 131) {
     return 7;
   }
   if (p2 == 30) return 9;
@@ -60,9 +54,7 @@ int32_t PriceDecimals(int32_t code) {
     case 1:
     case 2:
     case 5:
-    case 6:
-      return 3;
-    default:
-      return 2;
+    case 6: return 3;
+    default: return 2;
   }
 }

@@ -39,9 +39,7 @@ constexpr bool IsStockCode(StockId id) { return StockCode(id) >= 1 && StockCode(
 
 // Markets 1 to 4 are valid; 0 and anything above 4 are not. (The cache
 // folders are theirs; market 50 keeps no bars on disk.)
-constexpr bool IsValidMarket(uint32_t market) {
-  return market >= kMarketShanghai && market <= kMarketFourthBoard;
-}
+constexpr bool IsValidMarket(uint32_t market) { return market >= kMarketShanghai && market <= kMarketFourthBoard; }
 // A market some instrument is in: 1 to 4 and 50.
 constexpr bool IsKnownMarket(uint32_t market) { return IsValidMarket(market) || market == kMarketHttp; }
 

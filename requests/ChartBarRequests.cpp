@@ -49,12 +49,9 @@ UINT KLineRequestThread(void* param) {
   std::unique_ptr<KLineLoadJobTask> task(static_cast<KLineLoadJobTask*>(param));
   if (!task || !task->loaders) return 0;
   const KLineLoadJob& job = task->job;
-  if (StockMarket(job.stock) == kFuturesMarket)
-    task->loaders->LoadFuturesBarsHttp(job);
-  else if (job.period == DT_KLINE_MIN1)
-    task->loaders->LoadMinuteBarsHttp(job);
-  else if (job.period == DT_KLINE_HOUR)
-    task->loaders->LoadHourBarsHttp(job);
+  if (StockMarket(job.stock) == kFuturesMarket) task->loaders->LoadFuturesBarsHttp(job);
+  else if (job.period == DT_KLINE_MIN1) task->loaders->LoadMinuteBarsHttp(job);
+  else if (job.period == DT_KLINE_HOUR) task->loaders->LoadHourBarsHttp(job);
   return 0;
 }
 

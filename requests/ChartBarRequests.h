@@ -34,8 +34,8 @@ bool CatchUpBarCount(DataType period, int64_t nowSeconds, int64_t lastBarSeconds
 struct BarRequestState {
   int requestMode = 0;
   DataType period = 0;
-  int64_t barCount = 0;      // bars in the cached series (0 without one)
-  int64_t lastBarTime = 0;   // seconds; read only when barCount > 0
+  int64_t barCount = 0;     // bars in the cached series (0 without one)
+  int64_t lastBarTime = 0;  // seconds; read only when barCount > 0
 };
 
 // The count to ask for; false for a period without a count rule.

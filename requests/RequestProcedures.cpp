@@ -80,11 +80,26 @@ UINT RequestPoolList(KindListWindow* w, CNetService& service) {
   DataType type;
   int32_t selector;
   switch (w->ListKind()) {
-    case 0: type = 20000006; selector = 100; break;
-    case 1: type = 20000026; selector = 1; break;
-    case 2: type = 20000027; selector = 100; break;
-    case 3: type = 20000026; selector = 3; break;
-    case 5: type = 20000025; selector = 0; break;
+    case 0:
+      type = 20000006;
+      selector = 100;
+      break;
+    case 1:
+      type = 20000026;
+      selector = 1;
+      break;
+    case 2:
+      type = 20000027;
+      selector = 100;
+      break;
+    case 3:
+      type = 20000026;
+      selector = 3;
+      break;
+    case 5:
+      type = 20000025;
+      selector = 0;
+      break;
     default: return Failed(w);
   }
   service.RequestPool(w->ReplyHandler(), type, 0, 600, selector);

@@ -29,8 +29,8 @@ void AddServicePlan(SkinTable* t) {
   plan.rect = Du(0, 0, 600, 390);
   plan.items.push_back(TemplateItem(kIdcPlanClose, "STATIC", "Static", kPicture, Du(575, 7, 594, 29)));
   plan.items.push_back(TemplateItem(kIdcPlanStateLabel, "STATIC", "当前盘势:", kSection, Du(0, 40, 100, 80)));
-  plan.items.push_back(TemplateItem(kIdcPlanState, "STATIC", "", WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE,
-                                    Du(115, 40, 590, 80)));
+  plan.items.push_back(
+      TemplateItem(kIdcPlanState, "STATIC", "", WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, Du(115, 40, 590, 80)));
   plan.items.push_back(TemplateItem(kIdcPlanForecastLabel, "STATIC", "后市预测:", kSection, Du(0, 81, 100, 181)));
   plan.items.push_back(TemplateItem(kIdcPlanStrategyLabel, "STATIC", "投资策略:", kSection, Du(0, 182, 100, 282)));
   plan.items.push_back(TemplateItem(kIdcPlanServiceLabel, "STATIC", "服务策略:", kSection, Du(0, 283, 100, 383)));
@@ -127,7 +127,8 @@ void AddProposal(SkinTable* t) {
   label(kIdcMidRiskLabel, "中线投资:", 100, 625);
   value(kIdcMidRisk, 195, 625, 970);
   // 机构关注: its caption, the five ratings and their counts, never shown.
-  proposal.items.push_back(TemplateItem(kIdcRatingsCaption, "STATIC", "近一个月机构评级", SS_LEFT, Du(100, 651, 300, 669)));
+  proposal.items.push_back(
+      TemplateItem(kIdcRatingsCaption, "STATIC", "近一个月机构评级", SS_LEFT, Du(100, 651, 300, 669)));
   const char* const ratings[5] = {"买入", "增持", "中性", "减持", "卖出"};
   for (int i = 0; i < 5; ++i) {
     proposal.items.push_back(TemplateItem(static_cast<int>(kIdcRatingFirst) + i, "STATIC", ratings[i], SS_CENTER,

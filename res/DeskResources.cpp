@@ -33,8 +33,8 @@
 #include "res/SkinTable.h"
 #include "res/TemplateItem.h"
 #include "shell/chrome/ChromeIds.h"
-#include "shell/look/ShellIds.h"
 #include "shell/desk/DeskIds.h"
+#include "shell/look/ShellIds.h"
 #include "shell/notice/NoticeIds.h"
 #include "shell/notice/UpWarnTemplate.h"
 
@@ -69,9 +69,9 @@ void AddBarPair(SkinTable* t, UINT normal, UINT active, int w, int h, Glyph glyp
 void AddTabSkin(SkinTable* t, UINT normal, UINT selected, UINT separator, int h, COLORREF lit) {
   t->AddBitmap(normal, Band(4, h, kBandTop, kBandBottom));
   t->AddBitmap(selected, BitmapRecipe{4, h, [=](SkinPainter& p) {
-    p.Gradient(0, 0, 4, h, lit, kPanel);
-    p.Fill(0, 0, 4, 2, kAccent);
-  }});
+                                        p.Gradient(0, 0, 4, h, lit, kPanel);
+                                        p.Fill(0, 0, 4, 2, kAccent);
+                                      }});
   t->AddBitmap(separator, Separator(2, h));
 }
 
@@ -118,8 +118,8 @@ void AddChromeTemplates(SkinTable* t) {
   zixun.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER;
   zixun.rect = CRect(0, 0, 200, 120);
   zixun.caption = "资讯";
-  zixun.items.push_back(TemplateItem(IDOK, "BUTTON", "关闭", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                     CRect(75, 96, 125, 110)));
+  zixun.items.push_back(
+      TemplateItem(IDOK, "BUTTON", "关闭", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(75, 96, 125, 110)));
   t->AddDialogTemplate(kIddZixun, zixun);
 
   ui::DialogTemplate mask;  // hidden until used; spreads over the screen
@@ -173,10 +173,13 @@ void AddStockInputTemplate(SkinTable* t) {
 // The main window's chrome: page buttons, title bar, tab skins.
 void AddChromeSkins(SkinTable* t) {
   // Page buttons of the maximised main window (caption in the picture).
-  struct Page { UINT normal, active; const char* caption; };
-  const Page pages[] = {{136, 144, "我的股票"}, {319, 320, "推荐"},   {131, 139, "盯盘"},
+  struct Page {
+    UINT normal, active;
+    const char* caption;
+  };
+  const Page pages[] = {{136, 144, "我的股票"}, {319, 320, "推荐"},     {131, 139, "盯盘"},
                         {130, 146, "主力动向"}, {133, 141, "价值排行"}, {135, 143, "热点板块"},
-                        {238, 239, "市场风险"}, {134, 142, "排行榜"},  {297, 296, "机器人"}};
+                        {238, 239, "市场风险"}, {134, 142, "排行榜"},   {297, 296, "机器人"}};
   for (const Page& page : pages) {
     t->AddBitmap(page.normal, PageButton(kPageButtonW, kPageButtonH, false, page.caption));
     t->AddBitmap(page.active, PageButton(kPageButtonW, kPageButtonH, true, page.caption));

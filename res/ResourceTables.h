@@ -34,8 +34,8 @@ std::vector<UINT> DeskIconIds();
 std::vector<UINT> UpdaterIconIds();
 
 // Resource ids shared by both programs.
-constexpr UINT kIdsAbout = 101;     // string: the system menu's About item
-constexpr UINT kIdcHand = 188;      // cursor: the hand over clickable areas
+constexpr UINT kIdsAbout = 101;  // string: the system menu's About item
+constexpr UINT kIdcHand = 188;   // cursor: the hand over clickable areas
 
 }  // namespace res
 }  // namespace kiv

@@ -27,7 +27,8 @@ COLORREF Lighter(COLORREF c, int by) {
 }  // namespace
 
 SkinPainter::SkinPainter(int width, int height, COLORREF background)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       surface_(std::make_shared<gdi::Surface>(width, height, background)),
       cr_(cairo_create(surface_->CairoSurface())) {}
 
@@ -58,8 +59,8 @@ void SkinPainter::Frame(double x, double y, double w, double h, COLORREF c) {
   cairo_stroke(cr_);
 }
 
-void SkinPainter::RoundBox(double x, double y, double w, double h, double r, COLORREF top,
-                           COLORREF bottom, COLORREF border) {
+void SkinPainter::RoundBox(double x, double y, double w, double h, double r, COLORREF top, COLORREF bottom,
+                           COLORREF border) {
   if (w < 2 || h < 2) return;
   r = std::min(r, std::min(w, h) / 2 - 0.5);
   double x0 = x + 0.5, y0 = y + 0.5, x1 = x + w - 0.5, y1 = y + h - 0.5;
@@ -107,8 +108,7 @@ void SkinPainter::DrawGlyph(Glyph g, double x, double y, double w, double h, COL
   };
   double a = std::max(2.0, std::min(w, h) * 0.3);  // arrow half-size
   switch (g) {
-    case Glyph::kNone:
-      break;
+    case Glyph::kNone: break;
     case Glyph::kClose:
       cairo_move_to(cr_, l, t);
       cairo_line_to(cr_, l + s, t + s);
@@ -128,9 +128,7 @@ void SkinPainter::DrawGlyph(Glyph g, double x, double y, double w, double h, COL
       cairo_rectangle(cr_, l, t + 3, s - 2, s - 3);
       cairo_stroke(cr_);
       break;
-    case Glyph::kMinimise:
-      Line(l, t + s, l + s, t + s, 2, c);
-      break;
+    case Glyph::kMinimise: Line(l, t + s, l + s, t + s, 2, c); break;
     case Glyph::kUp: triangle(cx, cy - a / 2 - 0.5, cx - a, cy + a / 2, cx + a, cy + a / 2); break;
     case Glyph::kDown: triangle(cx, cy + a / 2 + 0.5, cx - a, cy - a / 2, cx + a, cy - a / 2); break;
     case Glyph::kLeft: triangle(cx - a / 2 - 0.5, cy, cx + a / 2, cy - a, cx + a / 2, cy + a); break;
@@ -163,8 +161,7 @@ void SkinPainter::DrawGlyph(Glyph g, double x, double y, double w, double h, COL
   cairo_new_path(cr_);
 }
 
-void SkinPainter::Caption(const std::string& gbk, const RECT& r, COLORREF c, int height,
-                          const char* face, bool bold) {
+void SkinPainter::Caption(const std::string& gbk, const RECT& r, COLORREF c, int height, const char* face, bool bold) {
   if (gbk.empty()) return;
   cairo_surface_flush(surface_->CairoSurface());
   CDC dc;

@@ -56,14 +56,12 @@ class SkinPainter {
   void Fill(double x, double y, double w, double h, COLORREF c);
   // 1-pixel line inside the rectangle's edge.
   void Frame(double x, double y, double w, double h, COLORREF c);
-  void RoundBox(double x, double y, double w, double h, double r, COLORREF top, COLORREF bottom,
-                COLORREF border);
+  void RoundBox(double x, double y, double w, double h, double r, COLORREF top, COLORREF bottom, COLORREF border);
   void Line(double x0, double y0, double x1, double y1, double width, COLORREF c);
   // A glyph centred in the rectangle, drawn with strokes of the colour.
   void DrawGlyph(Glyph g, double x, double y, double w, double h, COLORREF c);
   // GBK text centred in the rectangle; height in pixels, face GBK.
-  void Caption(const std::string& gbk, const RECT& r, COLORREF c, int height, const char* face,
-               bool bold = false);
+  void Caption(const std::string& gbk, const RECT& r, COLORREF c, int height, const char* face, bool bold = false);
 
   // A skinned push button: bordered, shaded, optional caption and glyph.
   void Button(bool active, const std::string& caption, Glyph glyph);

@@ -32,8 +32,7 @@ BitmapRecipe CountdownBackground();
 BitmapRecipe CountdownButton(bool ok);
 
 // A push button in its normal or active state, with a caption and/or glyph.
-BitmapRecipe Button(int w, int h, bool active, std::string caption = std::string(),
-                    Glyph glyph = Glyph::kNone);
+BitmapRecipe Button(int w, int h, bool active, std::string caption = std::string(), Glyph glyph = Glyph::kNone);
 // A flat caption-bar button: no frame in the normal state, a lit box when active.
 BitmapRecipe BarButton(int w, int h, bool active, Glyph glyph, std::string caption = std::string());
 // A horizontal band (title bars, tab skins tiled from their first column).
@@ -51,8 +50,7 @@ BitmapRecipe Dialog(int w, int h, int bandHeight, std::string caption, bool clos
 // mark, and a light body of kNoticeBody on which the window writes its texts
 // with that background colour. `decorate` draws what the body holds beyond
 // that (pictures, rules); it may be empty.
-BitmapRecipe Notice(int w, int h, int bandHeight, std::string caption,
-                    std::function<void(SkinPainter&)> decorate);
+BitmapRecipe Notice(int w, int h, int bandHeight, std::string caption, std::function<void(SkinPainter&)> decorate);
 // A square-cornered button that reads on a light body and on a dark dialog
 // alike: the primary one blue, the other grey.
 BitmapRecipe FlatButton(int w, int h, bool primary, std::string caption);

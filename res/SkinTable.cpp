@@ -11,10 +11,9 @@ namespace {
 // The hand cursor: a pointing hand, index finger up, hot spot at its tip.
 // Outline in a 32 x 32 grid, drawn white with a black edge.
 gdi::CursorImage DrawHandCursor() {
-  static const double kOutline[][2] = {
-      {10, 1},  {12, 1},  {13, 2},  {13, 10}, {15, 9},  {17, 10}, {18, 11}, {20, 10}, {22, 11},
-      {23, 12}, {25, 12}, {27, 14}, {27, 21}, {25, 26}, {24, 29}, {12, 29}, {11, 26}, {5, 19},
-      {5, 17},  {7, 16},  {9, 18},  {9, 2}};
+  static const double kOutline[][2] = {{10, 1},  {12, 1},  {13, 2},  {13, 10}, {15, 9},  {17, 10}, {18, 11}, {20, 10},
+                                       {22, 11}, {23, 12}, {25, 12}, {27, 14}, {27, 21}, {25, 26}, {24, 29}, {12, 29},
+                                       {11, 26}, {5, 19},  {5, 17},  {7, 16},  {9, 18},  {9, 2}};
   auto image = std::make_shared<gdi::Surface>(32, 32);
   cairo_t* cr = cairo_create(image->CairoSurface());
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

@@ -43,9 +43,7 @@ const gdi::ResourceTable& UpdaterResources() {
 
 void UseUpdaterResources() { gdi::SetResourceTable(&UpdaterResources()); }
 
-std::vector<UINT> UpdaterBitmapIds() {
-  return static_cast<const SkinTable&>(UpdaterResources()).BitmapIds();
-}
+std::vector<UINT> UpdaterBitmapIds() { return static_cast<const SkinTable&>(UpdaterResources()).BitmapIds(); }
 
 std::vector<UINT> UpdaterIconIds() { return static_cast<const SkinTable&>(UpdaterResources()).IconIds(); }
 

@@ -134,8 +134,7 @@ void CKivUpdateDlg::StartRun(bool usable) {
   // The thread owns the job; the window keeps the thread only to tell
   // whether it has ended and to join it.
   try {
-    worker_ =
-        std::thread(UpdateWorker, std::make_unique<UpdateJob>(options_, m_hWnd, answerer_), workerEnded_, usable);
+    worker_ = std::thread(UpdateWorker, std::make_unique<UpdateJob>(options_, m_hWnd, answerer_), workerEnded_, usable);
   } catch (const std::system_error&) {
     DestroyWindow();  // no thread to be had: nothing was begun
   }
@@ -154,15 +153,12 @@ LRESULT CKivUpdateDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       Invalidate(FALSE);
       return 0;
     }
-    case WM_KIV_UPDATE_SHOW:
-      ShowWindow(wParam ? SW_SHOW : SW_HIDE);
-      return 0;
+    case WM_KIV_UPDATE_SHOW: ShowWindow(wParam ? SW_SHOW : SW_HIDE); return 0;
     case WM_KIV_UPDATE_DONE:
       runFinished_ = true;
       DestroyWindow();
       return 0;
-    default:
-      return CDialogEx::OnMessage(msg, wParam, lParam);
+    default: return CDialogEx::OnMessage(msg, wParam, lParam);
   }
 }
 

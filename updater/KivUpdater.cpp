@@ -74,7 +74,8 @@ bool SameFileName(const std::string& gbkA, const std::string& gbkB) { return Equ
 long UpdateRunBudgetMs(const UpdateDeadline& rule, size_t files) {
   // In floating point: a hostile list's file count times the per-file
   // allowance must not wrap.
-  const double budget = static_cast<double>(rule.baseMs) + static_cast<double>(rule.perFileMs) * static_cast<double>(files);
+  const double budget =
+      static_cast<double>(rule.baseMs) + static_cast<double>(rule.perFileMs) * static_cast<double>(files);
   return budget >= static_cast<double>(rule.maxMs) ? rule.maxMs : static_cast<long>(budget);
 }
 
@@ -139,7 +140,8 @@ std::string CKivUpdater::MustUp() const {
 void CKivUpdater::LoadPackageList(int source) {
   std::vector<PackageRecord>& target = source == 0 ? installed_ : current_;
   target.clear();
-  const std::string path = source == 0 ? Native(kInstalledListFile) : Native(std::string(kTempFolder) + "/" + config_.dataName);
+  const std::string path =
+      source == 0 ? Native(kInstalledListFile) : Native(std::string(kTempFolder) + "/" + config_.dataName);
   std::string file;
   bool cut = false;
   if (!ReadWholeFile(path, &file, kMaxPackageFileBytes, &cut) || cut) return;
@@ -199,8 +201,7 @@ bool CKivUpdater::Fetch(const std::string& url, const std::string& nativePath, s
 
 int CKivUpdater::DownloadPackageList(const std::string& gbkFile) {
   if (!IsBareFileName(gbkFile)) return 0;
-  return Fetch(FileUrl(config_.addr, gbkFile), Native(std::string(kTempFolder) + "/" + gbkFile),
-               kPackageListFloorBytes)
+  return Fetch(FileUrl(config_.addr, gbkFile), Native(std::string(kTempFolder) + "/" + gbkFile), kPackageListFloorBytes)
              ? 1
              : 0;
 }
@@ -236,7 +237,10 @@ unsigned CKivUpdater::ModeFor(const PackageRecord& record, const std::string& st
   const bool program = SameFileName(record.name, config_.name) || SameFileName(record.name, kUpdaterFile) ||
                        (!options_.ownFileName.empty() && SameFileName(record.name, Utf8ToGbk(options_.ownFileName)));
   const std::string head = FileHead(stagedPath, 4);
-  const bool executable = head == "\x7F" "ELF" || StartsWith(head, "#!");
+  const bool executable = head ==
+                              "\x7F"
+                              "ELF" ||
+                          StartsWith(head, "#!");
   return program || executable ? 0755u : 0644u;
 }
 
@@ -338,9 +342,7 @@ JournalOutcome CKivUpdater::FinishInterruptedMoves() {
   return outcome;
 }
 
-std::vector<pid_t> CKivUpdater::FindRunningProcesses() const {
-  return FindProcessesByExecutable(Native(config_.name));
-}
+std::vector<pid_t> CKivUpdater::FindRunningProcesses() const { return FindProcessesByExecutable(Native(config_.name)); }
 
 int CKivUpdater::TerminateProcesses() {
   std::vector<pid_t> survivors;
@@ -352,8 +354,7 @@ int CKivUpdater::TerminateProcesses() {
 int CKivUpdater::FindFileInFolder(const std::string& gbkName) const {
   const std::string entry = EntryNamed(options_.programFolder, gbkName);
   struct stat info;
-  return !entry.empty() && ::stat((options_.programFolder + "/" + entry).c_str(), &info) == 0 &&
-                 S_ISREG(info.st_mode)
+  return !entry.empty() && ::stat((options_.programFolder + "/" + entry).c_str(), &info) == 0 && S_ISREG(info.st_mode)
              ? 1
              : 0;
 }
@@ -373,8 +374,10 @@ bool CKivUpdater::StartMainProgram() {
   const std::string folder = Utf8ToGbk(options_.programFolder);
   const std::string path = folder + "/" + config_.name;
   if (options_.startProgram) return options_.startProgram(path, folder);
-  const intptr_t result = ShellResultCode(ShellExecuteA(nullptr, "open", path.c_str(), nullptr, folder.c_str(), SW_SHOW));
-  if (result <= 32) KivTrace("updater: %s did not start (%ld)\n", options_.programFolder.c_str(), static_cast<long>(result));
+  const intptr_t result =
+      ShellResultCode(ShellExecuteA(nullptr, "open", path.c_str(), nullptr, folder.c_str(), SW_SHOW));
+  if (result <= 32)
+    KivTrace("updater: %s did not start (%ld)\n", options_.programFolder.c_str(), static_cast<long>(result));
   return result > 32;
 }
 

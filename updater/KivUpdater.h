@@ -155,8 +155,7 @@ class CKivUpdater {
   // floorBytes; synced. The file is removed on failure. Within the run's
   // deadline unless `ownTimeOuts` (fetching a missing main program, which
   // is the only way to start anything at all).
-  bool Fetch(const std::string& url, const std::string& nativePath, size_t floorBytes,
-             bool ownTimeOuts = false) const;
+  bool Fetch(const std::string& url, const std::string& nativePath, size_t floorBytes, bool ownTimeOuts = false) const;
   void LoadPackageList(int source);
   unsigned ModeFor(const PackageRecord& record, const std::string& stagedPath, const std::string& targetPath) const;
 

@@ -115,8 +115,7 @@ bool WriteMoveJournal(const std::string& programFolder, const std::vector<Planne
   return true;
 }
 
-bool ApplyMoves(const std::string& programFolder, const std::vector<PlannedMove>& moves,
-                const BeforeMove& beforeMove) {
+bool ApplyMoves(const std::string& programFolder, const std::vector<PlannedMove>& moves, const BeforeMove& beforeMove) {
   bool ok = true;
   std::set<std::string> touched;
   for (size_t i = 0; i < moves.size(); ++i) {
@@ -131,7 +130,8 @@ bool ApplyMoves(const std::string& programFolder, const std::vector<PlannedMove>
       break;
     }
     CreateFolders(ParentOf(to), 0755);
-    if (::chmod(from.c_str(), static_cast<mode_t>(move.mode & 07777u)) != 0 || ::rename(from.c_str(), to.c_str()) != 0) {
+    if (::chmod(from.c_str(), static_cast<mode_t>(move.mode & 07777u)) != 0 ||
+        ::rename(from.c_str(), to.c_str()) != 0) {
       // Stop here: what follows (data.dat last of all) must not say that
       // this file is installed.
       ok = false;

@@ -48,10 +48,10 @@ bool WriteMoveJournal(const std::string& programFolder, const std::vector<Planne
 
 // What finishing a journal came to.
 enum class JournalOutcome {
-  kNone,       // no journal: nothing was left to do
-  kFinished,   // every rename made; the journal is gone
-  kFailed,     // a rename failed; the journal stays for the next start
-  kUnreadable, // a journal that is not whole or names unsound paths: removed, nothing moved
+  kNone,        // no journal: nothing was left to do
+  kFinished,    // every rename made; the journal is gone
+  kFailed,      // a rename failed; the journal stays for the next start
+  kUnreadable,  // a journal that is not whole or names unsound paths: removed, nothing moved
 };
 
 // Called with the index of each move before it is made (a test holds the

@@ -175,8 +175,8 @@ void Run(CKivUpdater& engine, UpdateHost& host) {
       return;
     }
     host.SetFileBar(kUpdateBarWidth);
-    host.SetTotalBar(static_cast<int>(static_cast<double>(kUpdateBarWidth) / static_cast<double>(n) *
-                                      static_cast<double>(i)));
+    host.SetTotalBar(
+        static_cast<int>(static_cast<double>(kUpdateBarWidth) / static_cast<double>(n) * static_cast<double>(i)));
   }
 
   if (!engine.CommitUpdate(notInstalled)) {

@@ -19,9 +19,7 @@ void UpdateWindowHost::SetStatusText(const std::string& text) {
   PostOwned(window_, WM_KIV_UPDATE_STATUS, std::make_unique<std::string>(text), 0);
 }
 
-void UpdateWindowHost::SetFileBar(int width) {
-  ::PostMessage(window_, WM_KIV_UPDATE_BAR, kUpdateFileBarIndex, width);
-}
+void UpdateWindowHost::SetFileBar(int width) { ::PostMessage(window_, WM_KIV_UPDATE_BAR, kUpdateFileBarIndex, width); }
 
 void UpdateWindowHost::SetTotalBar(int width) {
   ::PostMessage(window_, WM_KIV_UPDATE_BAR, kUpdateTotalBarIndex, width);

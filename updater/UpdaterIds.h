@@ -9,18 +9,18 @@
 namespace kiv {
 
 // Resources, in the updater's table.
-constexpr UINT kIddKivUpdate = 102;        // dialog template of CKivUpdateDlg
-constexpr UINT kIdcUpdateStatus = 1001;    // the status line
-constexpr UINT kIdcUpdateFileBar = 1000;   // progress controls of the template: made hidden, never shown
+constexpr UINT kIddKivUpdate = 102;       // dialog template of CKivUpdateDlg
+constexpr UINT kIdcUpdateStatus = 1001;   // the status line
+constexpr UINT kIdcUpdateFileBar = 1000;  // progress controls of the template: made hidden, never shown
 constexpr UINT kIdcUpdateTotalBar = 1004;
-constexpr UINT kIdbUpdateTitle = 139;      // title strip, 480 x 22
-constexpr UINT kIdbUpdateClose = 133;      // close box, 20 x 22
-constexpr UINT kIdbUpdateBarFull = 130;    // filled bar, 344 x 30
-constexpr UINT kIdbUpdateBarEmpty = 131;   // empty bar, 344 x 30
+constexpr UINT kIdbUpdateTitle = 139;     // title strip, 480 x 22
+constexpr UINT kIdbUpdateClose = 133;     // close box, 20 x 22
+constexpr UINT kIdbUpdateBarFull = 130;   // filled bar, 344 x 30
+constexpr UINT kIdbUpdateBarEmpty = 131;  // empty bar, 344 x 30
 constexpr UINT kIdiKivUpdate = 128;
-constexpr UINT kIdsUpdateAbout = 101;      // string: the system menu's About item (none: no item)
-constexpr UINT kIddUpdateAbout = 100;      // the About dialog of the system menu
-constexpr UINT kIdmUpdateAbout = 0x10;     // its system-menu command
+constexpr UINT kIdsUpdateAbout = 101;   // string: the system menu's About item (none: no item)
+constexpr UINT kIddUpdateAbout = 100;   // the About dialog of the system menu
+constexpr UINT kIdmUpdateAbout = 0x10;  // its system-menu command
 
 // Timers (per window).
 constexpr UINT_PTR kUpdateStartTimer = 1;

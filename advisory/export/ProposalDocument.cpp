@@ -34,9 +34,9 @@ constexpr int kCentredLabelRows[] = {0, 1, 2, 3, 9, 10, 11};
 // Between the pieces of a line the report puts tabs.
 constexpr char kTabs[] = "\t\t";
 
-const char* const kRowLabels[kProposalRows] = {"投资标的:", "大盘分析:", "行业分析:", "基本面:",
-                                       nullptr,     nullptr,     nullptr,     nullptr,
-                                       nullptr,     "个股中线分析:", "风险控制:", "附件:"};
+const char* const kRowLabels[kProposalRows] = {
+    "投资标的:", "大盘分析:", "行业分析:", "基本面:",       nullptr,     nullptr,
+    nullptr,     nullptr,     nullptr,     "个股中线分析:", "风险控制:", "附件:"};
 
 const char* const kStockFinanceLabels[kFinanceRows] = {
     "毛利率:", "净利率:", "主营收入增长率:", "净利润增长率:", "市盈率:", "市净率:"};
@@ -94,8 +94,7 @@ class CellTyper {
 
 std::string DateTitle(const std::tm& localDate) {
   char date[64];
-  std::snprintf(date, sizeof date, "%d年%d月%d日", localDate.tm_year + 1900, localDate.tm_mon + 1,
-                localDate.tm_mday);
+  std::snprintf(date, sizeof date, "%d年%d月%d日", localDate.tm_year + 1900, localDate.tm_mon + 1, localDate.tm_mday);
   return date;
 }
 
@@ -113,8 +112,8 @@ void TypeHeading(const ProposalTexts& texts, const std::tm& localDate, office::D
   // The client's name and the date, filled in by hand.
   document->Font().bold = true;
   document->Font().sizePt = kReportBodySizePt;
-  for (const char* piece : {"贵宾客户:", "_____________", "先生/", "女士", kTabs, "制作日期:", "____",
-                            "年", "____", "月", "____", "日"}) {
+  for (const char* piece :
+       {"贵宾客户:", "_____________", "先生/", "女士", kTabs, "制作日期:", "____", "年", "____", "月", "____", "日"}) {
     document->TypeText(piece);
   }
   document->TypeParagraph();
@@ -248,13 +247,11 @@ void TypeClosingNotes(office::Document* document) {
   document->TypeText("本投资建议书仅供贵宾客户投资参考用，请谨慎使用。");
   document->TypeParagraph();
   document->Font().bold = false;
-  for (const char* piece :
-       {"\t\t\t\t\t", "制表人:", "_________", "\t\t", "证券营业部投资顾问", "______________"}) {
+  for (const char* piece : {"\t\t\t\t\t", "制表人:", "_________", "\t\t", "证券营业部投资顾问", "______________"}) {
     document->TypeText(piece);
   }
   document->TypeParagraph();
-  for (const char* piece :
-       {"\t\t\t\t\t", "请谨记投资有风险，风险且自负", "\t", "联系方式:", "______________"}) {
+  for (const char* piece : {"\t\t\t\t\t", "请谨记投资有风险，风险且自负", "\t", "联系方式:", "______________"}) {
     document->TypeText(piece);
   }
 }
@@ -274,14 +271,12 @@ bool EndsInStateName(const std::string& gbk) {
   // before it.
   if (GbkPrefixLength(gbk, start) != start) return false;
   for (const char* name : kMarketStateNames) {
-    if (std::strlen(name) == kStateNameBytes && gbk.compare(start, kStateNameBytes, name) == 0)
-      return true;
+    if (std::strlen(name) == kStateNameBytes && gbk.compare(start, kStateNameBytes, name) == 0) return true;
   }
   return false;
 }
 
-void BuildProposalDocument(const ProposalTexts& texts, const std::tm& localDate,
-                           CWordOffice* office) {
+void BuildProposalDocument(const ProposalTexts& texts, const std::tm& localDate, CWordOffice* office) {
   office::Document& document = office->Document();
   document.SetTitle(texts.header);
   office->KeepFont();

@@ -15,8 +15,7 @@
 namespace kiv {
 
 // The finance comparison's rows, in the order the table shows them.
-enum FinanceRow { kGrossMargin, kNetMargin, kRevenueGrowth, kProfitGrowth, kPriceEarnings,
-                  kPriceBook, kFinanceRows };
+enum FinanceRow { kGrossMargin, kNetMargin, kRevenueGrowth, kProfitGrowth, kPriceEarnings, kPriceBook, kFinanceRows };
 
 // The personal report's texts, GBK, as its window shows them.
 struct ProposalTexts {
@@ -58,7 +57,6 @@ bool EndsInStateName(const std::string& gbk);
 
 // Fills the (fresh) office's document with the proposal dated `localDate`;
 // its title is the header.
-void BuildProposalDocument(const ProposalTexts& texts, const std::tm& localDate,
-                           CWordOffice* office);
+void BuildProposalDocument(const ProposalTexts& texts, const std::tm& localDate, CWordOffice* office);
 
 }  // namespace kiv

@@ -19,8 +19,7 @@ inline constexpr char kMidRiskText[] = "连续二天收盘价跌破18日均价�
 
 // The market state names that end a state text; the proposal types them in
 // bold. Each is three characters, six bytes.
-inline constexpr const char* kMarketStateNames[] = {"强牛市", "弱牛市", "强猴市",
-                                                    "弱猴市", "强熊市", "弱熊市"};
+inline constexpr const char* kMarketStateNames[] = {"强牛市", "弱牛市", "强猴市", "弱猴市", "强熊市", "弱熊市"};
 inline constexpr size_t kStateNameBytes = 6;
 
 // The proposal's heading holds the stock's name, cut at this many bytes

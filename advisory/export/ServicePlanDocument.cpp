@@ -12,7 +12,6 @@ using office::HeightRule;
 using office::Table;
 using office::VerticalAlignment;
 
-
 constexpr int kPlanRows = 10;
 constexpr int kPlanColumns = 4;
 constexpr float kLabelColumnWidthPt = 120;
@@ -60,8 +59,8 @@ void BuildServicePlanDocument(const ServicePlanTexts& texts, CWordOffice* office
   document.SetAlignment(Alignment::kLeft);
   document.Font().bold = true;
   document.Font().sizePt = kReportBodySizePt;
-  for (const char* piece : {"部门主管:", "_____________", "\t\t", "制表人:", "_____________", "\t\t",
-                            "日期:", "____", "年", "____", "月", "____", "日"}) {
+  for (const char* piece : {"部门主管:", "_____________", "\t\t", "制表人:", "_____________", "\t\t", "日期:", "____",
+                            "年", "____", "月", "____", "日"}) {
     document.TypeText(piece);
   }
   document.TypeParagraph();
@@ -101,10 +100,9 @@ void BuildServicePlanDocument(const ServicePlanTexts& texts, CWordOffice* office
   static const std::string kHeader = "内容设计";
   static const std::string kBlank = " ";
   const LabelledRow rows[] = {
-      {"后市预测", &texts.forecast},   {"投资策略", &texts.strategy},
-      {"服务策略", &texts.servicePlan}, {"服务方式", &kHeader},
-      {"重仓客户-电话提醒", &kBlank},  {"重仓客户-短信提醒", &kBlank},
-      {"轻仓客户-电话提醒", &kBlank},  {"轻仓客户-短信提醒", &kBlank},
+      {"后市预测", &texts.forecast},  {"投资策略", &texts.strategy},  {"服务策略", &texts.servicePlan},
+      {"服务方式", &kHeader},         {"重仓客户-电话提醒", &kBlank}, {"重仓客户-短信提醒", &kBlank},
+      {"轻仓客户-电话提醒", &kBlank}, {"轻仓客户-短信提醒", &kBlank},
   };
   for (int r = 2; r < kPlanRows; ++r) {
     const LabelledRow& row = rows[r - 2];

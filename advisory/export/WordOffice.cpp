@@ -42,8 +42,7 @@ std::string ReportNotSavedText(const ReportExport& outcome) {
   if (outcome.error == EEXIST) {
     char last[32];
     std::snprintf(last, sizeof last, "(%d).docx", office::kMaxDocxNameNumber);
-    text += outcome.gbkFolder + " 中的文件名 " + outcome.gbkName + ".docx 至 " + outcome.gbkName + last +
-            " 都已被占用";
+    text += outcome.gbkFolder + " 中的文件名 " + outcome.gbkName + ".docx 至 " + outcome.gbkName + last + " 都已被占用";
   } else {
     text += outcome.gbkFolder + ": " + ErrorText(outcome.error);
   }
@@ -67,17 +66,15 @@ std::string CWordOffice::ReportFileName(const std::string& gbkTitle, const std::
   while (!title.empty() && title.back() == ' ') title.pop_back();
   for (size_t i = 0; i < title.size(); ++i) {
     const unsigned char byte = static_cast<unsigned char>(title[i]);
-    if (kiv::IsGbkLeadByte(byte) && i + 1 < title.size() &&
-        static_cast<unsigned char>(title[i + 1]) >= 0x40) {
+    if (kiv::IsGbkLeadByte(byte) && i + 1 < title.size() && static_cast<unsigned char>(title[i + 1]) >= 0x40) {
       ++i;  // the trail byte of a character
     } else if (byte < 0x20 || byte == 0x7F) {
       title[i] = '_';
     }
   }
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", localNow.tm_year + 1900,
-                localNow.tm_mon + 1, localNow.tm_mday, localNow.tm_hour, localNow.tm_min,
-                localNow.tm_sec);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", localNow.tm_year + 1900, localNow.tm_mon + 1,
+                localNow.tm_mday, localNow.tm_hour, localNow.tm_min, localNow.tm_sec);
   return title.empty() ? std::string(stamp) : title + " " + stamp;
 }
 
@@ -85,8 +82,7 @@ kiv::ReportExport CWordOffice::SaveAndOpen(const std::string& gbkFolder, const s
   kiv::ReportExport result;
   result.gbkFolder = gbkFolder;
   result.gbkName = ReportFileName(document_.Title(), localNow);
-  result.saved =
-      kiv::office::SaveDocxAsNewFile(document_, gbkFolder, result.gbkName, &result.gbkPath, &result.error);
+  result.saved = kiv::office::SaveDocxAsNewFile(document_, gbkFolder, result.gbkName, &result.gbkPath, &result.error);
   if (result.saved) result.opened = kiv::office::OpenWithDefaultApplication(result.gbkPath);
   return result;
 }

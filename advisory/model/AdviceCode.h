@@ -101,8 +101,7 @@ constexpr bool Gap(AdviceCode code) { return HasFlag(code, kGapBit); }
 constexpr bool Overbought(AdviceCode code) { return HasFlag(code, kOverboughtBit); }
 
 // The four fields the market and industry rules key on.
-constexpr AdviceCode MakeTrendCode(uint32_t longTrend, uint32_t midTrend, uint32_t trendCross,
-                                   uint32_t volumeCross) {
+constexpr AdviceCode MakeTrendCode(uint32_t longTrend, uint32_t midTrend, uint32_t trendCross, uint32_t volumeCross) {
   return WithField(WithField(WithField(WithField(0, kLongTrendField, longTrend), kMidTrendField, midTrend),
                              kTrendCrossField, trendCross),
                    kVolumeCrossField, volumeCross);

@@ -41,12 +41,12 @@
 namespace kiv {
 
 // Groups and fields of the advice reply.
-constexpr int32_t GROUP_ADVICE = 100010056;           // the stock or index, payload row 0
-constexpr int32_t GROUP_ADVICE_INDUSTRY = 100010021;  // the industry, row 0 of GROUP_ADVICE
-constexpr int32_t FIELD_ADVICE_GRADE = 500000007;     // GradeCode in the low 32 bits
-constexpr int32_t FIELD_ADVICE_STOCK = 500000008;     // the stock's (the index's) AdviceCode
-constexpr int32_t FIELD_ADVICE_MARKET = 500000009;    // the market's AdviceCode
-constexpr int32_t FIELD_ADVICE_INDUSTRY = 500000016;  // the industry's AdviceCode
+constexpr int32_t GROUP_ADVICE = 100010056;               // the stock or index, payload row 0
+constexpr int32_t GROUP_ADVICE_INDUSTRY = 100010021;      // the industry, row 0 of GROUP_ADVICE
+constexpr int32_t FIELD_ADVICE_GRADE = 500000007;         // GradeCode in the low 32 bits
+constexpr int32_t FIELD_ADVICE_STOCK = 500000008;         // the stock's (the index's) AdviceCode
+constexpr int32_t FIELD_ADVICE_MARKET = 500000009;        // the market's AdviceCode
+constexpr int32_t FIELD_ADVICE_INDUSTRY = 500000016;      // the industry's AdviceCode
 constexpr int32_t FIELD_ADVICE_MARKET_INDEX = 300000042;  // StockId of the market's index
 constexpr int32_t FIELD_ADVICE_ACCOUNTS = 300000043;      // shareholder accounts
 constexpr int32_t FIELD_ADVICE_AVERAGE_SHARES = 300000044;
@@ -57,10 +57,9 @@ constexpr int32_t FIELD_ADVICE_INDUSTRY_NAME = 700000017;
 constexpr int kAdviceFinanceValues = 28;
 // The finance values' fields in the record's order (thousandths).
 constexpr int32_t kAdviceFinanceFields[kAdviceFinanceValues] = {
-    300000045, 300000046, 300000047, 300000048, 300000049, 300000050, 300000051,
-    300000052, 300000053, 300000054, 300000055, 300000056, 300000057, 300000058,
-    300000059, 300000060, 300000155, 300000062, 300000063, 300000064, 300000065,
-    300000066, 300000067, 300000068, 300000069, 300000070, 300000071, 300000072};
+    300000045, 300000046, 300000047, 300000048, 300000049, 300000050, 300000051, 300000052, 300000053, 300000054,
+    300000055, 300000056, 300000057, 300000058, 300000059, 300000060, 300000155, 300000062, 300000063, 300000064,
+    300000065, 300000066, 300000067, 300000068, 300000069, 300000070, 300000071, 300000072};
 
 // Text bytes each text of the record keeps, its terminator not counted.
 constexpr size_t kAdviceNameBytes = 15;

@@ -118,7 +118,8 @@ const ResolveRule* MatchMarketState(const AdviceCode& code) {
   return rule == last ? nullptr : rule;
 }
 
-const char* const kResolveMidSignalWords[] = {"机会点", "多头趋势-加码点", "多头趋势", "空头趋势-出逃点", "风险点", "空头趋势"};
+const char* const kResolveMidSignalWords[] = {"机会点",          "多头趋势-加码点", "多头趋势",
+                                              "空头趋势-出逃点", "风险点",          "空头趋势"};
 const char* const kResolveNewStockMidWords[] = {"新股上市", "机会点", "多", "风险点", "空"};
 const char* const kResolveShortSignalWords[] = {"机会点", "多", "风险点", "空"};
 
@@ -153,7 +154,9 @@ bool NamedGradeTexts(const std::map<uint32_t, std::string>& names, std::string& 
 
 }  // namespace
 
-CResolve::CResolve() { std::call_once(ResolverBuildOnce(), [] { BuildResolveTables(ResolverTables()); }); }
+CResolve::CResolve() {
+  std::call_once(ResolverBuildOnce(), [] { BuildResolveTables(ResolverTables()); });
+}
 
 const ResolveRule* CResolve::MatchRule(const ResolveRule* first, const ResolveRule* last, const AdviceCode& code) {
   for (const ResolveRule* rule = first; rule != last; ++rule) {
@@ -300,10 +303,16 @@ const std::vector<ResolveRule>& CResolve::MarketStateNames() const { return Reso
 const std::vector<ResolveRule>& CResolve::ServicePlanRules() const { return ResolverTables().servicePlanRules; }
 const std::vector<ResolveRule>& CResolve::MarketForecastRules() const { return ResolverTables().marketForecastRules; }
 const std::vector<ResolveRule>& CResolve::MarketStrategyRules() const { return ResolverTables().marketStrategyRules; }
-const std::vector<ResolveRule>& CResolve::IndustryForecastRules() const { return ResolverTables().industryForecastRules; }
-const std::vector<ResolveRule>& CResolve::IndustryStrategyRules() const { return ResolverTables().industryStrategyRules; }
+const std::vector<ResolveRule>& CResolve::IndustryForecastRules() const {
+  return ResolverTables().industryForecastRules;
+}
+const std::vector<ResolveRule>& CResolve::IndustryStrategyRules() const {
+  return ResolverTables().industryStrategyRules;
+}
 const std::vector<ResolveRule>& CResolve::ShortCommentRules() const { return ResolverTables().shortCommentRules; }
 const std::vector<ResolveRule>& CResolve::MidCommentRules() const { return ResolverTables().midCommentRules; }
 const std::map<uint32_t, std::string>& CResolve::IndexNames() const { return ResolverTables().indexNames; }
 const std::map<uint32_t, std::string>& CResolve::StockGradeNames() const { return ResolverTables().stockGradeNames; }
-const std::map<uint32_t, std::string>& CResolve::IndustryGradeNames() const { return ResolverTables().industryGradeNames; }
+const std::map<uint32_t, std::string>& CResolve::IndustryGradeNames() const {
+  return ResolverTables().industryGradeNames;
+}

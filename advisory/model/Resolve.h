@@ -43,13 +43,13 @@ class CResolve {
   // tried before its fallback.
   static const ResolveRule* MatchRule(const ResolveRule* first, const ResolveRule* last, const AdviceCode& code);
 
-  bool GetMarketForecast(std::string& out, const AdviceCode& code) const;    // 后市预测
-  bool GetMarketStrategy(std::string& out, const AdviceCode& code) const;    // 投资策略
-  bool GetServicePlan(std::string& out, const AdviceCode& code) const;       // 服务策略
+  bool GetMarketForecast(std::string& out, const AdviceCode& code) const;  // 后市预测
+  bool GetMarketStrategy(std::string& out, const AdviceCode& code) const;  // 投资策略
+  bool GetServicePlan(std::string& out, const AdviceCode& code) const;     // 服务策略
   bool GetIndustryForecast(std::string& out, const AdviceCode& code) const;
   bool GetIndustryStrategy(std::string& out, const AdviceCode& code) const;
   bool GetShortComment(std::string& out, const AdviceCode& code) const;
-  bool GetMidComment(std::string& out, const AdviceCode& code) const;        // 中线点评
+  bool GetMidComment(std::string& out, const AdviceCode& code) const;  // 中线点评
 
   // "目前" + name + "行业处于" + the market state name.
   bool GetIndustryState(std::string& out, const AdviceCode& code, std::string_view industryName) const;

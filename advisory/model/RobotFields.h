@@ -11,7 +11,7 @@ constexpr int32_t GROUP_ROBOT_RANKING_REPLY = 100010063;  // holds the two below
 constexpr int32_t GROUP_ROBOT_RANKING = 100010023;        // one row per robot
 constexpr int32_t GROUP_ROBOT_INCOME = 100010045;         // four rows of three periods
 constexpr int32_t GROUP_ROBOT_SHOWCASE = 100010024;
-constexpr int32_t GROUP_ROBOT_ACCOUNT = 100010046;        // row 0 the account; holds the holdings
+constexpr int32_t GROUP_ROBOT_ACCOUNT = 100010046;  // row 0 the account; holds the holdings
 constexpr int32_t GROUP_ROBOT_HOLDINGS = 100010025;
 constexpr int32_t GROUP_ROBOT_TRADES = 100010026;
 constexpr int32_t GROUP_ROBOT_CURVE = 100010043;
@@ -19,7 +19,7 @@ constexpr int32_t GROUP_ROBOT_POSITION = 100010065;
 
 // Fields.
 constexpr int32_t FIELD_ROBOT_NUMBER = 300000082;
-constexpr int32_t FIELD_ROBOT_TOTAL_PCT3 = 300000083;   // also the income block's first period
+constexpr int32_t FIELD_ROBOT_TOTAL_PCT3 = 300000083;  // also the income block's first period
 constexpr int32_t FIELD_ROBOT_PERIOD2 = 300000114;
 constexpr int32_t FIELD_ROBOT_PERIOD3 = 300000115;
 constexpr int32_t FIELD_ROBOT_BUY_PRICE = 300000003;

@@ -23,24 +23,24 @@ namespace kiv::robots {
 enum class RobotPane {
   kIncome,
   kPosition,
-  kOverviewTabs,   // 904
+  kOverviewTabs,  // 904
   kRanking,
   kCurve,
-  kRiseCaption,    // 912, over the caught rises
-  kFallCaption,    // 913
-  kRiseShowcase,   // "Valuefloat1"
-  kFallShowcase,   // "Valuefloat2"
+  kRiseCaption,   // 912, over the caught rises
+  kFallCaption,   // 913
+  kRiseShowcase,  // "Valuefloat1"
+  kFallShowcase,  // "Valuefloat2"
   kAccount,
-  kRisePanel,      // 902
-  kFallPanel,      // 901
-  kHoldings,       // 906
-  kDetailTabs,     // 905
-  kRiseButton,     // 585 "抓住大涨"
-  kFallButton,     // 586 "避免大跌"
-  kAllButton,      // 587 "所有交易"
-  kRiseTrades,     // 907
-  kFallTrades,     // 908
-  kAllTrades,      // 909
+  kRisePanel,   // 902
+  kFallPanel,   // 901
+  kHoldings,    // 906
+  kDetailTabs,  // 905
+  kRiseButton,  // 585 "抓住大涨"
+  kFallButton,  // 586 "避免大跌"
+  kAllButton,   // 587 "所有交易"
+  kRiseTrades,  // 907
+  kFallTrades,  // 908
+  kAllTrades,   // 909
   kCount
 };
 
@@ -49,9 +49,7 @@ struct RobotRect {
   int y = 0;
   int width = 0;
   int height = 0;
-  bool operator==(const RobotRect& o) const {
-    return x == o.x && y == o.y && width == o.width && height == o.height;
-  }
+  bool operator==(const RobotRect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 };
 
 struct RobotPanePlace {

@@ -47,16 +47,16 @@ struct RobotRanking {
 // A trade of the showcase (20000013) or of one robot (20000015).
 struct RobotTradeRow {
   StockId stock = 0;
-  std::string name;          // GBK, at most 15 bytes
-  int64_t buyTime = 0;       // seconds since 1970
+  std::string name;     // GBK, at most 15 bytes
+  int64_t buyTime = 0;  // seconds since 1970
   int32_t buyPrice = 0;
-  int64_t sellTime = 0;      // below 1 while the position is open
+  int64_t sellTime = 0;  // below 1 while the position is open
   int32_t sellPrice = 0;
-  int32_t returnPct2 = 0;    // percent x 100
-  int32_t shownBuyPrice = 0; // showcase only: the avoided-fall side's buy price
-  int32_t avoidedFall = 0;   // percent x 100 in the showcase, x 10 in the trades
-  int32_t shares = 0;        // trades only
-  uint16_t side = 0;         // showcase only: 1 caught rise, 2 avoided fall
+  int32_t returnPct2 = 0;     // percent x 100
+  int32_t shownBuyPrice = 0;  // showcase only: the avoided-fall side's buy price
+  int32_t avoidedFall = 0;    // percent x 100 in the showcase, x 10 in the trades
+  int32_t shares = 0;         // trades only
+  uint16_t side = 0;          // showcase only: 1 caught rise, 2 avoided fall
 };
 
 struct RobotHoldingRow {

@@ -12,13 +12,13 @@
 constexpr UINT WM_KIV_REPORT_EXPORTED = WM_USER + 0x0B31;
 
 constexpr UINT kIddServicePlan = 448;
-constexpr UINT kIdcPlanClose = 1001;     // bitmap static: cancels the dialog
-constexpr UINT kIdcPlanState = 1002;     // the market state, red
+constexpr UINT kIdcPlanClose = 1001;          // bitmap static: cancels the dialog
+constexpr UINT kIdcPlanState = 1002;          // the market state, red
 constexpr UINT kIdcPlanStateLabel = 1097;     // "当前盘势:"
 constexpr UINT kIdcPlanForecastLabel = 1099;  // "后市预测:"
 constexpr UINT kIdcPlanStrategyLabel = 1098;  // "投资策略:"
 constexpr UINT kIdcPlanServiceLabel = 1009;   // "服务策略:"
-constexpr UINT kIdcPlanExport = 1066;    // bitmap static: the export
+constexpr UINT kIdcPlanExport = 1066;         // bitmap static: the export
 constexpr UINT kIdbPlanBackground = 325;
 
 // --- The investment proposal (CAnalysispersonDlg) ----------------------------
@@ -40,28 +40,28 @@ constexpr UINT kIdcRatingFirst = 5465;      // rating labels 5465-5469 and count
 constexpr UINT kIdcRatingCountFirst = 5470;
 constexpr UINT kIdcRatingLast = 5474;
 // Labels in the bands (the painted texts sit right of 1010, 1069 and 1047).
-constexpr UINT kIdcMarketStateLabel = 1008;      // 当前盘市
-constexpr UINT kIdcMarketForecastLabel = 1009;   // 后市预测
-constexpr UINT kIdcMarketStrategyLabel = 1010;   // 投资策略
-constexpr UINT kIdcIndustryNameLabel = 1017;     // 所属行业
-constexpr UINT kIdcIndustryStateLabel = 1066;    // 行业市道
-constexpr UINT kIdcIndustryForecastLabel = 1067; // 后市预测
-constexpr UINT kIdcIndustryStrategyLabel = 1069; // 投资策略
-constexpr UINT kIdcMidCommentLabel = 1047;       // 中线点评
-constexpr UINT kIdcHoldersLabel = 1018;          // 股东总户数
-constexpr UINT kIdcAverageSharesLabel = 1020;    // 人均持股数
-constexpr UINT kIdcChangeLabel = 1026;           // 相对前期变动
-constexpr UINT kIdcConcentrationLabel = 1062;    // 筹码集中度
-constexpr UINT kIdcStockGradeLabel = 1068;       // 个股评价
-constexpr UINT kIdcShortStateLabel = 1063;       // 当前状态 (短线)
-constexpr UINT kIdcMidStateLabel = 1046;         // 当前状态 (中线)
-constexpr UINT kIdcShortRiskLabel = 1071;        // 短线投资
-constexpr UINT kIdcMidRiskLabel = 1072;          // 中线投资
-constexpr UINT kIdcIndustryGradeLabel = 1088;    // 行业评价
-constexpr UINT kIdcShortTrendLabel = 1089;       // 个股走势 (短线)
-constexpr UINT kIdcShortCommentLabel = 1090;     // 短线点评
-constexpr UINT kIdcMidTrendLabel = 1091;         // 个股走势 (中线)
-constexpr UINT kIdcRiskLabel = 1092;             // the risk band's lead line
+constexpr UINT kIdcMarketStateLabel = 1008;       // 当前盘市
+constexpr UINT kIdcMarketForecastLabel = 1009;    // 后市预测
+constexpr UINT kIdcMarketStrategyLabel = 1010;    // 投资策略
+constexpr UINT kIdcIndustryNameLabel = 1017;      // 所属行业
+constexpr UINT kIdcIndustryStateLabel = 1066;     // 行业市道
+constexpr UINT kIdcIndustryForecastLabel = 1067;  // 后市预测
+constexpr UINT kIdcIndustryStrategyLabel = 1069;  // 投资策略
+constexpr UINT kIdcMidCommentLabel = 1047;        // 中线点评
+constexpr UINT kIdcHoldersLabel = 1018;           // 股东总户数
+constexpr UINT kIdcAverageSharesLabel = 1020;     // 人均持股数
+constexpr UINT kIdcChangeLabel = 1026;            // 相对前期变动
+constexpr UINT kIdcConcentrationLabel = 1062;     // 筹码集中度
+constexpr UINT kIdcStockGradeLabel = 1068;        // 个股评价
+constexpr UINT kIdcShortStateLabel = 1063;        // 当前状态 (短线)
+constexpr UINT kIdcMidStateLabel = 1046;          // 当前状态 (中线)
+constexpr UINT kIdcShortRiskLabel = 1071;         // 短线投资
+constexpr UINT kIdcMidRiskLabel = 1072;           // 中线投资
+constexpr UINT kIdcIndustryGradeLabel = 1088;     // 行业评价
+constexpr UINT kIdcShortTrendLabel = 1089;        // 个股走势 (短线)
+constexpr UINT kIdcShortCommentLabel = 1090;      // 短线点评
+constexpr UINT kIdcMidTrendLabel = 1091;          // 个股走势 (中线)
+constexpr UINT kIdcRiskLabel = 1092;              // the risk band's lead line
 // The finance table's row labels: the stock's, then the industry and market
 // columns' (平均 for the first two rows, 中位数 for the rest).
 constexpr UINT kIdcFinanceRowLabel[6] = {1082, 1083, 1084, 1085, 1086, 1087};
@@ -82,13 +82,13 @@ constexpr UINT kIdcConcentration = 1023;
 constexpr UINT kIdcFinanceStock[6] = {1034, 1035, 1042, 1043, 1044, 1048};
 constexpr UINT kIdcFinanceIndustry[6] = {1049, 1050, 1051, 1052, 1053, 1054};
 constexpr UINT kIdcFinanceMarket[6] = {1055, 1056, 1057, 1058, 1059, 1060};
-constexpr UINT kIdcShortState = 1061;      // red
+constexpr UINT kIdcShortState = 1061;  // red
 constexpr UINT kIdcShortTrend = 1064;
 constexpr UINT kIdcShortComment = 1065;
-constexpr UINT kIdcMidState = 1045;        // red
+constexpr UINT kIdcMidState = 1045;  // red
 constexpr UINT kIdcMidTrend = 6465;
-constexpr UINT kIdcShortRisk = 1080;       // 短线投资
-constexpr UINT kIdcMidRisk = 1081;         // 中线投资
+constexpr UINT kIdcShortRisk = 1080;  // 短线投资
+constexpr UINT kIdcMidRisk = 1081;    // 中线投资
 constexpr UINT kIdbProposalBackground = 326;
 
 // --- Shared ------------------------------------------------------------------

@@ -2,10 +2,10 @@
 
 #include <initializer_list>
 
+#include "advisory/export/ServicePlanDocument.h"
 #include "advisory/model/AdviceCode.h"
 #include "advisory/model/AdviceReply.h"
 #include "advisory/model/Resolve.h"
-#include "advisory/export/ServicePlanDocument.h"
 #include "advisory/reports/AdviceReportIds.h"
 #include "advisory/reports/ReportDialogs.h"
 #include "advisory/reports/WrappedText.h"

@@ -19,11 +19,11 @@
 
 #include <string>
 
+#include "advisory/reports/ReportDialogBase.h"
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"
 #include "net/NetService.h"
 #include "net/StockId.h"
-#include "advisory/reports/ReportDialogBase.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/sys/ThreadSafety.h"
 

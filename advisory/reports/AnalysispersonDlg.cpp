@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <memory>
 
+#include "advisory/export/ReportTexts.h"
 #include "advisory/model/AdviceReply.h"
 #include "advisory/model/GenreFinan.h"
 #include "advisory/model/Resolve.h"
-#include "advisory/export/ReportTexts.h"
 #include "advisory/reports/AdviceReportIds.h"
 #include "advisory/reports/ReportDialogs.h"
 #include "advisory/reports/WrappedText.h"
@@ -72,9 +72,9 @@ bool InArray(UINT id, const UINT (&ids)[6]) {
 }  // namespace
 
 CAnalysispersonDlg::CAnalysispersonDlg(CNetService& service, KivMapTG& table, CWnd* parent)
-    : ReportDialogBase({kIddProposal, kIdbProposalBackground, kIdcProposalClose, kIdcProposalExport,
-                        kIdbReportExportReport},
-                       parent),
+    : ReportDialogBase(
+          {kIddProposal, kIdbProposalBackground, kIdcProposalClose, kIdcProposalExport, kIdbReportExportReport},
+          parent),
       service_(service),
       table_(table) {}
 
@@ -258,8 +258,8 @@ void CAnalysispersonDlg::OnPaint() {
     }
     kiv::gdi::ScopedSelect font(dc, &textFont_);
     dc.SetTextColor(kText);
-    kiv::DrawWrappedText(kProposalTextLayout, TextArea(kIdcMarketStrategyLabel, kSections[1].bottom), texts_.marketStrategy,
-                         dc, kiv::WrappedTextPlacement::kTop);
+    kiv::DrawWrappedText(kProposalTextLayout, TextArea(kIdcMarketStrategyLabel, kSections[1].bottom),
+                         texts_.marketStrategy, dc, kiv::WrappedTextPlacement::kTop);
     kiv::DrawWrappedText(kProposalTextLayout, TextArea(kIdcIndustryStrategyLabel, kSections[2].bottom),
                          texts_.industryStrategy, dc, kiv::WrappedTextPlacement::kTop);
     kiv::DrawWrappedText(kProposalTextLayout, TextArea(kIdcMidCommentLabel, kSections[5].bottom), texts_.midComment, dc,
@@ -290,13 +290,17 @@ HBRUSH CAnalysispersonDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     dc->SetTextColor(kRed);
   } else if (InArray(id, kIdcFinanceIndustryLabel) || InArray(id, kIdcFinanceMarketLabel)) {
     dc->SetTextColor(kMedianText);
-  } else if (InArray(id, kIdcFinanceRowLabel) ||
-             IsOneOf(id, {kIdcMarketStateLabel, kIdcMarketForecastLabel, kIdcMarketStrategyLabel,
-                          kIdcIndustryNameLabel, kIdcIndustryStateLabel, kIdcIndustryForecastLabel,
-                          kIdcIndustryStrategyLabel, kIdcMidCommentLabel, kIdcHoldersLabel, kIdcAverageSharesLabel,
-                          kIdcChangeLabel, kIdcConcentrationLabel, kIdcStockGradeLabel, kIdcShortStateLabel,
-                          kIdcMidStateLabel, kIdcShortRiskLabel, kIdcMidRiskLabel, kIdcIndustryGradeLabel,
-                          kIdcShortTrendLabel, kIdcShortCommentLabel, kIdcMidTrendLabel, kIdcRiskLabel})) {
+  } else if (InArray(id, kIdcFinanceRowLabel) || IsOneOf(id, {kIdcMarketStateLabel,      kIdcMarketForecastLabel,
+                                                              kIdcMarketStrategyLabel,   kIdcIndustryNameLabel,
+                                                              kIdcIndustryStateLabel,    kIdcIndustryForecastLabel,
+                                                              kIdcIndustryStrategyLabel, kIdcMidCommentLabel,
+                                                              kIdcHoldersLabel,          kIdcAverageSharesLabel,
+                                                              kIdcChangeLabel,           kIdcConcentrationLabel,
+                                                              kIdcStockGradeLabel,       kIdcShortStateLabel,
+                                                              kIdcMidStateLabel,         kIdcShortRiskLabel,
+                                                              kIdcMidRiskLabel,          kIdcIndustryGradeLabel,
+                                                              kIdcShortTrendLabel,       kIdcShortCommentLabel,
+                                                              kIdcMidTrendLabel,         kIdcRiskLabel})) {
     dc->SetTextColor(kLabelText);
   } else {
     dc->SetTextColor(kText);

@@ -24,13 +24,13 @@
 
 #include "advisory/export/ProposalDocument.h"
 #include "advisory/reports/AdviceReportIds.h"
+#include "advisory/reports/ReportDialogBase.h"
 #include "data/MapTables.h"
 #include "data/TGRecord.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
 #include "net/NetService.h"
 #include "net/StockId.h"
-#include "advisory/reports/ReportDialogBase.h"
 #include "platform/gdi/GdiObject.h"
 #include "requests/RequestWindows.h"
 
@@ -51,10 +51,10 @@ class CAnalysispersonDlg : public kiv::ReportDialogBase, public kiv::StockWindow
     UINT id;
     int top, bottom;
   };
-  static constexpr Section kSections[] = {
-      {kIdcSectionStock, 22, 70},     {kIdcSectionMarket, 71, 151}, {kIdcSectionIndustry, 152, 232},
-      {kIdcSectionBasics, 233, 388},  {kIdcSectionShort, 389, 454}, {kIdcSectionMid, 455, 580},
-      {kIdcSectionRisk, 581, 646},    {kIdcSectionRatings, 647, 705}};
+  static constexpr Section kSections[] = {{kIdcSectionStock, 22, 70},      {kIdcSectionMarket, 71, 151},
+                                          {kIdcSectionIndustry, 152, 232}, {kIdcSectionBasics, 233, 388},
+                                          {kIdcSectionShort, 389, 454},    {kIdcSectionMid, 455, 580},
+                                          {kIdcSectionRisk, 581, 646},     {kIdcSectionRatings, 647, 705}};
 
   CAnalysispersonDlg(CNetService& service, KivMapTG& table, CWnd* parent = nullptr);
   ~CAnalysispersonDlg() override;

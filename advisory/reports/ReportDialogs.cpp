@@ -5,8 +5,8 @@
 #include "advisory/reports/AdviceReportIds.h"
 #include "platform/gdi/Resources.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/SystemMenu.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/SystemMenu.h"
 #include "shell/chrome/Kiv_Dlg_About.h"
 #include "shell/look/KivDialogBase.h"
 #include "shell/look/KivUiTheme.h"
@@ -40,7 +40,8 @@ bool ShowPicture(CWnd* dialog, UINT staticId, CBitmap& face, UINT bitmapId) {
   CWnd* picture = dialog->GetDlgItem(static_cast<int>(staticId));
   if (picture == nullptr || !face.LoadBitmap(bitmapId)) return false;
   picture->ModifyStyle(SS_TYPEMASK, SS_BITMAP | SS_NOTIFY);
-  picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(face.GetSafeHandle())));
+  picture->SendMessage(STM_SETIMAGE, IMAGE_BITMAP,
+                       reinterpret_cast<LPARAM>(static_cast<HBITMAP>(face.GetSafeHandle())));
   CRect place;
   picture->GetWindowRect(&place);
   dialog->ScreenToClient(&place);

@@ -249,7 +249,8 @@ void CKivDesk_Kline_robot::Draw(CDC& dc, const CRect& client) {
   {
     CPen pen(PS_SOLID, 1, kDateFrame);
     gdi::ScopedSelect select(dc, &pen);
-    const POINT frame[] = {{x0 - 1, y0}, {x0 - 1, y0 + box.cy - 1}, {crossX_, y0 + box.cy - 1}, {crossX_, y0}, {x0 - 1, y0}};
+    const POINT frame[] = {
+        {x0 - 1, y0}, {x0 - 1, y0 + box.cy - 1}, {crossX_, y0 + box.cy - 1}, {crossX_, y0}, {x0 - 1, y0}};
     dc.Polyline(frame, 5);
   }
   if (crossHair_) DrawRobotLine(dc, crossX_, T + 1, crossX_, B, 1, theme.clrGrid);

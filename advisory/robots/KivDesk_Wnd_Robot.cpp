@@ -26,8 +26,10 @@ constexpr UINT kButtonIds[] = {kIdcRobotRiseButton, kIdcRobotFallButton, kIdcRob
 const char* const kRiseShowcaseColumns[] = {"股票名称", "买入时间", "买入价格", "卖出价格", "每笔收益"};
 const char* const kFallShowcaseColumns[] = {"股票名称", "卖出时间", "卖出价格", "买入价格", "规避风险"};
 const char* const kHoldingColumns[] = {"跟踪股票", "持股数量", "买入价", "现价", "当日涨幅", "市值", "浮动盈亏"};
-const char* const kRiseTradeColumns[] = {" ", "股票代码", "股票名称", "买入时间", "买入价格", "卖出价格", "持股", "每笔收益"};
-const char* const kFallTradeColumns[] = {" ", "股票代码", "股票名称", "卖出时间", "卖出价格", "买入价格", "持股", "规避风险"};
+const char* const kRiseTradeColumns[] = {" ",        "股票代码", "股票名称", "买入时间",
+                                         "买入价格", "卖出价格", "持股",     "每笔收益"};
+const char* const kFallTradeColumns[] = {" ",        "股票代码", "股票名称", "卖出时间",
+                                         "卖出价格", "买入价格", "持股",     "规避风险"};
 const char* const kAllTradeColumns[] = {" ",        "股票代码", "股票名称", "买入时间", "买入价格",
                                         "卖出价格", "持股",     "每笔收益", "规避风险"};
 const char* const kRankingColumns[] = {"排名", "衡弈高手", "总收益率", " "};
@@ -89,8 +91,8 @@ std::unique_ptr<CKivDesk_Wnd_Tab> CKivDesk_Wnd_Robot::MakeTabs(UINT id, int inse
 }
 
 std::unique_ptr<CKivDesk_List_Robot> CKivDesk_Wnd_Robot::MakeRobotList(UINT id, const CRect& rect,
-                                                                      const char* const* captions, int columns,
-                                                                      int frozen) {
+                                                                       const char* const* captions, int columns,
+                                                                       int frozen) {
   auto list = std::make_unique<CKivDesk_List_Robot>();
   if (!list->Create(nullptr, "KIV_LIST_Idus", WS_CHILD | WS_VISIBLE, rect, this, id)) return nullptr;
   SetUpGrid(*list, captions, columns, frozen);
@@ -113,15 +115,16 @@ void CKivDesk_Wnd_Robot::CreateChildren(const CRect& client) {
   }
   if (!curve_) {
     auto curve = std::make_unique<CKivDesk_Kline_robot>(net_);
-    if (curve->Create(nullptr, "robotindex", WS_CHILD | WS_VISIBLE, none, this, kIdcRobotCurve)) curve_ = std::move(curve);
+    if (curve->Create(nullptr, "robotindex", WS_CHILD | WS_VISIBLE, none, this, kIdcRobotCurve))
+      curve_ = std::move(curve);
   }
   if (!riseShowcase_) {
-    riseShowcase_ = MakeRobotList(kIdcRobotRiseShowcase, RectOf(RobotShowcaseRect(false, w, h, s)),
-                                  kRiseShowcaseColumns, 5, 5);
+    riseShowcase_ =
+        MakeRobotList(kIdcRobotRiseShowcase, RectOf(RobotShowcaseRect(false, w, h, s)), kRiseShowcaseColumns, 5, 5);
   }
   if (!fallShowcase_) {
-    fallShowcase_ = MakeRobotList(kIdcRobotFallShowcase, RectOf(RobotShowcaseRect(true, w, h, s)),
-                                  kFallShowcaseColumns, 5, 5);
+    fallShowcase_ =
+        MakeRobotList(kIdcRobotFallShowcase, RectOf(RobotShowcaseRect(true, w, h, s)), kFallShowcaseColumns, 5, 5);
   }
   if (!income_) {
     auto income = std::make_unique<CKivDesk_RobotIncome>(net_);
@@ -283,20 +286,15 @@ LRESULT CKivDesk_Wnd_Robot::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (stock && parent && parent->m_hWnd) PostOwned(parent->m_hWnd, WM_KIV_OPEN_STOCK, std::move(stock), lParam);
       return 0;
     }
-    case WM_KIV_SELECT:
-      OnSelect(static_cast<UINT>(wParam), static_cast<int>(lParam));
-      return 0;
-    case WM_KIV_ROBOT_OVERVIEW:
-      OnRobotOverview();
-      return 0;
+    case WM_KIV_SELECT: OnSelect(static_cast<UINT>(wParam), static_cast<int>(lParam)); return 0;
+    case WM_KIV_ROBOT_OVERVIEW: OnRobotOverview(); return 0;
     case WM_KIV_ROBOT_TRADES_FILLED:
       for (auto& list : trades_) {
         if (list && list->m_hWnd) list->ShowWindow(SW_HIDE);
       }
       ++tradeFillsSeen_;
       return 0;
-    default:
-      return ListPage::OnMessage(msg, wParam, lParam);
+    default: return ListPage::OnMessage(msg, wParam, lParam);
   }
 }
 

@@ -38,18 +38,18 @@ constexpr UINT kIdcRobotAllButton = 587;
 // kRobotPageTimer (10139), the detail's holdings every 5 s, is the seam's:
 // the main dialog stops it (shell/plugins/DeskPageCommands.h).
 constexpr UINT kRobotPageMs = 5000;
-constexpr UINT_PTR kRobotIncomeTimer = 10134;   // the income table, every 5 minutes while shown
+constexpr UINT_PTR kRobotIncomeTimer = 10134;  // the income table, every 5 minutes while shown
 constexpr UINT kRobotIncomeMs = 300000;
-constexpr UINT_PTR kRobotCurveTimer = 10135;    // the curve, every 5 minutes while shown
+constexpr UINT_PTR kRobotCurveTimer = 10135;  // the curve, every 5 minutes while shown
 constexpr UINT kRobotCurveMs = 300000;
 constexpr UINT_PTR kRobotAccountTimer = 10136;  // nothing arms it: the account refreshes through the page
 
 // Messages.
 // WM_KIV_ROBOT_OVERVIEW (the main dialog: lay the overview out) is the
 // seam's (shell/plugins/DeskPageCommands.h).
-constexpr UINT WM_KIV_ROBOT_PERIOD = 0x0483;     // to the curve: wParam 1, 2, 3 the period
-constexpr UINT WM_KIV_ROBOT_AVOID_FILE = 0x0485; // to the catch-rise panel: wParam a heap Avoidown.data image
-constexpr UINT WM_KIV_ROBOT_ROW_OPEN = 0x0486;   // from a robot list: wParam a heap StockId, lParam the list
+constexpr UINT WM_KIV_ROBOT_PERIOD = 0x0483;      // to the curve: wParam 1, 2, 3 the period
+constexpr UINT WM_KIV_ROBOT_AVOID_FILE = 0x0485;  // to the catch-rise panel: wParam a heap Avoidown.data image
+constexpr UINT WM_KIV_ROBOT_ROW_OPEN = 0x0486;    // from a robot list: wParam a heap StockId, lParam the list
 // The page's own: a trades reply was filled, the three trade lists are to be
 // hidden on the UI thread (the reply handler touches no window).
 constexpr UINT WM_KIV_ROBOT_TRADES_FILLED = WM_USER + 0x0B40;

@@ -1,8 +1,8 @@
 // The robot page's reply handler: each robot reply into the page's grids
 // and on to the panels that show it (CKivDesk_Wnd_Robot, network I/O
 // thread). The grids are filled through KivListFill (the grids' fills take
-// turns; the page keeps nothing beside them to lock); panels take their replies themselves; what the UI thread must do after a
-// reply (hiding the trade lists) is posted to the page.
+// turns; the page keeps nothing beside them to lock); panels take their replies themselves; what the UI thread must do
+// after a reply (hiding the trade lists) is posted to the page.
 #include <vector>
 
 #include "advisory/model/RobotCellText.h"
@@ -17,23 +17,12 @@ using namespace kiv::robots;
 
 bool CKivDesk_Wnd_Robot::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra) {
   switch (type) {
-    case DT_ROBOT_RANKING:
-      FillRanking(reply, type, extra);
-      break;
-    case DT_ROBOT_SHOWCASE:
-      FillShowcase(reply);
-      break;
-    case DT_ROBOT_HOLDINGS:
-      FillHoldings(reply, type, extra);
-      break;
-    case DT_ROBOT_TRADES:
-      FillTrades(reply, type, extra);
-      break;
-    case DT_ROBOT_POSITION:
-      FillPosition(reply);
-      break;
-    default:
-      break;
+    case DT_ROBOT_RANKING: FillRanking(reply, type, extra); break;
+    case DT_ROBOT_SHOWCASE: FillShowcase(reply); break;
+    case DT_ROBOT_HOLDINGS: FillHoldings(reply, type, extra); break;
+    case DT_ROBOT_TRADES: FillTrades(reply, type, extra); break;
+    case DT_ROBOT_POSITION: FillPosition(reply); break;
+    default: break;
   }
   return true;
 }

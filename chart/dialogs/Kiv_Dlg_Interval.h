@@ -59,7 +59,7 @@ class CKiv_Dlg_Interval : public CDialogEx, public kiv::ChartIntervalDialog, pub
   static constexpr int kCountValueGap = 6;  // between a count's label and its value
   static constexpr int kValuePadding = 10;  // a value box's width beyond its text (margins and frame)
   static constexpr int kTitleLeft = 5;
-  static constexpr int kCloseInset = 5;     // the close skin from the band's right end
+  static constexpr int kCloseInset = 5;  // the close skin from the band's right end
   static constexpr int kCountRows = 7;
 
   explicit CKiv_Dlg_Interval(CNetService& service, CWnd* parent = nullptr);

@@ -1,11 +1,11 @@
 #include "chart/engine/ChartBarDecoders.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
-
-#include <nlohmann/json.hpp>
 
 #include "chart/engine/ChartIds.h"
 #include "data/CachePath.h"
@@ -90,10 +90,8 @@ bool IsBarDataType(uint32_t type) {
     case kDataTypeHour:
     case kDataTypeWeek:
     case kDataTypeMonth:
-    case kDataTypeMin1:
-      return true;
-    default:
-      return false;
+    case kDataTypeMin1: return true;
+    default: return false;
   }
 }
 
@@ -245,7 +243,7 @@ bool DecodeFuturesBarsJson(const std::string& text, CKLineSeries* series, std::s
     int64_t date = 0;
     if (!WholeNumber(values[i], "date", date)) continue;
     const int64_t midnight = LocalMidnightOf(date);
-    if (midnight == 0) continue;  // not a calendar date
+    if (midnight == 0) continue;                          // not a calendar date
     AddJsonBar(series, midnight, values[i], 10000.0, 1);  // daily bars: one per day
   }
   return true;

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <string>
-
 #include <vector>
 
 #include "data/ExRights.h"

@@ -49,8 +49,8 @@ class ChartLineSet {
     uint64_t generation = 0;  // 0: never computed
     int32_t period = -1;
   };
-  void Compute(CMovingAverageLine& line, Key& key, const CKLineSeries* series, uint64_t generation,
-               int32_t period, bool volume);
+  void Compute(CMovingAverageLine& line, Key& key, const CKLineSeries* series, uint64_t generation, int32_t period,
+               bool volume);
   // The closes (volumes) of `series` in state `generation`, taken again
   // when either changed; null for a null series.
   const float* Column(const CKLineSeries* series, uint64_t generation, bool volume);

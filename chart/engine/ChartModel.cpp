@@ -37,7 +37,7 @@ struct IndexCache {
   uint32_t market;
 };
 constexpr IndexCache kFirstLoadIndices[] = {
-    {1, kMarketShanghai}, {300, kMarketShanghai}, {399001, kMarketShenzhen},
+    {1, kMarketShanghai},      {300, kMarketShanghai},    {399001, kMarketShenzhen},
     {399005, kMarketShenzhen}, {399006, kMarketShenzhen},
 };
 
@@ -75,9 +75,7 @@ bool IsIndexStock(StockId id) {
 }
 
 ChartModel::ChartModel(ChartModelHost& host, ChartServices services)
-    : host_(host),
-      services_(services),
-      loaders_(std::make_shared<ChartHttpLoaders>(services.hosts, services.stocks)) {}
+    : host_(host), services_(services), loaders_(std::make_shared<ChartHttpLoaders>(services.hosts, services.stocks)) {}
 
 ChartModel::~ChartModel() {
   // Callbacks bound to the model stop before anything they touch goes.
@@ -251,8 +249,8 @@ bool ChartModel::MergeSeries(CKLineSeries& incoming, bool* changed) {
         // Overwrite from here on, in order.
         for (; k < in && j < shown.GetCount(); ++k, ++j) {
           const KLineBar& bar = incoming.Bar(k);
-          if (std::memcmp(&shown.Bar(j), &bar, sizeof(KLineBar)) != 0 ||
-              shown.Value1(j) != incoming.Value1(k) || shown.Value2(j) != incoming.Value2(k)) {
+          if (std::memcmp(&shown.Bar(j), &bar, sizeof(KLineBar)) != 0 || shown.Value1(j) != incoming.Value1(k) ||
+              shown.Value2(j) != incoming.Value2(k)) {
             *changed = true;
           }
           shown.Bar(j) = bar;

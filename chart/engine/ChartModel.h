@@ -202,8 +202,8 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   ChartServices services_;
   std::shared_ptr<KLineLoaders> loaders_;
 
-  CKivRWLock m_RWLock;        // painting and menus (the window's)
-  CRWSpinLock m_SeriesLock;   // changes of the series, lines and the ex-rights reply
+  CKivRWLock m_RWLock;       // painting and menus (the window's)
+  CRWSpinLock m_SeriesLock;  // changes of the series, lines and the ex-rights reply
   std::unique_ptr<CKLineSeries> m_pSeries;
   std::unique_ptr<CKLineSeries> m_pAdjustedSeries;
   BOOL m_bShown = 0;
@@ -213,7 +213,7 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   uint8_t m_DisplayOptions = 0;
   BOOL m_bReplaceSeries = 0;
   BOOL m_bRequestPending = 0;
-  HolderSlot holderSlot_;     // the running holder-marks worker and its stock
+  HolderSlot holderSlot_;  // the running holder-marks worker and its stock
   BOOL m_bHolderRecords = 0;
   KivNetPack m_ExRightsPack;  // the kept ex-rights reply (UI thread)
   ChartLineSet lines_;
@@ -231,8 +231,8 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   uint64_t adjustedGeneration_ = 0;
   int plotWidth_ = 0;
 
-  bool dirty_ = false;            // the shown series differs from its cache file
-  int64_t lastSaveTime_ = 0;      // seconds; 0: not saved since SetStock
+  bool dirty_ = false;        // the shown series differs from its cache file
+  int64_t lastSaveTime_ = 0;  // seconds; 0: not saved since SetStock
   bool savedSinceSwitch_ = false;
   uint64_t saveCount_ = 0;
   uint64_t bytesSaved_ = 0;

@@ -32,7 +32,7 @@ struct CrosshairBarSummary {
   static constexpr size_t kStockOffset = 36;
   static constexpr size_t kNameOffset = 40;
   static constexpr size_t kNameBytes = 16;
-  static constexpr size_t kBarOffset = 56;       // P, Q, quotient of bar k
+  static constexpr size_t kBarOffset = 56;                    // P, Q, quotient of bar k
   static constexpr size_t kWindowOffsets[3] = {76, 96, 116};  // sums over 5, 10, 20 bars
   static constexpr int kWindowBars[3] = {5, 10, 20};
 

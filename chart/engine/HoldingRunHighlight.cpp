@@ -56,8 +56,7 @@ void HighlightHoldingRun(const uint32_t* flags, uint32_t* confirm, int count, in
         MarkBackward(flags, confirm, j, 1, 1);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

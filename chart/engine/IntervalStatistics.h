@@ -62,19 +62,19 @@ constexpr uint32_t kMaxCapitalRows = 512;
 bool DecodeCapitalReply(KivNetPack& reply, CapitalHistory* out);
 
 struct IntervalStatistics {
-  int days = 0;      // calendar days from the first bar's date to the last's, both counted
-  int barCount = 0;  // last - first + 1
-  int rising = 0;    // close > open
-  int falling = 0;   // close < open
-  int flat = 0;      // close == open
-  int above = 0;     // close above the previous bar's close (bars 1.. of the series only)
-  int below = 0;     // close below it
+  int days = 0;           // calendar days from the first bar's date to the last's, both counted
+  int barCount = 0;       // last - first + 1
+  int rising = 0;         // close > open
+  int falling = 0;        // close < open
+  int flat = 0;           // close == open
+  int above = 0;          // close above the previous bar's close (bars 1.. of the series only)
+  int below = 0;          // close below it
   int32_t startDate = 0;  // yyyymmdd, local time
   int32_t endDate = 0;
   double open = 0, high = 0, low = 0, close = 0;  // yuan
-  double volume = 0;    // lots
-  double amount = 0;    // yuan
-  double turnover = 0;  // fraction of the share capital traded (0.0123 is 1.23%)
+  double volume = 0;                              // lots
+  double amount = 0;                              // yuan
+  double turnover = 0;                            // fraction of the share capital traded (0.0123 is 1.23%)
   // The value text of every row; kIntervalAveragePrice stays empty.
   std::array<std::string, kIntervalRowCount> texts;
 };

@@ -51,9 +51,9 @@ struct KLineScale {
   float highest = 0;
   float lowest = 0;
   float maxVolume = 1;
-  float range = 0;       // highest - lowest
-  int textHeight = 0;    // of the chart font
-  int labelHeight = 0;   // of an axis label
+  float range = 0;      // highest - lowest
+  int textHeight = 0;   // of the chart font
+  int labelHeight = 0;  // of an axis label
   int priceTop = 0;
   int priceBottom = 0;
   int volumeTop = 0;
@@ -119,10 +119,10 @@ int DragZoomStart(int count, int to, int visible);
 
 // One crosshair step by the keys, left or right by `step` bars.
 struct CrosshairStepResult {
-  int start;       // first visible bar
-  int slot;        // slot of the crosshair
-  bool redraw;     // the view scrolled (or was right-aligned)
-  bool turnedOn;   // the crosshair was off and is now on
+  int start;      // first visible bar
+  int slot;       // slot of the crosshair
+  bool redraw;    // the view scrolled (or was right-aligned)
+  bool turnedOn;  // the crosshair was off and is now on
 };
 CrosshairStepResult StepCrosshair(int count, int start, int visible, int slotUnderCursor, int step, bool left,
                                   bool crosshairOn);

@@ -28,9 +28,7 @@ void KLineHolderMarks::Destroy() {
   state_ = kNone;
 }
 
-void KLineHolderMarks::FillFromTable(StockId stock, std::list<TradeMark>& out) {
-  out = g_TradeMarkTable.Get(stock);
-}
+void KLineHolderMarks::FillFromTable(StockId stock, std::list<TradeMark>& out) { out = g_TradeMarkTable.Get(stock); }
 
 void TradeMarkTable::Set(StockId stock, std::list<TradeMark> marks) {
   kiv::MutexLock lock(mutex_);

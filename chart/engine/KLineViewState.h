@@ -21,11 +21,11 @@ struct KLineZoomEntry {
 extern const KLineZoomEntry KLineZoomTable[kZoomLevels];
 
 struct KLineViewState {
-  int m_StartIndex = -1;  // first visible bar; -1 after construction and after a mismatched series
-  int leftMargin = 0;     // width of the axis labels, pixels
-  int labelHeight = 0;    // height of an axis label, pixels
+  int m_StartIndex = -1;              // first visible bar; -1 after construction and after a mismatched series
+  int leftMargin = 0;                 // width of the axis labels, pixels
+  int labelHeight = 0;                // height of an axis label, pixels
   int zoomLevel = kInitialZoomLevel;  // 0..9
-  int crosshairX = 0;     // screen coordinates
+  int crosshairX = 0;                 // screen coordinates
   int crosshairY = 0;
 
   // Pixels from one bar to the next at the current level (never 0).

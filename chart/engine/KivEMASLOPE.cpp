@@ -59,8 +59,9 @@ void CKivEMASLOPE::PassSlow() {
   if (input_->slopeDone == 0) return;
   r[20].slow = static_cast<float>(double(r[20].close) + 38.0 * r[20].slope);
   for (int i = 21; i < n; ++i) {
-    r[i].slow = static_cast<float>((2.0 * (double(r[i].close) + 19.0 * r[i].slope) +
-                                    (slowPeriod_ - 1) * double(r[i - 1].slow)) / (slowPeriod_ + 1));
+    r[i].slow = static_cast<float>(
+        (2.0 * (double(r[i].close) + 19.0 * r[i].slope) + (slowPeriod_ - 1) * double(r[i - 1].slow)) /
+        (slowPeriod_ + 1));
   }
   input_->slowDone = n;
 }
@@ -70,7 +71,8 @@ void CKivEMASLOPE::PassBoost() {
   const int n = static_cast<int>(r.size());
   for (int i = 0; i < std::min(20, n); ++i) r[i].boosted = r[i].close;
   const auto fast = [&](int i) {
-    r[i].fast = static_cast<float>((2.0 * r[i].boosted + (fastPeriod_ - 1) * double(r[i - 1].fast)) / (fastPeriod_ + 1));
+    r[i].fast =
+        static_cast<float>((2.0 * r[i].boosted + (fastPeriod_ - 1) * double(r[i - 1].fast)) / (fastPeriod_ + 1));
   };
   if (n > 20) {
     // Sweep A: a strong rise closing near its high while below the slow line
@@ -80,8 +82,8 @@ void CKivEMASLOPE::PassBoost() {
       for (int k = i - 4; k < i; ++k) {
         largest = std::max(largest, Quotient(double(r[k].close) - r[k - 1].close, r[k - 1].close));
       }
-      const bool nearHigh = r[i].high != r[i].open &&
-                            Quotient(double(r[i].close) - r[i].open, double(r[i].high) - r[i].open) > 0.8;
+      const bool nearHigh =
+          r[i].high != r[i].open && Quotient(double(r[i].close) - r[i].open, double(r[i].high) - r[i].open) > 0.8;
       const double rise = Quotient(double(r[i].close) - r[i - 1].close, r[i - 1].close);
       if (r[i].slow > r[i].fast && nearHigh && rise > largest) {
         r[i].boosted = static_cast<float>(2.0 * (double(r[i].close) - r[i - 1].close) + r[i - 1].close);
@@ -95,8 +97,7 @@ void CKivEMASLOPE::PassBoost() {
     for (int i = 20; i < n; ++i) {
       const float beforeF = r[i].fast, beforeB = r[i].boosted;
       if (r[i].fast > r[i].slow && r[i - 1].slow > pf) {
-        r[i].boosted = static_cast<float>(
-            std::max(double(pb) * 1.04, std::fabs(double(r[i].boosted) - pb) * 4.0 + pb));
+        r[i].boosted = static_cast<float>(std::max(double(pb) * 1.04, std::fabs(double(r[i].boosted) - pb) * 4.0 + pb));
       } else if (r[i].slow > r[i].fast && pf > r[i - 1].slow && r[i].close > r[i - 1].close) {
         r[i].boosted = static_cast<float>(std::fabs(double(r[i].boosted) - pb) * 4.0 + pb);
       }
@@ -110,8 +111,7 @@ void CKivEMASLOPE::PassBoost() {
     for (int i = 20; i < n; ++i) {
       const float beforeF = r[i].fast, beforeB = r[i].boosted;
       if (r[i].fast > r[i].slow && r[i - 1].slow > pf && r[i].close > r[i - 1].close) {
-        r[i].boosted = static_cast<float>(
-            std::max(double(qb) * 1.04, std::fabs(double(r[i].boosted) - qb) * 4.0 + qb));
+        r[i].boosted = static_cast<float>(std::max(double(qb) * 1.04, std::fabs(double(r[i].boosted) - qb) * 4.0 + qb));
       }
       const float afterRule = r[i].boosted;
       if (double(r[i].boosted) > double(pc) * 2.3) r[i].boosted = static_cast<float>(double(pc) * 1.3);

@@ -16,7 +16,7 @@ constexpr const char* kIndexPaneWindowName = "StockIndex";
 // The indicator tab strip along the pane's bottom edge.
 constexpr UINT kIdcIndexTab = 557;
 constexpr const char* kIndexTabWindowName = "CKivDesk_Tab_Index";
-constexpr int kIndexTabHeight = 24;            // pixels, from the pane's bottom edge
+constexpr int kIndexTabHeight = 24;  // pixels, from the pane's bottom edge
 constexpr COLORREF kIndexTabSelectedText = 0xE39F00;
 // Twelve indicators and one item without caption, which never becomes the
 // selection by a click.

@@ -12,11 +12,11 @@ namespace kiv {
 // indicator.
 constexpr COLORREF kIndexLineColors[4] = {0xFCFCFC, 0x54FCFC, 0xFC54FC, 0xFCFC54};
 
-constexpr COLORREF kIndexGridColor = 0x000039;       // horizontal grid lines
-constexpr COLORREF kIndexLabelColor = 0x0000A0;      // axis labels
-constexpr COLORREF kIndexValueBoxBack = 0xC00000;    // the value box at the cursor height
+constexpr COLORREF kIndexGridColor = 0x000039;     // horizontal grid lines
+constexpr COLORREF kIndexLabelColor = 0x0000A0;    // axis labels
+constexpr COLORREF kIndexValueBoxBack = 0xC00000;  // the value box at the cursor height
 constexpr COLORREF kIndexValueBoxFrame = 0x999999;
-constexpr COLORREF kBollPriceBarColor = 0xA8A800;    // BOLL's price bars
+constexpr COLORREF kBollPriceBarColor = 0xA8A800;  // BOLL's price bars
 
 // The plot inside the pane: right of the axis labels (the view state's left
 // margin) by this many pixels, one pixel in from the right edge, and above

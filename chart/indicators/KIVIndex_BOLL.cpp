@@ -64,9 +64,9 @@ __attribute__((target("avx2"))) inline __m128 FiniteFourDoubles(__m256d v) {
 // and the square root take most of the time, and one instruction does four
 // bars' worth, each the IEEE operation a single bar's would be. Returns the
 // first bar not done.
-__attribute__((target("avx2"))) int BandsFourAtATime(const float* middle, const float* squares, int first,
-                                                     int count, double divisor, double width, float* mid,
-                                                     float* upper, float* lower) {
+__attribute__((target("avx2"))) int BandsFourAtATime(const float* middle, const float* squares, int first, int count,
+                                                     double divisor, double width, float* mid, float* upper,
+                                                     float* lower) {
   const __m256d divisors = _mm256_set1_pd(divisor);
   const __m256d widths = _mm256_set1_pd(width);
   int i = first;
@@ -85,16 +85,18 @@ __attribute__((target("avx2"))) int BandsFourAtATime(const float* middle, const 
 // masked forms here and below: the plain ones of this compiler's headers
 // start from an undefined register, which it warns of.)
 __attribute__((target("avx512f"))) inline __m256 FiniteEightDoubles(__m512d v) {
-  const __mmask8 inRange = _mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(static_cast<double>(FLT_MAX)), _CMP_LE_OQ);
+  const __mmask8 inRange =
+      _mm512_cmp_pd_mask(_mm512_abs_pd(v), _mm512_set1_pd(static_cast<double>(FLT_MAX)), _CMP_LE_OQ);
   return _mm512_maskz_cvtpd_ps(inRange, v);
 }
 
 // The same eight bars at a time, with AVX-512. AVX-512 has fused
 // multiply-add, which the compiler would make of the band's multiplication
 // and the addition after it: contraction is switched off here.
-__attribute__((target("avx512f"), KIV_NO_FP_CONTRACT)) int BandsEightAtATime(
-    const float* middle, const float* squares, int first, int count, double divisor, double width, float* mid,
-    float* upper, float* lower) {
+__attribute__((target("avx512f"), KIV_NO_FP_CONTRACT)) int BandsEightAtATime(const float* middle, const float* squares,
+                                                                             int first, int count, double divisor,
+                                                                             double width, float* mid, float* upper,
+                                                                             float* lower) {
   const __m512d divisors = _mm512_set1_pd(divisor);
   const __m512d widths = _mm512_set1_pd(width);
   const __mmask8 kAllLanes = 0xFF;
@@ -135,8 +137,7 @@ void CKIVIndex_BOLL::ComputeBars(const KLineBar* bars, int count, int from) {
     case kiv::SimdLevel::kAvx2:
       i = BandsFourAtATime(middle.data(), squares.data(), i, count, n - 1, width, m_pData1, m_pData2, m_pData3);
       break;
-    case kiv::SimdLevel::kPlain:
-      break;
+    case kiv::SimdLevel::kPlain: break;
   }
   const __m128d divisor = _mm_set1_pd(n - 1);
   const __m128d widths = _mm_set1_pd(width);

@@ -195,8 +195,8 @@ void CKIVIndex_Base::DrawGrid(CDC* dc) {
   if (m_nLevelCount <= 0) {
     for (int k = 0; k < 3; ++k) {
       if (k == 1 && m_bZeroLine) {
-        const int y = flat ? MidY()
-                           : RoundToInt(static_cast<float>(height) * m_fMax / range + static_cast<float>(m_nValueTop));
+        const int y =
+            flat ? MidY() : RoundToInt(static_cast<float>(height) * m_fMax / range + static_cast<float>(m_nValueTop));
         line(y, "0.0");
         continue;
       }
@@ -210,7 +210,8 @@ void CKIVIndex_Base::DrawGrid(CDC* dc) {
   } else if (m_pLevels) {
     for (int k = 0; k < m_nLevelCount; ++k) {
       const float v = m_pLevels[k];
-      const int y = flat ? MidY() : RoundToInt(static_cast<float>(m_nValueBottom) - static_cast<float>(height) * v / range);
+      const int y =
+          flat ? MidY() : RoundToInt(static_cast<float>(m_nValueBottom) - static_cast<float>(height) * v / range);
       line(y, Format("%.2f", v));
     }
   }
@@ -288,8 +289,7 @@ void CKIVIndex_Base::DrawTitleTexts(CDC* dc, const std::string& title, const std
   DrawTitleTextsAt(dc, m_rcPlot.left + 5, title, values);
 }
 
-void CKIVIndex_Base::DrawTitleTextsAt(CDC* dc, int x, const std::string& title,
-                                      const std::vector<TitleValue>& values) {
+void CKIVIndex_Base::DrawTitleTextsAt(CDC* dc, int x, const std::string& title, const std::vector<TitleValue>& values) {
   const int y = m_rcPlot.top + 2;
   kiv::gdi::ScopedSelect font(*dc, &m_Font);
   const COLORREF oldText = dc->SetTextColor(UiTheme().clrText);
@@ -323,8 +323,7 @@ void CKIVIndex_Base::DrawTitle(CDC* dc) {
     if (span != 0 && std::isfinite(range)) {
       value = range * static_cast<float>(m_nValueBottom - p.y) / static_cast<float>(span) + m_fMin;
     }
-    const std::string text =
-        Format("%.2f", std::fabs(value) > kiv::kIndexLabelScaleLimit ? value / 10000.0f : value);
+    const std::string text = Format("%.2f", std::fabs(value) > kiv::kIndexLabelScaleLimit ? value / 10000.0f : value);
     kiv::gdi::ScopedSelect font(*dc, &m_Font);
     const int oldMode = dc->SetBkMode(OPAQUE);
     const COLORREF oldBack = dc->SetBkColor(kiv::kIndexValueBoxBack);

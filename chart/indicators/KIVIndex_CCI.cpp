@@ -30,9 +30,10 @@ void CKIVIndex_CCI::ComputeBars(const KLineBar* bars, int count, int from) {
   kiv::SumAbsoluteDeviations(typical.data(), average.data(), n, first, count, deviation.data());
   for (int i = first; i < count; ++i) {
     const float meanDeviation = deviation[i] / static_cast<float>(n);
-    m_pData1[i] = meanDeviation == 0.0f ? 0.0f
-                                        : Finite(static_cast<double>(typical[i] - average[i]) /
-                                                 (static_cast<double>(meanDeviation) * 0.015));
+    m_pData1[i] =
+        meanDeviation == 0.0f
+            ? 0.0f
+            : Finite(static_cast<double>(typical[i] - average[i]) / (static_cast<double>(meanDeviation) * 0.015));
   }
 }
 

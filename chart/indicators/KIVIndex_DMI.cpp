@@ -32,7 +32,8 @@ void CKIVIndex_DMI::ComputeBars(const KLineBar* bars, int count, int from) {
     plus[j] = up > 0.0f && up > down ? up : 0.0f;
     minus[j] = down > 0.0f && down > up ? down : 0.0f;
     const float before = bars[j - 1].close;
-    range[j] = std::max({bars[j].high - bars[j].low, std::fabs(bars[j].high - before), std::fabs(bars[j].low - before)});
+    range[j] =
+        std::max({bars[j].high - bars[j].low, std::fabs(bars[j].high - before), std::fabs(bars[j].low - before)});
   }
   std::vector<float> sumPlus(size), sumMinus(size), sumRange(size);
   kiv::SumWindowsForward(plus.data(), n, first, count, sumPlus.data());

@@ -48,10 +48,12 @@ void CKIVIndex_OBV::ComputeBars(const KLineBar* bars, int count, int) {
   int i = 1;
   for (; i + 4 <= count; i += 4) {
     // Close and volume lie side by side in a bar: two bars per load.
-    const __m128 pair01 = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&bars[i].close))),
-                                       reinterpret_cast<const __m64*>(&bars[i + 1].close));
-    const __m128 pair23 = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&bars[i + 2].close))),
-                                       reinterpret_cast<const __m64*>(&bars[i + 3].close));
+    const __m128 pair01 =
+        _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&bars[i].close))),
+                     reinterpret_cast<const __m64*>(&bars[i + 1].close));
+    const __m128 pair23 =
+        _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&bars[i + 2].close))),
+                     reinterpret_cast<const __m64*>(&bars[i + 3].close));
     const __m128 closes = _mm_shuffle_ps(pair01, pair23, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 volumes = _mm_shuffle_ps(pair01, pair23, _MM_SHUFFLE(3, 1, 3, 1));
     // The close before each: the last of the previous four, then these.

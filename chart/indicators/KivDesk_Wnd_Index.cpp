@@ -102,10 +102,9 @@ int CKivDesk_Wnd_Index::OnCreate(LPCREATESTRUCT cs) {
   if (!m_pIndex) m_pIndex = MakeIndicator(item);  // a name outside the table makes none
   if (m_pTab) return 0;
 
-  m_pTab = std::make_unique<CKivDesk_Wnd_Tab>(tabBitmapId_, tabBitmapId_, tabBitmapId2_,
-                                              kiv::kIndexTabSelectedText, TRUE, FALSE);
-  if (!m_pTab->Create(nullptr, kiv::kIndexTabWindowName, WS_CHILD | WS_VISIBLE, TabRect(), this,
-                      kiv::kIdcIndexTab)) {
+  m_pTab = std::make_unique<CKivDesk_Wnd_Tab>(tabBitmapId_, tabBitmapId_, tabBitmapId2_, kiv::kIndexTabSelectedText,
+                                              TRUE, FALSE);
+  if (!m_pTab->Create(nullptr, kiv::kIndexTabWindowName, WS_CHILD | WS_VISIBLE, TabRect(), this, kiv::kIdcIndexTab)) {
     m_pTab.reset();
     return 0;
   }
@@ -208,16 +207,11 @@ void CKivDesk_Wnd_Index::OnShowWindow(BOOL show, UINT status) {
 
 LRESULT CKivDesk_Wnd_Index::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case kiv::WM_KIV_SERIES_READY:
-      return OnSeriesReady(wParam);
-    case kiv::WM_KIV_CROSSHAIR_SHOW:
-      return OnCrosshairShow(wParam);
-    case kiv::WM_KIV_CROSSHAIR_REPAINT:
-      return OnCrosshairRepaint();
-    case WM_KIV_SELECT:
-      return OnSelectIndicator(wParam, lParam);
-    default:
-      return CWnd::OnMessage(msg, wParam, lParam);
+    case kiv::WM_KIV_SERIES_READY: return OnSeriesReady(wParam);
+    case kiv::WM_KIV_CROSSHAIR_SHOW: return OnCrosshairShow(wParam);
+    case kiv::WM_KIV_CROSSHAIR_REPAINT: return OnCrosshairRepaint();
+    case WM_KIV_SELECT: return OnSelectIndicator(wParam, lParam);
+    default: return CWnd::OnMessage(msg, wParam, lParam);
   }
 }
 

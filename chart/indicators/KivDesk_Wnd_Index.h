@@ -34,8 +34,8 @@
 #include "data/KLineSeries.h"
 #include "net/KivRWLock.h"
 #include "platform/core/Wnd.h"
-#include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "platform/gdi/Canvas.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
 
 class CKivDesk_Wnd_Index : public CWnd {
  public:

@@ -33,11 +33,8 @@ bool ChartPaneRelay::Relay(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (ChartShown()) chart_->PostMessage(msg, wParam, 0);
       return true;
     case WM_KIV_INDEX_REPAINT:
-    case WM_KIV_KLINE_KEY_REPAINT:
-      RepaintPane();
-      return true;
-    default:
-      return false;
+    case WM_KIV_KLINE_KEY_REPAINT: RepaintPane(); return true;
+    default: return false;
   }
 }
 

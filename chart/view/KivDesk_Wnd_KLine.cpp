@@ -116,13 +116,13 @@ int CKivDesk_Wnd_KLine::OnCreate(LPCREATESTRUCT cs) {
 void CKivDesk_Wnd_KLine::CreateChildren() {
   const CRect none(0, 0, 0, 0);
   if (!periodTab_) {
-    auto tab = std::make_unique<CKivDesk_Wnd_Tab>(bitmapIds_[0], bitmapIds_[1], bitmapIds_[2],
-                                                  kViewTabSelectedText, TRUE, FALSE);
+    auto tab = std::make_unique<CKivDesk_Wnd_Tab>(bitmapIds_[0], bitmapIds_[1], bitmapIds_[2], kViewTabSelectedText,
+                                                  TRUE, FALSE);
     if (tab->Create(nullptr, "StockTab", WS_CHILD | WS_VISIBLE, none, this, kIdcViewPeriodTab)) {
       tab->SetTextInset(20);
       tab->SetItemCount(kViewPeriodTabItems);
-      static const char* const kTexts[] = {"分时", "日K", "1分钟", "5分钟", "15分钟",
-                                           "30分钟", "1小时", "周K", "月K", "F10"};
+      static const char* const kTexts[] = {"分时",   "日K",   "1分钟", "5分钟", "15分钟",
+                                           "30分钟", "1小时", "周K",   "月K",   "F10"};
       for (int i = 0; i < 10; ++i) tab->SetItemText(i, kTexts[i]);
       // The time-share page needs the tick pane: the strip starts on the
       // day chart and goes to item 0 once the tick pane is made (below).
@@ -133,8 +133,8 @@ void CKivDesk_Wnd_KLine::CreateChildren() {
   CreateIndustryList();
   CreatePaneOf(StockViewPaneKind::kIndexQuote);
   if (!sectorTab_) {
-    auto tab = std::make_unique<CKivDesk_Wnd_Tab>(bitmapIds_[0], bitmapIds_[1], bitmapIds_[2],
-                                                  kViewTabSelectedText, TRUE, FALSE);
+    auto tab = std::make_unique<CKivDesk_Wnd_Tab>(bitmapIds_[0], bitmapIds_[1], bitmapIds_[2], kViewTabSelectedText,
+                                                  TRUE, FALSE);
     if (tab->Create(nullptr, "StockTab", WS_CHILD | WS_VISIBLE, none, this, kIdcViewSectorTab)) {
       tab->SetTextInset(20);
       tab->SetItemCount(kViewSectorTabItems);
@@ -380,9 +380,9 @@ void CKivDesk_Wnd_KLine::OnSize(UINT type, int cx, int cy) {
 void CKivDesk_Wnd_KLine::OnShowWindow(BOOL show, UINT status) {
   CWnd::OnShowWindow(show, status);
   const bool sidePanes = show && (stockMode_ == 1 || PeriodItem() == kViewTabTick);
-  for (StockViewPaneKind kind : {StockViewPaneKind::kOrderBook, StockViewPaneKind::kTradeList,
-                                 StockViewPaneKind::kShortAlerts, StockViewPaneKind::kCommentary,
-                                 StockViewPaneKind::kMoneyFlow, StockViewPaneKind::kFinance}) {
+  for (StockViewPaneKind kind :
+       {StockViewPaneKind::kOrderBook, StockViewPaneKind::kTradeList, StockViewPaneKind::kShortAlerts,
+        StockViewPaneKind::kCommentary, StockViewPaneKind::kMoneyFlow, StockViewPaneKind::kFinance}) {
     if (StockViewPane* pane = Pane(kind)) pane->Window().ShowWindow(sidePanes ? SW_SHOW : SW_HIDE);
   }
   if (periodTab_) periodTab_->ShowWindow(show ? SW_SHOW : SW_HIDE);
@@ -422,9 +422,8 @@ void CKivDesk_Wnd_KLine::OnPaint() {
 }
 
 BOOL CKivDesk_Wnd_KLine::OnSetCursor(CWnd* wnd, UINT, UINT) {
-  static constexpr UINT kHandOver[] = {kIdcViewShortStocks, kIdcViewShortIndices, kIdcViewExRights,
-                                       kIdcViewAddWatch,    kIdcViewMidTerm,      kIdcViewAdvice,
-                                       kIdcViewEnlarge};
+  static constexpr UINT kHandOver[] = {kIdcViewShortStocks, kIdcViewShortIndices, kIdcViewExRights, kIdcViewAddWatch,
+                                       kIdcViewMidTerm,     kIdcViewAdvice,       kIdcViewEnlarge};
   bool hand = false;
   for (UINT id : kHandOver) {
     CKivDesk_Button* button = Button(id);
@@ -488,8 +487,7 @@ void CKivDesk_Wnd_KLine::OnChartMouse(WPARAM wParam, LPARAM lParam) {
   relay_.FollowChartCrosshair();
   StockViewPane* finance = Pane(StockViewPaneKind::kFinance);
   if (lParam != 0 && finance && finance->IsShownFlag()) {
-    const uint32_t stock =
-        summary ? kiv::LoadLe32(summary->bytes + kiv::CrosshairBarSummary::kStockOffset) : 0;
+    const uint32_t stock = summary ? kiv::LoadLe32(summary->bytes + kiv::CrosshairBarSummary::kStockOffset) : 0;
     finance->Window().PostMessage(WM_KIV_CROSSHAIR_INFO, stock, lParam);
   }
   if (!summary) return;
@@ -514,8 +512,7 @@ bool CKivDesk_Wnd_KLine::OnChartPeriod(WPARAM wParam, LPARAM lParam) {
   // leaves the strip alone: it marks the page that shows, and a click on
   // the chart's item must still switch to it.
   if (!periodTab_ || !ChartShown()) return false;
-  static constexpr DataType kOrder[] = {20000017, 20000111, 20000018, 20000019,
-                                        20000020, 20000021, 20000022, 20000023};
+  static constexpr DataType kOrder[] = {20000017, 20000111, 20000018, 20000019, 20000020, 20000021, 20000022, 20000023};
   for (int i = 0; i < 8; ++i) {
     if (kOrder[i] == period && periodTab_->GetCurSel() != i + 1) {
       SelectPeriodItem(i + 1);
@@ -570,36 +567,23 @@ LRESULT CKivDesk_Wnd_KLine::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KIV_BS5_UPDATED:
       AdoptPosted<BS5Record>(wParam);  // only the snapshot is passed on
       return 0;
-    case WM_KIV_CHART_MOUSE:
-      OnChartMouse(wParam, lParam);
-      return 0;
+    case WM_KIV_CHART_MOUSE: OnChartMouse(wParam, lParam); return 0;
     case WM_KIV_KLINE_PERIOD:
       // The button row and the strip's right edge go with the item.
       if (OnChartPeriod(wParam, lParam)) Layout(isIndex_);
       return 0;
-    case WM_KIV_KLINE_KEY_MARKS:
-      ToggleSignalMarks(wParam);
-      return 0;
+    case WM_KIV_KLINE_KEY_MARKS: ToggleSignalMarks(wParam); return 0;
     case WM_KIV_KLINE_KEY_LEFT:
-    case WM_KIV_KLINE_KEY_RIGHT:
-      RelayStepKey(msg, wParam, lParam);
-      return 0;
-    case WM_KIV_KLINE_KEY_F10:
-      PostMessage(WM_KIV_SELECT, kIdcViewF10Toggle, 0);
-      return 0;
-    case WM_KIV_KLINE_KEY_TYPE:
-      OnToggleChartType();
-      return 0;
-    case WM_KIV_SELECT:
-      OnSelect(static_cast<UINT>(wParam), static_cast<int>(lParam));
-      return 0;
+    case WM_KIV_KLINE_KEY_RIGHT: RelayStepKey(msg, wParam, lParam); return 0;
+    case WM_KIV_KLINE_KEY_F10: PostMessage(WM_KIV_SELECT, kIdcViewF10Toggle, 0); return 0;
+    case WM_KIV_KLINE_KEY_TYPE: OnToggleChartType(); return 0;
+    case WM_KIV_SELECT: OnSelect(static_cast<UINT>(wParam), static_cast<int>(lParam)); return 0;
     case WM_KIV_OPEN_STOCK: {
       // A list inside the view opened a stock: the main dialog opens it.
       std::unique_ptr<StockId> stock = AdoptPosted<StockId>(wParam);
       if (CWnd* parent = GetParent()) PostOwned(parent->m_hWnd, WM_KIV_OPEN_STOCK, std::move(stock), lParam);
       return 0;
     }
-    default:
-      return CWnd::OnMessage(msg, wParam, lParam);
+    default: return CWnd::OnMessage(msg, wParam, lParam);
   }
 }

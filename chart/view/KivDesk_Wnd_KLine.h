@@ -40,12 +40,12 @@
 #include "net/KivRWLock.h"
 #include "platform/sys/ThreadSafety.h"
 #include "requests/RequestWindows.h"
-#include "shell/plugins/DeskPages.h"
+#include "shell/chrome/MENGBANDLG.h"
 #include "shell/controls/KivDesk_Button.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
-#include "shell/chrome/MENGBANDLG.h"
-#include "shell/tooltip/PPToolTip.h"
+#include "shell/plugins/DeskPages.h"
 #include "shell/plugins/StockViewPanes.h"
+#include "shell/tooltip/PPToolTip.h"
 
 class CKivDesk_Wnd_Index;
 
@@ -197,13 +197,13 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   int indexMode_ = 1;
   int sectorMode_ = 1;
 
-  std::unique_ptr<CKivDesk_Wnd_Tab> periodTab_;  // periods, 556
-  std::unique_ptr<CKivDesk_Wnd_Tab> sectorTab_;  // day, week, month of market 4, 587
-  std::unique_ptr<StockViewIndustryList> industryList_;  // 586
+  std::unique_ptr<CKivDesk_Wnd_Tab> periodTab_;              // periods, 556
+  std::unique_ptr<CKivDesk_Wnd_Tab> sectorTab_;              // day, week, month of market 4, 587
+  std::unique_ptr<StockViewIndustryList> industryList_;      // 586
   std::array<std::unique_ptr<CKivDesk_Button>, 9> buttons_;  // 568 569 571 567 577 600 601 602 603
-  std::unique_ptr<kiv::CKIVKLineBlock> chart_;  // 501
-  std::unique_ptr<CKivDesk_Wnd_Index> indexPane_;  // 502
-  std::array<std::unique_ptr<StockViewPane>, 11> panes_;  // by StockViewPaneKind
+  std::unique_ptr<kiv::CKIVKLineBlock> chart_;               // 501
+  std::unique_ptr<CKivDesk_Wnd_Index> indexPane_;            // 502
+  std::array<std::unique_ptr<StockViewPane>, 11> panes_;     // by StockViewPaneKind
 
   StockId m_StockId = 0;
   CKivRWLock lock_;  // the member list and the saved tab

@@ -72,8 +72,7 @@ void CKivDesk_Wnd_KLine::SetStock(const StockId* stock) {
       if (!chart_->MidTermMarks() && IsButtonActive(kIdcViewShortIndices)) {
         SetDisplayBits(kiv::kIndexMarksBit);
       }
-      if (chart_->MidTermMarks() &&
-          (IsButtonActive(kIdcViewShortIndices) || (DisplayBits() & kiv::kIndexMarksBit))) {
+      if (chart_->MidTermMarks() && (IsButtonActive(kIdcViewShortIndices) || (DisplayBits() & kiv::kIndexMarksBit))) {
         SetDisplayBits(DisplayBits() & static_cast<uint8_t>(~kiv::kIndexMarksBit));
         SetButtonActive(kIdcViewShortIndices, FALSE);
       }
@@ -101,10 +100,10 @@ void CKivDesk_Wnd_KLine::SetStock(const StockId* stock) {
     chart_->SetStock(&id, 0);
     FollowChartPeriod();
   }
-  for (StockViewPaneKind kind : {StockViewPaneKind::kFinance, StockViewPaneKind::kIndexQuote,
-                                 StockViewPaneKind::kOrderBook, StockViewPaneKind::kTradeList,
-                                 StockViewPaneKind::kShortAlerts, StockViewPaneKind::kCommentary,
-                                 StockViewPaneKind::kMoneyFlow}) {
+  for (StockViewPaneKind kind :
+       {StockViewPaneKind::kFinance, StockViewPaneKind::kIndexQuote, StockViewPaneKind::kOrderBook,
+        StockViewPaneKind::kTradeList, StockViewPaneKind::kShortAlerts, StockViewPaneKind::kCommentary,
+        StockViewPaneKind::kMoneyFlow}) {
     if (StockViewPane* pane = Pane(kind)) pane->SetStock(m_StockId);
   }
   if (isIndex_) {
@@ -181,35 +180,16 @@ void CKivDesk_Wnd_KLine::OnSelect(UINT id, int item) {
     case kIdcViewAddWatch:
       if (CWnd* parent = GetParent()) parent->PostMessage(WM_KEYDOWN, VK_INSERT, 0);
       return;
-    case kIdcViewShortStocks:
-      OnShortStocks();
-      return;
-    case kIdcViewShortIndices:
-      OnShortIndices();
-      return;
-    case kIdcViewExRights:
-      OnExRights();
-      return;
-    case kIdcViewMidTerm:
-      OnMidTerm();
-      return;
-    case kIdcViewAdvice:
-      OnAdvice();
-      return;
-    case kIdcViewEnlarge:
-      OnEnlarge();
-      return;
-    case kIdcViewRestore:
-      OnRestore();
-      return;
-    case kIdcViewHoldingToggle:
-      OnHoldingToggle();
-      return;
-    case kIdcViewF10Toggle:
-      ToggleF10();
-      return;
-    default:
-      return;
+    case kIdcViewShortStocks: OnShortStocks(); return;
+    case kIdcViewShortIndices: OnShortIndices(); return;
+    case kIdcViewExRights: OnExRights(); return;
+    case kIdcViewMidTerm: OnMidTerm(); return;
+    case kIdcViewAdvice: OnAdvice(); return;
+    case kIdcViewEnlarge: OnEnlarge(); return;
+    case kIdcViewRestore: OnRestore(); return;
+    case kIdcViewHoldingToggle: OnHoldingToggle(); return;
+    case kIdcViewF10Toggle: ToggleF10(); return;
+    default: return;
   }
 }
 

@@ -14,8 +14,8 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
 #include "platform/sys/Files.h"
-#include "shell/plugins/KivListFill.h"
 #include "shell/look/KivUiTheme.h"
+#include "shell/plugins/KivListFill.h"
 
 using namespace kiv;  // NOLINT: the chart's and the layout's vocabulary
 

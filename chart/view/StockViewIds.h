@@ -51,11 +51,11 @@ constexpr UINT kIdbViewHoldingToggleActive = 295;
 constexpr UINT kIdiViewTip = 62010;  // the icon of the enlarge and restore tips
 
 // Period tab items.
-constexpr int kViewTabTick = 0;   // 分时
-constexpr int kViewTabDay = 1;    // 日K
-constexpr int kViewTabMinute = 2; // 1分钟
-constexpr int kViewTabFive = 3;   // 5分钟
-constexpr int kViewTabHour = 6;   // 1小时
+constexpr int kViewTabTick = 0;    // 分时
+constexpr int kViewTabDay = 1;     // 日K
+constexpr int kViewTabMinute = 2;  // 1分钟
+constexpr int kViewTabFive = 3;    // 5分钟
+constexpr int kViewTabHour = 6;    // 1小时
 constexpr int kViewTabF10 = 9;
 constexpr int kViewPeriodTabItems = 11;
 constexpr int kViewSectorTabItems = 4;
@@ -66,7 +66,7 @@ constexpr UINT kViewIndustryMs = 10000;
 
 // The sector member list: rows asked for, and its cache.
 constexpr int32_t kViewIndustryRows = 200;
-constexpr uint32_t kIndustryCacheHeader = 34562;  // 0x8702, the file's first word
+constexpr uint32_t kIndustryCacheHeader = 34562;         // 0x8702, the file's first word
 constexpr const char* kIndustryCacheFile = "IDUS.data";  // in the data folder
 
 // Colours.

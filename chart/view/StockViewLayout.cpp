@@ -7,10 +7,10 @@ constexpr uint32_t kLayoutMarketSector = 4;
 constexpr uint32_t kLayoutMarketHttp = 50;
 
 // Items of the period tab strip the arrangements tell apart.
-constexpr int kLayoutItemTimeShare = 0;  // 分时
-constexpr int kLayoutItemDay = 1;        // 日K
-constexpr int kLayoutItemFiveMinute = 3; // 5分钟
-constexpr int kLayoutItemHour = 6;       // 1小时
+constexpr int kLayoutItemTimeShare = 0;   // 分时
+constexpr int kLayoutItemDay = 1;         // 日K
+constexpr int kLayoutItemFiveMinute = 3;  // 5分钟
+constexpr int kLayoutItemHour = 6;        // 1小时
 constexpr int kLayoutItemF10 = 9;
 // Item of the sector tab strip.
 constexpr int kLayoutSectorItemDay = 0;  // 日K
@@ -22,22 +22,21 @@ constexpr LONG kLayoutBitmapButtonWidth = 21;   // enlarge, restore
 constexpr LONG kLayoutCaptionButtonWidth = 65;  // the captioned buttons
 
 constexpr StockViewChild kLayoutButtons[] = {
-    kViewButtonShortStocks, kViewButtonShortIndices, kViewButtonExRights, kViewButtonAddWatch,
-    kViewButtonMidTerm,     kViewButtonAdvice,       kViewButtonEnlarge,  kViewButtonRestore,
-    kViewButtonHoldingToggle,
+    kViewButtonShortStocks, kViewButtonShortIndices, kViewButtonExRights, kViewButtonAddWatch,      kViewButtonMidTerm,
+    kViewButtonAdvice,      kViewButtonEnlarge,      kViewButtonRestore,  kViewButtonHoldingToggle,
 };
 
 // The lines every arrangement is measured from. All divisions truncate
 // toward zero; a fraction "a/b of x" is a * x / b.
 struct LayoutLines {
   LONG l, t, r, b;
-  LONG w;       // client width
-  LONG ht;      // tab row height
-  LONG y0;      // top of the content below the quote strip and tab row
-  LONG xr;      // left edge of the right column
-  LONG xl;      // right edge of the left area
-  LONG fifth;   // w / 5
-  LONG third;   // w / 3
+  LONG w;      // client width
+  LONG ht;     // tab row height
+  LONG y0;     // top of the content below the quote strip and tab row
+  LONG xr;     // left edge of the right column
+  LONG xl;     // right edge of the left area
+  LONG fifth;  // w / 5
+  LONG third;  // w / 3
 };
 
 LayoutLines MeasureLayoutLines(const StockViewLayoutInput& in) {
@@ -64,33 +63,26 @@ struct LayoutButtonRow {
 
 LayoutButtonRow StockButtonRow(int item) {
   switch (item) {
-    case kLayoutItemTimeShare:
-      return {{kViewButtonAddWatch, kViewButtonAdvice}, 2};
+    case kLayoutItemTimeShare: return {{kViewButtonAddWatch, kViewButtonAdvice}, 2};
     case kLayoutItemDay:
-      return {{kViewButtonEnlarge, kViewButtonShortStocks, kViewButtonMidTerm, kViewButtonExRights,
-               kViewButtonAddWatch, kViewButtonAdvice},
+      return {{kViewButtonEnlarge, kViewButtonShortStocks, kViewButtonMidTerm, kViewButtonExRights, kViewButtonAddWatch,
+               kViewButtonAdvice},
               6};
     case kLayoutItemHour:
-      return {{kViewButtonEnlarge, kViewButtonShortStocks, kViewButtonMidTerm, kViewButtonAddWatch,
-               kViewButtonAdvice},
+      return {{kViewButtonEnlarge, kViewButtonShortStocks, kViewButtonMidTerm, kViewButtonAddWatch, kViewButtonAdvice},
               5};
-    case kLayoutItemFiveMinute:
-      return {{kViewButtonEnlarge, kViewButtonShortStocks, kViewButtonAddWatch}, 3};
-    default:
-      return {{kViewButtonEnlarge, kViewButtonAddWatch}, 2};
+    case kLayoutItemFiveMinute: return {{kViewButtonEnlarge, kViewButtonShortStocks, kViewButtonAddWatch}, 3};
+    default: return {{kViewButtonEnlarge, kViewButtonAddWatch}, 2};
   }
 }
 
 LayoutButtonRow IndexButtonRow(int item) {
   switch (item) {
-    case kLayoutItemTimeShare:
-      return {{kViewButtonAddWatch, kViewButtonAdvice}, 2};
+    case kLayoutItemTimeShare: return {{kViewButtonAddWatch, kViewButtonAdvice}, 2};
     case kLayoutItemDay:
-      return {{kViewButtonEnlarge, kViewButtonShortIndices, kViewButtonMidTerm, kViewButtonAddWatch,
-               kViewButtonAdvice},
+      return {{kViewButtonEnlarge, kViewButtonShortIndices, kViewButtonMidTerm, kViewButtonAddWatch, kViewButtonAdvice},
               5};
-    default:
-      return {{kViewButtonEnlarge, kViewButtonAddWatch}, 2};
+    default: return {{kViewButtonEnlarge, kViewButtonAddWatch}, 2};
   }
 }
 
@@ -195,14 +187,14 @@ void ArrangeEnlargedStock(const StockViewLayoutInput& in, const LayoutLines& k, 
   // The strip stays on screen: the instrument before may have been a sector,
   // whose arrangement hid it.
   s.Place(kViewPeriodTab, k.l, tabTop, result.stripRight, tabTop + k.ht, true);
-  s.PlaceButtonRow(market50 ? Market50ButtonRow(in.periodItem) : StockButtonRow(in.periodItem), k.r - 1, tabTop,
-                   k.ht, true);
+  s.PlaceButtonRow(market50 ? Market50ButtonRow(in.periodItem) : StockButtonRow(in.periodItem), k.r - 1, tabTop, k.ht,
+                   true);
 }
 
 // The index and sector arrangements' tab strip, at the top of the view
 // with its button row.
-void PlaceTopStrip(const LayoutLines& k, StockViewChild strip, LONG stripRight, const LayoutButtonRow& row,
-                   LONG anchor, bool enlarged, LayoutSteps& s) {
+void PlaceTopStrip(const LayoutLines& k, StockViewChild strip, LONG stripRight, const LayoutButtonRow& row, LONG anchor,
+                   bool enlarged, LayoutSteps& s) {
   s.Place(strip, k.l, k.t, stripRight, k.t + k.ht, true);
   s.PlaceButtonRow(row, anchor, k.t, k.ht, enlarged);
 }
@@ -210,16 +202,15 @@ void PlaceTopStrip(const LayoutLines& k, StockViewChild strip, LONG stripRight, 
 // The enlarged index and sector arrangements: the tab strip at the top, the
 // chart and indicator pane across the whole width beneath it, the button
 // row from the right edge.
-void PlaceEnlargedUnderTopStrip(const LayoutLines& k, StockViewChild strip, LONG stripRight,
-                                const LayoutButtonRow& row, LayoutSteps& s) {
+void PlaceEnlargedUnderTopStrip(const LayoutLines& k, StockViewChild strip, LONG stripRight, const LayoutButtonRow& row,
+                                LayoutSteps& s) {
   PlaceTopStrip(k, strip, stripRight, row, k.r - 1, true, s);
   const LONG split = k.t + k.ht + 4 * (k.b - k.t - k.ht) / 5;
   s.Move(kViewChart, k.l, k.t + k.ht, k.r, split);
   s.Move(kViewIndexPane, k.l, split, k.r, k.b);
 }
 
-void ArrangeStock(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s,
-                  StockViewLayoutResult& result) {
+void ArrangeStock(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s, StockViewLayoutResult& result) {
   result.family = StockViewFamily::kStock;
   for (StockViewChild other :
        {kViewIndustryList, kViewIndexQuote, kViewF10Viewer, kViewIndexContribution, kViewSectorTab}) {
@@ -260,8 +251,7 @@ void ArrangeStock(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
   s.Show(kViewPeriodTab, true);
 }
 
-void ArrangeIndex(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s,
-                  StockViewLayoutResult& result) {
+void ArrangeIndex(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s, StockViewLayoutResult& result) {
   result.family = StockViewFamily::kIndex;
   const bool major = IsMajorIndex(&in.stock);
   s.Hide(kViewSectorTab);
@@ -393,12 +383,9 @@ bool IsMajorIndex(const StockId* id) {
   if (id == nullptr) return false;
   const uint32_t code = StockCode(*id);
   switch (StockMarket(*id)) {
-    case kMarketShanghai:
-      return code == 1 || code == 300 || code == 16 || code == 905 || code == 688;
-    case kMarketShenzhen:
-      return code == 399001 || code == 399005 || code == 399006 || code == 399106;
-    default:
-      return false;
+    case kMarketShanghai: return code == 1 || code == 300 || code == 16 || code == 905 || code == 688;
+    case kMarketShenzhen: return code == 399001 || code == 399005 || code == 399006 || code == 399106;
+    default: return false;
   }
 }
 

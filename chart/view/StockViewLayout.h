@@ -40,7 +40,7 @@ bool IsIndexForLayout(StockId id);
 bool IsIndexForButtons(StockId id);
 
 enum class StockViewFamily {
-  kNone,      // market 1 code 0 laid out as an index, or no instrument yet
+  kNone,  // market 1 code 0 laid out as an index, or no instrument yet
   kStock,
   kIndex,
   kSector,    // market 4
@@ -49,31 +49,31 @@ enum class StockViewFamily {
 
 // The children the layout places, each one slot of the result.
 enum StockViewChild : int {
-  kViewQuoteStrip,        // 510
-  kViewIndexQuote,        // 511
-  kViewPeriodTab,         // 556
-  kViewSectorTab,         // 587
-  kViewIndustryList,      // 586
-  kViewChart,             // 501
-  kViewIndexPane,         // 502
-  kViewTickPane,          // 517
-  kViewOrderBook,         // 508
-  kViewTradeList,         // 509
-  kViewShortAlerts,       // 507
-  kViewCommentary,        // 512
-  kViewMoneyFlow,         // 513
-  kViewFinance,           // 514
-  kViewIndexContribution, // 516
-  kViewF10Viewer,         // 70003
-  kViewButtonShortStocks,   // 568 短线机会 (stocks)
-  kViewButtonShortIndices,  // 569 短线机会 (indices)
-  kViewButtonExRights,      // 571 复权
-  kViewButtonAddWatch,      // 567 +自选股
-  kViewButtonMidTerm,       // 577 中线机会
-  kViewButtonAdvice,        // 600 投顾
-  kViewButtonEnlarge,       // 601
-  kViewButtonRestore,       // 602
-  kViewButtonHoldingToggle, // 603, created hidden and never shown
+  kViewQuoteStrip,           // 510
+  kViewIndexQuote,           // 511
+  kViewPeriodTab,            // 556
+  kViewSectorTab,            // 587
+  kViewIndustryList,         // 586
+  kViewChart,                // 501
+  kViewIndexPane,            // 502
+  kViewTickPane,             // 517
+  kViewOrderBook,            // 508
+  kViewTradeList,            // 509
+  kViewShortAlerts,          // 507
+  kViewCommentary,           // 512
+  kViewMoneyFlow,            // 513
+  kViewFinance,              // 514
+  kViewIndexContribution,    // 516
+  kViewF10Viewer,            // 70003
+  kViewButtonShortStocks,    // 568 短线机会 (stocks)
+  kViewButtonShortIndices,   // 569 短线机会 (indices)
+  kViewButtonExRights,       // 571 复权
+  kViewButtonAddWatch,       // 567 +自选股
+  kViewButtonMidTerm,        // 577 中线机会
+  kViewButtonAdvice,         // 600 投顾
+  kViewButtonEnlarge,        // 601
+  kViewButtonRestore,        // 602
+  kViewButtonHoldingToggle,  // 603, created hidden and never shown
   kStockViewChildCount
 };
 
@@ -86,13 +86,13 @@ struct ChildPlacement {
 };
 
 struct StockViewLayoutInput {
-  CRect client;               // the view's client rectangle (L, T, R, B)
-  int tabHeight = 0;          // height of the tab row (the first tab bitmap's)
-  bool isIndex = false;       // the is-index argument of the layout
-  StockId stock = 0;          // market byte and code of the instrument
-  int periodItem = 0;         // selected item of the period tab strip
-  int sectorItem = 0;         // selected item of the sector tab strip
-  int stockMode = 1;          // 1 normal, 2 enlarged chart
+  CRect client;          // the view's client rectangle (L, T, R, B)
+  int tabHeight = 0;     // height of the tab row (the first tab bitmap's)
+  bool isIndex = false;  // the is-index argument of the layout
+  StockId stock = 0;     // market byte and code of the instrument
+  int periodItem = 0;    // selected item of the period tab strip
+  int sectorItem = 0;    // selected item of the sector tab strip
+  int stockMode = 1;     // 1 normal, 2 enlarged chart
   int indexMode = 1;
   int sectorMode = 1;
 };

@@ -5,7 +5,7 @@
 namespace kiv {
 
 std::unique_ptr<StockViewPane> DeskPaneMaker::MakePane(StockViewPaneKind kind,
-                                                      const UINT (&bitmaps)[kStockViewBitmapCount]) {
+                                                       const UINT (&bitmaps)[kStockViewBitmapCount]) {
   return quotePanes_.MakePane(kind, bitmaps);
 }
 

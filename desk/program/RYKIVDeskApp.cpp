@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -25,20 +25,20 @@
 #include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SingleInstance.h"
-#include "platform/sys/Thread.h"
 #include "platform/sys/TerminateRequests.h"
+#include "platform/sys/Thread.h"
 #include "platform/sys/Trace.h"
 #include "platform/sys/TrayIcon.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TrayIconWindow.h"
 #include "res/ResourceTables.h"
-#include "shell/look/KivUiScale.h"
-#include "shell/look/KivUiTheme.h"
 #include "shell/account/Kiv_Dlg_Login.h"
 #include "shell/desk/DeskEnvironment.h"
 #include "shell/desk/RYKIVDeskDlg.h"
 #include "shell/login/LoginGlobals.h"
 #include "shell/login/WebLogin.h"
+#include "shell/look/KivUiScale.h"
+#include "shell/look/KivUiTheme.h"
 
 namespace {
 
@@ -153,22 +153,16 @@ bool CRYKIVDeskApp::TakeSingleInstance(kiv::SingleInstance& instance) {
   switch (instance.Acquire()) {
     case kiv::SingleInstance::Role::kSecond:
       switch (kiv::StartBesideAnotherCopy(instance, kInstanceName, std::string(), kTakeOverWaitMs)) {
-        case kiv::SecondStartOutcome::kTookOver:
-          break;
+        case kiv::SecondStartOutcome::kTookOver: break;
         case kiv::SecondStartOutcome::kRefused:
           std::fprintf(stderr, "%s\n", kiv::kSecondStartRefusedText);
           ended_ = Ending::kSecondStartRefused;
           return false;
-        case kiv::SecondStartOutcome::kRaisedTheFirst:
-          ended_ = Ending::kSecondStart;
-          return false;
+        case kiv::SecondStartOutcome::kRaisedTheFirst: ended_ = Ending::kSecondStart; return false;
       }
       break;
-    case kiv::SingleInstance::Role::kFailed:
-      KivTrace("single instance unavailable: running without it\n");
-      break;
-    case kiv::SingleInstance::Role::kFirst:
-      break;
+    case kiv::SingleInstance::Role::kFailed: KivTrace("single instance unavailable: running without it\n"); break;
+    case kiv::SingleInstance::Role::kFirst: break;
   }
   return true;
 }
@@ -178,14 +172,14 @@ void CRYKIVDeskApp::OpenUserSession(kiv::KivGlobalObjects& globals, const CKiv_D
   // password only when the user asked for it to be remembered).
   CCongfig& config = globals.Config();
   const kiv::UserStoreOpening store = kiv::OpenUserStore(config, CurrentFolder(), login.m_strLoginName,
-                                               login.m_strPassword, login.SavesPassword() != FALSE);
+                                                         login.m_strPassword, login.SavesPassword() != FALSE);
 
   // The stored market-data servers, current first, on the configured port.
   CNetService& net = globals.Net();
   kiv::HandStoredServers(config, GetServerConfig().marketPort,
-                    [&net](const std::string& host, uint16_t port, const std::string& label) {
-                      return net.AddServer(host, port, label);
-                    });
+                         [&net](const std::string& host, uint16_t port, const std::string& label) {
+                           return net.AddServer(host, port, label);
+                         });
 
   // The watch list asks the web service as the user logged in, once the
   // login's server time is known, and names its entries from the stock

@@ -45,9 +45,9 @@ class CRYKIVDeskApp {
 
   enum class Ending {
     kNotRun,
-    kSecondStart,    // another copy runs: it was asked to come forward
+    kSecondStart,         // another copy runs: it was asked to come forward
     kSecondStartRefused,  // another copy holds the lock but took no request
-    kLoginEnded,     // the login was cancelled or declined
+    kLoginEnded,          // the login was cancelled or declined
     kMainDialogEnded,
   };
   Ending Ended() const { return ended_; }

@@ -99,12 +99,13 @@ int OpenInRunningTerminal(const std::string& code) {
       std::printf("kivdesk_settings: RYKIVDesk opens %s\n", code.c_str());
       return 0;
     case kiv::InstanceSendResult::kRejected:
-      std::fprintf(stderr, "kivdesk_settings: %s is not a known stock: RYKIVDesk's stock table lists no such code; "
-                           "nothing was opened\n", code.c_str());
+      std::fprintf(stderr,
+                   "kivdesk_settings: %s is not a known stock: RYKIVDesk's stock table lists no such code; "
+                   "nothing was opened\n",
+                   code.c_str());
       return kUnknownStock;
     case kiv::InstanceSendResult::kRefused:
-    case kiv::InstanceSendResult::kUnreachable:
-      break;
+    case kiv::InstanceSendResult::kUnreachable: break;
   }
   std::fprintf(stderr,
                "kivdesk_settings: RYKIVDesk runs but did not take the request (still at its login, its stock "

@@ -50,18 +50,13 @@ std::string UserStoreProblemText(const CongfigLoadProblem& problem, const std::s
   const std::string why = "（" + Reason(problem.error) + "）";
   const std::string kept = "\n该文件未作任何改动。本次运行使用默认设置，所做的更改不会保存。";
   switch (problem.step) {
-    case CongfigLoadStep::kNotAFile:
-      return file + " 不是普通文件，无法使用。" + kept;
-    case CongfigLoadStep::kWrite:
-      return "无法写入" + file + why + "。" + kept;
-    case CongfigLoadStep::kSetAside:
-      return file + " 已损坏，但无法移到一旁" + why + "。" + kept;
-    case CongfigLoadStep::kCreate:
-      return "无法创建" + file + why + "。\n本次运行使用默认设置，所做的更改不会保存。";
+    case CongfigLoadStep::kNotAFile: return file + " 不是普通文件，无法使用。" + kept;
+    case CongfigLoadStep::kWrite: return "无法写入" + file + why + "。" + kept;
+    case CongfigLoadStep::kSetAside: return file + " 已损坏，但无法移到一旁" + why + "。" + kept;
+    case CongfigLoadStep::kCreate: return "无法创建" + file + why + "。\n本次运行使用默认设置，所做的更改不会保存。";
     case CongfigLoadStep::kReach:
     case CongfigLoadStep::kRead:
-    case CongfigLoadStep::kNone:
-      break;
+    case CongfigLoadStep::kNone: break;
   }
   return "无法读取" + file + why + "。" + kept;
 }

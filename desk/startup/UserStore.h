@@ -37,9 +37,9 @@ std::string UserStoreProblemText(const CongfigLoadProblem& problem, const std::s
 std::string PrepareUserFolders(const std::string& folder, const std::string& userName);
 
 struct UserStoreOpening {
-  bool open = false;       // the store is open (the login record is in it)
-  bool tellUser = false;   // show `notice`
-  std::string notice;      // GBK: kUserSettingsResetText or UserStoreProblemText
+  bool open = false;      // the store is open (the login record is in it)
+  bool tellUser = false;  // show `notice`
+  std::string notice;     // GBK: kUserSettingsResetText or UserStoreProblemText
 };
 
 // Prepares the folders, loads the store and writes the login record.

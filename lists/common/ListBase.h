@@ -55,10 +55,10 @@
 #include <string>
 #include <string_view>
 
-#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListRowCells.h"
 #include "lists/common/ListServices.h"
 #include "lists/grid/KivListCtrl.h"
+#include "lists/model/ListCacheFile.h"
 #include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
 #include "requests/RequestWindows.h"

@@ -163,15 +163,10 @@ void FormulaResultList::OnDestroy() {
 
 LRESULT FormulaResultList::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_KIV_FORMULA_RESULT:
-      OnFormulaResult(AdoptPosted<char[]>(wParam));
-      return 0;
+    case WM_KIV_FORMULA_RESULT: OnFormulaResult(AdoptPosted<char[]>(wParam)); return 0;
     case WM_KIV_REQUEST_FAILED:
-    case WM_KIV_REQUEST_ENDED:
-      EndScan();
-      return 0;
-    default:
-      return CKivListCtrl::OnMessage(msg, wParam, lParam);
+    case WM_KIV_REQUEST_ENDED: EndScan(); return 0;
+    default: return CKivListCtrl::OnMessage(msg, wParam, lParam);
   }
 }
 

@@ -19,9 +19,7 @@ FormulaPage CKivDesk_Dlg_GSXG::CurrentPage() const {
   return tab && tab->GetCurSel() == 1 ? FormulaPage::kBear : FormulaPage::kBull;
 }
 
-uint32_t& CKivDesk_Dlg_GSXG::CurrentMask() {
-  return CurrentPage() == FormulaPage::kBull ? bullMask_ : bearMask_;
-}
+uint32_t& CKivDesk_Dlg_GSXG::CurrentMask() { return CurrentPage() == FormulaPage::kBull ? bullMask_ : bearMask_; }
 
 BOOL CKivDesk_Dlg_GSXG::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -81,12 +79,8 @@ BOOL CKivDesk_Dlg_GSXG::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED) {
     switch (id) {
-      case kIdcFormulaAdd:
-        MoveSelected(kIdcFormulaAvailable, true);
-        return TRUE;
-      case kIdcFormulaRemove:
-        MoveSelected(kIdcFormulaChosen, false);
-        return TRUE;
+      case kIdcFormulaAdd: MoveSelected(kIdcFormulaAvailable, true); return TRUE;
+      case kIdcFormulaRemove: MoveSelected(kIdcFormulaChosen, false); return TRUE;
       case kIdcFormulaAddAll:
         CurrentMask() |= FormulaPageMask(CurrentPage());
         RefillLists();
@@ -95,8 +89,7 @@ BOOL CKivDesk_Dlg_GSXG::OnCommand(WPARAM wParam, LPARAM lParam) {
         CurrentMask() = 0;
         RefillLists();
         return TRUE;
-      default:
-        break;
+      default: break;
     }
   }
   return CDialog::OnCommand(wParam, lParam);

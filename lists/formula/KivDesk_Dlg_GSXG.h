@@ -32,9 +32,7 @@ class CKivDesk_Dlg_GSXG : public CDialog {
   uint32_t GetResultMask() const { return resultMask_; }
   // The page showing and the masks, for the tests.
   kiv::FormulaPage CurrentPage() const;
-  uint32_t PageMask(kiv::FormulaPage page) const {
-    return page == kiv::FormulaPage::kBull ? bullMask_ : bearMask_;
-  }
+  uint32_t PageMask(kiv::FormulaPage page) const { return page == kiv::FormulaPage::kBull ? bullMask_ : bearMask_; }
 
   BOOL OnInitDialog() override;
   void OnOK() override;

@@ -189,18 +189,12 @@ bool GridCellStore::Set(int row, int col, const KivListCell& in) {
   bool same = cell.stock == in.stock && cell.kind == kind && cell.style == style;
   if (same) {
     switch (kind) {
-      case KivListCell::kText:
-        same = std::string_view(in.value, textLength) == cell.text;
-        break;
-      case KivListCell::kInteger:
-        same = number == cell.number;
-        break;
+      case KivListCell::kText: same = std::string_view(in.value, textLength) == cell.text; break;
+      case KivListCell::kInteger: same = number == cell.number; break;
       case KivListCell::kFloat:
         same = !(std::fabs(GridFloatOf(number) - GridFloatOf(cell.number)) > kGridFloatTolerance);
         break;
-      default:
-        same = number == cell.number;
-        break;
+      default: same = number == cell.number; break;
     }
   }
   if (same) return false;
@@ -337,9 +331,7 @@ std::string GridCellStore::FormatValue(std::string_view format, uint32_t kind, s
         shown = std::string(text);  // a format that cannot take a text: the text itself
       }
       break;
-    case KivListCell::kInteger:
-      shown = std::to_string(number);
-      break;
+    case KivListCell::kInteger: shown = std::to_string(number); break;
     case KivListCell::kFloat:
       if (shape == GridFormatShape::kLiteral) {
         // Literal text only: no conversion reads the argument, so none
@@ -350,8 +342,7 @@ std::string GridCellStore::FormatValue(std::string_view format, uint32_t kind, s
                           static_cast<double>(GridFloatOf(number)));
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return CutForDisplay(std::move(shown));
 }
@@ -383,8 +374,7 @@ bool GridCellStore::Greater(const SortKey& a, const SortKey& b) {
       const int c = std::memcmp(a.text.data(), b.text.data(), n);
       return c > 0 || (c == 0 && a.text.size() > b.text.size());
     }
-    case KivListCell::kInteger:
-      return a.number > b.number;
+    case KivListCell::kInteger: return a.number > b.number;
     case KivListCell::kFloat: {
       if (b.dash) return true;
       // A value that is not a number ranks below every number and above
@@ -395,8 +385,7 @@ bool GridCellStore::Greater(const SortKey& a, const SortKey& b) {
       if (std::isnan(x)) return false;
       return std::isnan(y) || x > y;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -29,10 +29,10 @@ class GridCellStore {
   static constexpr int16_t kUnmeasured = -1;
 
   struct Cell {
-    std::string text;     // kind 0: the text (GBK)
-    uint32_t stock = 0;   // StockId
-    uint32_t style = 0;   // index into the shared styles
-    int32_t number = 0;   // kind 1: the integer; kind 2: the float's bits; kind 0: the text's first 4 bytes
+    std::string text;    // kind 0: the text (GBK)
+    uint32_t stock = 0;  // StockId
+    uint32_t style = 0;  // index into the shared styles
+    int32_t number = 0;  // kind 1: the integer; kind 2: the float's bits; kind 0: the text's first 4 bytes
     int16_t width = kUnmeasured;
     uint8_t kind = KivListCell::kText;
     uint8_t shown = 0;  // bytes of the display text (at most kDisplayCut + 3)

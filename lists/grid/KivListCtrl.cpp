@@ -233,8 +233,7 @@ bool CKivListCtrl::OnRowDoubleClick(UINT, CPoint point, UINT message) {
   CWnd* parent = GetParent();
   if (!parent || !parent->m_hWnd) return false;
   // The final receiver frees the key; a failed post frees it here.
-  PostOwned(parent->m_hWnd, message, std::make_unique<StockId>(stock),
-            reinterpret_cast<LPARAM>(m_hWnd));
+  PostOwned(parent->m_hWnd, message, std::make_unique<StockId>(stock), reinterpret_cast<LPARAM>(m_hWnd));
   return true;
 }
 

@@ -313,7 +313,7 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   CRect vBarRect_;  // recorded at a press while the vertical bar is shown
   int headerH_ = -1;
   int rowH_ = -1;
-  int lineH_ = 0;  // the list font's text height, measured at each rebuild
+  int lineH_ = 0;      // the list font's text height, measured at each rebuild
   int paintRows_ = 0;  // the rows and the sort key of the rebuild under way
   int paintKey_ = 0;
   int frozenWidth_ = 0;

@@ -183,8 +183,8 @@ void CKivListCtrl::PressRow(const CRect& client, CPoint point) {
 void CKivListCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
   CRect client;
   GetClientRect(&client);
-  const bool onBars = (vBar_ && VerticalBarRect(client).PtInRect(point)) ||
-                      (hBar_ && HorizontalBarRect(client).PtInRect(point));
+  const bool onBars =
+      (vBar_ && VerticalBarRect(client).PtInRect(point)) || (hBar_ && HorizontalBarRect(client).PtInRect(point));
   const bool onHeader = headerH_ > 0 && point.y >= client.top && point.y < client.top + headerH_;
   if (onBars || onHeader) {
     OnLButtonDown(flags, point);
@@ -275,9 +275,7 @@ void CKivListCtrl::OnTimer(UINT_PTR id) {
     case 4:
       if ((stepped = RightArrowRect(client).PtInRect(cursor))) ScrollHorizontally(ColumnStep());
       break;
-    default:
-      stepped = false;
-      break;
+    default: stepped = false; break;
   }
   if (stepped) Redraw();
 }

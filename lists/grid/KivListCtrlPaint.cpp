@@ -224,7 +224,8 @@ void CKivListCtrl::DrawHorizontalBar(CDC& dc, const CRect& c) {
   dc.BitBlt(rightX, c.bottom - sb, arrow_, sb, &right_.dc, 0, 0, SRCCOPY);
   const int channel = t - 2 * arrow_;
   hThumb_ = std::max(3, TruncatedRatio(static_cast<int64_t>(channel) * t, frozenWidth_ + scrollWidth_));
-  const int thumbLeft = static_cast<int>((channel - hThumb_) * hPos_ / 100.0f + static_cast<float>(c.left)) + arrow_ + 1;
+  const int thumbLeft =
+      static_cast<int>((channel - hThumb_) * hPos_ / 100.0f + static_cast<float>(c.left)) + arrow_ + 1;
   dc.FillSolidRect(c.left + arrow_, c.bottom - sb, channel, sb, kChannel);
   dc.FillSolidRect(thumbLeft, c.bottom - sb, hThumb_, sb, kThumb);
 }
@@ -234,9 +235,9 @@ void CKivListCtrl::DrawHorizontalBar(CDC& dc, const CRect& c) {
 std::string CKivListCtrl::HeaderText(const KivListCell& cell) {
   int32_t number;
   std::memcpy(&number, cell.value, sizeof number);
-  return GridCellStore::FormatValue(std::string_view(cell.format, strnlen(cell.format, KivListCell::kFormatBytes)),
-                                    cell.kind, std::string_view(cell.value, strnlen(cell.value, KivListCell::kValueBytes)),
-                                    number);
+  return GridCellStore::FormatValue(
+      std::string_view(cell.format, strnlen(cell.format, KivListCell::kFormatBytes)), cell.kind,
+      std::string_view(cell.value, strnlen(cell.value, KivListCell::kValueBytes)), number);
 }
 
 int CKivListCtrl::TextInset(CDC* dc, const RECT& rect, const std::string& text) const {
@@ -246,7 +247,7 @@ int CKivListCtrl::TextInset(CDC* dc, const RECT& rect, const std::string& text) 
 }
 
 std::pair<int, int> CKivListCtrl::CaptionTextSpan(CDC& dc, const CRect& cellRect, const KivListCell& cell,
-                                                 int sortState) const {
+                                                  int sortState) const {
   std::string text = CellTextOf(cell);
   if (sortState == -1) text += "↑";
   if (sortState == 1) text += "↓";

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "lists/ListIds.h"
+#include "lists/mainforce/MainForceBarCell.h"
+#include "lists/mainforce/MainForceFill.h"
 #include "lists/model/ListCacheFile.h"
 #include "lists/model/MainForceLists.h"
 #include "lists/model/MainForceRows.h"
-#include "lists/mainforce/MainForceFill.h"
-#include "lists/mainforce/MainForceBarCell.h"
 #include "net/DataTypes.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -26,7 +26,8 @@ ListCacheLayout ZhuliLayout() { return ListCacheLayout::DataType(DT_ZHULI, ListC
 }  // namespace
 
 CKivDesk_List_Zhuli::CKivDesk_List_Zhuli(const ListServices& services, int16_t direction)
-    : ListBase(services, kZhuliRefreshTimer, kZhuliRefreshMs), direction_(direction < 0 ? kZhuliOutflow : kZhuliInflow) {}
+    : ListBase(services, kZhuliRefreshTimer, kZhuliRefreshMs),
+      direction_(direction < 0 ? kZhuliOutflow : kZhuliInflow) {}
 
 CKivDesk_List_Zhuli::~CKivDesk_List_Zhuli() { DestroyWindow(); }
 
@@ -78,9 +79,9 @@ bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, con
       cells[kName] = NameCell(row.name, kMainForceNameBytes, row.stock);
       cells[kPrice] = ListFloatCell(static_cast<float>(row.price / 10000.0), "%.2f", colour, row.stock);
       cells[kChange] = ListFloatCell(static_cast<float>(change), "%.2f%%", colour, row.stock);
-      cells[kShare] = share <= kNoShare ? ListMissingCell(row.stock)
-                                        : ListFloatCell(static_cast<float>(share), "%.2f%%", ListChangeColour(share),
-                                                        row.stock);
+      cells[kShare] = share <= kNoShare
+                          ? ListMissingCell(row.stock)
+                          : ListFloatCell(static_cast<float>(share), "%.2f%%", ListChangeColour(share), row.stock);
       return cells;
     });
   }
@@ -90,8 +91,8 @@ bool CKivDesk_List_Zhuli::OnReply(KivNetPack& payload, const uint32_t& type, con
   return true;
 }
 
-void CKivDesk_List_Zhuli::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell,
-                                   BOOL evenRow, BOOL selected) {
+void CKivDesk_List_Zhuli::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell, BOOL evenRow,
+                                   BOOL selected) {
   if (col == kShare && DrawMainForceShareCell(dc, rect, cell, evenRow, selected, barFont_)) return;
   CKivListCtrl::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
 }

@@ -41,7 +41,6 @@ class CKivDesk_List_Zhuli : public kiv::ListBase, public kiv::FlowListWindow {
   // for.
   void ApplyPeriod();
 
-
  protected:
   // A reply (or the cached one) for the period asked.
   bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;

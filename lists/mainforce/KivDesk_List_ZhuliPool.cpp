@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "lists/ListIds.h"
+#include "lists/mainforce/MainForceBarCell.h"
+#include "lists/mainforce/MainForceFill.h"
 #include "lists/model/ListCacheFile.h"
 #include "lists/model/MainForceLists.h"
 #include "lists/model/MainForceRows.h"
-#include "lists/mainforce/MainForceFill.h"
-#include "lists/mainforce/MainForceBarCell.h"
 #include "net/DataTypes.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
@@ -29,9 +29,8 @@ CKivDesk_List_ZhuliPool::CKivDesk_List_ZhuliPool(const ListServices& services)
 CKivDesk_List_ZhuliPool::~CKivDesk_List_ZhuliPool() { DestroyWindow(); }
 
 void CKivDesk_List_ZhuliPool::SetUpColumns() {
-  SetColumns({" ", "代码", "名称", "涨幅", "20日涨幅", "净流入占比", "5日净流入占比", "10日净流入占比",
-              "20日净流入占比"},
-             3);
+  SetColumns(
+      {" ", "代码", "名称", "涨幅", "20日涨幅", "净流入占比", "5日净流入占比", "10日净流入占比", "20日净流入占比"}, 3);
 }
 
 ListBase::ListCache CKivDesk_List_ZhuliPool::CacheOf(int32_t dataType) const {
@@ -69,7 +68,7 @@ bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type,
     if (Late(asked)) return true;
     FillMainForceRows(fill, GetRowCount(), rows, [this](const PoolRow& row, int r) {
       // Today's change comes in percent x 10000 here, the rest x 100.
-      const double values[] = {row.change / 10000.0, row.change20 / 100.0, row.shares[0] / 100.0,
+      const double values[] = {row.change / 10000.0,  row.change20 / 100.0,  row.shares[0] / 100.0,
                                row.shares[1] / 100.0, row.shares[2] / 100.0, row.shares[3] / 100.0};
       std::array<KivListCell, kColumns> cells;
       cells[kNumber] = ListNumberCell(r + 1, row.stock);
@@ -86,8 +85,8 @@ bool CKivDesk_List_ZhuliPool::OnReply(KivNetPack& payload, const uint32_t& type,
   return true;
 }
 
-void CKivDesk_List_ZhuliPool::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell,
-                                       BOOL evenRow, BOOL selected) {
+void CKivDesk_List_ZhuliPool::DrawCell(CDC* dc, int orderPos, int col, RECT rect, const KivListCell& cell, BOOL evenRow,
+                                       BOOL selected) {
   if (col >= kShare1 && DrawMainForceShareCell(dc, rect, cell, evenRow, selected, barFont_)) return;
   CKivListCtrl::DrawCell(dc, orderPos, col, rect, cell, evenRow, selected);
 }

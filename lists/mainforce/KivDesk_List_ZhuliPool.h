@@ -35,7 +35,6 @@ class CKivDesk_List_ZhuliPool : public kiv::ListBase, public kiv::KindListWindow
   // Shows the pool set: its file, then its rows asked for.
   void Refresh();
 
-
  protected:
   // A reply (or the cached one) for the pool asked.
   bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;

@@ -34,8 +34,9 @@ bool DrawMainForceShareCell(CDC* dc, const RECT& rect, const KivListCell& cell, 
                             CFont& font) {
   if (cell.kind != KivListCell::kFloat || !dc) return false;
   if (!font.GetSafeHandle()) font.CreateFontIndirect(&UiTheme().lfSmall);
-  const COLORREF back =
-      selected ? CKivListCtrl::kSelectedRow : evenRow ? CKivListCtrl::kEvenRow : CKivListCtrl::kOddRow;
+  const COLORREF back = selected  ? CKivListCtrl::kSelectedRow
+                        : evenRow ? CKivListCtrl::kEvenRow
+                                  : CKivListCtrl::kOddRow;
   DrawMainForceBarCell(*dc, rect, cell, back, font);
   return true;
 }

@@ -20,16 +20,11 @@ namespace kiv {
 
 std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resources, const ListServices& services) {
   switch (page) {
-    case kPagePool:
-      return std::make_unique<CKivDesk_Wnd_PoolEx>(resources, services);
-    case kPageRise:
-      return std::make_unique<CKivDesk_Wnd_Rise>(resources, services);
-    case kPageValue:
-      return std::make_unique<CKivDesk_Wnd_Value>(resources, services);
-    case kPageZhuli:
-      return std::make_unique<CKivDesk_Wnd_Zhuli>(resources, services);
-    case kPageMarkRisk:
-      return std::make_unique<CKivDesk_Wnd_MarkRisk>(services);
+    case kPagePool: return std::make_unique<CKivDesk_Wnd_PoolEx>(resources, services);
+    case kPageRise: return std::make_unique<CKivDesk_Wnd_Rise>(resources, services);
+    case kPageValue: return std::make_unique<CKivDesk_Wnd_Value>(resources, services);
+    case kPageZhuli: return std::make_unique<CKivDesk_Wnd_Zhuli>(resources, services);
+    case kPageMarkRisk: return std::make_unique<CKivDesk_Wnd_MarkRisk>(services);
     case kPageZixun: {
       const ServerConfig config = GetServerConfig();
       return std::make_unique<CKivDesk_Wnd_Zixun>(services, config.HttpAuthority(config.webHost));
@@ -40,10 +35,8 @@ std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resour
       scan.label = services.serverLabel;
       return std::make_unique<CKivDesk_Wnd_ZHXG>(resources, scan);
     }
-    case kPageInvestment:
-      return std::make_unique<CKivDesk_Wnd_Invesment>();
-    default:
-      return nullptr;
+    case kPageInvestment: return std::make_unique<CKivDesk_Wnd_Invesment>();
+    default: return nullptr;
   }
 }
 

@@ -32,8 +32,8 @@
 #include <string>
 
 #include "lists/common/ListServices.h"
-#include "net/KivNetPack.h"
 #include "net/ConnectionManager.h"
+#include "net/KivNetPack.h"
 #include "shell/plugins/DeskPages.h"
 
 class CKivDesk_Wnd_Market final : public CWnd, public DeskPage {

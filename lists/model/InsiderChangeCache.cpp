@@ -47,8 +47,7 @@ std::string EncodeInsiderChanges(const StringRecord15* records, int count) {
   return bytes;
 }
 
-InsiderCacheResult DecodeInsiderChanges(std::string_view bytes, std::unique_ptr<StringRecord15[]>& out,
-                                        int& count) {
+InsiderCacheResult DecodeInsiderChanges(std::string_view bytes, std::unique_ptr<StringRecord15[]>& out, int& count) {
   if (bytes.size() < kInsiderCacheHeaderBytes) return InsiderCacheResult::kBadSize;
   const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
   if (LoadLe16(data) != kInsiderCacheVersion) return InsiderCacheResult::kBadVersion;
@@ -92,8 +91,7 @@ bool WriteInsiderChanges(const std::string& gbkPath, const StringRecord15* recor
   return true;
 }
 
-InsiderCacheResult ReadInsiderChanges(const std::string& gbkPath, std::unique_ptr<StringRecord15[]>& out,
-                                      int& count) {
+InsiderCacheResult ReadInsiderChanges(const std::string& gbkPath, std::unique_ptr<StringRecord15[]>& out, int& count) {
   const std::string native = NativePath(gbkPath);
   std::string stored;
   // The bytes this program gave the file writer last, while their write waits.
@@ -113,8 +111,7 @@ InsiderCacheResult ReadInsiderChanges(const std::string& gbkPath, std::unique_pt
   }
   const InsiderCacheResult result = DecodeInsiderChanges(bytes, out, count);
   if (result != InsiderCacheResult::kLoaded) {
-    KivTrace("insider cache %s: not loaded (%d), %zu bytes\n", gbkPath.c_str(), static_cast<int>(result),
-             bytes.size());
+    KivTrace("insider cache %s: not loaded (%d), %zu bytes\n", gbkPath.c_str(), static_cast<int>(result), bytes.size());
   }
   return result;
 }

@@ -18,8 +18,7 @@ namespace kiv {
 
 namespace {
 
-ListCacheLayout ListCacheLayoutOf(ListCacheLead lead, uint32_t value, ListCacheForeign onForeign,
-                                  size_t minimumSize) {
+ListCacheLayout ListCacheLayoutOf(ListCacheLead lead, uint32_t value, ListCacheForeign onForeign, size_t minimumSize) {
   ListCacheLayout layout;
   layout.lead = lead;
   layout.leadValue = value;
@@ -44,12 +43,9 @@ ListCacheLayout ListCacheLayout::Kind(uint16_t kind, ListCacheForeign onForeign,
 
 size_t ListCacheLayout::LeadBytes() const {
   switch (lead) {
-    case ListCacheLead::kKind:
-      return 2;
-    case ListCacheLead::kDataType:
-      return 4;
-    case ListCacheLead::kNone:
-      break;
+    case ListCacheLead::kKind: return 2;
+    case ListCacheLead::kDataType: return 4;
+    case ListCacheLead::kNone: break;
   }
   return 0;
 }
@@ -165,18 +161,12 @@ ListCacheResult ListCacheFile::Read(KivNetPack& out) const {
 
 const char* ListCacheFile::Describe(ListCacheResult result) {
   switch (result) {
-    case ListCacheResult::kLoaded:
-      return "loaded";
-    case ListCacheResult::kMissing:
-      return "missing";
-    case ListCacheResult::kTooShort:
-      return "too short";
-    case ListCacheResult::kTooLarge:
-      return "too large";
-    case ListCacheResult::kForeign:
-      return "another lead word";
-    case ListCacheResult::kBadPack:
-      return "not one whole record set";
+    case ListCacheResult::kLoaded: return "loaded";
+    case ListCacheResult::kMissing: return "missing";
+    case ListCacheResult::kTooShort: return "too short";
+    case ListCacheResult::kTooLarge: return "too large";
+    case ListCacheResult::kForeign: return "another lead word";
+    case ListCacheResult::kBadPack: return "not one whole record set";
   }
   return "?";
 }

@@ -9,9 +9,9 @@ namespace kiv {
 
 const char* ZhuliFileName(int16_t direction, int period) {
   static const char* const kInflow[kZhuliPeriodCount] = {"INCOMEONE.data", "INCOMEFI.data", "INCOMETEN.data",
-                                                          "INCOMETWENTY.data"};
-  static const char* const kOutflow[kZhuliPeriodCount] = {"OUTFLOWONE.data", "OUTFLOWFIN.data",
-                                                           "OUTFLOWTEN.data", "OUTFLOWTWENTY.data"};
+                                                         "INCOMETWENTY.data"};
+  static const char* const kOutflow[kZhuliPeriodCount] = {"OUTFLOWONE.data", "OUTFLOWFIN.data", "OUTFLOWTEN.data",
+                                                          "OUTFLOWTWENTY.data"};
   if (period < 0 || period >= kZhuliPeriodCount) return nullptr;
   return direction < 0 ? kOutflow[period] : kInflow[period];
 }

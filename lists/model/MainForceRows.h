@@ -48,21 +48,21 @@ struct FlowRow {
 struct PoolRow {
   StockId stock = 0;
   std::string name;
-  int32_t change = 0;    // today, percent x 10000
-  int32_t change20 = 0;  // over 20 days, percent x 100
+  int32_t change = 0;               // today, percent x 10000
+  int32_t change20 = 0;             // over 20 days, percent x 100
   std::array<int32_t, 4> shares{};  // 1, 5, 10, 20 days, percent x 100
 };
 
 struct RiskRow {
   StockId stock = 0;
   std::string name;
-  int32_t value = 0;   // index level x 10000
-  int32_t change = 0;  // percent x 10000
-  int64_t volume = 0;  // shares
-  int64_t amount = 0;  // yuan
-  int64_t inflow = 0;  // big-order inflow, yuan
-  int64_t outflow = 0; // big-order outflow, yuan
-  int32_t signal = 0;  // only the low 4 bits count
+  int32_t value = 0;    // index level x 10000
+  int32_t change = 0;   // percent x 10000
+  int64_t volume = 0;   // shares
+  int64_t amount = 0;   // yuan
+  int64_t inflow = 0;   // big-order inflow, yuan
+  int64_t outflow = 0;  // big-order outflow, yuan
+  int32_t signal = 0;   // only the low 4 bits count
 };
 
 // reply: a ranking reply's payload; false when it holds no group 100010034.

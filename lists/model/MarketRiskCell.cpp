@@ -39,16 +39,11 @@ std::string RiskScaledText(int64_t v, const char* unit) {
 RiskSignal RiskSignalOf(int32_t code, int hhmm) {
   const bool session = hhmm >= 930 && hhmm <= 1429;
   switch (code & 0xF) {
-    case 1:
-      return {"多", kRiskRise};
-    case 2:
-      return {"空", kRiskFall};
-    case 3:
-      return {session ? "预多" : "多", kRiskRise};
-    case 4:
-      return {session ? "预空" : "空", kRiskFall};
-    default:
-      return {"无", kRiskText};
+    case 1: return {"多", kRiskRise};
+    case 2: return {"空", kRiskFall};
+    case 3: return {session ? "预多" : "多", kRiskRise};
+    case 4: return {session ? "预空" : "空", kRiskFall};
+    default: return {"无", kRiskText};
   }
 }
 
@@ -72,8 +67,7 @@ int64_t RiskOtherOf(int64_t amount, int64_t inflow, int64_t outflow) {
 
 bool RiskDrawsDisc(int64_t amount, int64_t inflow, int64_t outflow) {
   // amount - outflow cannot overflow once outflow is in 0..amount.
-  return amount > 0 && inflow >= 0 && outflow >= 0 && inflow < amount && outflow < amount &&
-         inflow <= amount - outflow;
+  return amount > 0 && inflow >= 0 && outflow >= 0 && inflow < amount && outflow < amount && inflow <= amount - outflow;
 }
 
 RiskShares RiskSharesOf(int64_t amount, int64_t inflow, int64_t outflow) {
@@ -139,8 +133,8 @@ RiskDisc RiskDiscIn(const RECT& area, const RiskShares& shares) {
   RiskSector& in = disc.sectors[0];
   in = RiskSector{{up(a), up(a / 2)}, {up(a / 2), west}, {centre, west, up(a / 2), up(a)}, halfway(up(a / 2))};
   RiskSector& out = disc.sectors[1];
-  out = RiskSector{{west, down(b / 2)}, {down(b / 2), down(b)}, {centre, west, down(b / 2), down(b)},
-                   halfway(down(b / 2))};
+  out = RiskSector{
+      {west, down(b / 2)}, {down(b / 2), down(b)}, {centre, west, down(b / 2), down(b)}, halfway(down(b / 2))};
   RiskSector& other = disc.sectors[2];
   other = RiskSector{{down(b), up(m)}, {up(m), up(a)}, {centre, down(b), up(m), up(a)}, halfway(up(m))};
   disc.ringStart = west;

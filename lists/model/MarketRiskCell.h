@@ -90,18 +90,18 @@ int RiskCellAt(const RECT& client, int count, POINT point);
 
 // The disc in a gauge area, and its three sectors.
 struct RiskSector {
-  POINT chord1[2];      // start and end of the first chord (counterclockwise)
-  POINT chord2[2];      // and of the second
-  POINT polygon[4];     // the part between the chords and the centre
-  POINT label;          // the label's centre
+  POINT chord1[2];   // start and end of the first chord (counterclockwise)
+  POINT chord2[2];   // and of the second
+  POINT polygon[4];  // the part between the chords and the centre
+  POINT label;       // the label's centre
 };
 struct RiskDisc {
   bool drawn = false;  // false: the area leaves no radius
   POINT centre{};
   int radius = 0;
-  CRect box;            // the disc's box (centre +- radius)
+  CRect box;                            // the disc's box (centre +- radius)
   std::array<RiskSector, 3> sectors{};  // inflow, outflow, other
-  POINT ringStart{};    // the ring's arc: from the leftmost point, all round
+  POINT ringStart{};                    // the ring's arc: from the leftmost point, all round
   POINT ringEnd{};
 };
 RiskDisc RiskDiscIn(const RECT& area, const RiskShares& shares);

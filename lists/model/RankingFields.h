@@ -20,9 +20,9 @@ constexpr int32_t GROUP_INCOME_RATE_ROWS = 100010036;  // 20000037
 constexpr int32_t GROUP_GENRE_ROWS = 100010042;        // 20000038
 
 // --- The change ranking (20000036); prices x 10000 unless said ------------
-constexpr int32_t FIELD_RISE_CHANGE = 300000074;        // change, percent x 10000
-constexpr int32_t FIELD_RISE_BID = 300000003;           // best bid
-constexpr int32_t FIELD_RISE_ASK = 300000009;           // best ask
+constexpr int32_t FIELD_RISE_CHANGE = 300000074;  // change, percent x 10000
+constexpr int32_t FIELD_RISE_BID = 300000003;     // best bid
+constexpr int32_t FIELD_RISE_ASK = 300000009;     // best ask
 constexpr int32_t FIELD_RISE_OPEN = 300000006;
 constexpr int32_t FIELD_RISE_HIGH = 300000007;          // x 1000
 constexpr int32_t FIELD_RISE_LOW = 300000008;           // x 1000
@@ -38,14 +38,14 @@ constexpr int32_t FIELD_RISE_TOTAL_VALUE = 500000014;   // int64, units of 10 00
 constexpr int32_t FIELD_RISE_FLOAT_VALUE = 500000015;   // int64, units of 10 000 yuan
 
 // --- The stock pools --------------------------------------------------------
-constexpr int32_t FIELD_POOL_CHANGE = 300000074;        // change, fraction x 10000
-constexpr int32_t FIELD_POOL_ENTRY_TIME = 400000001;    // int64, seconds since 1970
+constexpr int32_t FIELD_POOL_CHANGE = 300000074;      // change, fraction x 10000
+constexpr int32_t FIELD_POOL_ENTRY_TIME = 400000001;  // int64, seconds since 1970
 // Pre-selection pools (20000026): the planned buy or sell price x 10000;
 // short pool (20000027): the return since entry, percent x 100.
 constexpr int32_t FIELD_POOL_PLAN_OR_RETURN = 300000127;
-constexpr int32_t FIELD_POOL_ENTERED = 300000003;       // pre-selection: > 0 entered the pool
-constexpr int32_t FIELD_POOL_STYLE = 300000040;         // opportunity pool: style masks below
-constexpr int32_t FIELD_POOL_ENTRY_COUNT = 300000128;   // hourly pools: rows in the group
+constexpr int32_t FIELD_POOL_ENTERED = 300000003;      // pre-selection: > 0 entered the pool
+constexpr int32_t FIELD_POOL_STYLE = 300000040;        // opportunity pool: style masks below
+constexpr int32_t FIELD_POOL_ENTRY_COUNT = 300000128;  // hourly pools: rows in the group
 
 // Style masks of the opportunity pool: size, then manner.
 constexpr int32_t kPoolStyleLarge = 8;

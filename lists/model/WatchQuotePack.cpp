@@ -101,8 +101,8 @@ WatchRowSet BuildWatchRowSet(const std::vector<WatchEntry>& entries) {
   }
   set.watched = static_cast<int>(watched);
   for (const WatchIndexRow& index : WatchIndexRows()) {
-    const bool isWatched = std::any_of(entries.begin(), entries.end(),
-                                       [&](const WatchEntry& entry) { return entry.id == index.stock; });
+    const bool isWatched =
+        std::any_of(entries.begin(), entries.end(), [&](const WatchEntry& entry) { return entry.id == index.stock; });
     if (isWatched) continue;
     WatchRowRecord record;
     record.stock = index.stock;

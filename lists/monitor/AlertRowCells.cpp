@@ -127,7 +127,8 @@ std::array<KivListCell, kHolderColumns> HolderRowCells(const StringRecord15& rec
   cells[1] = ListTextCell(SlotText(record, kSlotCode), watchColour, id);
   cells[2] = ListNameCell(SlotText(record, kSlotName), KivListCell::kValueBytes - 1, id, watchColour);
   cells[3] = ListTextCell(SlotText(record, kSlotChangeName), text, id);
-  cells[4] = AlertAligned(ListFloatCell(static_cast<float>(std::atof(SlotText(record, kSlotPrice))), "%.2f", text, id), DT_RIGHT);
+  cells[4] = AlertAligned(ListFloatCell(static_cast<float>(std::atof(SlotText(record, kSlotPrice))), "%.2f", text, id),
+                          DT_RIGHT);
   cells[5] = AlertIntegerCell(count, countColour, id);
   cells[6] = AlertAligned(ListTextCell(SlotText(record, kSlotDate), text, id), DT_LEFT);
   cells[7] = ListTextCell(SlotText(record, kSlotInsider), text, id);

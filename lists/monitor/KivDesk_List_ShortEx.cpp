@@ -8,18 +8,18 @@
 #include "data/CheckThreadDone.h"
 #include "data/IpConfigTable.h"
 #include "lists/ListIds.h"
+#include "lists/common/ListPage.h"
 #include "lists/model/InsiderChangeCache.h"
 #include "lists/model/ListCacheFile.h"
-#include "lists/common/ListPage.h"
 #include "lists/monitor/AlertRowCells.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/KivMessages.h"
 #include "platform/post/Posting.h"
 #include "platform/post/RunOnWorker.h"
+#include "platform/sys/BeijingTime.h"
 #include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
-#include "platform/sys/BeijingTime.h"
 #include "platform/sys/Thread.h"
 #include "requests/RequestProcedures.h"
 
@@ -69,14 +69,12 @@ BOOL CKivDesk_List_ShortEx::CreateList(LPCSTR windowName, DWORD style, const REC
   return Create(nullptr, windowName, style, rect, parent, id);
 }
 
-std::string CKivDesk_List_ShortEx::InsiderCachePath() const {
-  return Services().dataFolder + "/" + kInsiderCacheName;
-}
+std::string CKivDesk_List_ShortEx::InsiderCachePath() const { return Services().dataFolder + "/" + kInsiderCacheName; }
 
 void CKivDesk_List_ShortEx::ColumnsOfMode(int mode) {
   if (mode == 1) {
-    SetColumns({" ", "代码", "名称", "变动人姓名", "成交均价", "变动数量", "变动日期", "董监高姓名", "职务",
-                "变动原因", "关系", "变动比例", "当日结存股数"},
+    SetColumns({" ", "代码", "名称", "变动人姓名", "成交均价", "变动数量", "变动日期", "董监高姓名", "职务", "变动原因",
+                "关系", "变动比例", "当日结存股数"},
                3);
   } else {
     SetColumns({" ", "代码", "名称", "现价", "涨幅", "时间", "类型", "数值"}, 3);
@@ -123,14 +121,9 @@ void CKivDesk_List_ShortEx::Refresh() {
 
 void CKivDesk_List_ShortEx::Request() {
   switch (Key()) {
-    case 0:
-      RequestShortExListData(this, *Services().net);
-      break;
-    case 1:
-      StartHolderFetch();
-      break;
-    default:
-      break;
+    case 0: RequestShortExListData(this, *Services().net); break;
+    case 1: StartHolderFetch(); break;
+    default: break;
   }
 }
 
@@ -233,13 +226,12 @@ LRESULT CKivDesk_List_ShortEx::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KIV_DEAL_PUBLIC_INFO:
       // No mode shows them: freed as they come.
       AdoptPosted<StringRecord12[]>(wParam);
-          return 0;
+      return 0;
     case WM_KIV_REQUEST_FAILED:
     case WM_KIV_REQUEST_ENDED:
       // Tried again in a second; that tick sets the period back.
-          SetTimer(kShortExRefreshTimer, kShortExRetryMs);
+      SetTimer(kShortExRefreshTimer, kShortExRetryMs);
       return 0;
-    default:
-      return ListBase::OnMessage(msg, wParam, lParam);
+    default: return ListBase::OnMessage(msg, wParam, lParam);
   }
 }

@@ -117,12 +117,15 @@ bool CKivDesk_Wnd_ShortEx::CreateContent() {
 void CKivDesk_Wnd_ShortEx::LoadAttention() {
   // Read and filled on a worker, bound to the window's token as the reply is.
   const PacketHandler handler = BindAlive(this, &CKivDesk_Wnd_ShortEx::OnCachedPacket);
-  RunOnWorker(this, [file = attentionCache_, handler] {
-    KivNetPack cached;
-    if (file.Read(cached) != ListCacheResult::kLoaded) return;
-    const uint32_t type = DT_SHORT_EX, extra = 0;
-    handler(cached, type, extra);
-  }, &CKivDesk_Wnd_ShortEx::OnAttentionLoaded);
+  RunOnWorker(
+      this,
+      [file = attentionCache_, handler] {
+        KivNetPack cached;
+        if (file.Read(cached) != ListCacheResult::kLoaded) return;
+        const uint32_t type = DT_SHORT_EX, extra = 0;
+        handler(cached, type, extra);
+      },
+      &CKivDesk_Wnd_ShortEx::OnAttentionLoaded);
 }
 
 bool CKivDesk_Wnd_ShortEx::OnCachedPacket(KivNetPack& payload, const uint32_t& type, const uint32_t&) {

@@ -31,10 +31,10 @@
 #include <memory>
 #include <vector>
 
-#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListPage.h"
 #include "lists/common/ListServices.h"
 #include "lists/grid/KivDesk_List_Grade.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/monitor/KivDesk_List_ShortEx.h"
 #include "net/KivNetPack.h"
 #include "platform/sys/ThreadSafety.h"

@@ -145,8 +145,7 @@ LRESULT CKivDesk_Wnd_Zixun::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KIV_REQUEST_FAILED:
-    case WM_KIV_REQUEST_ENDED:
-      return 0;  // nothing shows; the next creation asks again
+    case WM_KIV_REQUEST_ENDED: return 0;  // nothing shows; the next creation asks again
     case WM_KIV_LIST_FOCUSED: {
       // The other list loses its selection.
       if (wParam == kIdcZixunLeft && right_) right_->SetSelectedRow(-1);
@@ -158,7 +157,6 @@ LRESULT CKivDesk_Wnd_Zixun::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       dialog.DoModal();
       return 0;
     }
-    default:
-      return ListPage::OnMessage(msg, wParam, lParam);
+    default: return ListPage::OnMessage(msg, wParam, lParam);
   }
 }

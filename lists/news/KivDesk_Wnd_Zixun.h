@@ -33,7 +33,6 @@ class CKivDesk_Wnd_Zixun final : public kiv::ListPage {
   CKivDesk_Wnd_Zixun(const kiv::ListServices& services, std::string webHost);
   ~CKivDesk_Wnd_Zixun() override;
 
-
   // Seen from tests.
   CKivDesk_List_Zixun* Left() const { return left_.get(); }
   CKivDesk_List_Zixun* Right() const { return right_.get(); }

@@ -11,8 +11,8 @@
 
 namespace kiv {
 
-const char* const kGenreCaptions[kGenreColumns] = {" ", "策略", "板块名称", "涨幅", "成交额 (万元)", "净流入 (万元)",
-                                                   "净流入占比 (%)", "流通市值 (亿元)"};
+const char* const kGenreCaptions[kGenreColumns] = {
+    " ", "策略", "板块名称", "涨幅", "成交额 (万元)", "净流入 (万元)", "净流入占比 (%)", "流通市值 (亿元)"};
 const char* const kGenreTabCaptions[kGenreKinds] = {"行业板块", "地域板块", "概念板块"};
 
 namespace {

@@ -8,8 +8,8 @@
 
 namespace kiv {
 
-const char* const kIncomeRateCaptions[kIncomeRateColumns] = {" ", "代码", "名称", "年收益率", "半年收益率",
-                                                              "季度收益率"};
+const char* const kIncomeRateCaptions[kIncomeRateColumns] = {" ",        "代码",       "名称",
+                                                             "年收益率", "半年收益率", "季度收益率"};
 
 void IncomeRateRowCells(KivNetPack& g, int r, int period, const CKIVDesk_ZiXuan* watchList, IncomeRateRow& out) {
   const StockId id = static_cast<StockId>(g.GetInt32(FIELD_STOCK_ID, r));

@@ -28,7 +28,6 @@ constexpr int IncomeRatePeriodOfSlot(int slot) { return slot >= 0 && slot <= 2 ?
 // The column of a period's return: 3, 4 or 5.
 constexpr int IncomeRateColumnOfPeriod(int period) { return 3 + period; }
 
-void IncomeRateRowCells(KivNetPack& group, int r, int period, const CKIVDesk_ZiXuan* watchList,
-                        IncomeRateRow& out);
+void IncomeRateRowCells(KivNetPack& group, int r, int period, const CKIVDesk_ZiXuan* watchList, IncomeRateRow& out);
 
 }  // namespace kiv

@@ -77,10 +77,8 @@ void CKivDesk_List_Genre::OnLButtonDblClk(UINT flags, CPoint point) {
   // The sector itself opens, not a stock: its page hands it on.
   StockId sector = 0;
   CWnd* parent = GetParent();
-  if (RowsArea().PtInRect(point) && IsCursorOffScrollBar() && SelectedRowStock(&sector) && parent &&
-      parent->m_hWnd) {
-    PostOwned(parent->m_hWnd, WM_KIV_OPEN_SECTOR, std::make_unique<StockId>(sector),
-              reinterpret_cast<LPARAM>(m_hWnd));
+  if (RowsArea().PtInRect(point) && IsCursorOffScrollBar() && SelectedRowStock(&sector) && parent && parent->m_hWnd) {
+    PostOwned(parent->m_hWnd, WM_KIV_OPEN_SECTOR, std::make_unique<StockId>(sector), reinterpret_cast<LPARAM>(m_hWnd));
   }
   CKivListCtrl::OnLButtonDblClk(flags, point);
 }

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
+#include "lists/model/ListCacheFile.h"
 
 class CKivDesk_List_Genre final : public kiv::ListBase, public kiv::KindListWindow {
  public:
@@ -31,7 +31,6 @@ class CKivDesk_List_Genre final : public kiv::ListBase, public kiv::KindListWind
   int32_t ListKind() const override { return Key(); }
   // A new kind, its cached rows, a request, the timer restarted. UI thread.
   void SetKind(int kind);
-
 
  protected:
   // The reply for the kind asked.

@@ -25,8 +25,7 @@ ListCacheFile IncomeRateFile(int period) {
 }  // namespace
 
 CKivDesk_List_IncomeRate::CKivDesk_List_IncomeRate(const ListServices& services, int slot)
-    : ListBase(services, kIncomeRateListTimer + static_cast<UINT_PTR>(std::clamp(slot, 0, 2)),
-               kIncomeRateListPeriodMs),
+    : ListBase(services, kIncomeRateListTimer + static_cast<UINT_PTR>(std::clamp(slot, 0, 2)), kIncomeRateListPeriodMs),
       slot_(std::clamp(slot, 0, 2)) {
   UseCacheFile(IncomeRateFile(Period()), DT_INCOME_RATE);
 }

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/IpConfigTable.h"
 #include "data/HttpClient.h"
+#include "data/IpConfigTable.h"
 #include "lists/ListIds.h"
 #include "lists/model/HourPoolReply.h"
 #include "lists/model/RankingFields.h"
@@ -132,8 +132,8 @@ void CKivDesk_List_Pool::FetchHourPool() {
   if (Services().hosts) Services().hosts->GetHourBSIp(host);
   if (host.empty()) return;
   const std::string url = HourPoolUrl(host, kind, hourBudget_);
-  if (RunOnWorker(this, [url, kind] { return RunHourPoolFetch(url, kind); },
-                  &CKivDesk_List_Pool::OnHourPoolFetched)) {
+  if (RunOnWorker(
+          this, [url, kind] { return RunHourPoolFetch(url, kind); }, &CKivDesk_List_Pool::OnHourPoolFetched)) {
     hourFetchOut_ = kind;
   }
 }

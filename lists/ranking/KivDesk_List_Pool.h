@@ -20,8 +20,8 @@
 #include <memory>
 #include <string>
 
-#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
+#include "lists/model/ListCacheFile.h"
 
 namespace kiv {
 struct HourPoolFetch;
@@ -46,7 +46,6 @@ class CKivDesk_List_Pool final : public kiv::ListBase, public kiv::KindListWindo
   // Whether an hourly fetch is out. UI thread.
   bool HourFetchPending() const { return hourFetchOut_ != 0; }
 
-
  protected:
   // A reply for the kind asked (a TCP reply, the cached one or a fetch's).
   bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;
@@ -60,6 +59,6 @@ class CKivDesk_List_Pool final : public kiv::ListBase, public kiv::KindListWindo
   // The fetch's result, on the UI thread (RunOnWorker).
   void OnHourPoolFetched(std::unique_ptr<kiv::HourPoolFetch> fetch);
 
-  int hourBudget_;                   // UI thread
-  int32_t hourFetchOut_ = 0;         // the hourly kind whose fetch is out, 0 none; UI thread
+  int hourBudget_;            // UI thread
+  int32_t hourFetchOut_ = 0;  // the hourly kind whose fetch is out, 0 none; UI thread
 };

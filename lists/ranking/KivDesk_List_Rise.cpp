@@ -23,8 +23,8 @@ constexpr uint32_t kMaxRiseRows = 20000;
 }  // namespace
 
 const CKivDesk_List_Rise::Segment CKivDesk_List_Rise::kSegmentTable[kSegments] = {
-    {17, "上证A股", "SHArise.data"},  {19, "上证债券", "SHBONDrise.data"},    {33, "深证A股", "SZArise.data"},
-    {35, "深证债券", "SZBONDrise.data"}, {65, "创业版", "CHUANGrise.data"}, {67, "中小企业板块", "SETPRICErise.data"},
+    {17, "上证A股", "SHArise.data"},     {19, "上证债券", "SHBONDrise.data"}, {33, "深证A股", "SZArise.data"},
+    {35, "深证债券", "SZBONDrise.data"}, {65, "创业版", "CHUANGrise.data"},   {67, "中小企业板块", "SETPRICErise.data"},
     {53, "沪深股票", "SZSHABrise.data"},
 };
 
@@ -37,7 +37,8 @@ const CKivDesk_List_Rise::Segment* CKivDesk_List_Rise::FindSegment(int32_t code)
 
 ListCacheFile CKivDesk_List_Rise::CacheFileOf(const std::string& dataFolder, int32_t code) {
   const Segment* segment = FindSegment(code);
-  const ListCacheLayout layout = ListCacheLayout::DataType(kRiseCacheLead, ListCacheForeign::kDelete, kRiseCacheMinimum);
+  const ListCacheLayout layout =
+      ListCacheLayout::DataType(kRiseCacheLead, ListCacheForeign::kDelete, kRiseCacheMinimum);
   return ListCacheFile(segment ? dataFolder + "/" + segment->file : std::string(), layout);
 }
 
@@ -64,12 +65,12 @@ void CKivDesk_List_Rise::ReloadRiseList() {
 }
 
 void CKivDesk_List_Rise::SetUpColumns() {
-  SetColumns({kRiseCaptions[0],  kRiseCaptions[1],  kRiseCaptions[2],  kRiseCaptions[3],  kRiseCaptions[4],
-              kRiseCaptions[5],  kRiseCaptions[6],  kRiseCaptions[7],  kRiseCaptions[8],  kRiseCaptions[9],
-              kRiseCaptions[10], kRiseCaptions[11], kRiseCaptions[12], kRiseCaptions[13], kRiseCaptions[14],
-              kRiseCaptions[15], kRiseCaptions[16], kRiseCaptions[17], kRiseCaptions[18], kRiseCaptions[19],
-              kRiseCaptions[20]},
-             3);
+  SetColumns(
+      {kRiseCaptions[0],  kRiseCaptions[1],  kRiseCaptions[2],  kRiseCaptions[3],  kRiseCaptions[4],  kRiseCaptions[5],
+       kRiseCaptions[6],  kRiseCaptions[7],  kRiseCaptions[8],  kRiseCaptions[9],  kRiseCaptions[10], kRiseCaptions[11],
+       kRiseCaptions[12], kRiseCaptions[13], kRiseCaptions[14], kRiseCaptions[15], kRiseCaptions[16], kRiseCaptions[17],
+       kRiseCaptions[18], kRiseCaptions[19], kRiseCaptions[20]},
+      3);
   SetAutoFitColumns(TRUE);
   // The widest segment (上证A股) measures a little wider than the page: its
   // last columns (流通市值, 总市值) fit out of their padding, as every other

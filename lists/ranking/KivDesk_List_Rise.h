@@ -26,8 +26,8 @@
 
 #include <cstdint>
 
-#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
+#include "lists/model/ListCacheFile.h"
 
 class CKivDesk_List_Rise final : public kiv::ListBase, public kiv::KindListWindow {
  public:

@@ -39,9 +39,8 @@ CKivDesk_Wnd_PoolEx::CKivDesk_Wnd_PoolEx(const std::vector<UINT>& resources, con
 CKivDesk_Wnd_PoolEx::~CKivDesk_Wnd_PoolEx() { DestroyWindow(); }
 
 ListPage::StripItems CKivDesk_Wnd_PoolEx::StripLayout() const {
-  return {"CKivDesk_Tab_PoolEx", kIdcPoolStrip, std::vector<const char*>(std::begin(kPoolItemCaptions),
-                                                                         std::end(kPoolItemCaptions)),
-          kItems};
+  return {"CKivDesk_Tab_PoolEx", kIdcPoolStrip,
+          std::vector<const char*>(std::begin(kPoolItemCaptions), std::end(kPoolItemCaptions)), kItems};
 }
 
 bool CKivDesk_Wnd_PoolEx::CreateContent() {
@@ -119,7 +118,7 @@ void CKivDesk_Wnd_PoolEx::LayOut() {
   std::vector<CWnd*> keep;
   if (mode == 1) {
     // The item's main list alone over the page.
-    ListBase* main = selected_ == kIncomeRateItem   ? static_cast<ListBase*>(incomeRate_[0].get())
+    ListBase* main = selected_ == kIncomeRateItem    ? static_cast<ListBase*>(incomeRate_[0].get())
                      : selected_ == kOpportunityItem ? static_cast<ListBase*>(opportunity_.get())
                                                      : static_cast<ListBase*>(left_.get());
     if (main && shown) PlaceList(main, 1, client);

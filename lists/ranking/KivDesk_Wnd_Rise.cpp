@@ -32,9 +32,7 @@ void CKivDesk_Wnd_Rise::OnSelect(int item) {
   list_->SetSegment(CKivDesk_List_Rise::kSegmentTable[item].code);
 }
 
-void CKivDesk_Wnd_Rise::PlaceContent(int mode) {
-  PlaceList(list_.get(), mode, mode == 2 ? BelowStrip() : Client());
-}
+void CKivDesk_Wnd_Rise::PlaceContent(int mode) { PlaceList(list_.get(), mode, mode == 2 ? BelowStrip() : Client()); }
 
 void CKivDesk_Wnd_Rise::OnPageShown(bool shown) {
   if (list_ && list_->m_hWnd) list_->ShowWindow(shown ? SW_SHOW : SW_HIDE);

@@ -105,9 +105,7 @@ int PoolRowCells(KivNetPack& g, int r, int kind, const CKIVDesk_ZiXuan* watchLis
   const int32_t planOrReturn = g.GetInt32(FIELD_POOL_PLAN_OR_RETURN, r);
   const int64_t stamp = g.GetInt64(FIELD_POOL_ENTRY_TIME, r);
   switch (kind) {
-    case 0:
-      out[5] = ListTextCell(DateText(stamp), level, id);
-      break;
+    case 0: out[5] = ListTextCell(DateText(stamp), level, id); break;
     case 1:
     case 3:
       out[5] = ListFloatCell(static_cast<float>(planOrReturn / 10000.0), "%.2f", level, id);
@@ -123,9 +121,7 @@ int PoolRowCells(KivNetPack& g, int r, int kind, const CKIVDesk_ZiXuan* watchLis
       out[5] = ListTextCell(style, withManner ? kStyleWithManner : kStyleSizeOnly, id);
       break;
     }
-    default:
-      out[5] = ListTextCell(MinuteText(stamp), level, id);
-      break;
+    default: out[5] = ListTextCell(MinuteText(stamp), level, id); break;
   }
   return info->columns;
 }

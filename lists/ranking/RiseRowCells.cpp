@@ -9,9 +9,9 @@
 
 namespace kiv {
 
-const char* const kRiseCaptions[kRiseColumns] = {
-    " ",      "代码",   "名称",   "现价",   "涨幅",   "买入价", "卖出价",   "昨收",   "开盘", "最高", "最低",
-    "成交量", "成交额", "现手",   "换手 %", "市净率", "市盈率", "量比",     "委比 %", "流通市值", "总市值"};
+const char* const kRiseCaptions[kRiseColumns] = {" ",      "代码",   "名称",   "现价", "涨幅",   "买入价",   "卖出价",
+                                                 "昨收",   "开盘",   "最高",   "最低", "成交量", "成交额",   "现手",
+                                                 "换手 %", "市净率", "市盈率", "量比", "委比 %", "流通市值", "总市值"};
 
 namespace {
 
@@ -107,9 +107,7 @@ void RiseRowCells(KivNetPack& g, const RiseColumns& c, int r, const CKIVDesk_ZiX
 std::string RiseCellText(const KivListCell& cell) {
   char text[KivListCell::kValueBytes + 32];
   switch (cell.kind) {
-    case KivListCell::kInteger:
-      std::snprintf(text, sizeof text, "%d", cell.Integer());
-      return text;
+    case KivListCell::kInteger: std::snprintf(text, sizeof text, "%d", cell.Integer()); return text;
     case KivListCell::kFloat: {
       const float value = cell.Float();
       if (value >= 10000.0f) {
@@ -119,8 +117,7 @@ std::string RiseCellText(const KivListCell& cell) {
       }
       return text;
     }
-    default:
-      return std::string(cell.value, strnlen(cell.value, sizeof cell.value));
+    default: return std::string(cell.value, strnlen(cell.value, sizeof cell.value));
   }
 }
 

@@ -31,13 +31,12 @@ using RiseRow = std::array<KivListCell, kRiseColumns>;
 // The group's fields resolved once for every row.
 struct RiseColumns {
   explicit RiseColumns(KivNetPack& group);
-  PackColumn stock, name, last, change, bid, ask, prevClose, open, high, low, volume, amount, lastLots, turnover,
-      pb, pe, volumeRatio, bidRatio, floatValue, totalValue;
+  PackColumn stock, name, last, change, bid, ask, prevClose, open, high, low, volume, amount, lastLots, turnover, pb,
+      pe, volumeRatio, bidRatio, floatValue, totalValue;
 };
 
 // The cells of row r; every cell carries the row's StockId.
-void RiseRowCells(KivNetPack& group, const RiseColumns& columns, int r, const CKIVDesk_ZiXuan* watchList,
-                  RiseRow& out);
+void RiseRowCells(KivNetPack& group, const RiseColumns& columns, int r, const CKIVDesk_ZiXuan* watchList, RiseRow& out);
 // The text a cell of those three columns shows: its own format,
 // or for a float of 10000 or more the value / 10000 as "%.02f 亿".
 std::string RiseCellText(const KivListCell& cell);

@@ -136,7 +136,8 @@ bool CKivDesk_List_Value::OnReply(KivNetPack& payload, const uint32_t& type, con
       cells[kProfit] = ValueScoreCell(floored(group.GetInt32(kValueFieldProfit, r)) / 100.0f, kProfitColour, id);
       cells[kSolvency] = ValueScoreCell(floored(group.GetInt32(kValueFieldSolvency, r)) / 100.0f, kSolvencyColour, id);
       cells[kGrowth] = ValueScoreCell(group.GetInt32(kValueFieldGrowth, r) / 100.0f, theme.clrFall, id);
-      cells[kValuation] = ValueScoreCell(floored(group.GetInt32(kValueFieldValuation, r)) / 100.0f, kValuationColour, id);
+      cells[kValuation] =
+          ValueScoreCell(floored(group.GetInt32(kValueFieldValuation, r)) / 100.0f, kValuationColour, id);
       cells[kRankSector] = ListTextCell(sector, theme.clrText, id);
       cells[kRankComposite] = ValueScoreCell(group.GetInt32(kValueFieldComposite, r) / 10000.0f, kCompositeColour, id);
       fill.SetRow(r, cells.data(), kRankingColumns);

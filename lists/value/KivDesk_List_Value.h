@@ -34,9 +34,9 @@ class CKivDesk_List_Value : public kiv::ListBase, public kiv::KindListWindow {
     kName,
     kPrice,
     kChange,
-    kSector = 5,      // 20000046/47
-    kComposite = 6,   // 20000046/47: composite x 100, a bar
-    kProfit = 5,      // 20000033 from here: four scores x 100, bars
+    kSector = 5,     // 20000046/47
+    kComposite = 6,  // 20000046/47: composite x 100, a bar
+    kProfit = 5,     // 20000033 from here: four scores x 100, bars
     kSolvency = 6,
     kGrowth = 7,
     kValuation = 8,
@@ -73,6 +73,6 @@ class CKivDesk_List_Value : public kiv::ListBase, public kiv::KindListWindow {
   int BarHeight(CDC* dc);
 
   const int32_t dataType_;
-  CFont barFont_;     // the small list font: the bars are as high as its "100.00"
+  CFont barFont_;  // the small list font: the bars are as high as its "100.00"
   int barHeight_ = -1;
 };

@@ -10,8 +10,8 @@
 #include "data/StockTable.h"
 #include "lists/ListIds.h"
 #include "lists/common/ListRowCells.h"
-#include "lists/watch/WatchListCells.h"
 #include "lists/model/WatchQuotePack.h"
+#include "lists/watch/WatchListCells.h"
 #include "net/FieldIds.h"
 #include "platform/post/Posting.h"
 #include "platform/post/RunOnWorker.h"
@@ -34,8 +34,8 @@ constexpr int64_t kLeastServerTime = 1000;
 
 // Column 0's caption is empty: the grid numbers the lines of such a column
 // in display order, so the numbers follow every sort.
-const char* const kWatchCaptions[kWatchListColumns] = {"",       " ",    "代码",   "名称",   "现价",    "涨跌",
-                                                       "涨幅",   "昨收", "买入价", "卖出价", "加入时间"};
+const char* const kWatchCaptions[kWatchListColumns] = {"",     " ",    "代码",   "名称",   "现价",    "涨跌",
+                                                       "涨幅", "昨收", "买入价", "卖出价", "加入时间"};
 // Columns 1 and 2 are fitted to this text.
 constexpr const char* kSignalColumnText = "利好[0]";
 
@@ -65,8 +65,7 @@ struct CKivDesk_List_Zixuan3::StoredRows {
 };
 
 CKivDesk_List_Zixuan3::CKivDesk_List_Zixuan3(const ListServices& services)
-    : services_(services),
-      stored_(services.dataFolder + "/" + kWatchStoredRowsFile, ListCacheLayout::Bare()) {}
+    : services_(services), stored_(services.dataFolder + "/" + kWatchStoredRowsFile, ListCacheLayout::Bare()) {}
 
 CKivDesk_List_Zixuan3::~CKivDesk_List_Zixuan3() {
   // Nothing derives from this class: its token goes before its members.
@@ -86,8 +85,8 @@ int CKivDesk_List_Zixuan3::OnCreate(LPCREATESTRUCT cs) {
   SetFrozenColumnCount(0);
   SetAutoFitColumns(TRUE);
   busyBar_ = std::make_unique<CNDProgressCtrl>();
-  if (busyBar_->Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, CRect(0, 0, kWatchBusyBarWidth, kWatchBusyBarHeight),
-                       this, kIdcWatchBusyBar)) {
+  if (busyBar_->Create(WS_CHILD | WS_VISIBLE | PBS_SMOOTH, CRect(0, 0, kWatchBusyBarWidth, kWatchBusyBarHeight), this,
+                       kIdcWatchBusyBar)) {
     busyBar_->ModifyStyleEx(WS_EX_STATICEDGE, 0);
     busyBar_->SetRangeMax(kWatchBusyBarMax);
     busyBar_->ShowWindow(SW_HIDE);
@@ -250,7 +249,8 @@ void CKivDesk_List_Zixuan3::OnRButtonDown(UINT flags, CPoint point) {
   menu.AppendMenu(MF_STRING, kWatchDeleteCommand, "删除自选股");
   CPoint screen = point;
   ClientToScreen(&screen);
-  const UINT command = static_cast<UINT>(menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
+  const UINT command =
+      static_cast<UINT>(menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
   if (command == kWatchDeleteCommand) DeleteSelected();
 }
 

@@ -38,9 +38,9 @@
 #include <memory>
 #include <string>
 
-#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListServices.h"
 #include "lists/grid/KivListCtrl.h"
+#include "lists/model/ListCacheFile.h"
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"
 #include "shell/controls/NDProgressCtrl.h"

@@ -80,7 +80,8 @@ void CKivDesk_List_Zixuan4::StartSync() {
   if (Running(sync_)) return;  // its result re-arms the timer
   if (services_.watchList == nullptr) return;
   CKIVDesk_ZiXuan* list = services_.watchList;
-  sync_ = RunOnWorker(this, [list] { return SyncWatchList(list); }, &CKivDesk_List_Zixuan4::OnSynced);
+  sync_ = RunOnWorker(
+      this, [list] { return SyncWatchList(list); }, &CKivDesk_List_Zixuan4::OnSynced);
   if (sync_) {
     ++syncsStarted_;
   } else {
@@ -107,10 +108,8 @@ void CKivDesk_List_Zixuan4::OnTimer(UINT_PTR id) {
 
 LRESULT CKivDesk_List_Zixuan4::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_KIV_REQUEST_ENDED:
-      return 0;  // no rows to ask for: the timer asks again
-    default:
-      return CKivListCtrl::OnMessage(msg, wParam, lParam);
+    case WM_KIV_REQUEST_ENDED: return 0;  // no rows to ask for: the timer asks again
+    default: return CKivListCtrl::OnMessage(msg, wParam, lParam);
   }
 }
 

@@ -47,9 +47,7 @@
 #include "requests/RequestWindows.h"
 #include "shell/plugins/ShellPlugins.h"
 
-class CKivDesk_List_Zixuan4 final : public CKivListCtrl,
-                                    public CompactWatchList,
-                                    public kiv::OwnStockGridWindow {
+class CKivDesk_List_Zixuan4 final : public CKivListCtrl, public CompactWatchList, public kiv::OwnStockGridWindow {
  public:
   explicit CKivDesk_List_Zixuan4(const kiv::ListServices& services);
   ~CKivDesk_List_Zixuan4() override;

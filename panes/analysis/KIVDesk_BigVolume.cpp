@@ -46,9 +46,7 @@ void CKIVDesk_BigVolume::StartWorker() {
 
 bool CKIVDesk_BigVolume::WorkerRunning() { return !CheckThreadDone(worker_); }
 
-PacketHandler CKIVDesk_BigVolume::ReplyHandler() {
-  return BindAlive(life_.Ref(), this, &CKIVDesk_BigVolume::OnPacket);
-}
+PacketHandler CKIVDesk_BigVolume::ReplyHandler() { return BindAlive(life_.Ref(), this, &CKIVDesk_BigVolume::OnPacket); }
 
 bool CKIVDesk_BigVolume::OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t&) {
   if (type != DT_BIG_VOLUME) return true;

@@ -205,8 +205,8 @@ int CKIVDesk_FinaAnly::OnCreate(LPCREATESTRUCT cs) {
   BITMAP info{};
   if (!face.LoadBitmap(normalId_) || !face.GetBitmap(&info)) return 0;  // no strip
   tabHeight_ = info.bmHeight;
-  auto tab = std::make_unique<CKivDesk_Wnd_Tab>(normalId_, selectedId_, separatorId_, kAnalysisTabSelectedText, TRUE,
-                                                FALSE);
+  auto tab =
+      std::make_unique<CKivDesk_Wnd_Tab>(normalId_, selectedId_, separatorId_, kAnalysisTabSelectedText, TRUE, FALSE);
   CRect client;
   GetClientRect(&client);
   if (tab->Create(nullptr, "FinaAnlyTab", WS_CHILD | WS_VISIBLE,

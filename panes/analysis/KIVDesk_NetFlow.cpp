@@ -58,8 +58,7 @@ NetFlowFigures FiguresOfSummary(const CrosshairBarSummary& s) {
 
 }  // namespace
 
-CKIVDesk_NetFlow::CKIVDesk_NetFlow(const QuotePaneServices& services, UINT normalId, UINT selectedId,
-                                   UINT separatorId)
+CKIVDesk_NetFlow::CKIVDesk_NetFlow(const QuotePaneServices& services, UINT normalId, UINT selectedId, UINT separatorId)
     : StockPane(services, kNetFlowRequestTimer, FALSE, true),
       normalId_(normalId),
       selectedId_(selectedId),
@@ -299,14 +298,14 @@ void CKIVDesk_NetFlow::DrawAnalysis(CDC& dc, const CRect& client) {
         const int cx = left + r, cy = squareTop + r;
         const GaugeAngles angles = GaugeAnglesOf(figures);
         const POINT p0{left, cy}, p1 = GaugePoint(cx, cy, r, angles.inflowEnd),
-                    p2 = GaugePoint(cx, cy, r, angles.outflowEnd), p3{left + 2 * r - 1, cy};
+                                  p2 = GaugePoint(cx, cy, r, angles.outflowEnd), p3{left + 2 * r - 1, cy};
         struct Slice {
           POINT from, to;
           COLORREF colour;
           bool skipWhenEmpty;
         };
-        const Slice slices[3] = {{p0, p1, kInflowColour, true}, {p1, p2, kOutflowColour, true},
-                                 {p2, p3, kRestColour, false}};
+        const Slice slices[3] = {
+            {p0, p1, kInflowColour, true}, {p1, p2, kOutflowColour, true}, {p2, p3, kRestColour, false}};
         for (const Slice& slice : slices) {
           if (slice.skipWhenEmpty && slice.from.x == slice.to.x && slice.from.y == slice.to.y) continue;
           if (slice.from.x < 0 || slice.from.y < 0 || slice.to.x < 0 || slice.to.y < 0 || r <= 0) continue;
@@ -357,8 +356,7 @@ void CKIVDesk_NetFlow::DrawTrend(CDC& dc, const CRect& client) {
       const int x = L + u * (5 * k + 1);
       const bool rising = net[k] > 0;
       const COLORREF colour = net[k] > 0 ? theme.clrRise : net[k] < 0 ? theme.clrFall : theme.clrText;
-      const int barTop =
-          static_cast<int>(baseline - std::fabs(static_cast<double>(net[k])) * plotHeight / scale);
+      const int barTop = static_cast<int>(baseline - std::fabs(static_cast<double>(net[k])) * plotHeight / scale);
       if (net[k] != 0 && plotHeight > 0) {
         // One solid row at a time: the gradient's row is that of the bar slot.
         for (int y = barTop; y < baseline; ++y) {

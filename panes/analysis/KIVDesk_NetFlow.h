@@ -73,7 +73,7 @@ class CKIVDesk_NetFlow : public StockPane {
   int tabHeight_ = 0;
   std::unique_ptr<CKivDesk_Wnd_Tab> tab_;
   CFont font_;
-  int mode_ = 0;  // UI thread
+  int mode_ = 0;                   // UI thread
   bool crosshairOnToday_ = false;  // UI thread: the last crosshair bar is today's
   CKivRWLock lock_;
   bool hasReply_ KIV_GUARDED_BY(lock_) = false;

@@ -15,9 +15,9 @@ constexpr UINT_PTR kBookRepaintTimer = 10149;
 constexpr UINT_PTR kStripRepaintTimer = 10146;
 constexpr UINT_PTR kStripRequestTimer = 10154;
 
-constexpr UINT kPaneRequestMs = 5000;     // every pane's normal request period
-constexpr UINT kPaneFirstRequestMs = 500; // the tick pane's and quote strip's first
-constexpr UINT kPanePendingMs = 1000;     // a pending-gated pane's re-arm; the hidden book's first
+constexpr UINT kPaneRequestMs = 5000;      // every pane's normal request period
+constexpr UINT kPaneFirstRequestMs = 500;  // the tick pane's and quote strip's first
+constexpr UINT kPanePendingMs = 1000;      // a pending-gated pane's re-arm; the hidden book's first
 constexpr UINT kBookRepaintMs = 1000;
 constexpr UINT kStripRepaintMs = 200;
 

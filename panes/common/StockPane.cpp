@@ -26,10 +26,7 @@ std::unique_ptr<PaneFetchResult> RunPaneFetch(const std::string& url) {
 
 StockPane::StockPane(const QuotePaneServices& services, UINT_PTR requestTimer, BOOL shownAtStart,
                      bool transparentToMouse)
-    : services_(services),
-      requestTimer_(requestTimer),
-      transparentToMouse_(transparentToMouse),
-      shown_(shownAtStart) {}
+    : services_(services), requestTimer_(requestTimer), transparentToMouse_(transparentToMouse), shown_(shownAtStart) {}
 
 StockPane::~StockPane() = default;
 
@@ -61,7 +58,9 @@ void StockPane::RunRequestTimer(TimerForm form, UINT normalMs) {
 
 void StockPane::StartFetch(const std::string& url) {
   if (fetching_ || url.empty() || !m_hWnd) return;
-  if (RunOnWorker(this, [url] { return RunPaneFetch(url); }, &StockPane::OnFetchDone)) fetching_ = true;
+  if (RunOnWorker(
+          this, [url] { return RunPaneFetch(url); }, &StockPane::OnFetchDone))
+    fetching_ = true;
 }
 
 void StockPane::OnFetchDone(std::unique_ptr<PaneFetchResult> result) {
@@ -103,11 +102,8 @@ void StockPane::OnSize(UINT type, int cx, int cy) {
 LRESULT StockPane::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_KIV_REQUEST_FAILED:
-    case WM_KIV_REQUEST_ENDED:
-      requesting_ = FALSE;
-      return 0;
-    default:
-      return CWnd::OnMessage(msg, wParam, lParam);
+    case WM_KIV_REQUEST_ENDED: requesting_ = FALSE; return 0;
+    default: return CWnd::OnMessage(msg, wParam, lParam);
   }
 }
 

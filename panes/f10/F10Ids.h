@@ -9,8 +9,8 @@
 namespace kiv {
 
 // ---- the viewer ----
-constexpr UINT kIdcF10ViewStrip = 915;   // its two-row tab strip
-constexpr UINT kIdcF10Edit = 80004;      // the text edit (the page's too)
+constexpr UINT kIdcF10ViewStrip = 915;  // its two-row tab strip
+constexpr UINT kIdcF10Edit = 80004;     // the text edit (the page's too)
 constexpr COLORREF kF10StripSelectedText = 0xE0A000;
 constexpr COLORREF kF10Frame = 0x555555;
 constexpr int kF10ViewTextInset = 9;

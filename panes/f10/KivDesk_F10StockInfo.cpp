@@ -6,9 +6,9 @@
 
 #include "net/DataTypes.h"
 #include "panes/common/PaneDrawing.h"
+#include "panes/f10/F10Ids.h"
 #include "panes/model/F10Texts.h"
 #include "panes/model/QuoteDecoders.h"
-#include "panes/f10/F10Ids.h"
 #include "platform/post/Posting.h"
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "data/CachePath.h"
-#include "panes/model/F10Texts.h"
 #include "panes/f10/F10Ids.h"
 #include "panes/f10/KivDesk_F10StockInfo.h"
+#include "panes/model/F10Texts.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/sys/AtomicFile.h"
@@ -49,8 +49,8 @@ int CKivDesk_F10Wnd::OnCreate(LPCREATESTRUCT cs) {
       auto strip = std::make_unique<CKivDesk_Wnd_Tab>(m_Resources[0], m_Resources[1], m_Resources[2],
                                                       kF10StripSelectedText, TRUE, FALSE);
       const int top = client.top + kF10PageQuoteHeight + s * tabHeight_;
-      if (!strip->Create(nullptr, "StockTab", WS_CHILD | WS_VISIBLE, CRect(client.left, top, client.right, top + tabHeight_),
-                         this, kStripIds[s])) {
+      if (!strip->Create(nullptr, "StockTab", WS_CHILD | WS_VISIBLE,
+                         CRect(client.left, top, client.right, top + tabHeight_), this, kStripIds[s])) {
         if (strip->m_hWnd) strip->DestroyWindow();
         continue;
       }

@@ -17,8 +17,8 @@ struct F10Row {
 
 }  // namespace
 
-CKivDesk_Wnd_TabF10::CKivDesk_Wnd_TabF10(UINT normalId, UINT selectedId, UINT separatorId,
-                                         COLORREF selectedTextColour, BOOL textSized, BOOL passThrough)
+CKivDesk_Wnd_TabF10::CKivDesk_Wnd_TabF10(UINT normalId, UINT selectedId, UINT separatorId, COLORREF selectedTextColour,
+                                         BOOL textSized, BOOL passThrough)
     : CKivDesk_Wnd_Tab(normalId, selectedId, separatorId, selectedTextColour, textSized, passThrough) {}
 
 CKivDesk_Wnd_TabF10::~CKivDesk_Wnd_TabF10() = default;
@@ -109,8 +109,8 @@ void CKivDesk_Wnd_TabF10::DrawEqualWidthRows(CDC& dc, CDC& skin, const CRect& cl
     const int column = i < kSecondRowFrom ? i : i - kSecondRowFrom;
     // Items stop drawing where the client ends; their rectangles stay
     // meaningful (empty) beyond it.
-    const int left = static_cast<int>(std::min<long long>(client.left + static_cast<long long>(column) * width,
-                                                          client.right + kMaxF10ItemWidth));
+    const int left = static_cast<int>(
+        std::min<long long>(client.left + static_cast<long long>(column) * width, client.right + kMaxF10ItemWidth));
     right = left + width - 2;
     items.SetItemRect(i, CRect(left, row.top, right, row.bottom));
     face = i == items.CurSel() ? &SelectedFace() : &NormalFace();

@@ -33,8 +33,8 @@ class CKivDesk_Wnd_TabF10 : public CKivDesk_Wnd_Tab {
   // As CKivDesk_Wnd_Tab: skin ids (normal face, selected face, separator),
   // the selected caption colour, text-sized items and pass-through. Item
   // width -1, text inset 18.
-  CKivDesk_Wnd_TabF10(UINT normalId, UINT selectedId, UINT separatorId, COLORREF selectedTextColour,
-                      BOOL textSized, BOOL passThrough);
+  CKivDesk_Wnd_TabF10(UINT normalId, UINT selectedId, UINT separatorId, COLORREF selectedTextColour, BOOL textSized,
+                      BOOL passThrough);
   ~CKivDesk_Wnd_TabF10() override;
 
  protected:

@@ -6,9 +6,9 @@
 
 #include "data/CachePath.h"
 #include "net/KivMessages.h"
-#include "panes/model/QuoteTexts.h"
 #include "panes/f10/F10Ids.h"
 #include "panes/f10/KivDesk_Wnd_TabF10.h"
+#include "panes/model/QuoteTexts.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/post/RunOnWorker.h"
@@ -78,8 +78,7 @@ std::string F10Url(const std::string& host, StockId stock) {
   return "http://" + host + F10FileTail(stock);
 }
 
-CKiv_Wnd_F10View::CKiv_Wnd_F10View(UINT normalId, UINT selectedId, UINT separatorId,
-                                   const QuotePaneServices& services)
+CKiv_Wnd_F10View::CKiv_Wnd_F10View(UINT normalId, UINT selectedId, UINT separatorId, const QuotePaneServices& services)
     : bitmapIds_{normalId, selectedId, separatorId}, services_(services) {}
 
 CKiv_Wnd_F10View::~CKiv_Wnd_F10View() { DestroyWindow(); }
@@ -168,7 +167,9 @@ void CKiv_Wnd_F10View::StartDownload(const std::string& cachePath, int tries, bo
   job.nativeCachePath = cachePath.empty() ? std::string() : NativePath(cachePath);
   job.tries = tries;
   job.split = split;
-  if (RunOnWorker(this, [job] { return RunF10Download(job); }, &CKiv_Wnd_F10View::OnDownloaded)) ++downloadsOut_;
+  if (RunOnWorker(
+          this, [job] { return RunF10Download(job); }, &CKiv_Wnd_F10View::OnDownloaded))
+    ++downloadsOut_;
 }
 
 void CKiv_Wnd_F10View::OnDownloaded(std::unique_ptr<F10Download> result) {
@@ -239,13 +240,13 @@ void CKiv_Wnd_F10View::OnPaint() {
   const bool twoRows = SectionCount() > CKivDesk_Wnd_TabF10::kSecondRowFrom;
   const int lineY = twoRows ? client.top + 2 * h + 1 : client.top + h + 2;
   if (edit_) {
-    edit_->MoveWindow(CRect(client.left + 15, client.top + (twoRows ? 2 * h : h) + 15, client.right - 5,
-                            client.bottom - 15));
+    edit_->MoveWindow(
+        CRect(client.left + 15, client.top + (twoRows ? 2 * h : h) + 15, client.right - 5, client.bottom - 15));
     edit_->ShowWindow(SW_SHOW);
   }
   if (strip_) {
-    strip_->MoveWindow(CRect(client.left - 1, client.top + 1, client.right - 1,
-                             client.top + 2 + (twoRows ? 2 * h : h)));
+    strip_->MoveWindow(
+        CRect(client.left - 1, client.top + 1, client.right - 1, client.top + 2 + (twoRows ? 2 * h : h)));
     strip_->ShowWindow(SW_SHOW);
     ShowPageText(strip_->GetCurSel());
   }
@@ -273,16 +274,10 @@ void CKiv_Wnd_F10View::OnTimer(UINT_PTR id) {
 
 LRESULT CKiv_Wnd_F10View::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_KIV_F10_LOAD:
-      LoadText();
-      return 0;
-    case WM_KIV_SELECT:
-      OnSelect(static_cast<UINT>(wParam), static_cast<int>(lParam));
-      return 0;
-    case WM_KIV_BUTTON_DOWN:
-      return 0;
-    default:
-      return CWnd::OnMessage(msg, wParam, lParam);
+    case WM_KIV_F10_LOAD: LoadText(); return 0;
+    case WM_KIV_SELECT: OnSelect(static_cast<UINT>(wParam), static_cast<int>(lParam)); return 0;
+    case WM_KIV_BUTTON_DOWN: return 0;
+    default: return CWnd::OnMessage(msg, wParam, lParam);
   }
 }
 

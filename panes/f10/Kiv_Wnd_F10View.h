@@ -109,7 +109,7 @@ class CKiv_Wnd_F10View : public CWnd, public StockViewPane {
   BOOL m_bShown = FALSE;
   unsigned load_ = 0;  // numbers the loads; a result for an older one is dropped
   int downloadsOut_ = 0;
-  int faceHeight_ = 0;  // of the selected face
+  int faceHeight_ = 0;     // of the selected face
   std::string shownText_;  // what the edit holds, so a repaint keeps its scroll
   std::unique_ptr<CKivDesk_Wnd_TabF10> strip_;
   std::unique_ptr<CEditEx> edit_;

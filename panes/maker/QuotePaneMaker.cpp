@@ -27,7 +27,7 @@ std::unique_ptr<StockViewPane> QuotePaneMaker::MakePane(StockViewPaneKind kind) 
 }
 
 std::unique_ptr<StockViewPane> QuotePaneMaker::MakePane(StockViewPaneKind kind,
-                                                       const UINT (&bitmaps)[kStockViewBitmapCount]) const {
+                                                        const UINT (&bitmaps)[kStockViewBitmapCount]) const {
   // The view's slots: 0-2 its tab strip, 5-7 the analysis panes' strips.
   const UINT title = bitmaps[0];
   switch (kind) {

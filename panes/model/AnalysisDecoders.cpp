@@ -19,8 +19,8 @@ constexpr int32_t kMarketFieldBid = 300000107, kMarketFieldAsk = 300000108, kMar
 constexpr int32_t kMarketFieldOpen = 300000006, kMarketFieldHigh = 300000007, kMarketFieldLow = 300000008;
 constexpr int32_t kMarketFieldVolume = 500000010, kMarketFieldAmount = 500000011;
 
-constexpr int32_t kFlowFields[4][2] = {{500000017, 500000018}, {500000019, 500000020},
-                                       {500000021, 500000022}, {500000023, 500000024}};
+constexpr int32_t kFlowFields[4][2] = {
+    {500000017, 500000018}, {500000019, 500000020}, {500000021, 500000022}, {500000023, 500000024}};
 constexpr int32_t kFlowRatioFields[4] = {300000135, 300000136, 300000137, 300000138};
 
 constexpr int32_t kContributionFlag = 200000013, kContributionValue = 300000123;
@@ -102,7 +102,9 @@ bool DecodeContributionReply(KivNetPack& reply, KivNetPack& group, ContributionL
   KivNetPack opened;
   if (!reply.GetPack(opened, kGroupContribution, 0)) return false;
   const uint16_t flag = opened.GetUInt16(kContributionFlag, 0);
-  list = flag == 0 ? ContributionList::kRising : flag == 65535 ? ContributionList::kFalling : ContributionList::kNeither;
+  list = flag == 0       ? ContributionList::kRising
+         : flag == 65535 ? ContributionList::kFalling
+                         : ContributionList::kNeither;
   group = opened;
   return true;
 }

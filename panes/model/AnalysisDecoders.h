@@ -52,8 +52,8 @@ bool DecodeNetFlowReply(KivNetPack& reply, KivNetPack& group, NetFlowRecord& out
 // falling, anything else neither).
 enum class ContributionList { kRising, kFalling, kNeither };
 struct ContributionRow {
-  std::string name;        // GBK, at most 15 bytes
-  int32_t thousandths = 0; // of an index point
+  std::string name;         // GBK, at most 15 bytes
+  int32_t thousandths = 0;  // of an index point
 };
 // False (outs untouched) without the group.
 bool DecodeContributionReply(KivNetPack& reply, KivNetPack& group, ContributionList& list);
@@ -70,15 +70,15 @@ std::vector<ContributionRow> FallingRows(const std::vector<ContributionRow>& row
 // 20000055 as the finance pane reads it.
 constexpr int kFinanceScoreCount = 4;
 struct FinanceQuarter {
-  int32_t date = 0;       // quarter end yyyymmdd, 0 no data
-  int32_t priceX1000 = 0; // share price at the quarter end
-  int32_t scores[kFinanceScoreCount] = {};   // x 10000: profitability, solvency, growth, valuation
-  int32_t sector[kFinanceScoreCount] = {};   // the sector's averages of the same
+  int32_t date = 0;                         // quarter end yyyymmdd, 0 no data
+  int32_t priceX1000 = 0;                   // share price at the quarter end
+  int32_t scores[kFinanceScoreCount] = {};  // x 10000: profitability, solvency, growth, valuation
+  int32_t sector[kFinanceScoreCount] = {};  // the sector's averages of the same
 };
 struct FinanceView {
   StockId stock = 0;
-  std::string sectorName;          // GBK, at most 15 bytes
-  bool hasQuarters = false;        // the quarter group was there
+  std::string sectorName;                // GBK, at most 15 bytes
+  bool hasQuarters = false;              // the quarter group was there
   std::vector<FinanceQuarter> quarters;  // oldest first; the newest kMaxFinanceQuarters
 };
 // False (out untouched) without the finance group.

@@ -65,9 +65,7 @@ uint32_t FirstKeptRow(uint32_t rows) {
   return rows > static_cast<uint32_t>(kMaxListEntries) ? rows - static_cast<uint32_t>(kMaxListEntries) : 0;
 }
 
-double NumberOr0(const nlohmann::json* object, std::string_view key) {
-  return JsonNumber(object, key).value_or(0.0);
-}
+double NumberOr0(const nlohmann::json* object, std::string_view key) { return JsonNumber(object, key).value_or(0.0); }
 
 std::string Utf8NameOf(const nlohmann::json* root) {
   std::string name = JsonString(root, "name").value_or(std::string());
@@ -230,7 +228,8 @@ bool ParseTickJson(std::string_view text, TickBlock& out) {
   const nlohmann::json* values = JsonArray(root, "values");
   // "count" says how many minutes there are; never more than the array holds.
   const int64_t said = std::max<int64_t>(JsonInt64(root, "count").value_or(0), 0);
-  const size_t count = std::min<size_t>(values ? values->size() : 0, static_cast<size_t>(std::min<int64_t>(said, 1 << 20)));
+  const size_t count =
+      std::min<size_t>(values ? values->size() : 0, static_cast<size_t>(std::min<int64_t>(said, 1 << 20)));
   for (size_t i = count > static_cast<size_t>(kMaxListEntries) ? count - kMaxListEntries : 0; i < count; ++i) {
     const nlohmann::json* minute = JsonElement(values, i);
     TickEntry entry{};
@@ -258,7 +257,8 @@ bool ParseBookJson(std::string_view text, BS5Record& out) {
   const std::string name = Utf8NameOf(root);
   size_t skip = 0;
   while (skip < 5 && skip < name.size()) skip += IsGbkLeadByte(static_cast<unsigned char>(name[skip])) ? 2 : 1;
-  if (skip < name.size()) CopyGbkName(record.name, sizeof record.name, std::string_view(name).substr(skip), kNameTextBytes);
+  if (skip < name.size())
+    CopyGbkName(record.name, sizeof record.name, std::string_view(name).substr(skip), kNameTextBytes);
   record.outer = TruncToInt32(NumberOr0(root, "syDay"));
   record.inner = TruncToInt32(NumberOr0(root, "jieSuan") * 10000.0);
   record.open = TruncToInt32(NumberOr0(root, "open") * 10000.0);
@@ -300,8 +300,8 @@ bool ParseTradeJson(std::string_view text, TradeBlock& out, float& previousSettl
     TradeEntry entry{};
     entry.time = static_cast<int16_t>(TruncToInt32(NumberOr0(trade, "time")));
     entry.price = TruncToInt32(NumberOr0(trade, "price") * 10000.0);
-    const int64_t signedVolume = static_cast<int64_t>(TruncToInt32(NumberOr0(trade, "volume"))) *
-                                 TruncToInt32(NumberOr0(trade, "type"));
+    const int64_t signedVolume =
+        static_cast<int64_t>(TruncToInt32(NumberOr0(trade, "volume"))) * TruncToInt32(NumberOr0(trade, "type"));
     entry.volume = ClampToInt32(signedVolume);
     entry.bid = TruncToInt32(NumberOr0(trade, "zengc"));
     entry.ask = TruncToInt32(NumberOr0(trade, "xingzhi"));

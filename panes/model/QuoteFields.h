@@ -27,10 +27,10 @@ constexpr int32_t FIELD_PRICE_HIGH = 300000007;
 constexpr int32_t FIELD_PRICE_LOW = 300000008;
 constexpr int32_t FIELD_BID_PRICE = 300000003;
 constexpr int32_t FIELD_ASK_PRICE = 300000009;
-constexpr int32_t FIELD_CIRCULATING = 300000106;    // shares in units of 10 000
+constexpr int32_t FIELD_CIRCULATING = 300000106;  // shares in units of 10 000
 constexpr int32_t FIELD_BID_VOLUME = 300000107;
 constexpr int32_t FIELD_ASK_VOLUME = 300000108;
-constexpr int32_t FIELD_TRADE_VOLUME = 300000128;   // the quote's extra word; a trade's volume
+constexpr int32_t FIELD_TRADE_VOLUME = 300000128;  // the quote's extra word; a trade's volume
 constexpr int32_t FIELD_OUTER_VOLUME = 300000129;
 constexpr int32_t FIELD_INNER_VOLUME = 300000130;
 constexpr int32_t FIELD_AVERAGE_PRICE = 300000140;
@@ -38,7 +38,7 @@ constexpr int32_t FIELD_TOTAL_VOLUME = 500000010;
 constexpr int32_t FIELD_TOTAL_AMOUNT = 500000011;
 constexpr int32_t FIELD_PRICE_TO_BOOK = 300000067;  // x 10000
 constexpr int32_t FIELD_PRICE_TO_EARNINGS = 300000070;
-constexpr int32_t FIELD_PE_VALID = 300000149;       // 0 with a negative ratio: no ratio
-constexpr int32_t FIELD_PB_VALID = 300000150;       // 1 or more: valid
+constexpr int32_t FIELD_PE_VALID = 300000149;  // 0 with a negative ratio: no ratio
+constexpr int32_t FIELD_PB_VALID = 300000150;  // 1 or more: valid
 
 }  // namespace kiv

@@ -280,8 +280,8 @@ TickBand ScaleTickBand(int32_t previousClose, const TickEntry* entries, int coun
       maxVolume = std::max<int64_t>(maxVolume, static_cast<int64_t>(entry.volume) - entries[i - 1].volume);
     }
   }
-  const int64_t half = std::max<int64_t>({std::llabs(high - previousClose), std::llabs(low - previousClose),
-                                          static_cast<int64_t>(previousClose * 0.01)});
+  const int64_t half = std::max<int64_t>(
+      {std::llabs(high - previousClose), std::llabs(low - previousClose), static_cast<int64_t>(previousClose * 0.01)});
   band.halfRange = Clamp32(half);
   band.top = Clamp32(previousClose + half);
   band.bottom = Clamp32(previousClose - half);

@@ -15,8 +15,7 @@ const char* const kAskLabels[] = {"卖五", "卖四", "卖三", "卖二", "卖�
 const char* const kBidLabels[] = {"买一", "买二", "买三", "买四", "买五"};
 }  // namespace
 
-CKIVBS5::CKIVBS5(const QuotePaneServices& services)
-    : StockPane(services, kBookRequestTimer, TRUE, true) {}
+CKIVBS5::CKIVBS5(const QuotePaneServices& services) : StockPane(services, kBookRequestTimer, TRUE, true) {}
 
 CKIVBS5::~CKIVBS5() { DestroyWindow(); }
 

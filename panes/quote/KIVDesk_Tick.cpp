@@ -378,13 +378,15 @@ void CKIVDesk_Tick::DrawOverlay(CDC& dc, const CRect& client) {
   BoxedText(dc, x - dc.GetTextExtent(label).cx / 2, chart_.bottom + 1, label);
   const int y = mouse_.y;
   if (y > chart_.top && y < border_ && border_ > chart_.top) {
-    const double price = band_.top - static_cast<double>(band_.top - band_.bottom) * (y - chart_.top) / (border_ - chart_.top);
+    const double price =
+        band_.top - static_cast<double>(band_.top - band_.bottom) * (y - chart_.top) / (border_ - chart_.top);
     const std::string text = FormatNumber(AxisFormat(CurrentStock()), price / 10000.0);
     BoxedText(dc, chart_.left - dc.GetTextExtent(text).cx - 6, y, text);
     const int32_t close = PreviousClose();
     BoxedText(dc, chart_.right + 2, y, FormatNumber("%.2f%%", close != 0 ? (price - close) / close * 100.0 : 0.0));
   } else if (y > border_ && y < chart_.bottom) {
-    const int64_t volume = band_.maxVolume - static_cast<int64_t>(y - border_) * band_.maxVolume / (chart_.bottom - border_);
+    const int64_t volume =
+        band_.maxVolume - static_cast<int64_t>(y - border_) * band_.maxVolume / (chart_.bottom - border_);
     const std::string text = std::to_string(volume);
     BoxedText(dc, chart_.left - dc.GetTextExtent(text).cx - 6, y, text);
   }
@@ -422,15 +424,19 @@ void CKIVDesk_Tick::DrawInfoBox(CDC& dc, const CRect& client, int slot) {
   const int sign = price > close ? 1 : price < close ? -1 : 0;
   const COLORREF signColor = sign > 0 ? theme.clrRise : sign < 0 ? theme.clrFall : theme.clrLevel;
   const std::string arrow = sign > 0 ? "▲ " : sign < 0 ? "▼ " : "";
-  const int64_t volume = !has ? 0 : slot == 0 ? entry.volume : static_cast<int64_t>(entry.volume) - entries[slot - 1].volume;
+  const int64_t volume = !has        ? 0
+                         : slot == 0 ? entry.volume
+                                     : static_cast<int64_t>(entry.volume) - entries[slot - 1].volume;
   const bool noAverage = StockCode(CurrentStock()) / 1000 == 131 || StockCode(CurrentStock()) / 1000 == 204;
   Row rows[6] = {
       {kTimeLabel, TickSlotLabel(slot), theme.clrText},
       {"最 新 价", PriceText(price, decimals), PriceColor(price, close)},
       {"涨    跌", has ? arrow + FormatNumber(digits, std::fabs(change)) : "--", signColor},
       {"涨 跌 幅",
-       has && close != 0 ? FormatNumber(sign > 0 ? "+%.2f%%" : sign < 0 ? "-%.2f%%" : "%.2f%%",
-                                  std::fabs(change * 10000.0 / close * 100.0))
+       has && close != 0 ? FormatNumber(sign > 0   ? "+%.2f%%"
+                                        : sign < 0 ? "-%.2f%%"
+                                                   : "%.2f%%",
+                                        std::fabs(change * 10000.0 / close * 100.0))
                          : "--",
        signColor},
       {"成 交 量", has ? std::to_string(volume) : "--", theme.clrHighlight},

@@ -1,9 +1,9 @@
 #include "panes/quote/KivDesk_BS20.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "net/DataTypes.h"

@@ -57,7 +57,8 @@ std::array<StripColumn, 5> StripColumns(StockId stock, const BS5Record& quote, i
   std::array<StripColumn, 5> columns;
   columns[0] = {"开盘:", fifty ? "均价:" : "昨收:", priceCell(quote.open), {}};
   if (fifty) {
-    const double average = quote.volume != 0 ? (quote.amount / 100.0) / static_cast<double>(quote.volume) / 10000.0 : 0.0;
+    const double average =
+        quote.volume != 0 ? (quote.amount / 100.0) / static_cast<double>(quote.volume) / 10000.0 : 0.0;
     columns[0].value2 = {FormatNumber("%.4f", average), theme.clrText, ""};
   } else {
     columns[0].value2 = {PriceText(quote.preClose, decimals), theme.clrText, ""};
@@ -66,18 +67,30 @@ std::array<StripColumn, 5> StripColumns(StockId stock, const BS5Record& quote, i
   columns[1].value1.suffix = limits.up;
   columns[1].value2.suffix = limits.down;
   if (fifty) {
-    columns[2] = {"总量:", "总额:", {std::to_string(static_cast<int32_t>(quote.volume)), theme.clrHighlight, ""},
+    columns[2] = {"总量:",
+                  "总额:",
+                  {std::to_string(static_cast<int32_t>(quote.volume)), theme.clrHighlight, ""},
                   {FiftyAmountText(quote.amount), theme.clrHighlight, ""}};
-    columns[3] = {"持仓:", "仓差:", {std::to_string(quote.openInterest), theme.clrText, ""},
+    columns[3] = {"持仓:",
+                  "仓差:",
+                  {std::to_string(quote.openInterest), theme.clrText, ""},
                   {std::to_string(quote.circulating), theme.clrText, ""}};
-    columns[4] = {"结算:", "昨结:", {PriceText(quote.inner, 4), theme.clrText, ""},
+    columns[4] = {"结算:",
+                  "昨结:",
+                  {PriceText(quote.inner, 4), theme.clrText, ""},
                   {PriceText(quote.preClose, 4), theme.clrText, ""}};
   } else {
-    columns[2] = {"成交量:", "成交额:", {StripVolumeText(quote.volume), theme.clrHighlight, ""},
+    columns[2] = {"成交量:",
+                  "成交额:",
+                  {StripVolumeText(quote.volume), theme.clrHighlight, ""},
                   {StripAmountText(quote.amount), theme.clrHighlight, ""}};
-    columns[3] = {"总流通:", "换手:", {StripCirculatingText(quote.circulating), theme.clrText, ""},
+    columns[3] = {"总流通:",
+                  "换手:",
+                  {StripCirculatingText(quote.circulating), theme.clrText, ""},
                   {TurnoverText(quote.volume, quote.circulating), theme.clrText, ""}};
-    columns[4] = {"市净:", "市盈:", {PriceToBookText(finance, quote.stock), theme.clrText, ""},
+    columns[4] = {"市净:",
+                  "市盈:",
+                  {PriceToBookText(finance, quote.stock), theme.clrText, ""},
                   {PriceToEarningsText(finance, quote.stock), theme.clrText, ""}};
   }
   return columns;
@@ -262,8 +275,7 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
     int valueX = labelX + labelWidth + 4;
     if (k == 4) {
       // Between the labels and the right edge.
-      const int valueWidth =
-          std::max(dc.GetTextExtent(column.value1.text).cx, dc.GetTextExtent(column.value2.text).cx);
+      const int valueWidth = std::max(dc.GetTextExtent(column.value1.text).cx, dc.GetTextExtent(column.value2.text).cx);
       valueX = std::max(valueX, labelX + labelWidth + (R - (labelX + labelWidth) - valueWidth) / 2);
     }
     for (int row = 0; row < 2; ++row) {

@@ -55,7 +55,10 @@ RowValues ValuesOf(const MarketRecord& r, int k, bool board) {
     case 4: return {std::to_string(r.bidTotal), std::to_string(r.askTotal), theme.clrRise, theme.clrFall};
     case 5:
       return {FormatNumber("%.2f%%", r.bidRatio / 1000.0), FormatNumber("%.2f%%", r.turnover / 1000.0),
-              r.bidRatio > 0 ? theme.clrRise : r.bidRatio < 0 ? theme.clrFall : theme.clrLevel, theme.clrLevel};
+              r.bidRatio > 0   ? theme.clrRise
+              : r.bidRatio < 0 ? theme.clrFall
+                               : theme.clrLevel,
+              theme.clrLevel};
     case 6:
       // Painted as the signed 16-bit counts they are stored as.
       return {std::to_string(static_cast<int16_t>(r.rising)), std::to_string(static_cast<int16_t>(r.falling)),

@@ -218,9 +218,7 @@ void CKivDesk_Dlg_Stock::OnShowWindow(BOOL show, UINT status) {
   if (show) ShowPage();
 }
 
-bool CKivDesk_Dlg_Stock::ChartShown() const {
-  return chart_ && chart_->m_hWnd && chart_->IsWindowVisible();
-}
+bool CKivDesk_Dlg_Stock::ChartShown() const { return chart_ && chart_->m_hWnd && chart_->IsWindowVisible(); }
 
 LRESULT CKivDesk_Dlg_Stock::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
@@ -258,8 +256,7 @@ LRESULT CKivDesk_Dlg_Stock::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       AdoptPosted<CrosshairBarSummary>(wParam);
       if (ChartShown()) chart_->PostMessage(WM_KIV_CROSSHAIR_REPAINT, 0, 0);
       return 0;
-    default:
-      return CKivDialogBase::OnMessage(msg, wParam, lParam);
+    default: return CKivDialogBase::OnMessage(msg, wParam, lParam);
   }
 }
 
@@ -283,8 +280,7 @@ BOOL CKivDesk_Dlg_Stock::PreTranslateMessage(MSG* msg) {
       IncreaseDisplayLevel(1);
       if (ChartShown()) chart_->InvalidateChart();
       break;
-    default:
-      break;
+    default: break;
   }
   // Dispatched as usual: the dialog's own key handling does not see it.
   return FALSE;

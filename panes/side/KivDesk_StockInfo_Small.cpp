@@ -128,7 +128,8 @@ bool CKivDesk_StockInfo_Small::Draw(CDC& dc, const CRect& client) {
     COLORREF color;
   };
   auto price = [&](int32_t value) -> Cell {
-    return {"", PanelPriceText(value), PanelPriceText(value) == "--" ? theme.clrText : PriceColor(value, quote.preClose)};
+    return {"", PanelPriceText(value),
+            PanelPriceText(value) == "--" ? theme.clrText : PriceColor(value, quote.preClose)};
   };
   Cell rows[5][2] = {
       {{"开  盘 :", price(quote.open).value, price(quote.open).color},

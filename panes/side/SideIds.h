@@ -10,7 +10,7 @@ namespace kiv {
 constexpr UINT kIddStockSide = 129;
 constexpr UINT kIdcStockSideClose = 554;
 constexpr UINT kIdcStockSideTab = 541;
-constexpr UINT kIdbStockSideClose = 166;        // 20 x 24
+constexpr UINT kIdbStockSideClose = 166;  // 20 x 24
 constexpr UINT kIdbStockSideCloseActive = 167;
 constexpr int kStockSideTabTextInset = 10;
 // The strip's items: the nine pages and one that stays empty.
@@ -36,8 +36,8 @@ struct StockSidePageName {
   UINT id;             // its control id
 };
 constexpr StockSidePageName kStockSidePageNames[kStockSidePages] = {
-    {"分", "TickData_Small", 544}, {"势", "StockBlock2", 543},    {"详", "StockInfo_Small", 545},
-    {"委", "StockBS5", 546},       {"细", "StockBS20", 547},      {"短", "StockShort", 548},
+    {"分", "TickData_Small", 544}, {"势", "StockBlock2", 543},   {"详", "StockInfo_Small", 545},
+    {"委", "StockBS5", 546},       {"细", "StockBS20", 547},     {"短", "StockShort", 548},
     {"主", "StockNetFlow", 550},   {"财", "StockFinaAnly", 551}, {"解", "StockJiePan", 552},
 };
 

@@ -19,7 +19,7 @@ class ChartDialogMaker;
 struct StockSideServices {
   QuotePaneServices panes;
   ChartServices chart;
-  CCongfig* config = nullptr;          // the chart's settings; may be null
+  CCongfig* config = nullptr;           // the chart's settings; may be null
   ChartDialogMaker* dialogs = nullptr;  // the chart menu's dialogs; may be null
 };
 

@@ -35,8 +35,7 @@ void SetDisplay(std::unique_ptr<Display> display) {
 
 HeadlessDisplay* Headless() { return dynamic_cast<HeadlessDisplay*>(&CurrentDisplay()); }
 
-HeadlessDisplay::HeadlessDisplay(CSize screen, int taskBarHeight)
-    : screen_(screen), taskBarHeight_(taskBarHeight) {}
+HeadlessDisplay::HeadlessDisplay(CSize screen, int taskBarHeight) : screen_(screen), taskBarHeight_(taskBarHeight) {}
 
 CRect HeadlessDisplay::WorkArea() const {
   return CRect(0, 0, screen_.cx, std::max<LONG>(screen_.cy - taskBarHeight_, 0));

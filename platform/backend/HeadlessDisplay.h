@@ -32,7 +32,7 @@ class HeadlessDisplay : public Display {
 
   // --- Scripted input (screen coordinates) ---------------------------------
   void MoveMouse(POINT screen);
-  void PressButton(POINT screen, int button = 0);    // 0 left, 1 right, 2 middle
+  void PressButton(POINT screen, int button = 0);  // 0 left, 1 right, 2 middle
   void ReleaseButton(POINT screen, int button = 0);
   // The button goes up outside every window of ours: no release comes, and
   // the next move shows the button up (a move tells the buttons held).

@@ -1,9 +1,10 @@
 #include "platform/backend/SdlDisplay.h"
 
-#include <SDL.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+
+#include <SDL.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -127,8 +128,8 @@ void ShowSdlWindowIcon(SDL_Window* window, HICON icon) {
   SDL_LockSurface(straight);
   for (int y = 0; y < image.Height(); ++y) {
     const auto* in = reinterpret_cast<const uint32_t*>(from + static_cast<size_t>(y) * image.Stride());
-    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(straight->pixels) +
-                                            static_cast<size_t>(y) * straight->pitch);
+    auto* out =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(straight->pixels) + static_cast<size_t>(y) * straight->pitch);
     for (int x = 0; x < image.Width(); ++x) {
       const uint32_t p = in[x];
       const uint32_t a = p >> 24;
@@ -188,12 +189,12 @@ struct SdlDisplay::Impl {
     CRect rect;
     BYTE alpha = 255;
     std::string title;
-    HICON icon = nullptr;  // shown as the window's icon
-    bool topmost = false;  // kept above the others (WS_EX_TOPMOST)
-    bool iconified = false;  // minimised: iconified on the screen, not gone
-    bool shaped = false;          // the window has a region, its shape on screen
-    std::vector<RECT> shape;      // that region's rectangles, window coordinates
-    unsigned long shapedOn = 0;   // the X window the shape was last applied to
+    HICON icon = nullptr;        // shown as the window's icon
+    bool topmost = false;        // kept above the others (WS_EX_TOPMOST)
+    bool iconified = false;      // minimised: iconified on the screen, not gone
+    bool shaped = false;         // the window has a region, its shape on screen
+    std::vector<RECT> shape;     // that region's rectangles, window coordinates
+    unsigned long shapedOn = 0;  // the X window the shape was last applied to
     bool dirty = true;
   };
   std::map<HWND, Shown> shown;
@@ -204,7 +205,7 @@ struct SdlDisplay::Impl {
   // screen and work area the UI thread saw last.
   std::thread::id uiThread;
   mutable std::mutex screenMutex;
-  CSize screen{1366, 768};  // guarded by screenMutex
+  CSize screen{1366, 768};      // guarded by screenMutex
   CRect work{0, 0, 1366, 768};  // guarded by screenMutex
   bool OnUiThread() const { return std::this_thread::get_id() == uiThread; }
   // SDL windows of top-level windows that hid or went, destroyed at the
@@ -406,8 +407,8 @@ struct SdlDisplay::Impl {
     int height = std::min(target->h, store.Height());
     if (width > 0 && height > 0) {
       SDL_LockSurface(target);
-      SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, store.Pixels(), store.Stride(),
-                        target->format->format, target->pixels, target->pitch);
+      SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, store.Pixels(), store.Stride(), target->format->format,
+                        target->pixels, target->pitch);
       SDL_UnlockSurface(target);
     }
     SDL_UpdateWindowSurface(s.window);
@@ -519,8 +520,7 @@ struct SdlDisplay::Impl {
         }
         return;
       }
-      default:
-        return;
+      default: return;
     }
     win::PushInput(in);
   }
@@ -698,8 +698,7 @@ void SdlDisplay::Impl::FollowLook(const win::Window& w, Shown& s, const std::str
   const auto sameRect = [](const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
   };
-  if (w.hasRegion != s.shaped ||
-      !std::equal(rects.begin(), rects.end(), s.shape.begin(), s.shape.end(), sameRect)) {
+  if (w.hasRegion != s.shaped || !std::equal(rects.begin(), rects.end(), s.shape.begin(), s.shape.end(), sameRect)) {
     s.shaped = w.hasRegion;
     s.shape = rects;
     ApplyShape(s);
@@ -868,8 +867,8 @@ SDL_Window* SdlDisplay::WindowOf(HWND top) const {
 
 bool UseBestDisplay() {
   const char* choice = std::getenv("KIV_DISPLAY");
-  bool wantScreen = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) &&
-                    !(choice && std::strcmp(choice, "headless") == 0);
+  bool wantScreen =
+      (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) && !(choice && std::strcmp(choice, "headless") == 0);
   if (wantScreen) {
     if (auto sdl = SdlDisplay::Open()) {
       SetDisplay(std::move(sdl));

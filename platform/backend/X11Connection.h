@@ -68,7 +68,7 @@ bool X11PointerButtons(const SDL_SysWMmsg* message, int* buttons);
 struct X11PointerPlace {
   unsigned long window = 0;
   bool button = false;  // else a crossing or a move
-  int x = 0;              // in the event's window
+  int x = 0;            // in the event's window
   int y = 0;
   int rootX = 0;  // on the screen
   int rootY = 0;

@@ -47,8 +47,8 @@ bool ApplyX11WindowShape(SDL_Window* window, const std::vector<RECT>* rects) {
     shape.reserve(rects->size());
     for (const RECT& r : *rects) {
       if (r.right <= r.left || r.bottom <= r.top) continue;
-      shape.push_back(XRectangle{clampShort(r.left), clampShort(r.top), clampSize(r.right - r.left),
-                                 clampSize(r.bottom - r.top)});
+      shape.push_back(
+          XRectangle{clampShort(r.left), clampShort(r.top), clampSize(r.right - r.left), clampSize(r.bottom - r.top)});
     }
     XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, shape.data(), static_cast<int>(shape.size()),
                             ShapeSet, Unsorted);

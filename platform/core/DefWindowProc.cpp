@@ -36,7 +36,6 @@ void PostImeChars(HWND hwnd, const std::string& gbk) {
   }
 }
 
-
 // WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH: the window's own text.
 LRESULT TextMessage(Window* w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
@@ -51,10 +50,8 @@ LRESULT TextMessage(Window* w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       reinterpret_cast<char*>(lParam)[n] = '\0';
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
-    default:
-      return 0;
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    default: return 0;
   }
 }
 
@@ -77,8 +74,7 @@ LRESULT IconMessage(Window* w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         case ICON_SMALL2: return reinterpret_cast<LRESULT>(w->smallIcon ? w->smallIcon : w->bigIcon);
         default: return 0;
       }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -177,46 +173,36 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Get(hwnd);
   if (!w) return 0;
   switch (msg) {
-    case WM_NCCREATE:
-      return TRUE;
-    case WM_CLOSE:
-      ::DestroyWindow(hwnd);
-      return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: ::DestroyWindow(hwnd); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 0;  // no class brush: the previous pixels stay
-    case WM_WINDOWPOSCHANGED:
-      kiv::win::SendMoveAndSize(w, reinterpret_cast<WINDOWPOS*>(lParam));
-      return 0;
+    case WM_ERASEBKGND: return 0;  // no class brush: the previous pixels stay
+    case WM_WINDOWPOSCHANGED: kiv::win::SendMoveAndSize(w, reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
     case WM_SETREDRAW:
       w->redraw = wParam != 0;
       if (wParam) w->thread->paintPending = true;
       return 0;
     case WM_SETTEXT:
     case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-      return TextMessage(w, hwnd, msg, wParam, lParam);
+    case WM_GETTEXTLENGTH: return TextMessage(w, hwnd, msg, wParam, lParam);
     case WM_SETICON:
-    case WM_GETICON:
-      return IconMessage(w, hwnd, msg, wParam, lParam);
-    case WM_NCHITTEST:
-      return HitTest(w, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    case WM_GETICON: return IconMessage(w, hwnd, msg, wParam, lParam);
+    case WM_NCHITTEST: return HitTest(w, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     case WM_NCLBUTTONDOWN:
       if (wParam == HTCAPTION) {
         kiv::win::RunMoveLoop(w->Root(), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       }
       return 0;
-    case WM_SYSCOMMAND:
-      SystemCommand(w, wParam, lParam);
-      return 0;
+    case WM_SYSCOMMAND: SystemCommand(w, wParam, lParam); return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) ::PostMessage(w->Root()->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-      if (wParam == VK_SPACE && (lParam & KF_ALTDOWN_BIT)) ::SendMessage(w->Root()->hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      if (wParam == VK_SPACE && (lParam & KF_ALTDOWN_BIT))
+        ::SendMessage(w->Root()->hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
       return 0;
     case WM_RBUTTONUP: {
       // A right click that the window leaves alone asks for its context
@@ -235,10 +221,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         ::SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);
       }
       return 0;
-    case WM_SETCURSOR:
-      return SetCursorFor(w, wParam, lParam);
-    case WM_MOUSEACTIVATE:
-      return MouseActivate(w, wParam, lParam);
+    case WM_SETCURSOR: return SetCursorFor(w, wParam, lParam);
+    case WM_MOUSEACTIVATE: return MouseActivate(w, wParam, lParam);
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !w->minimized) {
         HWND focus = ::GetFocus();
@@ -246,8 +230,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_MOUSEWHEEL:
-    case WM_CONTEXTMENU:
-      return UnhandledUpward(w, hwnd, msg, wParam, lParam);
+    case WM_CONTEXTMENU: return UnhandledUpward(w, hwnd, msg, wParam, lParam);
     case WM_DRAWITEM: {
       auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
       if (dis) {
@@ -259,14 +242,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     }
     case WM_IME_COMPOSITION:
-    case WM_IME_CHAR:
-      ImeMessage(hwnd, msg, wParam, lParam);
-      return 0;
-    case WM_NCACTIVATE:
-      return TRUE;
-    case WM_QUERYENDSESSION:
-      return TRUE;
-    default:
-      return 0;
+    case WM_IME_CHAR: ImeMessage(hwnd, msg, wParam, lParam); return 0;
+    case WM_NCACTIVATE: return TRUE;
+    case WM_QUERYENDSESSION: return TRUE;
+    default: return 0;
   }
 }

@@ -22,7 +22,8 @@ HBITMAP NewIconBitmap(int width, int height, Paint paint) {
   if (!bitmap.CreateCompatibleBitmap(nullptr, width, height)) return nullptr;
   kiv::gdi::Surface* surface = bitmap.GetSurface();
   uint8_t* pixels = surface->Pixels();
-  for (int y = 0; y < height; ++y) paint(y, reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * surface->Stride()));
+  for (int y = 0; y < height; ++y)
+    paint(y, reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * surface->Stride()));
   surface->MarkDirty();
   return static_cast<HBITMAP>(bitmap.Detach());
 }

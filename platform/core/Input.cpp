@@ -116,8 +116,7 @@ void MoveLoopInput(const InputEvent& e) {
         ::PostMessage(top->hwnd, WM_NULL, 0, 0);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -193,13 +192,12 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
     int cy = ::GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     // Both presses timed by the screen: the time between them as pressed
     // (the screen's clock wraps; the unsigned difference does not mind).
-    const uint64_t apart = e.timed && ui.lastClickTimed ? static_cast<uint32_t>(e.timeMs - ui.lastClickTimeMs)
-                                                        : now - ui.lastClickMs;
-    bool twice = ui.lastClickHwnd == hwnd && ui.lastClickMsg == clientMsg &&
-                 apart <= kDoubleClickMs && std::abs(e.screen.x - ui.lastClickPos.x) <= cx &&
-                 std::abs(e.screen.y - ui.lastClickPos.y) <= cy;
+    const uint64_t apart =
+        e.timed && ui.lastClickTimed ? static_cast<uint32_t>(e.timeMs - ui.lastClickTimeMs) : now - ui.lastClickMs;
+    bool twice = ui.lastClickHwnd == hwnd && ui.lastClickMsg == clientMsg && apart <= kDoubleClickMs &&
+                 std::abs(e.screen.x - ui.lastClickPos.x) <= cx && std::abs(e.screen.y - ui.lastClickPos.y) <= cy;
     if (twice) {
-      msg = clientMsg + 2;  // WM_xBUTTONDBLCLK
+      msg = clientMsg + 2;         // WM_xBUTTONDBLCLK
       ui.lastClickHwnd = nullptr;  // a third click starts over
     } else {
       ui.lastClickHwnd = hwnd;
@@ -292,8 +290,7 @@ void RouteKey(WindowThread& t, const InputEvent& e) {
       Emit(t, target, WM_IME_ENDCOMPOSITION, 0, 0);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

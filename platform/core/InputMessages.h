@@ -26,10 +26,8 @@ constexpr bool IsMouseButtonPress(UINT message) {
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONDBLCLK:
     case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONDBLCLK:
-      return true;
-    default:
-      return false;
+    case WM_NCMBUTTONDBLCLK: return true;
+    default: return false;
   }
 }
 

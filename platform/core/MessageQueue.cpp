@@ -113,9 +113,7 @@ LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProc(w->hwnd, msg, wParam, lParam);
 }
 
-const MSG* CurrentMessage() {
-  return t_currentMessages.empty() ? nullptr : &t_currentMessages.back();
-}
+const MSG* CurrentMessage() { return t_currentMessages.empty() ? nullptr : &t_currentMessages.back(); }
 
 LRESULT Window::DeliverSent(UINT msg, WPARAM wParam, LPARAM lParam) { return CallProc(this, msg, wParam, lParam); }
 
@@ -154,8 +152,7 @@ bool TakeTimerMessage(WindowThread& t, MSG* msg, uint64_t* nextDueMs) {
 
 void KillWindowTimers(Window* w) {
   auto& timers = w->thread->timers;
-  timers.erase(std::remove_if(timers.begin(), timers.end(),
-                              [&](const Timer& t) { return t.hwnd == w->hwnd; }),
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == w->hwnd; }),
                timers.end());
 }
 
@@ -268,8 +265,7 @@ uint64_t SteadyMs() {
 }
 
 // One attempt to take a message; false when nothing matches right now.
-bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
-             uint64_t* nextDueMs) {
+bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, uint64_t* nextDueMs) {
   *nextDueMs = UINT64_MAX;
   post::ThreadQueue& q = *t.queue;
   post::ServeIncomingSends(q);
@@ -391,9 +387,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
-  return kiv::win::NextMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, false)
-             ? TRUE
-             : FALSE;
+  return kiv::win::NextMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 
 BOOL WaitMessage() {
@@ -439,9 +433,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (hwnd) {
     if (!kiv::win::Get(hwnd)) return 0;
   } else {
-    bool existing = std::any_of(thread->timers.begin(), thread->timers.end(), [&](const kiv::win::Timer& t) {
-      return t.hwnd == nullptr && t.id == id;
-    });
+    bool existing = std::any_of(thread->timers.begin(), thread->timers.end(),
+                                [&](const kiv::win::Timer& t) { return t.hwnd == nullptr && t.id == id; });
     if (!existing) id = thread->nextThreadTimerId++;
   }
   elapseMs = std::max<UINT>(elapseMs, 10);  // the shortest period Windows allows
@@ -466,9 +459,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   auto& timers = kiv::win::CurrentThread()->timers;
-  auto it = std::find_if(timers.begin(), timers.end(), [&](const kiv::win::Timer& t) {
-    return t.hwnd == hwnd && t.id == id;
-  });
+  auto it = std::find_if(timers.begin(), timers.end(),
+                         [&](const kiv::win::Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == timers.end()) return FALSE;
   timers.erase(it);
   return TRUE;

@@ -162,9 +162,7 @@ LOGFONT SystemUiFont(LONG weight) {
 BOOL SystemParametersInfoA(UINT action, UINT, void* pvParam, UINT) {
   if (!pvParam) return FALSE;
   switch (action) {
-    case SPI_GETWORKAREA:
-      *static_cast<RECT*>(pvParam) = kiv::CurrentDisplay().WorkArea();
-      return TRUE;
+    case SPI_GETWORKAREA: *static_cast<RECT*>(pvParam) = kiv::CurrentDisplay().WorkArea(); return TRUE;
     case SPI_GETNONCLIENTMETRICS: {
       auto* metrics = static_cast<NONCLIENTMETRICS*>(pvParam);
       if (metrics->cbSize != sizeof(NONCLIENTMETRICS)) return FALSE;
@@ -186,8 +184,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* pvParam, UINT) {
       metrics->lfMessageFont = SystemUiFont(FW_NORMAL);
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

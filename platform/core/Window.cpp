@@ -55,9 +55,7 @@ void NotifyDisplay(Window* w) {
   if (!w->IsChild()) TopLevelChanged(w->hwnd);
 }
 
-std::vector<Window*>& Siblings(Window* w) {
-  return w->IsChild() ? w->parent->children : TopLevels();
-}
+std::vector<Window*>& Siblings(Window* w) { return w->IsChild() ? w->parent->children : TopLevels(); }
 
 bool IsTopmost(Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; }
 
@@ -69,9 +67,7 @@ size_t TopOfBand(std::vector<Window*>& list, Window* w) {
   return i;
 }
 
-void Remove(std::vector<Window*>& list, Window* w) {
-  list.erase(std::remove(list.begin(), list.end(), w), list.end());
-}
+void Remove(std::vector<Window*>& list, Window* w) { list.erase(std::remove(list.begin(), list.end(), w), list.end()); }
 
 void PlaceOnTop(Window* w) {
   auto& list = Siblings(w);
@@ -252,9 +248,9 @@ void ActivateTopLevel(Window* w, UINT how) {
 }  // namespace win
 }  // namespace kiv
 
+using kiv::win::CallProc;
 using kiv::win::Get;
 using kiv::win::Window;
-using kiv::win::CallProc;
 
 // --- Creation ----------------------------------------------------------------
 
@@ -617,8 +613,7 @@ BOOL IsZoomed(HWND hwnd) {
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-  return SetWindowPos(hwnd, nullptr, x, y, width, height,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 namespace {
@@ -699,9 +694,7 @@ void SendMoveAndSize(Window* w, const WINDOWPOS* pos) {
 }  // namespace win
 }  // namespace kiv
 
-BOOL BringWindowToTop(HWND hwnd) {
-  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   Window* w = Get(hwnd);

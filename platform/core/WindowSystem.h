@@ -45,8 +45,8 @@ struct WindowThread;
 struct InputEvent {
   enum Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kText, kImeResult };
   Kind kind = kMouseMove;
-  POINT screen;      // mouse events
-  int button = 0;    // 0 left, 1 right, 2 middle
+  POINT screen;    // mouse events
+  int button = 0;  // 0 left, 1 right, 2 middle
   int wheelDelta = 0;
   UINT vk = 0;       // key events
   std::string text;  // kText / kImeResult: GBK bytes
@@ -76,10 +76,10 @@ struct Window : post::WindowEntry {
   DWORD exStyle = 0;
   UINT id = 0;
   LONG userData = 0;
-  Window* parent = nullptr;  // children only
-  Window* owner = nullptr;   // top-level windows only
+  Window* parent = nullptr;       // children only
+  Window* owner = nullptr;        // top-level windows only
   std::vector<Window*> children;  // bottom to top
-  CRect rect;  // parent client coordinates (child) or screen (top-level)
+  CRect rect;                     // parent client coordinates (child) or screen (top-level)
   CRect restoreRect;
   bool minimized = false;
   bool maximized = false;
@@ -93,9 +93,9 @@ struct Window : post::WindowEntry {
   std::mutex pendingMutex;           // guards the pending invalid area
   std::vector<RECT> pendingInvalid;  // from other threads, client coords
   bool pendingErase = false;
-  gdi::Region invalid;               // owner thread, client coordinates
+  gdi::Region invalid;  // owner thread, client coordinates
   bool erase = false;
-  gdi::Region painting;              // the area of the WM_PAINT being handled
+  gdi::Region painting;  // the area of the WM_PAINT being handled
   bool paintErase = false;
 
   std::map<std::string, HANDLE> props;
@@ -189,9 +189,9 @@ struct UiState {
   HCURSOR cursor = nullptr;
   int cursorShowCount = 0;
   POINT cursorPos;
-  BYTE keys[256] = {};       // as retrieved: bit 0x80 down, bit 0x01 toggled
-  BYTE asyncKeys[256] = {};  // as the device reports them now
-  std::string imeResult;     // of the WM_IME_COMPOSITION being handled
+  BYTE keys[256] = {};               // as retrieved: bit 0x80 down, bit 0x01 toggled
+  BYTE asyncKeys[256] = {};          // as the device reports them now
+  std::string imeResult;             // of the WM_IME_COMPOSITION being handled
   std::deque<std::string> imeQueue;  // results of routed, unretrieved compositions
   // The window the last key press went to: the character of that key goes
   // there too, even when the press made another window take the focus
@@ -264,9 +264,9 @@ bool TakePaintMessage(WindowThread& t, MSG* msg);
 // their own thread's.
 struct Footprint {
   bool shown = false;
-  HWND parent = nullptr;        // null for a top-level window
-  gdi::Region shape;            // parent client coordinates (screen for a top-level)
-  std::vector<HWND> beneath;    // shown siblings under it then, bottom to top
+  HWND parent = nullptr;      // null for a top-level window
+  gdi::Region shape;          // parent client coordinates (screen for a top-level)
+  std::vector<HWND> beneath;  // shown siblings under it then, bottom to top
 };
 Footprint TakeFootprint(Window* w);
 // After the change: the part of the parent and of each sibling that was

@@ -64,12 +64,12 @@ class CWnd {
   // A child (WS_CHILD) is placed in its parent's client coordinates; any
   // other window is top-level, in screen coordinates, owned by parent's
   // top-level window. className is kept for GetClassName and nothing else.
-  virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
-                      CWnd* parent, UINT id, void* createParam = nullptr);
-  virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                        const RECT& rect, CWnd* parent, UINT id, void* createParam = nullptr);
-  BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                int width, int height, HWND parent, UINT id, void* createParam = nullptr);
+  virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                      void* createParam = nullptr);
+  virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                        UINT id, void* createParam = nullptr);
+  BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                HWND parent, UINT id, void* createParam = nullptr);
   virtual BOOL DestroyWindow();
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   // Makes this object the handler of an existing window (a control that a
@@ -142,8 +142,7 @@ class CWnd {
   void InvalidateRgn(CRgn* rgn, BOOL erase = TRUE);
   void ValidateRect(LPCRECT rect);
   void UpdateWindow();
-  BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn* rgn = nullptr,
-                    UINT flags = RDW_INVALIDATE | RDW_ERASE);
+  BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn* rgn = nullptr, UINT flags = RDW_INVALIDATE | RDW_ERASE);
   void SetRedraw(BOOL redraw = TRUE);
   BOOL GetUpdateRect(LPRECT rect, BOOL erase = FALSE);
   // A DC on the client area (outside WM_PAINT); give it back with ReleaseDC.

@@ -57,14 +57,9 @@ void BitmapData::SyncFromDib() {
           }
           break;
         }
-        case 24:
-          p = Opaque(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
-          break;
-        case 32:
-          p = Opaque(in[4 * x + 2], in[4 * x + 1], in[4 * x]);
-          break;
-        default:
-          break;
+        case 24: p = Opaque(in[3 * x + 2], in[3 * x + 1], in[3 * x]); break;
+        case 32: p = Opaque(in[4 * x + 2], in[4 * x + 1], in[4 * x]); break;
+        default: break;
       }
       row[x] = p;
     }
@@ -174,8 +169,8 @@ Surface* CBitmap::GetSurface() const {
   return data == nullptr ? nullptr : data->surface.get();
 }
 
-HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** bits,
-                         HANDLE /*section*/, DWORD /*offset*/) {
+HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** bits, HANDLE /*section*/,
+                         DWORD /*offset*/) {
   if (bits != nullptr) *bits = nullptr;
   if (info == nullptr || usage != DIB_RGB_COLORS) return nullptr;
   const BITMAPINFOHEADER& h = info->bmiHeader;

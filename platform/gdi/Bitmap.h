@@ -49,5 +49,4 @@ class CBitmap : public CGdiObject {
 // per pixel and DIB_RGB_COLORS. The colour table is copied at creation.
 // Returns null (and *bits null) when the header is unsupported. The handle
 // belongs to the handle table until ::DeleteObject or CBitmap::Attach.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
-                         HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);

@@ -1,8 +1,8 @@
 #include "platform/gdi/BitmapBlit.h"
 
-#include "platform/gdi/Canvas.h"
-
 #include <algorithm>
+
+#include "platform/gdi/Canvas.h"
 
 namespace kiv {
 namespace gdi {

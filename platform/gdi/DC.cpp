@@ -18,7 +18,6 @@ std::set<CDC*>& HeapDCs() {
   return dcs;
 }
 
-
 }  // namespace
 
 // --- Construction -------------------------------------------------------------
@@ -83,17 +82,11 @@ int CDC::GetDeviceCaps(int index) const {
 
 // The typed selections go through the generic one; each returns an object
 // of its own type, since an object only ever replaces one of its kind.
-CPen* CDC::SelectObject(CPen* pen) {
-  return static_cast<CPen*>(SelectObject(static_cast<CGdiObject*>(pen)));
-}
+CPen* CDC::SelectObject(CPen* pen) { return static_cast<CPen*>(SelectObject(static_cast<CGdiObject*>(pen))); }
 
-CBrush* CDC::SelectObject(CBrush* brush) {
-  return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(brush)));
-}
+CBrush* CDC::SelectObject(CBrush* brush) { return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(brush))); }
 
-CFont* CDC::SelectObject(CFont* font) {
-  return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(font)));
-}
+CFont* CDC::SelectObject(CFont* font) { return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(font))); }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
   return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(bitmap)));
@@ -310,7 +303,6 @@ BOOL CDC::RectVisible(const RECT* rect) const {
   return impl_->ClipS().Intersects(r);
 }
 
-
 // --- Win32 functions on handles -----------------------------------------------
 
 HDC CreateCompatibleDC(HDC dc) {
@@ -354,12 +346,11 @@ BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, i
   return target->BitBlt(x, y, width, height, CDC::FromHandle(source), xSrc, ySrc, rop);
 }
 
-BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc,
-                int srcWidth, int srcHeight, DWORD rop) {
+BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int srcWidth,
+                int srcHeight, DWORD rop) {
   CDC* target = CDC::FromHandle(dc);
   if (target == nullptr) return FALSE;
-  return target->StretchBlt(x, y, width, height, CDC::FromHandle(source), xSrc, ySrc, srcWidth,
-                            srcHeight, rop);
+  return target->StretchBlt(x, y, width, height, CDC::FromHandle(source), xSrc, ySrc, srcWidth, srcHeight, rop);
 }
 
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size) {
@@ -417,7 +408,6 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
       w.SetData(data);
       return w.GetLogFont(static_cast<LOGFONT*>(buffer));
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -146,8 +146,8 @@ class CDC {
 
   // --- Clipping --------------------------------------------------------
   // Region results: NULLREGION, SIMPLEREGION, COMPLEXREGION, ERROR.
-  int SelectClipRgn(CRgn* rgn);                 // null: no clip region
-  int SelectClipRgn(CRgn* rgn, int mode);       // ExtSelectClipRgn
+  int SelectClipRgn(CRgn* rgn);            // null: no clip region
+  int SelectClipRgn(CRgn* rgn, int mode);  // ExtSelectClipRgn
   int IntersectClipRect(int left, int top, int right, int bottom);
   int IntersectClipRect(const RECT* rect);
   int ExcludeClipRect(int left, int top, int right, int bottom);
@@ -208,8 +208,7 @@ class CDC {
   // --- Text (GBK) ------------------------------------------------------
   BOOL TextOut(int x, int y, const char* text, int count);
   BOOL TextOut(int x, int y, const std::string& text);
-  BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, int count,
-                  const int* dx = nullptr);
+  BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, int count, const int* dx = nullptr);
   // Formats: DT_LEFT/DT_CENTER/DT_RIGHT, DT_TOP/DT_VCENTER/DT_BOTTOM (single
   // line), DT_SINGLELINE, DT_WORDBREAK, DT_CALCRECT, DT_NOPREFIX,
   // DT_END_ELLIPSIS, DT_NOCLIP, DT_EXPANDTABS. count -1: up to the zero byte.
@@ -230,8 +229,8 @@ class CDC {
   BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, DWORD rop);
   // Negative sizes mirror. HALFTONE filters smoothly, other modes take the
   // nearest pixel.
-  BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, DWORD rop);
+  BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                  DWORD rop);
   BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
 
  private:
@@ -244,8 +243,8 @@ HDC CreateCompatibleDC(HDC dc);  // a new memory DC, freed by DeleteDC
 BOOL DeleteDC(HDC dc);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, DWORD rop);
-BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc,
-                int srcWidth, int srcHeight, DWORD rop);
+BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int srcWidth,
+                int srcHeight, DWORD rop);
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);

@@ -24,8 +24,7 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
     case 0x005A0049u:  // PATINVERT
       if (Impl::BrushInk(impl_->st.brush.get(), &ink)) impl_->FillRectsS({r}, ink, R2_XORPEN);
       break;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
   return TRUE;
 }
@@ -34,8 +33,8 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int
   return StretchBlt(x, y, width, height, source, xSrc, ySrc, width, height, rop);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc,
-                     int srcWidth, int srcHeight, DWORD rop) {
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                     DWORD rop) {
   if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT || rop == PATCOPY || rop == 0x005A0049u) {
     return PatBlt(x, y, width, height, rop);
   }
@@ -87,8 +86,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
     cairo_pattern_t* p = cairo_pattern_create_for_surface(sourceSurface);
     cairo_pattern_set_matrix(p, &m);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(p, stretched && impl_->st.stretch == HALFTONE ? CAIRO_FILTER_GOOD
-                                                                          : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(p, stretched && impl_->st.stretch == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_set_source(c, p);
     cairo_pattern_destroy(p);
     cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
@@ -126,7 +124,6 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
   return TRUE;
 }
 
-
 BOOL CDC::DrawSurface(int x, int y, const Surface& image, int cx, int cy) {
   if (cx == 0) cx = image.Width();
   if (cy == 0) cy = image.Height();
@@ -140,8 +137,7 @@ BOOL CDC::DrawSurface(int x, int y, const Surface& image, int cx, int cy) {
   cairo_matrix_init_scale(&m, static_cast<double>(image.Width()) / cx, static_cast<double>(image.Height()) / cy);
   cairo_matrix_translate(&m, -dx, -dy);
   cairo_pattern_set_matrix(p, &m);
-  cairo_pattern_set_filter(p, cx == image.Width() && cy == image.Height() ? CAIRO_FILTER_NEAREST
-                                                                          : CAIRO_FILTER_GOOD);
+  cairo_pattern_set_filter(p, cx == image.Width() && cy == image.Height() ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   // Scaled edges repeat the edge pixels instead of fading out.
   cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
   cairo_set_source(c, p);

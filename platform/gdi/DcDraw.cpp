@@ -117,15 +117,19 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
   int w = impl_->PenWidth();
   Ink brush;
   if (Impl::BrushInk(impl_->st.brush.get(), &brush)) {
-    impl_->Paint([&](cairo_t* c) {
-      kiv::gdi::EllipsePath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w);
-    }, brush, impl_->st.rop2);
+    impl_->Paint(
+        [&](cairo_t* c) {
+          kiv::gdi::EllipsePath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w);
+        },
+        brush, impl_->st.rop2);
   }
   if (w > 0) {
-    impl_->Paint([&](cairo_t* c) {
-      kiv::gdi::EllipsePath(c, box.left, box.top, box.Width(), box.Height());
-      kiv::gdi::EllipsePath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w);
-    }, impl_->PenInk(), impl_->st.rop2, PathMode{false, 1, true});
+    impl_->Paint(
+        [&](cairo_t* c) {
+          kiv::gdi::EllipsePath(c, box.left, box.top, box.Width(), box.Height());
+          kiv::gdi::EllipsePath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w);
+        },
+        impl_->PenInk(), impl_->st.rop2, PathMode{false, 1, true});
   }
   return TRUE;
 }
@@ -144,17 +148,21 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int ellipseW, int 
   double rx = std::abs(ellipseW) / 2.0, ry = std::abs(ellipseH) / 2.0;
   Ink brush;
   if (Impl::BrushInk(impl_->st.brush.get(), &brush)) {
-    impl_->Paint([&](cairo_t* c) {
-      kiv::gdi::RoundRectPath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w,
-                              rx - w, ry - w);
-    }, brush, impl_->st.rop2);
+    impl_->Paint(
+        [&](cairo_t* c) {
+          kiv::gdi::RoundRectPath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w, rx - w,
+                                  ry - w);
+        },
+        brush, impl_->st.rop2);
   }
   if (w > 0) {
-    impl_->Paint([&](cairo_t* c) {
-      kiv::gdi::RoundRectPath(c, box.left, box.top, box.Width(), box.Height(), rx, ry);
-      kiv::gdi::RoundRectPath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w,
-                              rx - w, ry - w);
-    }, impl_->PenInk(), impl_->st.rop2, PathMode{false, 1, true});
+    impl_->Paint(
+        [&](cairo_t* c) {
+          kiv::gdi::RoundRectPath(c, box.left, box.top, box.Width(), box.Height(), rx, ry);
+          kiv::gdi::RoundRectPath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w, rx - w,
+                                  ry - w);
+        },
+        impl_->PenInk(), impl_->st.rop2, PathMode{false, 1, true});
   }
   return TRUE;
 }
@@ -166,8 +174,7 @@ BOOL CDC::Chord(int left, int top, int right, int bottom, int xStart, int yStart
   CPoint off = impl_->Off();
   Ink brush;
   if (Impl::BrushInk(impl_->st.brush.get(), &brush)) {
-    impl_->Paint([&](cairo_t* c) { ArcPath(c, box, off, 0, a1, a2, ArcShape::kChord); }, brush,
-                 impl_->st.rop2);
+    impl_->Paint([&](cairo_t* c) { ArcPath(c, box, off, 0, a1, a2, ArcShape::kChord); }, brush, impl_->st.rop2);
   }
   impl_->StrokeArc(box, off, a1, a2, ArcShape::kChord);
   return TRUE;
@@ -185,8 +192,7 @@ BOOL CDC::Pie(int left, int top, int right, int bottom, int xStart, int yStart, 
   CPoint off = impl_->Off();
   Ink brush;
   if (Impl::BrushInk(impl_->st.brush.get(), &brush)) {
-    impl_->Paint([&](cairo_t* c) { ArcPath(c, box, off, 0, a1, a2, ArcShape::kPie); }, brush,
-                 impl_->st.rop2);
+    impl_->Paint([&](cairo_t* c) { ArcPath(c, box, off, 0, a1, a2, ArcShape::kPie); }, brush, impl_->st.rop2);
   }
   impl_->StrokeArc(box, off, a1, a2, ArcShape::kPie);
   return TRUE;
@@ -197,11 +203,13 @@ BOOL CDC::Polygon(const POINT* points, int count) {
   CPoint off = impl_->Off();
   Ink brush;
   if (count >= 3 && Impl::BrushInk(impl_->st.brush.get(), &brush)) {
-    impl_->Paint([&](cairo_t* c) {
-      cairo_move_to(c, points[0].x + off.x, points[0].y + off.y);
-      for (int i = 1; i < count; ++i) cairo_line_to(c, points[i].x + off.x, points[i].y + off.y);
-      cairo_close_path(c);
-    }, brush, impl_->st.rop2, PathMode{false, 1, impl_->st.polyFill == ALTERNATE});
+    impl_->Paint(
+        [&](cairo_t* c) {
+          cairo_move_to(c, points[0].x + off.x, points[0].y + off.y);
+          for (int i = 1; i < count; ++i) cairo_line_to(c, points[i].x + off.x, points[i].y + off.y);
+          cairo_close_path(c);
+        },
+        brush, impl_->st.rop2, PathMode{false, 1, impl_->st.polyFill == ALTERNATE});
   }
   impl_->StrokePolyline(points, count, true);
   return TRUE;
@@ -249,8 +257,7 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush) {
 
 void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight) {
   if (rect == nullptr) return;
-  Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft,
-             bottomRight);
+  Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft, bottomRight);
 }
 
 void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
@@ -360,4 +367,3 @@ COLORREF CDC::GetPixel(int x, int y) const {
   CPoint off = impl_->Off();
   return s->PixelAt(x + off.x, y + off.y);
 }
-

@@ -28,8 +28,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A COLORREF as the 0x00RRGGBB of a surface pixel.
 inline uint32_t Rgb24(COLORREF c) {
-  return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
-         GetBValue(c);
+  return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 
 // The result of a binary raster operation on 24-bit colours.
@@ -42,10 +41,22 @@ class RunCollector {
     if (open_) {
       CRect& r = run_;
       bool oneRow = r.Height() == 1, oneCol = r.Width() == 1;
-      if (oneRow && y == r.top && x == r.right) { ++r.right; return; }
-      if (oneRow && y == r.top && x == r.left - 1) { --r.left; return; }
-      if (oneCol && x == r.left && y == r.bottom) { ++r.bottom; return; }
-      if (oneCol && x == r.left && y == r.top - 1) { --r.top; return; }
+      if (oneRow && y == r.top && x == r.right) {
+        ++r.right;
+        return;
+      }
+      if (oneRow && y == r.top && x == r.left - 1) {
+        --r.left;
+        return;
+      }
+      if (oneCol && x == r.left && y == r.bottom) {
+        ++r.bottom;
+        return;
+      }
+      if (oneCol && x == r.left && y == r.top - 1) {
+        --r.top;
+        return;
+      }
       rects_.push_back(run_);
     }
     run_ = CRect(x, y, x + 1, y + 1);
@@ -72,8 +83,14 @@ void WalkLine(LONG x0, LONG y0, LONG x1, LONG y1, F&& visit) {
   while (x0 != x1 || y0 != y1) {
     visit(x0, y0);
     LONG e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
   }
 }
 
@@ -272,8 +289,7 @@ struct CDC::Impl {
       cairo_set_source(c, p);
       cairo_pattern_destroy(p);
     } else {
-      cairo_set_source_rgb(c, GetRValue(ink.color) / 255.0, GetGValue(ink.color) / 255.0,
-                           GetBValue(ink.color) / 255.0);
+      cairo_set_source_rgb(c, GetRValue(ink.color) / 255.0, GetGValue(ink.color) / 255.0, GetBValue(ink.color) / 255.0);
     }
   }
 
@@ -295,12 +311,10 @@ struct CDC::Impl {
     cairo_t* c = Cr();
     if (c == nullptr) return;
     Ink effective = ink;
-    bool plainCopy = rop == R2_COPYPEN || rop == R2_BLACK || rop == R2_WHITE ||
-                     (rop == R2_NOTCOPYPEN && !ink.tile);
+    bool plainCopy = rop == R2_COPYPEN || rop == R2_BLACK || rop == R2_WHITE || (rop == R2_NOTCOPYPEN && !ink.tile);
     if (plainCopy && rop != R2_COPYPEN) {
       effective.tile.reset();
-      effective.color = rop == R2_BLACK ? 0 : rop == R2_WHITE ? RGB(255, 255, 255)
-                                                              : (~ink.color & 0xFFFFFF);
+      effective.color = rop == R2_BLACK ? 0 : rop == R2_WHITE ? RGB(255, 255, 255) : (~ink.color & 0xFFFFFF);
     }
     path(c);
     if (plainCopy) {
@@ -360,7 +374,8 @@ struct CDC::Impl {
         if (tileData != nullptr) {
           int tw = ink.tile->Width(), th = ink.tile->Height();
           int tx = ((x - origin.x) % tw + tw) % tw, ty = ((y - origin.y) % th + th) % th;
-          penColor = reinterpret_cast<const uint32_t*>(tileData + static_cast<size_t>(ty) * ink.tile->Stride())[tx] & 0xFFFFFF;
+          penColor =
+              reinterpret_cast<const uint32_t*>(tileData + static_cast<size_t>(ty) * ink.tile->Stride())[tx] & 0xFFFFFF;
         }
         row[x] = 0xFF000000u | kiv::gdi::Mix(rop, penColor, row[x] & 0xFFFFFF);
       }
@@ -372,15 +387,18 @@ struct CDC::Impl {
   void FillRectsS(const std::vector<CRect>& rects, const Ink& ink, int rop) {
     if (rects.empty()) return;
     if (!ink.tile && (rop == R2_COPYPEN || rop == R2_BLACK || rop == R2_WHITE || rop == R2_NOTCOPYPEN)) {
-      const COLORREF color = rop == R2_BLACK ? 0 : rop == R2_WHITE ? RGB(255, 255, 255)
-                             : rop == R2_NOTCOPYPEN                ? (~ink.color & 0xFFFFFF)
-                                                                   : ink.color;
+      const COLORREF color = rop == R2_BLACK        ? 0
+                             : rop == R2_WHITE      ? RGB(255, 255, 255)
+                             : rop == R2_NOTCOPYPEN ? (~ink.color & 0xFFFFFF)
+                                                    : ink.color;
       FillSolidS(rects, color);
       return;
     }
-    Paint([&](cairo_t* c) {
-      for (const CRect& r : rects) cairo_rectangle(c, r.left, r.top, r.Width(), r.Height());
-    }, ink, rop);
+    Paint(
+        [&](cairo_t* c) {
+          for (const CRect& r : rects) cairo_rectangle(c, r.left, r.top, r.Width(), r.Height());
+        },
+        ink, rop);
   }
 
   // Whole-pixel rectangles in one opaque colour: what cairo's rasteriser
@@ -428,13 +446,18 @@ struct CDC::Impl {
     if (!PenVisible() || count < 2) return;
     CPoint off = Off();
     int n = closed ? count + 1 : count;
-    auto at = [&](int i) { const POINT& p = pts[i % count]; return CPoint(p.x + off.x, p.y + off.y); };
+    auto at = [&](int i) {
+      const POINT& p = pts[i % count];
+      return CPoint(p.x + off.x, p.y + off.y);
+    };
     if (PenWidth() > 1) {
-      Paint([&](cairo_t* c) {
-        cairo_move_to(c, at(0).x + 0.5, at(0).y + 0.5);
-        for (int i = 1; i < n; ++i) cairo_line_to(c, at(i).x + 0.5, at(i).y + 0.5);
-        if (closed) cairo_close_path(c);
-      }, PenInk(), st.rop2, PathMode{true, static_cast<double>(PenWidth()), false});
+      Paint(
+          [&](cairo_t* c) {
+            cairo_move_to(c, at(0).x + 0.5, at(0).y + 0.5);
+            for (int i = 1; i < n; ++i) cairo_line_to(c, at(i).x + 0.5, at(i).y + 0.5);
+            if (closed) cairo_close_path(c);
+          },
+          PenInk(), st.rop2, PathMode{true, static_cast<double>(PenWidth()), false});
       return;
     }
     const std::vector<int>& dashes = kiv::gdi::DashPattern(st.pen->style);
@@ -482,8 +505,8 @@ struct CDC::Impl {
 
   // Draws one line of UTF-8 text with its cell's top-left at logical (x, top),
   // underlining the bytes [underlineStart, + underlineLength) when given.
-  void DrawTextLine(const FontFace& face, const std::string& utf8, int x, int top, int width,
-                    int underlineStart = -1, int underlineLength = 0) {
+  void DrawTextLine(const FontFace& face, const std::string& utf8, int x, int top, int width, int underlineStart = -1,
+                    int underlineLength = 0) {
     if (kiv::gdi::DrawingLog::Enabled()) {
       kiv::gdi::LoggedText entry;
       entry.text = kiv::Utf8ToGbk(utf8);
@@ -531,4 +554,3 @@ struct CDC::Impl {
     InvalidateClip();
   }
 };
-

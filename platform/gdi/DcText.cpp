@@ -35,8 +35,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text) {
   return TextOut(x, y, text.data(), static_cast<int>(text.size()));
 }
 
-BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, int count,
-                     const int* /*dx*/) {
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, int count, const int* /*dx*/) {
   if (rect != nullptr && (options & ETO_OPAQUE)) {
     CRect r(*rect);
     r.NormalizeRect();
@@ -130,8 +129,7 @@ std::vector<std::string> LayOutLines(const FontFace& face, const std::string& gb
     if (offset >= gbkLine.size()) return;
     underline->line = line;
     underline->start = static_cast<int>(kiv::GbkToUtf8(gbkLine.substr(0, offset)).size());
-    underline->length =
-        static_cast<int>(kiv::GbkToUtf8(gbkLine.substr(offset, GbkCharLength(gbkLine, offset))).size());
+    underline->length = static_cast<int>(kiv::GbkToUtf8(gbkLine.substr(offset, GbkCharLength(gbkLine, offset))).size());
   };
   std::vector<std::string> lines;
   if (format & DT_SINGLELINE) {
@@ -151,8 +149,7 @@ std::vector<std::string> LayOutLines(const FontFace& face, const std::string& gb
     if (format & DT_WORDBREAK) {
       for (std::string& line : face.Wrap(utf8, width)) lines.push_back(std::move(line));
     } else {
-      if (mnemonic != std::string::npos && mnemonic >= paragraphStart &&
-          mnemonic < paragraphStart + paragraph.size()) {
+      if (mnemonic != std::string::npos && mnemonic >= paragraphStart && mnemonic < paragraphStart + paragraph.size()) {
         mark(lines.size(), paragraph, mnemonic - paragraphStart);
       }
       lines.push_back(std::move(utf8));
@@ -246,4 +243,3 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* metrics) const {
   *metrics = impl_->Face().Metrics();
   return TRUE;
 }
-

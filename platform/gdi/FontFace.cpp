@@ -81,8 +81,7 @@ const char* FontFace::FamilyFor(const char* gbkFaceName) {
   return kSansFamily;
 }
 
-FontFace::FontFace(const LOGFONT& lf)
-    : underline_(lf.lfUnderline != 0), strikeOut_(lf.lfStrikeOut != 0) {
+FontFace::FontFace(const LOGFONT& lf) : underline_(lf.lfUnderline != 0), strikeOut_(lf.lfStrikeOut != 0) {
   std::lock_guard<std::mutex> lock(PangoMutex());
   int em = lf.lfHeight == 0 ? kDefaultEm : std::abs(lf.lfHeight);
   const char* family = FamilyFor(lf.lfFaceName);
@@ -90,8 +89,7 @@ FontFace::FontFace(const LOGFONT& lf)
   desc_ = pango_font_description_new();
   pango_font_description_set_family(desc_, family);
   pango_font_description_set_absolute_size(desc_, em * PANGO_SCALE);
-  pango_font_description_set_weight(desc_, lf.lfWeight >= FW_SEMIBOLD ? PANGO_WEIGHT_BOLD
-                                                                       : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_weight(desc_, lf.lfWeight >= FW_SEMIBOLD ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(desc_, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   context_ = (ming && em <= kCrispMingEm) ? SharedContexts().crisp : SharedContexts().smooth;
 
@@ -149,8 +147,8 @@ int FontFace::Width(const std::string& utf8) const {
   return logical.width;
 }
 
-void FontFace::Draw(cairo_t* cr, const std::string& utf8, double x, double baseline,
-                    int underlineStart, int underlineLength) const {
+void FontFace::Draw(cairo_t* cr, const std::string& utf8, double x, double baseline, int underlineStart,
+                    int underlineLength) const {
   if (utf8.empty()) return;
   std::lock_guard<std::mutex> lock(PangoMutex());
   PangoLayout* marked = nullptr;
@@ -186,8 +184,7 @@ std::vector<std::string> FontFace::Wrap(const std::string& utf8, int width) cons
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   for (GSList* l = pango_layout_get_lines_readonly(layout); l != nullptr; l = l->next) {
     auto* line = static_cast<PangoLayoutLine*>(l->data);
-    std::string text = utf8.substr(static_cast<size_t>(line->start_index),
-                                   static_cast<size_t>(line->length));
+    std::string text = utf8.substr(static_cast<size_t>(line->start_index), static_cast<size_t>(line->length));
     // The space a line was broken at belongs to no line.
     while (!text.empty() && text.back() == ' ') text.pop_back();
     lines.push_back(std::move(text));

@@ -45,8 +45,8 @@ class FontFace {
   // Draws one line with its baseline-left at (x, baseline) in the cairo
   // context's current source, underlining the UTF-8 bytes [underlineStart,
   // underlineStart + underlineLength) when underlineStart >= 0 (a mnemonic).
-  void Draw(cairo_t* cr, const std::string& utf8, double x, double baseline,
-            int underlineStart = -1, int underlineLength = 0) const;
+  void Draw(cairo_t* cr, const std::string& utf8, double x, double baseline, int underlineStart = -1,
+            int underlineLength = 0) const;
   // Breaks one paragraph into lines of at most `width` pixels: at spaces
   // where it can, between CJK characters anywhere, inside a word only when
   // the word alone is too wide.

@@ -153,9 +153,7 @@ HGDIOBJ CGdiObject::Detach() {
 
 HGDIOBJ GetStockObject(int index) { return kiv::gdi::StockObject(index).get(); }
 
-BOOL DeleteObject(HGDIOBJ handle) {
-  return kiv::gdi::TakeFromHandleTable(handle) != nullptr ? TRUE : FALSE;
-}
+BOOL DeleteObject(HGDIOBJ handle) { return kiv::gdi::TakeFromHandleTable(handle) != nullptr ? TRUE : FALSE; }
 
 // --- CPen -------------------------------------------------------------------
 
@@ -248,10 +246,9 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
   return TRUE;
 }
 
-BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight,
-                       BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
-                       BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
-                       const char* faceName) {
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, const char* faceName) {
   LOGFONT lf;
   lf.lfHeight = height;
   lf.lfWidth = width;

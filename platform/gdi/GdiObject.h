@@ -78,10 +78,9 @@ class CFont : public CGdiObject {
  public:
   CFont() = default;
   BOOL CreateFontIndirect(const LOGFONT* logFont);
-  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight,
-                  BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
-                  BYTE outPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
-                  const char* faceName);
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                  BYTE pitchAndFamily, const char* faceName);
   // Height in tenths of a point at 96 pixels per inch.
   BOOL CreatePointFont(int pointSizeTenths, const char* faceName, CDC* dc = nullptr);
   BOOL CreateStockObject(int index);

@@ -84,8 +84,14 @@ std::vector<Span> SpansAt(const std::vector<RECT>& rects, size_t* pos, LONG y) {
 
 std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, int mode) {
   std::vector<LONG> xs;
-  for (const Span& s : a) { xs.push_back(s.x0); xs.push_back(s.x1); }
-  for (const Span& s : b) { xs.push_back(s.x0); xs.push_back(s.x1); }
+  for (const Span& s : a) {
+    xs.push_back(s.x0);
+    xs.push_back(s.x1);
+  }
+  for (const Span& s : b) {
+    xs.push_back(s.x0);
+    xs.push_back(s.x1);
+  }
   std::sort(xs.begin(), xs.end());
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   std::vector<Span> out;
@@ -116,8 +122,14 @@ std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Spa
 
 std::vector<RECT> CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode) {
   std::vector<LONG> ys;
-  for (const RECT& r : a) { ys.push_back(r.top); ys.push_back(r.bottom); }
-  for (const RECT& r : b) { ys.push_back(r.top); ys.push_back(r.bottom); }
+  for (const RECT& r : a) {
+    ys.push_back(r.top);
+    ys.push_back(r.bottom);
+  }
+  for (const RECT& r : b) {
+    ys.push_back(r.top);
+    ys.push_back(r.bottom);
+  }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   std::vector<RECT> out;
@@ -151,9 +163,7 @@ Region::Region(const RECT& r) {
   if (r.right > r.left && r.bottom > r.top) rects_.push_back(r);
 }
 
-Region Region::FromRect(LONG left, LONG top, LONG right, LONG bottom) {
-  return Region(RECT{left, top, right, bottom});
-}
+Region Region::FromRect(LONG left, LONG top, LONG right, LONG bottom) { return Region(RECT{left, top, right, bottom}); }
 
 Region Region::Ellipse(const RECT& box) {
   CRect b(box);
@@ -208,7 +218,10 @@ Region Region::Polygon(const POINT* points, int count, int fillMode) {
     maxY = std::max(maxY, points[i].y);
   }
   BandWriter writer(&region.rects_);
-  struct Crossing { double x; int dir; };
+  struct Crossing {
+    double x;
+    int dir;
+  };
   std::vector<Crossing> crossings;
   for (LONG y = minY; y < maxY; ++y) {
     double yc = y + 0.5;
@@ -223,8 +236,7 @@ Region Region::Polygon(const POINT* points, int count, int fillMode) {
       double x = p.x + (yc - p.y) * (q.x - p.x) / static_cast<double>(q.y - p.y);
       crossings.push_back(Crossing{x, down ? 1 : -1});
     }
-    std::sort(crossings.begin(), crossings.end(),
-              [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     std::vector<Span> spans;
     int winding = 0;
     for (size_t k = 0; k + 1 < crossings.size(); ++k) {

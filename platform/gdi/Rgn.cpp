@@ -7,9 +7,7 @@ using kiv::gdi::RgnData;
 
 namespace {
 
-RgnData* DataOf(const CRgn* rgn) {
-  return rgn == nullptr ? nullptr : static_cast<RgnData*>(rgn->GetSafeHandle());
-}
+RgnData* DataOf(const CRgn* rgn) { return rgn == nullptr ? nullptr : static_cast<RgnData*>(rgn->GetSafeHandle()); }
 
 }  // namespace
 

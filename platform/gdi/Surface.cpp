@@ -12,18 +12,17 @@ namespace gdi {
 namespace {
 
 inline uint32_t ToPixel(COLORREF c) {
-  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) |
-         (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+  return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
+         GetBValue(c);
 }
 
-inline COLORREF FromPixel(uint32_t p) {
-  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
+inline COLORREF FromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
 }  // namespace
 
 Surface::Surface(int width, int height, COLORREF fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) {
   Fill(fill);
 }

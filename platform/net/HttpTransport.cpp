@@ -1,5 +1,7 @@
 #include "platform/net/HttpTransport.h"
 
+#include <strings.h>
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
-#include <strings.h>
 
 namespace kiv {
 namespace {
@@ -125,8 +126,7 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     ex->Touch();  // still connecting: the connect time-out applies
     return 0;
   }
-  const auto silent =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ex->lastActivity);
+  const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ex->lastActivity);
   if (silent.count() > ex->receiveMs) {
     ex->timedOut = true;
     return 1;
@@ -223,8 +223,7 @@ HttpTransportResult Run(const std::string& url, Exchange& ex, const char* agent)
   result.complete = code == CURLE_OK || lineEnded;
   result.lineEnded = lineEnded;
   if (!result.complete) {
-    const bool httpScheme = strncasecmp(url.c_str(), "http://", 7) == 0 ||
-                            strncasecmp(url.c_str(), "https://", 8) == 0;
+    const bool httpScheme = strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
     result.error = MapError(code, ex, httpScheme);
     if (result.error == kHttpErrorReplyTooLarge) {
       result.errorText = "reply too large";
@@ -304,8 +303,7 @@ HttpTransportResult HttpTransportGetToFile(const std::string& url, const std::st
   return result;
 }
 
-HttpTransportResult HttpTransportGetFirstLine(const std::string& url, std::string* line,
-                                              const HttpCallBounds& bounds) {
+HttpTransportResult HttpTransportGetFirstLine(const std::string& url, std::string* line, const HttpCallBounds& bounds) {
   Exchange ex;
   ex.bounds = bounds;
   ex.sink = Sink::kFirstLine;

@@ -39,7 +39,7 @@ void SetHttpTimeouts(const HttpTimeouts& timeouts);
 HttpTimeouts GetHttpTimeouts();
 
 struct HttpLimits {
-  size_t maxBodyBytes = size_t(256) << 20;    // a body kept in memory
+  size_t maxBodyBytes = size_t(256) << 20;      // a body kept in memory
   uint64_t maxFileBytes = uint64_t(512) << 20;  // a body written to a file
 };
 
@@ -85,7 +85,7 @@ struct HttpTransportResult {
   // `complete` is false and `error` says why).
   bool received = false;
   bool complete = false;
-  long status = 0;        // the HTTP status, 0 when nothing was received
+  long status = 0;  // the HTTP status, 0 when nothing was received
   // First-line variant only: the line ended in "\n" (as opposed to the body
   // ending, or the transfer failing, before any line end).
   bool lineEnded = false;

@@ -10,13 +10,9 @@ std::string Paragraph::Text() const {
   return text;
 }
 
-void TextFlow::SetAlignment(Alignment alignment) {
-  paragraphs_.back().format.alignment = alignment;
-}
+void TextFlow::SetAlignment(Alignment alignment) { paragraphs_.back().format.alignment = alignment; }
 
-void TextFlow::SetTabs(std::vector<TabStop> tabs) {
-  paragraphs_.back().format.tabs = std::move(tabs);
-}
+void TextFlow::SetTabs(std::vector<TabStop> tabs) { paragraphs_.back().format.tabs = std::move(tabs); }
 
 void TextFlow::TypeText(const std::string& gbk) {
   if (gbk.empty()) return;
@@ -38,8 +34,7 @@ void TextFlow::TypeParagraph() {
 }
 
 bool TextFlow::IsEmpty() const {
-  return std::all_of(paragraphs_.begin(), paragraphs_.end(),
-                     [](const Paragraph& p) { return p.Text().empty(); });
+  return std::all_of(paragraphs_.begin(), paragraphs_.end(), [](const Paragraph& p) { return p.Text().empty(); });
 }
 
 void TextFlow::Append(const TextFlow& other) {
@@ -74,8 +69,7 @@ Table::Table(int rows, int columns, float widthPt)
       columns_(std::clamp(columns, 1, 63)),
       cells_(static_cast<size_t>(rows_ * columns_)),
       spans_(static_cast<size_t>(rows_ * columns_)),
-      columnWidthsPt_(static_cast<size_t>(columns_),
-                      (widthPt > 0 ? widthPt : 1.0f) / static_cast<float>(columns_)),
+      columnWidthsPt_(static_cast<size_t>(columns_), (widthPt > 0 ? widthPt : 1.0f) / static_cast<float>(columns_)),
       rowHeightsPt_(static_cast<size_t>(rows_), 0.0f),
       rowRules_(static_cast<size_t>(rows_), HeightRule::kAuto) {
   for (int r = 0; r < rows_; ++r) {
@@ -83,9 +77,7 @@ Table::Table(int rows, int columns, float widthPt)
   }
 }
 
-Cell* Table::At(int row, int column) {
-  return const_cast<Cell*>(static_cast<const Table*>(this)->At(row, column));
-}
+Cell* Table::At(int row, int column) { return const_cast<Cell*>(static_cast<const Table*>(this)->At(row, column)); }
 
 const Cell* Table::At(int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return nullptr;
@@ -131,8 +123,7 @@ bool Table::Merge(int row1, int column1, int row2, int column2) {
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) {
       const Span& s = spans_[static_cast<size_t>(Index(r, c))];
-      if (s.row < top || s.column < left || s.row + s.rows - 1 > bottom ||
-          s.column + s.columns - 1 > right) {
+      if (s.row < top || s.column < left || s.row + s.rows - 1 > bottom || s.column + s.columns - 1 > right) {
         return false;
       }
     }
@@ -163,8 +154,7 @@ Table* Document::AddTable(int rows, int columns) {
   next.flow.ContinueFormatOf(current.flow);
   // An empty current paragraph is where the table goes. The writer keeps
   // a paragraph between two tables, which a file needs to tell them apart.
-  if (current.flow.Paragraphs().back().Text().empty() && !current.flow.DropEmptyLast())
-    body_.pop_back();
+  if (current.flow.Paragraphs().back().Text().empty() && !current.flow.DropEmptyLast()) body_.pop_back();
   Block table;
   table.table = std::make_unique<Table>(rows, columns, kTextWidthPt);
   Table* added = table.table.get();

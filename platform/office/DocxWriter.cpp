@@ -20,8 +20,7 @@ namespace kiv::office {
 
 namespace {
 
-constexpr char kXmlDeclaration[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr char kWordNamespace[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 // Names found taken only when written (taken since the folder was listed)
 // before a save gives up: another save racing this one, not a full folder.
@@ -35,21 +34,11 @@ std::string Escape(const std::string& utf8) {
   for (char ch : utf8) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
       default:
         if (c >= 0x20 || ch == '\t' || ch == '\n' || ch == '\r') out.push_back(ch);
     }
@@ -77,40 +66,29 @@ long HalfPoints(float pt) {
 
 const char* AlignmentValue(Alignment alignment) {
   switch (alignment) {
-    case Alignment::kCenter:
-      return "center";
-    case Alignment::kRight:
-      return "right";
-    case Alignment::kJustify:
-      return "both";
-    case Alignment::kLeft:
-      break;
+    case Alignment::kCenter: return "center";
+    case Alignment::kRight: return "right";
+    case Alignment::kJustify: return "both";
+    case Alignment::kLeft: break;
   }
   return "left";
 }
 
 const char* TabValue(TabKind kind) {
   switch (kind) {
-    case TabKind::kCenter:
-      return "center";
-    case TabKind::kRight:
-      return "right";
-    case TabKind::kDecimal:
-      return "decimal";
-    case TabKind::kLeft:
-      break;
+    case TabKind::kCenter: return "center";
+    case TabKind::kRight: return "right";
+    case TabKind::kDecimal: return "decimal";
+    case TabKind::kLeft: break;
   }
   return "left";
 }
 
 const char* VerticalValue(VerticalAlignment alignment) {
   switch (alignment) {
-    case VerticalAlignment::kCenter:
-      return "center";
-    case VerticalAlignment::kBottom:
-      return "bottom";
-    case VerticalAlignment::kTop:
-      break;
+    case VerticalAlignment::kCenter: return "center";
+    case VerticalAlignment::kBottom: return "bottom";
+    case VerticalAlignment::kTop: break;
   }
   return "top";
 }
@@ -119,8 +97,8 @@ void WriteRunProperties(const RunFormat& format, std::string* xml) {
   *xml += "<w:rPr>";
   if (!format.fontName.empty()) {
     const std::string face = Text(format.fontName);
-    *xml += "<w:rFonts w:ascii=\"" + face + "\" w:hAnsi=\"" + face + "\" w:eastAsia=\"" + face +
-            "\" w:cs=\"" + face + "\"/>";
+    *xml += "<w:rFonts w:ascii=\"" + face + "\" w:hAnsi=\"" + face + "\" w:eastAsia=\"" + face + "\" w:cs=\"" + face +
+            "\"/>";
   }
   if (format.bold) *xml += "<w:b/><w:bCs/>";
   const std::string size = std::to_string(HalfPoints(format.sizePt));
@@ -166,8 +144,7 @@ void WriteParagraph(const Paragraph& paragraph, std::string* xml) {
     }
     *xml += "</w:tabs>";
   }
-  *xml +=
-      "<w:jc w:val=\"" + std::string(AlignmentValue(paragraph.format.alignment)) + "\"/></w:pPr>";
+  *xml += "<w:jc w:val=\"" + std::string(AlignmentValue(paragraph.format.alignment)) + "\"/></w:pPr>";
   for (const Run& run : paragraph.runs) {
     if (!run.text.empty()) WriteRun(run, xml);
   }
@@ -179,8 +156,8 @@ int BorderWidth(int eighthPt) { return std::clamp(eighthPt, 2, 96); }
 
 void WriteBorder(const char* side, bool present, int widthEighthPt, std::string* xml) {
   if (present) {
-    *xml += std::string("<w:") + side + " w:val=\"single\" w:sz=\"" +
-            std::to_string(BorderWidth(widthEighthPt)) + "\" w:space=\"0\" w:color=\"000000\"/>";
+    *xml += std::string("<w:") + side + " w:val=\"single\" w:sz=\"" + std::to_string(BorderWidth(widthEighthPt)) +
+            "\" w:space=\"0\" w:color=\"000000\"/>";
   } else {
     *xml += std::string("<w:") + side + " w:val=\"nil\"/>";
   }
@@ -201,8 +178,8 @@ void WriteTable(const Table& table, std::string* xml) {
   WriteBorder("right", borders.outside, borders.outsideWidthEighthPt, xml);
   WriteBorder("insideH", borders.inside, borders.insideWidthEighthPt, xml);
   WriteBorder("insideV", borders.inside, borders.insideWidthEighthPt, xml);
-  *xml += std::string("</w:tblBorders><w:tblLayout w:type=\"") +
-          (table.allowAutoFit ? "autofit" : "fixed") + "\"/></w:tblPr><w:tblGrid>";
+  *xml += std::string("</w:tblBorders><w:tblLayout w:type=\"") + (table.allowAutoFit ? "autofit" : "fixed") +
+          "\"/></w:tblPr><w:tblGrid>";
   for (int c = 0; c < table.Columns(); ++c) {
     *xml += "<w:gridCol w:w=\"" + std::to_string(Twips(table.ColumnWidth(c))) + "\"/>";
   }
@@ -211,10 +188,8 @@ void WriteTable(const Table& table, std::string* xml) {
   for (int r = 0; r < table.Rows(); ++r) {
     *xml += "<w:tr>";
     if (table.RowHeightRule(r) != HeightRule::kAuto) {
-      *xml += "<w:trPr><w:trHeight w:val=\"" + std::to_string(Twips(table.RowHeight(r))) +
-              "\" w:hRule=\"" +
-              (table.RowHeightRule(r) == HeightRule::kExact ? "exact" : "atLeast") +
-              "\"/></w:trPr>";
+      *xml += "<w:trPr><w:trHeight w:val=\"" + std::to_string(Twips(table.RowHeight(r))) + "\" w:hRule=\"" +
+              (table.RowHeightRule(r) == HeightRule::kExact ? "exact" : "atLeast") + "\"/></w:trPr>";
     }
     for (int c = 0; c < table.Columns();) {
       const Table::Span span = table.SpanOf(r, c);
@@ -226,8 +201,7 @@ void WriteTable(const Table& table, std::string* xml) {
       *xml += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(cellWidth) + "\" w:type=\"dxa\"/>";
       if (span.columns > 1) *xml += "<w:gridSpan w:val=\"" + std::to_string(span.columns) + "\"/>";
       if (span.rows > 1) *xml += r == span.row ? "<w:vMerge w:val=\"restart\"/>" : "<w:vMerge/>";
-      *xml += "<w:vAlign w:val=\"" + std::string(VerticalValue(cell.verticalAlignment)) +
-              "\"/></w:tcPr>";
+      *xml += "<w:vAlign w:val=\"" + std::string(VerticalValue(cell.verticalAlignment)) + "\"/></w:tcPr>";
       if (r == span.row) {
         for (const Paragraph& paragraph : cell.Paragraphs()) WriteParagraph(paragraph, xml);
       } else {
@@ -353,8 +327,7 @@ std::string SafeName(const std::string& gbk) {
 }  // namespace
 
 std::string DocumentXml(const Document& document) {
-  std::string xml =
-      std::string(kXmlDeclaration) + "<w:document xmlns:w=\"" + kWordNamespace + "\"><w:body>";
+  std::string xml = std::string(kXmlDeclaration) + "<w:document xmlns:w=\"" + kWordNamespace + "\"><w:body>";
   bool afterTable = false;
   for (const Document::Block& block : document.Body()) {
     if (block.table) {
@@ -393,8 +366,8 @@ std::string DocxBytes(const Document& document) {
   return zip.Finish();
 }
 
-bool SaveDocxAsNewFile(const Document& document, const std::string& gbkFolder,
-                       const std::string& gbkName, std::string* savedGbkPath, int* error) {
+bool SaveDocxAsNewFile(const Document& document, const std::string& gbkFolder, const std::string& gbkName,
+                       std::string* savedGbkPath, int* error) {
   const auto fail = [error](int code) {
     if (error) *error = code;
     return false;

@@ -46,8 +46,8 @@ constexpr int kMaxDocxNameNumber = 9999;
 // moves on to the next, a few times at most. False with *error: the errno
 // of what failed (making the folder, listing it, writing the file), or
 // EEXIST when every name up to kMaxDocxNameNumber is taken.
-bool SaveDocxAsNewFile(const Document& document, const std::string& gbkFolder,
-                       const std::string& gbkName, std::string* savedGbkPath, int* error = nullptr);
+bool SaveDocxAsNewFile(const Document& document, const std::string& gbkFolder, const std::string& gbkName,
+                       std::string* savedGbkPath, int* error = nullptr);
 
 // Opens the file with the desktop's default application (ShellExecute
 // "open"). False when nothing could open it; the file stays.

@@ -21,8 +21,7 @@ constexpr uint64_t kMax32 = std::numeric_limits<uint32_t>::max();
 
 // The fields that the local header and the central directory header share,
 // from "version needed to extract" to "extra field length".
-void PutMemberFields(ByteWriter& out, uint32_t crc, uint32_t packedSize, uint32_t size,
-                     uint16_t nameLength) {
+void PutMemberFields(ByteWriter& out, uint32_t crc, uint32_t packedSize, uint32_t size, uint16_t nameLength) {
   out.Le16(kVersion)  // needed to extract
       .Le16(0)        // flags
       .Le16(kMethodDeflate)
@@ -38,9 +37,7 @@ void PutMemberFields(ByteWriter& out, uint32_t crc, uint32_t packedSize, uint32_
 bool Deflate(std::string_view input, std::string* output) {
   z_stream stream{};
   // Negative window bits: raw deflate, as ZIP stores it (no zlib header).
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK)
-    return false;
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
   output->resize(deflateBound(&stream, static_cast<uLong>(input.size())));
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
   stream.avail_in = static_cast<uInt>(input.size());
@@ -67,9 +64,8 @@ bool ZipWriter::Add(const std::string& name, std::string_view content) {
     failed_ = true;
     return false;
   }
-  const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0),
-                                                   reinterpret_cast<const Bytef*>(content.data()),
-                                                   static_cast<uInt>(content.size())));
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
 
   const uint32_t packedSize = static_cast<uint32_t>(packed.size());
   const uint32_t size = static_cast<uint32_t>(content.size());
@@ -83,10 +79,11 @@ bool ZipWriter::Add(const std::string& name, std::string_view content) {
   ByteWriter central(&directory_);
   central.Le32(kCentralHeaderSignature).Le16(kVersion);  // made by (MS-DOS attributes)
   PutMemberFields(central, crc, packedSize, size, nameLength);
-  central.Le16(0)  // comment length
-      .Le16(0)     // disk number
-      .Le16(0)     // internal attributes
-      .Le32(0)     // external attributes
+  central
+      .Le16(0)  // comment length
+      .Le16(0)  // disk number
+      .Le16(0)  // internal attributes
+      .Le32(0)  // external attributes
       .Le32(static_cast<uint32_t>(offset))
       .Bytes(name.data(), name.size());
   ++count_;
@@ -94,8 +91,7 @@ bool ZipWriter::Add(const std::string& name, std::string_view content) {
 }
 
 std::string ZipWriter::Finish() {
-  if (failed_ || static_cast<uint64_t>(data_.size()) + directory_.size() + 22 >= kMax32)
-    return std::string();
+  if (failed_ || static_cast<uint64_t>(data_.size()) + directory_.size() + 22 >= kMax32) return std::string();
   std::string archive = std::move(data_);
   const uint32_t directoryOffset = static_cast<uint32_t>(archive.size());
   archive += directory_;

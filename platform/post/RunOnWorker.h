@@ -124,8 +124,7 @@ template <class Result, class Window, class Member, class Job>
 CWinThreadPtr StartWorker(Window* window, Member member, Job&& job) {
   using Task = WorkerTask<Window, Member, Result, std::decay_t<Job>>;
   const HWND hwnd = window->GetSafeHwnd();
-  auto task = std::unique_ptr<Task>(
-      new Task{std::forward<Job>(job), hwnd, WindowRef::Of(hwnd), window, member});
+  auto task = std::unique_ptr<Task>(new Task{std::forward<Job>(job), hwnd, WindowRef::Of(hwnd), window, member});
   CWinThreadPtr thread = AfxBeginThread(&Task::Run, task.get());
   if (thread) task.release();  // the worker's now
   return thread;

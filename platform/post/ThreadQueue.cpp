@@ -50,8 +50,7 @@ void ThreadQueue::Wake() {
 
 void ThreadQueue::SetWakeHook(void (*hook)()) { wakeHook_.store(hook); }
 
-bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out,
-                             uint64_t* arrival) {
+bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out, uint64_t* arrival) {
   std::vector<PostedMessage> dropped;  // freed outside the lock: a destructor may post
   bool found = false;
   {

@@ -74,8 +74,7 @@ class ThreadQueue {
   // remove is set. Owned payloads of messages whose window has died on the
   // way are freed and their messages skipped.
   // arrival, when given, receives the message's place among the arrivals.
-  bool TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out,
-                  uint64_t* arrival = nullptr);
+  bool TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out, uint64_t* arrival = nullptr);
   // Owner thread: frees the owned payloads posted to hwnd and drops their
   // messages (the window is being destroyed). Plain messages stay, as on
   // Windows: retrieval hands them out and dispatch finds no window.

@@ -14,8 +14,7 @@
 
 namespace kiv {
 
-bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t maxBytes,
-                   bool* cut) {
+bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t maxBytes, bool* cut) {
   content->clear();
   if (cut) *cut = false;
   int fd = OpenForReading(nativePath);
@@ -150,8 +149,7 @@ bool WriteTemporaryBeside(const std::string& nativePath, std::string_view conten
 
 }  // namespace
 
-bool MoveFileReplacing(const std::string& fromNativePath, const std::string& toNativePath,
-                       bool copyAllowed) {
+bool MoveFileReplacing(const std::string& fromNativePath, const std::string& toNativePath, bool copyAllowed) {
   struct stat info;
   if (::stat(fromNativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (::rename(fromNativePath.c_str(), toNativePath.c_str()) == 0) return true;
@@ -168,8 +166,7 @@ bool MoveFileReplacing(const std::string& fromNativePath, const std::string& toN
   return true;
 }
 
-bool WriteNewFileAtomically(const std::string& nativePath, std::string_view content,
-                            unsigned mode) {
+bool WriteNewFileAtomically(const std::string& nativePath, std::string_view content, unsigned mode) {
   std::vector<char> temp;
   if (!WriteTemporaryBeside(nativePath, content, mode, &temp)) return false;
   // Both ways of moving fail with EEXIST rather than replace, which is the

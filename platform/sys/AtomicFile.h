@@ -18,8 +18,8 @@ namespace kiv {
 // cannot be opened or read (a missing file among them, and anything but a
 // regular file: see OpenForReading). *cut, when given,
 // tells whether the file held more than maxBytes.
-bool ReadWholeFile(const std::string& nativePath, std::string* content,
-                   size_t maxBytes = static_cast<size_t>(-1), bool* cut = nullptr);
+bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t maxBytes = static_cast<size_t>(-1),
+                   bool* cut = nullptr);
 
 // Replaces the file's content: temporary file beside it, written and synced,
 // given the permission bits `mode`, then renamed over the file. On failure
@@ -47,8 +47,7 @@ bool CreateFolders(const std::string& nativePath, unsigned mode);
 // copyAllowed: the content is copied to a temporary file beside `to`,
 // synced and renamed over it, then the source is removed. False, with the
 // target untouched, when the move cannot be made.
-bool MoveFileReplacing(const std::string& fromNativePath, const std::string& toNativePath,
-                       bool copyAllowed);
+bool MoveFileReplacing(const std::string& fromNativePath, const std::string& toNativePath, bool copyAllowed);
 
 // Writes a new file that must not replace anything: temporary file beside
 // it, written and synced, then moved to the name only if nothing is there.

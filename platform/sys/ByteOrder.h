@@ -21,8 +21,7 @@
 namespace kiv {
 
 constexpr bool kHostIsLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-static_assert(kHostIsLittleEndian || __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__,
-              "a host of mixed byte order");
+static_assert(kHostIsLittleEndian || __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__, "a host of mixed byte order");
 
 namespace byte_order_detail {
 
@@ -64,45 +63,21 @@ T FromBe(T v) {
 
 // ---- Plain loads and stores: the caller has checked the length ----
 
-inline uint16_t LoadLe16(const void* p) {
-  return byte_order_detail::FromLe(byte_order_detail::LoadHost<uint16_t>(p));
-}
-inline uint32_t LoadLe32(const void* p) {
-  return byte_order_detail::FromLe(byte_order_detail::LoadHost<uint32_t>(p));
-}
-inline uint64_t LoadLe64(const void* p) {
-  return byte_order_detail::FromLe(byte_order_detail::LoadHost<uint64_t>(p));
-}
+inline uint16_t LoadLe16(const void* p) { return byte_order_detail::FromLe(byte_order_detail::LoadHost<uint16_t>(p)); }
+inline uint32_t LoadLe32(const void* p) { return byte_order_detail::FromLe(byte_order_detail::LoadHost<uint32_t>(p)); }
+inline uint64_t LoadLe64(const void* p) { return byte_order_detail::FromLe(byte_order_detail::LoadHost<uint64_t>(p)); }
 inline float LoadLeFloat(const void* p) { return byte_order_detail::BitCast<float>(LoadLe32(p)); }
 inline double LoadLeDouble(const void* p) { return byte_order_detail::BitCast<double>(LoadLe64(p)); }
-inline uint16_t LoadBe16(const void* p) {
-  return byte_order_detail::FromBe(byte_order_detail::LoadHost<uint16_t>(p));
-}
-inline uint32_t LoadBe32(const void* p) {
-  return byte_order_detail::FromBe(byte_order_detail::LoadHost<uint32_t>(p));
-}
+inline uint16_t LoadBe16(const void* p) { return byte_order_detail::FromBe(byte_order_detail::LoadHost<uint16_t>(p)); }
+inline uint32_t LoadBe32(const void* p) { return byte_order_detail::FromBe(byte_order_detail::LoadHost<uint32_t>(p)); }
 
-inline void StoreLe16(void* p, uint16_t value) {
-  byte_order_detail::StoreHost(p, byte_order_detail::FromLe(value));
-}
-inline void StoreLe32(void* p, uint32_t value) {
-  byte_order_detail::StoreHost(p, byte_order_detail::FromLe(value));
-}
-inline void StoreLe64(void* p, uint64_t value) {
-  byte_order_detail::StoreHost(p, byte_order_detail::FromLe(value));
-}
-inline void StoreLeFloat(void* p, float value) {
-  StoreLe32(p, byte_order_detail::BitCast<uint32_t>(value));
-}
-inline void StoreLeDouble(void* p, double value) {
-  StoreLe64(p, byte_order_detail::BitCast<uint64_t>(value));
-}
-inline void StoreBe16(void* p, uint16_t value) {
-  byte_order_detail::StoreHost(p, byte_order_detail::FromBe(value));
-}
-inline void StoreBe32(void* p, uint32_t value) {
-  byte_order_detail::StoreHost(p, byte_order_detail::FromBe(value));
-}
+inline void StoreLe16(void* p, uint16_t value) { byte_order_detail::StoreHost(p, byte_order_detail::FromLe(value)); }
+inline void StoreLe32(void* p, uint32_t value) { byte_order_detail::StoreHost(p, byte_order_detail::FromLe(value)); }
+inline void StoreLe64(void* p, uint64_t value) { byte_order_detail::StoreHost(p, byte_order_detail::FromLe(value)); }
+inline void StoreLeFloat(void* p, float value) { StoreLe32(p, byte_order_detail::BitCast<uint32_t>(value)); }
+inline void StoreLeDouble(void* p, double value) { StoreLe64(p, byte_order_detail::BitCast<uint64_t>(value)); }
+inline void StoreBe16(void* p, uint16_t value) { byte_order_detail::StoreHost(p, byte_order_detail::FromBe(value)); }
+inline void StoreBe32(void* p, uint32_t value) { byte_order_detail::StoreHost(p, byte_order_detail::FromBe(value)); }
 
 // ---- Bounded reading of untrusted bytes ----
 

@@ -10,8 +10,7 @@ class SystemClock : public Clock {
  public:
   uint64_t MonotonicMs() override {
     using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
   int64_t UnixTimeMs() override {
     using namespace std::chrono;
@@ -28,8 +27,7 @@ Clock& CurrentClock() { return *g_clock.load(); }
 
 void SetClockForTesting(Clock* clock) { g_clock.store(clock ? clock : &g_systemClock); }
 
-VirtualClock::VirtualClock(uint64_t startMs, int64_t unixTimeMs)
-    : monotonicMs_(startMs), unixTimeMs_(unixTimeMs) {}
+VirtualClock::VirtualClock(uint64_t startMs, int64_t unixTimeMs) : monotonicMs_(startMs), unixTimeMs_(unixTimeMs) {}
 
 void VirtualClock::Advance(uint64_t ms) {
   monotonicMs_.fetch_add(ms);

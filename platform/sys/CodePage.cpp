@@ -1,8 +1,9 @@
 #include "platform/sys/CodePage.h"
 
+#include <iconv.h>
+
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 
 #include "platform/sys/ByteOrder.h"
 
@@ -208,8 +209,8 @@ std::string Utf8ToGbk(std::string_view utf8) { return EncodeGbk(DecodeUtf8(utf8)
 
 }  // namespace kiv
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength,
-                        WCHAR* destination, int destinationSize) {
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength, WCHAR* destination,
+                        int destinationSize) {
   if (source == nullptr || sourceLength == 0 || sourceLength < -1 || destinationSize < 0) return 0;
   if (codePage != CP_UTF8 && !IsGbk(codePage)) return 0;
   size_t length = sourceLength == -1 ? std::strlen(source) + 1 : static_cast<size_t>(sourceLength);
@@ -220,9 +221,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sour
   return static_cast<int>(wide.size());
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceLength,
-                        char* destination, int destinationSize, const char* defaultChar,
-                        BOOL* usedDefaultChar) {
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceLength, char* destination,
+                        int destinationSize, const char* defaultChar, BOOL* usedDefaultChar) {
   if (usedDefaultChar) *usedDefaultChar = FALSE;
   if (source == nullptr || sourceLength == 0 || sourceLength < -1 || destinationSize < 0) return 0;
   if (codePage != CP_UTF8 && !IsGbk(codePage)) return 0;

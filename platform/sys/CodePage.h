@@ -14,11 +14,10 @@
 
 #include "platform/sys/WinTypes.h"
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength,
-                        WCHAR* destination, int destinationSize);
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceLength,
-                        char* destination, int destinationSize, const char* defaultChar,
-                        BOOL* usedDefaultChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength, WCHAR* destination,
+                        int destinationSize);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* source, int sourceLength, char* destination,
+                        int destinationSize, const char* defaultChar, BOOL* usedDefaultChar);
 
 namespace kiv {
 

@@ -13,8 +13,8 @@ namespace kiv {
 
 FileMapping::~FileMapping() { Close(); }
 
-bool FileMapping::Open(const std::string& gbkPath, const std::string& mappingName, size_t size,
-                       bool createIfMissing, bool ownerOnly) {
+bool FileMapping::Open(const std::string& gbkPath, const std::string& mappingName, size_t size, bool createIfMissing,
+                       bool ownerOnly) {
   Close();
   path_ = gbkPath;
   name_ = mappingName;
@@ -40,8 +40,7 @@ bool FileMapping::Open(const std::string& gbkPath, const std::string& mappingNam
   if (ownerOnly && (info.st_mode & 077) != 0) (void)::fchmod(fd, info.st_mode & 07700);
   // Growing with ftruncate leaves a hole: the file's new part reads as zeros
   // and costs no blocks until written.
-  if (static_cast<unsigned long long>(info.st_size) < size &&
-      ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+  if (static_cast<unsigned long long>(info.st_size) < size && ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
     lastError_ = errno;
     ::close(fd);
     return false;

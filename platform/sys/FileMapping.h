@@ -31,8 +31,8 @@ class FileMapping {
   // with LastError() holding the errno and nothing left open. ownerOnly is
   // for a file that holds a secret: it is created 0600, and an existing one
   // loses every group and other bit when opened.
-  bool Open(const std::string& gbkPath, const std::string& mappingName, size_t size,
-            bool createIfMissing, bool ownerOnly = false);
+  bool Open(const std::string& gbkPath, const std::string& mappingName, size_t size, bool createIfMissing,
+            bool ownerOnly = false);
 
   // Writes the dirty pages of [offset, offset + length) back to the file and
   // waits for it; length 0 means up to the end of the view. False when

@@ -214,7 +214,8 @@ void FileWriter::WriteNow(const std::string& nativePath, const std::string& byte
   bool ok = ReplaceFileAtomically(nativePath, bytes, mode);
   const int error = errno;
   struct stat info;
-  if (ok && ::stat(nativePath.c_str(), &info) == 0) Remember(nativePath, Known{hash, bytes.size(), info.st_dev, info.st_ino});
+  if (ok && ::stat(nativePath.c_str(), &info) == 0)
+    Remember(nativePath, Known{hash, bytes.size(), info.st_dev, info.st_ino});
   if (!ok) KivTrace("file writer %s: not written, errno %d\n", nativePath.c_str(), error);
   std::lock_guard<std::mutex> hold(lock_);
   ++(ok ? counts_.written : counts_.failed);

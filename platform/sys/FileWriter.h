@@ -119,9 +119,9 @@ class FileWriter {
 
   mutable std::mutex lock_;
   std::condition_variable changed_;
-  std::deque<std::string> order_;                       // files waiting, first given first
-  std::unordered_map<std::string, Waiting> waiting_;   // the newest bytes of each waiting file
-  std::string busyPath_;                                // the file being written ("" none)
+  std::deque<std::string> order_;                     // files waiting, first given first
+  std::unordered_map<std::string, Waiting> waiting_;  // the newest bytes of each waiting file
+  std::string busyPath_;                              // the file being written ("" none)
   std::shared_ptr<const std::string> busyBytes_;
   // What was written, kept apart from the queue: a write after Finish runs
   // on its caller's thread, maybe beside one the bound left under way.

@@ -29,19 +29,28 @@ struct RECT {
 class CPoint : public POINT {
  public:
   CPoint() = default;
-  CPoint(LONG px, LONG py) { x = px; y = py; }
+  CPoint(LONG px, LONG py) {
+    x = px;
+    y = py;
+  }
   CPoint(const POINT& p) : POINT(p) {}  // NOLINT: implicit like the familiar class
   CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
   CPoint operator-(const POINT& o) const { return CPoint(x - o.x, y - o.y); }
   bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
   bool operator!=(const POINT& o) const { return !(*this == o); }
-  void Offset(LONG dx, LONG dy) { x += dx; y += dy; }
+  void Offset(LONG dx, LONG dy) {
+    x += dx;
+    y += dy;
+  }
 };
 
 class CSize : public SIZE {
  public:
   CSize() = default;
-  CSize(LONG w, LONG h) { cx = w; cy = h; }
+  CSize(LONG w, LONG h) {
+    cx = w;
+    cy = h;
+  }
   CSize(const SIZE& s) : SIZE(s) {}  // NOLINT
   bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
   bool operator!=(const SIZE& o) const { return !(*this == o); }
@@ -50,7 +59,12 @@ class CSize : public SIZE {
 class CRect : public RECT {
  public:
   CRect() = default;
-  CRect(LONG l, LONG t, LONG r, LONG b) { left = l; top = t; right = r; bottom = b; }
+  CRect(LONG l, LONG t, LONG r, LONG b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   CRect(const RECT& r) : RECT(r) {}  // NOLINT
   CRect(const POINT& topLeft, const SIZE& size)
       : CRect(topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy) {}
@@ -69,11 +83,26 @@ class CRect : public RECT {
   bool IsRectEmpty() const { return right <= left || bottom <= top; }
   bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
   bool PtInRect(const POINT& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-  void SetRect(LONG l, LONG t, LONG r, LONG b) { left = l; top = t; right = r; bottom = b; }
+  void SetRect(LONG l, LONG t, LONG r, LONG b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   void SetRectEmpty() { SetRect(0, 0, 0, 0); }
-  void OffsetRect(LONG dx, LONG dy) { left += dx; right += dx; top += dy; bottom += dy; }
+  void OffsetRect(LONG dx, LONG dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+  }
   void OffsetRect(const POINT& p) { OffsetRect(p.x, p.y); }
-  void InflateRect(LONG dx, LONG dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+  void InflateRect(LONG dx, LONG dy) {
+    left -= dx;
+    right += dx;
+    top -= dy;
+    bottom += dy;
+  }
   void DeflateRect(LONG dx, LONG dy) { InflateRect(-dx, -dy); }
   void NormalizeRect() {
     if (left > right) std::swap(left, right);
@@ -81,8 +110,7 @@ class CRect : public RECT {
   }
   // False and an empty rectangle when the two do not overlap.
   bool IntersectRect(const RECT& a, const RECT& b) {
-    SetRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom));
+    SetRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom));
     if (IsRectEmpty()) {
       SetRectEmpty();
       return false;
@@ -92,10 +120,15 @@ class CRect : public RECT {
   // The smallest rectangle holding both; empty inputs are ignored.
   bool UnionRect(const RECT& a, const RECT& b) {
     CRect ra(a), rb(b);
-    if (ra.IsRectEmpty()) { *this = rb.IsRectEmpty() ? CRect() : rb; return !IsRectEmpty(); }
-    if (rb.IsRectEmpty()) { *this = ra; return true; }
-    SetRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom));
+    if (ra.IsRectEmpty()) {
+      *this = rb.IsRectEmpty() ? CRect() : rb;
+      return !IsRectEmpty();
+    }
+    if (rb.IsRectEmpty()) {
+      *this = ra;
+      return true;
+    }
+    SetRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
     return true;
   }
   bool operator==(const RECT& o) const {

@@ -59,7 +59,7 @@ class HandleObject {
  private:
   std::atomic<int> refs_{1};
   int waiting_ KIV_GUARDED_BY(mutex_) = 0;
-  const std::string name_;   // kept for debugging; objects are never shared by name
+  const std::string name_;  // kept for debugging; objects are never shared by name
 };
 
 }  // namespace kiv

@@ -100,8 +100,7 @@ class MutexObject : public HandleObject {
 
 class Semaphore : public HandleObject {
  public:
-  Semaphore(LONG initial, LONG maximum, const char* name)
-      : HandleObject(name), count_(initial), maximum_(maximum) {}
+  Semaphore(LONG initial, LONG maximum, const char* name) : HandleObject(name), count_(initial), maximum_(maximum) {}
 
   bool Release(LONG count, LONG* previous) {
     MutexLock lock(mutex_);

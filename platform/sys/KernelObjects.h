@@ -57,12 +57,8 @@ void DeleteCriticalSection(CRITICAL_SECTION* section);
 
 // Interlocked operations: atomic, each a full memory barrier, as on Windows.
 // Increment and Decrement return the new value, the others the value before.
-inline LONG InterlockedIncrement(volatile LONG* target) {
-  return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST);
-}
-inline LONG InterlockedDecrement(volatile LONG* target) {
-  return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST);
-}
+inline LONG InterlockedIncrement(volatile LONG* target) { return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedDecrement(volatile LONG* target) { return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST); }
 inline LONG InterlockedExchangeAdd(volatile LONG* target, LONG value) {
   return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
 }
@@ -71,8 +67,7 @@ inline LONG InterlockedExchange(volatile LONG* target, LONG value) {
 }
 // Stores exchange when *target equals comparand; returns the value found.
 inline LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand) {
-  __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST,
-                              __ATOMIC_SEQ_CST);
+  __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
   return comparand;
 }
 inline LONG InterlockedOr(volatile LONG* target, LONG mask) {

@@ -38,8 +38,7 @@ bool ReadExecutable(pid_t pid, ProcessInfo* info) {
   info->pid = pid;
   info->deleted = false;
   const size_t markLength = sizeof kDeletedMark - 1;
-  if (target.size() > markLength &&
-      target.compare(target.size() - markLength, markLength, kDeletedMark) == 0) {
+  if (target.size() > markLength && target.compare(target.size() - markLength, markLength, kDeletedMark) == 0) {
     // A file may really be named "... (deleted)": the mark is the kernel's
     // only when the path no longer names the file the process runs.
     struct stat running, named;
@@ -59,8 +58,7 @@ bool HasEnded(pid_t pid) {
   std::string stat;
   if (!ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", &stat, 4096)) return true;
   size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' ||
-         stat[close + 2] == 'X';
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' || stat[close + 2] == 'X';
 }
 
 bool StillRuns(pid_t pid, const std::string& path) {
@@ -79,9 +77,7 @@ std::string Resolve(const std::string& nativePath) {
 std::vector<pid_t> WaitForEnd(std::vector<pid_t> pids, const std::string& path, DWORD waitMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
-    pids.erase(
-        std::remove_if(pids.begin(), pids.end(), [&](pid_t pid) { return !StillRuns(pid, path); }),
-        pids.end());
+    pids.erase(std::remove_if(pids.begin(), pids.end(), [&](pid_t pid) { return !StillRuns(pid, path); }), pids.end());
     if (pids.empty() || std::chrono::steady_clock::now() >= deadline) return pids;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -109,14 +105,13 @@ std::vector<pid_t> FindProcessesByExecutable(const std::string& nativePath) {
   std::vector<pid_t> pids;
   const pid_t self = ::getpid();
   for (const ProcessInfo& info : EnumerateProcesses()) {
-    if (info.pid != self && info.executablePath == path && !HasEnded(info.pid))
-      pids.push_back(info.pid);
+    if (info.pid != self && info.executablePath == path && !HasEnded(info.pid)) pids.push_back(info.pid);
   }
   return pids;
 }
 
-bool TerminateProcessesByExecutable(const std::string& nativePath, DWORD graceMs,
-                                    std::vector<pid_t>* survivors, DWORD killWaitMs) {
+bool TerminateProcessesByExecutable(const std::string& nativePath, DWORD graceMs, std::vector<pid_t>* survivors,
+                                    DWORD killWaitMs) {
   const std::string path = Resolve(nativePath);
   std::vector<pid_t> pids = FindProcessesByExecutable(path);
   for (pid_t pid : pids) {
@@ -152,8 +147,7 @@ bool ReadProgramFileVersion(const std::string& nativePath, FileVersion* version)
   // Built at run time so that this reader's own file does not contain the
   // whole marker.
   const std::string marker = std::string("KIV") + "FILEVERSION=";
-  for (size_t at = content.find(marker); at != std::string::npos;
-       at = content.find(marker, at + 1)) {
+  for (size_t at = content.find(marker); at != std::string::npos; at = content.find(marker, at + 1)) {
     size_t pos = at + marker.size();
     unsigned long parts[4];
     bool ok = true;
@@ -165,8 +159,7 @@ bool ReadProgramFileVersion(const std::string& nativePath, FileVersion* version)
         ++pos;
         ++digits;
       }
-      ok = digits > 0 && value <= 0xFFFF && pos < content.size() &&
-           content[pos] == (i < 3 ? '.' : '\0');
+      ok = digits > 0 && value <= 0xFFFF && pos < content.size() && content[pos] == (i < 3 ? '.' : '\0');
       ++pos;
       parts[i] = value;
     }

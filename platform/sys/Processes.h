@@ -43,8 +43,7 @@ std::vector<pid_t> FindProcessesByExecutable(const std::string& nativePath);
 // process id reused meanwhile by another program is never signalled.
 // True when none is left running; the ones that are, in *survivors.
 bool TerminateProcessesByExecutable(const std::string& nativePath, DWORD graceMs,
-                                    std::vector<pid_t>* survivors = nullptr,
-                                    DWORD killWaitMs = 5000);
+                                    std::vector<pid_t>* survivors = nullptr, DWORD killWaitMs = 5000);
 
 // The running program's file (/proc/self/exe) and the folder holding it,
 // native, the folder without a trailing '/'. Empty when unknown.

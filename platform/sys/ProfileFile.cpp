@@ -47,8 +47,7 @@ ProfileText ReadProfile(const char* fileName) {
 }
 
 std::string_view StripQuotes(std::string_view value) {
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
     return value.substr(1, value.size() - 2);
   }
   return value;
@@ -93,9 +92,7 @@ bool LookupValue(const char* section, const char* key, const char* fileName, std
   return true;
 }
 
-bool HasLineBreak(std::string_view text) {
-  return text.find_first_of("\r\n") != std::string_view::npos;
-}
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // Serialises the writers of this process: each one reads, edits and replaces
 // the whole file, and two at once would lose one's change.
@@ -153,8 +150,8 @@ BOOL WriteString(const char* section, const char* key, const char* value, const 
 
 // Nothing a file holds may end the program: an allocation that fails while
 // a file is read or edited leaves the defaults or a refused write.
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
-                               char* buffer, DWORD size, const char* fileName) {
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                               const char* fileName) {
   if (!buffer || size == 0) return 0;
   try {
     return GetString(section, key, defaultValue, buffer, size, fileName);
@@ -165,8 +162,7 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
   }
 }
 
-UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
-                           const char* fileName) {
+UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* fileName) {
   std::string value;
   try {
     if (!section || !key || !LookupValue(section, key, fileName, &value) || value.empty()) {
@@ -187,8 +183,7 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
   return static_cast<UINT>(static_cast<unsigned long long>(negative ? -number : number));
 }
 
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* fileName) {
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName) {
   if (!section) return key == nullptr && value == nullptr ? TRUE : FALSE;
   if (!fileName || !*fileName) return FALSE;
   try {

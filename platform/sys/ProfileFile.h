@@ -25,14 +25,13 @@
 // section: each name followed by a zero and the list by one more zero. A list
 // too long for the buffer is cut, ends in two zeros, and the result is
 // size - 2.
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
-                               char* buffer, DWORD size, const char* fileName);
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                               const char* fileName);
 
 // The decimal number at the start of the value (optional sign; 0 when the
 // value does not start with digits), or defaultValue when the entry is
 // missing or its value is empty.
-UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue,
-                           const char* fileName);
+UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* fileName);
 
 // Sets key=value in section, creating the file, the section or the entry
 // when needed. A null value deletes the entry, a null key the whole section
@@ -49,18 +48,15 @@ UINT GetPrivateProfileIntA(const char* section, const char* key, int defaultValu
 // at once, and a write the disk refuses leaves the old file and a trace
 // line. Writers in this process are serialised. All three arguments null is
 // a flush request, which succeeds (the writes are given already).
-BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* fileName);
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName);
 
-inline DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                                     char* buffer, DWORD size, const char* fileName) {
+inline DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                     DWORD size, const char* fileName) {
   return GetPrivateProfileStringA(section, key, defaultValue, buffer, size, fileName);
 }
-inline UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                                 const char* fileName) {
+inline UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName) {
   return GetPrivateProfileIntA(section, key, defaultValue, fileName);
 }
-inline BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                                      const char* fileName) {
+inline BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
   return WritePrivateProfileStringA(section, key, value, fileName);
 }

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <exception>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -174,8 +174,7 @@ struct Registry {
     std::string path = FilePath();
     if (path.empty()) return false;
     size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 &&
-        !kiv::CreateFolders(path.substr(0, slash), 0700)) {
+    if (slash != std::string::npos && slash > 0 && !kiv::CreateFolders(path.substr(0, slash), 0700)) {
       return false;
     }
     // Written by the file writer, off the caller's thread (a slow disk
@@ -256,9 +255,8 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, P
   return ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options,
-                     REGSAM access, const void* securityAttributes, PHKEY result,
-                     DWORD* disposition) {
+LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options, REGSAM access,
+                     const void* securityAttributes, PHKEY result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
@@ -278,8 +276,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* classNa
   return ERROR_SUCCESS;
 }
 
-LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* dataSize) {
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize) {
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
   ValueCall call(key, KEY_QUERY_VALUE);
   if (call.Status() != ERROR_SUCCESS) return call.Status();
@@ -300,8 +297,7 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
   return ERROR_SUCCESS;
 }
 
-LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
-                    DWORD dataSize) {
+LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize) {
   if (!data && dataSize > 0) return ERROR_INVALID_PARAMETER;
   if (dataSize > KIV_REGISTRY_MAX_VALUE_BYTES) return ERROR_INVALID_PARAMETER;
   ValueCall call(key, KEY_SET_VALUE);
@@ -325,8 +321,7 @@ LONG RegCloseKey(HKEY key) {
   if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  return registry.handles.erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS
-                                                                  : ERROR_INVALID_HANDLE;
+  return registry.handles.erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 namespace kiv {

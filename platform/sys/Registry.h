@@ -81,20 +81,17 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, P
 
 // Opens the key, creating it first when missing; *disposition (if given)
 // tells which. className and securityAttributes are ignored.
-LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options,
-                     REGSAM access, const void* securityAttributes, PHKEY result,
-                     DWORD* disposition);
+LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options, REGSAM access,
+                     const void* securityAttributes, PHKEY result, DWORD* disposition);
 
 // Reads a value (a null or empty name is the key's default value). *type
 // receives its type when type is given. With null data only *dataSize is
 // set. A *dataSize smaller than the value gives ERROR_MORE_DATA with the size
 // needed in *dataSize and nothing written to data. Needs KEY_QUERY_VALUE.
-LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* dataSize);
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
 
 // Stores dataSize bytes of data with the given type. Needs KEY_SET_VALUE.
-LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
-                    DWORD dataSize);
+LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 
 // Removes a value; ERROR_FILE_NOT_FOUND when it is missing. Needs KEY_SET_VALUE.
 LONG RegDeleteValueA(HKEY key, const char* valueName);
@@ -105,23 +102,19 @@ LONG RegCloseKey(HKEY key);
 inline LONG RegOpenKeyEx(HKEY key, const char* subKey, DWORD options, REGSAM access, PHKEY result) {
   return RegOpenKeyExA(key, subKey, options, access, result);
 }
-inline LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, char* className,
-                           DWORD options, REGSAM access, const void* securityAttributes,
-                           PHKEY result, DWORD* disposition) {
-  return RegCreateKeyExA(key, subKey, reserved, className, options, access, securityAttributes,
-                         result, disposition);
+inline LONG RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, char* className, DWORD options, REGSAM access,
+                           const void* securityAttributes, PHKEY result, DWORD* disposition) {
+  return RegCreateKeyExA(key, subKey, reserved, className, options, access, securityAttributes, result, disposition);
 }
-inline LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* type,
-                            BYTE* data, DWORD* dataSize) {
+inline LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
+                            DWORD* dataSize) {
   return RegQueryValueExA(key, valueName, reserved, type, data, dataSize);
 }
-inline LONG RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type,
-                          const BYTE* data, DWORD dataSize) {
+inline LONG RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
+                          DWORD dataSize) {
   return RegSetValueExA(key, valueName, reserved, type, data, dataSize);
 }
-inline LONG RegDeleteValue(HKEY key, const char* valueName) {
-  return RegDeleteValueA(key, valueName);
-}
+inline LONG RegDeleteValue(HKEY key, const char* valueName) { return RegDeleteValueA(key, valueName); }
 
 namespace kiv {
 

@@ -58,9 +58,7 @@ bool Unescape(std::string_view text, std::string* out) {
   return true;
 }
 
-bool IsStringType(DWORD type) {
-  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
+bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 std::string EncodeData(DWORD type, const std::string& data) {
   if (IsStringType(type)) return Escape(data);
@@ -148,9 +146,7 @@ StoredKey* Store::Find(std::string_view path) {
   return it == index_.end() ? nullptr : &keys[it->second];
 }
 
-bool Store::Exists(std::string_view path) const {
-  return path.empty() || existing_.count(FoldCaseGbk(path)) != 0;
-}
+bool Store::Exists(std::string_view path) const { return path.empty() || existing_.count(FoldCaseGbk(path)) != 0; }
 
 StoredKey& Store::FindOrAdd(const std::string& path) {
   std::string folded = FoldCaseGbk(path);

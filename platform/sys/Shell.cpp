@@ -76,8 +76,7 @@ int SpawnDetached(const std::vector<std::string>& args, const std::string& folde
   sigfillset(&defaults);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -131,8 +130,8 @@ void SetShellWaitMsForTesting(int ms) { gWaitMs.store(ms); }
 
 }  // namespace kiv
 
-HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const char* params,
-                        const char* folder, int showCommand) {
+HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const char* params, const char* folder,
+                        int showCommand) {
   using namespace kiv;
   if (verb && *verb && std::strcmp(verb, "open") != 0) return Result(SE_ERR_NOASSOC);
   if (!file || !*file) return Result(SE_ERR_FNF);
@@ -157,8 +156,7 @@ HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const c
     if (::stat(target.c_str(), &info) != 0) {
       return Result(errno == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_FNF);
     }
-    if (::access(target.c_str(), R_OK) != 0 && !S_ISDIR(info.st_mode))
-      return Result(SE_ERR_ACCESSDENIED);
+    if (::access(target.c_str(), R_OK) != 0 && !S_ISDIR(info.st_mode)) return Result(SE_ERR_ACCESSDENIED);
     program = S_ISREG(info.st_mode) && ::access(target.c_str(), X_OK) == 0;
     // The started process runs in the working folder, so a relative path
     // is made absolute here. That also keeps a program from being looked
@@ -200,7 +198,6 @@ HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const c
     return Result(kStarted);
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Result(kStarted);
-  KivTrace("ShellExecute: %s could not open %s (status %d)\n", args[0].c_str(), target.c_str(),
-           status);
+  KivTrace("ShellExecute: %s could not open %s (status %d)\n", args[0].c_str(), target.c_str(), status);
   return Result(SE_ERR_NOASSOC);
 }

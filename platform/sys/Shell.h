@@ -40,8 +40,8 @@ constexpr int SE_ERR_NOASSOC = 31;
 // a program file, arguments separated by blanks (no quoting); folder: the
 // started process's working folder (GBK), null for the current one. The
 // window and show state are accepted and ignored.
-HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const char* params,
-                        const char* folder, int showCommand);
+HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const char* params, const char* folder,
+                        int showCommand);
 
 namespace kiv {
 

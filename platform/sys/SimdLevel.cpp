@@ -27,20 +27,15 @@ SimdLevel SupportedSimdLevel() {
   return supported;
 }
 
-SimdLevel UsableSimdLevel() {
-  return std::min(SupportedSimdLevel(), testingSimdCap.load(std::memory_order_relaxed));
-}
+SimdLevel UsableSimdLevel() { return std::min(SupportedSimdLevel(), testingSimdCap.load(std::memory_order_relaxed)); }
 
 void SetSimdLevelForTesting(SimdLevel level) { testingSimdCap.store(level, std::memory_order_relaxed); }
 
 const char* SimdLevelName(SimdLevel level) {
   switch (level) {
-    case SimdLevel::kPlain:
-      return "plain";
-    case SimdLevel::kAvx2:
-      return "avx2";
-    case SimdLevel::kAvx512:
-      return "avx512";
+    case SimdLevel::kPlain: return "plain";
+    case SimdLevel::kAvx2: return "avx2";
+    case SimdLevel::kAvx512: return "avx512";
   }
   return "unknown";
 }

@@ -82,13 +82,12 @@ std::string JoinPath(const std::string& folder, const std::string& file) {
   return folder + "/" + file;
 }
 
-InstanceSendResult SendInstanceMessage(const std::string& name, const std::string& folder,
-                                       uint8_t kind, const std::string& data, int timeoutMs) {
+InstanceSendResult SendInstanceMessage(const std::string& name, const std::string& folder, uint8_t kind,
+                                       const std::string& data, int timeoutMs) {
   std::string base = folder.empty() ? SingleInstance::DefaultFolder() : folder;
   if (base.empty()) return InstanceSendResult::kUnreachable;
   sockaddr_un address;
-  if (!FillAddress(JoinPath(base, name + ".sock"), &address))
-    return InstanceSendResult::kUnreachable;
+  if (!FillAddress(JoinPath(base, name + ".sock"), &address)) return InstanceSendResult::kUnreachable;
   const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
   // Non-blocking, so that a listener whose queue others have filled keeps
   // this start waiting no longer than its time-out.
@@ -221,10 +220,8 @@ SingleInstance::Role SingleInstance::Acquire() {
   // Non-blocking: the serving thread accepts until there is nobody left.
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return Role::kFirst;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, kListenBacklog) != 0) {
-    KivTrace("single instance: cannot listen on %s: %s\n", socketPath_.c_str(),
-             std::strerror(errno));
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, kListenBacklog) != 0) {
+    KivTrace("single instance: cannot listen on %s: %s\n", socketPath_.c_str(), std::strerror(errno));
     ::close(fd);
     return Role::kFirst;
   }
@@ -367,12 +364,9 @@ uint8_t SingleInstance::Answer(const char* buffer, size_t size, bool complete) {
     }
     if (!handler) return kAnswerRefused;
     switch (handler(message.text)) {
-      case CopyDataVerdict::kTaken:
-        return kAnswerDelivered;
-      case CopyDataVerdict::kUnknown:
-        return kAnswerRejected;
-      case CopyDataVerdict::kNotReady:
-        break;
+      case CopyDataVerdict::kTaken: return kAnswerDelivered;
+      case CopyDataVerdict::kUnknown: return kAnswerRejected;
+      case CopyDataVerdict::kNotReady: break;
     }
     return kAnswerRefused;
   }
@@ -384,13 +378,12 @@ uint8_t SingleInstance::Answer(const char* buffer, size_t size, bool complete) {
   return kAnswerRefused;
 }
 
-InstanceSendResult SendRaiseToInstance(const std::string& name, const std::string& folder,
-                                       int timeoutMs) {
+InstanceSendResult SendRaiseToInstance(const std::string& name, const std::string& folder, int timeoutMs) {
   return SendInstanceMessage(name, folder, kKindRaise, std::string(), timeoutMs);
 }
 
-InstanceSendResult SendCopyDataToInstance(const std::string& name, const std::string& data,
-                                          const std::string& folder, int timeoutMs) {
+InstanceSendResult SendCopyDataToInstance(const std::string& name, const std::string& data, const std::string& folder,
+                                          int timeoutMs) {
   if (data.size() > SingleInstance::kMaxCopyDataBytes) return InstanceSendResult::kRefused;
   return SendInstanceMessage(name, folder, kKindCopyData, data, timeoutMs);
 }

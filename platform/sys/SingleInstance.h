@@ -147,13 +147,11 @@ enum class InstanceSendResult {
 
 // Asks the first instance to raise its window. timeoutMs bounds the whole
 // exchange: getting into a queue that others have filled, and the answer.
-InstanceSendResult SendRaiseToInstance(const std::string& name,
-                                       const std::string& folder = std::string(),
+InstanceSendResult SendRaiseToInstance(const std::string& name, const std::string& folder = std::string(),
                                        int timeoutMs = 2000);
 // Sends the text of a WM_COPYDATA request. Longer than kMaxCopyDataBytes is
 // refused here without connecting.
 InstanceSendResult SendCopyDataToInstance(const std::string& name, const std::string& data,
-                                          const std::string& folder = std::string(),
-                                          int timeoutMs = 2000);
+                                          const std::string& folder = std::string(), int timeoutMs = 2000);
 
 }  // namespace kiv

@@ -85,8 +85,8 @@ thread_local EndOfThread t_endOfThread;
 struct StartBlock {
   AFX_THREADPROC proc;
   void* param;
-  CWinThreadPtr thread;   // keeps the CWinThread alive while the procedure runs
-  ThreadObject* object;   // a reference handed over to the thread
+  CWinThreadPtr thread;  // keeps the CWinThread alive while the procedure runs
+  ThreadObject* object;  // a reference handed over to the thread
   std::promise<DWORD> id;
 };
 

@@ -40,9 +40,8 @@ typedef std::shared_ptr<CWinThread> CWinThreadPtr;
 // Starts proc(param) on a new thread. Null when proc is null or no thread
 // could be created. Priority, stack size (the platform default is always
 // used), creation flags and security are accepted and ignored.
-CWinThreadPtr AfxBeginThread(AFX_THREADPROC proc, void* param,
-                             int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0,
-                             DWORD flags = 0, void* security = nullptr);
+CWinThreadPtr AfxBeginThread(AFX_THREADPROC proc, void* param, int priority = THREAD_PRIORITY_NORMAL,
+                             UINT stackSize = 0, DWORD flags = 0, void* security = nullptr);
 
 // Waits at most timeoutMs for every procedure AfxBeginThread started to
 // return: true once none runs. A program's exit asks it before its static

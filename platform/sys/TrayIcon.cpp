@@ -24,8 +24,7 @@ TrayState& State() {
 
 std::atomic<bool> gHasTray{false};
 
-std::vector<TrayIconRecord>::iterator FindIcon(std::vector<TrayIconRecord>& icons, HWND window,
-                                               UINT id) {
+std::vector<TrayIconRecord>::iterator FindIcon(std::vector<TrayIconRecord>& icons, HWND window, UINT id) {
   return std::find_if(icons.begin(), icons.end(),
                       [&](const TrayIconRecord& r) { return r.window == window && r.id == id; });
 }
@@ -114,8 +113,7 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data) {
         changed = *it;
         icons.erase(it);
         break;
-      default:
-        return FALSE;
+      default: return FALSE;
     }
     presenter = State().presenter;
     observer = State().observer;

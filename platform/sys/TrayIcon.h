@@ -73,8 +73,7 @@ void SetDisplayHasTray(bool hasTray);
 
 // Where callback messages go: the window system installs a sink that posts
 // (message, wParam = icon id, lParam = mouse message) to the window.
-using TrayMessageSink =
-    std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
+using TrayMessageSink = std::function<void(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
 void SetTrayMessageSink(TrayMessageSink sink);
 
 // A mouse event on an icon (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONDOWN,
@@ -92,8 +91,7 @@ void SetTrayPresenter(TrayPresenter presenter);
 
 // Called after every successful Shell_NotifyIconA (after the presenter)
 // with the message and the icon's record. Empty clears.
-void SetTrayObserverForTesting(
-    std::function<void(DWORD message, const TrayIconRecord& icon)> observer);
+void SetTrayObserverForTesting(std::function<void(DWORD message, const TrayIconRecord& icon)> observer);
 // Forgets every icon, the sink, the presenter and the observer.
 void ResetTrayForTesting();
 

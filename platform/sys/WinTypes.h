@@ -21,12 +21,12 @@ constexpr BOOL FALSE = 0;
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
-typedef int32_t LONG;          // 32 bits, as on Windows (not the LP64 long)
+typedef int32_t LONG;  // 32 bits, as on Windows (not the LP64 long)
 typedef uint32_t ULONG;
 typedef unsigned int UINT;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
-typedef char16_t WCHAR;        // UTF-16 code unit, whatever wchar_t is here
+typedef char16_t WCHAR;  // UTF-16 code unit, whatever wchar_t is here
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;

@@ -7,9 +7,7 @@ BOOL CButton::Create(LPCSTR caption, DWORD style, const RECT& rect, CWnd* parent
   return CWnd::Create("BUTTON", caption, style | WS_CHILD, rect, parent, id);
 }
 
-int CButton::GetCheck() const {
-  return static_cast<int>(const_cast<CButton*>(this)->SendMessage(BM_GETCHECK));
-}
+int CButton::GetCheck() const { return static_cast<int>(const_cast<CButton*>(this)->SendMessage(BM_GETCHECK)); }
 void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check)); }
 UINT CButton::GetState() const { return static_cast<UINT>(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE)); }
 void CButton::SetState(BOOL pushed) { SendMessage(BM_SETSTATE, pushed); }
@@ -173,8 +171,7 @@ void CButton::OnPaint() {
     dis.CtlType = ODT_BUTTON;
     dis.CtlID = static_cast<UINT>(GetDlgCtrlID());
     dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = (pushed_ ? ODS_SELECTED : 0) | (focused_ ? ODS_FOCUS : 0) |
-                    (IsWindowEnabled() ? 0 : ODS_DISABLED);
+    dis.itemState = (pushed_ ? ODS_SELECTED : 0) | (focused_ ? ODS_FOCUS : 0) | (IsWindowEnabled() ? 0 : ODS_DISABLED);
     dis.hwndItem = m_hWnd;
     dis.hDC = dc.GetSafeHdc();
     dis.rcItem = client;

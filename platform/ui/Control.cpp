@@ -14,10 +14,8 @@ LRESULT CUiControl::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       font_ = reinterpret_cast<HFONT>(wParam);
       if (lParam) Invalidate();
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
-    default:
-      return CWnd::DefWindowProc(msg, wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    default: return CWnd::DefWindowProc(msg, wParam, lParam);
   }
 }
 

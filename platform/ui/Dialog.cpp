@@ -195,8 +195,8 @@ BOOL CDialog::MakeWindow(CWnd* parent) {
     auto control = MakeControl(item.className);
     CRect r = kiv::ui::DialogUnitsToPixels(item.rect, base_);
     UINT id = static_cast<UINT>(item.id) & 0xFFFF;
-    if (!control->CreateEx(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD, r,
-                           this, id)) {
+    if (!control->CreateEx(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD, r, this,
+                           id)) {
       continue;
     }
     ::SendMessage(control->m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(font_)), FALSE);
@@ -381,7 +381,8 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
     }
     case VK_RETURN: {
       HWND focus = ::GetFocus();
-      if (focus && ::IsChild(m_hWnd, focus) && (DlgCode(focus, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+      if (focus && ::IsChild(m_hWnd, focus) &&
+          (DlgCode(focus, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
         if (::IsWindowEnabled(focus)) {
           ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focus), BN_CLICKED),
                         reinterpret_cast<LPARAM>(focus));
@@ -399,8 +400,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
       ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

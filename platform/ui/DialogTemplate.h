@@ -31,8 +31,8 @@ struct DialogItem {
 struct DialogTemplate {
   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   DWORD exStyle = 0;
-  CRect rect;               // dialog units; left/top place a dialog without DS_CENTER on its owner
-  std::string caption;      // GBK
+  CRect rect;           // dialog units; left/top place a dialog without DS_CENTER on its owner
+  std::string caption;  // GBK
   std::string fontFace = "宋体";
   int pointSize = 9;
   std::vector<DialogItem> items;

@@ -198,7 +198,9 @@ void CEdit::Changed() {
   Notify(EN_CHANGE);
 }
 
-void CEdit::SetTextQuiet(const std::string& text) { CWnd::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+void CEdit::SetTextQuiet(const std::string& text) {
+  CWnd::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
 
 void CEdit::Insert(const std::string& input) {
   std::string text = Text();
@@ -375,8 +377,7 @@ bool CEdit::MoveCaretByKey(UINT key, bool extend) {
     case VK_NEXT:
       if (multi) ScrollLines(key == VK_NEXT ? VisibleLines() : -VisibleLines());
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -457,9 +458,7 @@ LRESULT CEdit::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_UNDO:
     case EM_UNDO: return OnUndo();
     case EM_GETLINECOUNT: return static_cast<LRESULT>(Lines(Text()).size());
-    case kiv::ui::WM_KIV_SCROLL_QUERY:
-      OnScrollQuery(index, reinterpret_cast<kiv::ui::ScrollQuery*>(lParam));
-      return 0;
+    case kiv::ui::WM_KIV_SCROLL_QUERY: OnScrollQuery(index, reinterpret_cast<kiv::ui::ScrollQuery*>(lParam)); return 0;
     case EM_GETFIRSTVISIBLELINE: return topLine_;
     case EM_LINESCROLL: ScrollLines(static_cast<int>(lParam)); return TRUE;
     case EM_LINEINDEX: return OnLineIndex(index);

@@ -59,9 +59,7 @@ int CListBox::SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETC
 int CListBox::GetSel(int index) const {
   return static_cast<int>(Mut(this)->SendMessage(LB_GETSEL, static_cast<WPARAM>(index)));
 }
-int CListBox::SetSel(int index, BOOL select) {
-  return static_cast<int>(SendMessage(LB_SETSEL, select, index));
-}
+int CListBox::SetSel(int index, BOOL select) { return static_cast<int>(SendMessage(LB_SETSEL, select, index)); }
 int CListBox::GetSelCount() const { return static_cast<int>(Mut(this)->SendMessage(LB_GETSELCOUNT)); }
 int CListBox::GetSelItems(int maxItems, int* indexes) const {
   return static_cast<int>(
@@ -74,15 +72,17 @@ int CListBox::SetItemData(int index, uintptr_t data) {
   return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
 }
 int CListBox::FindString(int startAfter, LPCSTR prefix) const {
-  return static_cast<int>(Mut(this)->SendMessage(LB_FINDSTRING, static_cast<WPARAM>(startAfter),
-                                                 reinterpret_cast<LPARAM>(prefix)));
+  return static_cast<int>(
+      Mut(this)->SendMessage(LB_FINDSTRING, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(prefix)));
 }
 int CListBox::FindStringExact(int startAfter, LPCSTR text) const {
-  return static_cast<int>(Mut(this)->SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter),
-                                                 reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(
+      Mut(this)->SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), reinterpret_cast<LPARAM>(text)));
 }
 int CListBox::GetTopIndex() const { return static_cast<int>(Mut(this)->SendMessage(LB_GETTOPINDEX)); }
-int CListBox::SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }
+int CListBox::SetTopIndex(int index) {
+  return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index)));
+}
 int CListBox::SetItemHeight(int index, UINT height) {
   return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), height));
 }
@@ -174,9 +174,7 @@ void CListBox::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
     case VK_SPACE:
       if (Multi()) UserSelect(cur_, true);  // toggles the focused item
       return;
-    default:
-      CUiControl::OnKeyDown(ch, repeat, flags);
-      return;
+    default: CUiControl::OnKeyDown(ch, repeat, flags); return;
   }
   if (n > 0) UserSelect(at, false);
 }
@@ -257,11 +255,10 @@ LRESULT CListBox::OnAddString(LPCSTR text) {
   int at = static_cast<int>(items_.size());
   if (GetStyle() & LBS_SORT) {
     std::string wanted = text ? text : "";
-    at = static_cast<int>(std::upper_bound(items_.begin(), items_.end(), wanted,
-                                           [](const std::string& a, const Item& b) {
-                                             return CompareNoCase(a, b.text) < 0;
-                                           }) -
-                          items_.begin());
+    at = static_cast<int>(
+        std::upper_bound(items_.begin(), items_.end(), wanted,
+                         [](const std::string& a, const Item& b) { return CompareNoCase(a, b.text) < 0; }) -
+        items_.begin());
   }
   return InsertAt(at, text);
 }

@@ -120,7 +120,7 @@ class CListBox : public CUiControl {
   LRESULT OnSetItemHeight(UINT height);
 
   std::vector<Item> items_;
-  int cur_ = -1;    // the selection (single) or the focused item (multiple)
+  int cur_ = -1;  // the selection (single) or the focused item (multiple)
   int top_ = 0;
   int itemHeight_ = 16;
   bool focused_ = false;

@@ -81,9 +81,7 @@ HMENU__::Item MakeItem(UINT flags, UINT_PTR id, LPCSTR text) {
   return item;
 }
 
-bool Selectable(const HMENU__::Item& item) {
-  return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
-}
+bool Selectable(const HMENU__::Item& item) { return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 
 }  // namespace
 
@@ -264,7 +262,9 @@ CRect PlaceMenu(const Anchor& h, const Anchor& v, CSize size, Side horizontal, S
 // One shown level of a pop-up menu.
 class CMenuPopupWnd : public CWnd {
  public:
-  CMenuPopupWnd(MenuTracker* tracker, HMENU menu) : tracker_(tracker), menu_(menu) { font_.CreatePointFont(90, "宋体"); }
+  CMenuPopupWnd(MenuTracker* tracker, HMENU menu) : tracker_(tracker), menu_(menu) {
+    font_.CreatePointFont(90, "宋体");
+  }
   HMENU Menu() const { return menu_; }
   int highlighted = -1;
 
@@ -374,10 +374,10 @@ class MenuTracker {
   // edge) goes there as the alignment flags say. A menu after the point has
   // its frame on it, never an item.
   bool Open(HMENU menu, CPoint at, UINT flags) {
-    const Side horizontal = (flags & TPM_RIGHTALIGN) ? Side::kBefore
+    const Side horizontal = (flags & TPM_RIGHTALIGN)    ? Side::kBefore
                             : (flags & TPM_CENTERALIGN) ? Side::kCentred
                                                         : Side::kAfter;
-    const Side vertical = (flags & TPM_BOTTOMALIGN) ? Side::kBefore
+    const Side vertical = (flags & TPM_BOTTOMALIGN)    ? Side::kBefore
                           : (flags & TPM_VCENTERALIGN) ? Side::kCentred
                                                        : Side::kAfter;
     return OpenAt(menu, Anchor{at.x, at.x, at.x, at.x}, Anchor{at.y, at.y, at.y, at.y}, horizontal, vertical);
@@ -495,8 +495,7 @@ class MenuTracker {
         if (!pressed_ && !moved_) break;
         if (hit.first >= 0 && (msg == WM_LBUTTONUP || (flags_ & TPM_RIGHTBUTTON))) Choose(hit.first, hit.second);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -523,17 +522,12 @@ class MenuTracker {
         }
         break;
       }
-      case VK_RIGHT:
-        OpenSub();
-        break;
+      case VK_RIGHT: OpenSub(); break;
       case VK_LEFT:
         if (levels_.size() > 1) CloseTop();
         break;
-      case VK_RETURN:
-        Choose(static_cast<int>(levels_.size()) - 1, popup.highlighted);
-        break;
-      default:
-        break;
+      case VK_RETURN: Choose(static_cast<int>(levels_.size()) - 1, popup.highlighted); break;
+      default: break;
     }
   }
 
@@ -565,11 +559,8 @@ LRESULT CMenuPopupWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       tracker_->OnMouse(msg, p);
       return 0;
     }
-    case WM_KEYDOWN:
-      tracker_->OnKey(static_cast<UINT>(wParam));
-      return 0;
-    case WM_MOUSEACTIVATE:
-      return MA_NOACTIVATE;
+    case WM_KEYDOWN: tracker_->OnKey(static_cast<UINT>(wParam)); return 0;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_CAPTURECHANGED:
       // Another window took the mouse (not one of the menu's own levels):
       // the menu goes away, as it does when the user clicks elsewhere.
@@ -578,8 +569,7 @@ LRESULT CMenuPopupWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!dynamic_cast<CMenuPopupWnd*>(other)) tracker_->End(0);
       }
       return 0;
-    default:
-      return CWnd::WindowProc(msg, wParam, lParam);
+    default: return CWnd::WindowProc(msg, wParam, lParam);
   }
 }
 

@@ -52,9 +52,7 @@ BOOL IsMenu(HMENU menu);
 // With MF_POPUP, id is the sub-menu's handle, which the menu then owns.
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
 BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
-inline BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
-  return AppendMenuA(menu, flags, id, text);
-}
+inline BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) { return AppendMenuA(menu, flags, id, text); }
 inline BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
   return InsertMenuA(menu, position, flags, id, text);
 }

@@ -180,11 +180,14 @@ class CMessageBoxDialog : public CDialog {
     }
     UINT icon = request_.type & MB_ICONMASK;
     if (!icon) return;
-    COLORREF color = icon == MB_ICONHAND ? RGB(0xD0, 0x30, 0x30)
-                     : icon == MB_ICONQUESTION ? RGB(0x30, 0x70, 0xD0)
+    COLORREF color = icon == MB_ICONHAND          ? RGB(0xD0, 0x30, 0x30)
+                     : icon == MB_ICONQUESTION    ? RGB(0x30, 0x70, 0xD0)
                      : icon == MB_ICONEXCLAMATION ? RGB(0xE0, 0xB0, 0x20)
                                                   : RGB(0x30, 0x70, 0xD0);
-    const char* glyph = icon == MB_ICONHAND ? "X" : icon == MB_ICONQUESTION ? "?" : icon == MB_ICONEXCLAMATION ? "!" : "i";
+    const char* glyph = icon == MB_ICONHAND          ? "X"
+                        : icon == MB_ICONQUESTION    ? "?"
+                        : icon == MB_ICONEXCLAMATION ? "!"
+                                                     : "i";
     {
       CBrush brush(color);
       CPen pen(PS_SOLID, 1, color);

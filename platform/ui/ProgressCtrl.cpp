@@ -14,9 +14,7 @@ BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 static CProgressCtrl* Self(const CProgressCtrl* p) { return const_cast<CProgressCtrl*>(p); }
 
 void CProgressCtrl::SetRange(short lower, short upper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(lower, upper)); }
-void CProgressCtrl::SetRange32(int lower, int upper) {
-  SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper);
-}
+void CProgressCtrl::SetRange32(int lower, int upper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
 void CProgressCtrl::GetRange(int& lower, int& upper) const {
   PBRANGE range;
   Self(this)->SendMessage(PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&range));
@@ -98,8 +96,7 @@ LRESULT CProgressCtrl::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return changed(old);
     }
-    case PBM_GETPOS:
-      return pos_;
+    case PBM_GETPOS: return pos_;
     case PBM_SETBARCOLOR: {
       COLORREF old = bar_;
       bar_ = static_cast<COLORREF>(lParam);
@@ -112,8 +109,7 @@ LRESULT CProgressCtrl::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       Invalidate();
       return static_cast<LRESULT>(old);
     }
-    default:
-      return CUiControl::DefWindowProc(msg, wParam, lParam);
+    default: return CUiControl::DefWindowProc(msg, wParam, lParam);
   }
 }
 

@@ -30,10 +30,10 @@ class CProgressCtrl : public CUiControl {
   void SetRange32(int lower, int upper);
   void GetRange(int& lower, int& upper) const;
   int GetPos() const;
-  int SetPos(int pos);        // returns the previous position
-  int OffsetPos(int delta);   // returns the previous position
-  int SetStep(int step);      // returns the previous step
-  int StepIt();               // past the upper end it starts again at the lower one
+  int SetPos(int pos);       // returns the previous position
+  int OffsetPos(int delta);  // returns the previous position
+  int SetStep(int step);     // returns the previous step
+  int StepIt();              // past the upper end it starts again at the lower one
   COLORREF SetBarColor(COLORREF color);
   COLORREF SetBkColor(COLORREF color);
 

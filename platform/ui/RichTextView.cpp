@@ -71,7 +71,8 @@ void CRichTextView::FormatRange(size_t start, size_t end, bool bold, int pointSi
     if (from >= to) {
       split.push_back(run);
     } else {
-      if (from > offset) split.push_back(TextRun{run.text.substr(0, from - offset), run.bold, run.pointSize, run.color});
+      if (from > offset)
+        split.push_back(TextRun{run.text.substr(0, from - offset), run.bold, run.pointSize, run.color});
       split.push_back(TextRun{run.text.substr(from - offset, to - from), bold, pointSize, run.color});
       if (to < runEnd) split.push_back(TextRun{run.text.substr(to - offset), run.bold, run.pointSize, run.color});
     }
@@ -144,7 +145,8 @@ void CRichTextView::Layout() {
       }
       bool wrapped = end < s.size() && s[end] != '\n';
       if (wrapped && lastSpace != std::string::npos && lastSpace > at) end = lastSpace;
-      if (end == at && x == 0) end = at + static_cast<size_t>(CharLen(s, at));  // one character always fits an empty line
+      if (end == at && x == 0)
+        end = at + static_cast<size_t>(CharLen(s, at));  // one character always fits an empty line
       if (end > at) {
         Fragment fragment{r, s.substr(at, end - at), x};
         x += dc.GetTextExtent(fragment.text).cx;
@@ -260,10 +262,8 @@ LRESULT CRichTextView::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetRuns({TextRun{lParam ? reinterpret_cast<const char*>(lParam) : "", false, 9, CLR_INVALID}});
       return TRUE;
     }
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
-    default:
-      return CUiControl::DefWindowProc(msg, wParam, lParam);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    default: return CUiControl::DefWindowProc(msg, wParam, lParam);
   }
 }
 

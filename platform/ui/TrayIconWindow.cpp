@@ -84,8 +84,7 @@ void PresentTrayChange(DWORD message, const TrayIconRecord& icon) {
       windows.erase(it);
       PlaceTrayWindows();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -19,12 +19,11 @@ int main(int argc, char** argv) {
   std::string folder = argv[1];
   bool updater = argc > 2 && std::strcmp(argv[2], "updater") == 0;
   // Create the folder and its parents.
-  for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     mkdir(folder.substr(0, slash).c_str(), 0755);
     if (slash == std::string::npos) break;
   }
-  const kiv::gdi::ResourceTable& table =
-      updater ? kiv::res::UpdaterResources() : kiv::res::DeskResources();
+  const kiv::gdi::ResourceTable& table = updater ? kiv::res::UpdaterResources() : kiv::res::DeskResources();
   auto ids = updater ? kiv::res::UpdaterBitmapIds() : kiv::res::DeskBitmapIds();
   int failures = 0;
   auto write = [&](const std::shared_ptr<kiv::gdi::Surface>& image, const std::string& name) {

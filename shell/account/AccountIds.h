@@ -8,8 +8,8 @@
 #pragma once
 
 #include "platform/core/WinUser.h"
-#include "shell/look/ShellIds.h"
 #include "shell/login/LoginIds.h"
+#include "shell/look/ShellIds.h"
 
 // The automatic login, once, this long after the dialog opened.
 constexpr UINT_PTR LOGIN_TIMER_AUTO = 10201;
@@ -18,7 +18,7 @@ constexpr UINT kAutoLoginMs = 3000;
 // --- Login dialog (template 185: the three edits; the rest is made or
 // painted at run time).
 constexpr UINT kIddLogin = 185;
-constexpr int kIdcLoginPassword = 1011;     // the real password box, hidden until used
+constexpr int kIdcLoginPassword = 1011;  // the real password box, hidden until used
 constexpr int kIdcLoginUserName = 1012;
 constexpr int kIdcLoginPasswordHint = 1014;  // "密码" placeholder in the password box's place
 constexpr int kIdcLoginClose = 192;

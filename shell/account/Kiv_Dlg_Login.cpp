@@ -19,15 +19,15 @@
 #include "platform/ui/MessageBox.h"
 #include "requests/RequestProcedures.h"
 #include "shell/account/AccountIds.h"
+#include "shell/account/Kiv_Dlg_PhoneBind.h"
+#include "shell/account/MZSMDlg.h"
 #include "shell/controls/KivDesk_Button.h"
+#include "shell/controls/NDProgressCtrl.h"
+#include "shell/login/LoginGlobals.h"
+#include "shell/login/WebLogin.h"
 #include "shell/look/KivUiScale.h"
 #include "shell/look/KivUiTheme.h"
-#include "shell/account/Kiv_Dlg_PhoneBind.h"
-#include "shell/login/LoginGlobals.h"
-#include "shell/account/MZSMDlg.h"
-#include "shell/controls/NDProgressCtrl.h"
 #include "shell/look/ShellIds.h"
-#include "shell/login/WebLogin.h"
 
 namespace {
 
@@ -135,9 +135,9 @@ BOOL CKiv_Dlg_Login::OnInitDialog() {
   const CSize close = closeSkin.LoadBitmap(kIdbLoginCloseNormal) ? LoginScaled(closeSkin) : CSize(0, 0);
   const int closeRight = client.right - LoginScaleX(1) - LoginScaled(sideEdge_).cx;
   closeButton_ = std::make_unique<CKivDesk_Button>(kIdbLoginCloseNormal, kIdbLoginCloseActive);
-  if (close.cx == 0 || !closeButton_->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
-                                             CRect(closeRight - close.cx, 0, closeRight, close.cy), this,
-                                             kIdcLoginClose)) {
+  if (close.cx == 0 ||
+      !closeButton_->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
+                            CRect(closeRight - close.cx, 0, closeRight, close.cy), this, kIdcLoginClose)) {
     closeButton_.reset();
     ResourceError("程序资源错误！");
     return FALSE;
@@ -382,8 +382,8 @@ void CKiv_Dlg_Login::OnLoginSuccess(int pclogged) {
     }
     const ServerConfig servers = GetServerConfig();
     const uint32_t now = static_cast<uint32_t>(kiv::CurrentClock().UnixTimeMs() / 1000);
-    StartUserReport(UserModifyUrl(servers.HttpAuthority(servers.accountApiHost), m_strUserName,
-                                  pclogged / 10 * 10 + 2, now));
+    StartUserReport(
+        UserModifyUrl(servers.HttpAuthority(servers.accountApiHost), m_strUserName, pclogged / 10 * 10 + 2, now));
   }
   kiv::SendLoginUserId(net_, g_LoginUserId.load());
   CDialog::OnOK();
@@ -417,21 +417,14 @@ void CKiv_Dlg_Login::OnBindPhone() {
 
 LRESULT CKiv_Dlg_Login::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_KIV_LOGIN_OK:
-      OnLoginSuccess(static_cast<int>(wParam));
-      return 0;
-    case WM_KIV_LOGIN_FAILED:
-      OnLoginFailed(wParam);
-      return 0;
-    case WM_KIV_LOGIN_BIND_PHONE:
-      OnBindPhone();
-      return 0;
+    case WM_KIV_LOGIN_OK: OnLoginSuccess(static_cast<int>(wParam)); return 0;
+    case WM_KIV_LOGIN_FAILED: OnLoginFailed(wParam); return 0;
+    case WM_KIV_LOGIN_BIND_PHONE: OnBindPhone(); return 0;
     case WM_KIV_SELECT:
       if (wParam == static_cast<WPARAM>(kIdcLoginClose)) OnCancel();
       if (wParam == static_cast<WPARAM>(kIdcLoginButton)) OnOK();
       return 0;
-    default:
-      return CDialog::OnMessage(msg, wParam, lParam);
+    default: return CDialog::OnMessage(msg, wParam, lParam);
   }
 }
 

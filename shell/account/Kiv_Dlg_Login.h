@@ -71,9 +71,9 @@ class CKiv_Dlg_Login : public CDialog {
   CRect SavePasswordArea() const { return rcSavePassword_; }
   CRect AutoLoginArea() const { return rcAutoLogin_; }
 
-  std::string m_strPassword;    // box 1011 (GBK)
-  std::string m_strUserName;    // box 1012, as typed
-  std::string m_strLoginName;   // box 1012 when the dialog opened and at each login
+  std::string m_strPassword;   // box 1011 (GBK)
+  std::string m_strUserName;   // box 1012, as typed
+  std::string m_strLoginName;  // box 1012 when the dialog opened and at each login
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

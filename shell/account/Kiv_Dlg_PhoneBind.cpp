@@ -7,7 +7,7 @@
 #include "shell/account/AccountIds.h"
 
 const CKiv_Dlg_PhoneBind::LineStyle CKiv_Dlg_PhoneBind::kLineStyles[kLineCount] = {
-    {95, 62, 0, 0x0000E2},  {95, 92, 1, 0x333333},  {95, 117, 1, 0x333333}, {95, 157, 2, 0x777777},
+    {95, 62, 0, 0x0000E2},  {95, 92, 1, 0x333333},   {95, 117, 1, 0x333333},  {95, 157, 2, 0x777777},
     {95, 177, 2, 0x777777}, {253, 176, 3, 0xD18500}, {313, 174, 4, 0xD18500},
 };
 
@@ -54,8 +54,7 @@ void CKiv_Dlg_PhoneBind::Draw(CDC& memory, const CRect& client) {
   memory.FillSolidRect(&client, kBody);
   kiv::gdi::DrawBitmap(memory, background_, 0, 0);
   kiv::gdi::DrawBitmap(memory, firstButton_, client.right - kFirstButtonLeft, client.bottom - kButtonTop);
-  kiv::gdi::DrawBitmap(memory, secondButton_,
-                       client.right - kSecondButtonLeft + static_cast<int>(firstButtonSize_.cx),
+  kiv::gdi::DrawBitmap(memory, secondButton_, client.right - kSecondButtonLeft + static_cast<int>(firstButtonSize_.cx),
                        client.bottom - kButtonTop);
   memory.SetBkMode(OPAQUE);
   memory.SetBkColor(kBody);

@@ -56,9 +56,9 @@ class CKiv_Dlg_PhoneBind : public CDialog {
   void Draw(CDC& memory, const CRect& client);
 
   std::string lines_[kLineCount];  // GBK
-  CBitmap secondButton_;  // 304
-  CBitmap firstButton_;   // 305
-  CBitmap background_;    // 306
+  CBitmap secondButton_;           // 304
+  CBitmap firstButton_;            // 305
+  CBitmap background_;             // 306
   CSize secondButtonSize_;
   CSize firstButtonSize_;
   CSize backgroundSize_;

@@ -12,9 +12,9 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RichTextView.h"
 #include "shell/account/AccountIds.h"
+#include "shell/account/RiskDisclosureText.h"
 #include "shell/controls/KivDesk_Button.h"
 #include "shell/look/KivUiTheme.h"
-#include "shell/account/RiskDisclosureText.h"
 #include "shell/look/ShellIds.h"
 
 namespace {
@@ -43,8 +43,8 @@ void CMZSMDlg::ResourceError() {
   OnCancel();
 }
 
-bool CMZSMDlg::MakeButton(std::unique_ptr<CKivDesk_Button>& button, UINT normal, UINT active, int id,
-                          const CRect& rect, bool hover) {
+bool CMZSMDlg::MakeButton(std::unique_ptr<CKivDesk_Button>& button, UINT normal, UINT active, int id, const CRect& rect,
+                          bool hover) {
   button = std::make_unique<CKivDesk_Button>(normal, active);
   if (!button->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, this, static_cast<UINT>(id))) {
     button.reset();
@@ -149,8 +149,7 @@ void CMZSMDlg::SetRangeFormat(int range, const char* text, BOOL bold, int height
       end = last + 1;
       break;
     }
-    default:
-      return;
+    default: return;
   }
   view->FormatRange(start, end, bold != FALSE, heightTwips / 20);
 }
@@ -207,14 +206,9 @@ LRESULT CMZSMDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_SELECT) {
     switch (static_cast<int>(wParam)) {
       case kIdcDialogClose:
-      case kIdcDialogDecline:
-        OnCancel();
-        break;
-      case kIdcDialogAccept:
-        CDialogEx::OnOK();
-        break;
-      default:
-        break;
+      case kIdcDialogDecline: OnCancel(); break;
+      case kIdcDialogAccept: CDialogEx::OnOK(); break;
+      default: break;
     }
     return 0;
   }

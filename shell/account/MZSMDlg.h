@@ -38,7 +38,7 @@ class CMZSMDlg : public CDialogEx {
   static constexpr COLORREF kBody = 0x000000;
   static constexpr COLORREF kScrollTrack = 0x303030;
   static constexpr COLORREF kScrollThumb = 0x909090;
-  static constexpr int kScrollGap = 3;     // between the view and its bar
+  static constexpr int kScrollGap = 3;  // between the view and its bar
   static constexpr int kScrollWidth = 8;
 
   // SetRangeFormat's ranges.
@@ -98,11 +98,11 @@ class CMZSMDlg : public CDialogEx {
   std::unique_ptr<CKivDesk_Button> close_;    // 520, mode 1 only
   std::unique_ptr<CKivDesk_Button> accept_;   // 1016
   std::unique_ptr<CKivDesk_Button> decline_;  // 1015, mode 1 only
-  CBitmap titleBand_;  // 151
-  CBitmap logo_;       // 330
+  CBitmap titleBand_;                         // 151
+  CBitmap logo_;                              // 330
   CFont font_;
   CBrush blackBrush_;
-  int viewChanged_ = 0;   // the view reported a scroll since the gate last looked
+  int viewChanged_ = 0;    // the view reported a scroll since the gate last looked
   bool dragging_ = false;  // the scroll bar's thumb follows the pointer
   int dragOffset_ = 0;     // from the thumb's top to the press
 };

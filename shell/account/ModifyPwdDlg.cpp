@@ -16,10 +16,10 @@
 #include "platform/sys/GbkText.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/account/AccountIds.h"
-#include "shell/login/AnsiToUtf8.h"
 #include "shell/controls/KivDesk_Button.h"
-#include "shell/look/KivUiTheme.h"
+#include "shell/login/AnsiToUtf8.h"
 #include "shell/login/LoginGlobals.h"
+#include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 
 namespace {
@@ -126,11 +126,11 @@ void CModifyPwdDlg::Confirm() {
     SetStatus(kPasswordsDiffer);
     return;
   }
-  const std::string url = ChangeUrl(GetServerConfig().HttpAuthority(GetServerConfig().accountApiHost),
-                                    g_LoginUserName, oldPassword_, newPassword_);
+  const std::string url = ChangeUrl(GetServerConfig().HttpAuthority(GetServerConfig().accountApiHost), g_LoginUserName,
+                                    oldPassword_, newPassword_);
   const std::string newPassword = newPassword_;
-  if (kiv::RunOnWorker(this, [url, newPassword] { return ChangePassword(url, newPassword); },
-                       &CModifyPwdDlg::OnReply)) {
+  if (kiv::RunOnWorker(
+          this, [url, newPassword] { return ChangePassword(url, newPassword); }, &CModifyPwdDlg::OnReply)) {
     changing_ = true;
   }
 }
@@ -159,14 +159,9 @@ LRESULT CModifyPwdDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_SELECT) {
     switch (static_cast<int>(wParam)) {
       case kIdcDialogClose:
-      case kIdcDialogDecline:
-        OnCancel();
-        break;
-      case kIdcDialogAccept:
-        Confirm();
-        break;
-      default:
-        break;
+      case kIdcDialogDecline: OnCancel(); break;
+      case kIdcDialogAccept: Confirm(); break;
+      default: break;
     }
     return 0;
   }
@@ -224,8 +219,7 @@ void CModifyPwdDlg::Draw(CDC& memory, const CRect& client) {
   kiv::gdi::StretchBitmap(memory, titleBand_, CRect(0, 0, client.Width(), static_cast<int>(band.cy)), 1);
   const CSize body = PwdSkinSize(body_);
   kiv::gdi::StretchBitmap(memory, body_,
-                          CRect(0, client.bottom - static_cast<int>(body.cy) - 10, client.Width(), client.bottom),
-                          1);
+                          CRect(0, client.bottom - static_cast<int>(body.cy) - 10, client.Width(), client.bottom), 1);
   kiv::gdi::DrawBitmap(memory, logo_, 0, 0);
 
   kiv::gdi::ScopedSelect font(memory, &font_);

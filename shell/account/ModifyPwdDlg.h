@@ -88,12 +88,12 @@ class CModifyPwdDlg : public CDialogEx {
   std::unique_ptr<CKivDesk_Button> close_;    // 520
   std::unique_ptr<CKivDesk_Button> confirm_;  // 1016
   std::unique_ptr<CKivDesk_Button> cancel_;   // 1015
-  CBitmap titleBand_;  // 151
-  CBitmap logo_;       // 330
-  CBitmap body_;       // 334
-  CBitmap editBack_;   // 203
+  CBitmap titleBand_;                         // 151
+  CBitmap logo_;                              // 330
+  CBitmap body_;                              // 334
+  CBitmap editBack_;                          // 203
   CFont font_;
-  CBrush editBrush_;   // pattern of 203
-  CBrush backBrush_;   // kBack
+  CBrush editBrush_;       // pattern of 203
+  CBrush backBrush_;       // kBack
   bool changing_ = false;  // a change is on the way
 };

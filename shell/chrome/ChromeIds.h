@@ -47,11 +47,11 @@ constexpr UINT WM_KIV_CLOSE_ALERT = 0x0FF7;
 
 // --- Dialog templates ----------------------------------------------------------
 
-constexpr UINT kIddAbout = 100;       // CKiv_Dlg_About
-constexpr UINT kIddMonitor = 184;     // CKivDesk_Dlg_Tip
-constexpr UINT kIddAlert = 237;       // CKivDesk_Dlg_Msg: a pop-up without controls
-constexpr UINT kIddMask = 271;        // CMENGBANDLG
-constexpr UINT kIddZixun = 539;       // CKivDesk_Dlg_Zixun: the news panel's plain dialog
+constexpr UINT kIddAbout = 100;    // CKiv_Dlg_About
+constexpr UINT kIddMonitor = 184;  // CKivDesk_Dlg_Tip
+constexpr UINT kIddAlert = 237;    // CKivDesk_Dlg_Msg: a pop-up without controls
+constexpr UINT kIddMask = 271;     // CMENGBANDLG
+constexpr UINT kIddZixun = 539;    // CKivDesk_Dlg_Zixun: the news panel's plain dialog
 
 // --- Control ids -------------------------------------------------------------
 
@@ -115,7 +115,7 @@ constexpr UINT kIdiProgram = 120;
 constexpr UINT_PTR kServerStripTimer = 10212;
 constexpr UINT kServerStripMs = 5000;
 constexpr UINT_PTR kTickerTimer = 10124;
-constexpr UINT kTickerMs = 5000;          // after an answered (or failed) request
+constexpr UINT kTickerMs = 5000;            // after an answered (or failed) request
 constexpr UINT kTickerUnansweredMs = 1000;  // while the last request is unanswered
 constexpr UINT_PTR ALERT_TIMER_HOLD = 10130;
 constexpr UINT kAlertHoldMs = 10000;

@@ -45,8 +45,8 @@ int CKivDesk_Dlg_Msg::SellCount(AlertSignalFlags flags) {
 }
 
 std::vector<CKivDesk_Dlg_Msg::TextRun> CKivDesk_Dlg_Msg::BodyRuns(CDC& dc, const WatchAlert& alert,
-                                                                   AlertSignalFlags flags, const CRect& client,
-                                                                   int titleHeight) {
+                                                                  AlertSignalFlags flags, const CRect& client,
+                                                                  int titleHeight) {
   std::vector<TextRun> runs;
   const int buys = BuyCount(flags), sells = SellCount(flags);
   // The name as far as its terminator, and never past its 16 bytes.

@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr UINT kTitleButtonIds[CKivDesk_Title::kSlotCount] = {
-    kIdcTitleExit,     kIdcTitleMaximize, kIdcTitleRestore, kIdcTitleToTray,
-    kIdcTitlePassword, kIdcTitleRisk,     kIdcTitleManual1, kIdcTitleManual2};
+constexpr UINT kTitleButtonIds[CKivDesk_Title::kSlotCount] = {kIdcTitleExit,    kIdcTitleMaximize, kIdcTitleRestore,
+                                                              kIdcTitleToTray,  kIdcTitlePassword, kIdcTitleRisk,
+                                                              kIdcTitleManual1, kIdcTitleManual2};
 constexpr UINT kTitleButtonMessages[CKivDesk_Title::kSlotCount] = {
-    WM_KIV_EXIT,     WM_KIV_MAXIMIZE, WM_KIV_RESTORE, WM_KIV_TO_TRAY,
-    WM_KIV_CHANGE_PASSWORD, WM_KIV_RISK_NOTICE,     WM_KIV_MANUAL, WM_KIV_MANUAL_JUDGE};
+    WM_KIV_EXIT,        WM_KIV_MAXIMIZE, WM_KIV_RESTORE,     WM_KIV_TO_TRAY, WM_KIV_CHANGE_PASSWORD,
+    WM_KIV_RISK_NOTICE, WM_KIV_MANUAL,   WM_KIV_MANUAL_JUDGE};
 
 }  // namespace
 
@@ -26,10 +26,11 @@ CKivDesk_Title::CKivDesk_Title(UINT backgroundId, UINT logoId, UINT measureId, U
     : backgroundId_(backgroundId),
       logoId_(logoId),
       measureId_(measureId),
-      normalIds_{exitNormal,        maximizeNormal,   restoreNormal,   toTrayNormal,
-                 kIdbTitlePassword, kIdbTitleRisk,    kIdbTitleManual1, kIdbTitleManual2},
-      activeIds_{exitActive,              maximizeActive,       restoreActive,          toTrayActive,
-                 kIdbTitlePasswordActive, kIdbTitleRiskActive,  kIdbTitleManual1Active, kIdbTitleManual2Active} {}
+      normalIds_{exitNormal,        maximizeNormal, restoreNormal,    toTrayNormal,
+                 kIdbTitlePassword, kIdbTitleRisk,  kIdbTitleManual1, kIdbTitleManual2},
+      activeIds_{
+          exitActive,          maximizeActive,         restoreActive,         toTrayActive, kIdbTitlePasswordActive,
+          kIdbTitleRiskActive, kIdbTitleManual1Active, kIdbTitleManual2Active} {}
 
 CKivDesk_Title::~CKivDesk_Title() {
   // The buttons are child windows: gone with the bar's window, which its
@@ -86,14 +87,10 @@ void CKivDesk_Title::LayOut(int cx, int cy) {
     bool sharesPrevious;  // restore sits where maximise does
   };
   const Place places[] = {
-      {kExit, kExitRightMargin, normalIds_[kExit], false},
-      {kToTray, 0, normalIds_[kExit], false},
-      {kMaximize, kButtonGap, normalIds_[kMaximize], false},
-      {kRestore, 0, normalIds_[kMaximize], true},
-      {kPassword, kButtonGap, kIdbTitlePasswordActive, false},
-      {kManual1, kButtonGap, kIdbTitleManual1Active, false},
-      {kManual2, kButtonGap, kIdbTitleManual2Active, false},
-      {kRisk, kButtonGap, kIdbTitleRiskActive, false},
+      {kExit, kExitRightMargin, normalIds_[kExit], false},     {kToTray, 0, normalIds_[kExit], false},
+      {kMaximize, kButtonGap, normalIds_[kMaximize], false},   {kRestore, 0, normalIds_[kMaximize], true},
+      {kPassword, kButtonGap, kIdbTitlePasswordActive, false}, {kManual1, kButtonGap, kIdbTitleManual1Active, false},
+      {kManual2, kButtonGap, kIdbTitleManual2Active, false},   {kRisk, kButtonGap, kIdbTitleRiskActive, false},
   };
   int right = cx;
   int previousLeft = cx;

@@ -33,8 +33,8 @@
 
 #include "platform/core/Wnd.h"
 #include "platform/gdi/Bitmap.h"
-#include "shell/controls/KivDesk_Button.h"
 #include "platform/gdi/Canvas.h"
+#include "shell/controls/KivDesk_Button.h"
 
 class CKivDesk_Title : public CWnd {
  public:
@@ -49,9 +49,8 @@ class CKivDesk_Title : public CWnd {
   // The order of the buttons in Button().
   enum Slot { kExit, kMaximize, kRestore, kToTray, kPassword, kRisk, kManual1, kManual2, kSlotCount };
 
-  CKivDesk_Title(UINT backgroundId, UINT logoId, UINT measureId, UINT exitNormal, UINT exitActive,
-                 UINT maximizeNormal, UINT maximizeActive, UINT restoreNormal, UINT restoreActive,
-                 UINT toTrayNormal, UINT toTrayActive);
+  CKivDesk_Title(UINT backgroundId, UINT logoId, UINT measureId, UINT exitNormal, UINT exitActive, UINT maximizeNormal,
+                 UINT maximizeActive, UINT restoreNormal, UINT restoreActive, UINT toTrayNormal, UINT toTrayActive);
   ~CKivDesk_Title() override;
 
   // TRUE: restore and the four text buttons instead of maximise.

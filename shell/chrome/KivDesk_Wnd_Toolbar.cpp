@@ -42,7 +42,9 @@ CKivDesk_Wnd_Toolbar::CKivDesk_Wnd_Toolbar(CNetService& service)
 
 CKivDesk_Wnd_Toolbar::~CKivDesk_Wnd_Toolbar() = default;
 
-PacketHandler CKivDesk_Wnd_Toolbar::ReplyHandler() { return kiv::BindAlive(this, &CKivDesk_Wnd_Toolbar::OnQuotePacket); }
+PacketHandler CKivDesk_Wnd_Toolbar::ReplyHandler() {
+  return kiv::BindAlive(this, &CKivDesk_Wnd_Toolbar::OnQuotePacket);
+}
 
 std::list<StockId> CKivDesk_Wnd_Toolbar::IndexIds() const {
   return std::list<StockId>(std::begin(entries_), std::end(entries_));

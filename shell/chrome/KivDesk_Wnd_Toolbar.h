@@ -42,8 +42,8 @@
 #include "net/KivRWLock.h"
 #include "net/NetService.h"
 #include "platform/core/Wnd.h"
-#include "requests/RequestWindows.h"
 #include "platform/gdi/Canvas.h"
+#include "requests/RequestWindows.h"
 
 class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
  public:
@@ -52,7 +52,7 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
   static constexpr COLORREF kBorder = 0x555555;
   static constexpr int kTextTop = 4;
   static constexpr int kNameLeft = 5;
-  static constexpr int kCellGap = 2;       // between a cell's right edge and the next one's left
+  static constexpr int kCellGap = 2;        // between a cell's right edge and the next one's left
   static constexpr int kClockPadding = 20;  // beside the widest clock text
   static constexpr int kClockTopInset = 4;
   // A Frame.dat longer than this is not one the ticker wrote.

@@ -36,7 +36,7 @@ class CKiv_Dlg_About : public CDialog {
   static constexpr COLORREF kBackground = 0x0F0F0F;
   static constexpr COLORREF kFrame = 0x555555;
   static constexpr int kLogoLeft = 10;
-  static constexpr int kTitleGap = 20;       // between the logo's width and the title
+  static constexpr int kTitleGap = 20;  // between the logo's width and the title
   static constexpr int kPictureLeft = 30;
   static constexpr int kPictureBelowStrip = 30;
   static constexpr int kVersionBelowPicture = 8;

@@ -4,7 +4,6 @@
 
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Canvas.h"
-
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 
@@ -15,8 +14,8 @@ constexpr int kMaxTabItemWidth = 1 << 16;
 
 }  // namespace
 
-CKivDesk_Wnd_Tab::CKivDesk_Wnd_Tab(UINT normalId, UINT selectedId, UINT separatorId,
-                                   COLORREF selectedTextColour, BOOL textSized, BOOL passThrough)
+CKivDesk_Wnd_Tab::CKivDesk_Wnd_Tab(UINT normalId, UINT selectedId, UINT separatorId, COLORREF selectedTextColour,
+                                   BOOL textSized, BOOL passThrough)
     : normalId_(normalId),
       selectedId_(selectedId),
       separatorId_(separatorId),
@@ -105,8 +104,7 @@ void CKivDesk_Wnd_Tab::DrawFaceColumns(CDC& dc, int left, int right, int top, in
   dc.SetStretchBltMode(mode);
 }
 
-void CKivDesk_Wnd_Tab::DrawFace(CDC& dc, CDC& skin, CBitmap& face, int left, int right, int top,
-                                int faceHeight) {
+void CKivDesk_Wnd_Tab::DrawFace(CDC& dc, CDC& skin, CBitmap& face, int left, int right, int top, int faceHeight) {
   skin.SelectObject(&face);
   DrawFaceColumns(dc, left, right, top, faceHeight, skin);
 }
@@ -146,8 +144,8 @@ void CKivDesk_Wnd_Tab::DrawEqualWidths(CDC& dc, CDC& skin, const CRect& client, 
   for (int i = 0; i < count; ++i) {
     // Items stop drawing where the client ends; their rectangles stay
     // meaningful (empty) beyond it.
-    const int left = static_cast<int>(std::min<long long>(client.left + static_cast<long long>(i) * width,
-                                                          client.right + kMaxTabItemWidth));
+    const int left = static_cast<int>(
+        std::min<long long>(client.left + static_cast<long long>(i) * width, client.right + kMaxTabItemWidth));
     right = left + width - 2;
     items_.SetItemRect(i, CRect(left, client.top, right, client.bottom));
     face = i == items_.CurSel() ? &selectedFace_ : &normalFace_;

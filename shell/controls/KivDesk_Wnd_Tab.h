@@ -53,8 +53,8 @@ class CKivDesk_Wnd_Tab : public CWnd {
   // selected item's caption colour, text-sized items (else equal widths)
   // and pass-through. An empty strip: no items, item 0 selected, item
   // width -1, text inset 18.
-  CKivDesk_Wnd_Tab(UINT normalId, UINT selectedId, UINT separatorId, COLORREF selectedTextColour,
-                   BOOL textSized, BOOL passThrough);
+  CKivDesk_Wnd_Tab(UINT normalId, UINT selectedId, UINT separatorId, COLORREF selectedTextColour, BOOL textSized,
+                   BOOL passThrough);
 
   // None of the item operations repaints: the owner invalidates the strip
   // when it wants the change shown.

@@ -26,9 +26,7 @@ int KivTabItems::SetCurSel(int index) {
   return index;
 }
 
-CRect KivTabItems::ItemRect(int index) const {
-  return InRange(index) ? rects_[static_cast<size_t>(index)] : CRect();
-}
+CRect KivTabItems::ItemRect(int index) const { return InRange(index) ? rects_[static_cast<size_t>(index)] : CRect(); }
 
 void KivTabItems::SetItemRect(int index, const RECT& rect) {
   if (InRange(index)) rects_[static_cast<size_t>(index)] = rect;

@@ -64,8 +64,7 @@ void CNDProgressCtrl::DrawBar(CDC& memory, const CRect& client) {
     long long from = std::max<long long>(x, client.left);
     long long to = std::min<long long>(x + block, client.right);
     if (from < to) {
-      memory.FillSolidRect(static_cast<int>(from), client.top, static_cast<int>(to - from), client.Height(),
-                           barColor_);
+      memory.FillSolidRect(static_cast<int>(from), client.top, static_cast<int>(to - from), client.Height(), barColor_);
     }
   }
 }

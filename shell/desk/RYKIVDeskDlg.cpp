@@ -17,19 +17,19 @@
 #include "platform/sys/SingleInstance.h"
 #include "platform/sys/Trace.h"
 #include "platform/ui/SystemMenu.h"
-#include "shell/controls/KivDesk_Button.h"
 #include "shell/chrome/KivDesk_Dlg_Msg.h"
 #include "shell/chrome/KivDesk_Dlg_Tip.h"
 #include "shell/chrome/KivDesk_Title.h"
 #include "shell/chrome/KivDesk_Wnd_HeadPhoto.h"
 #include "shell/chrome/KivDesk_Wnd_ServerAddr.h"
+#include "shell/chrome/KivDesk_Wnd_Toolbar.h"
+#include "shell/controls/KivDesk_Button.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "shell/controls/KivDesk_Wnd_Tab2.h"
-#include "shell/chrome/KivDesk_Wnd_Toolbar.h"
-#include "shell/look/KivUiTheme.h"
-#include "shell/plugins/ShellPlugins.h"
 #include "shell/desk/DeskEnvironment.h"
 #include "shell/desk/DeskIds.h"
+#include "shell/look/KivUiTheme.h"
+#include "shell/plugins/ShellPlugins.h"
 
 namespace {
 
@@ -50,32 +50,26 @@ struct PageName {
   UINT id;
 };
 constexpr PageName kPageNames[kPageCount] = {
-    {"Kiv_List_ZiXuan", 152},        {"CKivDesk_Wnd_PoolEx", 165},    {"CKivDesk_Wnd_Rise", 166},
-    {"Kiv_Wnd_ShortEx", 525},        {"CKivDesk_Wnd_Value", 167},     {"CKivDesk_Wnd_Genre", 164},
-    {"CKivDesk_Wnd_Zhuli", 168},     {"CKivDesk_Wnd_MarkRisk", 240},  {"CKivDesk_Wnd_Zixun", 169},
-    {"CKivDesk_Wnd_KLine", 162},     {"CKivDesk_Wnd_ZHXG", 244},      {"CKivDesk_Wnd_Invesment", 70001},
+    {"Kiv_List_ZiXuan", 152},      {"CKivDesk_Wnd_PoolEx", 165},   {"CKivDesk_Wnd_Rise", 166},
+    {"Kiv_Wnd_ShortEx", 525},      {"CKivDesk_Wnd_Value", 167},    {"CKivDesk_Wnd_Genre", 164},
+    {"CKivDesk_Wnd_Zhuli", 168},   {"CKivDesk_Wnd_MarkRisk", 240}, {"CKivDesk_Wnd_Zixun", 169},
+    {"CKivDesk_Wnd_KLine", 162},   {"CKivDesk_Wnd_ZHXG", 244},     {"CKivDesk_Wnd_Invesment", 70001},
     {"CKivDesk_Wnd_Robot", 70002},
 };
 
 // The resource ids each page's constructor takes.
 std::vector<UINT> PageResources(int page) {
   switch (page) {
-    case kPagePool:
-      return {161, 160, 162, 201, 202};
+    case kPagePool: return {161, 160, 162, 201, 202};
     case kPageRise:
     case kPageShortEx:
     case kPageValue:
     case kPageGenre:
-    case kPageZhuli:
-      return {161, 160, 162};
-    case kPageStockView:
-      return {165, 163, 164, 182, 181, 229, 228, 230, 215, 214};
-    case kPageZhxg:
-      return {229, 245, 246, 215, 214, 575};
-    case kPageRobot:
-      return {165, 163, 164, 215, 214, 182, 181};
-    default:
-      return {};
+    case kPageZhuli: return {161, 160, 162};
+    case kPageStockView: return {165, 163, 164, 182, 181, 229, 228, 230, 215, 214};
+    case kPageZhxg: return {229, 245, 246, 215, 214, 575};
+    case kPageRobot: return {165, 163, 164, 215, 214, 182, 181};
+    default: return {};
   }
 }
 
@@ -243,10 +237,8 @@ BOOL CRYKIVDeskDlg::OnInitDialog() {
   CreateTab2();
 
   watchList_ = MakeDeskWatchList();
-  CRect listRect(client.left + 1, client.top + tabHeight_ + titleHeight_, client.right,
-                 client.bottom - statusHeight_);
-  if (watchList_->CreatePage(kPageNames[kPageWatchList].name, WS_CHILD | WS_VISIBLE, listRect, this,
-                               kIdcWatchList)) {
+  CRect listRect(client.left + 1, client.top + tabHeight_ + titleHeight_, client.right, client.bottom - statusHeight_);
+  if (watchList_->CreatePage(kPageNames[kPageWatchList].name, WS_CHILD | WS_VISIBLE, listRect, this, kIdcWatchList)) {
     watchList_->SetFontIndirect(UiTheme().lfSmall);
   }
 
@@ -291,15 +283,13 @@ BOOL CRYKIVDeskDlg::OnInitDialog() {
 BOOL CRYKIVDeskDlg::CreateTitle() {
   if (m_pTitle) return TRUE;
   titleHeight_ = kiv::gdi::ResourceBitmapSize(kIdbTitleHeight).cy;
-  m_pTitle = std::make_unique<CKivDesk_Title>(kIdbTitleBackground, kIdbTitleLogo, kIdbTitleMeasure, kIdbTitleExit,
-                                              kIdbTitleExitActive, kIdbTitleMaximize, kIdbTitleMaximizeActive,
-                                              kIdbTitleRestore, kIdbTitleRestoreActive, kIdbTitleToTray,
-                                              kIdbTitleToTrayActive);
+  m_pTitle = std::make_unique<CKivDesk_Title>(
+      kIdbTitleBackground, kIdbTitleLogo, kIdbTitleMeasure, kIdbTitleExit, kIdbTitleExitActive, kIdbTitleMaximize,
+      kIdbTitleMaximizeActive, kIdbTitleRestore, kIdbTitleRestoreActive, kIdbTitleToTray, kIdbTitleToTrayActive);
   CRect client;
   GetClientRect(&client);
   if (!m_pTitle->Create(nullptr, "CKivDesk_Title", WS_CHILD | WS_VISIBLE,
-                        CRect(client.left, client.top, client.right, client.top + titleHeight_), this,
-                        kIdcTitleBar)) {
+                        CRect(client.left, client.top, client.right, client.top + titleHeight_), this, kIdcTitleBar)) {
     m_pTitle.reset();
     return FALSE;
   }
@@ -311,8 +301,7 @@ BOOL CRYKIVDeskDlg::CreateToolBar() {
   if (m_pToolBar) return TRUE;
   if (!Net()) return FALSE;
   m_pToolBar = std::make_unique<CKivDesk_Wnd_Toolbar>(*Net());
-  if (!m_pToolBar->Create(nullptr, "CKivDesk_ToolBar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
-                          kIdcTicker)) {
+  if (!m_pToolBar->Create(nullptr, "CKivDesk_ToolBar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kIdcTicker)) {
     m_pToolBar.reset();
     return FALSE;
   }
@@ -448,14 +437,10 @@ BOOL CRYKIVDeskDlg::CreateF10() {
 
 BOOL CRYKIVDeskDlg::CreatePageWindow(int page) {
   switch (page) {
-    case kPageWatchList:
-      return watchList_ && watchList_->Window().m_hWnd;
-    case kPageShortEx:
-      return CreateShortEx();
-    case kPageGenre:
-      return CreateGenre();
-    case kPageStockView:
-      return CreateKLineView();
+    case kPageWatchList: return watchList_ && watchList_->Window().m_hWnd;
+    case kPageShortEx: return CreateShortEx();
+    case kPageGenre: return CreateGenre();
+    case kPageStockView: return CreateKLineView();
     case kPageRobot: {
       if (robotPage_) return TRUE;
       auto robot = MakeDeskRobotPage(PageResources(kPageRobot));
@@ -485,16 +470,11 @@ BOOL CRYKIVDeskDlg::CreatePageWindow(int page) {
 
 DeskPage* CRYKIVDeskDlg::PageWindow(int page) const {
   switch (page) {
-    case kPageWatchList:
-      return watchList_.get();
-    case kPageShortEx:
-      return shortExPage_.get();
-    case kPageGenre:
-      return genrePage_.get();
-    case kPageStockView:
-      return stockView_.get();
-    case kPageRobot:
-      return robotPage_.get();
+    case kPageWatchList: return watchList_.get();
+    case kPageShortEx: return shortExPage_.get();
+    case kPageGenre: return genrePage_.get();
+    case kPageStockView: return stockView_.get();
+    case kPageRobot: return robotPage_.get();
     default:
       if (page < 0 || page >= kPageCount) return nullptr;
       return pages_[static_cast<size_t>(page)].get();
@@ -655,8 +635,7 @@ void CRYKIVDeskDlg::PlaceCurrentPage(int mode, const CRect& pageRect) {
         if (DeskPage* page = PageWindow(m_nPage)) page->PlacePane(mode, pageRect);
       }
       break;
-    case kPageStockView:
-      break;
+    case kPageStockView: break;
     default:
       if (DeskPage* page = PageWindow(m_nPage)) page->PlacePane(mode, pageRect);
       break;

@@ -44,8 +44,8 @@
 #include "platform/sys/SingleInstance.h"
 #include "platform/sys/Thread.h"
 #include "platform/sys/TrayIcon.h"
-#include "shell/plugins/DeskPages.h"
 #include "shell/look/KivDialogBase.h"
+#include "shell/plugins/DeskPages.h"
 #include "shell/plugins/WatchAlert.h"
 
 class CKivDesk_Button;
@@ -260,11 +260,11 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   std::array<std::unique_ptr<CKivDesk_Button>, 10> m_pButtons;  // ids 154-163 by slot
   // The pages the design only describes (one pointer per page) are ours;
   // they stay here, in the design's order of construction and teardown.
-  std::unique_ptr<DeskWatchList> watchList_;  // page 0
+  std::unique_ptr<DeskWatchList> watchList_;         // page 0
   std::unique_ptr<DeskMonitoringPage> shortExPage_;  // page 3
-  std::unique_ptr<DeskSectorPage> genrePage_;  // page 5
-  std::unique_ptr<DeskStockView> stockView_;  // page 9
-  std::unique_ptr<DeskRobotPage> robotPage_;  // page 12
+  std::unique_ptr<DeskSectorPage> genrePage_;        // page 5
+  std::unique_ptr<DeskStockView> stockView_;         // page 9
+  std::unique_ptr<DeskRobotPage> robotPage_;         // page 12
   std::unique_ptr<CKivDesk_Wnd_Tab> m_pTab;
   std::unique_ptr<CKivDesk_Wnd_Tab2> m_pTab2;
   std::unique_ptr<DeskPage> m_pMarket;
@@ -286,7 +286,7 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   int statusHeight_ = 0;
   // The pages without a member of their own: 1, 2, 4, 6, 7, 8, 10, 11.
   std::array<std::unique_ptr<DeskPage>, 13> pages_;
-  CNetService* net_ = nullptr;          // whose push handler is ours
+  CNetService* net_ = nullptr;  // whose push handler is ours
   // Read by the push handler. The handler is set once, in the constructor,
   // and lives as long as the object, not its window (it stops the link on a
   // forced logout with or without one), so it is bound to life_ rather than

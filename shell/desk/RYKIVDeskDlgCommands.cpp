@@ -16,15 +16,15 @@
 #include "platform/sys/Thread.h"
 #include "platform/sys/Trace.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/controls/KivDesk_Button.h"
-#include "shell/search/KivDesk_InputDlg.h"
-#include "shell/chrome/KivDesk_Title.h"
-#include "shell/controls/KivDesk_Wnd_Tab.h"
-#include "shell/controls/KivDesk_Wnd_Tab2.h"
 #include "shell/account/MZSMDlg.h"
 #include "shell/account/ModifyPwdDlg.h"
+#include "shell/chrome/KivDesk_Title.h"
+#include "shell/controls/KivDesk_Button.h"
+#include "shell/controls/KivDesk_Wnd_Tab.h"
+#include "shell/controls/KivDesk_Wnd_Tab2.h"
 #include "shell/desk/DeskIds.h"
 #include "shell/desk/RYKIVDeskDlg.h"
+#include "shell/search/KivDesk_InputDlg.h"
 
 namespace {
 
@@ -95,35 +95,20 @@ kiv::CopyDataVerdict CRYKIVDeskDlg::CopyDataVerdictOf(const std::string& text, C
 LRESULT CRYKIVDeskDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (OnTitleCommand(msg) || OnPageMessage(msg, wParam, lParam) || OnWatchMessage(msg, wParam, lParam)) return 0;
   switch (msg) {
-    case WM_KIV_TRAY:
-      OnTrayNotify(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
-      return 0;
-    case WM_KIV_FORCED_LOGOUT:
-      OnForcedLogout(kiv::AdoptPosted<std::string>(wParam));
-      return 0;
-    case WM_KIV_INSTANCE_RAISE:
-      OnInstanceRaise();
-      return 0;
-    case WM_KIV_INSTANCE_COPYDATA:
-      OnInstanceCopyData();
-      return 0;
-    default:
-      return CKivDialogBase::OnMessage(msg, wParam, lParam);
+    case WM_KIV_TRAY: OnTrayNotify(static_cast<UINT>(wParam), static_cast<UINT>(lParam)); return 0;
+    case WM_KIV_FORCED_LOGOUT: OnForcedLogout(kiv::AdoptPosted<std::string>(wParam)); return 0;
+    case WM_KIV_INSTANCE_RAISE: OnInstanceRaise(); return 0;
+    case WM_KIV_INSTANCE_COPYDATA: OnInstanceCopyData(); return 0;
+    default: return CKivDialogBase::OnMessage(msg, wParam, lParam);
   }
 }
 
 // The title bar's buttons and menu, through their messages.
 bool CRYKIVDeskDlg::OnTitleCommand(UINT msg) {
   switch (msg) {
-    case WM_KIV_EXIT:
-      OnExitApp();
-      return true;
-    case WM_KIV_MAXIMIZE:
-      PostMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-      return true;
-    case WM_KIV_RESTORE:
-      PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-      return true;
+    case WM_KIV_EXIT: OnExitApp(); return true;
+    case WM_KIV_MAXIMIZE: PostMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0); return true;
+    case WM_KIV_RESTORE: PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0); return true;
     case WM_KIV_CHANGE_PASSWORD: {
       CModifyPwdDlg dialog(this);
       dialog.DoModal();
@@ -134,40 +119,26 @@ bool CRYKIVDeskDlg::OnTitleCommand(UINT msg) {
       dialog.DoModal();
       return true;
     }
-    case WM_KIV_MANUAL:
-      OnOpenManual(0);
-      return true;
-    case WM_KIV_MANUAL_JUDGE:
-      OnOpenManual(1);
-      return true;
-    case WM_KIV_TO_TRAY:
-      OnMinimizeToTray();
-      return true;
-    default:
-      return false;
+    case WM_KIV_MANUAL: OnOpenManual(0); return true;
+    case WM_KIV_MANUAL_JUDGE: OnOpenManual(1); return true;
+    case WM_KIV_TO_TRAY: OnMinimizeToTray(); return true;
+    default: return false;
   }
 }
 
 // The page buttons, the stocks opened from a page or typed.
 bool CRYKIVDeskDlg::OnPageMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_KIV_OPEN_STOCK:
-      OnOpenStock(kiv::AdoptPosted<StockId>(wParam), lParam);
-      return true;
+    case WM_KIV_OPEN_STOCK: OnOpenStock(kiv::AdoptPosted<StockId>(wParam), lParam); return true;
     case WM_KIV_BUTTON_DOWN:
       // The buttons forget a press that another button took over.
       for (int slot = 0; slot < kPageButtonSlots - 1; ++slot) {
         if (CKivDesk_Button* button = PageButton(slot)) button->PostMessage(msg, wParam, lParam);
       }
       return true;
-    case WM_KIV_SELECT:
-      OnSelectPage(static_cast<UINT>(wParam), static_cast<int>(lParam));
-      return true;
-    case WM_KIV_STOCK_INPUT:
-      OnStockInput(kiv::AdoptPosted<std::string>(wParam));
-      return true;
-    default:
-      return false;
+    case WM_KIV_SELECT: OnSelectPage(static_cast<UINT>(wParam), static_cast<int>(lParam)); return true;
+    case WM_KIV_STOCK_INPUT: OnStockInput(kiv::AdoptPosted<std::string>(wParam)); return true;
+    default: return false;
   }
 }
 
@@ -182,20 +153,11 @@ bool CRYKIVDeskDlg::OnWatchMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return true;
     }
-    case WM_KIV_TIP_REFRESH:
-      RefreshMonitor(wParam);
-      return true;
-    case WM_KIV_CLOSE_ALERT:
-      OnCloseAlert(wParam);
-      return true;
-    case WM_KIV_SHOW_ALERT:
-      OnShowAlert(kiv::AdoptPosted<WatchAlert>(wParam), lParam);
-      return true;
-    case WM_KIV_DELETE_OWN_STOCK:
-      OnDeleteOwnStock(wParam);
-      return true;
-    default:
-      return false;
+    case WM_KIV_TIP_REFRESH: RefreshMonitor(wParam); return true;
+    case WM_KIV_CLOSE_ALERT: OnCloseAlert(wParam); return true;
+    case WM_KIV_SHOW_ALERT: OnShowAlert(kiv::AdoptPosted<WatchAlert>(wParam), lParam); return true;
+    case WM_KIV_DELETE_OWN_STOCK: OnDeleteOwnStock(wParam); return true;
+    default: return false;
   }
 }
 
@@ -268,9 +230,7 @@ void CRYKIVDeskDlg::OnSysCommand(UINT id, LPARAM lParam) {
       CKivDialogBase::OnSysCommand(id, lParam);
       DockSideDialog();
       return;
-    default:
-      CKivDialogBase::OnSysCommand(id, lParam);
-      return;
+    default: CKivDialogBase::OnSysCommand(id, lParam); return;
   }
 }
 
@@ -354,14 +314,12 @@ void CRYKIVDeskDlg::OnSelectPage(UINT id, int item) {
       next = kPageMarkRisk;
       strips(0, -1);
       break;
-    case 8:
-      break;
+    case 8: break;
     case 9:
       next = kPageRobot;
       strips(0, -1);
       break;
-    default:
-      return;
+    default: return;
   }
   ChoosePage(next);
   ShowPage();
@@ -476,12 +434,8 @@ void CRYKIVDeskDlg::OpenRankingTab(int item) {
 
 void CRYKIVDeskDlg::RunShortcut(int code) {
   switch (code) {
-    case 3:
-      PostOpenStock(MakeStockId(1, kMarketShanghai), 0);
-      break;
-    case 4:
-      PostOpenStock(MakeStockId(399001, kMarketShenzhen), 0);
-      break;
+    case 3: PostOpenStock(MakeStockId(1, kMarketShanghai), 0); break;
+    case 4: PostOpenStock(MakeStockId(399001, kMarketShenzhen), 0); break;
     case 5:
       if (ShownStockView()) {
         if (StockMarket(stockView_->GetStock()) != kMarketFourthBoard) {
@@ -514,17 +468,10 @@ void CRYKIVDeskDlg::RunShortcut(int code) {
       ShowPage();
       break;
     case 60:
-    case 67:
-      OpenRankingTab(6);
-      break;
-    case 61:
-      OpenRankingTab(0);
-      break;
-    case 63:
-      OpenRankingTab(2);
-      break;
-    default:
-      break;
+    case 67: OpenRankingTab(6); break;
+    case 61: OpenRankingTab(0); break;
+    case 63: OpenRankingTab(2); break;
+    default: break;
   }
 }
 
@@ -571,9 +518,7 @@ BOOL CRYKIVDeskDlg::PreTranslateMessage(MSG* msg) {
     case WM_KEYUP:
       if (OnKeyUpMessage(msg)) return TRUE;
       break;
-    case WM_CHAR:
-      OnCharMessage(msg);
-      break;
+    case WM_CHAR: OnCharMessage(msg); break;
     case WM_IME_COMPOSITION:
       if (msg->lParam & GCS_RESULTSTR) {
         HIMC context = ::ImmGetContext(msg->hwnd);
@@ -586,8 +531,7 @@ BOOL CRYKIVDeskDlg::PreTranslateMessage(MSG* msg) {
         return TRUE;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return CKivDialogBase::PreTranslateMessage(msg);
 }
@@ -747,8 +691,7 @@ BOOL CRYKIVDeskDlg::OnKeyUpMessage(MSG* msg) {
       PostMessage(WM_KIV_SELECT, kIdcFirstPageButton, 0);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return FALSE;
 }

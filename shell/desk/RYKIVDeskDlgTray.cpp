@@ -1,12 +1,12 @@
 // CRYKIVDeskDlg: the tray icon and its menu, the hover monitor window,
 // minimising to the tray, the alert pop-ups, the removal of an own stock,
 // the forced-logout notice, the two user manuals and the exit.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "data/GlobalObjects.h"
 #include "data/HttpClient.h"
@@ -86,11 +86,8 @@ void CRYKIVDeskDlg::OnTrayNotify(UINT id, UINT mouseMessage) {
       m_bMinimized = TRUE;
       PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
       return;
-    case WM_RBUTTONDOWN:
-      ShowTrayMenu();
-      return;
-    default:
-      return;
+    case WM_RBUTTONDOWN: ShowTrayMenu(); return;
+    default: return;
   }
 }
 
@@ -143,12 +140,8 @@ void CRYKIVDeskDlg::ShowTrayMenu() {
       m_bMinimized = TRUE;
       PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
       break;
-    case kTrayMenuToTray:
-      PostMessage(WM_KIV_TO_TRAY, 0, 0);
-      break;
-    case kTrayMenuMonitor:
-      m_bHoverMonitor = !m_bHoverMonitor;
-      break;
+    case kTrayMenuToTray: PostMessage(WM_KIV_TO_TRAY, 0, 0); break;
+    case kTrayMenuMonitor: m_bHoverMonitor = !m_bHoverMonitor; break;
     case kTrayMenuMonitorAlways:
       if (!m_pTipDlg) break;
       if (MonitorAlways()) {
@@ -171,11 +164,8 @@ void CRYKIVDeskDlg::ShowTrayMenu() {
       about.DoModal();
       break;
     }
-    case kTrayMenuExit:
-      PostMessage(WM_KIV_EXIT, 0, 0);
-      break;
-    default:
-      break;
+    case kTrayMenuExit: PostMessage(WM_KIV_EXIT, 0, 0); break;
+    default: break;
   }
 }
 

@@ -125,8 +125,7 @@ LoginReplyScan ScanLoginReply(const std::string& replyText, const std::string& t
 
   std::string digest;
   const size_t digestAt = LoginFindOnCharacter(reply, kLoginDigest);
-  if (digestAt == kLoginNotFound ||
-      !LoginQuotedValue(reply, digestAt, kLoginDigest.size(), kMaxLoginDigest, &digest)) {
+  if (digestAt == kLoginNotFound || !LoginQuotedValue(reply, digestAt, kLoginDigest.size(), kMaxLoginDigest, &digest)) {
     return scan;
   }
   if (LoginMd5Hex(LoginMd5Hex(typedPassword) + salt) != digest) return scan;
@@ -174,8 +173,7 @@ std::vector<std::string> ScanActiveIps(const std::string& replyText) {
 }
 
 std::string LoginUrl(const std::string& authority, const std::string& userName, const std::string& password) {
-  return "http://" + authority + kLoginPath + UrlEscapeText(userName) + "&password=" +
-         UrlEscapeText(password);
+  return "http://" + authority + kLoginPath + UrlEscapeText(userName) + "&password=" + UrlEscapeText(password);
 }
 
 namespace {
@@ -242,14 +240,9 @@ UINT LoginThread(void* param) {
   ConvertCodePage(reply, false);
   const LoginReplyScan scan = ScanLoginReply(reply, job->password);
   switch (scan.verdict) {
-    case LoginVerdict::kFailed:
-      ::PostMessage(job->hwnd, WM_KIV_LOGIN_FAILED, kLoginRejected, 0);
-      return 0;
-    case LoginVerdict::kBindPhone:
-      ::PostMessage(job->hwnd, WM_KIV_LOGIN_BIND_PHONE, 0, 0);
-      return 0;
-    case LoginVerdict::kAccepted:
-      break;
+    case LoginVerdict::kFailed: ::PostMessage(job->hwnd, WM_KIV_LOGIN_FAILED, kLoginRejected, 0); return 0;
+    case LoginVerdict::kBindPhone: ::PostMessage(job->hwnd, WM_KIV_LOGIN_BIND_PHONE, 0, 0); return 0;
+    case LoginVerdict::kAccepted: break;
   }
   // Set before the success is posted: the dialog reads them once it has it.
   g_LoginUserId = scan.uid;
@@ -301,7 +294,7 @@ bool StartLoginThread(std::unique_ptr<WebLoginJob> job) {
   }
   const std::shared_ptr<LoginStoreAccess> store = job->store;
   if (!StartTrackedThread(LoginThread, job.get(), store)) return false;  // the job goes with the unique_ptr
-  job.release();  // the thread's now
+  job.release();                                                         // the thread's now
   return true;
 }
 

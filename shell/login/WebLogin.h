@@ -91,12 +91,12 @@ struct LoginStoreAccess {
 
 // Everything a login worker needs, copied on the UI thread.
 struct WebLoginJob {
-  HWND hwnd = nullptr;           // the login dialog: the result is posted here
-  std::string userName;          // GBK, as typed
-  std::string password;          // GBK
-  std::string webAuthority;      // the account web host: login
-  std::string rootAuthority;     // the account root host: active IP
-  CCongfig* config = nullptr;    // server time and active-IP records; may be null
+  HWND hwnd = nullptr;         // the login dialog: the result is posted here
+  std::string userName;        // GBK, as typed
+  std::string password;        // GBK
+  std::string webAuthority;    // the account web host: login
+  std::string rootAuthority;   // the account root host: active IP
+  CCongfig* config = nullptr;  // server time and active-IP records; may be null
   // Set by StartLoginThread from `config`; the worker then reaches the
   // store only through it.
   std::shared_ptr<LoginStoreAccess> store;

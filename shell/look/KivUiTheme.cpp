@@ -13,8 +13,8 @@ void SetFace(LOGFONT& font, const char* face) {
 }
 
 bool IsLargeScreen(int width, int height) {
-  return (width >= 1440 && height >= 900) || (width >= 1400 && height >= 1050) ||
-         (width >= 1280 && height >= 600) || (width >= 1152 && height >= 864);
+  return (width >= 1440 && height >= 900) || (width >= 1400 && height >= 1050) || (width >= 1280 && height >= 600) ||
+         (width >= 1152 && height >= 864);
 }
 
 }  // namespace

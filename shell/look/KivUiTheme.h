@@ -12,18 +12,18 @@
 #include "platform/gdi/GdiTypes.h"
 
 struct KivUiTheme {
-  COLORREF clrBack = 0x000000;        // background of panes, lists and charts
-  COLORREF clrIndexGrid = 0x555555;   // grid pen of the indicator painters
-  COLORREF clrGrid = 0x555555;        // frames and grids
-  COLORREF clrText = 0xCCCCCC;        // default text
-  COLORREF clrHighlight = 0x40FFFF;   // highlighted text (volumes, amounts)
+  COLORREF clrBack = 0x000000;       // background of panes, lists and charts
+  COLORREF clrIndexGrid = 0x555555;  // grid pen of the indicator painters
+  COLORREF clrGrid = 0x555555;       // frames and grids
+  COLORREF clrText = 0xCCCCCC;       // default text
+  COLORREF clrHighlight = 0x40FFFF;  // highlighted text (volumes, amounts)
   COLORREF clrChartText1 = 0xFF0000;
   COLORREF clrChartText2 = 0x00FFFF;
   COLORREF clrChartGrid = 0x555555;
   COLORREF clrTickPen = 0x888888;
-  COLORREF clrRise = 0x0000E2;        // rising prices and values
-  COLORREF clrFall = 0x2BA631;        // falling prices and values
-  COLORREF clrLevel = 0xCCCCCC;       // unchanged prices and values
+  COLORREF clrRise = 0x0000E2;   // rising prices and values
+  COLORREF clrFall = 0x2BA631;   // falling prices and values
+  COLORREF clrLevel = 0xCCCCCC;  // unchanged prices and values
   COLORREF clrTickPen1 = 0x000060;
   COLORREF clrTickPen2 = 0x000088;
   COLORREF clrChartPen1 = 0xFEFB00;

@@ -135,8 +135,8 @@ bool CKivUpWarnDlg::InRow(const CPoint& point, int left) const {
 void CKivUpWarnDlg::OnLButtonDown(UINT flags, CPoint point) {
   CRect client;
   GetClientRect(&client);
-  if (point.x > client.right - kCloseLeft && point.x < client.right - kCloseRight &&
-      point.y > client.top + kCloseTop && point.y < client.top + kCloseBottom) {
+  if (point.x > client.right - kCloseLeft && point.x < client.right - kCloseRight && point.y > client.top + kCloseTop &&
+      point.y < client.top + kCloseBottom) {
     EndDialog(IDCANCEL);
     return;
   }

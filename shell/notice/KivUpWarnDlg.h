@@ -34,14 +34,14 @@ class CKivUpWarnDlg : public CDialogEx {
   static constexpr int kFirstButtonLeft = 220;   // mode 2's OK
   static constexpr int kSecondButtonLeft = 310;  // mode 1's OK, mode 2's Cancel
   static constexpr int kButtonWidth = 70;
-  static constexpr int kButtonTop = 50;      // B - 50
-  static constexpr int kButtonBottom = 25;   // B - 25
-  static constexpr int kLineTop = 80;        // B - 80
+  static constexpr int kButtonTop = 50;     // B - 50
+  static constexpr int kButtonBottom = 25;  // B - 25
+  static constexpr int kLineTop = 80;       // B - 80
   static constexpr int kLineLeft = 62;
   static constexpr int kLineRestLeft = 130;
   static constexpr int kNumberLeft = 110;
-  static constexpr int kNumberTop = 82;      // B - 82
-  static constexpr int kNumberWidth = 20;    // two digits of the number font, and the room kept for them
+  static constexpr int kNumberTop = 82;    // B - 82
+  static constexpr int kNumberWidth = 20;  // two digits of the number font, and the room kept for them
   // The close mark, from the client's right (R) and top (T) edges: a press
   // strictly inside R - 24..R - 13 and T + 6..T + 17 closes.
   static constexpr int kCloseLeft = 24;

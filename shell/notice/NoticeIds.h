@@ -6,7 +6,7 @@
 #include "platform/sys/WinTypes.h"
 
 constexpr UINT kIddUpWarn = 313;
-constexpr int kIdcUpWarnText = 1084;         // the notice text, up to five lines
+constexpr int kIdcUpWarnText = 1084;  // the notice text, up to five lines
 constexpr UINT kIdbUpWarnBackground = 314;
 constexpr UINT kIdbUpWarnOk = 315;
 constexpr UINT kIdbUpWarnCancel = 316;

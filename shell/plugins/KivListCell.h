@@ -18,12 +18,12 @@ struct KivListCell {
   static constexpr int kFormatBytes = 260;
   enum Kind : uint32_t { kText = 0, kInteger = 1, kFloat = 2 };
 
-  char value[kValueBytes] = {};   // GBK text, or int32 / float in its first 4 bytes
+  char value[kValueBytes] = {};  // GBK text, or int32 / float in its first 4 bytes
   uint32_t kind = kText;
-  char format[kFormatBytes] = {}; // printf format for kinds 0 and 2
-  StockId stock = 0;              // the security the row stands for
+  char format[kFormatBytes] = {};  // printf format for kinds 0 and 2
+  StockId stock = 0;               // the security the row stands for
   COLORREF colour = 0xFBFBFB;
-  uint32_t flags = 1;             // DrawText flags (DT_CENTER)
+  uint32_t flags = 1;  // DrawText flags (DT_CENTER)
 
   void SetText(const char* text) {
     std::strncpy(value, text, kValueBytes - 1);

@@ -12,9 +12,7 @@ StandInDeskPage::StandInDeskPage(std::string label) : label_(std::move(label)) {
 
 StandInDeskPage* StandInDeskPage::FromWindow(CWnd* wnd) { return dynamic_cast<StandInDeskPage*>(wnd); }
 
-std::string StandInDeskPage::CallName(const std::string& call) const {
-  return "DeskPage(" + label_ + ")::" + call;
-}
+std::string StandInDeskPage::CallName(const std::string& call) const { return "DeskPage(" + label_ + ")::" + call; }
 
 void StandInDeskPage::Record(const std::string& call, int64_t value) const {
   StandInCallLog::Record(CallName(call), value);

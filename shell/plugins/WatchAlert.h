@@ -24,7 +24,7 @@ static_assert(offsetof(WatchAlert, name) == 4, "the name follows the stock");
 
 typedef uint32_t AlertSignalFlags;
 
-constexpr AlertSignalFlags ALERT_LONG_ZONE = 0x00040;   // hidden while ALERT_SHORT_HINT is set
+constexpr AlertSignalFlags ALERT_LONG_ZONE = 0x00040;  // hidden while ALERT_SHORT_HINT is set
 constexpr AlertSignalFlags ALERT_SHORT_HINT = 0x01000;
 
 struct AlertSignalText {
@@ -34,11 +34,11 @@ struct AlertSignalText {
 
 // In display order.
 constexpr AlertSignalText kAlertBuySignals[] = {
-    {0x00001, "做多提示 "}, {0x00002, "主力吸筹 "},   {0x00004, "投资价值 "},     {0x00008, "行情潜力 "},
+    {0x00001, "做多提示 "}, {0x00002, "主力吸筹 "},   {0x00004, "投资价值 "},       {0x00008, "行情潜力 "},
     {0x00010, "超跌 "},     {0x00020, "董监高增持 "}, {ALERT_LONG_ZONE, "多头区 "}, {0x00080, "财务趋势上升 "},
     {0x00100, "做多预选 "}, {0x10000, "做多点 "},
 };
 constexpr AlertSignalText kAlertSellSignals[] = {
-    {0x00200, "做空预选 "}, {0x00400, "财务趋势下滑 "}, {0x00800, "主力吐货"},
-    {ALERT_SHORT_HINT, "做空提示 "}, {0x02000, "董监高减持 "}, {0x04000, "财务风险 "},
+    {0x00200, "做空预选 "},          {0x00400, "财务趋势下滑 "}, {0x00800, "主力吐货"},
+    {ALERT_SHORT_HINT, "做空提示 "}, {0x02000, "董监高减持 "},   {0x04000, "财务风险 "},
 };

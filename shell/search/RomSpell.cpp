@@ -13,9 +13,7 @@ namespace {
 // are one character, a lead byte without one after it is no character.
 using Bytes = const unsigned char*;
 
-int SpellCharWidth(Bytes text, int length, int at) {
-  return kiv::IsGbkLeadByte(text[at]) && at + 1 < length ? 2 : 1;
-}
+int SpellCharWidth(Bytes text, int length, int at) { return kiv::IsGbkLeadByte(text[at]) && at + 1 < length ? 2 : 1; }
 
 // The length of text without a lead byte that ends it alone.
 int WithoutLoneLead(Bytes text, int length) {
@@ -59,9 +57,7 @@ int FormatSpellCode(int code, char* text) {
   return length;
 }
 
-int SpellLetterIndex(char letter) {
-  return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
-}
+int SpellLetterIndex(char letter) { return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1; }
 
 }  // namespace
 
@@ -104,11 +100,9 @@ int CRomSpell::Match(const char* name, int nameLength, int code, const char* typ
                    [this](char letter, unsigned char a, unsigned char b) { return StandsUnder(letter, a, b); });
 }
 
-int CRomSpell::MatchBySearch(const char* name, int nameLength, int code, const char* typed,
-                             int typedLength) const {
-  return MatchWith(name, nameLength, code, typed, typedLength, [this](char letter, unsigned char a, unsigned char b) {
-    return StandsUnderBySearch(letter, a, b);
-  });
+int CRomSpell::MatchBySearch(const char* name, int nameLength, int code, const char* typed, int typedLength) const {
+  return MatchWith(name, nameLength, code, typed, typedLength,
+                   [this](char letter, unsigned char a, unsigned char b) { return StandsUnderBySearch(letter, a, b); });
 }
 
 template <class StandsUnderFn>

@@ -10,9 +10,7 @@ namespace {
 
 // A name is at most 15 bytes and NUL-terminated; a record from elsewhere
 // that lacks the NUL is read no further than its field.
-int SearchNameLength(const StockRecord& record) {
-  return static_cast<int>(strnlen(record.name, sizeof record.name));
-}
+int SearchNameLength(const StockRecord& record) { return static_cast<int>(strnlen(record.name, sizeof record.name)); }
 
 const char* SearchMarketPrefix(uint32_t market) {
   switch (market) {
@@ -27,9 +25,15 @@ const char* SearchMarketPrefix(uint32_t market) {
 
 const std::vector<StockSearch::Shortcut>& StockSearch::Shortcuts() {
   static const std::vector<Shortcut> shortcuts = {
-      {"03", "上证指数"},         {"04", "深证成指"},         {"05", "类型切换"},
-      {"06", "自选股"},           {"10", "F10数据"},          {"31", "板块涨跌幅排行"},
-      {"60", "沪深股票涨跌幅排行"}, {"67", "沪深股票涨跌幅排行"}, {"61", "上证A股涨跌幅排行"},
+      {"03", "上证指数"},
+      {"04", "深证成指"},
+      {"05", "类型切换"},
+      {"06", "自选股"},
+      {"10", "F10数据"},
+      {"31", "板块涨跌幅排行"},
+      {"60", "沪深股票涨跌幅排行"},
+      {"67", "沪深股票涨跌幅排行"},
+      {"61", "上证A股涨跌幅排行"},
       {"63", "深圳A股涨跌幅排行"},
   };
   return shortcuts;

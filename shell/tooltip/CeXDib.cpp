@@ -172,8 +172,8 @@ void CCeXDib::Draw(HDC dc, int x, int y) {
       info.colors[i] = RGBQUAD{entry[0], entry[1], entry[2], 0};
     }
     void* bits = nullptr;
-    HBITMAP handle = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
-                                      nullptr, 0);
+    HBITMAP handle =
+        CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!handle) return;
     if (!bits) {
       ::DeleteObject(handle);

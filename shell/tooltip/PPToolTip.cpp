@@ -13,9 +13,8 @@ namespace {
 // The colour table as a new tooltip starts: "cti" and "cbi" colours, then
 // the system's info-tip colours for text and background.
 void DefaultColours(COLORREF* colors) {
-  static const COLORREF kIndexed[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                        0x008080, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF,
-                                        0xFF00FF, 0x00FFFF, 0xC0C0C0, 0xFFFFFF};
+  static const COLORREF kIndexed[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080,
+                                        0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xC0C0C0, 0xFFFFFF};
   std::copy(kIndexed, kIndexed + 16, colors);
   colors[16] = 0;
   colors[kPPToolTipColorText] = ::GetSysColor(COLOR_INFOTEXT);
@@ -94,8 +93,7 @@ void CPPToolTip::OnKillFocus(CWnd* newWnd) {
 
 // --- Tools -------------------------------------------------------------------
 
-void CPPToolTip::AddTool(CWnd* wnd, const std::string& text, UINT iconId, CSize iconSize, LPCRECT rect,
-                         UINT toolId) {
+void CPPToolTip::AddTool(CWnd* wnd, const std::string& text, UINT iconId, CSize iconSize, LPCRECT rect, UINT toolId) {
   HICON icon = nullptr;
   if (iconId != 0) {
     icon = static_cast<HICON>(
@@ -171,7 +169,9 @@ void CPPToolTip::SetAtTool(int tool, const PPTOOLTIP_INFO& info) {
   if (IsExistTool(tool)) tools_[static_cast<size_t>(tool)] = info;
 }
 
-PPTOOLTIP_INFO* CPPToolTip::ToolAt(int tool) { return IsExistTool(tool) ? &tools_[static_cast<size_t>(tool)] : nullptr; }
+PPTOOLTIP_INFO* CPPToolTip::ToolAt(int tool) {
+  return IsExistTool(tool) ? &tools_[static_cast<size_t>(tool)] : nullptr;
+}
 
 void CPPToolTip::RemoveAllTools() { tools_.clear(); }
 
@@ -197,9 +197,7 @@ void CPPToolTip::SetColor(int slot, COLORREF color) {
   if (slot >= 0 && slot < kPPToolTipColorCount) colors_[slot] = color;
 }
 
-COLORREF CPPToolTip::GetColor(int slot) const {
-  return slot >= 0 && slot < kPPToolTipColorCount ? colors_[slot] : 0;
-}
+COLORREF CPPToolTip::GetColor(int slot) const { return slot >= 0 && slot < kPPToolTipColorCount ? colors_[slot] : 0; }
 
 void CPPToolTip::SetSize(int slot, int value) {
   if (slot >= 0 && slot < kPPToolTipSizeCount) sizes_[slot] = value;
@@ -286,9 +284,7 @@ void CPPToolTip::SetToolOption(UINT behaviour, int tool) {
   }
 }
 
-void CPPToolTip::EnableNotify(BOOL enable) {
-  notifyWindow_ = enable && parent_ ? parent_->m_hWnd : nullptr;
-}
+void CPPToolTip::EnableNotify(BOOL enable) { notifyWindow_ = enable && parent_ ? parent_->m_hWnd : nullptr; }
 
 PPTOOLTIP_INFO CPPToolTip::Completed(const PPTOOLTIP_INFO& tool) const {
   PPTOOLTIP_INFO done = tool;

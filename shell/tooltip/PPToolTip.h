@@ -51,8 +51,7 @@ class CPPToolTip : public CWnd {
   void AddTool(CWnd* wnd, const std::string& text, UINT iconId = 0, CSize iconSize = CSize(0, 0),
                LPCRECT rect = nullptr, UINT toolId = 0);
   // A tool taking every setting from the defaults.
-  void AddToolByIconHandle(CWnd* wnd, const std::string& text, HICON icon, LPCRECT rect = nullptr,
-                           UINT toolId = 0);
+  void AddToolByIconHandle(CWnd* wnd, const std::string& text, HICON icon, LPCRECT rect = nullptr, UINT toolId = 0);
   // Replaces the tool of the same window and hot rectangle, else appends.
   void AddToolInfo(HWND hwnd, PPTOOLTIP_INFO tool);
   // The first tool of wnd with this hot rectangle (null: the first of wnd);

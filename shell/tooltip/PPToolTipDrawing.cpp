@@ -211,12 +211,8 @@ void CPPToolTip::FillBackground(CDC& dc, const CRect& r) {
     case 12:
     case 13:
     case 14:
-    case 15:
-      pattern_.Draw(dc.GetSafeHdc(), 0, 0);
-      break;
-    default:
-      dc.FillSolidRect(&r, c0);
-      break;
+    case 15: pattern_.Draw(dc.GetSafeHdc(), 0, 0); break;
+    default: dc.FillSolidRect(&r, c0); break;
   }
 }
 

@@ -34,9 +34,9 @@ struct PPTOOLTIP_INFO {
 
 // One named image for the "img" tag.
 struct PPTOOLTIP_NAME_RES {
-  std::string name;      // compared without regard to case
-  UINT resourceId = 0;   // 0: none
-  BYTE kind = 0;         // kPPToolTipImage*
+  std::string name;     // compared without regard to case
+  UINT resourceId = 0;  // 0: none
+  BYTE kind = 0;        // kPPToolTipImage*
   COLORREF maskColor = 0;
 };
 constexpr BYTE kPPToolTipImageIcon = 0;
@@ -52,10 +52,10 @@ constexpr UINT kPPToolTipMaskDirection = 0x08;
 constexpr UINT kPPToolTipMaskBehaviour = 0x10;
 
 // Style bits.
-constexpr UINT kPPToolTipStyleAnchor = 0x001;         // pointer triangle towards the cursor
+constexpr UINT kPPToolTipStyleAnchor = 0x001;  // pointer triangle towards the cursor
 constexpr UINT kPPToolTipStyleShadow = 0x002;
 constexpr UINT kPPToolTipStyleRounded = 0x004;
-constexpr UINT kPPToolTipStyleTextVCenter = 0x008;    // text centred vertically beside the icon
+constexpr UINT kPPToolTipStyleTextVCenter = 0x008;  // text centred vertically beside the icon
 constexpr UINT kPPToolTipStyleTextBottom = 0x010;
 constexpr UINT kPPToolTipStyleIconVCenter = 0x020;
 constexpr UINT kPPToolTipStyleIconBottom = 0x040;
@@ -64,8 +64,8 @@ constexpr UINT kPPToolTipStyleDisabledTools = 0x200;  // tools on disabled contr
 constexpr UINT kPPToolTipDefaultStyles = 0x27;        // anchor, shadow, rounded, icon centred
 
 // Behaviour bits.
-constexpr UINT kPPToolTipBehaviourRestartOnMove = 0x01;   // a move inside the shown tool starts over
-constexpr UINT kPPToolTipBehaviourStayUnderCursor = 0x04;  // stays while the cursor rests on it
+constexpr UINT kPPToolTipBehaviourRestartOnMove = 0x01;     // a move inside the shown tool starts over
+constexpr UINT kPPToolTipBehaviourStayUnderCursor = 0x04;   // stays while the cursor rests on it
 constexpr UINT kPPToolTipBehaviourNoPopUnderCursor = 0x08;  // the auto-pop spares it under the cursor
 constexpr UINT kPPToolTipBehaviourNoAutoPop = 0x10;
 
@@ -86,9 +86,9 @@ constexpr int kPPToolTipColorBorder = 25;
 
 // Size table slots (11), in pixels.
 constexpr int kPPToolTipSizeCount = 11;
-constexpr int kPPToolTipSizeCornerX = 0;   // corner ellipse width
+constexpr int kPPToolTipSizeCornerX = 0;  // corner ellipse width
 constexpr int kPPToolTipSizeCornerY = 1;
-constexpr int kPPToolTipSizeMarginX = 2;   // also the gap between icon and text
+constexpr int kPPToolTipSizeMarginX = 2;  // also the gap between icon and text
 constexpr int kPPToolTipSizeMarginY = 3;
 constexpr int kPPToolTipSizeShadowX = 4;
 constexpr int kPPToolTipSizeShadowY = 5;

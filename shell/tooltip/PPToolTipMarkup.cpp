@@ -32,8 +32,15 @@ class MarkupPass {
  public:
   MarkupPass(PPToolTipCanvas& canvas, const PPToolTipMarkupSettings& settings, const CRect& rect, bool measure,
              std::vector<UINT>& widths, std::vector<UINT>& heights)
-      : canvas_(canvas), settings_(settings), measure_(measure), widths_(widths), heights_(heights),
-        left_(rect.left), top_(rect.top), rectWidth_(rect.Width()), font_(settings.font) {}
+      : canvas_(canvas),
+        settings_(settings),
+        measure_(measure),
+        widths_(widths),
+        heights_(heights),
+        left_(rect.left),
+        top_(rect.top),
+        rectWidth_(rect.Width()),
+        font_(settings.font) {}
 
   CSize Run(std::string_view text) {
     canvas_.SelectFont(font_);

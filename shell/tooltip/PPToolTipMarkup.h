@@ -40,8 +40,8 @@ class PPToolTipMarkup {
   // The measuring pass (measure) or the drawing pass into rect. Returns the
   // size the text takes: the widest line and the height of all lines; an
   // empty text takes (0, 0) and draws nothing.
-  CSize Run(PPToolTipCanvas& canvas, const PPToolTipMarkupSettings& settings, std::string_view text,
-            const CRect& rect, bool measure);
+  CSize Run(PPToolTipCanvas& canvas, const PPToolTipMarkupSettings& settings, std::string_view text, const CRect& rect,
+            bool measure);
 
   // Per line, from the last measuring pass (widths with their rules in
   // percent added).

@@ -104,7 +104,6 @@ void FillStrokes(const PatternFill& f) {
 
 }  // namespace
 
-
 void PPToolTipPattern::FillGradient(CDC& dc, const CRect& rect, COLORREF a, COLORREF b, bool horizontal) {
   const long long origin = horizontal ? rect.left : rect.top;
   const long long length = horizontal ? rect.Width() : rect.Height();
@@ -190,13 +189,8 @@ void PPToolTipPattern::FillPixels(CCeXDib& pattern, UINT effect, int granularity
       }
       break;
     }
-    case 14:
-      FillSideBand(PatternFill{pattern, w, h, g, k, random});
-      break;
-    case 15:
-      FillStrokes(PatternFill{pattern, w, h, g, k, random});
-      break;
-    default:
-      break;
+    case 14: FillSideBand(PatternFill{pattern, w, h, g, k, random}); break;
+    case 15: FillStrokes(PatternFill{pattern, w, h, g, k, random}); break;
+    default: break;
   }
 }

@@ -125,8 +125,7 @@ inline std::unique_ptr<CKLineSeries> StandinSeries(StockId stock, uint32_t type,
 }
 
 // A series of the given bars (one day apart) and per-bar flows.
-inline std::unique_ptr<CKLineSeries> SeriesOf(const std::vector<KLineBar>& bars,
-                                              const std::vector<float>& inflow = {},
+inline std::unique_ptr<CKLineSeries> SeriesOf(const std::vector<KLineBar>& bars, const std::vector<float>& inflow = {},
                                               const std::vector<float>& outflow = {}) {
   auto series = std::make_unique<CKLineSeries>();
   series->SetDataType(DT_KLINE_DAY);

@@ -53,8 +53,7 @@ class StockViewRelay {
       case WM_KIV_KLINE_KEY_RIGHT:
         if (relay_.ChartShown()) chart_->PostMessage(msg, wParam, lParam);
         return true;
-      default:
-        return relay_.Relay(msg, wParam, lParam);
+      default: return relay_.Relay(msg, wParam, lParam);
     }
   }
 

@@ -11,10 +11,9 @@ TEST(Base64, CharValues) {
     char c;
     int value;
   } cases[] = {
-      {'A', 0},   {'Z', 25},  {'a', 26},  {'z', 51},  {'0', 52},  {'9', 61},
-      {'+', 62},  {'/', 63},  {'=', 0},   {'{', 0},   {'~', 0},   {' ', 62},
-      {'\n', 62}, {'\0', 62}, {'\x80', 62}, {'\xff', 62}, {':', -7}, {'@', -1},
-      {'[', 20},  {'`', 25},
+      {'A', 0},     {'Z', 25},    {'a', 26}, {'z', 51}, {'0', 52}, {'9', 61},  {'+', 62},
+      {'/', 63},    {'=', 0},     {'{', 0},  {'~', 0},  {' ', 62}, {'\n', 62}, {'\0', 62},
+      {'\x80', 62}, {'\xff', 62}, {':', -7}, {'@', -1}, {'[', 20}, {'`', 25},
   };
   for (const auto& c : cases) EXPECT_EQ(Base64CharValue(c.c), c.value) << static_cast<int>(c.c);
 }
@@ -50,8 +49,7 @@ TEST(Base64, DecodesEveryByteValue) {
   static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string text;
   for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    const unsigned group = static_cast<unsigned char>(bytes[i]) << 16 |
-                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
+    const unsigned group = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
                            static_cast<unsigned char>(bytes[i + 2]);
     for (int shift = 18; shift >= 0; shift -= 6) text.push_back(alphabet[(group >> shift) & 63]);
   }

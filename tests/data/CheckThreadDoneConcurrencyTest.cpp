@@ -1,7 +1,6 @@
-#include "data/CheckThreadDone.h"
-
 #include <gtest/gtest.h>
 
+#include "data/CheckThreadDone.h"
 #include "platform/sys/KernelObjects.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // offered servers, its setters, and the server-list thread.
 #include "data/Congfig.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -42,9 +42,7 @@ uint16_t Half(const std::string& bytes, size_t at) {
 }
 
 // The used part of a configuration file; the rest is a hole.
-std::string Head(const std::string& path) {
-  return kiv::test::StoreFileHead(path);
-}
+std::string Head(const std::string& path) { return kiv::test::StoreFileHead(path); }
 
 // Writes the used part and extends the file to `size` with a hole.
 void WriteSparse(const std::string& path, const std::string& head, size_t size) {
@@ -63,9 +61,7 @@ ServerRecord Record(const char* address, const char* label) {
 // A store over a scratch folder with its own address table and no thread.
 class CongfigTest : public ::testing::Test {
  protected:
-  CongfigOptions Options() {
-    return kiv::test::ScratchStoreOptions(folder_.path().string(), &table_);
-  }
+  CongfigOptions Options() { return kiv::test::ScratchStoreOptions(folder_.path().string(), &table_); }
   std::string ConfigFile() const { return folder_.File("user.dat"); }
   void WriteList(const std::string& csv) {
     WriteFileBytes(folder_.File("IPConfig.CSV"), csv);
@@ -311,7 +307,8 @@ TEST_F(CongfigTest, AFileThatCannotBeReadIsKeptAndTheLoadFails) {
 }
 
 TEST_F(CongfigTest, ServersNoLongerOfferedAreRebuiltInPlaceAndTheSettingsStay) {
-  const std::string kMovedHost = "Data1Ip,10.0.0.7&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n";
+  const std::string kMovedHost =
+      "Data1Ip,10.0.0.7&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n";
   struct Case {
     const char* what;
     std::string csv;
@@ -322,9 +319,11 @@ TEST_F(CongfigTest, ServersNoLongerOfferedAreRebuiltInPlaceAndTheSettingsStay) {
       {"label changed", "Data1Ip,10.0.0.1&上海电信二\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n",
        CongfigLoadOutcome::kRebuilt},
       {"host moved", kMovedHost, CongfigLoadOutcome::kRebuilt},
-      {"data server's port given", "Data1Ip,10.0.0.1:7709&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n",
+      {"data server's port given",
+       "Data1Ip,10.0.0.1:7709&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n",
        CongfigLoadOutcome::kRebuilt},
-      {"further server's port changed", "Data1Ip,10.0.0.1&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8081&董监高\n",
+      {"further server's port changed",
+       "Data1Ip,10.0.0.1&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8081&董监高\n",
        CongfigLoadOutcome::kRebuilt},
       {"one server left", "Data1Ip,10.0.0.3&上海电信一\n", CongfigLoadOutcome::kRebuilt},
       {"empty list", "", CongfigLoadOutcome::kRebuilt},

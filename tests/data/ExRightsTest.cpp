@@ -98,11 +98,9 @@ TEST(MovingAverageTest, AveragesClosesAndVolumes) {
   line.ComputeClose(&series, 5);
   ASSERT_EQ(line.GetCount(), 6);
   EXPECT_EQ(line.GetPeriod(), 5);
-  EXPECT_EQ(std::vector<float>(line.Values(), line.Values() + 6),
-            (std::vector<float>{0, 0, 0, 0, 3, 4}));
+  EXPECT_EQ(std::vector<float>(line.Values(), line.Values() + 6), (std::vector<float>{0, 0, 0, 0, 3, 4}));
   line.ComputeVolume(&series, 2);
-  EXPECT_EQ(std::vector<float>(line.Values(), line.Values() + 6),
-            (std::vector<float>{0, 15, 25, 35, 45, 55}));
+  EXPECT_EQ(std::vector<float>(line.Values(), line.Values() + 6), (std::vector<float>{0, 15, 25, 35, 45, 55}));
   // Period 0: the stored one.
   line.ComputeClose(&series, 0);
   EXPECT_EQ(line.GetPeriod(), 2);

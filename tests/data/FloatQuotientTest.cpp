@@ -1,3 +1,5 @@
+#include "data/FloatQuotient.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -7,8 +9,6 @@
 #include <limits>
 #include <random>
 #include <vector>
-
-#include "data/FloatQuotient.h"
 
 namespace {
 
@@ -43,9 +43,30 @@ const double kDivisors[] = {3.0, 2.0, 7.0, 9.0, 10.0, 13.0, 27.0, 100.0, 0.3};
 
 TEST(FloatQuotient, EdgesOfFloatsRangeAndSpecialValues) {
   const double inf = std::numeric_limits<double>::infinity();
-  const double values[] = {0.0, -0.0, 1.0, -1.0, 3.0, 1e-300, -1e-300, 4.9e-324, 1e-45, 3e-45, 1.2e-38, 3.5e-38,
-                           1.17549435e-38 * 3, 3.4e38, 1.02e39, 3.4028235e38 * 3, -3.4028235e38 * 3, 1e300,
-                           inf, -inf, std::numeric_limits<double>::quiet_NaN(), 0.5, 100.0 / 3, 2.0 / 3};
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           3.0,
+                           1e-300,
+                           -1e-300,
+                           4.9e-324,
+                           1e-45,
+                           3e-45,
+                           1.2e-38,
+                           3.5e-38,
+                           1.17549435e-38 * 3,
+                           3.4e38,
+                           1.02e39,
+                           3.4028235e38 * 3,
+                           -3.4028235e38 * 3,
+                           1e300,
+                           inf,
+                           -inf,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           0.5,
+                           100.0 / 3,
+                           2.0 / 3};
   for (double divisor : kDivisors) EXPECT_EQ(Disagreements(values, divisor), 0) << divisor;
 }
 
@@ -62,7 +83,8 @@ TEST(FloatQuotient, QuotientsAtAndAroundHalfwayBetweenTwoFloats) {
       const double half = std::ldexp(1.0, std::ilogb(f) - 24);
       double x = (static_cast<double>(f) + half) * divisor;
       for (int k = 0; k < 6; ++k) x = std::nextafter(x, 0.0);
-      for (int k = 0; k < 13; ++k, x = std::nextafter(x, std::numeric_limits<double>::infinity())) values.push_back(x), values.push_back(-x);
+      for (int k = 0; k < 13; ++k, x = std::nextafter(x, std::numeric_limits<double>::infinity()))
+        values.push_back(x), values.push_back(-x);
     }
     EXPECT_EQ(Disagreements(values, divisor), 0) << divisor;
   }

@@ -1,5 +1,7 @@
 // The global objects: built, used by a live connection, and released while
 // replies stream in, with the network service stopped first.
+#include "data/GlobalObjects.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <thread>
 
-#include "data/GlobalObjects.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "tests/data/DataScratchFolder.h"
@@ -26,8 +27,7 @@ GlobalObjectsOptions StandinOptions(const test::ScratchFolder& folder, const sta
   GlobalObjectsOptions options;
   options.timings = NetTimings::Fast();
   options.config.programFolder = folder.path().string();
-  options.config.serverListUrl =
-      "http://127.0.0.1:" + std::to_string(server.ListPort()) + standin::kServerListPath;
+  options.config.serverListUrl = "http://127.0.0.1:" + std::to_string(server.ListPort()) + standin::kServerListPath;
   options.watchIniPath = folder.File("system.ini");
   return options;
 }

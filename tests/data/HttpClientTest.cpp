@@ -12,9 +12,7 @@ namespace {
 
 using kiv::test::ScriptedHttpServer;
 
-std::string Url(uint16_t port, const std::string& path) {
-  return "http://127.0.0.1:" + std::to_string(port) + path;
-}
+std::string Url(uint16_t port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
 class TimeoutScope {
  public:
@@ -78,7 +76,8 @@ TEST(AsioHttpGetTest, SplitsTheUrlAndBuildsTheExactRequest) {
     EXPECT_EQ(path, c.path);
   }
   EXPECT_EQ(BuildAsioHttpRequest("h:1", "/p?q"),
-            "GET /p?q HTTP/1.0\r\nHost: h\x3a" "1\r\nAccept: */*\r\nConnection: close\r\n\r\n");
+            "GET /p?q HTTP/1.0\r\nHost: h\x3a"
+            "1\r\nAccept: */*\r\nConnection: close\r\n\r\n");
 }
 
 TEST(AsioHttpGetTest, ParsesStatusLinesAndRejectsCorruptHeads) {

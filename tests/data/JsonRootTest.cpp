@@ -35,9 +35,9 @@ TEST(JsonRoot, TextThatDoesNotParseLeavesNoRoot) {
       "{\"a\": 1,}",
       "nul",
       "{} trailing",
-      "\"\xff\"",                 // not UTF-8
-      "\xEF\xBB\xBF",             // a mark and nothing else
-      "{\"a\": \"\\ud800\"}",     // lone surrogate escape
+      "\"\xff\"",              // not UTF-8
+      "\xEF\xBB\xBF",          // a mark and nothing else
+      "{\"a\": \"\\ud800\"}",  // lone surrogate escape
       std::string("{\"a\"\0: 1}", 9),
   };
   for (const std::string& text : cases) EXPECT_EQ(CJsonRoot(text).Get(), nullptr) << text;

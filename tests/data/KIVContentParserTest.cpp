@@ -64,13 +64,11 @@ TEST(KIVContentParser, GetFieldSplitsOneRecord) {
     const char* separator;
     std::string expected;
   } cases[] = {
-      {0, 0, "^", "a"},  {0, 1, "^", ""},  {3, 0, "^", "x"},  {3, 2, "^", "z"},
-      {3, 3, "^", ""},   {2, 0, "^", ""},  {-1, 0, "^", ""},  {4, 0, "^", ""},
-      {3, -1, "^", ""},  {3, 0, "", "x^y^z"},
+      {0, 0, "^", "a"}, {0, 1, "^", ""},  {3, 0, "^", "x"}, {3, 2, "^", "z"}, {3, 3, "^", ""},
+      {2, 0, "^", ""},  {-1, 0, "^", ""}, {4, 0, "^", ""},  {3, -1, "^", ""}, {3, 0, "", "x^y^z"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(parser.GetField(c.record, c.field, c.separator), c.expected)
-        << c.record << "/" << c.field;
+    EXPECT_EQ(parser.GetField(c.record, c.field, c.separator), c.expected) << c.record << "/" << c.field;
 
   // Two values joined by a doubled separator: the empty piece between them.
   CKIVContentParser joined;

@@ -1,6 +1,7 @@
 #include "data/KLineSeries.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -229,8 +230,7 @@ class KLineCacheTest : public ::testing::Test {
     series.SetVariant(100);
     for (int i = 0; i < 16; ++i) series.Reserved()[i] = static_cast<unsigned char>(i + 1);
     for (int i = 0; i < bars; ++i) {
-      series.AddBar(Bar(Beijing(2024, 1, 1, 15, 0) + i * 86400LL, 10.0f + i), 0x10 + i, 0.5f * i,
-                    -0.5f * i, 1);
+      series.AddBar(Bar(Beijing(2024, 1, 1, 15, 0) + i * 86400LL, 10.0f + i), 0x10 + i, 0.5f * i, -0.5f * i, 1);
     }
   }
   std::string PathOf(StockId id) { return kiv::CachePathOf(&id, kiv::kDataTypeDay); }
@@ -294,8 +294,8 @@ TEST_F(KLineCacheTest, FileLayoutIsFixed) {
   int64_t time;
   std::memcpy(&time, bytes.data() + 34, 8);
   EXPECT_EQ(time, series.Bar(0).time);
-  EXPECT_EQ(u32(34 + 32), 7u);    // extra word
-  EXPECT_EQ(u32(34 + 36), 0x10u); // flags after the bars
+  EXPECT_EQ(u32(34 + 32), 7u);     // extra word
+  EXPECT_EQ(u32(34 + 36), 0x10u);  // flags after the bars
 }
 
 TEST_F(KLineCacheTest, AnEmptyFileLoadsAsAnEmptySeries) {
@@ -364,8 +364,7 @@ TEST_F(KLineCacheTest, AFailedSaveKeepsTheOldFileAndTheNextSaveGoesThrough) {
   ASSERT_EQ(series.SaveToFile(), 1);
   ASSERT_TRUE(kiv::test::WaitForFileWrites());
   const std::string folder = scratch_.Data() + "/sh/day";
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   series.AddBar(Bar(Beijing(2024, 6, 1, 15, 0), 99), 0, 0, 0, 1);
   const bool writable = ::access(folder.c_str(), W_OK) == 0;  // root writes anyway
   const uint64_t failedBefore = kiv::FileWriter::Shared().GetCounts().failed;

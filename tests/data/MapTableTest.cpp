@@ -1,6 +1,5 @@
-#include "data/MapTables.h"
-
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "data/MapTableEntryLists.h"
+#include "data/MapTables.h"
 #include "tests/data/DataScratchFolder.h"
 #include "tests/support/PeakMemory.h"
 
@@ -94,14 +94,10 @@ TEST_F(MapTableTest, DamagedFilesAreDeletedThenCreatedAnew) {
     uint32_t version, count, capacity;
     long sizeChange;
   } cases[] = {
-      {"version 2", 2, 0, 10000, 0},
-      {"one byte short", 1, 0, 10000, -1},
-      {"one byte long", 1, 0, 10000, 1},
-      {"count beyond capacity", 1, 10001, 10000, 0},
-      {"capacity 0", 1, 0, 0, 0},
-      {"capacity 9999", 1, 0, 9999, 0},
-      {"capacity 10001", 1, 0, 10001, 0},
-      {"count beyond what fits after the leading gap", 1, 10000, 10000, 0},
+      {"version 2", 2, 0, 10000, 0},      {"one byte short", 1, 0, 10000, -1},
+      {"one byte long", 1, 0, 10000, 1},  {"count beyond capacity", 1, 10001, 10000, 0},
+      {"capacity 0", 1, 0, 0, 0},         {"capacity 9999", 1, 0, 9999, 0},
+      {"capacity 10001", 1, 0, 10001, 0}, {"count beyond what fits after the leading gap", 1, 10000, 10000, 0},
   };
   const std::string path = MapTablePath(kMarketFile);
   for (const Damage& c : cases) {

@@ -1,4 +1,7 @@
+#include "data/RegistrySettings.h"
+
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -6,9 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "data/RegistrySettings.h"
-#include "tests/support/TestSupport.h"
 #include "platform/sys/Registry.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -20,9 +22,7 @@ class RegistrySettingsTest : public ::testing::Test {
     kiv::SetRegistryFileForTesting(file_.c_str());
     std::memset(buffer_, 'X', sizeof buffer_);
   }
-  void TearDown() override {
-    kiv::SetRegistryFileForTesting(nullptr);
-  }
+  void TearDown() override { kiv::SetRegistryFileForTesting(nullptr); }
 
   bool KeyExists() {
     HKEY key = nullptr;
@@ -40,12 +40,11 @@ class RegistrySettingsTest : public ::testing::Test {
   }
   void SetRaw(const char* name, DWORD type, const std::string& data) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                             static_cast<DWORD>(data.size())),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size())),
+        ERROR_SUCCESS);
     RegCloseKey(key);
   }
 

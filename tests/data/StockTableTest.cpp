@@ -66,8 +66,8 @@ TEST(StockTableTest, KeepsListedMarketsInReplyOrder) {
 }
 
 TEST(StockTableTest, ShortensNames) {
-  const std::string zhong = "\xD6\xD0";  // a two-byte GBK character
-  const std::string trailE = "\x81\x45"; // a character whose trail byte is 'E'
+  const std::string zhong = "\xD6\xD0";   // a two-byte GBK character
+  const std::string trailE = "\x81\x45";  // a character whose trail byte is 'E'
   struct Case {
     const char* what;
     std::string name;

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr uint32_t kTime = 400000001;     // int64
-constexpr uint32_t kClose = 300000004;    // int32, price x 1000
-constexpr uint32_t kVolume = 600000031;   // float
-constexpr uint32_t kName = 700000001;     // variable
-constexpr uint32_t kFlags = 200000001;    // 2-byte field
+constexpr uint32_t kTime = 400000001;    // int64
+constexpr uint32_t kClose = 300000004;   // int32, price x 1000
+constexpr uint32_t kVolume = 600000031;  // float
+constexpr uint32_t kName = 700000001;    // variable
+constexpr uint32_t kFlags = 200000001;   // 2-byte field
 constexpr uint32_t kMissing = 123456789;
 
 void PutWord(std::string& out, uint32_t value) {
@@ -83,8 +83,7 @@ const std::vector<Field> kBarSchema = {
 
 std::string TwoBars() {
   return Blob(Schema(kBarSchema), 2,
-              Record(Bar("abc", 202401020931LL, 12345, 1.5f, 7)) +
-                  Record(Bar("", -5, -1000, -2.25f, -2)));
+              Record(Bar("abc", 202401020931LL, 12345, 1.5f, 7)) + Record(Bar("", -5, -1000, -2.25f, -2)));
 }
 
 std::string Base64Encode(const std::string& bytes) {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/sys/CodePage.h"
@@ -57,7 +57,9 @@ TEST(ConvertCodePage, AReplyConvertedInPiecesReadsAsConvertedWhole) {
   const Case cases[] = {
       {"three-byte characters", kUtf8},
       {"a cut character between whole ones", kUtf8 + "\xe4\xb8" + kUtf8},
-      {"runs of continuation bytes", "\x80\x81\x82\x83\x84" "a"},
+      {"runs of continuation bytes",
+       "\x80\x81\x82\x83\x84"
+       "a"},
       {"four-byte characters", "\xf0\x9f\x98\x80x"},
       {"overlong and out-of-range leads", "\xc0\xaf\xf5\x80\xed\xa0\x80"},
   };
@@ -122,7 +124,7 @@ TEST(WideToAnsiInPlace, CutsAnAsciiTailAtItsLastBlank) {
   const struct {
     const char* name;
     std::u16string text;
-    size_t n;  // the field's size in bytes
+    size_t n;              // the field's size in bytes
     std::string expected;  // the n bytes of the field afterwards
   } cases[] = {
       {"partial word after a blank dropped", u"rise to 10 percen", 40, "rise to 10" + std::string(30, '\0')},

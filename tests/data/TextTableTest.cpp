@@ -1,16 +1,16 @@
 #include "data/TextTable.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/sys/Files.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

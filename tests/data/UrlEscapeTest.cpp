@@ -1,9 +1,9 @@
+#include "data/UrlEscape.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-
-#include "data/UrlEscape.h"
 
 namespace {
 

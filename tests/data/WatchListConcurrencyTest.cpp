@@ -2,8 +2,6 @@
 // threads read it: every reader sees one whole list, old or new.
 #include <gtest/gtest.h>
 
-#include "tests/support/TestSupport.h"
-
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -12,6 +10,7 @@
 #include "data/KIVDesk_ZiXuan.h"
 #include "data/StockTable.h"
 #include "net/FieldIds.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The watch list: URL encoding, the list reply, the login gate, market
 // rules, names, retries, the legacy list in system.ini, and the whole road
 // against the stand-in's web service.
-#include "data/KIVDesk_ZiXuan.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "data/HttpClient.h"
+#include "data/KIVDesk_ZiXuan.h"
 #include "data/StockTable.h"
 #include "data/UrlEncodeUtf8.h"
 #include "net/FieldIds.h"
@@ -24,7 +23,8 @@ TEST(UrlEncodeUtf8Test, KeepsUrlCharactersAndEscapesEveryOtherByte) {
     std::string out;
   };
   const Case cases[] = {
-      {"http://h.example:80/api/istock/jdata?ac=create&uid=1&sn=2", "http://h.example:80/api/istock/jdata?ac=create&uid=1&sn=2"},
+      {"http://h.example:80/api/istock/jdata?ac=create&uid=1&sn=2",
+       "http://h.example:80/api/istock/jdata?ac=create&uid=1&sn=2"},
       {"a b", "a%20b"},
       {"*@_-+~", "*@_%2D%2B%7E"},
       {"\xE4\xB8\xAD", "%E4%B8%AD"},
@@ -173,9 +173,8 @@ KivNetPack StockGroup(const std::vector<std::pair<StockId, std::string>>& rows) 
 
 TEST(WatchListTest, NamesComeFromTheStockTable) {
   CKivStockTable table;
-  KivNetPack group = StockGroup({{MakeStockId(600000, 1), "PF Bank"},
-                                 {MakeStockId(1, 1), "SH Index"},
-                                 {MakeStockId(1, 2), "Ping An"}});
+  KivNetPack group = StockGroup(
+      {{MakeStockId(600000, 1), "PF Bank"}, {MakeStockId(1, 1), "SH Index"}, {MakeStockId(1, 2), "Ping An"}});
   ASSERT_TRUE(table.FillFromPack(group));
   FakeService service;
   service.reply = R"([{"stockid":"17377216","timeline":"1"},{"stockid":"16777217"},)"
@@ -277,14 +276,14 @@ TEST(LegacyWatchListTest, ReadsOrCreatesTheListInSystemIni) {
   };
   const Case cases[] = {
       {"20", "3^1^2^3", {1, 2, 3}},
-      {"5", "3^1^2^3", {1, 2}},          // cut at L0 characters: "3^1^2"
-      {"20", "5^7^8", {7, 8}},           // more counted than present
-      {"20", "1^7^8^9", {7}},            // more present than counted
+      {"5", "3^1^2^3", {1, 2}},  // cut at L0 characters: "3^1^2"
+      {"20", "5^7^8", {7, 8}},   // more counted than present
+      {"20", "1^7^8^9", {7}},    // more present than counted
       {"20", "-2^7", {}},
-      {"20", "17377216", {}},            // no "^"
+      {"20", "17377216", {}},  // no "^"
       {"0", "1^7", {}},
       {"abc", "1^7", {}},
-      {"999999999", "2^5^6", {5, 6}},    // a huge L0 is bounded
+      {"999999999", "2^5^6", {5, 6}},  // a huge L0 is bounded
   };
   for (const Case& c : cases) {
     WritePrivateProfileStringA("自选股", "L0", c.l0, ini.c_str());

@@ -5,6 +5,8 @@
 // any first bar, with block tails of every length; and the AVX2 and AVX-512
 // builds of the sums give the plain build's bits, each build run here by
 // capping the instruction set.
+#include "data/WindowPasses.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "data/WindowPasses.h"
 #include "platform/sys/SimdLevel.h"
 
 namespace kiv {
@@ -132,27 +133,20 @@ struct DispatchedPass {
 };
 
 const DispatchedPass kDispatchedPasses[] = {
-    {"forward sums", [](const float* x, const float*, int n, int first, int count, float* out) {
-       SumWindowsForward(x, n, first, count, out);
-     }},
-    {"backward sums", [](const float* x, const float*, int n, int first, int count, float* out) {
-       SumWindowsBackward(x, n, first, count, out);
-     }},
-    {"absolute deviations", [](const float* x, const float* centre, int n, int first, int count, float* out) {
-       SumAbsoluteDeviations(x, centre, n, first, count, out);
-     }},
-    {"squared deviations", [](const float* x, const float* centre, int n, int first, int count, float* out) {
-       SumSquaredDeviations(x, centre, n, first, count, out);
-     }},
-    {"forward averages", [](const float* x, const float*, int n, int first, int count, float* out) {
-       AverageWindowsForward(x, n, first, count, out);
-     }},
-    {"backward averages", [](const float* x, const float*, int n, int first, int count, float* out) {
-       AverageWindowsBackward(x, n, first, count, out);
-     }},
-    {"means", [](const float* x, const float*, int n, int first, int count, float* out) {
-       MeanWindowsForward(x, n, first, count, out);
-     }},
+    {"forward sums", [](const float* x, const float*, int n, int first, int count,
+                        float* out) { SumWindowsForward(x, n, first, count, out); }},
+    {"backward sums", [](const float* x, const float*, int n, int first, int count,
+                         float* out) { SumWindowsBackward(x, n, first, count, out); }},
+    {"absolute deviations", [](const float* x, const float* centre, int n, int first, int count,
+                               float* out) { SumAbsoluteDeviations(x, centre, n, first, count, out); }},
+    {"squared deviations", [](const float* x, const float* centre, int n, int first, int count,
+                              float* out) { SumSquaredDeviations(x, centre, n, first, count, out); }},
+    {"forward averages", [](const float* x, const float*, int n, int first, int count,
+                            float* out) { AverageWindowsForward(x, n, first, count, out); }},
+    {"backward averages", [](const float* x, const float*, int n, int first, int count,
+                             float* out) { AverageWindowsBackward(x, n, first, count, out); }},
+    {"means", [](const float* x, const float*, int n, int first, int count,
+                 float* out) { MeanWindowsForward(x, n, first, count, out); }},
 };
 
 // The columns the passes above are checked on.

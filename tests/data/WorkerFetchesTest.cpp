@@ -1,7 +1,10 @@
 // The HTTP worker fetches: their text parsers on sound and corrupt input,
 // and the fetches against the stand-in's data texts, posting to a window.
-#include <arpa/inet.h>
+#include "data/WorkerFetches.h"
+
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,14 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "data/WorkerFetches.h"
 #include "net/KivMessages.h"
-#include "tests/support/TestSupport.h"
 #include "platform/sys/CodePage.h"
 #include "tests/net/BlockWindowSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/DataRoutes.h"
 #include "tools/standin/serve/HttpServer.h"
-#include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -79,7 +81,7 @@ TEST(HolderChangeParser, SlotsEmptyValuesAndNumbering) {
   EXPECT_STREQ(records[0].slot[7], "r");
   EXPECT_EQ(records[0].slot[13], nullptr);
   EXPECT_STREQ(records[0].slot[14], "1");
-  EXPECT_EQ(records[1].slot[7], nullptr);  // empty reason
+  EXPECT_EQ(records[1].slot[7], nullptr);   // empty reason
   EXPECT_STREQ(records[1].slot[8], "0.1");  // later keys still found
   EXPECT_STREQ(records[1000].slot[0], "1001");
 }
@@ -90,10 +92,9 @@ TEST(CaretParser, RecordsFieldsAndTheLastCharacter) {
   ASSERT_EQ(ParseCaretRecords("head^^^a^b^^c^d^e^f^g^h^i^j^k^l^m^n\"", true, records, count), ParseResult::kRecords);
   ASSERT_EQ(count, 2);
   EXPECT_STREQ(records[0].slot[1], "b");
-  EXPECT_STREQ(records[0].slot[2], "");  // missing fields are empty texts
+  EXPECT_STREQ(records[0].slot[2], "");    // missing fields are empty texts
   EXPECT_STREQ(records[1].slot[11], "n");  // the closing quote dropped
-  ASSERT_EQ(ParseCaretRecords("head^^^a^b^^c^d^e^f^g^h^i^j^k^l^m^n\"", false, records, count),
-            ParseResult::kRecords);
+  ASSERT_EQ(ParseCaretRecords("head^^^a^b^^c^d^e^f^g^h^i^j^k^l^m^n\"", false, records, count), ParseResult::kRecords);
   EXPECT_STREQ(records[1].slot[11], "n\"");
 
   // An empty last field stays empty rather than losing a character it does not have.

@@ -7,6 +7,8 @@
 // where it stood.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,8 +20,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/TestSupport.h"
 #include "tests/support/XvfbScreen.h"
@@ -92,8 +92,8 @@ class DeskProcess {
  private:
   void PrintStacks() {
     if (!ProgramInPath("gdb")) return;
-    const std::string command = "gdb -p " + std::to_string(pid_) +
-                                " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt' 2>&1";
+    const std::string command =
+        "gdb -p " + std::to_string(pid_) + " -batch -nx -ex 'set pagination off' -ex 'thread apply all bt' 2>&1";
     std::fprintf(stderr, "--- the program's threads (pid %d) as the failed test leaves it\n", static_cast<int>(pid_));
     if (FILE* out = ::popen(command.c_str(), "r")) {
       char line[1024];

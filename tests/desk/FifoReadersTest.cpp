@@ -1,9 +1,9 @@
 // Every file the programs read is opened without blocking and refused
 // unless it is a regular file: a FIFO put in place of one (by another
 // process of the same user) must not hold the thread that reads it.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>

@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The client reads exactly bodyLength bytes; a shorter input is a short body.
   if (available < header.bodyLength) return 0;
   std::string message;
-  if (DecodeFrameBody(header, data + FrameHeader::kSize, header.bodyLength, message) != FrameBodyResult::kOk)
-    return 0;
+  if (DecodeFrameBody(header, data + FrameHeader::kSize, header.bodyLength, message) != FrameBodyResult::kOk) return 0;
   std::vector<NetMessage> messages;
   const bool parsed = ParseMessages(message.data(), message.size(), messages);
   std::vector<NetMessage> inPlace;

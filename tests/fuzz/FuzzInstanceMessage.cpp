@@ -17,18 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0) std::memcpy(block.get(), data, size);
   const kiv::InstanceMessage message = kiv::DecodeInstanceMessage(block.get(), size);
   switch (message.kind) {
-    case kiv::InstanceMessage::kRaise:
-      Check(size == 3 && data[0] == 1 && message.text.empty());
-      break;
+    case kiv::InstanceMessage::kRaise: Check(size == 3 && data[0] == 1 && message.text.empty()); break;
     case kiv::InstanceMessage::kCopyData:
       Check(size >= 3 && data[0] == 2);
       Check(message.text.size() <= kiv::SingleInstance::kMaxCopyDataBytes);
       Check(message.text.find('\0') == std::string::npos);
       Check(message.text.size() <= size - 3 && std::memcmp(message.text.data(), data + 3, message.text.size()) == 0);
       break;
-    case kiv::InstanceMessage::kNone:
-      Check(message.text.empty());
-      break;
+    case kiv::InstanceMessage::kNone: Check(message.text.empty()); break;
   }
   const kiv::InstanceMessage again = kiv::DecodeInstanceMessage(block.get(), size);
   Check(again.kind == message.kind && again.text == message.text);

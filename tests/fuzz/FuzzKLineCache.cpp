@@ -18,8 +18,7 @@ using kiv::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CKLineSeries series;
-  const KLineCacheResult result =
-      KLineCacheCodec::Decode(reinterpret_cast<const char*>(data), size, &series);
+  const KLineCacheResult result = KLineCacheCodec::Decode(reinterpret_cast<const char*>(data), size, &series);
   if (result != KLineCacheResult::kLoaded) {
     Check(series.GetCount() == 0);
     return 0;

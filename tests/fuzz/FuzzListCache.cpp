@@ -30,12 +30,9 @@ ListCacheLayout FuzzLayout(uint8_t pick) {
   const ListCacheForeign onForeign = (pick & 4) ? ListCacheForeign::kIgnore : ListCacheForeign::kDelete;
   const size_t minimumSize = (pick & 8) ? 74 : 0;
   switch (pick & 3) {
-    case 1:
-      return ListCacheLayout::Kind(static_cast<uint16_t>(pick >> 4), onForeign, minimumSize);
-    case 2:
-      return ListCacheLayout::DataType(20000030u + (pick >> 4), onForeign, minimumSize);
-    default:
-      return ListCacheLayout::Bare(minimumSize);
+    case 1: return ListCacheLayout::Kind(static_cast<uint16_t>(pick >> 4), onForeign, minimumSize);
+    case 2: return ListCacheLayout::DataType(20000030u + (pick >> 4), onForeign, minimumSize);
+    default: return ListCacheLayout::Bare(minimumSize);
   }
 }
 

@@ -18,10 +18,10 @@
 
 #include "lists/common/ListRowCells.h"
 #include "lists/model/HourPoolReply.h"
-#include "lists/model/RankingFields.h"
 #include "lists/model/MainForceLists.h"
 #include "lists/model/MainForceRows.h"
 #include "lists/model/MarketRiskCell.h"
+#include "lists/model/RankingFields.h"
 #include "lists/monitor/AlertRowCells.h"
 #include "lists/ranking/GenreRowCells.h"
 #include "lists/ranking/IncomeRateRowCells.h"
@@ -51,10 +51,28 @@ class Input {
   }
   // A value a hostile reply would try first, or raw bits.
   int64_t Value() {
-    static constexpr int64_t kChosen[] = {0,         1,         -1,        INT32_MAX, INT32_MIN,  INT32_MAX - 1,
-                                          INT32_MIN + 1, INT64_MAX, INT64_MIN, INT64_MAX - 1, INT64_MIN + 1,
-                                          214748364, 214748365, -214748365, 10000,     -10000,     1000000,
-                                          -1000000,  100000000, 1000000000, -9999,    9999};
+    static constexpr int64_t kChosen[] = {0,
+                                          1,
+                                          -1,
+                                          INT32_MAX,
+                                          INT32_MIN,
+                                          INT32_MAX - 1,
+                                          INT32_MIN + 1,
+                                          INT64_MAX,
+                                          INT64_MIN,
+                                          INT64_MAX - 1,
+                                          INT64_MIN + 1,
+                                          214748364,
+                                          214748365,
+                                          -214748365,
+                                          10000,
+                                          -10000,
+                                          1000000,
+                                          -1000000,
+                                          100000000,
+                                          1000000000,
+                                          -9999,
+                                          9999};
     const uint8_t pick = Byte();
     constexpr size_t kCount = sizeof kChosen / sizeof kChosen[0];
     if (pick < kCount) return kChosen[pick];
@@ -75,15 +93,42 @@ class Input {
 
 // Every numeric field a list's row reader takes from a reply.
 constexpr int32_t kFields[] = {
-    FIELD_STOCK_ID,         FIELD_LAST_PRICE,        FIELD_PREV_CLOSE,         FIELD_RISE_CHANGE,
-    FIELD_RISE_BID,         FIELD_RISE_ASK,          FIELD_RISE_OPEN,          FIELD_RISE_HIGH,
-    FIELD_RISE_LOW,         FIELD_RISE_VOLUME,       FIELD_RISE_AMOUNT,        FIELD_RISE_LAST_LOTS,
-    FIELD_RISE_TURNOVER,    FIELD_RISE_PB,           FIELD_RISE_PE,            FIELD_RISE_VOLUME_RATIO,
-    FIELD_RISE_BID_RATIO,   FIELD_RISE_TOTAL_VALUE,  FIELD_RISE_FLOAT_VALUE,   FIELD_POOL_ENTRY_TIME,
-    FIELD_POOL_PLAN_OR_RETURN, FIELD_POOL_STYLE,     FIELD_POOL_ENTRY_COUNT,   FIELD_RETURN_YEAR,
-    FIELD_RETURN_HALF_YEAR, FIELD_RETURN_QUARTER,    FIELD_GENRE_SIGNAL,       FIELD_GENRE_NET_INFLOW,
-    FIELD_ZHULI_SHARE,      FIELD_RISK_SIGNAL,       FIELD_ZHULI_CHANGE_20D,   FIELD_ZHULI_SHARE_5D,
-    FIELD_ZHULI_SHARE_10D,  FIELD_ZHULI_SHARE_20D,   FIELD_RISK_OUTFLOW,       300000025,
+    FIELD_STOCK_ID,
+    FIELD_LAST_PRICE,
+    FIELD_PREV_CLOSE,
+    FIELD_RISE_CHANGE,
+    FIELD_RISE_BID,
+    FIELD_RISE_ASK,
+    FIELD_RISE_OPEN,
+    FIELD_RISE_HIGH,
+    FIELD_RISE_LOW,
+    FIELD_RISE_VOLUME,
+    FIELD_RISE_AMOUNT,
+    FIELD_RISE_LAST_LOTS,
+    FIELD_RISE_TURNOVER,
+    FIELD_RISE_PB,
+    FIELD_RISE_PE,
+    FIELD_RISE_VOLUME_RATIO,
+    FIELD_RISE_BID_RATIO,
+    FIELD_RISE_TOTAL_VALUE,
+    FIELD_RISE_FLOAT_VALUE,
+    FIELD_POOL_ENTRY_TIME,
+    FIELD_POOL_PLAN_OR_RETURN,
+    FIELD_POOL_STYLE,
+    FIELD_POOL_ENTRY_COUNT,
+    FIELD_RETURN_YEAR,
+    FIELD_RETURN_HALF_YEAR,
+    FIELD_RETURN_QUARTER,
+    FIELD_GENRE_SIGNAL,
+    FIELD_GENRE_NET_INFLOW,
+    FIELD_ZHULI_SHARE,
+    FIELD_RISK_SIGNAL,
+    FIELD_ZHULI_CHANGE_20D,
+    FIELD_ZHULI_SHARE_5D,
+    FIELD_ZHULI_SHARE_10D,
+    FIELD_ZHULI_SHARE_20D,
+    FIELD_RISK_OUTFLOW,
+    300000025,
     300000109,
 };
 constexpr int32_t kTextFields[] = {FIELD_STOCK_NAME, 700000018};
@@ -161,9 +206,14 @@ void ReadHolderRow(Input& in) {
   for (int s = 0; s < StringRecord15::kSlots; ++s) {
     // Counts and prices as text, as the service writes them: the bounds
     // of 64 bits and beyond.
-    static const char* const kNumbers[] = {"9223372036854775807", "-9223372036854775808", "99999999999999999999",
-                                           "-2147483648",         "2147483648",           " ",
-                                           "1e308",               "-1e309"};
+    static const char* const kNumbers[] = {"9223372036854775807",
+                                           "-9223372036854775808",
+                                           "99999999999999999999",
+                                           "-2147483648",
+                                           "2147483648",
+                                           " ",
+                                           "1e308",
+                                           "-1e309"};
     const uint8_t pick = in.Byte();
     const std::string text = pick < 8 ? kNumbers[pick] : in.Text(20);
     // The record owns its slots (malloc'd, freed with it); a slot may be none.

@@ -62,8 +62,7 @@ void ExerciseKeyedRecord(MapTable& base, StockId key) {
 const TableCase kTables[] = {
     {KivMapFinaceAnly::kRecordSize, [] { return std::unique_ptr<MapTable>(new KivMapFinaceAnly); },
      [](MapTable&, StockId) {}},
-    {KivMapJiePan::kRecordSize, [] { return std::unique_ptr<MapTable>(new KivMapJiePan); },
-     [](MapTable&, StockId) {}},
+    {KivMapJiePan::kRecordSize, [] { return std::unique_ptr<MapTable>(new KivMapJiePan); }, [](MapTable&, StockId) {}},
     {sizeof(MarketRecord), [] { return std::unique_ptr<MapTable>(new KivMapMarket); },
      ExerciseKeyedRecord<KivMapMarket, MarketRecord>},
     {sizeof(NetFlowRecord), [] { return std::unique_ptr<MapTable>(new KivNefFlow); },
@@ -122,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(header, file, 12);
   uint32_t capacity;
   std::memcpy(&capacity, header + 8, 4);
-  if (mode == 0) capacity = kMapFileCapacity;   // the table's own
-  if (mode == 2) capacity %= 5;                  // a small one
+  if (mode == 0) capacity = kMapFileCapacity;  // the table's own
+  if (mode == 2) capacity %= 5;                // a small one
   std::memcpy(header + 8, &capacity, 4);
   const uint64_t claimed = 12 + static_cast<uint64_t>(capacity) * table.recordSize;
   // Beyond what a file system holds there is nothing to load.

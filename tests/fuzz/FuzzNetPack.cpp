@@ -105,8 +105,7 @@ void ReadRow(KivNetPack& pack, int32_t row, size_t fieldLimit, int depth) {
     PackFieldDesc first;
     pack.FindField(id, first);
     const uint32_t type = first.Type();
-    if (type == PACK_TYPE_INT16 || type == PACK_TYPE_INT32 || type == PACK_TYPE_INT64 ||
-        type == PACK_TYPE_TIME64) {
+    if (type == PACK_TYPE_INT16 || type == PACK_TYPE_INT32 || type == PACK_TYPE_INT64 || type == PACK_TYPE_TIME64) {
       Check(narrow == static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide))));
       Check(real == static_cast<double>(wide));
     }
@@ -148,15 +147,9 @@ void RewriteRow(KivNetPack& source, KivNetPack& copy, int32_t row, size_t fieldL
     // with the same id but another type is not reachable by id at all.
     if (first.typeAndSize != fields[i].typeAndSize) continue;
     switch (fields[i].Type()) {
-      case PACK_TYPE_INT32:
-        Check(copy.SetInt32(source.GetInt32(id, row), id, row));
-        break;
-      case PACK_TYPE_INT16:
-        Check(copy.SetInt16(static_cast<int16_t>(source.GetUInt16(id, row)), id, row));
-        break;
-      case PACK_TYPE_TIME64:
-        Check(copy.SetInt64(source.GetInt64(id, row), id, row));
-        break;
+      case PACK_TYPE_INT32: Check(copy.SetInt32(source.GetInt32(id, row), id, row)); break;
+      case PACK_TYPE_INT16: Check(copy.SetInt16(static_cast<int16_t>(source.GetUInt16(id, row)), id, row)); break;
+      case PACK_TYPE_TIME64: Check(copy.SetInt64(source.GetInt64(id, row), id, row)); break;
       case PACK_TYPE_RECORD:
         if (fields[i].Size() == RequestHeader::kSize) {
           RequestHeader header;
@@ -171,8 +164,7 @@ void RewriteRow(KivNetPack& source, KivNetPack& copy, int32_t row, size_t fieldL
           Check(copy.SetText(bytes.data(), static_cast<int32_t>(bytes.size()), id, row));
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -45,9 +45,8 @@ bool StaysInside(const std::string& relative) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
   // The type the file itself names, so that inputs get past that check.
-  const int32_t type = size >= kiv::kPackageHeaderBytes
-                           ? static_cast<int32_t>(kiv::LoadLe32(data + kiv::kPackageTypeOffset))
-                           : 0;
+  const int32_t type =
+      size >= kiv::kPackageHeaderBytes ? static_cast<int32_t>(kiv::LoadLe32(data + kiv::kPackageTypeOffset)) : 0;
   std::vector<kiv::PackageRecord> records = {kiv::PackageRecord()};
   const kiv::PackageListStatus status = kiv::ReadPackageList(file, type, &records);
   if (status != kiv::PackageListStatus::kOk) {

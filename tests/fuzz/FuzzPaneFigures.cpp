@@ -24,10 +24,26 @@ class Input {
   uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
   bool Done() const { return at_ >= size_; }
   int64_t Value() {
-    static constexpr int64_t kChosen[] = {0,         1,          -1,        INT32_MAX,     INT32_MIN,
-                                          INT64_MAX, INT64_MIN,  5,         6,             1000000,
-                                          -1000000,  1000000000, -1000000000, 100000000,  10000,
-                                          -10000,    INT32_MAX - 1, INT32_MIN + 1, INT64_MIN + 1, 9999999};
+    static constexpr int64_t kChosen[] = {0,
+                                          1,
+                                          -1,
+                                          INT32_MAX,
+                                          INT32_MIN,
+                                          INT64_MAX,
+                                          INT64_MIN,
+                                          5,
+                                          6,
+                                          1000000,
+                                          -1000000,
+                                          1000000000,
+                                          -1000000000,
+                                          100000000,
+                                          10000,
+                                          -10000,
+                                          INT32_MAX - 1,
+                                          INT32_MIN + 1,
+                                          INT64_MIN + 1,
+                                          9999999};
     const uint8_t pick = Byte();
     constexpr size_t kCount = sizeof kChosen / sizeof kChosen[0];
     if (pick < kCount) return kChosen[pick];
@@ -97,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!in.Done() && entries.size() < 242) {
     entries.push_back(TickEntry{in.Value32(), in.Value32(), in.Value32(), in.Value32()});
   }
-  const kiv::TickBand band = kiv::ScaleTickBand(preClose, entries.data(), static_cast<int>(entries.size()),
-                                                in.Byte() & 1);
+  const kiv::TickBand band =
+      kiv::ScaleTickBand(preClose, entries.data(), static_cast<int>(entries.size()), in.Byte() & 1);
   Check(band.halfRange >= 0 && band.maxVolume >= 1);
   return 0;
 }

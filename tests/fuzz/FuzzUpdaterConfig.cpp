@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(kiv::IsBareFileName(config.name) && kiv::IsBareFileName(config.dataName));
   Check(!config.addr.empty() && !config.conName.empty());
-  for (const std::string* value : {&config.cName, &config.name, &config.addr, &config.dataName, &config.conName,
-                                   &config.mustup}) {
+  for (const std::string* value :
+       {&config.cName, &config.name, &config.addr, &config.dataName, &config.conName, &config.mustup}) {
     Check(value->size() <= kiv::kUpdaterConfigValueBytes);
   }
   Check(kiv::UpdaterConfigValue(text, "name") == config.name);

@@ -68,8 +68,8 @@ CWinThreadPtr ReferenceList::StartStoredRowsLoad() {
   // OnStoredRows on this thread, or are freed when the window went first.
   const std::string path = storedTablePath_;
   const int32_t asked = Key();
-  return RunOnWorker(this, [path, asked] { return LoadStoredRows(path, kMaxStoredRows, asked); },
-                     &ReferenceList::OnStoredRows);
+  return RunOnWorker(
+      this, [path, asked] { return LoadStoredRows(path, kMaxStoredRows, asked); }, &ReferenceList::OnStoredRows);
 }
 
 // --- Receiving it ------------------------------------------------------------

@@ -27,8 +27,8 @@
 #include <memory>
 #include <string>
 
-#include "lists/model/ListCacheFile.h"
 #include "lists/common/ListBase.h"
+#include "lists/model/ListCacheFile.h"
 #include "platform/sys/Thread.h"
 #include "tests/guide/StoredRowsJob.h"
 

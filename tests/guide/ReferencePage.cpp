@@ -25,9 +25,7 @@ bool ReferencePage::CreateContent() {
   return true;
 }
 
-void ReferencePage::PlaceContent(int mode) {
-  PlaceList(list_.get(), mode, mode == 2 ? BelowStrip() : Client());
-}
+void ReferencePage::PlaceContent(int mode) { PlaceList(list_.get(), mode, mode == 2 ? BelowStrip() : Client()); }
 
 void ReferencePage::OnPageShown(bool shown) {
   if (list_ && list_->m_hWnd) list_->ShowWindow(shown ? SW_SHOW : SW_HIDE);

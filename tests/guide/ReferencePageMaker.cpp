@@ -8,10 +8,8 @@ namespace kiv {
 std::unique_ptr<DeskPage> MakeReferencePage(int page, const std::vector<UINT>& resources,
                                             const ListServices& services) {
   switch (page) {
-    case kReferencePage:
-      return std::make_unique<ReferencePage>(resources, services);
-    default:
-      return nullptr;
+    case kReferencePage: return std::make_unique<ReferencePage>(resources, services);
+    default: return nullptr;
   }
 }
 

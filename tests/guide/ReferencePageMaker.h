@@ -18,7 +18,6 @@
 
 namespace kiv {
 
-std::unique_ptr<DeskPage> MakeReferencePage(int page, const std::vector<UINT>& resources,
-                                            const ListServices& services);
+std::unique_ptr<DeskPage> MakeReferencePage(int page, const std::vector<UINT>& resources, const ListServices& services);
 
 }  // namespace kiv

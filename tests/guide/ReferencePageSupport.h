@@ -33,12 +33,12 @@
 #include "tests/guide/ReferenceResources.h"
 #include "tests/lists/ListPagePlacementSupport.h"
 #include "tests/platform/core/WindowTestSupport.h"
-#include "tests/support/StandinLink.h"
+#include "tests/support/DiskGate.h"
 #include "tests/support/SkinPixels.h"
+#include "tests/support/StandinLink.h"
 #include "tests/support/StockTableRows.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
-#include "tests/support/DiskGate.h"
 
 namespace kiv {
 namespace test {
@@ -87,8 +87,8 @@ class ReferencePageFixture : public WindowTest {
   ReferencePage& OpenPage() {
     if (!parent_) parent_ = Top("desk", CRect(40, 30, 40 + 900, 30 + 600));
     page_ = MakeDeskPage(kReferencePage, kReferenceSkins);
-    EXPECT_TRUE(page_->CreatePage("Reference_Page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 560), parent_,
-                                  kIdcReferencePage));
+    EXPECT_TRUE(
+        page_->CreatePage("Reference_Page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 560), parent_, kIdcReferencePage));
     auto* page = dynamic_cast<ReferencePage*>(page_.get());
     EXPECT_NE(page, nullptr) << "the registered maker made the reference page";
     return *page;
@@ -114,9 +114,7 @@ class ReferencePageFixture : public WindowTest {
     return std::filesystem::exists(path);
   }
   std::string DataFolder() const { return scratch_.File("Data"); }
-  std::string CachePath(int32_t segment) const {
-    return ReferenceList::CacheFileOf(DataFolder(), segment).Path();
-  }
+  std::string CachePath(int32_t segment) const { return ReferenceList::CacheFileOf(DataFolder(), segment).Path(); }
   // Stores a stock table of these securities in the data folder, as the
   // program keeps the last good one.
   void StoreTable(const std::vector<StockId>& ids) {

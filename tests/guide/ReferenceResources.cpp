@@ -21,9 +21,9 @@ res::SkinTable* BuildReference() {
   constexpr int h = kReferenceTabHeight;
   t->AddBitmap(kIdbReferenceTab, res::recipes::Band(4, h, res::skin::kBandTop, res::skin::kBandBottom));
   t->AddBitmap(kIdbReferenceTabSelected, res::BitmapRecipe{4, h, [](res::SkinPainter& p) {
-                 p.Gradient(0, 0, 4, h, kTabLit, res::skin::kPanel);
-                 p.Fill(0, 0, 4, 2, res::skin::kAccent);
-               }});
+                                                             p.Gradient(0, 0, 4, h, kTabLit, res::skin::kPanel);
+                                                             p.Fill(0, 0, 4, 2, res::skin::kAccent);
+                                                           }});
   t->AddBitmap(kIdbReferenceTabSeparator, res::recipes::Separator(2, h));
 
   // The grid's scroll arrows.

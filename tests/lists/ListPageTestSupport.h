@@ -33,7 +33,8 @@ class ListPageTest : public ListServicesFixture {
   // The stand-in answers these types with empty payloads, so that the rows
   // a test hands a list are the last it gets.
   void Unserved(std::initializer_list<uint32_t> types) {
-    for (uint32_t type : types) server_.SetReplyOverride(type, [](const standin::LoggedRequest&) { return KivNetPack(); });
+    for (uint32_t type : types)
+      server_.SetReplyOverride(type, [](const standin::LoggedRequest&) { return KivNetPack(); });
   }
 };
 

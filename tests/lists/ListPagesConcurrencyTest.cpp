@@ -61,8 +61,8 @@ TEST_F(ListPagesConcurrencyTest, AnAlertListDestroyedWhileItsInsiderFetchRunsFre
   ListServices services = Services();
   services.hosts = &hosts;
   auto list = std::make_unique<CKivDesk_List_ShortEx>(services);
-  ASSERT_TRUE(list->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 300), parent_,
-                               kIdcShortExList));
+  ASSERT_TRUE(
+      list->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 300), parent_, kIdcShortExList));
   list->SetMode(1);
   list->Refresh();
   const CWinThreadPtr worker = list->HolderFetchThread();

@@ -31,8 +31,8 @@ class ListPagesScreenTest : public ListPageTest {
     ListPageTest::TearDown();
   }
   void ClosePages() override {
-    for (CWnd* page : {static_cast<CWnd*>(value_.get()), static_cast<CWnd*>(monitor_.get()),
-                       static_cast<CWnd*>(news_.get())}) {
+    for (CWnd* page :
+         {static_cast<CWnd*>(value_.get()), static_cast<CWnd*>(monitor_.get()), static_cast<CWnd*>(news_.get())}) {
       if (page) page->DestroyWindow();
     }
     value_.reset();
@@ -132,8 +132,8 @@ TEST_F(ListPagesScreenTest, TheNewsPageShowsTheStandinsTitlesOnBothHalves) {
   const CRect left = OnScreen(*news_, CRect(0, 30, 450, 600));
   const CRect right = OnScreen(*news_, CRect(451, 30, 900, 600));
   Screenshot shot;
-  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Count(s, left, text) > 200 && Count(s, right, text) > 200; },
-                                 &shot));
+  EXPECT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return Count(s, left, text) > 200 && Count(s, right, text) > 200; }, &shot));
 }
 
 }  // namespace

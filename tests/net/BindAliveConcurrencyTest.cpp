@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "net/BindAlive.h"
-#include "platform/post/Lifeline.h"
 #include "net/StockId.h"
+#include "platform/post/Lifeline.h"
 #include "tests/net/BlockWindowSupport.h"
 
 namespace kiv {

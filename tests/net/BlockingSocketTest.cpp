@@ -1,7 +1,10 @@
 // The blocking socket and the block data exchange against the stand-in's
 // block port on loopback, and the reply codec on corrupt input.
-#include <arpa/inet.h>
+#include "net/BlockingSocket.h"
+
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,13 +15,12 @@
 #include <vector>
 
 #include "data/TextConvert.h"
-#include "net/BlockingSocket.h"
 #include "net/KivMessages.h"
+#include "platform/sys/CodePage.h"
+#include "tests/net/BlockWindowSupport.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
-#include "platform/sys/CodePage.h"
-#include "tests/net/BlockWindowSupport.h"
 #include "tools/standin/market/Universe.h"
 #include "tools/standin/serve/BlockServer.h"
 #include "tools/standin/serve/MarketService.h"
@@ -280,8 +282,8 @@ TEST_F(BlockExchangeTest, ATrickledReplyFailsAtTheDeadlineOfTheRequest) {
     return report + (socket_.IsOpen() ? " open" : " closed");
   });
   ASSERT_TRUE(run.exited) << run.Describe();
-  EXPECT_EQ(run.report, "-1 " + std::to_string(WM_KIV_SERVER_CONNECTED) + " " +
-                            std::to_string(WM_KIV_REQUEST_FAILED) + " closed");
+  EXPECT_EQ(run.report,
+            "-1 " + std::to_string(WM_KIV_SERVER_CONNECTED) + " " + std::to_string(WM_KIV_REQUEST_FAILED) + " closed");
   EXPECT_EQ(server.OutlivedConnections(), 0);
   EXPECT_LT(server.BytesSent(), 100000u);
   ExpectPeakBelow(run, 16 * test::kMiB);
@@ -324,9 +326,9 @@ TEST(BlockReplyCodec, HeaderBoundsAndCorruptBodies) {
   }
   std::unique_ptr<char[]> out;
   uint32_t count = 0;
-  ASSERT_EQ(DecodeBlockReply(reinterpret_cast<const uint8_t*>(good.data()), good.size(), &WideToAnsiInPlace, out,
-                             count),
-            BlockReplyStatus::kOk);
+  ASSERT_EQ(
+      DecodeBlockReply(reinterpret_cast<const uint8_t*>(good.data()), good.size(), &WideToAnsiInPlace, out, count),
+      BlockReplyStatus::kOk);
   ASSERT_EQ(count, 2u);
   uint32_t key = 0;
   std::memcpy(&key, out.get() + 40, 4);

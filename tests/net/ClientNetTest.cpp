@@ -1,6 +1,11 @@
 // CClientNet against a bare loopback listener: what goes on the wire, which
 // frames close the link and which are skipped, and the close rules.
+#include "net/ClientNet.h"
+
 #include <gtest/gtest.h>
+
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/post.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -10,10 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio/ip/address_v4.hpp>
-#include <boost/asio/post.hpp>
-
-#include "net/ClientNet.h"
 #include "platform/sys/Trace.h"
 #include "tests/net/NetTestSupport.h"
 
@@ -118,8 +119,8 @@ TEST_F(ClientFixture, RefusesASecondSendWhileAWriteIsInFlight) {
   kiv::SetTraceSinkForTesting(nullptr);
   {
     std::lock_guard<std::mutex> lock(linesMutex);
-    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "m_bwrite  buflenth=3,port=" +
-                                                                     std::to_string(server_.port()) + "\r\n"));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
+                                     "m_bwrite  buflenth=3,port=" + std::to_string(server_.port()) + "\r\n"));
   }
   ASSERT_TRUE(WaitUntil([&] { return writes_.load() == 1; }));
   EXPECT_TRUE(client_->Send("two", 3));

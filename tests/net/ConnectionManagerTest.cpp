@@ -1,8 +1,9 @@
 // The request layer against the stand-in server on loopback: ids, routing,
 // queueing, duplicates, batches, pushes, status messages, framing faults,
 // silence, reconnection with rotation, re-queue rules and stop.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -172,10 +173,10 @@ TEST_F(ManagerFixture, RefusesADuplicateWhileTheFirstWaitsAndAcceptsItAfterTheRe
   Connect();
   server_.SetReplyDelay(300ms);
   ASSERT_TRUE(Send(7));
-  EXPECT_FALSE(Send(7));           // in flight
-  EXPECT_TRUE(Send(7, false));     // without the flag, no check
+  EXPECT_FALSE(Send(7));        // in flight
+  EXPECT_TRUE(Send(7, false));  // without the flag, no check
   ASSERT_TRUE(WaitUntil([&] { return calls_.Count() == 2; }));
-  EXPECT_TRUE(Send(7));            // answered: accepted again
+  EXPECT_TRUE(Send(7));  // answered: accepted again
   ASSERT_TRUE(WaitUntil([&] { return calls_.Count() == 3; }));
   EXPECT_EQ(3u, Logged().size());  // the refused one never went out
 }
@@ -248,8 +249,8 @@ TEST_F(ManagerFixture, ReconnectsAfterFramesThatBreakTheLinkAndSkipsUndecodableO
     bool breaks;
   };
   const Case cases[] = {
-      {MalformedFrame::UnknownMethod, false}, {MalformedFrame::BadDeflate, false},
-      {MalformedFrame::BadSignature, true},   {MalformedFrame::ZeroLength, true},
+      {MalformedFrame::UnknownMethod, false},  {MalformedFrame::BadDeflate, false},
+      {MalformedFrame::BadSignature, true},    {MalformedFrame::ZeroLength, true},
       {MalformedFrame::OversizedLength, true}, {MalformedFrame::ShortBody, true},
       {MalformedFrame::NotAPack, true},
   };
@@ -391,9 +392,9 @@ TEST_F(ManagerFixture, AddServerRefusesHostsThatAreNotNumericIpv4AndBadPorts) {
     const char* host;
     int32_t port;
   };
-  const Case cases[] = {{"", 6200},          {"localhost", 6200}, {"::1", 6200},     {"1.2.3", 6200},
-                        {"127.0.0.1 ", 6200}, {"256.0.0.1", 6200}, {"127.0.0.1", 0},  {"127.0.0.1", -1},
-                        {"127.0.0.1", 65536}};
+  const Case cases[] = {{"", 6200},       {"localhost", 6200},  {"::1", 6200},
+                        {"1.2.3", 6200},  {"127.0.0.1 ", 6200}, {"256.0.0.1", 6200},
+                        {"127.0.0.1", 0}, {"127.0.0.1", -1},    {"127.0.0.1", 65536}};
   for (const Case& c : cases) EXPECT_FALSE(service_->AddServer(c.host, c.port, "x")) << c.host << " " << c.port;
   EXPECT_EQ("", service_->GetServerAddress());
   EXPECT_EQ(0u, service_->Manager().GetCurrentServer().port);

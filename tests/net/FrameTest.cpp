@@ -1,4 +1,6 @@
 // Frame codec and message packs: the bytes on the market-data link.
+#include "net/Frame.h"
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "net/FieldIds.h"
-#include "net/Frame.h"
 #include "net/Message.h"
 
 namespace {
@@ -73,8 +74,7 @@ TEST(FrameHeaderTest, CheckClosesOnlyForBadSignatureZeroOrOversizedLengths) {
       {"last signature byte", [](FrameHeader& h) { h.signature[7] = '7'; }, FrameHeaderCheck::kBadSignature},
       {"zero body", [](FrameHeader& h) { h.bodyLength = 0; }, FrameHeaderCheck::kEmptyBody},
       {"body at bound", [](FrameHeader& h) { h.bodyLength = kMaxFrameLength; }, FrameHeaderCheck::kOk},
-      {"body over bound", [](FrameHeader& h) { h.bodyLength = kMaxFrameLength + 1; },
-       FrameHeaderCheck::kBodyTooLong},
+      {"body over bound", [](FrameHeader& h) { h.bodyLength = kMaxFrameLength + 1; }, FrameHeaderCheck::kBodyTooLong},
       {"body all ones", [](FrameHeader& h) { h.bodyLength = 0xFFFFFFFFu; }, FrameHeaderCheck::kBodyTooLong},
       {"inflated over bound", [](FrameHeader& h) { h.uncompressedLength = kMaxFrameLength + 1; },
        FrameHeaderCheck::kUncompressedTooLong},
@@ -85,8 +85,7 @@ TEST(FrameHeaderTest, CheckClosesOnlyForBadSignatureZeroOrOversizedLengths) {
          h.flags |= 0xF0000001u;
        },
        FrameHeaderCheck::kOk},
-      {"unknown method passes the header check", [](FrameHeader& h) { h.flags = 2u << 24; },
-       FrameHeaderCheck::kOk},
+      {"unknown method passes the header check", [](FrameHeader& h) { h.flags = 2u << 24; }, FrameHeaderCheck::kOk},
   };
   for (const Case& c : cases) {
     FrameHeader header = FrameHeader::Make(kFrameMethodNone, 10, 0);
@@ -162,14 +161,11 @@ TEST(FrameDecodeTest, SkipsBodiesThatDoNotInflateToTheStatedLength) {
       {"method 15", packed, 15, 1000, FrameBodyResult::kUnknownMethod},
   };
   for (const Case& c : cases) {
-    const FrameHeader header =
-        FrameHeader::Make(c.method, static_cast<uint32_t>(c.body.size()), c.uncompressed);
+    const FrameHeader header = FrameHeader::Make(c.method, static_cast<uint32_t>(c.body.size()), c.uncompressed);
     std::string out = "stale";
     EXPECT_EQ(c.expected, DecodeFrameBody(header, c.body.data(), c.body.size(), out)) << c.name;
-    if (c.expected == FrameBodyResult::kOk)
-      EXPECT_EQ(data, out);
-    else
-      EXPECT_TRUE(out.empty()) << c.name;
+    if (c.expected == FrameBodyResult::kOk) EXPECT_EQ(data, out);
+    else EXPECT_TRUE(out.empty()) << c.name;
   }
 }
 

@@ -310,15 +310,10 @@ TEST(NetPackGetters, RefuseTypesTheyDoNotTake) {
     Getter getter;
     int32_t typeId;
   } cases[] = {
-      {kInt32, 0}, {kInt32, 1}, {kInt32, 2}, {kInt32, 3}, {kInt32, 8},
-      {kInt64, 2}, {kInt64, 3}, {kInt64, 8},
-      {kDouble, 0}, {kDouble, 2}, {kDouble, 8},
-      {kUInt16, 6}, {kUInt16, 5}, {kUInt16, 2},
-      {kRecord, 0}, {kRecord, 5}, {kRecord, 1},
-      {kString, 0}, {kString, 1}, {kString, 8},
-      {kText, 0}, {kText, 1}, {kText, 8},
-      {kValueText, 1}, {kValueText, 8},
-      {kPack, 2}, {kPack, 8}, {kPack, 0},
+      {kInt32, 0},  {kInt32, 1},  {kInt32, 2},     {kInt32, 3},     {kInt32, 8},  {kInt64, 2},  {kInt64, 3},
+      {kInt64, 8},  {kDouble, 0}, {kDouble, 2},    {kDouble, 8},    {kUInt16, 6}, {kUInt16, 5}, {kUInt16, 2},
+      {kRecord, 0}, {kRecord, 5}, {kRecord, 1},    {kString, 0},    {kString, 1}, {kString, 8}, {kText, 0},
+      {kText, 1},   {kText, 8},   {kValueText, 1}, {kValueText, 8}, {kPack, 2},   {kPack, 8},   {kPack, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "getter " << c.getter << " type " << c.typeId);
@@ -489,18 +484,15 @@ TEST(NetPackSetters, RefuseBadRowsTypesAndLengths) {
     bool (*set)(KivNetPack&);
     const char* error;
   } cases[] = {
-      {"row = record count + 1",
-       [](KivNetPack& p) { return p.SetInt32(1, kInt32Id, 2); }, "index error"},
+      {"row = record count + 1", [](KivNetPack& p) { return p.SetInt32(1, kInt32Id, 2); }, "index error"},
       {"negative row", [](KivNetPack& p) { return p.SetInt32(1, kInt32Id, -1); }, "index error"},
       {"new field off row 0", [](KivNetPack& p) { return p.SetInt16(1, kInt16Id, 1); }, "index error"},
       {"other type", [](KivNetPack& p) { return p.SetInt16(1, kInt32Id, 0); }, "DataType error"},
       {"text of length 0", [](KivNetPack& p) { return p.SetText("a", 0, kTextId, 0); }, "lcharLength error"},
       {"null text", [](KivNetPack& p) { return p.SetText(nullptr, 4, kTextId, 0); }, "lcharLength error"},
-      {"text above 26 bits",
-       [](KivNetPack& p) { return p.SetText("a", KivNetPack::kMaxFieldSize + 1, kTextId, 0); },
+      {"text above 26 bits", [](KivNetPack& p) { return p.SetText("a", KivNetPack::kMaxFieldSize + 1, kTextId, 0); },
        "lcharLength Great"},
-      {"text of 600,000,001",
-       [](KivNetPack& p) { return p.SetText("a", 600000001, kTextId, 0); }, "lcharLength Great"},
+      {"text of 600,000,001", [](KivNetPack& p) { return p.SetText("a", 600000001, kTextId, 0); }, "lcharLength Great"},
       {"pack into itself", [](KivNetPack& p) { return p.SetPack(p, kPackId, 0); }, "this error"},
   };
   for (const Case& c : cases) {
@@ -585,7 +577,8 @@ TEST(NetPackSetters, GetPackIntoTheSamePackReplacesItWithTheNestedOne) {
 }
 
 TEST(NetPackSetters, EightByteFieldsOfALoadedPackTakeNoWholeValue) {
-  const std::string bytes = Bytes().Header(16, 1, 2).Desc(8, 8, FIELD_REQUEST_HEADER).Desc(1, 8, kPackId).Zeros(16).str();
+  const std::string bytes =
+      Bytes().Header(16, 1, 2).Desc(8, 8, FIELD_REQUEST_HEADER).Desc(1, 8, kPackId).Zeros(16).str();
   KivNetPack pack(bytes);
   ASSERT_EQ(pack.GetErrorFlag(), 0) << pack.GetErrorText();
   EXPECT_FALSE(pack.SetRecord(SampleHeader(), FIELD_REQUEST_HEADER, kRow0));
@@ -672,8 +665,8 @@ TEST(NetPackCopy, AMoveTakesTheRowsAndLeavesTheSourceEmpty) {
     int rows;
     bool loaded;
   };
-  for (const Case& c : {Case{"one own row", 1, false}, Case{"many own rows", 5000, false},
-                        Case{"loaded rows", 5000, true}}) {
+  for (const Case& c :
+       {Case{"one own row", 1, false}, Case{"many own rows", 5000, false}, Case{"loaded rows", 5000, true}}) {
     SCOPED_TRACE(c.name);
     KivNetPack built;
     for (int r = 0; r < c.rows; ++r) ASSERT_TRUE(built.SetInt32(r * 3, kInt32Id, r));
@@ -729,8 +722,8 @@ TEST(NetPackLoad, RejectsCorruptInput) {
       {"huge field count", Bytes().Header(4, 1, 0xFFFFFFFFu).Desc(6, 4, 1).U32(0).str(), "load length error"},
       {"field count x 8 wraps to 0", Bytes().Header(0, 0, 0x20000000u).str(), "load length error"},
       {"huge record count", Bytes().Header(4, 0xFFFFFFFFu, 1).Desc(6, 4, 1).U32(0).str(), "load length error"},
-      {"size x count wraps to 0 in 32 bits",
-       Bytes().Header(0x10000u, 0x10000u, 1).Desc(2, 0x10000u, 1).str(), "load length error"},
+      {"size x count wraps to 0 in 32 bits", Bytes().Header(0x10000u, 0x10000u, 1).Desc(2, 0x10000u, 1).str(),
+       "load length error"},
       {"size x count wraps to the bytes present",
        Bytes().Header(0x10001u, 0xFFFF0001u, 1).Desc(2, 0x10001u, 1).Zeros(1).str(), "load length error"},
       {"rows of zero bytes", Bytes().Header(0, 0xFFFFFFFFu, 0).str(), "load length error"},
@@ -741,11 +734,12 @@ TEST(NetPackLoad, RejectsCorruptInput) {
       {"16-bit field of 4 bytes", Bytes().Header(4, 1, 1).Desc(7, 4, 1).U32(0).str(), "data struct type length error"},
       {"64-bit field of 4 bytes", Bytes().Header(4, 1, 1).Desc(5, 4, 1).U32(0).str(), "data struct type length error"},
       {"raw field of 4 bytes", Bytes().Header(4, 1, 1).Desc(0, 4, 1).U32(0).str(), "data struct type length error"},
-      {"nested pack of 15 bytes", Bytes().Header(15, 1, 1).Desc(1, 15, 1).Zeros(15).str(), "data struct type length error"},
+      {"nested pack of 15 bytes", Bytes().Header(15, 1, 1).Desc(1, 15, 1).Zeros(15).str(),
+       "data struct type length error"},
       {"record of 16 bytes", Bytes().Header(16, 1, 1).Desc(8, 16, 1).Zeros(16).str(), "data struct type length error"},
       {"second descriptor bad", Bytes().Header(8, 1, 2).Desc(6, 4, 1).Desc(9, 4, 2).U64(0).str(), "data type error"},
-      {"fields shorter than the record",
-       Bytes().Header(8, 1, 2).Desc(6, 4, 1).Desc(7, 2, 2).U64(0).str(), "data struct length error"},
+      {"fields shorter than the record", Bytes().Header(8, 1, 2).Desc(6, 4, 1).Desc(7, 2, 2).U64(0).str(),
+       "data struct length error"},
       {"fields longer than the record", Bytes().Header(2, 2, 1).Desc(6, 4, 1).U32(0).str(), "data struct length error"},
   };
   for (const Case& c : cases) {
@@ -1042,17 +1036,27 @@ TEST(NetPackColumns, NestedPacksRowAfterRowLoadEachRowsOwnBytes) {
   const std::string badSize = Bytes().Header(8, 1, 2).Desc(6, 4, 1).Desc(6, 8, 2).U32(0).U32(0).str();
   const std::string badCount = Bytes().Header(8, 2, 2).Desc(6, 4, 1).Desc(6, 4, 2).U32(0).U32(0).str();
   const std::string shortCount = Bytes().Header(8, 0, 2).Desc(6, 4, 1).Desc(6, 4, 2).U32(0).U32(0).str();
-  const std::string reservedSet = Bytes().U32(8).U32(1).U32(2).U32(0xFFFFFFFFu).Desc(6, 4, 1).Desc(6, 4, 2).U32(70).U32(80).str();
+  const std::string reservedSet =
+      Bytes().U32(8).U32(1).U32(2).U32(0xFFFFFFFFu).Desc(6, 4, 1).Desc(6, 4, 2).U32(70).U32(80).str();
   struct Row {
     const std::string* bytes;
     const char* error;  // "" when it loads
     int32_t field1;
   } rows[] = {
-      {&twoInts, "", 10},   {&twoInts, "", 10},  {&reservedSet, "", 70}, {&swapped, "", 40},
-      {&twoRows, "", 50},   {&twoInts, "", 10},  {&badType, "data type error", 0},
-      {&twoInts, "", 10},   {&badSize, "data struct type length error", 0},
-      {&twoInts, "", 10},   {&badCount, "load length error", 0},        {&twoInts, "", 10},
-      {&shortCount, "load length error", 0},     {&twoInts, "", 10},
+      {&twoInts, "", 10},
+      {&twoInts, "", 10},
+      {&reservedSet, "", 70},
+      {&swapped, "", 40},
+      {&twoRows, "", 50},
+      {&twoInts, "", 10},
+      {&badType, "data type error", 0},
+      {&twoInts, "", 10},
+      {&badSize, "data struct type length error", 0},
+      {&twoInts, "", 10},
+      {&badCount, "load length error", 0},
+      {&twoInts, "", 10},
+      {&shortCount, "load length error", 0},
+      {&twoInts, "", 10},
   };
   const uint32_t size = static_cast<uint32_t>(twoInts.size());
   Bytes table;
@@ -1097,15 +1101,20 @@ TEST(NetPackColumns, NestedColumnReadsWhatGetPackAndTheGetterWouldRead) {
   const std::string textField = Bytes().Header(8, 1, 2).Desc(2, 4, 1).Desc(6, 4, 2).Text("abcd").U32(0).str();
   const std::string noField = Bytes().Header(8, 1, 2).Desc(6, 4, 3).Desc(6, 4, 2).U32(0).U32(0).str();
   const std::string badType = Bytes().Header(8, 1, 2).Desc(6, 4, 1).Desc(9, 4, 2).U32(0).U32(0).str();
-  const std::string reservedSet = Bytes().U32(8).U32(1).U32(2).U32(0xFFFFFFFFu).Desc(6, 4, 1).Desc(6, 4, 2).U32(70).U32(80).str();
+  const std::string reservedSet =
+      Bytes().U32(8).U32(1).U32(2).U32(0xFFFFFFFFu).Desc(6, 4, 1).Desc(6, 4, 2).U32(70).U32(80).str();
   struct Row {
     const std::string* bytes;
     int64_t field1;     // what GetInt64 reads of field 1 in nested row 0
     const char* error;  // "" when it reads
   } rows[] = {
-      {&twoInts, 10, ""},   {&reservedSet, 70, ""}, {&swapped, 40, ""},
-      {&wideField, (1ll << 40) | 7, ""},            {&textField, 0, "type Does not match"},
-      {&noField, 0, "no Kiv type error"},           {&badType, 0, "data type error"},
+      {&twoInts, 10, ""},
+      {&reservedSet, 70, ""},
+      {&swapped, 40, ""},
+      {&wideField, (1ll << 40) | 7, ""},
+      {&textField, 0, "type Does not match"},
+      {&noField, 0, "no Kiv type error"},
+      {&badType, 0, "data type error"},
       {&twoInts, 10, ""},
   };
   const int32_t count = static_cast<int32_t>(sizeof rows / sizeof rows[0]);
@@ -1283,20 +1292,13 @@ TEST(NetPackRows, CountNoRowsUnlessEveryColumnHolds) {
     PackRowField field;
     uint32_t count;
   } cases[] = {
-      {"int32 as int32", {&int32, PACK_TYPE_INT32}, 3},
-      {"int16 as int16", {&int16, PACK_TYPE_INT16}, 3},
-      {"int64 as int64", {&int64, PACK_TYPE_INT64}, 3},
-      {"time64 as int64", {&time64, PACK_TYPE_INT64}, 3},
-      {"double as double", {&real, PACK_TYPE_DOUBLE}, 3},
-      {"text as text", {&text, PACK_TYPE_TEXT}, 3},
-      {"int32 as int16", {&int32, PACK_TYPE_INT16}, 0},
-      {"int16 as int32", {&int16, PACK_TYPE_INT32}, 0},
-      {"int64 as int32", {&int64, PACK_TYPE_INT32}, 0},
-      {"time64 as time64", {&time64, PACK_TYPE_TIME64}, 0},
-      {"double as int64", {&real, PACK_TYPE_INT64}, 0},
-      {"text as int32", {&text, PACK_TYPE_INT32}, 0},
-      {"nested pack as pack", {&nestedField, PACK_TYPE_PACK}, 0},
-      {"absent field", {&absent, PACK_TYPE_INT32}, 0},
+      {"int32 as int32", {&int32, PACK_TYPE_INT32}, 3},           {"int16 as int16", {&int16, PACK_TYPE_INT16}, 3},
+      {"int64 as int64", {&int64, PACK_TYPE_INT64}, 3},           {"time64 as int64", {&time64, PACK_TYPE_INT64}, 3},
+      {"double as double", {&real, PACK_TYPE_DOUBLE}, 3},         {"text as text", {&text, PACK_TYPE_TEXT}, 3},
+      {"int32 as int16", {&int32, PACK_TYPE_INT16}, 0},           {"int16 as int32", {&int16, PACK_TYPE_INT32}, 0},
+      {"int64 as int32", {&int64, PACK_TYPE_INT32}, 0},           {"time64 as time64", {&time64, PACK_TYPE_TIME64}, 0},
+      {"double as int64", {&real, PACK_TYPE_INT64}, 0},           {"text as int32", {&text, PACK_TYPE_INT32}, 0},
+      {"nested pack as pack", {&nestedField, PACK_TYPE_PACK}, 0}, {"absent field", {&absent, PACK_TYPE_INT32}, 0},
       {"column of another pack", {&foreign, PACK_TYPE_INT32}, 0},
   };
   for (const Case& c : cases) {
@@ -1337,8 +1339,10 @@ TEST(NetPackRows, NestedRowsOfAnotherLayoutReadTheLongWay) {
     int32_t field1;
     const char* error;
   } rows[] = {
-      {&twoInts, 10, ""},          {&swapped, 40, ""},
-      {&wideField, 7, ""},         {&noField, 0, "no Kiv type error"},
+      {&twoInts, 10, ""},
+      {&swapped, 40, ""},
+      {&wideField, 7, ""},
+      {&noField, 0, "no Kiv type error"},
       {&badType, 0, "data type error"},
       {&longCount, 0, "load length error"},
       {&twoInts, 10, ""},
@@ -1389,10 +1393,10 @@ TEST(RequestHeader, EncodesLittleEndianFieldByField) {
   unsigned char bytes[RequestHeader::kSize];
   SampleHeader().Encode(bytes);
   EXPECT_EQ(ToHex(std::string(reinterpret_cast<char*>(bytes), sizeof bytes)),
-            "0807060504030201"   // request id
-            "000000a800000000"   // flags: argument 5 << 27 | bit 31
-            "112d3101"           // type 20000017
-            "d4c3b2a1");         // extra
+            "0807060504030201"  // request id
+            "000000a800000000"  // flags: argument 5 << 27 | bit 31
+            "112d3101"          // type 20000017
+            "d4c3b2a1");        // extra
 }
 
 TEST(RequestHeader, FlagsCarryAFourBitArgumentAndTheNoResendBit) {

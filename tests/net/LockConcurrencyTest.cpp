@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/TestSupport.h"
-
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -14,6 +12,7 @@
 #include "net/RWSpinLock.h"
 #include "platform/sys/ThreadSafety.h"
 #include "platform/sys/Trace.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -178,9 +177,8 @@ TEST(RWSpinLockAcrossThreads, AWriterWhoseMarkWasClearedMarksAgain) {
 // nobody may be inside together with a writer. ThreadSanitizer sees any
 // access that the lock fails to order.
 template <typename Lock>
-void Hammer(Lock& lock, const std::function<void(Lock&)>& lockRead,
-            const std::function<void(Lock&)>& lockWrite, const std::function<void(Lock&)>& unlockRead,
-            const std::function<void(Lock&)>& unlockWrite, int rounds) {
+void Hammer(Lock& lock, const std::function<void(Lock&)>& lockRead, const std::function<void(Lock&)>& lockWrite,
+            const std::function<void(Lock&)>& unlockRead, const std::function<void(Lock&)>& unlockWrite, int rounds) {
   long first = 0, second = 0;
   std::atomic<int> readers{0}, writers{0};
   std::atomic<int> violations{0}, writes{0};
@@ -219,8 +217,8 @@ TEST(LockStress, KivRWLockKeepsWritersAlone) {
   CKivRWLock lock;
   Hammer<CKivRWLock>(
       lock, [](CKivRWLock& l) { ASSERT_TRUE(l.Lock(CKivRWLock::kRead, -1)); },
-      [](CKivRWLock& l) { ASSERT_TRUE(l.Lock(CKivRWLock::kWrite, -1)); },
-      [](CKivRWLock& l) { l.Unlock(); }, [](CKivRWLock& l) { l.Unlock(); }, 1500);
+      [](CKivRWLock& l) { ASSERT_TRUE(l.Lock(CKivRWLock::kWrite, -1)); }, [](CKivRWLock& l) { l.Unlock(); },
+      [](CKivRWLock& l) { l.Unlock(); }, 1500);
   kiv::SetTraceSinkForTesting({});
 }
 

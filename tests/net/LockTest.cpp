@@ -109,9 +109,8 @@ TEST(RWSpinLock, WordCountsReadersInFoursAndMarksTheWriterInBitZero) {
   CRWSpinLock lock;
   using Step = std::pair<void (CRWSpinLock::*)(), LONG>;
   const std::vector<Step> steps = {
-      {&CRWSpinLock::LockRead, 4},   {&CRWSpinLock::LockRead, 8},
-      {&CRWSpinLock::UnlockRead, 4}, {&CRWSpinLock::UnlockRead, 0},
-      {&CRWSpinLock::LockWrite, 1},  {&CRWSpinLock::UnlockWrite, 0},
+      {&CRWSpinLock::LockRead, 4},   {&CRWSpinLock::LockRead, 8},  {&CRWSpinLock::UnlockRead, 4},
+      {&CRWSpinLock::UnlockRead, 0}, {&CRWSpinLock::LockWrite, 1}, {&CRWSpinLock::UnlockWrite, 0},
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     (lock.*steps[i].first)();

@@ -6,10 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <boost/asio/post.hpp>
+
 #include <algorithm>
 #include <future>
-
-#include <boost/asio/post.hpp>
 
 namespace nettest {
 

@@ -2,15 +2,15 @@
 // loopback listener the test drives byte by byte, and bounded waits.
 #pragma once
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 
 #include "net/Frame.h"
 #include "tests/support/TestSupport.h"
@@ -49,8 +49,7 @@ class RawServer {
   // Reads exactly n bytes from the accepted connection.
   bool ReadExactly(size_t n, std::string& out, std::chrono::milliseconds bound = std::chrono::seconds(60));
   // Reads one frame; the body as it came (not inflated).
-  bool ReadFrame(FrameHeader& header, std::string& body,
-                 std::chrono::milliseconds bound = std::chrono::seconds(60));
+  bool ReadFrame(FrameHeader& header, std::string& body, std::chrono::milliseconds bound = std::chrono::seconds(60));
   // True when nothing arrives within the wait (used only to show an absence).
   bool NothingArrives(std::chrono::milliseconds wait);
   // True once the peer has closed the connection (read returns 0 or fails).

@@ -1,10 +1,11 @@
 // The socket item store and the socket start-up guard.
+#include "net/SocketItemQueue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "net/SocketItemQueue.h"
 #include "net/WinsockGuard.h"
 
 namespace {

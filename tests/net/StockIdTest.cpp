@@ -1,8 +1,8 @@
+#include "net/StockId.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "net/StockId.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ TEST(StockId, MarketsAndTheirFolders) {
   const struct {
     uint32_t market;
     const char* folder;
-  } cases[] = {{0, nullptr}, {1, "sh"},    {2, "sz"},     {3, "sb"},
-               {4, "sdy"},   {5, nullptr}, {255, nullptr}};
+  } cases[] = {{0, nullptr}, {1, "sh"}, {2, "sz"}, {3, "sb"}, {4, "sdy"}, {5, nullptr}, {255, nullptr}};
   for (const auto& c : cases) {
     const char* folder = MarketFolderName(c.market);
     EXPECT_EQ(IsValidMarket(c.market), c.folder != nullptr) << c.market;

@@ -63,8 +63,16 @@ TEST(ByteOrder, StoresAndTheWriterWriteTheStatedOrder) {
 
 TEST(ByteReader, ReadsBackWhatTheWriterWrote) {
   std::string bytes;
-  ByteWriter(&bytes).U8(7).Le16(0xBEEF).Le32(0xDEADBEEFu).Le64(~0ull - 1).Be16(0x1234).Be32(0x89ABCDEFu)
-      .LeFloat(0.25f).LeDouble(-2.5).Bytes("abc", 3);
+  ByteWriter(&bytes)
+      .U8(7)
+      .Le16(0xBEEF)
+      .Le32(0xDEADBEEFu)
+      .Le64(~0ull - 1)
+      .Be16(0x1234)
+      .Be32(0x89ABCDEFu)
+      .LeFloat(0.25f)
+      .LeDouble(-2.5)
+      .Bytes("abc", 3);
   ByteReader reader(bytes);
   EXPECT_EQ(reader.U8(), 7u);
   EXPECT_EQ(reader.Le16(), 0xBEEFu);
@@ -88,7 +96,7 @@ TEST(ByteReader, ReadsBackWhatTheWriterWrote) {
 TEST(ByteReader, RefusesEveryReadPastTheEnd) {
   struct Case {
     const char* name;
-    size_t needs;  // bytes the read takes
+    size_t needs;                           // bytes the read takes
     std::function<bool(ByteReader&)> read;  // true when it returned "nothing"
   } cases[] = {
       {"U8", 1, [](ByteReader& r) { return r.U8() == 0; }},
@@ -101,8 +109,7 @@ TEST(ByteReader, RefusesEveryReadPastTheEnd) {
       {"LeDouble", 8, [](ByteReader& r) { return r.LeDouble() == 0.0; }},
       {"Take 5", 5, [](ByteReader& r) { return r.Take(5) == nullptr; }},
       {"Skip 5", 5, [](ByteReader& r) { return !r.Skip(5); }},
-      {"Bytes 6",
-       6,
+      {"Bytes 6", 6,
        [](ByteReader& r) {
          char out[6] = {'k', 'k', 'k', 'k', 'k', 'k'};
          return !r.Bytes(out, 6) && std::string(out, 6) == "kkkkkk";  // target untouched

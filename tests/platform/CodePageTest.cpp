@@ -52,13 +52,19 @@ TEST(CodePage, InvalidInputIsReplacedNotDropped) {
     std::string input;
     std::u16string expected;
   } cases[] = {
-      {CP_UTF8, "a\xff" "b", u"a\ufffdb"},
-      {CP_UTF8, "\xe4\xb8", u"\ufffd\ufffd"},             // truncated sequence
-      {CP_UTF8, "\xc0\xaf", u"\ufffd\ufffd"},             // overlong slash
-      {CP_UTF8, "\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},   // encoded surrogate
-      {CP_ACP, "a\xc9", u"a\ufffd"},                      // lead byte at the end
-      {CP_ACP, "\xff" "a", u"\ufffda"},
-      {CP_ACP, "\x80", u"\u20ac"},                        // code page 936's euro sign
+      {CP_UTF8,
+       "a\xff"
+       "b",
+       u"a\ufffdb"},
+      {CP_UTF8, "\xe4\xb8", u"\ufffd\ufffd"},            // truncated sequence
+      {CP_UTF8, "\xc0\xaf", u"\ufffd\ufffd"},            // overlong slash
+      {CP_UTF8, "\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},  // encoded surrogate
+      {CP_ACP, "a\xc9", u"a\ufffd"},                     // lead byte at the end
+      {CP_ACP,
+       "\xff"
+       "a",
+       u"\ufffda"},
+      {CP_ACP, "\x80", u"\u20ac"},  // code page 936's euro sign
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kiv::DecodeToUtf16(c.codePage, c.input), c.expected) << ToHex(c.input);

@@ -1,7 +1,7 @@
 #include "platform/sys/FileMapping.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/sys/CodePage.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 // given last readable while their write waits, a failed write leaving the
 // old file, and a bounded finish at exit after which writes are done at
 // once.
+#include "platform/sys/FileWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/FileWriter.h"
 #include "tests/support/DiskGate.h"
 #include "tests/support/TestSupport.h"
 
@@ -59,8 +60,8 @@ TEST(FileWriterTest, FilesAreWrittenInTheOrderFirstGiven) {
   writer.Write(folder.File("a"), "a2");  // after the one under way
   gate.Open();
   ASSERT_TRUE(writer.Flush(kGenerous));
-  EXPECT_EQ(gate.Held(), std::vector<std::string>({folder.File("a"), folder.File("b"), folder.File("c"),
-                                                   folder.File("a")}));
+  EXPECT_EQ(gate.Held(),
+            std::vector<std::string>({folder.File("a"), folder.File("b"), folder.File("c"), folder.File("a")}));
   EXPECT_EQ(ReadFileBytes(folder.File("a")), "a2");
 }
 
@@ -154,7 +155,7 @@ TEST(FileWriterTest, FinishIsBoundedAndLaterWritesAreDoneAtOnce) {
     // The disk never answers within the bound: the exit goes on.
     EXPECT_FALSE(writer.Finish(std::chrono::milliseconds(0)));
     EXPECT_EQ(ReadFileBytes(folder.File("held")), "old");  // whole, for the next start
-  }  // the gate opens: the held write ends on its own
+  }                                                        // the gate opens: the held write ends on its own
   writer.Write(folder.File("late"), "written by the caller");
   EXPECT_EQ(ReadFileBytes(folder.File("late")), "written by the caller");
 }

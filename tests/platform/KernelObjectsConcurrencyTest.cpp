@@ -1,8 +1,4 @@
-#include "platform/sys/KernelObjects.h"
-
 #include <gtest/gtest.h>
-
-#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +6,9 @@
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include "platform/sys/KernelObjects.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -126,30 +125,27 @@ TEST_P(MutualExclusion, KeepsAPlainCounterExact) {
 
 INSTANTIATE_TEST_SUITE_P(
     Guards, MutualExclusion,
-    testing::Values(
-        ExclusionCase{"Mutex", [] { return CreateMutexA(nullptr, FALSE, nullptr); },
-                      [](void* h) { WaitForSingleObject(h, INFINITE); },
-                      [](void* h) { ReleaseMutex(h); }, [](void* h) { CloseHandle(h); }},
-        ExclusionCase{"AutoResetEvent", [] { return CreateEventA(nullptr, FALSE, TRUE, nullptr); },
-                      [](void* h) { WaitForSingleObject(h, INFINITE); },
-                      [](void* h) { SetEvent(h); }, [](void* h) { CloseHandle(h); }},
-        ExclusionCase{"BinarySemaphore",
-                      [] { return CreateSemaphoreA(nullptr, 1, 1, nullptr); },
-                      [](void* h) { WaitForSingleObject(h, INFINITE); },
-                      [](void* h) { ReleaseSemaphore(h, 1, nullptr); },
-                      [](void* h) { CloseHandle(h); }},
-        ExclusionCase{"CriticalSection",
-                      [] {
-                        auto* section = new CRITICAL_SECTION;
-                        InitializeCriticalSection(section);
-                        return static_cast<void*>(section);
-                      },
-                      [](void* s) { EnterCriticalSection(static_cast<CRITICAL_SECTION*>(s)); },
-                      [](void* s) { LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(s)); },
-                      [](void* s) {
-                        DeleteCriticalSection(static_cast<CRITICAL_SECTION*>(s));
-                        delete static_cast<CRITICAL_SECTION*>(s);
-                      }}),
+    testing::Values(ExclusionCase{"Mutex", [] { return CreateMutexA(nullptr, FALSE, nullptr); },
+                                  [](void* h) { WaitForSingleObject(h, INFINITE); }, [](void* h) { ReleaseMutex(h); },
+                                  [](void* h) { CloseHandle(h); }},
+                    ExclusionCase{"AutoResetEvent", [] { return CreateEventA(nullptr, FALSE, TRUE, nullptr); },
+                                  [](void* h) { WaitForSingleObject(h, INFINITE); }, [](void* h) { SetEvent(h); },
+                                  [](void* h) { CloseHandle(h); }},
+                    ExclusionCase{"BinarySemaphore", [] { return CreateSemaphoreA(nullptr, 1, 1, nullptr); },
+                                  [](void* h) { WaitForSingleObject(h, INFINITE); },
+                                  [](void* h) { ReleaseSemaphore(h, 1, nullptr); }, [](void* h) { CloseHandle(h); }},
+                    ExclusionCase{"CriticalSection",
+                                  [] {
+                                    auto* section = new CRITICAL_SECTION;
+                                    InitializeCriticalSection(section);
+                                    return static_cast<void*>(section);
+                                  },
+                                  [](void* s) { EnterCriticalSection(static_cast<CRITICAL_SECTION*>(s)); },
+                                  [](void* s) { LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(s)); },
+                                  [](void* s) {
+                                    DeleteCriticalSection(static_cast<CRITICAL_SECTION*>(s));
+                                    delete static_cast<CRITICAL_SECTION*>(s);
+                                  }}),
     [](const testing::TestParamInfo<ExclusionCase>& info) { return std::string(info.param.name); });
 
 TEST(SemaphoreAcrossThreads, NeverLetsMoreThreadsInThanItsCount) {

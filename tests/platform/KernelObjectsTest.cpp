@@ -35,12 +35,11 @@ TEST_P(EventBehaviour, LetsWaitersThroughAsItsResetModeSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, EventBehaviour,
-    testing::Values(
-        EventCase{"ManualStaysSignalled", TRUE, TRUE, false, WAIT_OBJECT_0, WAIT_OBJECT_0},
-        EventCase{"ManualSetStaysSignalled", TRUE, FALSE, true, WAIT_OBJECT_0, WAIT_OBJECT_0},
-        EventCase{"AutoLetsOneThrough", FALSE, TRUE, false, WAIT_OBJECT_0, WAIT_TIMEOUT},
-        EventCase{"AutoSetTwiceLetsOneThrough", FALSE, FALSE, true, WAIT_OBJECT_0, WAIT_TIMEOUT},
-        EventCase{"UnsignalledLetsNoneThrough", TRUE, FALSE, false, WAIT_TIMEOUT, WAIT_TIMEOUT}),
+    testing::Values(EventCase{"ManualStaysSignalled", TRUE, TRUE, false, WAIT_OBJECT_0, WAIT_OBJECT_0},
+                    EventCase{"ManualSetStaysSignalled", TRUE, FALSE, true, WAIT_OBJECT_0, WAIT_OBJECT_0},
+                    EventCase{"AutoLetsOneThrough", FALSE, TRUE, false, WAIT_OBJECT_0, WAIT_TIMEOUT},
+                    EventCase{"AutoSetTwiceLetsOneThrough", FALSE, FALSE, true, WAIT_OBJECT_0, WAIT_TIMEOUT},
+                    EventCase{"UnsignalledLetsNoneThrough", TRUE, FALSE, false, WAIT_TIMEOUT, WAIT_TIMEOUT}),
     [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 TEST(Event, ResetStopsWaitersOfAManualEvent) {
@@ -102,8 +101,7 @@ TEST(Semaphore, RefusesCountsOutOfRange) {
     LONG maximum;
   };
   for (Counts c : {Counts{-1, 1}, Counts{2, 1}, Counts{0, 0}}) {
-    EXPECT_EQ(CreateSemaphoreA(nullptr, c.initial, c.maximum, nullptr), nullptr)
-        << c.initial << " of " << c.maximum;
+    EXPECT_EQ(CreateSemaphoreA(nullptr, c.initial, c.maximum, nullptr), nullptr) << c.initial << " of " << c.maximum;
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,8 +17,7 @@ using kiv::test::ScratchFolder;
 using kiv::test::WriteFileBytes;
 
 size_t FilesIn(const fs::path& folder) {
-  return static_cast<size_t>(
-      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 TEST(MoveFileTest, ReplacesTheTargetAndLeavesNoSource) {
@@ -38,10 +38,8 @@ TEST(MoveFileTest, FailsWithoutTouchingTheTarget) {
   WriteFileBytes(folder.File("KivDesk"), "old program");
   fs::create_directory(folder.File("dir"));
   EXPECT_FALSE(kiv::MoveFileReplacing(folder.File("missing"), folder.File("KivDesk"), true));
-  EXPECT_FALSE(kiv::MoveFileReplacing(folder.File("dir"), folder.File("KivDesk"), true))
-      << "only files move";
-  EXPECT_FALSE(
-      kiv::MoveFileReplacing(folder.File("KivDesk"), folder.File("no/such/folder/x"), true));
+  EXPECT_FALSE(kiv::MoveFileReplacing(folder.File("dir"), folder.File("KivDesk"), true)) << "only files move";
+  EXPECT_FALSE(kiv::MoveFileReplacing(folder.File("KivDesk"), folder.File("no/such/folder/x"), true));
   EXPECT_EQ(ReadFileBytes(folder.File("KivDesk")), "old program");
 }
 
@@ -91,21 +89,18 @@ TEST(MoveFileTest, MoveFileExFollowsItsFlags) {
   const std::string gbkOld = dir + "\xBE\xC9";  // 旧
   WriteFileBytes(dir + u8"新", "new");
   WriteFileBytes(dir + u8"旧", "old");
-  EXPECT_FALSE(MoveFileExA(gbkNew.c_str(), gbkOld.c_str(), 0))
-      << "an existing target needs REPLACE_EXISTING";
+  EXPECT_FALSE(MoveFileExA(gbkNew.c_str(), gbkOld.c_str(), 0)) << "an existing target needs REPLACE_EXISTING";
   EXPECT_EQ(ReadFileBytes(dir + u8"旧"), "old");
   // The flags the updater passes: 3 for ordinary files, 5 for a program
   // file that may be running.
-  EXPECT_TRUE(MoveFileExA(gbkNew.c_str(), gbkOld.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+  EXPECT_TRUE(MoveFileExA(gbkNew.c_str(), gbkOld.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
   EXPECT_EQ(ReadFileBytes(dir + u8"旧"), "new");
   WriteFileBytes(dir + "KivDesk.new", "program 2");
   WriteFileBytes(dir + "KivDesk", "program 1");
   EXPECT_TRUE(MoveFileExA((dir + "KivDesk.new").c_str(), (dir + "KivDesk").c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT));
   EXPECT_EQ(ReadFileBytes(dir + "KivDesk"), "program 2");
-  EXPECT_TRUE(MoveFileExA((dir + "KivDesk").c_str(), (dir + "fresh").c_str(), 0))
-      << "nothing there to replace";
+  EXPECT_TRUE(MoveFileExA((dir + "KivDesk").c_str(), (dir + "fresh").c_str(), 0)) << "nothing there to replace";
   EXPECT_FALSE(MoveFileExA(nullptr, (dir + "fresh").c_str(), 1));
 }
 

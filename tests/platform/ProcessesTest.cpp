@@ -1,4 +1,7 @@
+#include "platform/sys/Processes.h"
+
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/Processes.h"
 #include "tests/support/TestSupport.h"
 
 KIV_PROGRAM_FILE_VERSION(3, 2, 0, 1);
@@ -86,12 +88,10 @@ TEST(ProcessesTest, FindsExactlyTheProcessesOfOneProgramFile) {
   EXPECT_EQ(Sorted(kiv::FindProcessesByExecutable(program)), Sorted({a.pid(), b.pid()}));
   // The same file reached through a symbolic link and a relative part.
   fs::create_symlink(program, folder.File("link"));
-  EXPECT_EQ(Sorted(kiv::FindProcessesByExecutable(folder.File("link"))),
-            Sorted({a.pid(), b.pid()}));
+  EXPECT_EQ(Sorted(kiv::FindProcessesByExecutable(folder.File("link"))), Sorted({a.pid(), b.pid()}));
   EXPECT_EQ(kiv::FindProcessesByExecutable(folder.File("sub/../kivdesk")).size(), 0u)
       << "a path through a missing folder names no file";
-  EXPECT_EQ(kiv::FindProcessesByExecutable(folder.File("kivdes")).size(), 0u)
-      << "no prefix matches";
+  EXPECT_EQ(kiv::FindProcessesByExecutable(folder.File("kivdes")).size(), 0u) << "no prefix matches";
 }
 
 TEST(ProcessesTest, TermEndsAProgramAndNothingElse) {
@@ -130,8 +130,7 @@ TEST(ProcessesTest, FindsAndEndsAProgramWhoseFileWasReplaced) {
   fs::rename(replacement, program);
 
   auto all = kiv::EnumerateProcesses();
-  auto it = std::find_if(all.begin(), all.end(),
-                         [&](const kiv::ProcessInfo& p) { return p.pid == running.pid(); });
+  auto it = std::find_if(all.begin(), all.end(), [&](const kiv::ProcessInfo& p) { return p.pid == running.pid(); });
   ASSERT_NE(it, all.end());
   EXPECT_EQ(it->executablePath, program);
   EXPECT_TRUE(it->deleted);

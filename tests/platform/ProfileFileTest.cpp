@@ -1,4 +1,7 @@
+#include "platform/sys/ProfileFile.h"
+
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/ProfileFile.h"
+#include "tests/support/DiskGate.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/DiskGate.h"
 
 namespace {
 
@@ -27,15 +29,13 @@ class ProfileFileTest : public ::testing::Test {
   std::string Get(const char* section, const char* key, const char* fallback = "<none>") {
     char buffer[256];
     std::memset(buffer, 'X', sizeof buffer);
-    DWORD copied =
-        GetPrivateProfileStringA(section, key, fallback, buffer, sizeof buffer, file_.c_str());
+    DWORD copied = GetPrivateProfileStringA(section, key, fallback, buffer, sizeof buffer, file_.c_str());
     EXPECT_EQ(copied, std::strlen(buffer));
     return std::string(buffer, copied);
   }
   std::vector<std::string> List(const char* section, DWORD size = 256) {
     std::vector<char> buffer(size, 'X');
-    DWORD copied =
-        GetPrivateProfileStringA(section, nullptr, "unused", buffer.data(), size, file_.c_str());
+    DWORD copied = GetPrivateProfileStringA(section, nullptr, "unused", buffer.data(), size, file_.c_str());
     std::vector<std::string> names;
     for (size_t i = 0; i < copied && buffer[i];) {
       names.emplace_back(&buffer[i]);
@@ -146,8 +146,8 @@ TEST_F(ProfileFileTest, CutsValuesToTheBuffer) {
 TEST_F(ProfileFileTest, ListsSectionsAndKeys) {
   WriteRaw(kSample);
   EXPECT_EQ(List(nullptr), (std::vector<std::string>{"Server", "Login"}));
-  EXPECT_EQ(List("server"), (std::vector<std::string>{"Host", "Port", "Name", "Single", "Half",
-                                                      "Empty", "Expr", "Extra"}));
+  EXPECT_EQ(List("server"),
+            (std::vector<std::string>{"Host", "Port", "Name", "Single", "Half", "Empty", "Expr", "Extra"}));
   EXPECT_TRUE(List("Nowhere").empty());
 
   // "Server\0Login\0\0" needs 14 bytes; with 10 the list is cut and ends in
@@ -199,14 +199,12 @@ TEST_F(ProfileFileTest, WritesKeepEveryOtherLine) {
   WriteRaw(original);
 
   ASSERT_TRUE(WritePrivateProfileStringA("a", "Y", "20", file_.c_str()));
-  EXPECT_EQ(ReadRaw(),
-            "; comment at top\n[A]\nx = 1\n; note on y\ny=20\n\n; comment of B\n[B]\nz=3");
+  EXPECT_EQ(ReadRaw(), "; comment at top\n[A]\nx = 1\n; note on y\ny=20\n\n; comment of B\n[B]\nz=3");
 
   // A new key goes after the section's last entry, not after the comment
   // that belongs to the next section.
   ASSERT_TRUE(WritePrivateProfileStringA("A", "w", "4", file_.c_str()));
-  EXPECT_EQ(ReadRaw(),
-            "; comment at top\n[A]\nx = 1\n; note on y\ny=20\nw=4\n\n; comment of B\n[B]\nz=3");
+  EXPECT_EQ(ReadRaw(), "; comment at top\n[A]\nx = 1\n; note on y\ny=20\nw=4\n\n; comment of B\n[B]\nz=3");
 
   ASSERT_TRUE(WritePrivateProfileStringA("B", "v", "5", file_.c_str()));
   EXPECT_EQ(ReadRaw(),
@@ -244,8 +242,7 @@ TEST_F(ProfileFileTest, RefusesTextThatWouldBreakTheFile) {
       {"A", ";k", "1"},         {"A]", "x", "1"},   {"A\n", "x", "1"}, {"A", "x\n", "1"},
   };
   for (const auto& c : refused) {
-    EXPECT_FALSE(WritePrivateProfileStringA(c.section, c.key, c.value, file_.c_str()))
-        << c.section << "/" << c.key;
+    EXPECT_FALSE(WritePrivateProfileStringA(c.section, c.key, c.value, file_.c_str())) << c.section << "/" << c.key;
   }
   EXPECT_FALSE(WritePrivateProfileStringA("A", "x", "1", nullptr));
   EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "x", "1", file_.c_str()));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -33,21 +34,21 @@ TEST(RegistryConcurrency, ParallelWritersLoseNothing) {
       std::string path = t % 2 ? "Software\\Shared" : "Software\\Own" + std::to_string(t);
       for (int i = 0; i < kValuesPerThread; ++i) {
         HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr) != ERROR_SUCCESS) {
           ++failures;
           continue;
         }
         std::string name = "v" + std::to_string(t) + "_" + std::to_string(i);
         DWORD value = static_cast<DWORD>(t * 1000 + i);
-        if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                           sizeof value) != ERROR_SUCCESS) {
+        if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) !=
+            ERROR_SUCCESS) {
           ++failures;
         }
         DWORD read = 0;
         DWORD size = sizeof read;
-        if (RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&read),
-                             &size) != ERROR_SUCCESS ||
+        if (RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size) !=
+                ERROR_SUCCESS ||
             read != value) {
           ++failures;
         }
@@ -66,8 +67,7 @@ TEST(RegistryConcurrency, ParallelWritersLoseNothing) {
       std::string name = "v" + std::to_string(t) + "_" + std::to_string(i);
       DWORD read = 0;
       DWORD size = sizeof read;
-      ASSERT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, nullptr,
-                                 reinterpret_cast<BYTE*>(&read), &size),
+      ASSERT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size),
                 ERROR_SUCCESS)
           << name;
       EXPECT_EQ(read, static_cast<DWORD>(t * 1000 + i));

@@ -1,4 +1,7 @@
+#include "platform/sys/Registry.h"
+
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,10 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/sys/Registry.h"
 #include "platform/sys/RegistryStore.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/DiskGate.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ class RegistryTest : public ::testing::Test {
 
   HKEY Create(const char* path, DWORD* disposition = nullptr) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &key, disposition),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                              &key, disposition),
               ERROR_SUCCESS);
     return key;
   }
@@ -110,22 +112,18 @@ TEST_F(RegistryTest, QueryFollowsTheSizeContract) {
   char buffer[16];
   std::memset(buffer, 'X', sizeof buffer);
   size = 3;
-  EXPECT_EQ(
-      RegQueryValueExA(key, "UserName", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
-      ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExA(key, "UserName", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_MORE_DATA);
   EXPECT_EQ(size, 6u);
   EXPECT_EQ(buffer[0], 'X');
 
   size = sizeof buffer;
-  EXPECT_EQ(
-      RegQueryValueExA(key, "UserName", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
-      ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(key, "UserName", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
   EXPECT_EQ(size, 6u);
   EXPECT_EQ(std::string(buffer, 7), "abcdefX");  // exactly what was stored
 
-  EXPECT_EQ(
-      RegQueryValueExA(key, "UserName", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), nullptr),
-      ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegQueryValueExA(key, "UserName", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), nullptr),
+            ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegQueryValueExA(key, "UserName", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
   RegCloseKey(key);
@@ -140,8 +138,7 @@ TEST_F(RegistryTest, KeepsEveryTypeAndByteThroughTheFile) {
   ASSERT_EQ(SetText(key, "With zero", std::string("abc\0", 4)), ERROR_SUCCESS);
   ASSERT_EQ(SetText(key, "we=ird[name]%", "x"), ERROR_SUCCESS);
   ASSERT_EQ(SetText(key, "", "default value"), ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                           sizeof number),
+  ASSERT_EQ(RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
             ERROR_SUCCESS);
   ASSERT_EQ(SetText(key, "Blob", std::string("\x00\xff\x10", 3), REG_BINARY), ERROR_SUCCESS);
   ASSERT_EQ(SetText(key, "Empty", ""), ERROR_SUCCESS);
@@ -230,8 +227,7 @@ TEST_F(RegistryTest, DamagedFileYieldsItsSoundValues) {
   EXPECT_EQ(Query(key, "Other"), "also kept");
   EXPECT_EQ(Query(key, "Later"), "merged");
   EXPECT_EQ(Query(key, "Cut"), "no line end");
-  for (const char* lost :
-       {"orphan", "NoType", "BadType", "BadEscape", "BadHex", "Raw]", "Nul", "Lost"}) {
+  for (const char* lost : {"orphan", "NoType", "BadType", "BadEscape", "BadHex", "Raw]", "Nul", "Lost"}) {
     EXPECT_EQ(Query(key, lost), "<error 2>") << lost;
   }
 
@@ -271,8 +267,8 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadWholeIsNeverReplaced) {
   EXPECT_EQ(RegDeleteValueA(key, "Saved"), ERROR_CANTWRITE);
   RegCloseKey(key);
   HKEY other = nullptr;
-  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                            KEY_ALL_ACCESS, nullptr, &other, nullptr),
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, &other, nullptr),
             ERROR_CANTWRITE);
   EXPECT_EQ(static_cast<off_t>(fs::file_size(file_)), grown);
   EXPECT_EQ(ReadRaw().substr(0, sound.size()), sound);
@@ -281,8 +277,8 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadWholeIsNeverReplaced) {
   const std::string folder = folder_.File("folder.ini");
   fs::create_directory(folder);
   kiv::SetRegistryFileForTesting(folder.c_str());
-  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                            nullptr, &other, nullptr),
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                            &other, nullptr),
             ERROR_CANTWRITE);
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);  // no temporary file
@@ -369,8 +365,7 @@ TEST_F(RegistryTest, StoreLivesUnderTheXdgConfigFolder) {
   fs::path stored = fs::path(config) / "kivdesk" / "registry.ini";
   ASSERT_TRUE(fs::exists(stored));
   // Only the user may read it: it holds the saved password.
-  EXPECT_EQ(fs::status(stored).permissions() & (fs::perms::group_all | fs::perms::others_all),
-            fs::perms::none);
+  EXPECT_EQ(fs::status(stored).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
   EXPECT_EQ(std::distance(fs::directory_iterator(stored.parent_path()), fs::directory_iterator()),
             1);  // no temporary file left
 

@@ -1,10 +1,12 @@
+#include "platform/sys/Shell.h"
+
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/sys/Shell.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -26,8 +28,7 @@ class ShellTest : public ::testing::Test {
   // exits with `status`.
   void UseOpener(const std::string& log, int status) {
     kiv::SetShellOpenerForTesting(
-        {"/bin/sh", "-c",
-         "printf '%s\\n%s\\n' \"$1\" \"$PWD\" > '" + log + "'; exit " + std::to_string(status),
+        {"/bin/sh", "-c", "printf '%s\\n%s\\n' \"$1\" \"$PWD\" > '" + log + "'; exit " + std::to_string(status),
          "opener"});
   }
   std::string WriteDocument(const std::string& name) {
@@ -48,21 +49,18 @@ TEST_F(ShellTest, OpensADocumentOrUrlWithTheOpener) {
   EXPECT_TRUE(Succeeded(ShellExecuteA(nullptr, "open", document.c_str(), nullptr, nullptr, 5)));
   EXPECT_EQ(ReadFileBytes(log), document + "\n" + fs::current_path().string() + "\n");
 
-  EXPECT_TRUE(
-      Succeeded(ShellExecuteA(nullptr, nullptr, "http://127.0.0.1/a?b=1", nullptr, nullptr, 5)));
+  EXPECT_TRUE(Succeeded(ShellExecuteA(nullptr, nullptr, "http://127.0.0.1/a?b=1", nullptr, nullptr, 5)));
   EXPECT_EQ(ReadFileBytes(log).substr(0, 23), "http://127.0.0.1/a?b=1\n");
 
   // A name relative to the given working folder, which the opener runs in.
-  EXPECT_TRUE(
-      Succeeded(ShellExecuteA(nullptr, "open", "report.docx", nullptr, folder_.path().c_str(), 5)));
+  EXPECT_TRUE(Succeeded(ShellExecuteA(nullptr, "open", "report.docx", nullptr, folder_.path().c_str(), 5)));
   EXPECT_EQ(ReadFileBytes(log), document + "\n" + folder_.path().string() + "\n");
 
   // Relative folder and file, and a name that looks like an option: the
   // opener gets the one absolute path.
   const std::string dashed = WriteDocument("-x.docx");
   const std::string relativeFolder = fs::relative(folder_.path()).string();
-  EXPECT_TRUE(
-      Succeeded(ShellExecuteA(nullptr, "open", "-x.docx", nullptr, relativeFolder.c_str(), 5)));
+  EXPECT_TRUE(Succeeded(ShellExecuteA(nullptr, "open", "-x.docx", nullptr, relativeFolder.c_str(), 5)));
   const std::string logged = ReadFileBytes(log);
   const std::string given = logged.substr(0, logged.find('\n'));
   EXPECT_EQ(given[0], '/') << logged;
@@ -93,12 +91,7 @@ TEST_F(ShellTest, ReportsWhatCannotBeOpened) {
   };
   const std::string missingFolder = folder_.File("nowhere");
   const Case cases[] = {
-      {"the opener fails",
-       {"/bin/sh", "-c", "exit 3", "opener"},
-       "open",
-       document,
-       nullptr,
-       SE_ERR_NOASSOC},
+      {"the opener fails", {"/bin/sh", "-c", "exit 3", "opener"}, "open", document, nullptr, SE_ERR_NOASSOC},
       {"no opener installed", {"/no/such/xdg-open"}, "open", document, nullptr, SE_ERR_NOASSOC},
       {"no opener on PATH", {"kiv-no-such-opener"}, "open", document, nullptr, SE_ERR_NOASSOC},
       {"missing file", {"/bin/true"}, "open", folder_.File("gone.docx"), nullptr, SE_ERR_FNF},
@@ -108,9 +101,7 @@ TEST_F(ShellTest, ReportsWhatCannotBeOpened) {
   };
   for (const Case& c : cases) {
     kiv::SetShellOpenerForTesting(c.opener);
-    EXPECT_EQ(ShellResultCode(ShellExecuteA(nullptr, c.verb, c.file.c_str(), nullptr, c.folder, 5)),
-              c.code)
-        << c.what;
+    EXPECT_EQ(ShellResultCode(ShellExecuteA(nullptr, c.verb, c.file.c_str(), nullptr, c.folder, 5)), c.code) << c.what;
   }
 }
 
@@ -130,8 +121,7 @@ TEST_F(ShellTest, StartsAProgramFileDirectlyWithItsArguments) {
   const std::string log = folder_.File("program.log");
   kiv::test::WriteFileBytes(program, "#!/bin/sh\necho \"$1 $2 $PWD\" > '" + log + "'\n");
   ::chmod(program.c_str(), 0755);
-  EXPECT_TRUE(
-      Succeeded(ShellExecuteA(nullptr, "open", "KivDesk", "-a b", folder_.path().c_str(), 5)));
+  EXPECT_TRUE(Succeeded(ShellExecuteA(nullptr, "open", "KivDesk", "-a b", folder_.path().c_str(), 5)));
   EXPECT_TRUE(WaitUntil([&] { return fs::exists(log) && !ReadFileBytes(log).empty(); }));
   EXPECT_EQ(ReadFileBytes(log), "-a b " + folder_.path().string() + "\n");
 }

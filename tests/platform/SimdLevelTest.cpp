@@ -1,10 +1,10 @@
 // The level a widened loop may use: the processor's, capped by a test at
 // the level it asks for and never raised above the processor's.
+#include "platform/sys/SimdLevel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "platform/sys/SimdLevel.h"
 
 namespace kiv {
 namespace {

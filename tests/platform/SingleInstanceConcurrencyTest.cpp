@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -20,7 +21,6 @@ namespace {
 using kiv::InstanceSendResult;
 using kiv::SingleInstance;
 
-
 TEST(SingleInstanceConcurrencyTest, SendersAtTheSameTimeAreAllDeliveredOnce) {
   ShortFolder folder;
   SingleInstance instance("Kiv", folder.path());
@@ -39,8 +39,8 @@ TEST(SingleInstanceConcurrencyTest, SendersAtTheSameTimeAreAllDeliveredOnce) {
   for (int t = 0; t < kThreads; ++t) {
     senders.emplace_back([&, t] {
       for (int i = 0; i < kEach; ++i) {
-        if (kiv::SendCopyDataToInstance("Kiv", std::to_string(t * 1000 + i), folder.path(),
-                                        30000) == InstanceSendResult::kDelivered) {
+        if (kiv::SendCopyDataToInstance("Kiv", std::to_string(t * 1000 + i), folder.path(), 30000) ==
+            InstanceSendResult::kDelivered) {
           ++delivered;
         }
       }
@@ -67,8 +67,7 @@ TEST(SingleInstanceConcurrencyTest, HandlersCanBeReplacedWhileMessagesArrive) {
   int delivered = 0;
   std::thread sender([&] {
     while (!stop.load()) {
-      if (kiv::SendRaiseToInstance("Kiv", folder.path(), 30000) == InstanceSendResult::kDelivered)
-        ++delivered;
+      if (kiv::SendRaiseToInstance("Kiv", folder.path(), 30000) == InstanceSendResult::kDelivered) ++delivered;
     }
   });
   for (int i = 0; i < 200; ++i) {

@@ -1,5 +1,8 @@
-#include <fcntl.h>
+#include "platform/sys/SingleInstance.h"
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sys/SingleInstance.h"
 #include "tests/platform/ShortFolder.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/HexText.h"
@@ -30,13 +32,12 @@ namespace {
 
 using kiv::CopyDataVerdict;
 using kiv::InstanceSendResult;
-using kiv::test::ToHex;
 using kiv::SingleInstance;
+using kiv::test::ToHex;
 using kiv::test::WaitUntil;
 
 // How long a sender waits for the answer: generous, it comes at once.
 constexpr int kAnswerMs = 30000;
-
 
 // Collects what the handlers of an instance receive; the copy-data handler
 // turns down the text "turned down" and is not ready for "not now".
@@ -134,33 +135,23 @@ TEST(SingleInstanceTest, DeliversRaiseAndCopyDataToTheHandlers) {
   Received received;
 
   // No handler yet: the main window does not exist, nothing is raised.
-  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs),
-            InstanceSendResult::kRefused);
+  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs), InstanceSendResult::kRefused);
   received.Attach(instance);
-  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs),
-            InstanceSendResult::kDelivered);
+  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
   EXPECT_EQ(received.Raises(), 1);
 
   const std::string longest(SingleInstance::kMaxCopyDataBytes, '7');
   const std::string gbk = "\xD6\xD0\xCE\xC4";  // two GBK characters
-  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "16777217", folder.path(), kAnswerMs),
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "16777217", folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", std::string("123\0junk", 8), folder.path(), kAnswerMs),
             InstanceSendResult::kDelivered);
-  EXPECT_EQ(
-      kiv::SendCopyDataToInstance("Kiv", std::string("123\0junk", 8), folder.path(), kAnswerMs),
-      InstanceSendResult::kDelivered);
-  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", longest, folder.path(), kAnswerMs),
-            InstanceSendResult::kDelivered);
-  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", gbk, folder.path(), kAnswerMs),
-            InstanceSendResult::kDelivered);
-  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "", folder.path(), kAnswerMs),
-            InstanceSendResult::kDelivered);
-  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", longest + "8", folder.path(), kAnswerMs),
-            InstanceSendResult::kRefused);
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", longest, folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", gbk, folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "", folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", longest + "8", folder.path(), kAnswerMs), InstanceSendResult::kRefused);
   // Read by the handler, which did not take it: the sender hears which way.
-  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "turned down", folder.path(), kAnswerMs),
-            InstanceSendResult::kRejected);
-  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "not now", folder.path(), kAnswerMs),
-            InstanceSendResult::kRefused);
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "turned down", folder.path(), kAnswerMs), InstanceSendResult::kRejected);
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "not now", folder.path(), kAnswerMs), InstanceSendResult::kRefused);
   EXPECT_EQ(received.Texts(),
             (std::vector<std::string>{"16777217", "123", longest, gbk, "", "turned down", "not now"}));
 }
@@ -203,8 +194,7 @@ TEST(SingleInstanceTest, ASenderThatNeverFinishesTimesOutAndOthersStillGetThroug
   Received received;
   received.Attach(instance);
   EXPECT_EQ(SendRaw(instance.SocketPath(), Frame(1, 0, ""), /*finish=*/false), 0);
-  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs),
-            InstanceSendResult::kDelivered);
+  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
   EXPECT_EQ(received.Raises(), 1);
 }
 
@@ -277,15 +267,13 @@ TEST(SingleInstanceTest, AStaleSocketFileDoesNotBlockANewFirstStart) {
   std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
   ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ::close(stale);
-  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs),
-            InstanceSendResult::kUnreachable);
+  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs), InstanceSendResult::kUnreachable);
 
   SingleInstance instance("Kiv", folder.path());
   ASSERT_EQ(instance.Acquire(), SingleInstance::Role::kFirst);
   Received received;
   received.Attach(instance);
-  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs),
-            InstanceSendResult::kDelivered);
+  EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
 }
 
 TEST(SingleInstanceTest, RemovesItsSocketFileWhenReleased) {
@@ -443,8 +431,7 @@ TEST(SingleInstanceProcessTest, AKilledFirstStartLeavesNothingThatBlocksTheNext)
     first.Wait();
   }
   struct stat info;
-  ASSERT_EQ(::stat((folder.path() + "/KivDesk.sock").c_str(), &info), 0)
-      << "the killed start left its socket";
+  ASSERT_EQ(::stat((folder.path() + "/KivDesk.sock").c_str(), &info), 0) << "the killed start left its socket";
   Probe again({folder.path(), "KivDesk"});
   ASSERT_EQ(again.NextLine(), "first");
   Probe second({folder.path(), "KivDesk"});

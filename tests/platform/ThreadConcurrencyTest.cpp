@@ -1,8 +1,4 @@
-#include "platform/sys/Thread.h"
-
 #include <gtest/gtest.h>
-
-#include "tests/support/TestSupport.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +6,8 @@
 #include <thread>
 
 #include "platform/sys/KernelObjects.h"
+#include "platform/sys/Thread.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/sys/Trace.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/sys/Trace.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
+#include "platform/sys/TrayIcon.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <tuple>
 #include <vector>
-
-#include "platform/sys/TrayIcon.h"
 
 namespace {
 
@@ -30,9 +30,8 @@ class TrayIconTest : public ::testing::Test {
 
 TEST_F(TrayIconTest, RecordsAddModifyAndDeleteByWindowAndId) {
   std::vector<std::pair<DWORD, std::string>> seen;
-  kiv::SetTrayObserverForTesting([&](DWORD message, const kiv::TrayIconRecord& icon) {
-    seen.emplace_back(message, icon.tip);
-  });
+  kiv::SetTrayObserverForTesting(
+      [&](DWORD message, const kiv::TrayIconRecord& icon) { seen.emplace_back(message, icon.tip); });
   NOTIFYICONDATAA add = Data(Window(8), 102, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x9EA, "");
   EXPECT_TRUE(Shell_NotifyIconA(NIM_ADD, &add));
   EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &add)) << "the same window and id twice";
@@ -56,10 +55,9 @@ TEST_F(TrayIconTest, RecordsAddModifyAndDeleteByWindowAndId) {
   EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, nullptr));
   EXPECT_FALSE(Shell_NotifyIconA(7, &add));
 
-  EXPECT_EQ(seen, (std::vector<std::pair<DWORD, std::string>>{{NIM_ADD, ""},
-                                                              {NIM_ADD, "x"},
-                                                              {NIM_MODIFY, "\xB7\xAD\xCF\xAA"},
-                                                              {NIM_DELETE, "\xB7\xAD\xCF\xAA"}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<DWORD, std::string>>{
+                {NIM_ADD, ""}, {NIM_ADD, "x"}, {NIM_MODIFY, "\xB7\xAD\xCF\xAA"}, {NIM_DELETE, "\xB7\xAD\xCF\xAA"}}));
 }
 
 TEST_F(TrayIconTest, AnUnterminatedTipIsCutToItsBuffer) {

@@ -1,6 +1,8 @@
 // The chart's bar request: the count chosen from the cache's age under a
 // virtual clock, the route (network request or loading thread), and replies
 // for a chart that is gone.
+#include "requests/ChartBarRequests.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,10 +17,9 @@
 #include "net/NetService.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/KernelObjects.h"
-#include "requests/ChartBarRequests.h"
 #include "tests/net/BlockWindowSupport.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/StandinLink.h"
+#include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv {

@@ -1,5 +1,7 @@
 // Request procedures by window state: the request the stand-in received (or
 // none), the message posted to the window (or none) and the result.
+#include "requests/RequestProcedures.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,10 +16,9 @@
 #include "net/FieldIds.h"
 #include "net/KivMessages.h"
 #include "net/NetService.h"
-#include "requests/RequestProcedures.h"
 #include "tests/net/BlockWindowSupport.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/StandinLink.h"
+#include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv {
@@ -29,11 +30,11 @@ using test::WaitUntil;
 
 // A data window of the layer offering every procedure interface.
 class FakeDataWindow final : public test::RecordingWnd,
-                       public LockedStockWindow,
-                       public KindListWindow,
-                       public FlowListWindow,
-                       public OwnStockGridWindow,
-                       public TickerWindow {
+                             public LockedStockWindow,
+                             public KindListWindow,
+                             public FlowListWindow,
+                             public OwnStockGridWindow,
+                             public TickerWindow {
  public:
   StockId stock = MakeStockId(600000, 1);
   int32_t kind = 0;
@@ -136,25 +137,49 @@ TEST_F(RequestProceduresTest, RequestsMessagesAndResultsByWindowState) {
       {"insider list, insider changes", State::kLive, 1, refreshShortEx(served), {}, {WM_KIV_HOLDER_MARKS}, 0},
       {"insider list, holding changes", State::kLive, 2, refreshShortEx(served), {}, {WM_KIV_JG_HOLD_CHANGES}, 0},
       {"insider list, deals", State::kLive, 3, refreshShortEx(served), {}, {WM_KIV_DEAL_PUBLIC_INFO}, 0},
-      {"insider list, insider fetch failed", State::kLive, 1, refreshShortEx(closed), {},
-       {WM_KIV_REQUEST_ENDED, WM_KIV_REQUEST_FAILED}, F},
-      {"insider list, deal fetch failed", State::kLive, 3, refreshShortEx(closed), {},
-       {WM_KIV_REQUEST_ENDED, WM_KIV_REQUEST_FAILED}, F},
-      {"insider list without an auxiliary server", State::kLive, 1, refreshShortEx(ShortExHosts{"", served.webHost}),
-       {}, {WM_KIV_REQUEST_ENDED, WM_KIV_REQUEST_FAILED}, F},
+      {"insider list, insider fetch failed",
+       State::kLive,
+       1,
+       refreshShortEx(closed),
+       {},
+       {WM_KIV_REQUEST_ENDED, WM_KIV_REQUEST_FAILED},
+       F},
+      {"insider list, deal fetch failed",
+       State::kLive,
+       3,
+       refreshShortEx(closed),
+       {},
+       {WM_KIV_REQUEST_ENDED, WM_KIV_REQUEST_FAILED},
+       F},
+      {"insider list without an auxiliary server",
+       State::kLive,
+       1,
+       refreshShortEx(ShortExHosts{"", served.webHost}),
+       {},
+       {WM_KIV_REQUEST_ENDED, WM_KIV_REQUEST_FAILED},
+       F},
       {"insider list, no handle", State::kNoHandle, 2, refreshShortEx(served), {}, {}, 0},
       {"insider list mode 9", State::kLive, 9, refreshShortEx(closed), {}, {}, 0},
       {"value list by type", State::kLive, 20000046, RefreshValueList, {20000046}, {}, 0, 5},
       {"value list", State::kLive, 7, RefreshValueList, {DT_VALUE}, {}, 0, 0},
       {"watch grid without rows", State::kLive, 0, RequestOwnStockQuotes, {}, {WM_KIV_REQUEST_ENDED}, 0},
-      {"watch grid", State::kLive, 0,
+      {"watch grid",
+       State::kLive,
+       0,
        [](FakeDataWindow* w, CNetService& s) {
          w->rows = {{MakeStockId(600000, 1), 20260316}, {MakeStockId(1, 1), 20260316}};
          return RequestOwnStockQuotes(w, s);
        },
-       {DT_OWN_STOCKS}, {}, 0},
-      {"stock list keeps quiet", State::kLive, 0, [](FakeDataWindow* w, CNetService&) { return RequestGStockList(w); },
-       {}, {}, 0},
+       {DT_OWN_STOCKS},
+       {},
+       0},
+      {"stock list keeps quiet",
+       State::kLive,
+       0,
+       [](FakeDataWindow* w, CNetService&) { return RequestGStockList(w); },
+       {},
+       {},
+       0},
       {"main-force list", State::kLive, 0, RequestZhuliList, {DT_ZHULI}, {}, 0, 2},
       {"industry, locked", State::kLive, 0, RequestKLineIndustryLocked, {DT_STOCK_INDUSTRY}, {}, 0},
   };

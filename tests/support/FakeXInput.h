@@ -83,8 +83,7 @@ class FakeXInput {
   int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
   int (*key_)(void*, unsigned, int, unsigned long) = nullptr;
   unsigned long (*root_)(void*) = nullptr;
-  typedef int (*QueryPointer)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*,
-                              unsigned*);
+  typedef int (*QueryPointer)(void*, unsigned long, unsigned long*, unsigned long*, int*, int*, int*, int*, unsigned*);
   QueryPointer query_ = nullptr;
 };
 

@@ -43,8 +43,8 @@ class HostileServer {
   // or fewer), then the end of the connection.
   static Script BodyOfWrongLength(size_t announced, size_t sent) {
     Script s;
-    s.opening = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) +
-                "\r\nConnection: close\r\n\r\n" + std::string(sent, 'b');
+    s.opening = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\nConnection: close\r\n\r\n" +
+                std::string(sent, 'b');
     s.closeAfterOpening = true;
     return s;
   }
@@ -92,8 +92,7 @@ class HostileServer {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listen_, 16) != 0 ||
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::listen(listen_, 16) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       if (listen_ >= 0) ::close(listen_);
       listen_ = -1;
       return;
@@ -129,9 +128,7 @@ class HostileServer {
 
   bool ok() const { return listen_ >= 0; }
   uint16_t port() const { return port_; }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   int Connections() const { return connections_; }
   // Connections the server closed because their lifetime passed.
   int OutlivedConnections() const { return outlived_; }

@@ -15,13 +15,13 @@
 // build only. Every other expectation holds in every build.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -73,11 +73,11 @@ inline size_t ProcessStatusBytes(pid_t pid, const char* field) {
 }
 
 struct ChildRun {
-  bool exited = false;      // the child ended normally (else it crashed or was killed)
-  bool killed = false;      // it outlived the bound and was killed
-  int signal = 0;           // the signal that ended it
-  std::string report;       // what the call returned
-  size_t peakGrowth = 0;    // its resident peak above its level at the fork, in bytes
+  bool exited = false;    // the child ended normally (else it crashed or was killed)
+  bool killed = false;    // it outlived the bound and was killed
+  int signal = 0;         // the signal that ended it
+  std::string report;     // what the call returned
+  size_t peakGrowth = 0;  // its resident peak above its level at the fork, in bytes
 
   // For failure messages.
   std::string Describe() const {
@@ -132,7 +132,8 @@ inline ChildRun RunInChild(const std::function<std::string()>& work,
   std::string message;
   const auto deadline = std::chrono::steady_clock::now() + bound;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       ::kill(pid, SIGKILL);
       run.killed = true;

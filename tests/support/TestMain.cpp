@@ -10,11 +10,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/sys/FileWriter.h"
 

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -14,16 +19,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace kiv::test {
 
 // Polls cond until it holds; false once `bound` has passed without it.
-inline bool WaitUntil(const std::function<bool()>& cond,
-                      std::chrono::milliseconds bound = std::chrono::seconds(60)) {
+inline bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds bound = std::chrono::seconds(60)) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
   while (!cond()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

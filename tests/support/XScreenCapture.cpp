@@ -43,8 +43,8 @@ bool XScreenCapture::Capture(const std::string& display, int* width, int* height
   auto* x = static_cast<::Display*>(connection_);
   const int screen = DefaultScreen(x);
   const int w = DisplayWidth(x, screen), h = DisplayHeight(x, screen);
-  XImage* image = XGetImage(x, RootWindow(x, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(x, RootWindow(x, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
   if (!image) return false;
   pixels->assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   const bool plain32 = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
@@ -52,7 +52,8 @@ bool XScreenCapture::Capture(const std::string& display, int* width, int* height
   for (int y = 0; y < h; ++y) {
     COLORREF* out = pixels->data() + static_cast<size_t>(y) * static_cast<size_t>(w);
     if (plain32) {
-      const auto* row = reinterpret_cast<const unsigned char*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
+      const auto* row =
+          reinterpret_cast<const unsigned char*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
       for (int i = 0; i < w; ++i) out[i] = RGB(row[4 * i + 2], row[4 * i + 1], row[4 * i]);
     } else {
       for (int i = 0; i < w; ++i) {

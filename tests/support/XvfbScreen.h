@@ -33,14 +33,16 @@
 // missing.
 #pragma once
 
-#include <cairo.h>
+#include <gtest/gtest.h>
+
 #include <errno.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -202,7 +204,8 @@ class XvfbServer {
     bool named = false;
     const auto deadline = std::chrono::steady_clock::now() + kStartBound;
     for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       pollfd p{fds[0], POLLIN, 0};
       const int ready = poll(&p, 1, static_cast<int>(left.count()));
@@ -291,9 +294,7 @@ class XvfbScreen {
   ~XvfbScreen() { Close(); }
 
   // Whether this machine can run the screen tests at all.
-  static bool Available() {
-    return ProgramInPath("Xvfb") && (XScreenCapture::Supported() || ProgramInPath("import"));
-  }
+  static bool Available() { return ProgramInPath("Xvfb") && (XScreenCapture::Supported() || ProgramInPath("import")); }
 
   // Starts a private X server of the given size and installs the SDL
   // display on it. Call it on the UI thread while no window exists.

@@ -12,8 +12,8 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SystemMenu.h"
-#include "tests/support/XvfbScreen.h"
 #include "shell/notice/NoticeIds.h"
+#include "tests/support/XvfbScreen.h"
 #include "tests/updater/KivUpdateDlgSupport.h"
 
 namespace kiv::test {
@@ -158,7 +158,7 @@ TEST_F(KivUpdateDlgTest, AsksInAMessageBoxOwnedByTheHiddenWindow) {
   EXPECT_EQ(asked.type, MB_YESNO | MB_ICONEXCLAMATION);
   EXPECT_NE(asked.owner, nullptr);
   EXPECT_EQ(Installed("a.dll"), "library a, version 1");  // No: nothing fetched
-  EXPECT_EQ(Starts(), 1u);                               // and the installed program started
+  EXPECT_EQ(Starts(), 1u);                                // and the installed program started
 }
 
 // The same window on the real screen, held in the middle of a run of seven
@@ -195,7 +195,9 @@ TEST_F(KivUpdateDlgScreenTest, ShowsTheBarsOfARunOnTheSdlDisplay) {
   ASSERT_NE(filled, empty);
   Screenshot shot;
   EXPECT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return s.Pixel(at(146).x, at(146).y) == filled && s.Pixel(at(147).x, at(147).y) == empty; },
+      [&](const Screenshot& s) {
+        return s.Pixel(at(146).x, at(146).y) == filled && s.Pixel(at(147).x, at(147).y) == empty;
+      },
       &shot, "updater-mid-run"));
   EXPECT_EQ(shot.Pixel(at(0).x, at(0).y), SkinPixel(kIdbUpdateBarFull, 0, 15));
   EXPECT_EQ(shot.Pixel(at(343).x, at(343).y), SkinPixel(kIdbUpdateBarEmpty, 343, 15));

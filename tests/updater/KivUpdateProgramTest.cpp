@@ -7,12 +7,11 @@
 // ended, and which one started.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <fstream>
 #include <sstream>
@@ -20,9 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sys/Processes.h"
 #include "tests/support/CaseName.h"
 #include "tests/updater/UpdateRunSupport.h"
-#include "platform/sys/Processes.h"
 #include "updater/MoveJournal.h"
 #include "updater/UpdaterIds.h"
 
@@ -179,7 +178,9 @@ TEST_F(KivUpdateProgramTest, EndsTheRunningProgramInstallsTheUpdateAndStartsTheN
   EXPECT_FALSE(running_->Running());  // ended by TERM
   EXPECT_EQ(Installed("RYKIVDesk"), newDesk);
   EXPECT_EQ(Installed("a.dll"), "library a, version 2");
-  EXPECT_EQ(Installed("plugins/x/c.dll"), "\x7F" "ELF library c, new");
+  EXPECT_EQ(Installed("plugins/x/c.dll"),
+            "\x7F"
+            "ELF library c, new");
   EXPECT_EQ(Installed("data.dat"), servedList);
   EXPECT_EQ(InstalledMode("RYKIVDesk"), 0755u);
   EXPECT_EQ(InstalledMode("a.dll"), 0640u);
@@ -250,12 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProgramFaultCase{"download cut mid-way", "RYKIVDesk", Switch(0, 2000, std::nullopt), {}, false},
         ProgramFaultCase{"wrong size", "a.dll", Switch(0, std::nullopt, 7), {}, false},
-        ProgramFaultCase{"server error with an HTML page", "plugins/x/c.dll", Switch(500, std::nullopt, std::nullopt),
-                         {}, false},
-        ProgramFaultCase{"a name of two dots", "", {}, {Record("RYKIVDesk", "\\", 2, 0), Record("..", "\\", 1, 0)},
-                         false},
-        ProgramFaultCase{"an absolute dir", "", {}, {Record("RYKIVDesk", "\\", 2, 0), Record("a.dll", "/tmp", 1, 0)},
-                         false},
+        ProgramFaultCase{
+            "server error with an HTML page", "plugins/x/c.dll", Switch(500, std::nullopt, std::nullopt), {}, false},
+        ProgramFaultCase{
+            "a name of two dots", "", {}, {Record("RYKIVDesk", "\\", 2, 0), Record("..", "\\", 1, 0)}, false},
+        ProgramFaultCase{
+            "an absolute dir", "", {}, {Record("RYKIVDesk", "\\", 2, 0), Record("a.dll", "/tmp", 1, 0)}, false},
         ProgramFaultCase{"killed between staging and the moves", "", {}, {}, true}),
     CaseName());
 
@@ -278,7 +279,9 @@ TEST_F(KivUpdateProgramTest, TheNextStartFinishesAnInterruptedMovePhase) {
   folder_.SetSwitch("kivupdate.dat", Switch(404, std::nullopt, std::nullopt));
   ASSERT_EQ(RunUpdater(), 0);
   EXPECT_EQ(Installed("config.ini"), ConfigText(http_.Port()) + "; served\r\n");
-  EXPECT_EQ(Installed("plugins/x/c.dll"), "\x7F" "ELF library c, new");
+  EXPECT_EQ(Installed("plugins/x/c.dll"),
+            "\x7F"
+            "ELF library c, new");
   EXPECT_EQ(Installed("data.dat"), servedList);
   EXPECT_FALSE(fs::exists(program_.path() / kMoveJournalFile));
   ASSERT_TRUE(WaitUntil([&] { return DeskStarts().size() == 2; }));

@@ -1,5 +1,7 @@
 // The journal of the renames that put an update in place: which journals
 // are trusted, and how a start finishes the renames an interrupted run left.
+#include "updater/MoveJournal.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 
 #include "tests/support/CaseName.h"
 #include "tests/support/TestSupport.h"
-#include "updater/MoveJournal.h"
 
 namespace kiv::test {
 namespace {
@@ -97,7 +98,8 @@ TEST_F(MoveJournalFinishTest, StopsAtARenameThatFailsSoTheListIsNotCommittedAndK
   Write("temp/kivupdate.dat", "new list");
   Write("data.dat", "old list");
   fs::create_directories(folder_.path() / "a.dll" / "in the way");  // a folder where the file goes
-  ASSERT_TRUE(WriteMoveJournal(Root(), {{0644, "temp/staged/a.dll", "a.dll"}, {0644, "temp/kivupdate.dat", "data.dat"}}));
+  ASSERT_TRUE(
+      WriteMoveJournal(Root(), {{0644, "temp/staged/a.dll", "a.dll"}, {0644, "temp/kivupdate.dat", "data.dat"}}));
   EXPECT_EQ(FinishMoveJournal(Root()), JournalOutcome::kFailed);
   EXPECT_EQ(Read("data.dat"), "old list");
   EXPECT_TRUE(Exists(kMoveJournalFile));

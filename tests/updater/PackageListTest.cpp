@@ -1,6 +1,8 @@
 // The package list as the updater reads it from the server or from
 // data.dat: which files are accepted and which are refused (with nothing
 // read from them), and which records the comparison of two lists fetches.
+#include "updater/format/PackageList.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,7 +11,6 @@
 
 #include "tests/support/CaseName.h"
 #include "tests/updater/PackageListMaker.h"
-#include "updater/format/PackageList.h"
 
 namespace kiv::test {
 namespace {
@@ -72,22 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
                    l.reserved = std::string(24, 'r');
                  }),
                  3, PackageListStatus::kBadMagic, 0},
-        ReadCase{"magic with one letter changed", TwoRecordsWith([](PackageListMaker& l) { l.magic = "KIVDATAUPPCBTOV"; }),
-                 3, PackageListStatus::kBadMagic, 0},
+        ReadCase{"magic with one letter changed",
+                 TwoRecordsWith([](PackageListMaker& l) { l.magic = "KIVDATAUPPCBTOV"; }), 3,
+                 PackageListStatus::kBadMagic, 0},
         ReadCase{"another type", TwoRecords, 4, PackageListStatus::kWrongType, 0},
         ReadCase{"type 0 against a config without Type", TwoRecordsWith([](PackageListMaker& l) { l.type = 0; }), 0,
                  PackageListStatus::kOk, 2},
-        ReadCase{"size beyond the bound though a whole number of records",
-                 TwoRecordsWith([](PackageListMaker& l) {
+        ReadCase{"size beyond the bound though a whole number of records", TwoRecordsWith([](PackageListMaker& l) {
                    l.declaredSize = static_cast<uint32_t>((kMaxPackageRecords + 1) * kPackageRecordBytes);
                  }),
                  3, PackageListStatus::kBadSize, 0},
         ReadCase{"size of all ones", TwoRecordsWith([](PackageListMaker& l) { l.declaredSize = 0xFFFFFFFFu; }), 3,
                  PackageListStatus::kBadSize, 0},
-        ReadCase{"size not a multiple of 528", TwoRecordsWith([](PackageListMaker& l) {
-                   l.body = std::string(1000, 'a');
-                 }),
-                 3, PackageListStatus::kBadSize, 0},
+        ReadCase{"size not a multiple of 528",
+                 TwoRecordsWith([](PackageListMaker& l) { l.body = std::string(1000, 'a'); }), 3,
+                 PackageListStatus::kBadSize, 0},
         ReadCase{"stream longer than its size",
                  TwoRecordsWith([](PackageListMaker& l) { l.declaredSize = kPackageRecordBytes; }), 3,
                  PackageListStatus::kStreamTooLong, 0},
@@ -98,10 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                  PackageListStatus::kBadStream, 0},
         ReadCase{"bytes after the stream", TwoRecordsWith([](PackageListMaker& l) { l.trailing = "x"; }), 3,
                  PackageListStatus::kTrailingBytes, 0},
-        ReadCase{"body that is no zlib stream", TwoRecordsWith([](PackageListMaker& l) {
-                   l.stream = std::string(200, '\x55');
-                 }),
-                 3, PackageListStatus::kBadStream, 0},
+        ReadCase{"body that is no zlib stream",
+                 TwoRecordsWith([](PackageListMaker& l) { l.stream = std::string(200, '\x55'); }), 3,
+                 PackageListStatus::kBadStream, 0},
         ReadCase{"name filling its field without a zero", TwoRecordsWith([](PackageListMaker& l) {
                    l.body = RawRecord(std::string(kPackageTextBytes, 'n'), "\\", 1, 0);
                  }),
@@ -181,30 +180,48 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, PackageDiffTest,
     ::testing::Values(
         DiffCase{"newer minor of the same file in another case",
-                 {Record("a.dll", kRoot, 1, 5)}, {Record("A.DLL", kRoot, 1, 6)}, {"A.DLL"}},
+                 {Record("a.dll", kRoot, 1, 5)},
+                 {Record("A.DLL", kRoot, 1, 6)},
+                 {"A.DLL"}},
         DiffCase{"same version", {Record("a.dll", kRoot, 1, 5)}, {Record("A.DLL", kRoot, 1, 5)}, {}},
-        DiffCase{"newer major with a smaller minor", {Record("a.dll", kRoot, 1, 9)}, {Record("a.dll", kRoot, 2, 0)},
+        DiffCase{"newer major with a smaller minor",
+                 {Record("a.dll", kRoot, 1, 9)},
+                 {Record("a.dll", kRoot, 2, 0)},
                  {"a.dll"}},
-        DiffCase{"older major with a larger minor", {Record("a.dll", kRoot, 2, 0)}, {Record("a.dll", kRoot, 1, 9)},
-                 {}},
+        DiffCase{"older major with a larger minor", {Record("a.dll", kRoot, 2, 0)}, {Record("a.dll", kRoot, 1, 9)}, {}},
         DiffCase{"twice installed, the second older: fetched once",
-                 {Record("a.dll", kRoot, 1, 6), Record("a.dll", kRoot, 1, 4)}, {Record("a.dll", kRoot, 1, 5)},
+                 {Record("a.dll", kRoot, 1, 6), Record("a.dll", kRoot, 1, 4)},
+                 {Record("a.dll", kRoot, 1, 5)},
                  {"a.dll"}},
-        DiffCase{"twice installed, neither older", {Record("a.dll", kRoot, 1, 6), Record("A.dll", kRoot, 1, 5)},
-                 {Record("a.dll", kRoot, 1, 5)}, {}},
-        DiffCase{"nothing installed: every current record, in order", {},
-                 {Record("b", kRoot, 0, 0), Record("a", kRoot, 0, 0)}, {"b", "a"}},
-        DiffCase{"the same name in another folder is another file", {Record("a.dll", kRoot, 1, 5)},
-                 {Record("a.dll", "\\sub", 1, 5)}, {"a.dll"}},
-        DiffCase{"a folder compared without regard to case", {Record("a.dll", "\\Sub\\X", 1, 5)},
-                 {Record("a.dll", "\\sub\\x", 1, 5)}, {}},
-        DiffCase{"only installed: left alone", {Record("old.dll", kRoot, 1, 0)}, {Record("new.dll", kRoot, 1, 0)},
+        DiffCase{"twice installed, neither older",
+                 {Record("a.dll", kRoot, 1, 6), Record("A.dll", kRoot, 1, 5)},
+                 {Record("a.dll", kRoot, 1, 5)},
+                 {}},
+        DiffCase{"nothing installed: every current record, in order",
+                 {},
+                 {Record("b", kRoot, 0, 0), Record("a", kRoot, 0, 0)},
+                 {"b", "a"}},
+        DiffCase{"the same name in another folder is another file",
+                 {Record("a.dll", kRoot, 1, 5)},
+                 {Record("a.dll", "\\sub", 1, 5)},
+                 {"a.dll"}},
+        DiffCase{"a folder compared without regard to case",
+                 {Record("a.dll", "\\Sub\\X", 1, 5)},
+                 {Record("a.dll", "\\sub\\x", 1, 5)},
+                 {}},
+        DiffCase{"only installed: left alone",
+                 {Record("old.dll", kRoot, 1, 0)},
+                 {Record("new.dll", kRoot, 1, 0)},
                  {"new.dll"}},
         // 0xB0 0x41 and 0xB0 0x61 are two different Chinese characters.
-        DiffCase{"a trail byte that looks like a letter is not folded", {Record("\xB0\x41.dll", kRoot, 1, 0)},
-                 {Record("\xB0\x61.dll", kRoot, 1, 0)}, {"\xB0\x61.dll"}},
-        DiffCase{"name and dir do not run into each other", {Record("ab", "\\c", 1, 0)},
-                 {Record("a", "\\bc", 1, 0)}, {"a"}}),
+        DiffCase{"a trail byte that looks like a letter is not folded",
+                 {Record("\xB0\x41.dll", kRoot, 1, 0)},
+                 {Record("\xB0\x61.dll", kRoot, 1, 0)},
+                 {"\xB0\x61.dll"}},
+        DiffCase{"name and dir do not run into each other",
+                 {Record("ab", "\\c", 1, 0)},
+                 {Record("a", "\\bc", 1, 0)},
+                 {"a"}}),
     CaseName());
 
 // The comparison as a scan of the installed list for every current record:

@@ -1,12 +1,13 @@
 // Where a record from the server is put and where it is fetched from: the
 // places inside the program folder it may name, and the ones it may not.
+#include "updater/format/UpdatePaths.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/support/CaseName.h"
 #include "tests/updater/PackageListMaker.h"
-#include "updater/format/UpdatePaths.h"
 
 namespace kiv::test {
 namespace {
@@ -48,20 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x95 0x5C is one character whose trail byte is a backslash.
         PathCase{"a Chinese name whose trail byte is a backslash", "\x95\x5C.dll", "\\\x95\x5C",
                  "\x95\x5C/\x95\x5C.dll", "/%95%5C/%95%5C.dll"},
-        PathCase{"name of two dots", "..", "\\", "", ""},
-        PathCase{"name with a backslash", "sub\\a.dll", "\\", "", ""},
+        PathCase{"name of two dots", "..", "\\", "", ""}, PathCase{"name with a backslash", "sub\\a.dll", "\\", "", ""},
         PathCase{"name with a slash", "sub/a.dll", "\\", "", ""},
         PathCase{"name with a drive", "C:a.dll", "\\", "", ""},
-        PathCase{"name with a line break", "a\n.dll", "\\", "", ""},
-        PathCase{"empty name", "", "\\", "", ""},
+        PathCase{"name with a line break", "a\n.dll", "\\", "", ""}, PathCase{"empty name", "", "\\", "", ""},
         PathCase{"dir climbing out", "a.dll", "\\..\\bin", "", ""},
         PathCase{"dir climbing out in the middle", "a.dll", "\\sub\\..\\..\\x", "", ""},
         PathCase{"absolute dir with a drive", "a.dll", "C:\\Windows", "", ""},
         PathCase{"absolute dir with slashes", "a.dll", "/etc", "", ""},
         PathCase{"dir of a network share", "a.dll", "\\\\server\\share", "", ""},
         PathCase{"dir without its leading backslash", "a.dll", "sub", "", ""},
-        PathCase{"empty dir", "a.dll", "", "", ""},
-        PathCase{"dir in the staging folder", "a.dll", "\\Temp", "", ""},
+        PathCase{"empty dir", "a.dll", "", "", ""}, PathCase{"dir in the staging folder", "a.dll", "\\Temp", "", ""},
         PathCase{"the installed list itself", "DATA.dat", "\\", "", ""}),
     CaseName());
 

@@ -59,9 +59,9 @@ inline std::map<std::string, FileState> FolderState(const fs::path& folder) {
 struct Shown {
   std::string kind;  // "countdown" or "ask"
   std::string text;
-  int seconds = 0;   // countdown
-  int mode = 0;      // countdown
-  UINT type = 0;     // ask
+  int seconds = 0;  // countdown
+  int mode = 0;     // countdown
+  UINT type = 0;    // ask
   int answer = 0;
 };
 
@@ -125,9 +125,9 @@ class ScriptedHost : public UpdateHost {
 
 inline std::string ConfigText(uint16_t port, const std::string& mustup = "", int type = 3,
                               const std::string& name = "RYKIVDesk") {
-  std::string text = "[KIVCONFIG]\r\nCName=翠溪终端\r\nName=" + name + "\r\nAddr=http://127.0.0.1:" +
-                     std::to_string(port) + "/update\r\ndataName=kivupdate.dat\r\nconName=kiv\r\nType=" +
-                     std::to_string(type) + "\r\n";
+  std::string text = "[KIVCONFIG]\r\nCName=翠溪终端\r\nName=" + name +
+                     "\r\nAddr=http://127.0.0.1:" + std::to_string(port) +
+                     "/update\r\ndataName=kivupdate.dat\r\nconName=kiv\r\nType=" + std::to_string(type) + "\r\n";
   if (!mustup.empty()) text += "mustup=" + mustup + "\r\n";
   return text;
 }
@@ -156,7 +156,9 @@ class UpdateScene : public Base {
     Serve("RYKIVDesk", "desk program, version 2");
     Serve("a.dll", "library a, version 2");
     Serve("b.dll", "library b, version 1");
-    Serve("plugins/x/c.dll", "\x7F" "ELF library c, new");
+    Serve("plugins/x/c.dll",
+          "\x7F"
+          "ELF library c, new");
     Serve("config.ini", ConfigText(http_.Port()) + "; served\r\n");
     Manifest({{"RYKIVDesk", 2, 0}, {"a.dll", 1, 1}, {"b.dll", 1, 0}, {"config.ini", 1, 1}});
   }

@@ -2,6 +2,8 @@
 // server, with a scripted host in place of the window: what it installs and
 // how, what it leaves alone when anything goes wrong, what it asks the
 // server for, and which program it starts after each answer.
+#include "updater/UpdateRun.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,7 +20,6 @@
 #include "tests/support/HostileServer.h"
 #include "tests/updater/UpdateRunSupport.h"
 #include "updater/MoveJournal.h"
-#include "updater/UpdateRun.h"
 #include "updater/UpdaterIds.h"
 
 extern char** environ;
@@ -41,7 +42,9 @@ TEST_F(UpdateRunTest, InstallsTheNewerFilesKeepingTheirModesAndCommitsTheListLas
   EXPECT_EQ(Installed("RYKIVDesk"), "desk program, version 2");
   EXPECT_EQ(Installed("a.dll"), "library a, version 2");
   EXPECT_EQ(Installed("b.dll"), "library b, version 1");
-  EXPECT_EQ(Installed("plugins/x/c.dll"), "\x7F" "ELF library c, new");
+  EXPECT_EQ(Installed("plugins/x/c.dll"),
+            "\x7F"
+            "ELF library c, new");
   EXPECT_EQ(Installed("config.ini"), ConfigText(http_.Port()) + "; served\r\n");
   EXPECT_EQ(Installed("data.dat"), servedList);
   // Replaced files keep their modes; a new ELF file is executable.
@@ -113,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, UpdateRunFaultTest,
     ::testing::Values(FaultCase{"cut mid-way by a reset", "plugins/x/c.dll", Broken(0, 4, std::nullopt), "c.dll", 3},
                       FaultCase{"shorter than announced", "a.dll", Broken(0, std::nullopt, 100), "a.dll", 3},
-                      FaultCase{"a server error with an HTML page", "config.ini", Broken(500, std::nullopt, std::nullopt),
-                                "config.ini", 3 + 1},  // the run's own fetch of config.ini comes first
+                      FaultCase{"a server error with an HTML page", "config.ini",
+                                Broken(500, std::nullopt, std::nullopt), "config.ini",
+                                3 + 1},  // the run's own fetch of config.ini comes first
                       FaultCase{"no longer than the floor", "RYKIVDesk",
                                 Broken(0, std::nullopt, std::nullopt, std::string("0123456789")), "RYKIVDesk", 3}),
     CaseName());
@@ -308,8 +312,8 @@ TEST(UpdateRunBudget, IsTheBaseAndAnAllowancePerFileUpToTheCap) {
     size_t files;
     long budgetMs;
   };
-  const Case cases[] = {{0, 180000}, {1, 182000}, {100, 380000}, {360, 900000}, {65536, 900000},
-                        {static_cast<size_t>(-1), 900000}};
+  const Case cases[] = {{0, 180000},   {1, 182000},     {100, 380000},
+                        {360, 900000}, {65536, 900000}, {static_cast<size_t>(-1), 900000}};
   for (const Case& c : cases) EXPECT_EQ(UpdateRunBudgetMs(rule, c.files), c.budgetMs) << c.files << " files";
 }
 

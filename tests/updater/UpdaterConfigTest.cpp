@@ -1,11 +1,12 @@
 // The updater's settings in config.ini: which files make a usable
 // configuration, which key a broken one is blamed on, and the values read.
+#include "updater/format/UpdaterConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/support/CaseName.h"
-#include "updater/format/UpdaterConfig.h"
 
 namespace kiv::test {
 namespace {
@@ -77,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"Name with a drive", Replacing("Name", "Name=C:RYKIVDesk"), -1, "Name"},
         ConfigCase{"Name of dots", Replacing("Name", "Name=.."), -1, "Name"},
         ConfigCase{"dataName with a folder", Replacing("dataName", "dataName=../data.dat"), -1, "dataName"},
-        ConfigCase{"keys in another section", "[OTHER]\nName=RYKIVDesk\nAddr=a\ndataName=d\nconName=c\n", -1,
-                   "Name"},
+        ConfigCase{"keys in another section", "[OTHER]\nName=RYKIVDesk\nAddr=a\ndataName=d\nconName=c\n", -1, "Name"},
         ConfigCase{"binary garbage", std::string("\x00\xFF[\x01=\x80\n\n]]==", 12), -1, "Name"}),
     CaseName());
 

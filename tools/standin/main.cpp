@@ -1,10 +1,11 @@
 // kivstandin: serves the terminal's protocols on loopback with synthetic
 // data until SIGINT or SIGTERM. The first line of standard output names the
 // ports it listens on, so that a script that asked for port 0 can find them.
+#include <pthread.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     unsigned long long number = 0;
-    uint16_t* port = option == "--market-port" ? &options.marketPort
+    uint16_t* port = option == "--market-port"  ? &options.marketPort
                      : option == "--block-port" ? &options.blockPort
                      : option == "--list-port"  ? &options.listPort
                      : option == "--http-port"  ? &options.httpPort

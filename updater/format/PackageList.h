@@ -79,14 +79,14 @@ struct PackageRecord {
 // Why a list was not accepted; the caller sees an empty list either way.
 enum class PackageListStatus {
   kOk,
-  kShortHeader,     // fewer than 48 bytes
+  kShortHeader,  // fewer than 48 bytes
   kBadMagic,
   kWrongType,
-  kBadSize,         // above the bound, or not a whole number of records
-  kTooLarge,        // the file itself is beyond kMaxPackageFileBytes
-  kBadStream,       // zlib failed, or the stream ended short of the size
-  kStreamTooLong,   // the stream inflates to more than the size
-  kTrailingBytes,   // bytes after the end of the stream
+  kBadSize,           // above the bound, or not a whole number of records
+  kTooLarge,          // the file itself is beyond kMaxPackageFileBytes
+  kBadStream,         // zlib failed, or the stream ended short of the size
+  kStreamTooLong,     // the stream inflates to more than the size
+  kTrailingBytes,     // bytes after the end of the stream
   kUnterminatedText,  // a name or dir without its zero
 };
 

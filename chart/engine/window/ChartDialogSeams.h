@@ -26,8 +26,8 @@ class ChartIntervalDialog {
   // The stock, `count` bars and the range first..last (inside the bars),
   // the period, and 0 for the raw series or 1 for the adjusted one. FALSE
   // when the dialog refuses the data.
-  virtual BOOL SetData(const StockRecord& stock, const KLineBar* bars, int count, int first, int last,
-                       DataType period, int seriesFlag) = 0;
+  virtual BOOL SetData(const StockRecord& stock, const KLineBar* bars, int count, int first, int last, DataType period,
+                       int seriesFlag) = 0;
   virtual INT_PTR RunModal(CWnd* parent) = 0;
   // The stock of the open dialog, 0 when it is not open; Close ends it.
   virtual StockId OpenStock() const = 0;

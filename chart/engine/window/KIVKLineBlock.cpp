@@ -20,8 +20,8 @@ namespace kiv {
 
 namespace {
 
-constexpr int kClickSlack = 5;       // a release nearer than this to the press is a click
-constexpr int kRightDragSlack = 6;   // a right-button move from this far draws the selection
+constexpr int kClickSlack = 5;      // a release nearer than this to the press is a click
+constexpr int kRightDragSlack = 6;  // a right-button move from this far draws the selection
 
 const CKLineSeries* AdjustedIfShown(const ChartModel& model) {
   const CKLineSeries* adjusted = model.AdjustedSeries();
@@ -127,8 +127,8 @@ void CKIVKLineBlock::Rezoom(int* n, int (*changeLevel)(int)) {
   const int width = plots_.price.Width();
   const int before = ZoomVisibleBars(width, g_data.zoomLevel);
   changeLevel(*n);
-  g_data.m_StartIndex = ZoomAnchoredStart(series->GetCount(), StartIndex(), before,
-                                          ZoomVisibleBars(width, g_data.zoomLevel));
+  g_data.m_StartIndex =
+      ZoomAnchoredStart(series->GetCount(), StartIndex(), before, ZoomVisibleBars(width, g_data.zoomLevel));
   SetCursorPos(g_data.crosshairX, g_data.crosshairY);
   crosshairRefresh_ = true;
   model_.RequestRedraw();
@@ -192,8 +192,9 @@ void CKIVKLineBlock::OnSize(UINT type, int cx, int cy) {
   // sight.
   const CKLineSeries* series = model_.Series();
   if (series && series->GetCount() > 0 && oldWidth > 0 && plots_.price.Width() != oldWidth) {
-    g_data.m_StartIndex = ZoomAnchoredStart(series->GetCount(), StartIndex(), ZoomVisibleBars(oldWidth, g_data.zoomLevel),
-                                            ZoomVisibleBars(plots_.price.Width(), g_data.zoomLevel));
+    g_data.m_StartIndex =
+        ZoomAnchoredStart(series->GetCount(), StartIndex(), ZoomVisibleBars(oldWidth, g_data.zoomLevel),
+                          ZoomVisibleBars(plots_.price.Width(), g_data.zoomLevel));
   }
   model_.SetPlotWidth(plots_.price.Width());
   chartLayer_.Release();
@@ -243,8 +244,7 @@ LRESULT CKIVKLineBlock::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateChart();
       return 0;
     case 0x09EC:
-    case 0x09ED:
-      return 0;
+    case 0x09ED: return 0;
     default: break;
   }
   LRESULT result = 0;
@@ -381,9 +381,8 @@ void CKIVKLineBlock::StepCrosshairByKey(bool left, WPARAM wParam) {
   const CKLineSeries* series = model_.Series();
   if (!series || series->GetCount() < 1) return;
   const int count = series->GetCount();
-  const int step = (left && wParam == kCrosshairFastLeft) || (!left && wParam == kCrosshairFastRight)
-                       ? kCrosshairFastStep
-                       : 1;
+  const int step =
+      (left && wParam == kCrosshairFastLeft) || (!left && wParam == kCrosshairFastRight) ? kCrosshairFastStep : 1;
   const int visible = ZoomVisibleBars(plots_.price.Width(), g_data.zoomLevel);
   POINT screen{g_data.crosshairX, g_data.crosshairY};
   const int under = BarIndexAtPoint(screen);

@@ -179,8 +179,8 @@ struct CKIVKLineBlock::ChartView {
   int count = 0;                        // bars of main
   int start = 0;                        // first visible bar
   int visible = 0;
-  float projected = 0;                  // the volume today's day bar will reach; 0 when not shown
-  int sHeight = 0;                      // of an "s": a sell mark stands this much higher
+  float projected = 0;  // the volume today's day bar will reach; 0 when not shown
+  int sHeight = 0;      // of an "s": a sell mark stands this much higher
   uint32_t market = 0;
   DataType type = 0;
   bool holdingView = false;
@@ -304,7 +304,8 @@ CKIVKLineBlock::ChartView CKIVKLineBlock::ScaleToVisibleBars(const CKLineSeries&
   view.start = StartIndex();
   view.drawn = PaintSeries(view.start);
   const int drawnCount = std::min(view.count, view.drawn->GetCount());
-  view.visible = std::max(0, std::min(ZoomVisibleBars(plots_.price.Width(), g_data.zoomLevel), drawnCount - view.start));
+  view.visible =
+      std::max(0, std::min(ZoomVisibleBars(plots_.price.Width(), g_data.zoomLevel), drawnCount - view.start));
   visibleCount_ = view.visible;
   float highest = 0, lowest = 100000000.0f, maxVolume = 1.0f;
   for (int i = view.start; i < view.start + view.visible; ++i) {
@@ -318,7 +319,8 @@ CKIVKLineBlock::ChartView CKIVKLineBlock::ScaleToVisibleBars(const CKLineSeries&
   if (view.type == kDataTypeDay && view.visible > 0 && view.start + view.visible == view.count) {
     const KLineBar& last = view.drawn->Bar(view.count - 1);
     const LocalClock now = LocalClockOf(Now());
-    if (LocalClockOf(last.time).date == now.date) view.projected = ProjectedDayVolume(last.volume, now.hour, now.minute);
+    if (LocalClockOf(last.time).date == now.date)
+      view.projected = ProjectedDayVolume(last.volume, now.hour, now.minute);
     maxVolume = std::max(maxVolume, view.projected);
   }
   scale_.highest = highest;

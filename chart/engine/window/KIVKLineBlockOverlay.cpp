@@ -42,7 +42,9 @@ bool IsIntraday(DataType type) {
 }
 
 // A bar's time on the market's clock (Beijing), whatever the machine's zone.
-struct tm LocalTm(int64_t time) { return BeijingTm(time); }
+struct tm LocalTm(int64_t time) {
+  return BeijingTm(time);
+}
 
 // A float figure as an int, truncated; 0 where it has none.
 long long Whole(double value) {
@@ -232,8 +234,8 @@ void CKIVKLineBlock::DrawCursorLabels(CDC* dc, const HoveredBar& hovered, CPoint
   const struct tm& when = hovered.when;
   char text[96];
   if (IsIntraday(model_.GetDataType())) {
-    std::snprintf(text, sizeof(text), "%d/%02d/%02d/%02d:%02d/(%d)", when.tm_year + 1900, when.tm_mon + 1,
-                  when.tm_mday, when.tm_hour, when.tm_min, when.tm_wday);
+    std::snprintf(text, sizeof(text), "%d/%02d/%02d/%02d:%02d/(%d)", when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
+                  when.tm_hour, when.tm_min, when.tm_wday);
   } else {
     std::snprintf(text, sizeof(text), "%d/%02d/%02d(%d)", when.tm_year + 1900, when.tm_mon + 1, when.tm_mday,
                   when.tm_wday);
@@ -385,8 +387,7 @@ void CKIVKLineBlock::DrawCrosshairLines(CDC* dc, int barX, CPoint cursor, const 
 }
 
 // The insider note of the bar, when the cursor is over its diamond.
-void CKIVKLineBlock::DrawNoteTip(CDC* dc, const CKLineSeries& main, int bar, int barX, CPoint cursor,
-                                 int textHeight) {
+void CKIVKLineBlock::DrawNoteTip(CDC* dc, const CKLineSeries& main, int bar, int barX, CPoint cursor, int textHeight) {
   const CRect& price = plots_.price;
   const int labelHeight = g_data.labelHeight;
   const char* note = main.HolderText(bar);
@@ -412,7 +413,7 @@ void CKIVKLineBlock::DrawPendingSignalTip(CDC* dc, const CKLineSeries& main, int
   const struct tm last = LocalTm(main.Bar(bar).time);
   const bool pending = (last.tm_hour >= 1 && last.tm_hour <= 13) || (last.tm_hour == 14 && last.tm_min <= 30);
   const uint32_t signal = main.Flags(bar) & 0xF;
-  const char* caption = signal == 1 ? "短线做多点 (14:30 最终确认)"
+  const char* caption = signal == 1   ? "短线做多点 (14:30 最终确认)"
                         : signal == 3 ? "短线做空点 (14:30 最终确认)"
                                       : nullptr;
   if (!pending || !caption) return;

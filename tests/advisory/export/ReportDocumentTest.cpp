@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
 #include <string>
 
 #include "advisory/export/ProposalDocument.h"
@@ -11,8 +12,8 @@
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Shell.h"
-#include "tests/support/PeakMemory.h"
 #include "tests/platform/office/OfficeTestTools.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -136,8 +137,7 @@ TEST_F(ReportDocumentTest, TheServicePlanReadsBackAsItsExportLaysItOut) {
   EXPECT_EQ(body[0]["alignment"], 1);
   EXPECT_EQ(body[0]["runs"][0]["bold"], true);
   EXPECT_EQ(body[0]["runs"][0]["size"], 15.0);
-  EXPECT_EQ(body[1]["text"],
-            u8"部门主管:_____________\t\t制表人:_____________\t\t日期:____年____月____日");
+  EXPECT_EQ(body[1]["text"], u8"部门主管:_____________\t\t制表人:_____________\t\t日期:____年____月____日");
   EXPECT_EQ(body[1]["alignment"], 0);
   EXPECT_EQ(body[1]["runs"][0]["bold"], true);
   EXPECT_EQ(body[1]["runs"][0]["size"], 10.5);
@@ -184,10 +184,9 @@ TEST_F(ReportDocumentTest, TheServicePlanReadsBackAsItsExportLaysItOut) {
     bool bold;
   };
   const Row rows[] = {
-      {u8"后市预测", u8"后市看好", false},        {u8"投资策略", u8"逢低买入", false},
-      {u8"服务策略", u8"提醒客户加仓", false},    {u8"服务方式", u8"内容设计", true},
-      {u8"重仓客户-电话提醒", " ", false},        {u8"重仓客户-短信提醒", " ", false},
-      {u8"轻仓客户-电话提醒", " ", false},        {u8"轻仓客户-短信提醒", " ", false},
+      {u8"后市预测", u8"后市看好", false}, {u8"投资策略", u8"逢低买入", false}, {u8"服务策略", u8"提醒客户加仓", false},
+      {u8"服务方式", u8"内容设计", true},  {u8"重仓客户-电话提醒", " ", false}, {u8"重仓客户-短信提醒", " ", false},
+      {u8"轻仓客户-电话提醒", " ", false}, {u8"轻仓客户-短信提醒", " ", false},
   };
   for (int r = 2; r < 10; ++r) {
     const Row& row = rows[r - 2];
@@ -216,8 +215,7 @@ TEST_F(ReportDocumentTest, TheProposalReadsBackAsItsExportLaysItOut) {
   EXPECT_EQ(body[0]["alignment"], 1);
   EXPECT_EQ(body[0]["runs"][0]["bold"], true);
   EXPECT_EQ(body[0]["runs"][0]["size"], 15.0);
-  EXPECT_EQ(body[1]["text"],
-            u8"贵宾客户:_____________先生/女士\t\t制作日期:____年____月____日");
+  EXPECT_EQ(body[1]["text"], u8"贵宾客户:_____________先生/女士\t\t制作日期:____年____月____日");
   EXPECT_EQ(body[1]["alignment"], 1);
   EXPECT_EQ(body[1]["runs"][0]["size"], 10.5);
   EXPECT_EQ(body[1]["runs"][0]["bold"], true);
@@ -252,9 +250,9 @@ TEST_F(ReportDocumentTest, TheProposalReadsBackAsItsExportLaysItOut) {
     int row;
     const char* text;
   };
-  for (const Label& label : {Label{0, u8"投资标的:"}, Label{1, u8"大盘分析:"}, Label{2, u8"行业分析:"},
-                             Label{3, u8"基本面:"}, Label{9, u8"个股中线分析:"},
-                             Label{10, u8"风险控制:"}, Label{11, u8"附件:"}}) {
+  for (const Label& label :
+       {Label{0, u8"投资标的:"}, Label{1, u8"大盘分析:"}, Label{2, u8"行业分析:"}, Label{3, u8"基本面:"},
+        Label{9, u8"个股中线分析:"}, Label{10, u8"风险控制:"}, Label{11, u8"附件:"}}) {
     EXPECT_EQ(cells[label.row][0]["text"], label.text);
     EXPECT_EQ(cells[label.row][0]["paragraphs"][0]["alignment"], 1) << label.text;
     EXPECT_EQ(cells[label.row][0]["valign"], 1) << label.text;
@@ -263,24 +261,22 @@ TEST_F(ReportDocumentTest, TheProposalReadsBackAsItsExportLaysItOut) {
   EXPECT_EQ(cells[0][1]["text"], u8"股票名称: 平安银行\t\t股票代码: 000001\t\t 所属行业: 银行\t\t");
   const json& stockRuns = cells[0][1]["paragraphs"][0]["runs"];
   ASSERT_EQ(stockRuns.size(), 7u) << stockRuns.dump(1);
-  EXPECT_EQ(stockRuns[1], json::parse(
-                              u8R"({"text": "平安银行", "bold": true, "underline": true, "size": 14.0, "font": null})"));
-  EXPECT_EQ(stockRuns[3], json::parse(
-                              R"({"text": "000001", "bold": false, "underline": true, "size": 14.0, "font": null})"));
+  EXPECT_EQ(stockRuns[1],
+            json::parse(u8R"({"text": "平安银行", "bold": true, "underline": true, "size": 14.0, "font": null})"));
+  EXPECT_EQ(stockRuns[3],
+            json::parse(R"({"text": "000001", "bold": false, "underline": true, "size": 14.0, "font": null})"));
   EXPECT_EQ(stockRuns[4]["size"], 10.5);
   EXPECT_EQ(stockRuns[5]["text"], u8"银行");
   EXPECT_EQ(stockRuns[5]["underline"], true);
 
-  EXPECT_EQ(cells[1][1]["text"],
-            u8"当前盘市: 目前上证指数处于弱猴市\n后市预测: 震荡\n投资策略: 观望");
+  EXPECT_EQ(cells[1][1]["text"], u8"当前盘市: 目前上证指数处于弱猴市\n后市预测: 震荡\n投资策略: 观望");
   const json& stateRuns = cells[1][1]["paragraphs"][0]["runs"];
   ASSERT_EQ(stateRuns.size(), 3u) << stateRuns.dump(1);
   EXPECT_EQ(stateRuns[1]["text"], u8"目前上证指数处于");
   EXPECT_EQ(stateRuns[1]["bold"], false);
   EXPECT_EQ(stateRuns[2]["text"], u8"弱猴市");
   EXPECT_EQ(stateRuns[2]["bold"], true);
-  EXPECT_EQ(cells[2][1]["text"],
-            u8"行业市道: 目前银行行业处于强熊市\n后市预测: 看淡\n投资策略: 减仓");
+  EXPECT_EQ(cells[2][1]["text"], u8"行业市道: 目前银行行业处于强熊市\n后市预测: 看淡\n投资策略: 减仓");
 
   EXPECT_EQ(cells[3][1]["text"], u8"股东最新信息");
   EXPECT_EQ(cells[3][1]["bold"], json::parse("[true]"));
@@ -289,8 +285,7 @@ TEST_F(ReportDocumentTest, TheProposalReadsBackAsItsExportLaysItOut) {
             u8"相对前期变动幅度: -1.23%\t\t筹码集中度: 集中");
   EXPECT_EQ(cells[5][1]["text"], u8"个股财务指标与行业平均指标及全市场平均指标比较分析");
   EXPECT_EQ(cells[5][1]["bold"], json::parse("[true]"));
-  EXPECT_EQ(cells[6][1]["text"],
-            u8"毛利率:S0\n净利率:S1\n主营收入增长率:S2\n净利润增长率:S3\n市盈率:S4\n市净率:S5");
+  EXPECT_EQ(cells[6][1]["text"], u8"毛利率:S0\n净利率:S1\n主营收入增长率:S2\n净利润增长率:S3\n市盈率:S4\n市净率:S5");
   EXPECT_EQ(cells[6][3]["text"],
             u8"行业平均:I0\n行业平均:I1\n行业中位数:I2\n行业中位数:I3\n行业中位数:I4\n行业中位数:I5");
   EXPECT_EQ(cells[6][5]["text"],
@@ -325,8 +320,7 @@ TEST_F(ReportDocumentTest, TheHeadingKeepsWholeCharactersOfTheNamesFirstEightByt
   const Case cases[] = {
       {"a name of four characters", "平安银行", "2024年5月6日 平安银行 投资建议书"},
       {"a longer name is cut", "中国平安银行", "2024年5月6日 中国平安 投资建议书"},
-      {"the ninth byte would be half a character", "ABC平安银行",
-       "2024年5月6日 ABC平安 投资建议书"},
+      {"the ninth byte would be half a character", "ABC平安银行", "2024年5月6日 ABC平安 投资建议书"},
       {"a shorter name stands alone", "万科A", "2024年5月6日 万科A 投资建议书"},
   };
   for (const Case& c : cases) {
@@ -348,7 +342,10 @@ TEST_F(ReportDocumentTest, OnlyATrailingStateNameIsTypedBold) {
       {"no state name at its end", "强牛市场", ""},
       {"too short", "强牛", ""},
       {"empty", "", ""},
-      {"a lone lead byte swallows the name's first byte", "\xC7" "强牛市", ""},
+      {"a lone lead byte swallows the name's first byte",
+       "\xC7"
+       "强牛市",
+       ""},
       {"plain text", "unknown state", ""},
   };
   for (const Case& c : cases) {
@@ -483,9 +480,7 @@ TEST_F(ReportDocumentTest, LibreOfficeConvertsBothReportsToPdf) {
     const std::string pdf = ReadFileBytes(out + "/" + report.stem + ".pdf");
     ASSERT_GT(pdf.size(), 1000u) << log;
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-    ASSERT_EQ(test::ConvertWithLibreOffice(report.path, "txt:Text (encoded):UTF8", home, out, &log),
-              0)
-        << log;
+    ASSERT_EQ(test::ConvertWithLibreOffice(report.path, "txt:Text (encoded):UTF8", home, out, &log), 0) << log;
     const std::string text = ReadFileBytes(out + "/" + report.stem + ".txt");
     for (const std::string& expected : report.texts) {
       EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;

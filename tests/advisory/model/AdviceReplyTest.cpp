@@ -3,6 +3,8 @@
 // outer group; corrupt, truncated and over-long replies giving false or a
 // sound record; and the stand-in's replies for a Shanghai and a Shenzhen
 // share and an index, fetched over loopback and decoded as the reports do.
+#include "advisory/model/AdviceReply.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "advisory/model/AdviceReply.h"
 #include "net/FieldIds.h"
 #include "net/NetService.h"
 #include "platform/sys/ByteOrder.h"
@@ -212,9 +213,9 @@ TEST(AdviceRecord, CorruptRepliesGiveFalseOrASoundRecord) {
   groupAsNumber.SetInt32(5, GROUP_ADVICE, 0);
   KivNetPack innerAsText = Group(f, f.stock, 0);
   innerAsText.SetText("not a pack at all, only bytes", 29, GROUP_ADVICE_INDUSTRY, 0);
-  std::string longName = Utf8ToGbk(u8"一二三四五六七八九十");  // 20 bytes
+  std::string longName = Utf8ToGbk(u8"一二三四五六七八九十");   // 20 bytes
   std::string oddName = "A" + Utf8ToGbk(u8"一二三四五六七八");  // a character across byte 15
-  std::string leadAtEnd = "ABCDEFGHIJKLMN\xB0";  // a lead byte whose trail byte is cut off
+  std::string leadAtEnd = "ABCDEFGHIJKLMN\xB0";                 // a lead byte whose trail byte is cut off
 
   struct Case {
     const char* what;
@@ -229,10 +230,20 @@ TEST(AdviceRecord, CorruptRepliesGiveFalseOrASoundRecord) {
   cases.push_back({"no inner group", Payload(Group(f, f.stock, 0)), false});
   cases.push_back({"the inner group has no row", withInner(Group(f, f.stock, 0), noRows), false});
   cases.push_back({"the inner group is text", Payload(innerAsText), false});
-  const int32_t everyField[] = {FIELD_STOCK_ID, FIELD_STOCK_NAME, FIELD_ADVICE_INDUSTRY_NAME, kAdviceFinanceFields[0],
-                                kAdviceFinanceFields[27], FIELD_ADVICE_INDUSTRY, FIELD_ADVICE_STOCK, FIELD_ADVICE_MARKET,
-                                FIELD_ADVICE_GRADE, FIELD_ADVICE_MARKET_INDEX, FIELD_ADVICE_ACCOUNTS,
-                                FIELD_ADVICE_AVERAGE_SHARES, FIELD_ADVICE_CHANGE_TEXT, FIELD_ADVICE_CONCENTRATION_TEXT};
+  const int32_t everyField[] = {FIELD_STOCK_ID,
+                                FIELD_STOCK_NAME,
+                                FIELD_ADVICE_INDUSTRY_NAME,
+                                kAdviceFinanceFields[0],
+                                kAdviceFinanceFields[27],
+                                FIELD_ADVICE_INDUSTRY,
+                                FIELD_ADVICE_STOCK,
+                                FIELD_ADVICE_MARKET,
+                                FIELD_ADVICE_GRADE,
+                                FIELD_ADVICE_MARKET_INDEX,
+                                FIELD_ADVICE_ACCOUNTS,
+                                FIELD_ADVICE_AVERAGE_SHARES,
+                                FIELD_ADVICE_CHANGE_TEXT,
+                                FIELD_ADVICE_CONCENTRATION_TEXT};
   for (int32_t id : everyField) {
     for (int kind : {0, 1, 2}) {
       cases.push_back({"a field missing or of another type",
@@ -242,8 +253,8 @@ TEST(AdviceRecord, CorruptRepliesGiveFalseOrASoundRecord) {
   for (const std::string* text : {&longName, &oddName, &leadAtEnd}) {
     KivNetPack outer;
     outer.SetInt32(static_cast<int32_t>(f.stock), FIELD_STOCK_ID, 0);
-    for (int32_t id : {FIELD_STOCK_NAME, FIELD_ADVICE_INDUSTRY_NAME, FIELD_ADVICE_CHANGE_TEXT,
-                       FIELD_ADVICE_CONCENTRATION_TEXT}) {
+    for (int32_t id :
+         {FIELD_STOCK_NAME, FIELD_ADVICE_INDUSTRY_NAME, FIELD_ADVICE_CHANGE_TEXT, FIELD_ADVICE_CONCENTRATION_TEXT}) {
       // Longer than any text of the record, and without a terminator.
       std::string filled = *text;
       while (filled.size() < 60) filled += *text;
@@ -280,7 +291,7 @@ TEST(AdviceRecord, OverLongTextsAreCutOnWholeCharacters) {
   g.SetInt32(static_cast<int32_t>(f.stock), FIELD_STOCK_ID, 0);
   const std::string name = "A" + Utf8ToGbk(u8"一二三四五六七八");  // 17 bytes: the 8th character spans 15-16
   g.SetText(name.data(), static_cast<int32_t>(name.size()), FIELD_STOCK_NAME, 0);
-  const std::string industry = Utf8ToGbk(u8"一二三四五六七八");    // 16 bytes: 14 kept
+  const std::string industry = Utf8ToGbk(u8"一二三四五六七八");  // 16 bytes: 14 kept
   g.SetText(industry.data(), static_cast<int32_t>(industry.size()), FIELD_ADVICE_INDUSTRY_NAME, 0);
   const std::string change = std::string(38, 'x') + Utf8ToGbk(u8"一");  // 40 bytes: the last character dropped
   g.SetText(change.data(), static_cast<int32_t>(change.size()), FIELD_ADVICE_CHANGE_TEXT, 0);

@@ -1,6 +1,8 @@
 // The advice-text resolver: its tables as built, the matching order with its
 // fallbacks, every lookup's texts and their no-match contract, the finance
 // grades and a sample of the rule texts byte for byte.
+#include "advisory/model/Resolve.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 
 #include "advisory/model/AdviceCode.h"
 #include "advisory/model/GenreFinan.h"
-#include "advisory/model/Resolve.h"
 
 namespace kiv {
 namespace {
@@ -210,9 +211,9 @@ TEST(ResolveTest, CommentsOfNewAndListedStocks) {
   // ShortSignal 2 with MidTrend 3: no short-term comment at all.
   for (uint32_t aux = 0; aux <= 3; ++aux) {
     for (uint32_t volumeCross = 0; volumeCross <= 3; ++volumeCross) {
-      const AdviceCode code = WithField(WithField(WithField(Signals(2, 0, volumeCross), kMidTrendField, 3),
-                                                  kAuxRelationField, aux),
-                                        kLongTrendField, 1);
+      const AdviceCode code =
+          WithField(WithField(WithField(Signals(2, 0, volumeCross), kMidTrendField, 3), kAuxRelationField, aux),
+                    kLongTrendField, 1);
       std::string text = kUntouched;
       EXPECT_FALSE(resolve.GetShortComment(text, code)) << std::hex << code;
       EXPECT_EQ(text, kUntouched);
@@ -258,8 +259,7 @@ TEST(ResolveTest, VolumePricePhrases) {
   };
   for (const auto& c : cases) {
     std::string text = c.start;
-    EXPECT_TRUE(c.mid ? resolve.GetMidVolumePrice(text, c.code) : resolve.GetShortVolumePrice(text, c.code))
-        << c.name;
+    EXPECT_TRUE(c.mid ? resolve.GetMidVolumePrice(text, c.code) : resolve.GetShortVolumePrice(text, c.code)) << c.name;
     EXPECT_EQ(text, c.text) << c.name;
   }
 }
@@ -396,9 +396,9 @@ TEST(ResolveTest, RuleTextsByteForByte) {
   int opportunities = 0;
   int risks = 0;
   for (const ResolveRule& rule : resolve.MidCommentRules()) {
-    const bool endsOpportunity = rule.text.size() > std::strlen(opportunity) &&
-                                 rule.text.compare(rule.text.size() - std::strlen(opportunity), std::string::npos,
-                                                   opportunity) == 0;
+    const bool endsOpportunity =
+        rule.text.size() > std::strlen(opportunity) &&
+        rule.text.compare(rule.text.size() - std::strlen(opportunity), std::string::npos, opportunity) == 0;
     const bool endsRisk = rule.text.size() > std::strlen(risk) &&
                           rule.text.compare(rule.text.size() - std::strlen(risk), std::string::npos, risk) == 0;
     EXPECT_EQ(endsOpportunity, MidSignal(rule.pattern) == 1) << std::hex << rule.pattern;

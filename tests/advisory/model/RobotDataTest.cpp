@@ -81,9 +81,9 @@ TEST(RobotLayoutTest, PlacesEachPaneOfEachLayout) {
 }
 
 TEST(RobotLayoutTest, EachLayoutHidesThePanesOfTheOther) {
-  const RobotPane overviewOnly[] = {RobotPane::kIncome, RobotPane::kPosition, RobotPane::kOverviewTabs,
+  const RobotPane overviewOnly[] = {RobotPane::kIncome,  RobotPane::kPosition,     RobotPane::kOverviewTabs,
                                     RobotPane::kRanking, RobotPane::kRiseShowcase, RobotPane::kFallShowcase};
-  const RobotPane detailOnly[] = {RobotPane::kAccount, RobotPane::kRisePanel, RobotPane::kFallPanel,
+  const RobotPane detailOnly[] = {RobotPane::kAccount,  RobotPane::kRisePanel,  RobotPane::kFallPanel,
                                   RobotPane::kHoldings, RobotPane::kDetailTabs, RobotPane::kAllButton};
   const RobotLayout overview = LayOutRobotPage(RobotLayoutMode::kOverview, 900, 640, 24);
   const RobotLayout detail = LayOutRobotPage(RobotLayoutMode::kDetail, 900, 640, 24);

@@ -2,6 +2,8 @@
 // per line, the last line stopping at the text's end. Every text lives in a
 // heap block of exactly its size, so a read past its end is caught under
 // AddressSanitizer.
+#include "advisory/model/WrappedLines.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "advisory/model/WrappedLines.h"
 #include "platform/sys/GbkText.h"
 
 namespace kiv {
@@ -48,8 +49,16 @@ TEST(WrappedLinesTest, BreaksOnWholeCharacters) {
       {"shorter than a line", "ab", 3, {{0, 2}}},
       {"a straddling character starts the next line", "a\xD6\xD0\xCE\xC4", 2, {{0, 3}, {3, 2}}},
       {"the last line is shorter", "\xD6\xD0\xCE\xC4\xD6\xD0", 1, {{0, 2}, {2, 2}, {4, 2}}},
-      {"trail bytes below 0x80", "\x81\x40\x81\x60" "a", 1, {{0, 2}, {2, 2}, {4, 1}}},
-      {"a low trail byte is never a line's first byte", "a\x81\x40" "b", 1, {{0, 1}, {1, 2}, {3, 1}}},
+      {"trail bytes below 0x80",
+       "\x81\x40\x81\x60"
+       "a",
+       1,
+       {{0, 2}, {2, 2}, {4, 1}}},
+      {"a low trail byte is never a line's first byte",
+       "a\x81\x40"
+       "b",
+       1,
+       {{0, 1}, {1, 2}, {3, 1}}},
       {"a single high byte does not pair with the next", "\x80\xD6\xD0\xCE\xC4", 2, {{0, 3}, {3, 2}}},
       {"a lone lead byte at the end", "ab\xD6", 1, {{0, 2}, {2, 1}}},
       {"a lead byte at a line's end goes with its trail", "abc\xD6\xD0", 2, {{0, 3}, {3, 2}}},

@@ -135,20 +135,21 @@ TEST_F(AdviceDialogsScreenTest, TheProposalShowsItsBandsAndStatesInRedAndClosesB
   proposal.SetStock(kShare);
   const auto& market = CAnalysispersonDlg::kSections[1];
   ASSERT_EQ(market.id, kIdcSectionMarket);
-  ASSERT_NO_FATAL_FAILURE(ShowThenClose(proposal, kIdcProposalClose, "advice-proposal", [&](const Screenshot& s,
-                                                                                            const CRect& w) {
-    const CRect band(w.left + CAnalysispersonDlg::kSectionRight, w.top + market.top, w.right, w.top + market.bottom);
-    const CRect header = ItemOnScreen(proposal, kIdcProposalHeader);
-    const CRect midState = ItemOnScreen(proposal, kIdcMidState);
-    // The market's state name in red in its band, the header's white name,
-    // the mid-term state in red, the section column's grey and the line
-    // under the band.
-    return Count(s, band, CAnalysispersonDlg::kRed) > 10 &&
-           Count(s, header, CAnalysispersonDlg::kHeaderText) > 30 &&
-           Count(s, midState, CAnalysispersonDlg::kRed) > 10 &&
-           s.Pixel(w.left + 3, band.top + 3) == CAnalysispersonDlg::kSectionBackground &&
-           s.Pixel(band.left + 20, band.bottom) == CAnalysispersonDlg::kSeparator;
-  }));
+  ASSERT_NO_FATAL_FAILURE(
+      ShowThenClose(proposal, kIdcProposalClose, "advice-proposal", [&](const Screenshot& s, const CRect& w) {
+        const CRect band(w.left + CAnalysispersonDlg::kSectionRight, w.top + market.top, w.right,
+                         w.top + market.bottom);
+        const CRect header = ItemOnScreen(proposal, kIdcProposalHeader);
+        const CRect midState = ItemOnScreen(proposal, kIdcMidState);
+        // The market's state name in red in its band, the header's white name,
+        // the mid-term state in red, the section column's grey and the line
+        // under the band.
+        return Count(s, band, CAnalysispersonDlg::kRed) > 10 &&
+               Count(s, header, CAnalysispersonDlg::kHeaderText) > 30 &&
+               Count(s, midState, CAnalysispersonDlg::kRed) > 10 &&
+               s.Pixel(w.left + 3, band.top + 3) == CAnalysispersonDlg::kSectionBackground &&
+               s.Pixel(band.left + 20, band.bottom) == CAnalysispersonDlg::kSeparator;
+      }));
 }
 
 }  // namespace

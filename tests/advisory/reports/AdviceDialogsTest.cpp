@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "advisory/model/Resolve.h"
 #include "advisory/export/ProposalDocument.h"
+#include "advisory/model/Resolve.h"
 #include "net/FieldIds.h"
 #include "platform/office/DocxWriter.h"
 #include "platform/sys/CodePage.h"
@@ -210,9 +210,9 @@ TEST_F(AdviceDialogTest, AnExportThatSavesNothingSaysWhyInItsBox) {
 TEST_F(AdviceDialogTest, AnExportInProgressHoldsNeitherTheDialogNorASecondPress) {
   const std::string gate = scratch_.File("gate");
   SetShellWaitMsForTesting(60000);
-  SetShellOpenerForTesting({"/bin/sh", "-c",
-                            "while [ ! -e '" + gate + "' ]; do sleep 0.02; done; printf '%s\\n' \"$0\" >> '" +
-                                OpenerLog() + "'"});
+  SetShellOpenerForTesting(
+      {"/bin/sh", "-c",
+       "while [ ! -e '" + gate + "' ]; do sleep 0.02; done; printf '%s\\n' \"$0\" >> '" + OpenerLog() + "'"});
   CAnalysisallDlg plan(service_);
   plan.SetStock(kShanghaiIndex);
   RunModal(plan, [&](ModalDriver& d) {

@@ -19,8 +19,8 @@ namespace {
 KivNetPack StreamedTrades() {
   KivNetPack rows;
   for (int32_t r = 0; r < 50; ++r) {
-    rows.SetInt32(static_cast<int32_t>(MakeStockId(600000 + static_cast<uint32_t>(r), kMarketShanghai)),
-                  FIELD_STOCK_ID, r);
+    rows.SetInt32(static_cast<int32_t>(MakeStockId(600000 + static_cast<uint32_t>(r), kMarketShanghai)), FIELD_STOCK_ID,
+                  r);
     SetRobotRowName(rows, "name", r);
     rows.SetInt32(r % 2 ? 0 : 1200000000, 300000076, r);
     rows.SetInt32(100000 + r, 300000009, r);

@@ -117,13 +117,13 @@ TEST_F(RobotPageTest, TradeListsFilterAndFormatTheirRows) {
   // byte 15.
   const char* longName = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE";
   KivNetPack reply = TradesReply({
-      {kTradedShare, "a", kSoldAt, 120000, 3000, 0},        // 30.00 %: not a caught rise
-      {kTradedShare, "b", kSoldAt, 130000, 3001, 0},        // 30.01 %: one
-      {kTradedShare, "c", kSoldAt, 90000, -100, -300},      // -30.0 %: not listed
-      {kTradedShare, "d", kSoldAt, 90000, -100, -990},      // -99.0 %: listed, shown
-      {kTradedShare, "e", kSoldAt, 90000, -100, -995},      // -99.5 %: listed, "--"
-      {kTradedShare, "f", kSoldAt, 90000, -100, -1000},     // -100.0 %: not listed
-      {kTradedShare, "open", 0, 140000, 4000, 0},          // open: "--" in 909, raw in 907
+      {kTradedShare, "a", kSoldAt, 120000, 3000, 0},     // 30.00 %: not a caught rise
+      {kTradedShare, "b", kSoldAt, 130000, 3001, 0},     // 30.01 %: one
+      {kTradedShare, "c", kSoldAt, 90000, -100, -300},   // -30.0 %: not listed
+      {kTradedShare, "d", kSoldAt, 90000, -100, -990},   // -99.0 %: listed, shown
+      {kTradedShare, "e", kSoldAt, 90000, -100, -995},   // -99.5 %: listed, "--"
+      {kTradedShare, "f", kSoldAt, 90000, -100, -1000},  // -100.0 %: not listed
+      {kTradedShare, "open", 0, 140000, 4000, 0},        // open: "--" in 909, raw in 907
       {kTradedShare, longName, kSoldAt, 100000, 0, 0},
   });
   // Served for the robot opened, through the page's own request.
@@ -369,10 +369,10 @@ TEST_F(RobotPageTest, IncomeTableFormatsAndColoursEachLine) {
   // The served table first (the page hands it on after its ranking), then this one.
   ASSERT_TRUE(PumpUntil([&] { return page.Income()->Table(nullptr); }));
   KivNetPack income;
-  const int32_t values[4][3] = {{1, 0, 2000},              // market, percent x 1000
-                                {1000, 1000, 1000},        // robots' average
-                                {5000000, 0, 10000000},    // robots with a gain, percent x 100000
-                                {0, 1, -5000}};            // funds
+  const int32_t values[4][3] = {{1, 0, 2000},            // market, percent x 1000
+                                {1000, 1000, 1000},      // robots' average
+                                {5000000, 0, 10000000},  // robots with a gain, percent x 100000
+                                {0, 1, -5000}};          // funds
   for (int32_t r = 0; r < 4; ++r) {
     income.SetInt32(values[r][0], 300000083, r);
     income.SetInt32(values[r][1], 300000114, r);
@@ -431,7 +431,8 @@ TEST_F(RobotPageTest, AccountPanelShowsItsAmountsAndReturn) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "衡弈机器人7"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), c.assetsText), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), c.cashText), texts.end());
-    const auto ret = std::find_if(drawn.begin(), drawn.end(), [](const gdi::LoggedText& t) { return t.text == "-12.34%"; });
+    const auto ret =
+        std::find_if(drawn.begin(), drawn.end(), [](const gdi::LoggedText& t) { return t.text == "-12.34%"; });
     ASSERT_NE(ret, drawn.end());
     EXPECT_EQ(ret->color, UiTheme().clrRise) << "the return takes the rise colour whatever its sign";
   }

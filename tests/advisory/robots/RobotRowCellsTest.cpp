@@ -2,12 +2,13 @@
 // row opens the row's stock (a ranking row: its robot), so every cell of
 // every kind of row must carry it, whichever branch made the cell ("--"
 // or a figure, either showcase side).
+#include "advisory/robots/RobotRowCells.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "advisory/robots/RobotRowCells.h"
 #include "net/StockId.h"
 
 namespace kiv::robots {

@@ -22,8 +22,8 @@
 #include "net/NetService.h"
 #include "net/NetTimings.h"
 #include "platform/gdi/DrawingLog.h"
-#include "platform/gdi/Surface.h"
 #include "platform/gdi/Resources.h"
+#include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/chart/ChartTestSupport.h"
@@ -54,8 +54,8 @@ inline std::vector<KLineBar> DayBars(int count) {
   for (int i = 0; i < count; ++i) {
     const float open = i < 5 ? opens[i] : 11.5f;
     const float close = i < 5 ? closes[i] : (i % 2 ? 11.0f : 12.0f);
-    bars.push_back(MakeBar(kFirstDayClose + i * kDaySeconds, close, open, std::max(open, close) + 1,
-                           std::min(open, close) - 1));
+    bars.push_back(
+        MakeBar(kFirstDayClose + i * kDaySeconds, close, open, std::max(open, close) + 1, std::min(open, close) - 1));
   }
   return bars;
 }

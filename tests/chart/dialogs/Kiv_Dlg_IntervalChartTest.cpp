@@ -33,7 +33,7 @@ class IntervalMaker : public ChartDialogMaker {
 class IntervalChartTest : public KLineBlockTest {
  protected:
   void TearDown() override {
-    net_.Shutdown();  // as the program ends: the network stops before any window goes
+    net_.Shutdown();             // as the program ends: the network stops before any window goes
     KLineBlockTest::TearDown();  // the chart, and its dialog with it
   }
   void OpenWithDialog() {

@@ -203,7 +203,8 @@ TEST_F(IntervalDialogTest, ALongValueWidensTheBoxesAndTheDialog) {
         if (t.text == "总数") counts = CRect(t.x, t.y, t.x + 1, t.y + 1);
       }
       amplitude = ValueText(dialog, kIntervalAmplitude);
-      auto* edit = dynamic_cast<CEdit*>(dialog.GetDlgItem(static_cast<int>(kIdcIntervalFirstValue) + kIntervalAmplitude));
+      auto* edit =
+          dynamic_cast<CEdit*>(dialog.GetDlgItem(static_cast<int>(kIdcIntervalFirstValue) + kIntervalAmplitude));
       ASSERT_NE(edit, nullptr);
       CClientDC dc(edit);
       ::SelectObject(dc.GetSafeHdc(), edit->GetFontHandle());
@@ -228,8 +229,8 @@ TEST_F(IntervalDialogTest, TheCloseSkinCancelsOnReleaseAndTheTitleBandDragsIt) {
   enum Outcome { kCancelled, kDragged, kStays };
   const struct {
     const char* what;
-    bool onClose;     // press and release on the close skin
-    CPoint pressAt;   // else: client point pressed, then moved by (-40, 25) and released
+    bool onClose;    // press and release on the close skin
+    CPoint pressAt;  // else: client point pressed, then moved by (-40, 25) and released
     Outcome outcome;
   } cases[] = {{"the close skin", true, CPoint(), kCancelled},
                {"the title band", false, CPoint(60, 8), kDragged},

@@ -18,8 +18,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/UiTypes.h"
 #include "res/SkinTable.h"
-#include "tests/shell/chrome/ChromeTestSupport.h"
 #include "tests/shell/ModalDriver.h"
+#include "tests/shell/chrome/ChromeTestSupport.h"
 #include "tests/support/XvfbScreen.h"
 
 namespace kiv::test {
@@ -29,7 +29,7 @@ constexpr const char* kAppCaption = "翠溪提醒";
 
 // Colours of lines 1-5, the sixth, periods of lines 1-5, the spare word.
 constexpr uint32_t kRecord[kMASettingsWords] = {0x111111, 0x00FF00, 0x333333, 0x444444, 0x555555, 0x666666,
-                                                 5,        10,       0,        30,       60,       77};
+                                                5,        10,       0,        30,       60,       77};
 
 TEST(MAPeriodTextTest, ReadsTheLeadingNumberAsAtoiDoesAndZeroForOneTooLargeForAnInt) {
   struct Case {
@@ -140,8 +140,8 @@ TEST_F(MASettingsDialogTest, RestoringDefaultsSetsThePeriodsAndTheFirstFourColou
   ClickOn(kIdcMAOk);
   EXPECT_FALSE(dlg.IsWindowVisible());
   const std::vector<uint32_t> words = Settings();
-  EXPECT_EQ(words, (std::vector<uint32_t>{0x0BFFFF, 0xFF80FF, 0x00E600, 0xF4E202, 0x555555, 0x666666, 5, 10, 20, 30,
-                                          0, 0}));
+  EXPECT_EQ(words,
+            (std::vector<uint32_t>{0x0BFFFF, 0xFF80FF, 0x00E600, 0xF4E202, 0x555555, 0x666666, 5, 10, 20, 30, 0, 0}));
   // The hand over the restore text, the arrow elsewhere.
   CWnd* restore = dlg.GetDlgItem(kIdcMARestoreDefaults);
   dlg.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(restore->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -160,8 +160,8 @@ TEST_F(MASettingsDialogTest, ThePalettePopsUpBesideTheFirstSwatchAtTheClickedLin
     CRect palette;
     dlg_->Palette()->GetWindowRect(&palette);
     dlg_->ScreenToClient(&palette);
-    EXPECT_EQ(palette, CRect(first.right, first.top + offsets[slot - 1][0], first.right + 66,
-                             first.top + offsets[slot - 1][1]));
+    EXPECT_EQ(palette,
+              CRect(first.right, first.top + offsets[slot - 1][0], first.right + 66, first.top + offsets[slot - 1][1]));
     // A click on the dialog's body puts it away.
     clock_.Advance(1000);
     CPoint body(8, palette.bottom - 2);
@@ -384,7 +384,10 @@ TEST_F(MASettingsDialogTest, TheRunnerFillsRunsAndReadsBackTheDialogOverTheChart
     std::vector<uint32_t> back;
   };
   const Case cases[] = {
-      {"confirmed", true, kIdcMAOk, IDOK,
+      {"confirmed",
+       true,
+       kIdcMAOk,
+       IDOK,
        {0x111111, 0x00FF00, 0x333333, 0x444444, 0x555555, 0x666666, 8, 10, 0, 30, 60, 0}},
       {"cancelled", true, kIdcMACancel, IDCANCEL, {}},
       {"blank", false, kIdcMAOk, IDOK, {0x333333, 0x333333, 0x333333, 0x333333, 0x333333, 0x333333, 8, 0, 0, 0, 0, 0}},

@@ -1,11 +1,12 @@
 // The chart's bar decoders on sound and corrupt input: what they keep, and
 // that a broken reply adds nothing and names no one.
+#include "chart/engine/ChartBarDecoders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartIds.h"
 #include "data/CachePath.h"
 #include "net/FieldIds.h"
@@ -36,7 +37,8 @@ TEST(ChartBarDecodersAnyZone, JsonRepliesSoundAndCorrupt) {
       {"market-50 bars at local midnight", 1,
        R"({"stockId":838860803,"name":"x","count":1,"values":[{"date":20260316,"open":1234,"high":1300,"low":1200,"close":1250}]})",
        true, 1},
-      {"a stockId below 1 is no reply", 1, R"({"stockId":0,"count":1,"values":[{"date":20260316,"close":1250}]})", false, 0},
+      {"a stockId below 1 is no reply", 1, R"({"stockId":0,"count":1,"values":[{"date":20260316,"close":1250}]})",
+       false, 0},
       {"a date that is none is skipped", 1,
        R"({"stockId":5,"count":2,"values":[{"date":20261340,"close":1250},{"date":-5,"close":1}]})", true, 0},
       {"dates beyond 64 bits are skipped, not cast", 1,

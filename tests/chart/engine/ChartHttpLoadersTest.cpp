@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "chart/engine/ChartBarDelivery.h"
@@ -71,15 +71,14 @@ TEST_P(ChartHttpLoadersLife, FetchesOnlyWhileTheChartLives) {
   EXPECT_EQ(FetchesOfLoader(gone, false), 0) << "a gone chart's loader read its host table";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loaders, ChartHttpLoadersLife,
-    ::testing::Values(
-        LoaderCase{"Hour", "HourBSIp", MakeStockId(600000, 1), kDataTypeHour, &ChartHttpLoaders::LoadHourBarsHttp},
-        LoaderCase{"Minute", "Minute1BSIp", MakeStockId(600000, 1), kDataTypeMin1,
-                   &ChartHttpLoaders::LoadMinuteBarsHttp},
-        LoaderCase{"Futures", "OptionIp", MakeStockId(1, kFuturesMarket), kDataTypeDay,
-                   &ChartHttpLoaders::LoadFuturesBarsHttp}),
-    PrintLoaderCase);
+INSTANTIATE_TEST_SUITE_P(Loaders, ChartHttpLoadersLife,
+                         ::testing::Values(LoaderCase{"Hour", "HourBSIp", MakeStockId(600000, 1), kDataTypeHour,
+                                                      &ChartHttpLoaders::LoadHourBarsHttp},
+                                           LoaderCase{"Minute", "Minute1BSIp", MakeStockId(600000, 1), kDataTypeMin1,
+                                                      &ChartHttpLoaders::LoadMinuteBarsHttp},
+                                           LoaderCase{"Futures", "OptionIp", MakeStockId(1, kFuturesMarket),
+                                                      kDataTypeDay, &ChartHttpLoaders::LoadFuturesBarsHttp}),
+                         PrintLoaderCase);
 
 }  // namespace
 }  // namespace kiv

@@ -2,6 +2,8 @@
 // the parent and which timers it sets, how arrivals are merged, which
 // series is drawn and adjusted, the mark toggles, the late replies and
 // records of another stock, and when the series is written to its cache.
+#include "chart/engine/ChartModel.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "chart/engine/ChartModel.h"
 #include "chart/engine/KLineViewState.h"
 #include "data/CachePath.h"
 #include "net/FieldIds.h"
@@ -29,10 +30,9 @@ namespace {
 using test::kOther;
 using test::kShare;
 
+using test::ExRightsReply;
 using test::kDaySeconds;
 using test::kFirstDayClose;
-using test::ExRightsReply;
-
 
 class ChartModelTest : public ::testing::Test {
  protected:
@@ -118,11 +118,9 @@ TEST_F(ChartModelTest, MarketByteAndPeriodRulesOfSetStock) {
 }
 
 TEST_F(ChartModelTest, TheIndexCachesAreDeletedOncePerRun) {
-  const StockId indices[] = {MakeStockId(1, 1), MakeStockId(300, 1), MakeStockId(399001, 2),
-                             MakeStockId(399005, 2), MakeStockId(399006, 2)};
-  auto exists = [](StockId id) {
-    return std::filesystem::exists(NativePath(CachePathOf(&id, kDataTypeDay)));
-  };
+  const StockId indices[] = {MakeStockId(1, 1), MakeStockId(300, 1), MakeStockId(399001, 2), MakeStockId(399005, 2),
+                             MakeStockId(399006, 2)};
+  auto exists = [](StockId id) { return std::filesystem::exists(NativePath(CachePathOf(&id, kDataTypeDay))); };
   for (StockId id : indices) WriteCache(id, kDataTypeDay, 3);
   WriteCache(kShare, kDataTypeDay, 3);
   g_bFirstKLineLoad = true;
@@ -228,10 +226,14 @@ TEST_F(MergeTest, RepliesMergeBarByBar) {
       {"a bar of the same time replaces it", {{3, 13}, {4, 99}}, {10, 11, 12, 13, 99}, false},
       {"older bars only change nothing", {{-3, 1}, {-2, 2}}, {10, 11, 12, 13, 14}, false},
       {"newer bars are appended", {{4, 14}, {5, 15}, {6, 16}}, {10, 11, 12, 13, 14, 15, 16}, true},
-      {"a repeated first time merges from the first other time", {{2, 50}, {2, 51}, {3, 33}, {4, 44}},
-       {10, 11, 12, 33, 44}, false},
-      {"replaced from the first match, then appended", {{2, 12}, {3, 23}, {4, 24}, {5, 25}},
-       {10, 11, 12, 23, 24, 25}, true},
+      {"a repeated first time merges from the first other time",
+       {{2, 50}, {2, 51}, {3, 33}, {4, 44}},
+       {10, 11, 12, 33, 44},
+       false},
+      {"replaced from the first match, then appended",
+       {{2, 12}, {3, 23}, {4, 24}, {5, 25}},
+       {10, 11, 12, 23, 24, 25},
+       true},
       {"a single bar merges nothing", {{4, 77}}, {10, 11, 12, 13, 14}, false},
   };
   for (const Case& c : cases) {
@@ -313,8 +315,7 @@ TEST_F(ChartModelTest, ABarReplyThroughTheBoundReplyHandlerIsDelivered) {
   PacketHandler handler = model_->ReplyHandler();
   auto handled = std::make_shared<std::promise<bool>>();
   std::future<bool> result = handled->get_future();
-  std::thread([handler, handled, reply]() mutable { handled->set_value(handler(reply, kDataTypeDay, 0)); })
-      .detach();
+  std::thread([handler, handled, reply]() mutable { handled->set_value(handler(reply, kDataTypeDay, 0)); }).detach();
   if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     // The handler is stuck holding the model's lock: the model cannot be
     // revoked any more, so it and its window are left behind.
@@ -343,15 +344,13 @@ TEST_F(ChartModelTest, DerivedPeriodsAlwaysDrawTheAdjustedSeries) {
     DataType period;
     bool adjusted;
   };
-  const Case cases[] = {{kDataTypeDay, false}, {kDataTypeMin5, true}, {kDataTypeMin15, true},
-                        {kDataTypeMin30, true}, {kDataTypeHour, false}, {kDataTypeMin1, false},
-                        {kDataTypeWeek, false}};
+  const Case cases[] = {{kDataTypeDay, false},  {kDataTypeMin5, true},  {kDataTypeMin15, true}, {kDataTypeMin30, true},
+                        {kDataTypeHour, false}, {kDataTypeMin1, false}, {kDataTypeWeek, false}};
   for (const Case& c : cases) {
     Show(kShare, c.period);
     Deliver(test::MakeSeries(kShare, c.period, 30, [](int i) { return 10.0f + i % 3; }));
     ASSERT_NE(model_->Series(), nullptr) << c.period;
-    EXPECT_EQ(model_->DrawnSeries() == model_->AdjustedSeries() && model_->AdjustedSeries(), c.adjusted)
-        << c.period;
+    EXPECT_EQ(model_->DrawnSeries() == model_->AdjustedSeries() && model_->AdjustedSeries(), c.adjusted) << c.period;
   }
 }
 
@@ -362,10 +361,10 @@ TEST_F(ChartModelTest, LinesAreRecomputedOnlyWhenTheirSeriesOrPeriodChanged) {
   model_->ToggleShortMarks();  // no series change
   PumpPendingMessages();
   EXPECT_EQ(model_->Lines().Recomputations(), after);
-  model_->ToggleExRights();    // another drawn series: all fourteen lines
+  model_->ToggleExRights();  // another drawn series: all fourteen lines
   EXPECT_EQ(model_->Lines().Recomputations(), after + 14);
   model_->Lines().priceMAPeriod[1] = 7;
-  model_->ToggleExRights();    // back to the raw series
+  model_->ToggleExRights();  // back to the raw series
   EXPECT_EQ(model_->Lines().Recomputations(), after + 28);
   // Same values as a full recomputation.
   CMovingAverageLine fresh;

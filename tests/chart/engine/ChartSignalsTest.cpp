@@ -1,12 +1,13 @@
 // Signal flags the chart computes (the mid-term state machine of intraday
 // bars), the insider-change texts on bars and the trade marks.
+#include "chart/engine/ChartSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "chart/engine/ChartSignals.h"
 #include "chart/engine/KLineHolderMarks.h"
 #include "data/CachePath.h"
 #include "tests/chart/ChartTestSupport.h"
@@ -15,7 +16,6 @@ namespace kiv {
 namespace {
 
 using test::kShare;
-
 
 uint32_t Nibble2(const CKLineSeries& s, int i) { return (s.Flags(i) >> 8) & 0xF; }
 
@@ -62,8 +62,8 @@ TEST(IntradaySignals, EachPriceBandHasItsOwnRiseFactor) {
 
 TEST(IntradaySignals, StatesCycleThroughBuyHoldSellEmpty) {
   std::vector<float> closes(90, 10.5f);
-  closes.push_back(11.0f);  // 90: rise -> 1
-  closes.push_back(11.0f);  // 91: -> 4
+  closes.push_back(11.0f);                                               // 90: rise -> 1
+  closes.push_back(11.0f);                                               // 91: -> 4
   for (int i = 0; i < 12; ++i) closes.push_back(closes.back() * 0.97f);  // a steady fall
   auto series = test::MakeSeries(kShare, kDataTypeHour, int(closes.size()), [&](int i) { return closes[i]; });
   ASSERT_TRUE(ComputeIntradaySignals(series.get()));
@@ -133,8 +133,10 @@ TEST(HolderTexts, RecordsLandOnTheBarsOfTheirDates) {
        {"", "", "", "", "2025年1月8日\n董事 丙, 减持5股"},
        1},
       {"a bad date or count is skipped",
-       {{"2025/01/08", "100", "甲", "董事"}, {"2025-01-08", "12x", "乙", "董事"},
-        {"", "1", "丁", "董事"}, {"2025-01-06", "7", "丙", "董事"}},
+       {{"2025/01/08", "100", "甲", "董事"},
+        {"2025-01-08", "12x", "乙", "董事"},
+        {"", "1", "丁", "董事"},
+        {"2025-01-06", "7", "丙", "董事"}},
        {"", "", "2025年1月6日\n董事 丙, 增持7股", "", ""},
        1},
       {"the 64-bit bounds show their whole magnitude",

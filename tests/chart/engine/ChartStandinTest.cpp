@@ -18,8 +18,8 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Files.h"
 #include "tests/chart/ChartTestSupport.h"
-#include "tools/standin/serve/HttpServer.h"
 #include "tests/support/StandinLink.h"
+#include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv {
@@ -119,7 +119,8 @@ TEST_F(ChartStandinTest, CachedDaySeriesAtOnceThenTheServedOneContinuousWithExRi
   ASSERT_GT(exBar, 0);
   const double change = adjusted->Bar(exBar).close / adjusted->Bar(exBar - 1).close - 1.0;
   EXPECT_LT(std::fabs(change), 0.1005);
-  EXPECT_FLOAT_EQ(adjusted->Bar(exBar).close, model_->Series()->Bar(exBar).close) << "from the last ex-date on, as traded";
+  EXPECT_FLOAT_EQ(adjusted->Bar(exBar).close, model_->Series()->Bar(exBar).close)
+      << "from the last ex-date on, as traded";
   EXPECT_LT(adjusted->Bar(0).close, model_->Series()->Bar(0).close) << "old bars are adjusted";
 }
 
@@ -144,8 +145,8 @@ TEST_F(ChartStandinTest, AColdFiveMinuteSeriesAsksForAllAndCarriesEmaSlopeStates
 
 TEST_F(ChartStandinTest, EveryPeriodAndLoaderAgreesOnTheLastClose) {
   const float close = Served(standin::BarPeriod::kDay, 1).back().close / 10000.0f;
-  for (DataType period : {kDataTypeDay, kDataTypeMin5, kDataTypeMin15, kDataTypeMin30, kDataTypeHour,
-                          kDataTypeMin1, kDataTypeWeek, kDataTypeMonth}) {
+  for (DataType period : {kDataTypeDay, kDataTypeMin5, kDataTypeMin15, kDataTypeMin30, kDataTypeHour, kDataTypeMin1,
+                          kDataTypeWeek, kDataTypeMonth}) {
     Show(kShare, period);
     ASSERT_TRUE(WaitForArrival()) << period;
     const CKLineSeries* series = model_->Series();

@@ -1,5 +1,7 @@
 // The crosshair bar summary byte for byte against a fixture, and its
 // quotients where the amount is zero or the result leaves the int32 range.
+#include "chart/engine/CrosshairBarSummary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "chart/engine/ChartBarDecoders.h"
-#include "chart/engine/CrosshairBarSummary.h"
 #include "data/CachePath.h"
 
 namespace kiv {
@@ -45,15 +46,15 @@ TEST(CrosshairBarSummaryTest, LastBarOfTheFixtureIsTheGoldenRecord) {
   CrosshairBarSummary summary;
   ASSERT_TRUE(FillCrosshairSummary(Fixture(series), 2, &summary));
   const std::string window =
-      "7017000000000000"   // sum P 6000
-      "8813000000000000"   // sum Q 5000
-      "21000000";          // 1000 / 300000 x 10000 = 33
-  const std::string golden = std::string(72, '0') +    // bytes 0-35
-                             "c0270901" +              // StockId 600000, market 1
+      "7017000000000000"                                           // sum P 6000
+      "8813000000000000"                                           // sum Q 5000
+      "21000000";                                                  // 1000 / 300000 x 10000 = 33
+  const std::string golden = std::string(72, '0') +                // bytes 0-35
+                             "c0270901" +                          // StockId 600000, market 1
                              "c6d6b7a2d2f8d0d00000000000000000" +  // 浦发银行
-                             "c409000000000000" +      // P 2500
-                             "c409000000000000" +      // Q 2500
-                             "00000000" +              // zero amount: 0
+                             "c409000000000000" +                  // P 2500
+                             "c409000000000000" +                  // Q 2500
+                             "00000000" +                          // zero amount: 0
                              window + window + window;
   EXPECT_EQ(Hex(summary.bytes, sizeof(summary.bytes)), golden);
 }
@@ -85,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CrosshairQuotientTest,
     ::testing::Values(QuotientCase{"positive", 3000, 1000, 100000, 200},
                       QuotientCase{"negative", 500, 1500, 200000, -50},
-                      QuotientCase{"truncatedTowardZero", 1, 0, 3, 3333},
-                      QuotientCase{"zeroAmount", 1, 0, 0, 0},
+                      QuotientCase{"truncatedTowardZero", 1, 0, 3, 3333}, QuotientCase{"zeroAmount", 1, 0, 0, 0},
                       QuotientCase{"largestInt32", 2147483647.0, 0, 10000, 2147483647},
                       QuotientCase{"beyondInt32", 2147483648.0, 0, 10000, 0},
                       QuotientCase{"beyondInt32Negative", 0, 2147483649.0, 10000, 0},

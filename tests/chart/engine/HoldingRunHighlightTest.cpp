@@ -1,12 +1,12 @@
 // The run highlight of a hovered holding change, as a table over one
 // sequence of signals: which bars get nibble 1 of their confirmation word,
 // in which colour.
+#include "chart/engine/HoldingRunHighlight.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "chart/engine/HoldingRunHighlight.h"
 
 namespace kiv {
 namespace {
@@ -41,19 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HoldingRunTest,
     ::testing::Values(RunCase{"buyOnHoldingBacktoTheBuyPoint", 1, 3, "0110000000"},
                       RunCase{"buyOnEmptyForwardToTheNextBuy", 1, 6, "0000000110"},
-                      RunCase{"buyOnSellForward", 1, 5, "0000001110"},
-                      RunCase{"buyOnBuyNothing", 1, 1, "0000000000"},
+                      RunCase{"buyOnSellForward", 1, 5, "0000001110"}, RunCase{"buyOnBuyNothing", 1, 1, "0000000000"},
                       RunCase{"sellOnEmptyBackToTheSellPoint", 2, 6, "0000020000"},
                       RunCase{"sellOnHoldingForwardToTheSell", 2, 2, "0002220000"},
-                      RunCase{"sellOnSellNothing", 2, 5, "0000000000"},
-                      RunCase{"bothOnBuy", 3, 1, "0022220000"},
-                      RunCase{"bothOnSell", 3, 5, "0000001110"},
-                      RunCase{"bothOnEmpty", 3, 6, "0000020110"},
-                      RunCase{"bothOnHolding", 3, 3, "0110220000"},
-                      RunCase{"bothOnNoChange", 3, 0, "0222220000"},
+                      RunCase{"sellOnSellNothing", 2, 5, "0000000000"}, RunCase{"bothOnBuy", 3, 1, "0022220000"},
+                      RunCase{"bothOnSell", 3, 5, "0000001110"}, RunCase{"bothOnEmpty", 3, 6, "0000020110"},
+                      RunCase{"bothOnHolding", 3, 3, "0110220000"}, RunCase{"bothOnNoChange", 3, 0, "0222220000"},
                       RunCase{"sellForwardStopsAtTheEnd", 2, 9, "0000000000"},
-                      RunCase{"unknownState", 7, 3, "0000000000"},
-                      RunCase{"barOutside", 1, 10, "0000000000"}),
+                      RunCase{"unknownState", 7, 3, "0000000000"}, RunCase{"barOutside", 1, 10, "0000000000"}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,8 @@
 // on sound, corrupt and truncated finance replies. Bar times are read in
 // Beijing time whatever the machine's zone: the suites that show them end in
 // AnyZone, and run under UTC and New York's zone as well.
+#include "chart/engine/IntervalStatistics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 
 #include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartIds.h"
-#include "chart/engine/IntervalStatistics.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/support/CaseName.h"
 
@@ -24,8 +25,7 @@ namespace {
 // 09:35 Beijing of 2025-01-02, seconds since 1970.
 constexpr int64_t kFirstDayMorning = kFirstDayClose - (5 * 3600 + 25 * 60);
 
-KLineBar Bar(int64_t time, float open, float high, float low, float close, float volume = 1000,
-             float amount = 100000) {
+KLineBar Bar(int64_t time, float open, float high, float low, float close, float volume = 1000, float amount = 100000) {
   KLineBar bar = MakeBar(time, close, open, high, low);
   bar.open = open;  // MakeBar takes an open or low of 0 for "as the close"
   bar.low = low;
@@ -170,10 +170,10 @@ TEST(IntervalComputeTimesAnyZone, IntradayPeriodsShowTheTimeAndTheOthersTheDate)
     DataType period;
     const char* start;
     const char* end;
-  } periods[] = {{kDataTypeMin1, "01-02 09:35", "01-03 10:35"}, {kDataTypeMin5, "01-02 09:35", "01-03 10:35"},
+  } periods[] = {{kDataTypeMin1, "01-02 09:35", "01-03 10:35"},  {kDataTypeMin5, "01-02 09:35", "01-03 10:35"},
                  {kDataTypeMin15, "01-02 09:35", "01-03 10:35"}, {kDataTypeMin30, "01-02 09:35", "01-03 10:35"},
                  {kDataTypeHour, "01-02 09:35", "01-03 10:35"},  {kDataTypeDay, "2025-01-02", "2025-01-03"},
-                 {kDataTypeWeek, "2025-01-02", "2025-01-03"},   {kDataTypeMonth, "2025-01-02", "2025-01-03"}};
+                 {kDataTypeWeek, "2025-01-02", "2025-01-03"},    {kDataTypeMonth, "2025-01-02", "2025-01-03"}};
   for (const auto& p : periods) {
     const IntervalStatistics r = ComputeIntervalStatistics(bars, 0, 1, p.period, {});
     EXPECT_EQ(r.texts[kIntervalStart], p.start) << p.period;

@@ -1,9 +1,10 @@
 // The chart's geometry as tables: plots from the client size, bar edges and
 // slots at zoom 0, 6 and 9, the price and volume scales, the projected day
 // volume by the clock, volume labels, zoom anchoring, drag zoom levels and crosshair steps.
+#include "chart/engine/KLineChartGeometry.h"
+
 #include <gtest/gtest.h>
 
-#include "chart/engine/KLineChartGeometry.h"
 #include "tests/support/CaseName.h"
 
 namespace kiv {
@@ -112,9 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     Clock, VolumeProjectionTest,
     ::testing::Values(ProjectionCase{"at0931_none", 1000, 9, 31, 0}, ProjectionCase{"at0932", 1000, 9, 32, 120000},
                       ProjectionCase{"at1000", 1000, 10, 0, 8000}, ProjectionCase{"at1130", 1000, 11, 30, 2000},
-                      ProjectionCase{"at1200_doubled", 1000, 12, 0, 2000},
-                      ProjectionCase{"at1330", 1000, 13, 30, 1600}, ProjectionCase{"at1500", 1000, 15, 0, 1000},
-                      ProjectionCase{"at1501_none", 1000, 15, 1, 0},
+                      ProjectionCase{"at1200_doubled", 1000, 12, 0, 2000}, ProjectionCase{"at1330", 1000, 13, 30, 1600},
+                      ProjectionCase{"at1500", 1000, 15, 0, 1000}, ProjectionCase{"at1501_none", 1000, 15, 1, 0},
                       ProjectionCase{"tinyVolume_none", 0.00001f, 10, 0, 0}),
     test::CaseName());
 
@@ -122,7 +122,7 @@ TEST(ZoomAnchorTest, KeepsTheLastVisibleBar) {
   EXPECT_EQ(ZoomAnchoredStart(1000, 900, 75, 12), 963);   // wider bars: the last bar stays at 974
   EXPECT_EQ(ZoomAnchoredStart(1000, 990, 75, 529), 471);  // narrower: the series end stays right
   EXPECT_EQ(ZoomAnchoredStart(100, 0, 75, 529), 0);
-  EXPECT_EQ(ZoomAnchoredStart(1000, 900, 12, 12), 900);   // the same level only re-anchors
+  EXPECT_EQ(ZoomAnchoredStart(1000, 900, 12, 12), 900);  // the same level only re-anchors
 }
 
 struct DragCase {
@@ -140,8 +140,7 @@ TEST_P(DragZoomTest, PicksTheWidestLevelThatFits) {
 INSTANTIATE_TEST_SUITE_P(Drags, DragZoomTest,
                          ::testing::Values(DragCase{"tenBars", 0, 10, 0}, DragCase{"twentyBars", 0, 20, 3},
                                            DragCase{"backwards", 20, 0, 3}, DragCase{"onePixelEach", 0, 529, 9},
-                                           DragCase{"moreBarsThanPixels", 0, 600, 0},
-                                           DragCase{"oneBar", 5, 5, 0}),
+                                           DragCase{"moreBarsThanPixels", 0, 600, 0}, DragCase{"oneBar", 5, 5, 0}),
                          test::CaseName());
 
 TEST(DragZoomTest, EndsTheViewAtTheDraggedBar) {

@@ -90,7 +90,7 @@ TEST_P(MovingAverageLine, EveryPeriodGivesTheReferenceBitForBit) {
   std::vector<int> periods = {1, 2, 3, 5, 6, 10, 18, 20, 30, 31, 33, 36, 60, 90, 120, 250};
   periods.push_back(series->GetCount() - 1);
   periods.push_back(series->GetCount());  // no values: the period is not below the bar count
-  CMovingAverageLine line;  // reused, as the chart reuses its lines
+  CMovingAverageLine line;                // reused, as the chart reuses its lines
   for (int period : periods) {
     for (bool volume : {false, true}) {
       SCOPED_TRACE(std::string(volume ? "volume" : "close") + " over " + std::to_string(period));
@@ -124,8 +124,7 @@ TEST_P(MovingAverageLine, TheChartsFourteenLinesGiveTheReferenceBitForBit) {
   const int pricePeriods[2] = {18, 90};
   const int volumePeriods[2] = {6, 36};
   for (int k = 0; k < 2; ++k) {
-    EXPECT_EQ(FirstDifference(LineValues(lines.m_PriceLines[k]), ReferenceAverage(*series, pricePeriods[k], false)),
-              -1)
+    EXPECT_EQ(FirstDifference(LineValues(lines.m_PriceLines[k]), ReferenceAverage(*series, pricePeriods[k], false)), -1)
         << "price line " << k;
     EXPECT_EQ(FirstDifference(LineValues(lines.m_VolumeLines[k]), ReferenceAverage(*series, volumePeriods[k], true)),
               -1)

@@ -46,14 +46,13 @@ TEST(IndicatorCompute, WarmUpZerosEndAtEachIndicatorsFirstValidBar) {
       {"ARBR", 0, 25}, {"ARBR", 1, 26},                                   // AR over 26 bars; BR needs C(j - 1)
       {"BIAS", 0, 5},  {"BIAS", 1, 11}, {"BIAS", 2, 23},                  // 6, 12, 24
       {"BOLL", 0, 25}, {"BOLL", 1, 25}, {"BOLL", 2, 25},                  // 26
-      {"CCI", 0, 13},                                                      // 14
-      {"DMI", 0, 14},  {"DMI", 1, 14},  {"DMI", 2, 19}, {"DMI", 3, 25},   // N, N, N + M - 1, N + 2M - 1
+      {"CCI", 0, 13},                                                     // 14
+      {"DMI", 0, 14},  {"DMI", 1, 14},  {"DMI", 2, 19},  {"DMI", 3, 25},  // N, N, N + M - 1, N + 2M - 1
       {"KDJ", 0, 1},   {"KDJ", 1, 1},   {"KDJ", 2, 1},                    // 0 on bar 0 only
-      {"MACD", 0, 1},  {"MACD", 1, 1},  {"MACD", 2, 1},
-      {"OBV", 0, 1},
-      {"PSY", 0, 12},                                                      // needs C(j - 1): bar N
-      {"RSI", 0, 1},   {"RSI", 1, 1},   {"RSI", 2, 1},
-      {"W&R", 0, 0},   {"W&R", 1, 0},                                      // shortened windows, no warm-up
+      {"MACD", 0, 1},  {"MACD", 1, 1},  {"MACD", 2, 1},  {"OBV", 0, 1},
+      {"PSY", 0, 12},  // needs C(j - 1): bar N
+      {"RSI", 0, 1},   {"RSI", 1, 1},   {"RSI", 2, 1},   {"W&R", 0, 0},
+      {"W&R", 1, 0},  // shortened windows, no warm-up
   };
   auto series = SeriesOf(test::WalkBars(30, 9));  // bar 1 closes higher: RSI and KDJ move
   ASSERT_EQ(series->GetCount(), 30);

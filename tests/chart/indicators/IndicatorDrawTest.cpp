@@ -183,12 +183,12 @@ TEST_F(IndicatorDrawTest, DrawsTheFrameAloneWhenThereIsNothingToShow) {
       SCOPED_TRACE(std::string(c.name) + ", " + kind.name);
       auto indicator = Make(kind.name, c.series, TRUE);
       auto canvas = Paint(*indicator);
-      EXPECT_EQ(canvas->Pixel(kLeft - 1, 100), kFrame);     // plot box, left
-      EXPECT_EQ(canvas->Pixel(kRight, 100), kFrame);        // plot box, right
-      EXPECT_EQ(canvas->Pixel(200, kBottom), kFrame);       // plot box, bottom
-      EXPECT_EQ(canvas->Pixel(0, 100), kFrame);             // axis box, left
-      EXPECT_EQ(canvas->Pixel(kLeft - 2, 100), kFrame);     // axis box, right
-      EXPECT_EQ(canvas->Pixel(20, kPaneHeight - 1), kFrame);  // axis box, bottom
+      EXPECT_EQ(canvas->Pixel(kLeft - 1, 100), kFrame);              // plot box, left
+      EXPECT_EQ(canvas->Pixel(kRight, 100), kFrame);                 // plot box, right
+      EXPECT_EQ(canvas->Pixel(200, kBottom), kFrame);                // plot box, bottom
+      EXPECT_EQ(canvas->Pixel(0, 100), kFrame);                      // axis box, left
+      EXPECT_EQ(canvas->Pixel(kLeft - 2, 100), kFrame);              // axis box, right
+      EXPECT_EQ(canvas->Pixel(20, kPaneHeight - 1), kFrame);         // axis box, bottom
       EXPECT_EQ(canvas->Pixel(kLeft - 1, kPaneHeight - 1), kFrame);  // the stub
       const int others = kPaneWidth * kPaneHeight - canvas->InRect(0, 0, kPaneWidth - 1, kPaneHeight - 1, kBlack) -
                          canvas->InRect(0, 0, kPaneWidth - 1, kPaneHeight - 1, kFrame);
@@ -243,13 +243,24 @@ TEST_F(IndicatorDrawTest, EachLineStartsWithTheSegmentIntoItsJoinBar) {
     int join;  // the first drawn segment ends at this bar
   };
   const Join joins[] = {
-      {"ARBR", kWhite, 26},  {"ARBR", kYellow, 27},                                              // AR, BR
-      {"BIAS", kWhite, 6},   {"BIAS", kYellow, 12},  {"BIAS", kMagenta, 24},
-      {"BOLL", kWhite, 26},  {"BOLL", kYellow, 26},  {"BOLL", kMagenta, 26},
+      {"ARBR", kWhite, 26},
+      {"ARBR", kYellow, 27},  // AR, BR
+      {"BIAS", kWhite, 6},
+      {"BIAS", kYellow, 12},
+      {"BIAS", kMagenta, 24},
+      {"BOLL", kWhite, 26},
+      {"BOLL", kYellow, 26},
+      {"BOLL", kMagenta, 26},
       {"CCI", kWhite, 14},
-      {"DMI", kWhite, 15},   {"DMI", kYellow, 15},   {"DMI", kMagenta, 20}, {"DMI", kCyan, 26},  // PDI MDI ADX ADXR
-      {"KDJ", kWhite, 1},    {"KDJ", kYellow, 1},    {"KDJ", kMagenta, 1},
-      {"MACD", kWhite, 1},   {"MACD", kYellow, 1},
+      {"DMI", kWhite, 15},
+      {"DMI", kYellow, 15},
+      {"DMI", kMagenta, 20},
+      {"DMI", kCyan, 26},  // PDI MDI ADX ADXR
+      {"KDJ", kWhite, 1},
+      {"KDJ", kYellow, 1},
+      {"KDJ", kMagenta, 1},
+      {"MACD", kWhite, 1},
+      {"MACD", kYellow, 1},
       {"OBV", kWhite, 1},
       {"PSY", kWhite, 13},
       // RSI's three lines and W&R's two coincide at first: the last drawn
@@ -312,8 +323,7 @@ TEST_F(IndicatorDrawTest, MacdAndNetFlowLabelTheirZeroLineWhateverTheRange) {
     auto canvas = Paint(*indicator, false);
     const float range = indicator->m_fMax - indicator->m_fMin;
     ASSERT_GT(range, 0.0f);
-    const int zero =
-        RoundToInt(static_cast<float>(kValueBottom - kValueTop) * indicator->m_fMax / range + kValueTop);
+    const int zero = RoundToInt(static_cast<float>(kValueBottom - kValueTop) * indicator->m_fMax / range + kValueTop);
     if (std::string(name) == "NFI") {
       EXPECT_EQ(indicator->m_fMax, -indicator->m_fMin) << "a range symmetric about 0";
       // In the middle, to the pixel the float product of the height and a
@@ -534,37 +544,46 @@ std::string Fmt(const char* format, double v) {
 
 TitleLine ExpectedTitle(const std::string& kind, const CKIVIndex_Base& ind, int idx) {
   const float* d[4] = {ind.m_pData1, ind.m_pData2, ind.m_pData3, ind.m_pData4};
-  if (kind == "ARBR") return {"ARBR (26) -- ", {{Fmt("AR %.3f", d[0][idx]), kWhite}, {Fmt("BR %.3f", d[1][idx]), kYellow}}};
+  if (kind == "ARBR")
+    return {"ARBR (26) -- ", {{Fmt("AR %.3f", d[0][idx]), kWhite}, {Fmt("BR %.3f", d[1][idx]), kYellow}}};
   if (kind == "BIAS") {
     return {"BIAS (6,12,24) -- ",
-            {{Fmt("BIAS1 %.3f", d[0][idx]), kWhite}, {Fmt("BIAS2 %.3f", d[1][idx]), kYellow},
+            {{Fmt("BIAS1 %.3f", d[0][idx]), kWhite},
+             {Fmt("BIAS2 %.3f", d[1][idx]), kYellow},
              {Fmt("BIAS3 %.3f", d[2][idx]), kMagenta}}};
   }
   if (kind == "BOLL") {
     return {"BOLL (26,2) -- ",
-            {{Fmt("MID %.3f", d[0][idx]), kWhite}, {Fmt("UPPER %.3f", d[1][idx]), kYellow},
+            {{Fmt("MID %.3f", d[0][idx]), kWhite},
+             {Fmt("UPPER %.3f", d[1][idx]), kYellow},
              {Fmt("LOWER1 %.3f", d[2][idx]), kMagenta}}};
   }
   if (kind == "CCI") return {"CCI (14) -- ", {{Fmt("%.3f", d[0][idx]), kWhite}}};
   if (kind == "DMI") {
     return {"DMI (14,6) -- ",
-            {{Fmt("PDI %.3f", d[0][idx]), kWhite}, {Fmt("MDI %.3f", d[1][idx]), kYellow},
-             {Fmt("ADX %.3f", d[2][idx]), kMagenta}, {Fmt("ADXR %.3f", d[3][idx]), kCyan}}};
+            {{Fmt("PDI %.3f", d[0][idx]), kWhite},
+             {Fmt("MDI %.3f", d[1][idx]), kYellow},
+             {Fmt("ADX %.3f", d[2][idx]), kMagenta},
+             {Fmt("ADXR %.3f", d[3][idx]), kCyan}}};
   }
   if (kind == "KDJ") {
     return {"KDJ (9,3,3) -- ",
-            {{Fmt("K %.3f", d[0][idx]), kWhite}, {Fmt("D %.3f", d[1][idx]), kYellow}, {Fmt("J %.3f", d[2][idx]), kMagenta}}};
+            {{Fmt("K %.3f", d[0][idx]), kWhite},
+             {Fmt("D %.3f", d[1][idx]), kYellow},
+             {Fmt("J %.3f", d[2][idx]), kMagenta}}};
   }
   if (kind == "MACD") {
     return {"MACD (12,26,9) -- ",
-            {{Fmt("DIFF %.3f", d[0][idx]), kWhite}, {Fmt("DEA %.3f", d[1][idx]), kYellow},
+            {{Fmt("DIFF %.3f", d[0][idx]), kWhite},
+             {Fmt("DEA %.3f", d[1][idx]), kYellow},
              {Fmt("MACD %.3f", d[2][idx]), kMagenta}}};
   }
   if (kind == "OBV") return {"OBV -- ", {{Fmt("%.3f", d[0][idx]), kWhite}}};
   if (kind == "PSY") return {"PSY (12) -- ", {{Fmt("%.3f", d[0][idx]), kWhite}}};
   if (kind == "RSI") {
     return {"RSI (6,12,24) -- ",
-            {{Fmt("RSI1 %.3f", d[0][idx]), kWhite}, {Fmt("RSI2 %.3f", d[1][idx]), kYellow},
+            {{Fmt("RSI1 %.3f", d[0][idx]), kWhite},
+             {Fmt("RSI2 %.3f", d[1][idx]), kYellow},
              {Fmt("RSI3 %.3f", d[2][idx]), kMagenta}}};
   }
   if (kind == "W&R") {
@@ -581,7 +600,8 @@ class IndicatorTitleTest : public IndicatorDrawTest {
     const TitleLine line = ExpectedTitle(kind, indicator, idx);
     int x = kLeft + (kind == "NFI" ? 3 : 5);
     if (!line.title.empty()) x += ExpectText(canvas, x, 2, line.title, UiTheme().clrText, indicator.m_Font) + 5;
-    for (const auto& value : line.values) x += ExpectText(canvas, x, 2, value.first, value.second, indicator.m_Font) + 5;
+    for (const auto& value : line.values)
+      x += ExpectText(canvas, x, 2, value.first, value.second, indicator.m_Font) + 5;
   }
 };
 
@@ -603,12 +623,8 @@ TEST_F(IndicatorTitleTest, NetFlowTitlesShowInflowsOutflowsAndFlowsBeyond32Bits)
     const char* text;
   };
   const Flow flows[] = {
-      {12345.75f, "主力净流入 12345"},
-      {-5e9f, "主力净流出 5000000000"},
-      {0.0f, "主力净流入 0"},
-      {0.00005f, "主力净流入 0"},
-      {-0.00005f, "主力净流入 0"},
-      {3e19f, "主力净流入 9223372036854775807"},
+      {12345.75f, "主力净流入 12345"}, {-5e9f, "主力净流出 5000000000"}, {0.0f, "主力净流入 0"},
+      {0.00005f, "主力净流入 0"},      {-0.00005f, "主力净流入 0"},      {3e19f, "主力净流入 9223372036854775807"},
   };
   for (const Flow& f : flows) EXPECT_EQ(CKIVIndex_NetFlow::TitleText(f.value), f.text) << f.value;
   // An outflow in the fall colour, as its magnitude.

@@ -83,8 +83,9 @@ using StartOf = int (*)(TI_REAL const*);
 
 // Runs a routine of the library on whole-series inputs and returns its
 // outputs aligned with the bars (NaN before the routine's first bar).
-std::vector<std::vector<double>> RunOracle(Routine routine, StartOf start, const std::vector<std::vector<double>>& inputs,
-                                     const std::vector<double>& options, int outputs) {
+std::vector<std::vector<double>> RunOracle(Routine routine, StartOf start,
+                                           const std::vector<std::vector<double>>& inputs,
+                                           const std::vector<double>& options, int outputs) {
   const int size = static_cast<int>(inputs[0].size());
   const int first = start(options.data());
   std::vector<const double*> in;

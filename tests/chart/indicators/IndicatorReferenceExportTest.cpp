@@ -85,8 +85,8 @@ TEST(IndicatorReferenceExport, WritesEveryFixture) {
       {"one_bar", [] { return test::SeriesOf({test::BarOf(10.0f, 10.4f, 9.8f, 10.1f, 5000.0f)}); }},
       {"two_bars",
        [] {
-         return test::SeriesOf({test::BarOf(10.0f, 10.4f, 9.8f, 10.1f, 5000.0f),
-                                test::BarOf(10.1f, 10.3f, 9.7f, 9.9f, 7000.0f)});
+         return test::SeriesOf(
+             {test::BarOf(10.0f, 10.4f, 9.8f, 10.1f, 5000.0f), test::BarOf(10.1f, 10.3f, 9.7f, 9.9f, 7000.0f)});
        }},
       {"null", [] { return std::unique_ptr<CKLineSeries>(); }},
   };

@@ -80,8 +80,8 @@ class ChartPaneAlignmentTest : public ChartPaneTest {
 struct ViewStep {
   const char* name;
   enum Kind { kZoomIn, kZoomOut, kDrag } kind;
-  int a;  // zoom steps, or the drag's start x in the chart
-  int b;  // the drag's end x
+  int a;      // zoom steps, or the drag's start x in the chart
+  int b;      // the drag's end x
   int level;  // the zoom level after the step
 };
 
@@ -101,8 +101,7 @@ TEST_F(ChartPaneAlignmentTest, StayAlignedThroughZoomKeysAndDragZooms) {
       {"down to level 7", ViewStep::kZoomOut, 1, 0, 7},
       {"down by two to level 9", ViewStep::kZoomOut, 2, 0, 9},
       {"down at level 9", ViewStep::kZoomOut, 1, 0, 9},
-      {"drag over 40 bars at level 9", ViewStep::kDrag, plotLeft + 100, plotLeft + 140,
-       DragZoomLevel(width, 0, 40)},
+      {"drag over 40 bars at level 9", ViewStep::kDrag, plotLeft + 100, plotLeft + 140, DragZoomLevel(width, 0, 40)},
       {"drag right to left", ViewStep::kDrag, plotLeft + 400, plotLeft + 100, -1},
       {"drag to the chart's right edge", ViewStep::kDrag, plotLeft + 20, kWidth - 1, -1},
       {"up by two after the drags", ViewStep::kZoomIn, 2, 0, -1},

@@ -49,8 +49,8 @@ class ChartPaneTest : public KLineBlockTest {
       return relay_.Relay(msg, wParam, lParam, result);
     };
     chart_ = std::make_unique<CKIVKLineBlock>(services, nullptr, &dialogs_);
-    ASSERT_TRUE(chart_->Create(nullptr, "StockBlock", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kChartHeight),
-                               host_, 501));
+    ASSERT_TRUE(
+        chart_->Create(nullptr, "StockBlock", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kChartHeight), host_, 501));
     pane_ = std::make_unique<CKivDesk_Wnd_Index>("KDJ", kIdbIndexTabFace, kIdbIndexTabSeparator);
     ASSERT_TRUE(pane_->Create(nullptr, kIndexPaneWindowName, WS_CHILD | WS_VISIBLE,
                               CRect(0, kChartHeight, kWidth, kChartHeight + kPaneHeight), host_, kIdcIndexPane));
@@ -118,8 +118,7 @@ class ChartPaneTest : public KLineBlockTest {
     return r;
   }
   // Of the rows of `rows`, the share at screen column x in `colour`.
-  static double ColumnShare(const std::function<COLORREF(int, int)>& pixel, const CRect& rows, int x,
-                            COLORREF colour) {
+  static double ColumnShare(const std::function<COLORREF(int, int)>& pixel, const CRect& rows, int x, COLORREF colour) {
     int n = 0;
     for (int y = rows.top; y < rows.bottom; ++y) n += pixel(x, y) == colour ? 1 : 0;
     return rows.Height() > 0 ? static_cast<double>(n) / rows.Height() : 0;

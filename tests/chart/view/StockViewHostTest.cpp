@@ -44,11 +44,12 @@ TEST_F(StockViewHostTest, MakesItsChildrenAndStartsWithTheMarksOn) {
     const char* name;
     UINT id;
   };
-  for (const Expected& e : {Expected{Kind::kQuoteStrip, "StockInfo", 510}, Expected{Kind::kIndexQuote, "BlockMarketInfo", 511},
-                            Expected{Kind::kOrderBook, "BlockBS5", 508}, Expected{Kind::kTradeList, "BlockBS20", 509},
-                            Expected{Kind::kShortAlerts, "BlockShort", 507}, Expected{Kind::kCommentary, "BlockJiePan", 512},
-                            Expected{Kind::kMoneyFlow, "BlockNetFlow", 513}, Expected{Kind::kFinance, "BlockFinaAnly", 514},
-                            Expected{Kind::kTickPane, "BlockTick", 517}, Expected{Kind::kF10Viewer, "", 70003}}) {
+  for (const Expected& e :
+       {Expected{Kind::kQuoteStrip, "StockInfo", 510}, Expected{Kind::kIndexQuote, "BlockMarketInfo", 511},
+        Expected{Kind::kOrderBook, "BlockBS5", 508}, Expected{Kind::kTradeList, "BlockBS20", 509},
+        Expected{Kind::kShortAlerts, "BlockShort", 507}, Expected{Kind::kCommentary, "BlockJiePan", 512},
+        Expected{Kind::kMoneyFlow, "BlockNetFlow", 513}, Expected{Kind::kFinance, "BlockFinaAnly", 514},
+        Expected{Kind::kTickPane, "BlockTick", 517}, Expected{Kind::kF10Viewer, "", 70003}}) {
     SCOPED_TRACE(PaneKindName(e.kind));
     ASSERT_NE(PaneOf(e.kind), nullptr);
     EXPECT_EQ(PaneOf(e.kind)->name, e.name);
@@ -111,24 +112,29 @@ TEST_P(StockViewFanOutTest, HandsANewStockToEachChildInOrder) {
   EXPECT_TRUE(view.HasStock());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stocks, StockViewFanOutTest,
-    ::testing::Values(
-        FanOutCase{"ShareOnTheDayChart", kShare600000, kViewTabDay,
-                   {"F10", "Finance", "IndexQuote", "OrderBook", "TradeList", "ShortAlerts", "Commentary", "MoneyFlow",
-                    "QuoteStrip"},
-                   true},
-        // The chart is hidden on the time-share page: it is not reloaded
-        // now; the next period click does it. The shown tick pane gets it.
-        FanOutCase{"ShareOnTheTimeSharePage", kShare600000, kViewTabTick,
-                   {"F10", "Finance", "IndexQuote", "OrderBook", "TradeList", "ShortAlerts", "Commentary", "MoneyFlow",
-                    "QuoteStrip", "Tick"},
-                   false},
-        FanOutCase{"IndexOnTheDayChart", kIndex000001, kViewTabDay,
-                   {"F10", "Finance", "IndexQuote", "OrderBook", "TradeList", "ShortAlerts", "Commentary", "MoneyFlow",
-                    "Contribution", "QuoteStrip"},
-                   true}),
-    [](const ::testing::TestParamInfo<FanOutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stocks, StockViewFanOutTest,
+                         ::testing::Values(FanOutCase{"ShareOnTheDayChart",
+                                                      kShare600000,
+                                                      kViewTabDay,
+                                                      {"F10", "Finance", "IndexQuote", "OrderBook", "TradeList",
+                                                       "ShortAlerts", "Commentary", "MoneyFlow", "QuoteStrip"},
+                                                      true},
+                                           // The chart is hidden on the time-share page: it is not reloaded
+                                           // now; the next period click does it. The shown tick pane gets it.
+                                           FanOutCase{"ShareOnTheTimeSharePage",
+                                                      kShare600000,
+                                                      kViewTabTick,
+                                                      {"F10", "Finance", "IndexQuote", "OrderBook", "TradeList",
+                                                       "ShortAlerts", "Commentary", "MoneyFlow", "QuoteStrip", "Tick"},
+                                                      false},
+                                           FanOutCase{
+                                               "IndexOnTheDayChart",
+                                               kIndex000001,
+                                               kViewTabDay,
+                                               {"F10", "Finance", "IndexQuote", "OrderBook", "TradeList", "ShortAlerts",
+                                                "Commentary", "MoneyFlow", "Contribution", "QuoteStrip"},
+                                               true}),
+                         [](const ::testing::TestParamInfo<FanOutCase>& info) { return std::string(info.param.name); });
 
 // A code of more than six digits names no instrument: the view stays on
 // the stock it shows, and no pane nor the chart hears of the code.
@@ -167,9 +173,9 @@ TEST_F(StockViewHostTest, PeriodTabsSwitchTheChartAndMoneyFlowFollowsOffDay) {
   CKivDesk_Wnd_KLine& view = OpenView();
   Select(kIdcViewPeriodTab, kViewTabDay);
   Open(kShare600000);
-  for (const Step& s : {Step{2, 20000111, true}, Step{3, 20000018, true}, Step{4, 20000019, true},
-                        Step{5, 20000020, true}, Step{6, 20000021, true}, Step{7, 20000022, true},
-                        Step{8, 20000023, true}, Step{1, 20000017, false}}) {
+  for (const Step& s :
+       {Step{2, 20000111, true}, Step{3, 20000018, true}, Step{4, 20000019, true}, Step{5, 20000020, true},
+        Step{6, 20000021, true}, Step{7, 20000022, true}, Step{8, 20000023, true}, Step{1, 20000017, false}}) {
     SCOPED_TRACE(s.item);
     const size_t flowCalls = PaneOf(Kind::kMoneyFlow)->stocks.size();
     Select(kIdcViewPeriodTab, s.item);
@@ -196,9 +202,9 @@ TEST_F(StockViewHostTest, TheChartsPeriodNoticeSelectsTheTab) {
   EXPECT_EQ(view.PeriodTab()->GetCurSel(), kViewTabTick) << "a late series for the hidden chart";
   Select(kIdcViewPeriodTab, kViewTabDay);
   ASSERT_TRUE(view.Chart()->IsWindowVisible());
-  for (const Case& c : {Case{20000017, 0, 1, 0}, Case{20000111, 0, 2, 0}, Case{20000021, 0, 6, 0},
-                        Case{20000023, 0, 8, 0}, Case{20000022, 4, 8, 1}, Case{20000023, 4, 8, 2},
-                        Case{20000018, 4, 8, 2}, Case{20000017, 4, 8, 0}}) {
+  for (const Case& c :
+       {Case{20000017, 0, 1, 0}, Case{20000111, 0, 2, 0}, Case{20000021, 0, 6, 0}, Case{20000023, 0, 8, 0},
+        Case{20000022, 4, 8, 1}, Case{20000023, 4, 8, 2}, Case{20000018, 4, 8, 2}, Case{20000017, 4, 8, 0}}) {
     SCOPED_TRACE(c.period);
     view.SendMessage(WM_KIV_KLINE_PERIOD, c.period, c.market4);
     EXPECT_EQ(view.PeriodTab()->GetCurSel(), c.periodTab);
@@ -210,9 +216,9 @@ TEST_F(StockViewHostTest, TheChartsPeriodNoticeSelectsTheTab) {
 
 struct MarkCase {
   const char* name;
-  int tab;        // period tab item before the click
+  int tab;  // period tab item before the click
   UINT button;
-  uint8_t bits;   // the chart's display bits after the click
+  uint8_t bits;                                       // the chart's display bits after the click
   bool shortStocks, shortIndices, exRights, midTerm;  // buttons after
   int markKind;
 };
@@ -299,8 +305,9 @@ TEST_F(StockViewHostTest, AdviceRunsThePlanForAnIndexAndTheProposalForAStock) {
     const char* kind;
   };
   CKivDesk_Wnd_KLine& view = OpenView();
-  for (const Case& c : {Case{kShare600000, "person"}, Case{kIndex000001, "all"},
-                        Case{MakeStockId(399000, kMarketShenzhen), "all"}, Case{MakeStockId(1, kMarketShenzhen), "person"}}) {
+  for (const Case& c :
+       {Case{kShare600000, "person"}, Case{kIndex000001, "all"}, Case{MakeStockId(399000, kMarketShenzhen), "all"},
+        Case{MakeStockId(1, kMarketShenzhen), "person"}}) {
     SCOPED_TRACE(c.stock);
     Open(c.stock);
     StandInCallLog::Clear();
@@ -507,8 +514,8 @@ TEST_F(StockViewHostTest, TheF10KeyLightsItsItemOnTheScreen) {
 struct F10SwitchCase {
   const char* name;
   StockId next;
-  bool staysOnF10;    // the viewer shows the next instrument's text
-  CRect viewer;       // where it then stands
+  bool staysOnF10;  // the viewer shows the next instrument's text
+  CRect viewer;     // where it then stands
 };
 
 void PrintTo(const F10SwitchCase& c, std::ostream* os) { *os << c.name; }
@@ -585,13 +592,11 @@ TEST_F(StockViewHostTest, TheLitItemIsTheChartsPeriodAfterEveryStockChange) {
   CKivDesk_Wnd_KLine& view = OpenView();
   Select(kIdcViewPeriodTab, kViewTabDay);
   const Step steps[] = {
-      {kShare600000, 8, 20000023, 8, -1},   // 月K
-      {kSector880001, -1, 20000023, -1, 2},  // the sector: 月K, not 日K
-      {kShare600000, -1, 20000023, 8, -1},
-      {kShare600000, 3, 20000018, 3, -1},   // 5分钟
-      {kSector880001, -1, 20000017, -1, 0},  // a sector has no 5-minute bars
-      {kIndex000001, -1, 20000017, 1, -1},
-      {kShare600000, 7, 20000022, 7, -1},   // 周K
+      {kShare600000, 8, 20000023, 8, -1},                                        // 月K
+      {kSector880001, -1, 20000023, -1, 2},                                      // the sector: 月K, not 日K
+      {kShare600000, -1, 20000023, 8, -1},  {kShare600000, 3, 20000018, 3, -1},  // 5分钟
+      {kSector880001, -1, 20000017, -1, 0},                                      // a sector has no 5-minute bars
+      {kIndex000001, -1, 20000017, 1, -1},  {kShare600000, 7, 20000022, 7, -1},  // 周K
       {kSector880001, -1, 20000022, -1, 1},
   };
   for (const Step& s : steps) {
@@ -637,8 +642,8 @@ struct MouseCase {
   bool financeShown;
   bool record;
   LPARAM time;
-  size_t flowSummaries;    // what the money-flow pane adopted
-  size_t financeNotices;   // WM_KIV_CROSSHAIR_INFO the finance pane got
+  size_t flowSummaries;   // what the money-flow pane adopted
+  size_t financeNotices;  // WM_KIV_CROSSHAIR_INFO the finance pane got
 };
 
 class StockViewMouseTest : public StockViewHostTest, public ::testing::WithParamInterface<MouseCase> {};
@@ -667,14 +672,13 @@ TEST_P(StockViewMouseTest, RoutesTheChartsSummaryAndFreesItOnce) {
   EXPECT_EQ(notices, c.financeNotices);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Summaries, StockViewMouseTest,
-    ::testing::Values(MouseCase{"BothShown", true, true, true, 1700000000, 1, 1},
-                      MouseCase{"FlowHidden", false, true, true, 1700000000, 0, 1},
-                      MouseCase{"NoBarTime", true, true, true, 0, 1, 0},
-                      MouseCase{"NoRecord", true, true, false, 1700000000, 0, 1},
-                      MouseCase{"NothingShown", false, false, true, 1700000000, 0, 0}),
-    [](const ::testing::TestParamInfo<MouseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Summaries, StockViewMouseTest,
+                         ::testing::Values(MouseCase{"BothShown", true, true, true, 1700000000, 1, 1},
+                                           MouseCase{"FlowHidden", false, true, true, 1700000000, 0, 1},
+                                           MouseCase{"NoBarTime", true, true, true, 0, 1, 0},
+                                           MouseCase{"NoRecord", true, true, false, 1700000000, 0, 1},
+                                           MouseCase{"NothingShown", false, false, true, 1700000000, 0, 0}),
+                         [](const ::testing::TestParamInfo<MouseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StockViewHostTest, ASummaryWithoutAMoneyFlowPaneIsFreedByTheView) {
   maker_.missing[Kind::kMoneyFlow] = true;
@@ -884,10 +888,10 @@ TEST_F(StockViewHostTest, ASectorWithoutAMemberGridStillShowsItsChart) {
 }
 
 TEST_F(StockViewHostTest, AViewWithNoPanesAtAllWorks) {
-  maker_.missing = {{Kind::kQuoteStrip, true},  {Kind::kIndexQuote, true}, {Kind::kOrderBook, true},
-                    {Kind::kTradeList, true},   {Kind::kShortAlerts, true}, {Kind::kCommentary, true},
-                    {Kind::kMoneyFlow, true},   {Kind::kFinance, true},    {Kind::kIndexContribution, true},
-                    {Kind::kTickPane, true},    {Kind::kF10Viewer, true}};
+  maker_.missing = {{Kind::kQuoteStrip, true}, {Kind::kIndexQuote, true},  {Kind::kOrderBook, true},
+                    {Kind::kTradeList, true},  {Kind::kShortAlerts, true}, {Kind::kCommentary, true},
+                    {Kind::kMoneyFlow, true},  {Kind::kFinance, true},     {Kind::kIndexContribution, true},
+                    {Kind::kTickPane, true},   {Kind::kF10Viewer, true}};
   maker_.noList = true;
   CKivDesk_Wnd_KLine& view = OpenView();
   for (StockId stock : {kShare600000, kIndex000001, kSector880001, MakeStockId(1, 50)}) {

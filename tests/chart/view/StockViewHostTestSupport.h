@@ -17,13 +17,13 @@
 #include "chart/engine/ChartIds.h"
 #include "chart/engine/CrosshairBarSummary.h"
 #include "chart/engine/IndustryMembers.h"
-#include "lists/grid/KivDesk_List_Grade.h"
 #include "chart/engine/KLineViewState.h"
 #include "chart/engine/window/KIVKLineBlock.h"
 #include "chart/indicators/KivDesk_Wnd_Index.h"
 #include "chart/view/KivDesk_Wnd_KLine.h"
 #include "chart/view/StockViewIds.h"
 #include "data/BS5Record.h"
+#include "lists/grid/KivDesk_List_Grade.h"
 #include "net/FieldIds.h"
 #include "net/KivMessages.h"
 #include "net/KivNetPack.h"
@@ -243,8 +243,8 @@ class StockViewHostTest : public KLineBlockTest {
     services.chart = chart;
     services.panes = &maker_;
     view_ = std::make_unique<CKivDesk_Wnd_KLine>(kViewBitmaps, services);
-    EXPECT_TRUE(view_->CreatePage("CKivDesk_Wnd_KLine", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), desk_,
-                                  162));
+    EXPECT_TRUE(
+        view_->CreatePage("CKivDesk_Wnd_KLine", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), desk_, 162));
     view_->ShowWindow(SW_HIDE);
     view_->ShowWindow(SW_SHOW);
     Pump();

@@ -4,13 +4,13 @@
 // modes and both sizes: which panes a family never shows, the button row
 // right to left from its anchor, the period strip widening as the row
 // narrows, and the three index tests that differ at 000000 and 399000.
+#include "chart/view/StockViewLayout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "chart/view/StockViewLayout.h"
 
 namespace kiv {
 namespace {
@@ -30,10 +30,10 @@ constexpr int kSectorItems = 4;
 
 const char* ChildName(int child) {
   static const char* const kNames[kStockViewChildCount] = {
-      "quote strip", "index quote", "period tab", "sector tab", "industry list", "chart", "indicator",
-      "tick pane", "order book", "trade list", "short alerts", "commentary", "money flow", "finance",
-      "contribution", "F10 viewer", "短线机会 stocks", "短线机会 indices", "复权", "+自选股", "中线机会",
-      "投顾", "enlarge", "restore", "holding toggle"};
+      "quote strip",  "index quote", "period tab",      "sector tab",       "industry list", "chart",      "indicator",
+      "tick pane",    "order book",  "trade list",      "short alerts",     "commentary",    "money flow", "finance",
+      "contribution", "F10 viewer",  "短线机会 stocks", "短线机会 indices", "复权",          "+自选股",    "中线机会",
+      "投顾",         "enlarge",     "restore",         "holding toggle"};
   return kNames[child];
 }
 
@@ -55,8 +55,8 @@ StockViewLayoutInput Input(const CRect& client, StockId stock, bool isIndex, int
 }
 
 const StockId kStock = MakeStockId(600000, 1);
-const StockId kMajorIndex = MakeStockId(1, 1);     // 000001
-const StockId kMinorIndex = MakeStockId(2, 1);     // 000002
+const StockId kMajorIndex = MakeStockId(1, 1);  // 000001
+const StockId kMinorIndex = MakeStockId(2, 1);  // 000002
 const StockId kSector = MakeStockId(880001, 4);
 const StockId kHttpStock = MakeStockId(600000, 50);
 
@@ -191,8 +191,8 @@ const GoldenRow kGolden[] = {
 
 TEST(StockViewLayoutTest, PlacesTheMainChildrenAsTheGoldenTableSays) {
   for (const GoldenRow& row : kGolden) {
-    SCOPED_TRACE(std::to_string(row.client.Width()) + "x" + std::to_string(row.client.Height()) + " " +
-                 row.input + ": " + ChildName(row.child));
+    SCOPED_TRACE(std::to_string(row.client.Width()) + "x" + std::to_string(row.client.Height()) + " " + row.input +
+                 ": " + ChildName(row.child));
     const StockViewLayoutResult r = LayOutStockView(GoldenInput(row.client, row.input));
     const ChildPlacement& p = r.children[row.child];
     EXPECT_TRUE(p.move);
@@ -212,11 +212,8 @@ std::vector<NamedInput> AllArrangements() {
     bool isIndex;
   };
   static const Instrument kInstruments[] = {
-      {"stock", kStock, false},
-      {"major index", kMajorIndex, true},
-      {"index", kMinorIndex, true},
-      {"market 50", kHttpStock, false},
-      {"sector", kSector, true},
+      {"stock", kStock, false},         {"major index", kMajorIndex, true}, {"index", kMinorIndex, true},
+      {"market 50", kHttpStock, false}, {"sector", kSector, true},
   };
   std::vector<NamedInput> all;
   for (const CRect& client : {kWide, kUneven}) {
@@ -225,8 +222,8 @@ std::vector<NamedInput> AllArrangements() {
       for (int item = 0; item < (sector ? kSectorItems : kPeriodItems); ++item) {
         for (int mode : {1, 2}) {
           NamedInput n;
-          n.name = std::to_string(client.Width()) + " " + instrument.name + " item " + std::to_string(item) +
-                   " mode " + std::to_string(mode);
+          n.name = std::to_string(client.Width()) + " " + instrument.name + " item " + std::to_string(item) + " mode " +
+                   std::to_string(mode);
           n.in = Input(client, instrument.stock, instrument.isIndex, sector ? kDay : item, sector ? item : 0, mode);
           all.push_back(n);
         }
@@ -251,8 +248,8 @@ TEST(StockViewLayoutTest, EachFamilyKeepsItsFlagsAndEnlargesOnlyOffTheTimeShareI
     SCOPED_TRACE(n.name);
     const StockViewLayoutResult r = LayOutStockView(n.in);
     const uint32_t market = StockMarket(n.in.stock);
-    const StockViewFamily expected = market == 50 ? StockViewFamily::kMarket50
-                                     : market == 4 ? StockViewFamily::kSector
+    const StockViewFamily expected = market == 50   ? StockViewFamily::kMarket50
+                                     : market == 4  ? StockViewFamily::kSector
                                      : n.in.isIndex ? StockViewFamily::kIndex
                                                     : StockViewFamily::kStock;
     ASSERT_EQ(r.family, expected);
@@ -272,11 +269,10 @@ TEST(StockViewLayoutTest, TheButtonRowRunsLeftFromItsAnchorInTheTabRow) {
     SCOPED_TRACE(n.name);
     const StockViewLayoutResult r = LayOutStockView(n.in);
     const CRect& c = n.in.client;
-    const LONG anchor = r.enlarged                                  ? c.right - 1
+    const LONG anchor = r.enlarged                             ? c.right - 1
                         : r.family == StockViewFamily::kSector ? c.right - c.Width() / 3 - 1
-                                                                    : c.right - c.Width() / 5 - 21;
-    const StockViewChild strip =
-        r.family == StockViewFamily::kSector ? kViewSectorTab : kViewPeriodTab;
+                                                               : c.right - c.Width() / 5 - 21;
+    const StockViewChild strip = r.family == StockViewFamily::kSector ? kViewSectorTab : kViewPeriodTab;
     const CRect tabRow = r.children[strip].rect;
     ASSERT_TRUE(r.children[strip].move);
     ASSERT_EQ(tabRow.Height(), kTabHeight);
@@ -420,19 +416,11 @@ TEST(StockViewLayoutTest, TheThreeIndexTestsDifferAtTheEdges) {
   };
   const Case kCases[] = {
       {1, 0, true, false, true},  // 000000
-      {1, 1, true, true, true},
-      {1, 999, true, true, true},
-      {1, 1000, false, false, false},
-      {1, 600000, false, false, false},
-      {2, 1, false, false, false},
-      {2, 398999, false, false, false},
-      {2, 399000, false, false, true},
-      {2, 399001, true, true, true},
-      {2, 399999, true, true, true},
+      {1, 1, true, true, true},         {1, 999, true, true, true},    {1, 1000, false, false, false},
+      {1, 600000, false, false, false}, {2, 1, false, false, false},   {2, 398999, false, false, false},
+      {2, 399000, false, false, true},  {2, 399001, true, true, true}, {2, 399999, true, true, true},
       {2, 400000, true, true, false},  // above 399000, but not 399xxx
-      {4, 880001, true, false, false},
-      {3, 1, false, false, false},
-      {50, 1, false, false, false},
+      {4, 880001, true, false, false},  {3, 1, false, false, false},   {50, 1, false, false, false},
   };
   for (const Case& c : kCases) {
     const StockId id = MakeStockId(c.code, c.market);
@@ -470,9 +458,8 @@ TEST(StockViewLayoutTest, ExactlyNineIndicesAreMajor) {
                             MakeStockId(905, 1),    MakeStockId(688, 1),    MakeStockId(399001, 2),
                             MakeStockId(399005, 2), MakeStockId(399006, 2), MakeStockId(399106, 2)};
   for (StockId id : kMajor) EXPECT_TRUE(IsMajorIndex(&id)) << id;
-  const StockId kOthers[] = {MakeStockId(2, 1),      MakeStockId(1, 2),      MakeStockId(399001, 1),
-                             MakeStockId(399002, 2), MakeStockId(300, 2),    MakeStockId(1, 4),
-                             MakeStockId(1, 50),     MakeStockId(1, 0)};
+  const StockId kOthers[] = {MakeStockId(2, 1),   MakeStockId(1, 2), MakeStockId(399001, 1), MakeStockId(399002, 2),
+                             MakeStockId(300, 2), MakeStockId(1, 4), MakeStockId(1, 50),     MakeStockId(1, 0)};
   for (StockId id : kOthers) EXPECT_FALSE(IsMajorIndex(&id)) << id;
   EXPECT_FALSE(IsMajorIndex(nullptr));
 }

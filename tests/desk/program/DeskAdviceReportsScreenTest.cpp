@@ -13,18 +13,19 @@
 
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "advisory/model/AdviceReply.h"
 #include "advisory/export/ProposalDocument.h"
+#include "advisory/model/AdviceReply.h"
 #include "advisory/reports/AdviceReportIds.h"
 #include "advisory/reports/AnalysisallDlg.h"
 #include "advisory/reports/AnalysispersonDlg.h"
@@ -151,9 +152,7 @@ class DeskAdviceReportsScreenTest : public DeskDrawnTest {
   }
 
   void OpenFromOutside(StockId stock) {
-    ASSERT_EQ(SendOpen(std::to_string(stock)),
-              InstanceSendResult::kDelivered)
-        << Output("desk.out");
+    ASSERT_EQ(SendOpen(std::to_string(stock)), InstanceSendResult::kDelivered) << Output("desk.out");
   }
   void ClickAt(CPoint p) {
     ASSERT_TRUE(Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1"));
@@ -178,8 +177,8 @@ class DeskAdviceReportsScreenTest : public DeskDrawnTest {
         << "the view with its 投顾 button\n"
         << Output("desk.out");
     ClickAt(button.CenterPoint());
-    ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(DT_STOCK_ANALYSIS).empty(); },
-                          std::chrono::seconds(60)))
+    ASSERT_TRUE(
+        WaitUntil([&] { return !standin_.RequestsOfType(DT_STOCK_ANALYSIS).empty(); }, std::chrono::seconds(60)))
         << "the report never asked for its advice\n"
         << Output("desk.out");
   }
@@ -255,8 +254,9 @@ TEST_F(DeskAdviceReportsScreenTest, TheIndexsServicePlanAndTheSharesProposalShow
   // again where it stood, and the release goes nowhere (the chart beneath
   // would toggle its crosshair, and the next click on 投顾 could be lost).
   ClickAt(plan.PictureCentre(kIdcPlanClose, kIdbReportClose));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return DeskColourCount(s, state, CAnalysisallDlg::kStateColour) == 0; },
-                                 &shot, "advice-plan-closed"))
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return DeskColourCount(s, state, CAnalysisallDlg::kStateColour) == 0; }, &shot,
+      "advice-plan-closed"))
       << Output("desk.out");
 
   // 600000: the proposal, its header naming the share, the market's state
@@ -274,8 +274,8 @@ TEST_F(DeskAdviceReportsScreenTest, TheIndexsServicePlanAndTheSharesProposalShow
   const CRect headerBox = proposal.Item(kIdcProposalHeader);
   const auto& market = CAnalysispersonDlg::kSections[1];
   ASSERT_EQ(market.id, kIdcSectionMarket);
-  const CRect marketBand = proposal.Client(
-      CRect(CAnalysispersonDlg::kSectionRight, market.top, proposal.Window().Width(), market.bottom));
+  const CRect marketBand =
+      proposal.Client(CRect(CAnalysispersonDlg::kSectionRight, market.top, proposal.Window().Width(), market.bottom));
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         return DeskTextShown(s, headerBox, headerInk, CAnalysispersonDlg::kHeaderText) &&

@@ -26,9 +26,7 @@ constexpr COLORREF kInflowColour = 0x4447AA, kGaugeRestColour = 0xA77346, kLabel
 class DeskAnalysisPanesScreenTest : public DeskDrawnTest {
  protected:
   void OpenFromOutside(StockId stock) {
-    ASSERT_EQ(SendOpen(std::to_string(stock)),
-              InstanceSendResult::kDelivered)
-        << Output("desk.out");
+    ASSERT_EQ(SendOpen(std::to_string(stock)), InstanceSendResult::kDelivered) << Output("desk.out");
   }
   CRect PaneOnScreen(StockId stock, int item, StockViewChild child) const {
     CRect r = DeskViewLayout(stock, item).children[child].rect;
@@ -85,12 +83,14 @@ TEST_F(DeskAnalysisPanesScreenTest, AShareOnTheDayChartShowsFinanceFlowCommentar
   EXPECT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         int scores = 0;
-        for (const FinanceScoreStyle& style : kFinanceScoreStyles) scores += DeskColourCount(s, body(finance), style.colour) > 20;
+        for (const FinanceScoreStyle& style : kFinanceScoreStyles)
+          scores += DeskColourCount(s, body(finance), style.colour) > 20;
         int kinds = 0;
-        for (int kind = 0; kind < 18; ++kind) kinds += DeskColourCount(s, body(signals), ShortSignalKindOf(kind).colour);
+        for (int kind = 0; kind < 18; ++kind)
+          kinds += DeskColourCount(s, body(signals), ShortSignalKindOf(kind).colour);
         return scores == 4 && DeskColourCount(s, body(flow), kInflowColour) > 50 &&
-               DeskColourCount(s, body(flow), kGaugeRestColour) > 50 && DeskColourCount(s, body(commentary), kLabelColour) > 300 &&
-               kinds > 20;
+               DeskColourCount(s, body(flow), kGaugeRestColour) > 50 &&
+               DeskColourCount(s, body(commentary), kLabelColour) > 300 && kinds > 20;
       },
       &shot, "analysis-600000"))
       << "finance bars, gauge, commentary and signals\n"

@@ -183,46 +183,47 @@ TEST_F(DeskFormulaPageScreenTest, PicksByAConditionOpenOneAndShowTheInvestmentPa
   // The user: a click on 公式选股, MA线多头排列 chosen with ">", then OK.
   std::atomic<bool> chosen{false};
   ModalDriver driver;
-  driver.Run([&] { return PumpUntil([&] { return chosen.load(); }, 120000) ? INT_PTR(0) : INT_PTR(-1); },
-             [&](ModalDriver& d) {
-               // Window positions are read on the UI thread.
-               const auto centreOf = [&d](const std::function<HWND()>& window) {
-                 CPoint centre;
-                 d.OnUi([&] { centre = Centre(window()); });
-                 return centre;
-               };
-               ASSERT_TRUE(ClickAt(centreOf([&] { return pickButton; })));
-               HWND conditions = nullptr;
-               ASSERT_TRUE(d.WaitOnUi([&] {
-                 const HWND active = ::GetActiveWindow();
-                 if (active && ::GetDlgItem(active, kIdcFormulaAvailable) && ::IsWindowVisible(active)) {
-                   conditions = active;
-                 }
-                 return conditions != nullptr;
-               }));
-               CPoint item;
-               d.OnUi([&] {
-                 auto* available = dynamic_cast<CListBox*>(CWnd::FromHandle(::GetDlgItem(conditions, kIdcFormulaAvailable)));
-                 const int index = available->FindStringExact(-1, "MA线多头排列");
-                 const int height = available->GetItemHeight(0);
-                 item = CPoint(8, index * height + height / 2);
-                 available->ClientToScreen(&item);
-               });
-               ASSERT_TRUE(ClickAt(item));
-               ASSERT_TRUE(d.WaitOnUi([&] {
-                 return dynamic_cast<CListBox*>(CWnd::FromHandle(::GetDlgItem(conditions, kIdcFormulaAvailable)))
-                            ->GetSelCount() == 1;
-               }));
-               ASSERT_TRUE(ClickAt(centreOf([&] { return ::GetDlgItem(conditions, kIdcFormulaAdd); })));
-               ASSERT_TRUE(d.WaitOnUi([&] {
-                 return dynamic_cast<CListBox*>(CWnd::FromHandle(::GetDlgItem(conditions, kIdcFormulaChosen)))
-                            ->GetCount() == 1;
-               }));
-               ASSERT_TRUE(ClickAt(centreOf([&] { return ::GetDlgItem(conditions, IDOK); })));
-               ASSERT_TRUE(d.WaitOnUi([&] { return !::IsWindow(conditions); }));
-               chosen = true;
-             },
-             [] { return ::GetActiveWindow(); });
+  driver.Run(
+      [&] { return PumpUntil([&] { return chosen.load(); }, 120000) ? INT_PTR(0) : INT_PTR(-1); },
+      [&](ModalDriver& d) {
+        // Window positions are read on the UI thread.
+        const auto centreOf = [&d](const std::function<HWND()>& window) {
+          CPoint centre;
+          d.OnUi([&] { centre = Centre(window()); });
+          return centre;
+        };
+        ASSERT_TRUE(ClickAt(centreOf([&] { return pickButton; })));
+        HWND conditions = nullptr;
+        ASSERT_TRUE(d.WaitOnUi([&] {
+          const HWND active = ::GetActiveWindow();
+          if (active && ::GetDlgItem(active, kIdcFormulaAvailable) && ::IsWindowVisible(active)) {
+            conditions = active;
+          }
+          return conditions != nullptr;
+        }));
+        CPoint item;
+        d.OnUi([&] {
+          auto* available = dynamic_cast<CListBox*>(CWnd::FromHandle(::GetDlgItem(conditions, kIdcFormulaAvailable)));
+          const int index = available->FindStringExact(-1, "MA线多头排列");
+          const int height = available->GetItemHeight(0);
+          item = CPoint(8, index * height + height / 2);
+          available->ClientToScreen(&item);
+        });
+        ASSERT_TRUE(ClickAt(item));
+        ASSERT_TRUE(d.WaitOnUi([&] {
+          return dynamic_cast<CListBox*>(CWnd::FromHandle(::GetDlgItem(conditions, kIdcFormulaAvailable)))
+                     ->GetSelCount() == 1;
+        }));
+        ASSERT_TRUE(ClickAt(centreOf([&] { return ::GetDlgItem(conditions, kIdcFormulaAdd); })));
+        ASSERT_TRUE(d.WaitOnUi([&] {
+          return dynamic_cast<CListBox*>(CWnd::FromHandle(::GetDlgItem(conditions, kIdcFormulaChosen)))->GetCount() ==
+                 1;
+        }));
+        ASSERT_TRUE(ClickAt(centreOf([&] { return ::GetDlgItem(conditions, IDOK); })));
+        ASSERT_TRUE(d.WaitOnUi([&] { return !::IsWindow(conditions); }));
+        chosen = true;
+      },
+      [] { return ::GetActiveWindow(); });
   ASSERT_TRUE(chosen.load());
   ASSERT_TRUE(PumpUntil([&] { return asked.load(); }));
   EXPECT_TRUE(list->Scanning());

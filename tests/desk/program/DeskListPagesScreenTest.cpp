@@ -3,7 +3,8 @@
 // with their grey composite bars, its tab "价值排行" the ranking with four
 // coloured score bars, and a double-click on a row opens that stock; "盯盘"
 // lists the stand-in's alerts in their kinds' colours and its "董监高异动"
-// tab the insider changes, rises and falls in their colours. Compact, the second strip's "价值排行" shows "价值优秀" alone.
+// tab the insider changes, rises and falls in their colours. Compact, the second strip's "价值排行" shows "价值优秀"
+// alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,7 +56,9 @@ TEST_F(DeskListPagesScreenTest, ValueAndMonitoringPagesShowTheirListsMaximised) 
   Screenshot s;
   ASSERT_NO_FATAL_FAILURE(Click(55, 378));  // 价值排行
   EXPECT_TRUE(screen_.ShootUntil(
-      [](const Screenshot& x) { return Count(x, kLeftHalf, kCompositeBar) > 1000 && Count(x, kRightHalf, kCompositeBar) > 200; },
+      [](const Screenshot& x) {
+        return Count(x, kLeftHalf, kCompositeBar) > 1000 && Count(x, kRightHalf, kCompositeBar) > 200;
+      },
       &s, "lists-value"))
       << Output("desk.out");
 
@@ -72,12 +75,12 @@ TEST_F(DeskListPagesScreenTest, ValueAndMonitoringPagesShowTheirListsMaximised) 
       << Output("desk.out");
 
   ASSERT_NO_FATAL_FAILURE(Click(55, 258));  // 盯盘: the stand-in's alerts in their kinds' colours
-  EXPECT_TRUE(screen_.ShootUntil([](const Screenshot& x) { return AlertKindPixels(x, kPage) > 300; }, &s,
-                                 "lists-alerts"));
+  EXPECT_TRUE(
+      screen_.ShootUntil([](const Screenshot& x) { return AlertKindPixels(x, kPage) > 300; }, &s, "lists-alerts"));
   ASSERT_NO_FATAL_FAILURE(Click(268, 39));  // 董监高异动
-  EXPECT_TRUE(screen_.ShootUntil(
-      [](const Screenshot& x) { return Count(x, kPage, kRise) > 50 && Count(x, kPage, kFall) > 50; }, &s,
-      "lists-insiders"));
+  EXPECT_TRUE(
+      screen_.ShootUntil([](const Screenshot& x) { return Count(x, kPage, kRise) > 50 && Count(x, kPage, kFall) > 50; },
+                         &s, "lists-insiders"));
   ASSERT_NO_FATAL_FAILURE(CloseMaximised(*desk, "desk.out"));
 }
 

@@ -48,8 +48,8 @@ TEST_F(DeskProgramChannelTest, AFloodOfOpensCostsOneOpenAndARaiseStillGetsThroug
   // Maximised, where every open switches to the stock view and sets it.
   ASSERT_TRUE(Xdo("mousemove 215 14 click 1"));
   ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(55, 258)); },
-      &shot, "channel-maximised"));
+      [&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(55, 258)); }, &shot,
+      "channel-maximised"));
   const size_t before = ProcessStatusBytes(desk->Pid(), "VmHWM");
   ASSERT_GT(before, 0u);
 

@@ -21,7 +21,9 @@ TEST_F(DeskProgramConcurrencyTest, EndsWithStatusZeroWhileRepliesAndPushesStream
   ASSERT_TRUE(desk->Started());
   Screenshot shot;
   ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return !Black(s.Pixel(150, 14)) && IndexFigurePixels(s, CRect(40, 228, 300, 250)) >= 5; },
+      [&](const Screenshot& s) {
+        return !Black(s.Pixel(150, 14)) && IndexFigurePixels(s, CRect(40, 228, 300, 250)) >= 5;
+      },
       &shot, "desk-auto-login"))
       << Output("desk.out");
   ASSERT_TRUE(standin_.WaitForConnections(1));

@@ -26,9 +26,8 @@ TEST_F(DeskProgramExitTest, ClosedDuringAStalledLoginItEndsSoonAndANewStartRuns)
   // The account hosts on the trickling server; the rest on the stand-in.
   WriteFileBytes(folder_.File("kivdesk.ini"),
                  "[Servers]\nMarketPort=" + std::to_string(standin_.MarketPort()) +
-                     "\nBlockPort=" + std::to_string(standin_.BlockPort()) +
-                     "\nListHost=127.0.0.1\nListPort=" + std::to_string(standin_.ListPort()) +
-                     "\nHttpPort=" + std::to_string(account.port()) + "\n");
+                     "\nBlockPort=" + std::to_string(standin_.BlockPort()) + "\nListHost=127.0.0.1\nListPort=" +
+                     std::to_string(standin_.ListPort()) + "\nHttpPort=" + std::to_string(account.port()) + "\n");
   PrefillLogin(true);  // the login goes by itself
   auto first = StartDesk("first.out");
   ASSERT_TRUE(WaitUntil([&] { return account.Connections() >= 1; })) << Output("first.out");

@@ -29,7 +29,8 @@ TEST_F(DeskProgramScreenTest, StartsWhereTheSessionHasNoBusWithoutLaunchingOne) 
   WriteFileBytes(bin + "/dbus-launch", "#!/bin/sh\necho \"$@\" >> '" + launched + "'\nexec sleep 120\n");
   ASSERT_EQ(::chmod((bin + "/dbus-launch").c_str(), 0700), 0);
   const char* path = std::getenv("PATH");
-  auto desk = StartDesk("desk.out", {"DBUS_SESSION_BUS_ADDRESS=", "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")});
+  auto desk =
+      StartDesk("desk.out", {"DBUS_SESSION_BUS_ADDRESS=", "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")});
   ASSERT_TRUE(desk->Started());
 
   const CPoint centre(kScreenWidth / 2, kScreenHeight / 2);
@@ -52,8 +53,8 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
   Screenshot shot;
 
   // The login dialog, centred: the user types the name, then the password.
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(centre.x, centre.y)); }, &shot,
-                                 "desk-login"))
+  ASSERT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(centre.x, centre.y)); }, &shot, "desk-login"))
       << Output("desk.out");
   ASSERT_NO_FATAL_FAILURE(TypeLogin("ry0001", "123456"));
 
@@ -94,10 +95,10 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
   EXPECT_TRUE(desk->Running());
 
   // A click on the tray icon brings the window back; to the tray again.
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 16) + " " + std::to_string(kScreenHeight - 16) +
-                  " click 1"));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); },
-                                 &shot, "desk-from-tray"));
+  ASSERT_TRUE(
+      Xdo("mousemove " + std::to_string(kScreenWidth - 16) + " " + std::to_string(kScreenHeight - 16) + " click 1"));
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }, &shot,
+                                 "desk-from-tray"));
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 47) + " 14 click 1"));
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Black(s.Pixel(kScreenWidth - 100, 14)); }, &shot,
                                  "desk-tray-again"));
@@ -105,13 +106,12 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
   // A second start ends at once, and the first comes back.
   auto second = StartDesk("second.out");
   EXPECT_EQ(second->Wait(), 0) << Output("second.out");
-  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); },
-                                 &shot, "desk-raised"));
+  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }, &shot,
+                                 "desk-raised"));
 
   // Another process's copy-data request is taken by the running program.
   // (Its answer may come late when sanitized programs share a loaded machine.)
-  EXPECT_EQ(SendOpen("16777217"), InstanceSendResult::kDelivered)
-      << Output("desk.out");
+  EXPECT_EQ(SendOpen("16777217"), InstanceSendResult::kDelivered) << Output("desk.out");
   EXPECT_TRUE(desk->Running());
 
   // Closed from its title bar: status 0, the placement kept, the link to

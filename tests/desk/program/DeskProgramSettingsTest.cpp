@@ -3,9 +3,9 @@
 // in the store only when "记住密码" is ticked, and a start whose stand-in
 // serves its servers on other ports (as the run script's does at every
 // start) keeps the user's moving averages.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -26,9 +26,7 @@ class DeskProgramSettingsTest : public DeskProgramTest {
   std::string StoreFile() const { return folder_.File("Data/Config/ry0001.data"); }
   // The store's used part, as the running program has it (its mapping is
   // shared with the file).
-  std::string StoreHead() const {
-    return StoreFileHead(StoreFile());
-  }
+  std::string StoreHead() const { return StoreFileHead(StoreFile()); }
   bool LoggedInAs(const std::string& name) const {
     const std::string head = StoreHead();
     return head.size() == 2428 && std::string(head.c_str() + kLoginOffset) == name;
@@ -40,9 +38,8 @@ class DeskProgramSettingsTest : public DeskProgramTest {
   void PointAt(const standin::StandinServer& standin) {
     WriteFileBytes(folder_.File("kivdesk.ini"),
                    "[Servers]\nMarketPort=" + std::to_string(standin.MarketPort()) +
-                       "\nBlockPort=" + std::to_string(standin.BlockPort()) +
-                       "\nListHost=127.0.0.1\nListPort=" + std::to_string(standin.ListPort()) +
-                       "\nHttpPort=" + std::to_string(standin.HttpPort()) + "\n");
+                       "\nBlockPort=" + std::to_string(standin.BlockPort()) + "\nListHost=127.0.0.1\nListPort=" +
+                       std::to_string(standin.ListPort()) + "\nHttpPort=" + std::to_string(standin.HttpPort()) + "\n");
   }
   // The store as the program left it, opened by this process with the
   // server list the program last fetched.
@@ -90,8 +87,7 @@ TEST_F(DeskProgramSettingsTest, TheStoreIsTheUsersAndKeepsTheAveragesWhenTheServ
     auto desk = StartDesk("desk2.out");
     // The store is open again, with the login in it, once its further
     // record follows the list.
-    ASSERT_TRUE(WaitUntil(
-        [&] { return std::string(StoreHead().c_str() + 1620) == movedDjg && LoggedInAs("ry0001"); }))
+    ASSERT_TRUE(WaitUntil([&] { return std::string(StoreHead().c_str() + 1620) == movedDjg && LoggedInAs("ry0001"); }))
         << Output("desk2.out");
   }
   std::unique_ptr<CCongfig> store = OpenStore();

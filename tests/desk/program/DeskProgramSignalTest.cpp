@@ -9,8 +9,8 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -57,11 +57,11 @@ TEST_P(DeskProgramSignalTest, ClosesAsItsCloseButtonDoesAndEndsWithStatusZero) {
   }
   const bool headless = c.showing == Showing::kHeadlessMainWindow;
   PrefillLogin(c.showing != Showing::kLogin);  // the login goes by itself
-  DeskProcess desk(program, {}, folder_.path().string(),
-                   {"XDG_CONFIG_HOME=" + folder_.File("settings"), "XDG_RUNTIME_DIR=" + Runtime(),
-                    "DISPLAY=" + screen_.Display(), "SDL_VIDEODRIVER=x11",
-                    headless ? "KIV_DISPLAY=headless" : "KIV_DISPLAY=", "KIV_TRACE=1"},
-                   folder_.File("desk.out"));
+  DeskProcess desk(
+      program, {}, folder_.path().string(),
+      {"XDG_CONFIG_HOME=" + folder_.File("settings"), "XDG_RUNTIME_DIR=" + Runtime(), "DISPLAY=" + screen_.Display(),
+       "SDL_VIDEODRIVER=x11", headless ? "KIV_DISPLAY=headless" : "KIV_DISPLAY=", "KIV_TRACE=1"},
+      folder_.File("desk.out"));
   ASSERT_TRUE(desk.Started());
 
   const CPoint centre(kScreenWidth / 2, kScreenHeight / 2);
@@ -106,14 +106,13 @@ TEST_P(DeskProgramSignalTest, ClosesAsItsCloseButtonDoesAndEndsWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, DeskProgramSignalTest,
-    ::testing::Values(SignalCase{"term with the main window", SIGTERM, Showing::kMainWindow, Sender::kSignal},
-                      SignalCase{"int with the main window", SIGINT, Showing::kMainWindow, Sender::kSignal},
-                      SignalCase{"term at the login", SIGTERM, Showing::kLogin, Sender::kSignal},
-                      SignalCase{"int at the login", SIGINT, Showing::kLogin, Sender::kSignal},
-                      SignalCase{"the updater's term with the main window", SIGTERM, Showing::kMainWindow,
-                                 Sender::kUpdater},
-                      SignalCase{"term on the headless display", SIGTERM, Showing::kHeadlessMainWindow,
-                                 Sender::kSignal}),
+    ::testing::Values(
+        SignalCase{"term with the main window", SIGTERM, Showing::kMainWindow, Sender::kSignal},
+        SignalCase{"int with the main window", SIGINT, Showing::kMainWindow, Sender::kSignal},
+        SignalCase{"term at the login", SIGTERM, Showing::kLogin, Sender::kSignal},
+        SignalCase{"int at the login", SIGINT, Showing::kLogin, Sender::kSignal},
+        SignalCase{"the updater's term with the main window", SIGTERM, Showing::kMainWindow, Sender::kUpdater},
+        SignalCase{"term on the headless display", SIGTERM, Showing::kHeadlessMainWindow, Sender::kSignal}),
     CaseName());
 
 // TERM while a box waits for the user before the main window: the login's

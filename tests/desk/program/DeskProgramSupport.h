@@ -18,11 +18,11 @@
 #include "net/FieldIds.h"
 #include "net/KivNetPack.h"
 #include "platform/sys/SingleInstance.h"
+#include "platform/ui/UiTypes.h"
 #include "tests/desk/DeskProcess.h"
 #include "tests/platform/ShortFolder.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/XvfbScreen.h"
-#include "platform/ui/UiTypes.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::test {
@@ -46,7 +46,7 @@ inline bool SearchShown(const Screenshot& s) {
 }
 constexpr COLORREF kRise = 0x0000E2;
 constexpr COLORREF kFall = 0x2BA631;
-constexpr COLORREF kTrayIconFace = 0x10308A;  // icon 179
+constexpr COLORREF kTrayIconFace = 0x10308A;         // icon 179
 constexpr COLORREF kWatchListBackground = 0x0F0F0F;  // page 0 below its rows
 
 inline bool Black(COLORREF c) { return c == RGB(0, 0, 0); }
@@ -107,8 +107,8 @@ class DeskProgramTest : public ::testing::Test {
     *desk = StartDesk(output, extra);
     ASSERT_TRUE((*desk)->Started());
     Screenshot s;
-    ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(150, 14)); }, &s,
-                                   shot + "-compact"))
+    ASSERT_TRUE(
+        screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(150, 14)); }, &s, shot + "-compact"))
         << Output(output);
   }
   // The compact window maximised from its title bar: the program's pages

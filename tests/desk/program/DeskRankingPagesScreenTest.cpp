@@ -84,9 +84,9 @@ TEST_F(DeskRankingPagesScreenTest, ShowsTheRankingPoolAndSectorPages) {
   // Each page is waited for by what only it shows, with its rows: the
   // page before it may still be on the screen just after the click.
   Click(kRiseButton);
-  ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return StripShows(s, 0, 7) && Coloured(s, LowerPage()) > 200; }, &shot,
-      "ranking-rise"))
+  ASSERT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& s) { return StripShows(s, 0, 7) && Coloured(s, LowerPage()) > 200; },
+                         &shot, "ranking-rise"))
       << Output("desk.out");
 
   Click(kPoolButton);
@@ -109,9 +109,8 @@ TEST_F(DeskRankingPagesScreenTest, ShowsTheRankingPoolAndSectorPages) {
 
   // The sectors: three classifications, the industries' rows under them.
   Click(kGenreButton);
-  ASSERT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return StripShows(s, 0, 3) && Coloured(s, Page()) > 100; }, &shot,
-      "ranking-sectors"))
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return StripShows(s, 0, 3) && Coloured(s, Page()) > 100; },
+                                 &shot, "ranking-sectors"))
       << Output("desk.out");
 
   // The top sector double-clicked opens in the stock view; Esc leads back.
@@ -126,8 +125,7 @@ TEST_F(DeskRankingPagesScreenTest, ShowsTheRankingPoolAndSectorPages) {
     }
     return false;
   })) << Output("desk.out");
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Stripes(s) < 100; }, &shot,
-                                 "ranking-sector-view"))
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Stripes(s) < 100; }, &shot, "ranking-sector-view"))
       << Stripes(shot);
   // A member opened from the sector's member grid; Esc from it leads back
   // to the sector page.

@@ -43,7 +43,8 @@ constexpr int kRankingRowPitch = 20;
 CRect PaneOnScreen(RobotLayoutMode mode, RobotPane pane) {
   const robots::RobotLayout layout = robots::LayOutRobotPage(mode, kRobotPage.Width(), kRobotPage.Height(), kTabHeight);
   const robots::RobotRect r = robots::PlaceOf(layout, pane).rect;
-  return CRect(kRobotPage.left + r.x, kRobotPage.top + r.y, kRobotPage.left + r.x + r.width, kRobotPage.top + r.y + r.height);
+  return CRect(kRobotPage.left + r.x, kRobotPage.top + r.y, kRobotPage.left + r.x + r.width,
+               kRobotPage.top + r.y + r.height);
 }
 
 int CountColour(const Screenshot& s, const CRect& box, COLORREF colour) {
@@ -115,7 +116,8 @@ TEST_F(DeskRobotPageScreenTest, OverviewDetailTradesAndBack) {
   // 熊市至今: the curve starts again, in October 2007.
   const CRect tabs = PaneOnScreen(RobotLayoutMode::kOverview, RobotPane::kOverviewTabs);
   std::vector<COLORREF> before;
-  for (int x = curveBox.left; x < curveBox.right; ++x) before.push_back(shot.Pixel(x, curveBox.top + curveBox.Height() / 3));
+  for (int x = curveBox.left; x < curveBox.right; ++x)
+    before.push_back(shot.Pixel(x, curveBox.top + curveBox.Height() / 3));
   // The middle item of three, each as wide as its text and the strip's inset.
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(tabs.CenterPoint().x) + " " + std::to_string(tabs.CenterPoint().y) +
                   " click 1"));
@@ -163,8 +165,8 @@ TEST_F(DeskRobotPageScreenTest, OverviewDetailTradesAndBack) {
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(allButton.CenterPoint().x) + " " +
                   std::to_string(allButton.CenterPoint().y) + " click 1"));
   const robots::RobotRect list909 = robots::RobotTradeListRect(kRobotPage.Width(), kRobotPage.Height(), kTabHeight);
-  const CRect tradesBox(kRobotPage.left + list909.x, kRobotPage.top + list909.y, kRobotPage.left + list909.x + list909.width,
-                        kRobotPage.top + list909.y + list909.height);
+  const CRect tradesBox(kRobotPage.left + list909.x, kRobotPage.top + list909.y,
+                        kRobotPage.left + list909.x + list909.width, kRobotPage.top + list909.y + list909.height);
   EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return CountColour(s, tradesBox, kNumberColour) > 300; },
                                  &shot, "robot-trades"));
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(tradesBox.left + 150) + " " +
@@ -180,8 +182,8 @@ TEST_F(DeskRobotPageScreenTest, OverviewDetailTradesAndBack) {
 
   // Esc: back to the robot page, then closed with status 0.
   ASSERT_TRUE(Xdo("key Escape"));
-  EXPECT_TRUE(screen_.ShootUntil(
-      [&](const Screenshot& s) { return CountColour(s, rankingBox, kNumberColour) > 400; }, &shot, "robot-back"));
+  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return CountColour(s, rankingBox, kNumberColour) > 400; },
+                                 &shot, "robot-back"));
   CloseMaximised(*desk, "robot.out");
 }
 

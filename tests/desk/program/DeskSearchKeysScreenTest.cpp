@@ -30,7 +30,8 @@ class DeskSearchKeysScreenTest : public DeskProgramTest {
     standin_.ClearRequests();
     ASSERT_TRUE(Xdo("key " + key));
     EXPECT_TRUE(WaitUntil([&] { return StockAsked(stock); }, std::chrono::seconds(20)))
-        << key << " asked nothing about " << stock << "\n" << Output("desk.out");
+        << key << " asked nothing about " << stock << "\n"
+        << Output("desk.out");
     Screenshot s;
     EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return ChartShown(x); }, &s, shot));
   }

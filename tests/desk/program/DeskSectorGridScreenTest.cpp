@@ -125,8 +125,7 @@ TEST_F(DeskSectorGridScreenTest, ListsSortsOpensAndStepsThroughASectorsMembers) 
   // The search copies the stock table as it opens: the sector must be in it
   // before the first key, so wait for the table's reply to be stored, not
   // only asked for.
-  ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(folder_.File("Data/market.dat")).empty(); }))
-      << Output("desk.out");
+  ASSERT_TRUE(WaitUntil([&] { return !ReadFileBytes(folder_.File("Data/market.dat")).empty(); })) << Output("desk.out");
 
   // 880001 through the search: the sector's chart and its member grid.
   ASSERT_TRUE(Xdo("type --delay 60 880001"));
@@ -150,12 +149,14 @@ TEST_F(DeskSectorGridScreenTest, ListsSortsOpensAndStepsThroughASectorsMembers) 
   // "涨幅": the greatest change on top with a red "↓", then the smallest
   // with a green "↑".
   ClickAt(ChangeHeader());
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return DeskColourCount(s, ChangeHeaderBox(), kDescendingMark) > 20; },
-                                 &shot, "sector-descending"));
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return DeskColourCount(s, ChangeHeaderBox(), kDescendingMark) > 20; }, &shot,
+      "sector-descending"));
   ClickAt(ChangeHeader());
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return DeskColourCount(s, ChangeHeaderBox(), kAscendingMark) > 20 && DeskColourCount(s, ChangeHeaderBox(), kDescendingMark) == 0;
+        return DeskColourCount(s, ChangeHeaderBox(), kAscendingMark) > 20 &&
+               DeskColourCount(s, ChangeHeaderBox(), kDescendingMark) == 0;
       },
       &shot, "sector-ascending"));
 
@@ -163,12 +164,12 @@ TEST_F(DeskSectorGridScreenTest, ListsSortsOpensAndStepsThroughASectorsMembers) 
   // the smallest change.
   standin_.ClearRequests();
   ClickAt(RowPoint(0));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return s.Pixel(RowPoint(0).x, RowPoint(0).y) == kGridSelected; },
-                                 &shot, "sector-selected"));
+  ASSERT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& s) { return s.Pixel(RowPoint(0).x, RowPoint(0).y) == kGridSelected; },
+                         &shot, "sector-selected"));
   ClickAt(RowPoint(0), "click --repeat 2 --delay 80 1");
   int32_t first = 0;
-  ASSERT_TRUE(WaitUntil([&] { return AnyOf(CodesAsked(), WithKthSmallestChange(0), &first); }))
-      << Output("desk.out");
+  ASSERT_TRUE(WaitUntil([&] { return AnyOf(CodesAsked(), WithKthSmallestChange(0), &first); })) << Output("desk.out");
 
   // Page Down: the next member in the order shown.
   standin_.ClearRequests();

@@ -59,9 +59,9 @@ TEST_F(DeskStockSideScreenTest, TheDockedSideDialogShowsF3sStockOnEachPageAndF10
   for (int item = 1; item < 9; ++item) {
     const int x = item * step + step / 2;
     ASSERT_TRUE(Xdo("mousemove " + std::to_string(x) + " " + std::to_string(top + 12) + " click 1"));
-    EXPECT_TRUE(screen_.ShootUntil(
-        [&](const Screenshot& s) { return Changed(s, previous, page) > 500 && Lit(s, page) > 300; }, &shot,
-        "side-page-" + std::to_string(item)))
+    EXPECT_TRUE(
+        screen_.ShootUntil([&](const Screenshot& s) { return Changed(s, previous, page) > 500 && Lit(s, page) > 300; },
+                           &shot, "side-page-" + std::to_string(item)))
         << "page " << item;
     previous = shot;
   }

@@ -38,7 +38,6 @@ constexpr COLORREF kFirstAverage = 0x0BFFFF;  // MA5's colour
 
 class DeskStockViewScreenTest : public DeskDrawnTest {
  protected:
-
   CRect ViewRect() const { return DeskViewRect(); }
   StockViewLayoutResult Layout(StockId stock, int item, int stockMode = 1) const {
     return DeskViewLayout(stock, item, stockMode);
@@ -53,7 +52,8 @@ class DeskStockViewScreenTest : public DeskDrawnTest {
   // The period strip's item i on the screen: text-sized items in the small
   // font, 20 wider than their captions, a 2-pixel separator between.
   CRect PeriodTabItem(const CRect& strip, int item) const {
-    static const char* const kTexts[] = {"分时", "日K", "1分钟", "5分钟", "15分钟", "30分钟", "1小时", "周K", "月K", "F10"};
+    static const char* const kTexts[] = {"分时",   "日K",   "1分钟", "5分钟", "15分钟",
+                                         "30分钟", "1小时", "周K",   "月K",   "F10"};
     int x = strip.left;
     for (int i = 0; i < item; ++i) x += 20 + DeskTextWidth(UiTheme().lfSmall, kTexts[i]) + 1 + 2;
     return CRect(x, strip.top, x + 20 + DeskTextWidth(UiTheme().lfSmall, kTexts[item]), strip.bottom);
@@ -70,13 +70,11 @@ class DeskStockViewScreenTest : public DeskDrawnTest {
   // take a while when sanitized programs share a loaded machine; a refusal
   // shows what the terminal printed (a program that died answers nothing).
   void OpenFromOutside(StockId stock) {
-    ASSERT_EQ(SendOpen(std::to_string(stock)),
-              InstanceSendResult::kDelivered)
-        << Output("desk.out");
+    ASSERT_EQ(SendOpen(std::to_string(stock)), InstanceSendResult::kDelivered) << Output("desk.out");
   }
   void ClickAt(CPoint p, int button = 1) {
-    ASSERT_TRUE(Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click " +
-                    std::to_string(button)));
+    ASSERT_TRUE(
+        Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click " + std::to_string(button)));
   }
   // Clicks a period strip's item and waits until the strip shows it
   // selected (the pointer moved off it, so that no hover look counts): the
@@ -266,7 +264,8 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   EXPECT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         const CandleCount c = Candles(s, bigChart, std::max(level - 2, 0));
-        return c.checked > 20 && c.shown >= c.checked * 9 / 10 && DeskColourCount(s, rightOfNormal, kIndexLineColors[0]) > 10;
+        return c.checked > 20 && c.shown >= c.checked * 9 / 10 &&
+               DeskColourCount(s, rightOfNormal, kIndexLineColors[0]) > 10;
       },
       &shot, "view-enlarged"))
       << "the chart and the pane span the width\n"
@@ -276,7 +275,8 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         const CandleCount c = Candles(s, chart, level);
-        return c.checked > 20 && c.shown >= c.checked * 9 / 10 && DeskColourCount(s, rightOfNormal, kIndexLineColors[0]) == 0;
+        return c.checked > 20 && c.shown >= c.checked * 9 / 10 &&
+               DeskColourCount(s, rightOfNormal, kIndexLineColors[0]) == 0;
       },
       &shot, "view-restored"));
 
@@ -335,10 +335,10 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
       [&](const Screenshot& s) {
         return ShowsDayStrip(s, day) && DeskColourCount(s, dayQuote, kRise) + DeskColourCount(s, dayQuote, kFall) > 10;
       },
-      &shot,
-      "tick-day"))
+      &shot, "tick-day"))
       << Output("desk.out");
-  ASSERT_NO_FATAL_FAILURE(SelectPeriod(PeriodTabItem(OnScreen(day.children[kViewPeriodTab].rect), 0), "tick-time-share-tab"));
+  ASSERT_NO_FATAL_FAILURE(
+      SelectPeriod(PeriodTabItem(OnScreen(day.children[kViewPeriodTab].rect), 0), "tick-time-share-tab"));
 
   // The time-share page: the tick chart with its price line, average line
   // and volume bars, the book with its volumes, the trades and the quote
@@ -350,7 +350,8 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
   const CRect quote = OnScreen(page.children[kViewQuoteStrip].rect);
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return DeskColourCount(s, tick, UiTheme().clrHighlight) > 200 && DeskColourCount(s, tick, UiTheme().clrText) > 200 &&
+        return DeskColourCount(s, tick, UiTheme().clrHighlight) > 200 &&
+               DeskColourCount(s, tick, UiTheme().clrText) > 200 &&
                DeskColourCount(s, book, UiTheme().clrHighlight) > 20 &&
                DeskColourCount(s, trades, kRise) + DeskColourCount(s, trades, kFall) > 20 &&
                DeskColourCount(s, quote, kRise) + DeskColourCount(s, quote, kFall) > 10;
@@ -388,7 +389,8 @@ TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhi
       << Output("desk.out");
   // The time-share page's book and trades look like the day page's: wait for
   // the strip to show 分时 rather than for them.
-  ASSERT_NO_FATAL_FAILURE(SelectPeriod(PeriodTabItem(OnScreen(opened.children[kViewPeriodTab].rect), 0), "option-time-share-tab"));
+  ASSERT_NO_FATAL_FAILURE(
+      SelectPeriod(PeriodTabItem(OnScreen(opened.children[kViewPeriodTab].rect), 0), "option-time-share-tab"));
 
   const StockViewLayoutResult page = Layout(option, 0);
   const CRect tick = OnScreen(page.children[kViewTickPane].rect);
@@ -412,11 +414,13 @@ TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhi
   standin_.Http().StallEndpoint("/data&8194&", true);
   ASSERT_TRUE(WaitUntil([&] { return standin_.Http().HeldRequests() >= 1; }, std::chrono::seconds(60)))
       << Output("desk.out");
-  ASSERT_NO_FATAL_FAILURE(SelectPeriod(PeriodTabItem(OnScreen(page.children[kViewPeriodTab].rect), 1), "option-day-again"));
+  ASSERT_NO_FATAL_FAILURE(
+      SelectPeriod(PeriodTabItem(OnScreen(page.children[kViewPeriodTab].rect), 1), "option-day-again"));
   const StockViewLayoutResult day = Layout(option, 1);
   ClickAt(OnScreen(day.children[kViewButtonEnlarge].rect).CenterPoint());
-  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return !DeskTextShown(s, book, expiry, UiTheme().clrText); },
-                                 &shot, "option-enlarged"))
+  EXPECT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& s) { return !DeskTextShown(s, book, expiry, UiTheme().clrText); }, &shot,
+                         "option-enlarged"))
       << Output("desk.out");
   EXPECT_GE(standin_.Http().HeldRequests(), 1u) << "the window answered only once the fetch had ended";
   standin_.Http().StallEndpoint("/data&8194&", false);

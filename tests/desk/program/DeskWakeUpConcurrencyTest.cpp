@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/sys/SingleInstance.h"
-#include "tests/support/PeakMemory.h"
 #include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/support/PeakMemory.h"
 
 namespace kiv::test {
 namespace {
@@ -27,7 +27,9 @@ constexpr int kRounds = kSanitized ? 8 : 30;
 class DeskWakeUpConcurrencyTest : public DeskProgramTest {
  protected:
   static bool Maximised(const Screenshot& s) { return !Black(s.Pixel(kScreenWidth - 100, 14)); }
-  static bool Compact(const Screenshot& s) { return Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(150, 14)); }
+  static bool Compact(const Screenshot& s) {
+    return Black(s.Pixel(kScreenWidth - 100, 14)) && !Black(s.Pixel(150, 14));
+  }
 };
 
 TEST_F(DeskWakeUpConcurrencyTest, OutlivesWindowsComingAndGoingWhileCopyDataRequestsWakeIt) {

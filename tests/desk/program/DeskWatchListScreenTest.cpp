@@ -93,8 +93,7 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   ASSERT_TRUE(desk->Started());
   Screenshot s;
   // Compact: 我的股票 lists the three with the stand-in's prices.
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return ShowsRows(x, CompactRow, 3); }, &s,
-                                 "watch-compact"))
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return ShowsRows(x, CompactRow, 3); }, &s, "watch-compact"))
       << Output("watch.out");
   // The monitor window from the tray icon: the three and the two indices.
   ASSERT_NO_FATAL_FAILURE(ShowMonitor(5, "watch-monitor"));
@@ -111,11 +110,15 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   // 删除自选股 on the first row: gone from the web service and both lists.
   ASSERT_TRUE(Xdo("mousemove 300 62 click 1"));
   ASSERT_TRUE(Xdo("click 3"));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return x.Pixel(kDeleteItem.x + 40, kDeleteItem.y) != x.Pixel(kDeleteItem.x + 40, kDeleteItem.y + 40); }, &s, "watch-menu"));
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& x) {
+        return x.Pixel(kDeleteItem.x + 40, kDeleteItem.y) != x.Pixel(kDeleteItem.x + 40, kDeleteItem.y + 40);
+      },
+      &s, "watch-menu"));
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(kDeleteItem.x) + " " + std::to_string(kDeleteItem.y) + " click 1"));
   ASSERT_TRUE(WaitUntil([&] { return Served() == std::vector<StockId>({kVanke, kChiNext}); })) << Output("watch.out");
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return ShowsRows(x, MaximisedRow, 2); }, &s,
-                                 "watch-deleted"));
+  ASSERT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& x) { return ShowsRows(x, MaximisedRow, 2); }, &s, "watch-deleted"));
 
   // A double-click on page 0 opens its stock; Page Down the next row.
   standin_.ClearRequests();
@@ -155,19 +158,21 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kScreenWidth / 2, 345)); }, &s,
                                  "watch-insert"));
   ASSERT_TRUE(Xdo("key Return"));  // 是
-  ASSERT_TRUE(WaitUntil([&] { return Served() == std::vector<StockId>({kVanke, kChiNext, kPuFa}); }))
-      << Output("watch.out");
+  ASSERT_TRUE(WaitUntil([&] {
+    return Served() == std::vector<StockId>({kVanke, kChiNext, kPuFa});
+  })) << Output("watch.out");
   // Its signals are all new to the list: the alert pop-up names it at the
   // bottom right; closed by its close picture.
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return x.Pixel(kAlertCaption.x, kAlertCaption.y) != under; },
-                                 &s, "watch-alert"));
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& x) { return x.Pixel(kAlertCaption.x, kAlertCaption.y) != under; }, &s, "watch-alert"));
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(kAlertClose.x) + " " + std::to_string(kAlertClose.y) + " click 1"));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return x.Pixel(kAlertCaption.x, kAlertCaption.y) == under; },
-                                 &s, "watch-alert-closed"));
+  ASSERT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& x) { return x.Pixel(kAlertCaption.x, kAlertCaption.y) == under; }, &s,
+                         "watch-alert-closed"));
   ASSERT_TRUE(MouseTo(kMyStocksButton));
   ASSERT_TRUE(Xdo("click 1"));
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return ShowsRows(x, MaximisedRow, 3); }, &s,
-                                 "watch-added"));
+  ASSERT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& x) { return ShowsRows(x, MaximisedRow, 3); }, &s, "watch-added"));
 
   // To the tray; a click in the monitor window brings the terminal back
   // with the stock open, and Page Down steps through the monitor's rows.
@@ -177,8 +182,8 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   ASSERT_NO_FATAL_FAILURE(ShowMonitor(5, "watch-monitor-again"));
   standin_.ClearRequests();
   const CRect second = MonitorRow(1);
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(second.left - 60) + " " + std::to_string(second.CenterPoint().y) +
-                  " click 1"));
+  ASSERT_TRUE(
+      Xdo("mousemove " + std::to_string(second.left - 60) + " " + std::to_string(second.CenterPoint().y) + " click 1"));
   ExpectOpened(kChiNext, "monitor click");
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !Black(x.Pixel(kScreenWidth - 100, 14)); }, &s,
                                  "watch-from-monitor"));

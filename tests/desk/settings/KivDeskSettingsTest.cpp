@@ -14,8 +14,8 @@
 
 #include "data/RegistrySettings.h"
 #include "desk/startup/SecondStart.h"
-#include "platform/sys/SingleInstance.h"
 #include "platform/sys/Registry.h"
+#include "platform/sys/SingleInstance.h"
 #include "tests/desk/DeskProcess.h"
 #include "tests/platform/ShortFolder.h"
 #include "tools/standin/market/Accounts.h"
@@ -76,11 +76,11 @@ TEST_F(KivDeskSettingsTest, RemembersTheUserAndTicksAutomaticLoginOnlyWhenAsked)
 // the run folder held before it.
 struct PrefillCase {
   const char* name;
-  bool saved;                 // a login saved by the dialog: ry0001 / 654321
-  const char* saveKey;        // as saved: "1" remembered, "0" not
-  const char* savedPassword;  // as saved
-  const char* savedAuto;      // as saved
-  bool autoLogin;             // --auto given to the run command
+  bool saved;                        // a login saved by the dialog: ry0001 / 654321
+  const char* saveKey;               // as saved: "1" remembered, "0" not
+  const char* savedPassword;         // as saved
+  const char* savedAuto;             // as saved
+  bool autoLogin;                    // --auto given to the run command
   std::string password, autoTicked;  // what the dialog finds
 };
 
@@ -173,7 +173,7 @@ TEST_F(KivDeskSettingsTest, OpenHandsARunningTerminalTheCodeAndWritesNothing) {
   std::vector<std::string> opened;
   terminal.SetCopyDataHandler([&](const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (text == "600036") return CopyDataVerdict::kUnknown;  // not in its stock table
+    if (text == "600036") return CopyDataVerdict::kUnknown;   // not in its stock table
     if (text == "600016") return CopyDataVerdict::kNotReady;  // its stock table not arrived
     opened.push_back(text);
     return CopyDataVerdict::kTaken;

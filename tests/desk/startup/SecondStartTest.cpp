@@ -39,9 +39,8 @@ TEST(SecondStartTest, RaisesARunningCopyTakesOverFromAnEndingOneAndEndsBesideASt
     if (c.first == First::kAnswers) first->SetRaiseHandler([&] { ++raised; });
     SingleInstance second("Kiv", folder.path());
     ASSERT_EQ(second.Acquire(), SingleInstance::Role::kSecond);
-    std::future<SecondStartOutcome> outcome = std::async(std::launch::async, [&] {
-      return StartBesideAnotherCopy(second, "Kiv", folder.path(), c.waitMs);
-    });
+    std::future<SecondStartOutcome> outcome =
+        std::async(std::launch::async, [&] { return StartBesideAnotherCopy(second, "Kiv", folder.path(), c.waitMs); });
     // The ending copy lets go whenever it gets there: before the request,
     // or while the start waits, the start runs in its place.
     if (c.first == First::kLetsGo) first->Release();

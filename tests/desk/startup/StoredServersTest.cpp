@@ -34,10 +34,11 @@ class StoredServersTest : public ::testing::Test {
   // Hands the servers over, recording "host:port label" per call.
   std::vector<std::string> Hand(uint16_t port, int* handed = nullptr) {
     std::vector<std::string> added;
-    const int n = kiv::HandStoredServers(*store_, port, [&](const std::string& host, uint16_t p, const std::string& label) {
-      added.push_back(host + ":" + std::to_string(p) + " " + label);
-      return true;
-    });
+    const int n =
+        kiv::HandStoredServers(*store_, port, [&](const std::string& host, uint16_t p, const std::string& label) {
+          added.push_back(host + ":" + std::to_string(p) + " " + label);
+          return true;
+        });
     if (handed) *handed = n;
     return added;
   }

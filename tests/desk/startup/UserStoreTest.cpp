@@ -3,12 +3,12 @@
 // store cannot keep the settings.
 #include "desk/startup/UserStore.h"
 
+#include <gtest/gtest.h>
+
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -31,9 +31,7 @@ const char kServers[] =
     "Data2Ip,10.0.0.2&上海联通二\n"
     "DJGIp,127.0.0.1:8080&董监高\n";
 
-std::string Head(const std::string& path) {
-  return kiv::test::StoreFileHead(path);
-}
+std::string Head(const std::string& path) { return kiv::test::StoreFileHead(path); }
 
 unsigned Mode(const std::string& path) {
   struct stat info;
@@ -43,9 +41,7 @@ unsigned Mode(const std::string& path) {
 class UserStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { kiv::test::WriteFileBytes(folder_.File("IPConfig.CSV"), kServers); }
-  CongfigOptions Options() {
-    return kiv::test::ScratchStoreOptions(folder_.path().string(), &table_);
-  }
+  CongfigOptions Options() { return kiv::test::ScratchStoreOptions(folder_.path().string(), &table_); }
   std::string ConfigFolder() const { return folder_.File("Data/Config"); }
   std::string StoreFile() const { return folder_.File("Data/Config/ry0001.data"); }
   // One start's opening of the store, closed again (flushed) afterwards.
@@ -106,16 +102,30 @@ bool DropFileAccessOverride() {
 }
 
 TEST_F(UserStoreTest, WhatTheStoreFindsDecidesWhatIsKeptAndWhatTheUserIsTold) {
-  enum class Damage { kNone, kServersMoved, kDjgPortChanged, kListEmpty, kVersionFlipped, kCount21, kCut, kGrown,
-                      kFifo, kFolder, kUnreadable, kReadOnlyFile, kReadOnlyFolder, kDamagedInReadOnlyFolder,
-                      kNoneInReadOnlyFolder };
+  enum class Damage {
+    kNone,
+    kServersMoved,
+    kDjgPortChanged,
+    kListEmpty,
+    kVersionFlipped,
+    kCount21,
+    kCut,
+    kGrown,
+    kFifo,
+    kFolder,
+    kUnreadable,
+    kReadOnlyFile,
+    kReadOnlyFolder,
+    kDamagedInReadOnlyFolder,
+    kNoneInReadOnlyFolder
+  };
   enum class Notice { kNone, kReset, kCannotUse };
   struct Case {
     const char* what;
     Damage damage;
     bool open;
     Notice notice;
-    const char* says;  // kCannotUse: what the notice says is wrong
+    const char* says;   // kCannotUse: what the notice says is wrong
     bool settingsKept;  // read once the start has ended (access given back)
     bool setAside;
   };
@@ -160,13 +170,19 @@ TEST_F(UserStoreTest, WhatTheStoreFindsDecidesWhatIsKeptAndWhatTheUserIsTold) {
     bool withoutOverride = false;  // the start runs bound by the mode bits
     switch (c.damage) {
       case Damage::kNone: break;
-      case Damage::kServersMoved: servers = "Data1Ip,10.0.9.1&上海电信一\nData2Ip,10.0.9.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n"; break;
-      case Damage::kDjgPortChanged: servers = "Data1Ip,10.0.0.1&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8090&董监高\n"; break;
+      case Damage::kServersMoved:
+        servers = "Data1Ip,10.0.9.1&上海电信一\nData2Ip,10.0.9.2&上海联通二\nDJGIp,127.0.0.1:8080&董监高\n";
+        break;
+      case Damage::kDjgPortChanged:
+        servers = "Data1Ip,10.0.0.1&上海电信一\nData2Ip,10.0.0.2&上海联通二\nDJGIp,127.0.0.1:8090&董监高\n";
+        break;
       case Damage::kListEmpty: servers = ""; break;
       case Damage::kVersionFlipped: patch(0, std::string("\x01\x01", 2)); break;
       case Damage::kCount21: patch(1612, std::string("\x15\0\0\0", 4)); break;
       case Damage::kCut: std::filesystem::resize_file(StoreFile(), 2000); break;
-      case Damage::kGrown: std::filesystem::resize_file(StoreFile(), std::filesystem::file_size(StoreFile()) + 1); break;
+      case Damage::kGrown:
+        std::filesystem::resize_file(StoreFile(), std::filesystem::file_size(StoreFile()) + 1);
+        break;
       case Damage::kFifo:
         std::filesystem::remove(StoreFile());
         ASSERT_EQ(::mkfifo(StoreFile().c_str(), 0600), 0);

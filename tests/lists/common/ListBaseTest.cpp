@@ -129,7 +129,8 @@ TEST_F(ListBaseTest, ShowsTheCachedRowsAtCreationAndRewritesTheCacheAfterEachFil
     ASSERT_TRUE(PumpUntil([&] { return list.Fills() == 1; }));
   }
   // The file: the data type, then the reply.
-  const ListCacheFile file = ListCacheFile::InDataFolder(kMembersListFile, ListCacheLayout::DataType(DT_STOCK_INDUSTRY));
+  const ListCacheFile file =
+      ListCacheFile::InDataFolder(kMembersListFile, ListCacheLayout::DataType(DT_STOCK_INDUSTRY));
   KivNetPack cached;
   ASSERT_EQ(file.Read(cached), ListCacheResult::kLoaded);
   KivNetPack group;

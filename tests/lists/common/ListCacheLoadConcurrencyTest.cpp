@@ -266,9 +266,9 @@ TEST_F(ListCacheLoadTest, ACorruptOrHugeFileIsRefusedWithATraceLineAndKeptUntilA
       EXPECT_EQ(ReadFileBytes(path), each.bytes);
     }
     const std::string expected = std::string(kMembersListFile) + ": " + ListCacheFile::Describe(each.result);
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [&](const std::string& line) { return line.find(expected) != std::string::npos; }))
-        << "a line naming the file and why";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(expected) != std::string::npos;
+    })) << "a line naming the file and why";
 
     ASSERT_TRUE(Deliver(list.ReplyHandler(), MembersReply({600003})));
     EXPECT_EQ(SortedCodes(list), std::vector<std::string>{"600003"});

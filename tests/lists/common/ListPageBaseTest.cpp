@@ -26,7 +26,7 @@ class TestPage final : public ListPage {
   ~TestPage() override { DestroyWindow(); }
 
   CKivListCtrl* List() { return list_.get(); }
-  std::vector<int> placed;  // the modes PlaceContent heard
+  std::vector<int> placed;       // the modes PlaceContent heard
   std::vector<bool> shownHeard;  // what OnPageShown heard
 
  protected:

@@ -15,12 +15,12 @@ namespace kiv::test {
 namespace {
 
 enum class Move {
-  kBearPage,      // a click on the tab's second item
-  kBullPage,      // a click on its first
-  kAddAll,        // ">>"
-  kRemoveAll,     // "<<"
-  kAddSelected,   // the names selected in 1021, then ">"
-  kRemoveSelected,  // the names selected in 1022, then "<"
+  kBearPage,              // a click on the tab's second item
+  kBullPage,              // a click on its first
+  kAddAll,                // ">>"
+  kRemoveAll,             // "<<"
+  kAddSelected,           // the names selected in 1021, then ">"
+  kRemoveSelected,        // the names selected in 1022, then "<"
   kDoubleClickAvailable,  // a double-click on the first name in 1021
   kDoubleClickChosen,     // ... in 1022
 };
@@ -33,7 +33,7 @@ struct Step {
 struct ConditionCase {
   const char* name;
   std::vector<Step> steps;
-  uint32_t result;                     // GetResultMask after OK
+  uint32_t result;                       // GetResultMask after OK
   std::vector<std::string> chosenShown;  // 1022 before OK
 };
 
@@ -87,12 +87,8 @@ class ConditionDialogTest : public GridTest, public ::testing::WithParamInterfac
       case Move::kBullPage: return ClickTab(0);
       case Move::kAddAll: return Press(kIdcFormulaAddAll);
       case Move::kRemoveAll: return Press(kIdcFormulaRemoveAll);
-      case Move::kAddSelected:
-        Select(kIdcFormulaAvailable, step.names);
-        return Press(kIdcFormulaAdd);
-      case Move::kRemoveSelected:
-        Select(kIdcFormulaChosen, step.names);
-        return Press(kIdcFormulaRemove);
+      case Move::kAddSelected: Select(kIdcFormulaAvailable, step.names); return Press(kIdcFormulaAdd);
+      case Move::kRemoveSelected: Select(kIdcFormulaChosen, step.names); return Press(kIdcFormulaRemove);
       case Move::kDoubleClickAvailable: return DoubleClickFirst(kIdcFormulaAvailable);
       case Move::kDoubleClickChosen: return DoubleClickFirst(kIdcFormulaChosen);
     }
@@ -114,22 +110,29 @@ TEST_P(ConditionDialogTest, GivesTheMaskOfThePageShowingAtOk) {
 
 const ConditionCase kConditionCases[] = {
     {"nothingChosenGivesZero", {}, 0, {}},
-    {"addAllOnTheBearPage", {{Move::kBearPage, {}}, {Move::kAddAll, {}}}, kBearFormulaMask,
+    {"addAllOnTheBearPage",
+     {{Move::kBearPage, {}}, {Move::kAddAll, {}}},
+     kBearFormulaMask,
      {"KDJ卖出条件选股", "MACD卖出条件选股", "MA线空头排列", "MA线卖出条件选股", "RSI卖出条件选股",
       "布林线卖出条件选股", "乖离率卖出条件选股", "黄昏之星"}},
     {"theBullPageShowingAtOkGivesItsOwnMask",
      {{Move::kBearPage, {}}, {Move::kAddAll, {}}, {Move::kBullPage, {}}, {Move::kAddSelected, {"MA线多头排列"}}},
-     0x10, {"MA线多头排列"}},
+     0x10,
+     {"MA线多头排列"}},
     {"volumeSurgeAndMorningStar", {{Move::kAddSelected, {"放量上攻", "早晨之星"}}}, 0x11000, {"放量上攻", "早晨之星"}},
     {"removeWithNothingSelectedChangesNothing",
-     {{Move::kAddSelected, {"KDJ买入条件选股"}}, {Move::kRemoveSelected, {}}}, 0x1, {"KDJ买入条件选股"}},
+     {{Move::kAddSelected, {"KDJ买入条件选股"}}, {Move::kRemoveSelected, {}}},
+     0x1,
+     {"KDJ买入条件选股"}},
     {"removeSelectedClearsOnlyThose",
-     {{Move::kAddAll, {}}, {Move::kRemoveSelected, {"KDJ买入条件选股", "早晨之星"}}}, kBullFormulaMask & ~0x10001u,
+     {{Move::kAddAll, {}}, {Move::kRemoveSelected, {"KDJ买入条件选股", "早晨之星"}}},
+     kBullFormulaMask & ~0x10001u,
      {"MACD买入条件选股", "MA线多头排列", "MA线买入条件选股", "RSI买入条件选股", "布林线买入条件选股", "放量上攻",
       "乖离率买入条件选股"}},
     {"doubleClicksAddAndRemove",
      {{Move::kDoubleClickAvailable, {}}, {Move::kDoubleClickAvailable, {}}, {Move::kDoubleClickChosen, {}}},
-     0x4, {"MACD买入条件选股"}},
+     0x4,
+     {"MACD买入条件选股"}},
     {"removeAllEmptiesThePage", {{Move::kAddAll, {}}, {Move::kRemoveAll, {}}}, 0, {}},
 };
 
@@ -141,9 +144,9 @@ TEST_F(ConditionDialogListsTest, OpensOnTheBullPageWithItsNineConditionsInBitOrd
   ASSERT_TRUE(dialog_.Create(kIddFormulaConditions, parent_));
   dialog_.ShowWindow(SW_SHOW);
   Pump();
-  const std::vector<std::string> bull = {"KDJ买入条件选股",    "MACD买入条件选股", "MA线多头排列",
-                                         "MA线买入条件选股",   "RSI买入条件选股",  "布林线买入条件选股",
-                                         "放量上攻",           "乖离率买入条件选股", "早晨之星"};
+  const std::vector<std::string> bull = {"KDJ买入条件选股",  "MACD买入条件选股",   "MA线多头排列",
+                                         "MA线买入条件选股", "RSI买入条件选股",    "布林线买入条件选股",
+                                         "放量上攻",         "乖离率买入条件选股", "早晨之星"};
   EXPECT_EQ(Items(kIdcFormulaAvailable), bull);
   EXPECT_TRUE(Items(kIdcFormulaChosen).empty());
   EXPECT_EQ(dialog_.CurrentPage(), FormulaPage::kBull);

@@ -71,8 +71,8 @@ TEST_F(FormulaPagesScreenTest, ShowsTheFormulaPageWithItsPicksThenTheInvestmentP
 
   ClosePanel();
   invest_ = std::make_unique<CKivDesk_Wnd_Invesment>();
-  ASSERT_TRUE(invest_->CreatePage("CKivDesk_Wnd_Invesment", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 450), parent_,
-                                  70001));
+  ASSERT_TRUE(
+      invest_->CreatePage("CKivDesk_Wnd_Invesment", WS_CHILD | WS_VISIBLE, CRect(0, 0, 600, 450), parent_, 70001));
   Pump();
   CPoint origin(0, 0);
   invest_->ClientToScreen(&origin);

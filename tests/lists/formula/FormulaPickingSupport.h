@@ -46,9 +46,7 @@ struct ExpectedRow {
   bool operator==(const ExpectedRow& o) const { return stock == o.stock && name == o.name; }
 };
 
-inline std::ostream& operator<<(std::ostream& os, const ExpectedRow& row) {
-  return os << row.stock << " " << row.name;
-}
+inline std::ostream& operator<<(std::ostream& os, const ExpectedRow& row) { return os << row.stock << " " << row.name; }
 
 class FormulaPageTest : public GridTest {
  protected:
@@ -112,8 +110,9 @@ class FormulaPageTest : public GridTest {
       records.push_back({s.id, DecodeToUtf16(936, s.name)});
       rows.push_back({s.id, s.name});
     }
-    server_.Block().SetOverride(
-        [records](const standin::BlockRequestEntry&) { return standin::BuildBlockReply(std::string(16, '\0'), records); });
+    server_.Block().SetOverride([records](const standin::BlockRequestEntry&) {
+      return standin::BuildBlockReply(std::string(16, '\0'), records);
+    });
     return rows;
   }
   std::vector<ExpectedRow> ShownRows() {

@@ -29,7 +29,9 @@ class ListCtrlPaintTest : public GridTest {
  protected:
   // The middle of a row's left inset (the rows start 2 pixels in, the
   // text 5 pixels further).
-  int RowY(CKivListCtrl& grid, int line) { return grid.HeaderHeight() + line * grid.RowHeight() + grid.RowHeight() / 2; }
+  int RowY(CKivListCtrl& grid, int line) {
+    return grid.HeaderHeight() + line * grid.RowHeight() + grid.RowHeight() / 2;
+  }
 };
 
 TEST_F(ListCtrlPaintTest, HeaderStripesSelectionAndFrame) {
@@ -255,7 +257,7 @@ TEST_F(ListCtrlPaintTest, EveryChangeThroughTheGridAsksForTheNextPicture) {
 
 TEST_F(ListCtrlPaintTest, TheLargeSharedFontMeasuresWiderThanTheSmall) {
   InitUiFontsForScreen(UiTheme().Fonts(), 1440, 900);
-  SetListFont(nullptr, true);  // ignored
+  SetListFont(nullptr, true);               // ignored
   auto grid = Make(CRect(0, 0, 150, 100));  // narrower than the name: widths as measured
   Columns(*grid, {"", "名称"});
   Fill(*grid, {{IntCell(0), TextCell("上海浦东发展银行股份有限公司")}});
@@ -302,7 +304,7 @@ class BothWaysGrid : public CKivListCtrl {
 // amount in units of 100 million and a ratio, "--" for a missing value
 // now and then; the rows' values from a seeded generator.
 std::vector<std::vector<KivListCell>> RankingRows(int rows, uint32_t seed) {
-  static const char* const kNames[] = {"浦发银行", "平安银行", "万科A",  "*ST国华", "N中芯",    "贵州茅台",
+  static const char* const kNames[] = {"浦发银行", "平安银行", "万科A",   "*ST国华",  "N中芯",    "贵州茅台",
                                        "ST康美",   "中国平安", "TCL科技", "格力电器", "XD招商银", "东方财富"};
   uint32_t state = seed;
   const auto next = [&state] {
@@ -320,8 +322,8 @@ std::vector<std::vector<KivListCell>> RankingRows(int rows, uint32_t seed) {
     changeCell.SetFormat("%.2f%%");
     KivListCell amountCell = FloatCell(amount);
     amountCell.SetFormat("%.02f亿");
-    std::vector<KivListCell> row{IntCell(r + 1), TextCell(code), TextCell(kNames[next() % 12]), FloatCell(price),
-                                 changeCell, amountCell};
+    std::vector<KivListCell> row{IntCell(r + 1),   TextCell(code), TextCell(kNames[next() % 12]),
+                                 FloatCell(price), changeCell,     amountCell};
     if (next() % 7 == 0) row[3] = DashCell();
     if (next() % 9 == 0) row[4] = DashCell();
     out.push_back(std::move(row));
@@ -352,7 +354,8 @@ TEST_F(ListCtrlPaintTest, AFitMeasuresFewCellsToTheWidthEveryCellWouldGive) {
       for (auto& row : rows) row[3] = row[4] = row[5] = DashCell();
       rows[each.rows / 2][4] = FloatCell(-9.99f);
     }
-    for (const auto& [at, cell] : each.changes) rows[static_cast<size_t>(at.first)][static_cast<size_t>(at.second)] = cell;
+    for (const auto& [at, cell] : each.changes)
+      rows[static_cast<size_t>(at.first)][static_cast<size_t>(at.second)] = cell;
     // Narrower than the texts: the widths stay as measured.
     auto grid = Make<ScopedWindow<BothWaysGrid>>(CRect(0, 0, 100, 200));
     Columns(*grid, {"", "代码", "名称", "现价", "涨幅", "总额"});

@@ -50,7 +50,8 @@ TEST_F(ListCtrlScreenTest, ShowsTheSortedGridOnTheSdlDisplay) {
   auto shows = [&](const Screenshot& s) {
     bool mark = false;
     for (int y = origin.y + 2; y < origin.y + h && !mark; ++y) {
-      for (int x = origin.x + 120; x < origin.x + 180 && !mark; ++x) mark = s.Pixel(x, y) == CKivListCtrl::kDescendingMark;
+      for (int x = origin.x + 120; x < origin.x + 180 && !mark; ++x)
+        mark = s.Pixel(x, y) == CKivListCtrl::kDescendingMark;
     }
     return mark && s.Pixel(origin.x + 3, origin.y + h / 2) == CKivListCtrl::kHeaderBack &&
            s.Pixel(origin.x + 4, origin.y + h + rowH / 2) == CKivListCtrl::kEvenRow &&

@@ -238,17 +238,18 @@ TEST_F(ListCtrlTest, SelectionOutsideTheRowsIsIgnoredAndFewerRowsClearIt) {
 
 struct StepCase {
   std::string name;
-  int clicks;       // SortByColumn(2) this many times (0: as stored)
-  int startTop;     // select the row shown this many rows from the top
-  bool next;        // SelectNextRow, else SelectPrevRow
-  int shownAfter;   // the row shown this many rows from the top is selected
+  int clicks;      // SortByColumn(2) this many times (0: as stored)
+  int startTop;    // select the row shown this many rows from the top
+  bool next;       // SelectNextRow, else SelectPrevRow
+  int shownAfter;  // the row shown this many rows from the top is selected
 };
 
 class ListCtrlStep : public ListCtrlTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(ListCtrlStep, MovesOneRowOnTheScreenWrappingAtTheEnds) {
   const StepCase& c = GetParam();
-  auto grid = Rise({{"甲", FloatCell(1.0f)}, {"乙", FloatCell(4.0f)}, {"丙", FloatCell(2.0f)}, {"丁", FloatCell(3.0f)}});
+  auto grid =
+      Rise({{"甲", FloatCell(1.0f)}, {"乙", FloatCell(4.0f)}, {"丙", FloatCell(2.0f)}, {"丁", FloatCell(3.0f)}});
   for (int i = 0; i < c.clicks; ++i) grid->SortByColumn(2);
   const std::vector<int> shown = DisplayPositions(*grid);
   KivListCell cell;
@@ -350,24 +351,23 @@ std::string Repeat(const std::string& s, int n) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridDisplayText,
-    ::testing::Values(DisplayCase{"TextThroughItsFormat", "[%s]", 0, "平安", 0, "[平安]"},
-                      DisplayCase{"TextWithoutFormatShowsNothing", "", 0, "平安", 0, ""},
-                      DisplayCase{"IntegerAlwaysDecimal", "%.2f", 1, "", -42, "-42"},
-                      DisplayCase{"FloatThroughItsFormat", "%.2f%%", 2, "", FloatBits(3.14159f), "3.14%"},
-                      DisplayCase{"SmallFallRoundedToZeroIsUnsigned", "%.2f%%", 2, "", FloatBits(-0.004f), "0.00%"},
-                      DisplayCase{"NegativeZeroIsUnsigned", "%.2f%%", 2, "", FloatBits(-0.0f), "0.00%"},
-                      DisplayCase{"NegativeZeroWithoutUsableFormat", "%d", 2, "", FloatBits(-0.0f), "0"},
-                      DisplayCase{"SmallFallInTextAroundTheNumber", "↓ %.1f", 2, "", FloatBits(-0.04f), "↓ 0.0"},
-                      DisplayCase{"SmallFallThatShowsKeepsItsSign", "%.2f%%", 2, "", FloatBits(-0.006f), "-0.01%"},
-                      DisplayCase{"ForcedSignOfAZero", "%+.2f", 2, "", FloatBits(-0.001f), "+0.00"},
-                      DisplayCase{"FormatWithTwoConversionsShowsTheText", "%s%s", 0, "平安", 0, "平安"},
-                      DisplayCase{"PaddedFormat", "%6s|", 0, "ab", 0, "    ab|"},
-                      DisplayCase{"HugePaddingShowsTheText", "%99999s", 0, "ab", 0, "ab"},
-                      DisplayCase{"FiftyOneAsciiBytesAreCut", "%s", 0, std::string(51, 'a'), 0,
-                                  std::string(50, 'a') + "..."},
-                      DisplayCase{"FiftyBytesStayWhole", "%s", 0, Repeat("股", 25), 0, Repeat("股", 25)},
-                      DisplayCase{"ACutKeepsWholeCharacters", "%s", 0, "a" + Repeat("股", 25), 0,
-                                  "a" + Repeat("股", 24) + "..."}),
+    ::testing::Values(
+        DisplayCase{"TextThroughItsFormat", "[%s]", 0, "平安", 0, "[平安]"},
+        DisplayCase{"TextWithoutFormatShowsNothing", "", 0, "平安", 0, ""},
+        DisplayCase{"IntegerAlwaysDecimal", "%.2f", 1, "", -42, "-42"},
+        DisplayCase{"FloatThroughItsFormat", "%.2f%%", 2, "", FloatBits(3.14159f), "3.14%"},
+        DisplayCase{"SmallFallRoundedToZeroIsUnsigned", "%.2f%%", 2, "", FloatBits(-0.004f), "0.00%"},
+        DisplayCase{"NegativeZeroIsUnsigned", "%.2f%%", 2, "", FloatBits(-0.0f), "0.00%"},
+        DisplayCase{"NegativeZeroWithoutUsableFormat", "%d", 2, "", FloatBits(-0.0f), "0"},
+        DisplayCase{"SmallFallInTextAroundTheNumber", "↓ %.1f", 2, "", FloatBits(-0.04f), "↓ 0.0"},
+        DisplayCase{"SmallFallThatShowsKeepsItsSign", "%.2f%%", 2, "", FloatBits(-0.006f), "-0.01%"},
+        DisplayCase{"ForcedSignOfAZero", "%+.2f", 2, "", FloatBits(-0.001f), "+0.00"},
+        DisplayCase{"FormatWithTwoConversionsShowsTheText", "%s%s", 0, "平安", 0, "平安"},
+        DisplayCase{"PaddedFormat", "%6s|", 0, "ab", 0, "    ab|"},
+        DisplayCase{"HugePaddingShowsTheText", "%99999s", 0, "ab", 0, "ab"},
+        DisplayCase{"FiftyOneAsciiBytesAreCut", "%s", 0, std::string(51, 'a'), 0, std::string(50, 'a') + "..."},
+        DisplayCase{"FiftyBytesStayWhole", "%s", 0, Repeat("股", 25), 0, Repeat("股", 25)},
+        DisplayCase{"ACutKeepsWholeCharacters", "%s", 0, "a" + Repeat("股", 25), 0, "a" + Repeat("股", 24) + "..."}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
 
 TEST(GbkPrefixLength, NeverEndsInsideADoubleByteCharacter) {
@@ -381,14 +381,31 @@ TEST(GbkPrefixLength, NeverEndsInsideADoubleByteCharacter) {
 // The length a cell keeps (what picks the cells a fit measures) is its
 // display text's, counted without printing for the plain formats.
 TEST(GridCellStore, ACellKeepsItsDisplayTextsLength) {
-  const char* const formats[] = {"%s",   "%.2f", "%.2f%%", "%.02f亿", "%.0f", "%f",      "%.3f元",
-                                 "%5.2f", "%g",  "",       "%%%s",    "价%s", "%.2f%s", "%.25f"};
-  const float floats[] = {0.0f,    -0.0f,   0.004f,     -0.004f,   -0.005f,    1.0f,       9.99f,      9.995f,
-                          -9.996f, 99.999f, 123456.78f, -1234.5f,  1e10f,      3.4e38f,    -3.4e38f,   1e-7f,
-                          0.5f,    1.5f,    2.5f,       std::numeric_limits<float>::infinity(),
+  const char* const formats[] = {"%s",    "%.2f", "%.2f%%", "%.02f亿", "%.0f", "%f",     "%.3f元",
+                                 "%5.2f", "%g",   "",       "%%%s",    "价%s", "%.2f%s", "%.25f"};
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          0.004f,
+                          -0.004f,
+                          -0.005f,
+                          1.0f,
+                          9.99f,
+                          9.995f,
+                          -9.996f,
+                          99.999f,
+                          123456.78f,
+                          -1234.5f,
+                          1e10f,
+                          3.4e38f,
+                          -3.4e38f,
+                          1e-7f,
+                          0.5f,
+                          1.5f,
+                          2.5f,
+                          std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::quiet_NaN()};
-  const char* const texts[] = {"", "--", "600000", "浦发银行", "*ST国华",
-                               "上海浦东发展银行股份有限公司上海浦东发展银行股份有限公司上海浦东"};
+  const char* const texts[] = {
+      "", "--", "600000", "浦发银行", "*ST国华", "上海浦东发展银行股份有限公司上海浦东发展银行股份有限公司上海浦东"};
   const int32_t integers[] = {0, 7, -7, 10, 99999, -100000, INT32_MAX, INT32_MIN};
   GridCellStore store;
   store.Reset(1);

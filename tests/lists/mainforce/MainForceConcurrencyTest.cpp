@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "lists/ListIds.h"
-#include "lists/risk/KivDesk_Wnd_MarkRisk.h"
 #include "lists/mainforce/KivDesk_List_Zhuli.h"
+#include "lists/risk/KivDesk_Wnd_MarkRisk.h"
 #include "tests/lists/MainForceTestSupport.h"
 
 namespace kiv::test {
@@ -80,8 +80,8 @@ TEST_F(MainForceConcurrencyTest, SwapsTheRiskRowsWhileThePagePaintsAndIsClicked)
 
 TEST_F(MainForceConcurrencyTest, DropsOnlyTheFillsOfAnEarlierPeriod) {
   ranking_ = std::make_unique<CKivDesk_List_Zhuli>(Services(), kZhuliInflow);
-  ASSERT_TRUE(ranking_->Create(nullptr, "Kiv_List_Zhuli_Down", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 400), parent_,
-                               534));
+  ASSERT_TRUE(
+      ranking_->Create(nullptr, "Kiv_List_Zhuli_Down", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 400), parent_, 534));
   CKivDesk_List_Zhuli& list = *ranking_;
   // Handlers asked under the first period, run while the UI thread
   // switches periods.

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "lists/mainforce/KivDesk_Wnd_Zhuli.h"
 #include "lists/model/MarketRiskCell.h"
 #include "lists/risk/KivDesk_Wnd_MarkRisk.h"
-#include "lists/mainforce/KivDesk_Wnd_Zhuli.h"
 #include "tests/lists/MainForceTestSupport.h"
 #include "tests/support/XvfbScreen.h"
 

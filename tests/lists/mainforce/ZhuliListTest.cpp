@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "lists/model/ListCacheFile.h"
-#include "lists/model/MainForceLists.h"
 #include "lists/mainforce/KivDesk_List_Zhuli.h"
 #include "lists/mainforce/KivDesk_List_ZhuliPool.h"
 #include "lists/mainforce/MainForceBarCell.h"
+#include "lists/model/ListCacheFile.h"
+#include "lists/model/MainForceLists.h"
 #include "tests/lists/MainForceTestSupport.h"
 
 namespace kiv::test {
@@ -31,15 +31,15 @@ class ZhuliListTest : public MainForceFixture {
   CKivDesk_List_Zhuli& OpenRanking(int16_t direction, int period = 0) {
     ranking_ = std::make_unique<CKivDesk_List_Zhuli>(Services(), direction);
     ranking_->SetPeriod(period);
-    EXPECT_TRUE(ranking_->Create(nullptr, "Kiv_List_Zhuli_Down", WS_CHILD | WS_VISIBLE, CRect(0, 0, 860, 400),
-                                 parent_, 534));
+    EXPECT_TRUE(
+        ranking_->Create(nullptr, "Kiv_List_Zhuli_Down", WS_CHILD | WS_VISIBLE, CRect(0, 0, 860, 400), parent_, 534));
     return *ranking_;
   }
   CKivDesk_List_ZhuliPool& OpenPool(uint32_t type = DT_ZHULI_POOL_IN) {
     pool_ = std::make_unique<CKivDesk_List_ZhuliPool>(Services());
     pool_->SetDataType(static_cast<int32_t>(type));
-    EXPECT_TRUE(pool_->Create(nullptr, "Kiv_List_Zhuli_Pool", WS_CHILD | WS_VISIBLE, CRect(0, 0, 860, 400), parent_,
-                              536));
+    EXPECT_TRUE(
+        pool_->Create(nullptr, "Kiv_List_Zhuli_Pool", WS_CHILD | WS_VISIBLE, CRect(0, 0, 860, 400), parent_, 536));
     return *pool_;
   }
   // The stand-in answers the rankings with these rows.
@@ -90,10 +90,8 @@ TEST_F(ZhuliListTest, ShowsTheRankingsChangeInHundredthsAndHidesAShareAtMinus99)
     bool shareIsBar;
   };
   const Case cases[] = {
-      {"3000000.75%", rise, "--", flat, false},
-      {"-0.50%", fall, "-98.99%", fall, true},
-      {"0.00%", flat, "25.00%", rise, true},
-      {"1.50%", rise, "0.00%", flat, true},
+      {"3000000.75%", rise, "--", flat, false}, {"-0.50%", fall, "-98.99%", fall, true},
+      {"0.00%", flat, "25.00%", rise, true},    {"1.50%", rise, "0.00%", flat, true},
       {"0.01%", rise, "--", flat, false},
   };
   for (int r = 0; r < 5; ++r) {
@@ -123,9 +121,9 @@ TEST_F(ZhuliListTest, ShowsThePoolsChangeInTenThousandthsAndItsSharesInHundredth
     COLORREF colour;
   };
   const Case cases[] = {
-      {CKivDesk_List_ZhuliPool::kChange, "0.12%", rise},     {CKivDesk_List_ZhuliPool::kChange20, "-5.00%", fall},
-      {CKivDesk_List_ZhuliPool::kShare1, "-99.00%", fall},   {CKivDesk_List_ZhuliPool::kShare5, "99.00%", rise},
-      {CKivDesk_List_ZhuliPool::kShare10, "150.00%", rise},  {CKivDesk_List_ZhuliPool::kShare20, "-250.00%", fall},
+      {CKivDesk_List_ZhuliPool::kChange, "0.12%", rise},    {CKivDesk_List_ZhuliPool::kChange20, "-5.00%", fall},
+      {CKivDesk_List_ZhuliPool::kShare1, "-99.00%", fall},  {CKivDesk_List_ZhuliPool::kShare5, "99.00%", rise},
+      {CKivDesk_List_ZhuliPool::kShare10, "150.00%", rise}, {CKivDesk_List_ZhuliPool::kShare20, "-250.00%", fall},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.col);
@@ -165,7 +163,8 @@ TEST_F(ZhuliListTest, DrawsEachShareBarWithinItsFrame) {
   ServeRanking({-9899, 15000, 5000});
   CKivDesk_List_Zhuli& list = OpenRanking(kZhuliInflow);
   ASSERT_TRUE(WaitForCell(list, 2, CKivDesk_List_Zhuli::kShare, "50.00%"));
-  for (int c = 0; c < CKivDesk_List_Zhuli::kColumns; ++c) list.SetColumnWidth(c, c == CKivDesk_List_Zhuli::kShare ? 300 : 80);
+  for (int c = 0; c < CKivDesk_List_Zhuli::kColumns; ++c)
+    list.SetColumnWidth(c, c == CKivDesk_List_Zhuli::kShare ? 300 : 80);
   list.Invalidate(FALSE);
   Pump();
   if (std::getenv("KIV_KEEP_SNAPSHOTS")) Screen().SaveScreenPng("/tmp/i39-bars.png");

@@ -79,16 +79,12 @@ TEST_P(StockTableLoaderEmptyReplyTest, LeavesTheTableAndTheStoredCopyAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, StockTableLoaderEmptyReplyTest,
-    ::testing::Values(
-        EmptyReplyCase{"NoGroup", [] { return KivNetPack(); }},
-        EmptyReplyCase{"EmptyGroup",
-                       [] { return StockTableReplyOf(StockTableGroup({}, "")); }},
-        // Rows, but none of a listed market: the table would be empty.
-        EmptyReplyCase{"NoListedMarket",
-                       [] {
-                         return StockTableReplyOf(
-                             StockTableGroup({MakeStockId(430001, 3)}, "third board"));
-                       }}),
+    ::testing::Values(EmptyReplyCase{"NoGroup", [] { return KivNetPack(); }},
+                      EmptyReplyCase{"EmptyGroup", [] { return StockTableReplyOf(StockTableGroup({}, "")); }},
+                      // Rows, but none of a listed market: the table would be empty.
+                      EmptyReplyCase{
+                          "NoListedMarket",
+                          [] { return StockTableReplyOf(StockTableGroup({MakeStockId(430001, 3)}, "third board")); }}),
     CaseName());
 
 TEST_F(StockTableLoaderTest, AReplyOfAnotherTypeChangesNothing) {

@@ -86,27 +86,28 @@ constexpr const char* kEntry = R"({"stockId": 1, "stockName": "a", "time": 1, "p
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, HourPoolRefusedTest,
-    ::testing::Values(
-        RefusedCase{"not json", "error"}, RefusedCase{"empty", ""},
-        RefusedCase{"truncated", R"({"total": 50, "count": 1, "values": [{"stockId": 1, "stockNa)"},
-        RefusedCase{"count as text", R"({"total": 50, "count": "0", "values": []})"},
-        RefusedCase{"count beyond the array", R"({"total": 50, "count": 2, "values": [{"stockId": 1,)"
-                                              R"( "stockName": "a", "time": 1, "price": 1, "lastPrice": 1}]})"},
-        RefusedCase{"negative count", R"({"total": 50, "count": -1, "values": []})"},
-        RefusedCase{"no total", R"({"count": 0, "values": []})"},
-        RefusedCase{"values not an array", R"({"total": 50, "count": 0, "values": {}})"},
-        RefusedCase{"stock id as text", R"({"total": 50, "count": 1, "values": [{"stockId": "1",)"
-                                        R"( "stockName": "a", "time": 1, "price": 1, "lastPrice": 1}]})"},
-        RefusedCase{"name as number", R"({"total": 50, "count": 1, "values": [{"stockId": 1,)"
-                                      R"( "stockName": 5, "time": 1, "price": 1, "lastPrice": 1}]})"},
-        RefusedCase{"no price", R"({"total": 50, "count": 1, "values": [{"stockId": 1,)"
-                                R"( "stockName": "a", "time": 1, "lastPrice": 1}]})"},
-        RefusedCase{"price beyond the field", R"({"total": 50, "count": 1, "values": [{"stockId": 1,)"
-                                              R"( "stockName": "a", "time": 1, "price": 1e9, "lastPrice": 1}]})"},
-        RefusedCase{"negative price", R"({"total": 50, "count": 1, "values": [{"stockId": 1,)"
-                                      R"( "stockName": "a", "time": 1, "price": -1, "lastPrice": 1}]})"},
-        RefusedCase{"stock id zero", R"({"total": 50, "count": 1, "values": [{"stockId": 0,)"
-                                     R"( "stockName": "a", "time": 1, "price": 1, "lastPrice": 1}]})"}),
+    ::testing::Values(RefusedCase{"not json", "error"}, RefusedCase{"empty", ""},
+                      RefusedCase{"truncated", R"({"total": 50, "count": 1, "values": [{"stockId": 1, "stockNa)"},
+                      RefusedCase{"count as text", R"({"total": 50, "count": "0", "values": []})"},
+                      RefusedCase{"count beyond the array",
+                                  R"({"total": 50, "count": 2, "values": [{"stockId": 1,)"
+                                  R"( "stockName": "a", "time": 1, "price": 1, "lastPrice": 1}]})"},
+                      RefusedCase{"negative count", R"({"total": 50, "count": -1, "values": []})"},
+                      RefusedCase{"no total", R"({"count": 0, "values": []})"},
+                      RefusedCase{"values not an array", R"({"total": 50, "count": 0, "values": {}})"},
+                      RefusedCase{"stock id as text", R"({"total": 50, "count": 1, "values": [{"stockId": "1",)"
+                                                      R"( "stockName": "a", "time": 1, "price": 1, "lastPrice": 1}]})"},
+                      RefusedCase{"name as number", R"({"total": 50, "count": 1, "values": [{"stockId": 1,)"
+                                                    R"( "stockName": 5, "time": 1, "price": 1, "lastPrice": 1}]})"},
+                      RefusedCase{"no price", R"({"total": 50, "count": 1, "values": [{"stockId": 1,)"
+                                              R"( "stockName": "a", "time": 1, "lastPrice": 1}]})"},
+                      RefusedCase{"price beyond the field",
+                                  R"({"total": 50, "count": 1, "values": [{"stockId": 1,)"
+                                  R"( "stockName": "a", "time": 1, "price": 1e9, "lastPrice": 1}]})"},
+                      RefusedCase{"negative price", R"({"total": 50, "count": 1, "values": [{"stockId": 1,)"
+                                                    R"( "stockName": "a", "time": 1, "price": -1, "lastPrice": 1}]})"},
+                      RefusedCase{"stock id zero", R"({"total": 50, "count": 1, "values": [{"stockId": 0,)"
+                                                   R"( "stockName": "a", "time": 1, "price": 1, "lastPrice": 1}]})"}),
     test::CaseName());
 
 TEST(HourPoolReplyTest, RefusesAKindThatIsNoHourlyPool) {

@@ -2,6 +2,8 @@
 // into their named slots, texts are cut at 199 bytes on a character
 // boundary, and a file of another version, without records, or whose size
 // does not match its count exactly loads nothing and leaves what was shown.
+#include "lists/model/InsiderChangeCache.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "lists/model/InsiderChangeCache.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
 #include "tests/support/TestSupport.h"

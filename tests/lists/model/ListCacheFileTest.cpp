@@ -105,14 +105,13 @@ TEST_P(ListCacheFileLayoutTest, WritesTheLeadWordAndThePackAndReadsThemBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ListCacheFileLayoutTest,
-    ::testing::Values(LayoutCase{"Bare", ListCacheLayout::Bare(), ""},
-                      LayoutCase{"Kind", ListCacheLayout::Kind(1), std::string("\x01\x00", 2)},
-                      LayoutCase{"KindIgnored", ListCacheLayout::Kind(0x0201, ListCacheForeign::kIgnore),
-                                 std::string("\x01\x02", 2)},
-                      LayoutCase{"DataType", ListCacheLayout::DataType(20000037),
-                                 std::string("\x25\x2D\x31\x01", 4)},
-                      LayoutCase{"DataTypeWithMinimum", ListCacheLayout::DataType(20000038, ListCacheForeign::kDelete, 74),
-                                 std::string("\x26\x2D\x31\x01", 4)}),
+    ::testing::Values(
+        LayoutCase{"Bare", ListCacheLayout::Bare(), ""},
+        LayoutCase{"Kind", ListCacheLayout::Kind(1), std::string("\x01\x00", 2)},
+        LayoutCase{"KindIgnored", ListCacheLayout::Kind(0x0201, ListCacheForeign::kIgnore), std::string("\x01\x02", 2)},
+        LayoutCase{"DataType", ListCacheLayout::DataType(20000037), std::string("\x25\x2D\x31\x01", 4)},
+        LayoutCase{"DataTypeWithMinimum", ListCacheLayout::DataType(20000038, ListCacheForeign::kDelete, 74),
+                   std::string("\x26\x2D\x31\x01", 4)}),
     test::CaseName());
 
 struct RefusalCase {
@@ -168,13 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& good) { return good.substr(0, 4); }, ListCacheResult::kTooShort, true},
         // Below the minimum the lead word is not even looked at: the file
         // waits for the next write.
-        RefusalCase{"BelowTheMinimumWithAnotherLead", ListCacheLayout::DataType(20000037, ListCacheForeign::kDelete, 999),
+        RefusalCase{"BelowTheMinimumWithAnotherLead",
+                    ListCacheLayout::DataType(20000037, ListCacheForeign::kDelete, 999),
                     [](const std::string& good) { return "XXXX" + good.substr(4); }, ListCacheResult::kTooShort, true},
         RefusalCase{"Torn", ListCacheLayout::DataType(20000037),
                     [](const std::string& good) { return good.substr(0, good.size() - 1); }, ListCacheResult::kBadPack,
                     true},
-        RefusalCase{"Padded", ListCacheLayout::Kind(0),
-                    [](const std::string& good) { return good + '\0'; }, ListCacheResult::kBadPack, true},
+        RefusalCase{"Padded", ListCacheLayout::Kind(0), [](const std::string& good) { return good + '\0'; },
+                    ListCacheResult::kBadPack, true},
         RefusalCase{"RowCountTooLarge", ListCacheLayout::Bare(),
                     [](const std::string& good) {
                       std::string bad = good;
@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return bad;
                     },
                     ListCacheResult::kBadPack, true},
-        RefusalCase{"NotAPack", ListCacheLayout::Bare(),
-                    [](const std::string&) { return std::string(40, '\xFF'); }, ListCacheResult::kBadPack, true},
+        RefusalCase{"NotAPack", ListCacheLayout::Bare(), [](const std::string&) { return std::string(40, '\xFF'); },
+                    ListCacheResult::kBadPack, true},
         RefusalCase{"AnotherDataTypeDeleted", ListCacheLayout::DataType(20000037),
                     [](const std::string& good) { return "\x24\x2D\x31\x01" + good.substr(4); },
                     ListCacheResult::kForeign, false},

@@ -1,9 +1,10 @@
 // The main-force lists' files, captions and share bars.
+#include "lists/model/MainForceLists.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lists/model/MainForceLists.h"
 #include "net/DataTypes.h"
 
 namespace kiv {
@@ -16,9 +17,9 @@ TEST(MainForceListsTest, NamesEachRankingsFileByDirectionAndPeriod) {
     const char* file;
   };
   const Case cases[] = {
-      {0, 0, "INCOMEONE.data"},     {0, 1, "INCOMEFI.data"},      {0, 2, "INCOMETEN.data"},
-      {0, 3, "INCOMETWENTY.data"},  {-1, 0, "OUTFLOWONE.data"},   {-1, 1, "OUTFLOWFIN.data"},
-      {-1, 2, "OUTFLOWTEN.data"},   {-1, 3, "OUTFLOWTWENTY.data"}, {0, 4, nullptr},
+      {0, 0, "INCOMEONE.data"},    {0, 1, "INCOMEFI.data"},       {0, 2, "INCOMETEN.data"},
+      {0, 3, "INCOMETWENTY.data"}, {-1, 0, "OUTFLOWONE.data"},    {-1, 1, "OUTFLOWFIN.data"},
+      {-1, 2, "OUTFLOWTEN.data"},  {-1, 3, "OUTFLOWTWENTY.data"}, {0, 4, nullptr},
       {-1, -1, nullptr},
   };
   for (const Case& c : cases) {
@@ -41,8 +42,7 @@ TEST(MainForceListsTest, FillsTheBarsShareOfItsFrameAndNeverMore) {
     int barWidth;
   };
   const Case cases[] = {
-      {0.0, 0},       {100.0, 45},   {-98.99, 45},  {50.0, 23},  {-50.0, 23},
-      {150.0, 45},    {-250.0, 45},  {1e30, 45},    {0.5, 0},
+      {0.0, 0}, {100.0, 45}, {-98.99, 45}, {50.0, 23}, {-50.0, 23}, {150.0, 45}, {-250.0, 45}, {1e30, 45}, {0.5, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent);

@@ -1,13 +1,14 @@
 // The main-force and market-risk replies decoded into rows: every field in
 // its place, names cut on a character boundary, and a reply without its
 // group refused, whatever else it holds.
+#include "lists/model/MainForceRows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "lists/model/MainForceRows.h"
 #include "net/FieldIds.h"
 #include "net/StockId.h"
 

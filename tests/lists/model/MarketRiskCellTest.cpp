@@ -1,11 +1,11 @@
 // The market-risk cell's pure rules: value texts, the signal by the clock,
 // the net inflow, the disc's shares and when it is drawn, the cells' places.
+#include "lists/model/MarketRiskCell.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-
-#include "lists/model/MarketRiskCell.h"
 
 namespace kiv {
 namespace {
@@ -43,14 +43,12 @@ TEST(MarketRiskCellTest, ReadsTheSignalByItsLowBitsAndTheClock) {
     COLORREF colour;
   };
   const Case cases[] = {
-      {1, 1000, "多", kRiskRise},      {2, 1000, "空", kRiskFall},
-      {3, 929, "多", kRiskRise},       {3, 930, "预多", kRiskRise},
-      {3, 1429, "预多", kRiskRise},    {3, 1430, "多", kRiskRise},
-      {4, 929, "空", kRiskFall},       {4, 930, "预空", kRiskFall},
-      {4, 1429, "预空", kRiskFall},    {4, 1430, "空", kRiskFall},
-      {0x13, 1000, "预多", kRiskRise}, {0x13, 1500, "多", kRiskRise},
-      {0, 1000, "无", kRiskText},      {5, 1000, "无", kRiskText},
-      {15, 1000, "无", kRiskText},     {0x7FFFFFF0, 1000, "无", kRiskText},
+      {1, 1000, "多", kRiskRise},          {2, 1000, "空", kRiskFall},      {3, 929, "多", kRiskRise},
+      {3, 930, "预多", kRiskRise},         {3, 1429, "预多", kRiskRise},    {3, 1430, "多", kRiskRise},
+      {4, 929, "空", kRiskFall},           {4, 930, "预空", kRiskFall},     {4, 1429, "预空", kRiskFall},
+      {4, 1430, "空", kRiskFall},          {0x13, 1000, "预多", kRiskRise}, {0x13, 1500, "多", kRiskRise},
+      {0, 1000, "无", kRiskText},          {5, 1000, "无", kRiskText},      {15, 1000, "无", kRiskText},
+      {0x7FFFFFF0, 1000, "无", kRiskText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " at " << c.hhmm);
@@ -149,12 +147,8 @@ TEST(MarketRiskCellTest, LeavesNoDiscInAnAreaTooSmallForARadius) {
     int radius;
   };
   const Case cases[] = {
-      {CRect(0, 0, 29, 200), false, 0},
-      {CRect(0, 0, 200, 29), false, 0},
-      {CRect(0, 0, 31, 31), false, 0},
-      {CRect(0, 0, 32, 40), true, 1},
-      {CRect(10, 20, 130, 100), true, 25},
-      {CRect(0, 0, -50, 100), false, 0},
+      {CRect(0, 0, 29, 200), false, 0}, {CRect(0, 0, 200, 29), false, 0},    {CRect(0, 0, 31, 31), false, 0},
+      {CRect(0, 0, 32, 40), true, 1},   {CRect(10, 20, 130, 100), true, 25}, {CRect(0, 0, -50, 100), false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.area.Width() << " x " << c.area.Height());

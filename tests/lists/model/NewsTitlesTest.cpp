@@ -1,12 +1,12 @@
 // The news titles from the service's quoted caret text: title and time of
 // each record, the closing quote dropped from the last time only, at most
 // 1024 records, missing fields empty, UTF-8 turned into the program's GBK.
+#include "lists/model/NewsTitles.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "lists/model/NewsTitles.h"
 
 namespace kiv::test {
 namespace {

@@ -3,6 +3,8 @@
 // (missing quotes left at 0), the main list's rows carrying the signal bits
 // of the fill before, the new alert bits, and any bytes read without harm.
 // The stand-in's reply is read through the same decoder.
+#include "lists/model/WatchQuotePack.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "lists/model/WatchQuotePack.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "tests/support/CaseName.h"
@@ -60,14 +61,14 @@ TEST_P(WatchIndexRowTest, AppendsTheIndexRowsNotWatched) {
   EXPECT_EQ(set.watchedPack.GetRecordCount(), entries.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WatchIndexRowTest,
-    ::testing::Values(IndexRowCase{"NothingWatched", {}, {kShIndex, kSzIndex}},
-                      IndexRowCase{"SharesOnly", {kPufa, kVanke}, {kShIndex, kSzIndex}},
-                      IndexRowCase{"ShanghaiIndexWatched", {kPufa, kShIndex}, {kSzIndex}},
-                      IndexRowCase{"BothWatched", {kSzIndex, kShIndex}, {}},
-                      IndexRowCase{"TheShareOfTheSameCodeIsNoIndex", {kSzShare1}, {kShIndex, kSzIndex}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, WatchIndexRowTest,
+                         ::testing::Values(IndexRowCase{"NothingWatched", {}, {kShIndex, kSzIndex}},
+                                           IndexRowCase{"SharesOnly", {kPufa, kVanke}, {kShIndex, kSzIndex}},
+                                           IndexRowCase{"ShanghaiIndexWatched", {kPufa, kShIndex}, {kSzIndex}},
+                                           IndexRowCase{"BothWatched", {kSzIndex, kShIndex}, {}},
+                                           IndexRowCase{
+                                               "TheShareOfTheSameCodeIsNoIndex", {kSzShare1}, {kShIndex, kSzIndex}}),
+                         CaseName());
 
 TEST(WatchQuotePackAnyZone, RowsCarryTheNameCutOnACharacterAndTheDateAddedInBeijingTime) {
   // Eight two-byte characters: 16 bytes, cut to 14, never to 15.
@@ -170,7 +171,8 @@ TEST_P(NewAlertBitsTest, AreTheShownBitsThePreviousFillLacked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NewAlertBitsTest,
-                         ::testing::Values(AlertBitsCase{"Same", 0x41, 0x41, 0}, AlertBitsCase{"Gained", 0x41, 0x40, 0x1},
+                         ::testing::Values(AlertBitsCase{"Same", 0x41, 0x41, 0},
+                                           AlertBitsCase{"Gained", 0x41, 0x40, 0x1},
                                            AlertBitsCase{"Lost", 0x40, 0x41, 0},
                                            AlertBitsCase{"BuyPointBit16", 0x10001, 0, 0x10001},
                                            AlertBitsCase{"Bit15IsNoSignal", 0x8000, 0, 0},

@@ -30,9 +30,9 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 #include "tests/lists/ListPageTestSupport.h"
+#include "tests/support/DiskGate.h"
 #include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/MarketService.h"
-#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -133,8 +133,9 @@ TEST(AlertRowCellsTest, ShowsPriceChangeAndTime) {
 std::unique_ptr<StringRecord15[]> Holders(int n) {
   std::unique_ptr<StringRecord15[]> records(new StringRecord15[static_cast<size_t>(n)]);
   for (int i = 0; i < n; ++i) {
-    const char* texts[StringRecord15::kSlots] = {"1",    "600000", "浦发银行", "张三", "2026-03-02", "-1500",  "10.25",
-                                                 "竞价交易", "0.01", "120000", "李四", "董事",     " ",    nullptr, "1"};
+    const char* texts[StringRecord15::kSlots] = {"1",     "600000", "浦发银行", "张三",  "2026-03-02",
+                                                 "-1500", "10.25",  "竞价交易", "0.01",  "120000",
+                                                 "李四",  "董事",   " ",        nullptr, "1"};
     for (int k = 0; k < StringRecord15::kSlots; ++k) records[i].slot[k] = texts[k] ? strdup(texts[k]) : nullptr;
   }
   return records;
@@ -143,9 +144,10 @@ std::unique_ptr<StringRecord15[]> Holders(int n) {
 TEST(AlertRowCellsTest, MapsAnInsiderChangeToItsColumns) {
   auto records = Holders(1);
   const auto cells = HolderRowCells(records[0], 0, 0x123456);
-  const std::vector<std::string> expected = {"1",        "600000",   "浦发银行", "张三", "10.25", "-1500", "2026-03-02",
-                                             "李四",     "董事",     "竞价交易", "--",   "0.01",  "120000"};
-  for (int col = 0; col < kHolderColumns; ++col) EXPECT_EQ(Shown(cells[static_cast<size_t>(col)]), expected[static_cast<size_t>(col)]) << col;
+  const std::vector<std::string> expected = {"1",    "600000", "浦发银行", "张三", "10.25", "-1500", "2026-03-02",
+                                             "李四", "董事",   "竞价交易", "--",   "0.01",  "120000"};
+  for (int col = 0; col < kHolderColumns; ++col)
+    EXPECT_EQ(Shown(cells[static_cast<size_t>(col)]), expected[static_cast<size_t>(col)]) << col;
   EXPECT_EQ(cells[5].colour, UiTheme().clrFall);
   EXPECT_EQ(cells[0].stock, kMonitorShare) << "the code in its market";
   std::free(records[0].slot[8]);
@@ -164,8 +166,8 @@ class AlertListTest : public ListPageTest {
   CKivDesk_List_ShortEx& Open() {
     Unserved({DT_SHORT_EX_LIST});
     list_ = std::make_unique<CKivDesk_List_ShortEx>(Services());
-    EXPECT_TRUE(list_->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 400), parent_,
-                                  kIdcShortExList));
+    EXPECT_TRUE(
+        list_->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 400), parent_, kIdcShortExList));
     PumpPendingMessages();
     return *list_;
   }
@@ -285,8 +287,8 @@ TEST_F(AlertListTest, FetchesTheInsiderChangesOnAWorkerAndShowsThem) {
     services.hosts = &hosts;
     return services;
   }());
-  ASSERT_TRUE(list_->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 400), parent_,
-                                kIdcShortExList));
+  ASSERT_TRUE(
+      list_->CreateList("KIV_LIST_SHORT", WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 400), parent_, kIdcShortExList));
   list_->SetMode(1);
   list_->Refresh();
   ASSERT_TRUE(PumpUntil([&] { return list_->GetRowCount() > 0; }));
@@ -413,7 +415,11 @@ TEST_F(MonitorPageTest, ShowsTheStandinsAttentionListsNamedFromTheStockTable) {
 
 TEST_F(MonitorPageTest, KindCountsSetTheRowsAndOtherKindsAreSkipped) {
   Open();
-  ASSERT_TRUE(Feed({{2, kMonitorShare, 1, 9}, {0, kMonitorShare, 1, 9}, {2, kMonitorShare, 2, 8}, {7, kMonitorShare, 1, 9}, {2, kMonitorShare, 3, 7},
+  ASSERT_TRUE(Feed({{2, kMonitorShare, 1, 9},
+                    {0, kMonitorShare, 1, 9},
+                    {2, kMonitorShare, 2, 8},
+                    {7, kMonitorShare, 1, 9},
+                    {2, kMonitorShare, 3, 7},
                     {5, kMonitorShare, 1, 3}},
                    1));
   EXPECT_EQ(RowCounts(), (std::vector<int>{0, 3, 0, 0, 1, 0}));

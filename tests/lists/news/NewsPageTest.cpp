@@ -48,7 +48,10 @@ class NewsPageTest : public ListPageTest {
     return *page_;
   }
   // The page's own fetch answered first, so that a posted text is the last.
-  void WaitForTheFetch() { ASSERT_TRUE(PumpUntil([&] { return !page_->FetchRunning(); })); Pump(); }
+  void WaitForTheFetch() {
+    ASSERT_TRUE(PumpUntil([&] { return !page_->FetchRunning(); }));
+    Pump();
+  }
   void Post(const std::string& text) {
     std::unique_ptr<char[]> copy(new char[text.size() + 1]());
     std::memcpy(copy.get(), text.data(), text.size());

@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -97,8 +97,7 @@ TEST_F(HourPoolListAnyZone, ShowsEntryTimesInBeijingTime) {
   CKivDesk_List_Pool& left = *page.LeftPool();
   CKivDesk_List_Pool& right = *page.RightPool();
   ASSERT_TRUE(PumpUntil([&] {
-    return left.GetRowCount() == 2 && right.GetRowCount() == 2 && !left.HourFetchPending() &&
-           !right.HourFetchPending();
+    return left.GetRowCount() == 2 && right.GetRowCount() == 2 && !left.HourFetchPending() && !right.HourFetchPending();
   }));
   for (CKivDesk_List_Pool* list : {&left, &right}) {
     std::vector<std::string> times;
@@ -129,9 +128,8 @@ TEST_F(HourPoolListTest, AFailingHostChangesNothing) {
   const size_t asked = HourPaths().size();
   clock_.Advance(kPoolListPeriodMs);
   Pump();
-  ASSERT_TRUE(PumpUntil([&] {
-    return HourPaths().size() >= asked + 2 && !left.HourFetchPending() && !right.HourFetchPending();
-  }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return HourPaths().size() >= asked + 2 && !left.HourFetchPending() && !right.HourFetchPending(); }));
   Pump();
   EXPECT_EQ(left.GetRowCount(), rows);
   EXPECT_EQ(left.HourBudget(), budget);

@@ -45,14 +45,11 @@ inline KivNetPack RankingGroupRow(StockId stock, const char* name, std::initiali
 inline std::string ShownText(const KivListCell& cell) {
   char text[KivListCell::kValueBytes + 64];
   switch (cell.kind) {
-    case KivListCell::kInteger:
-      std::snprintf(text, sizeof text, "%d", cell.Integer());
-      return text;
+    case KivListCell::kInteger: std::snprintf(text, sizeof text, "%d", cell.Integer()); return text;
     case KivListCell::kFloat:
       std::snprintf(text, sizeof text, cell.format, static_cast<double>(cell.Float()));
       return text;
-    default:
-      return std::string(cell.value, strnlen(cell.value, sizeof cell.value));
+    default: return std::string(cell.value, strnlen(cell.value, sizeof cell.value));
   }
 }
 

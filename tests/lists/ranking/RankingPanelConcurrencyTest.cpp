@@ -94,7 +94,7 @@ TEST_F(RankingPanelConcurrencyTest, APageGoneBeforeItsRepliesHearsOfNone) {
   OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
   ASSERT_TRUE(WaitUntil([&] { return !server_.RequestsOfType(DT_RISE).empty(); }));
   ClosePanels();
-  server_.SetBatchSize(0);                            // the held replies go out now
+  server_.SetBatchSize(0);                             // the held replies go out now
   server_.Http().StallEndpoint("/data&4353&", false);  // the fetches fail; their posts find no window
   ASSERT_TRUE(WaitForEarlierReplies(service_));
   Pump();

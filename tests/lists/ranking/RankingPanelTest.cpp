@@ -160,7 +160,7 @@ TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierPoolKind) {
   ASSERT_TRUE(WaitForEarlierReplies(service_));
   server_.SetBatchSize(4);
   clock_.Advance(kPoolListPeriodMs);
-  Pump();  // both lists ask again (kinds 0 and 1), held
+  Pump();                          // both lists ask again (kinds 0 and 1), held
   Select(page, kIdcPoolStrip, 1);  // kinds 2 and 3 asked: the four go together
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(right, 603000); }));
   server_.SetBatchSize(0);
@@ -409,15 +409,14 @@ ListCacheFile SectorFile(const std::string&) { return CKivDesk_List_Genre::Cache
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RankingCacheTest,
-    ::testing::Values(CacheCase{"rise under its lead", RiseFile, DT_INCOME_RATE, 0, ListCacheResult::kLoaded, true},
-                      CacheCase{"rise under the request type", RiseFile, DT_RISE, 0, ListCacheResult::kForeign, false},
-                      CacheCase{"rise below 144 bytes", RiseFile, DT_INCOME_RATE, 143, ListCacheResult::kTooShort,
-                                true},
-                      CacheCase{"hourly long", HourLongFile, 6, 0, ListCacheResult::kLoaded, true},
-                      CacheCase{"hourly long under the short lead", HourLongFile, 7, 0, ListCacheResult::kForeign,
-                                false},
-                      CacheCase{"hourly short", HourShortFile, 7, 0, ListCacheResult::kLoaded, true},
-                      CacheCase{"sector under another type", SectorFile, DT_RISE, 0, ListCacheResult::kForeign, false}),
+    ::testing::Values(
+        CacheCase{"rise under its lead", RiseFile, DT_INCOME_RATE, 0, ListCacheResult::kLoaded, true},
+        CacheCase{"rise under the request type", RiseFile, DT_RISE, 0, ListCacheResult::kForeign, false},
+        CacheCase{"rise below 144 bytes", RiseFile, DT_INCOME_RATE, 143, ListCacheResult::kTooShort, true},
+        CacheCase{"hourly long", HourLongFile, 6, 0, ListCacheResult::kLoaded, true},
+        CacheCase{"hourly long under the short lead", HourLongFile, 7, 0, ListCacheResult::kForeign, false},
+        CacheCase{"hourly short", HourShortFile, 7, 0, ListCacheResult::kLoaded, true},
+        CacheCase{"sector under another type", SectorFile, DT_RISE, 0, ListCacheResult::kForeign, false}),
     CaseName());
 
 }  // namespace

@@ -55,8 +55,10 @@ class RankingPanelFixture : public ListBaseFixture {
       server_.SetReplyOverride(type, [type](const standin::LoggedRequest& request) {
         KivNetPack asked = request.payload;
         const int selector = asked.GetInt32(FIELD_SELECTOR, 0);
-        const uint32_t kind = type == DT_POOL_BUY ? 0 : type == DT_POOL_RISK ? 2 : type == DT_POOL_CHANCE ? 5
-                                                                              : static_cast<uint32_t>(selector);
+        const uint32_t kind = type == DT_POOL_BUY      ? 0
+                              : type == DT_POOL_RISK   ? 2
+                              : type == DT_POOL_CHANCE ? 5
+                                                       : static_cast<uint32_t>(selector);
         return ScriptedRankingReply(GROUP_POOL_ROWS, 600000 + kind * 1000, kMarketShanghai);
       });
     }

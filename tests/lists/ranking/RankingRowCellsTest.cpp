@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RiseCase{"change in percent", {FIELD_RISE_CHANGE, 23500}, 4, "2.35%", kRise},
                       RiseCase{"change of minus 100", {FIELD_RISE_CHANGE, -1000000}, 4, "--", kFlat},
                       RiseCase{"change just above minus 100", {FIELD_RISE_CHANGE, -999900}, 4, "-99.99%", kFall},
-                      RiseCase{"volume in ten thousands", {FIELD_RISE_VOLUME, 1234567, true}, 11, "123.46 万",
-                               0x40FFFF},
+                      RiseCase{
+                          "volume in ten thousands", {FIELD_RISE_VOLUME, 1234567, true}, 11, "123.46 万", 0x40FFFF},
                       RiseCase{"turnover in hundredths", {FIELD_RISE_TURNOVER, 125}, 14, "1.25", kFlat},
                       RiseCase{"bid ratio below zero", {FIELD_RISE_BID_RATIO, -52500}, 18, "-5.25", kFall},
                       RiseCase{"float value", {FIELD_RISE_FLOAT_VALUE, 123456789, true}, 19, "12345.7", kFlat}),
@@ -138,24 +138,24 @@ TEST_P(PoolCellsTest, ShowsTheKindsColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, PoolCellsTest,
-    ::testing::Values(PoolCase{"rise with an arrow", 0, {FIELD_POOL_CHANGE, 250}, 4, "↑ 2.50%", kRise},
-                      PoolCase{"fall with an arrow", 0, {FIELD_POOL_CHANGE, -250}, 4, "↓ -2.50%", kFall},
-                      PoolCase{"no change flat", 0, {FIELD_POOL_CHANGE, 0}, 4, "0.00%", kFlat},
-                      PoolCase{"change of 0.99 shown", 0, {FIELD_POOL_CHANGE, 9900}, 4, "↑ 99.00%", kRise},
-                      PoolCase{"change of 0.995 missing", 0, {FIELD_POOL_CHANGE, 9950}, 4, "--", kFlat},
-                      PoolCase{"change of minus 0.99 missing", 2, {FIELD_POOL_CHANGE, -9900}, 4, "--", kFlat},
-                      PoolCase{"price by change", 0, {FIELD_POOL_CHANGE, -1}, 3, "10.50", kFall},
-                      PoolCase{"planned buy price", 1, {FIELD_POOL_PLAN_OR_RETURN, 98765}, 5, "9.88", kFlat},
-                      PoolCase{"entered the long pool", 1, {FIELD_POOL_ENTERED, 1}, 6, "是", kFlat},
-                      PoolCase{"not entered the short pool", 3, {FIELD_POOL_ENTERED, 0}, 6, "否", kFlat},
-                      PoolCase{"short pool return", 2, {FIELD_POOL_PLAN_OR_RETURN, -315}, 5, "-3.15%", kFall},
-                      PoolCase{"large growth", 5, {FIELD_POOL_STYLE, kPoolStyleLarge | kPoolStyleGrowth}, 5,
-                               "大盘股,成长型", 0x36AAFF},
-                      PoolCase{"mid balanced", 5, {FIELD_POOL_STYLE, kPoolStyleMid | kPoolStyleBalanced}, 5,
-                               "中盘股,平衡型", 0x36AAFF},
-                      PoolCase{"small value", 5, {FIELD_POOL_STYLE, kPoolStyleValue}, 5, "小盘股,价值型", 0x36AAFF},
-                      PoolCase{"size alone", 5, {FIELD_POOL_STYLE, kPoolStyleLarge | kPoolStyleMid}, 5, "大盘股",
-                               0x00FFFF}),
+    ::testing::Values(
+        PoolCase{"rise with an arrow", 0, {FIELD_POOL_CHANGE, 250}, 4, "↑ 2.50%", kRise},
+        PoolCase{"fall with an arrow", 0, {FIELD_POOL_CHANGE, -250}, 4, "↓ -2.50%", kFall},
+        PoolCase{"no change flat", 0, {FIELD_POOL_CHANGE, 0}, 4, "0.00%", kFlat},
+        PoolCase{"change of 0.99 shown", 0, {FIELD_POOL_CHANGE, 9900}, 4, "↑ 99.00%", kRise},
+        PoolCase{"change of 0.995 missing", 0, {FIELD_POOL_CHANGE, 9950}, 4, "--", kFlat},
+        PoolCase{"change of minus 0.99 missing", 2, {FIELD_POOL_CHANGE, -9900}, 4, "--", kFlat},
+        PoolCase{"price by change", 0, {FIELD_POOL_CHANGE, -1}, 3, "10.50", kFall},
+        PoolCase{"planned buy price", 1, {FIELD_POOL_PLAN_OR_RETURN, 98765}, 5, "9.88", kFlat},
+        PoolCase{"entered the long pool", 1, {FIELD_POOL_ENTERED, 1}, 6, "是", kFlat},
+        PoolCase{"not entered the short pool", 3, {FIELD_POOL_ENTERED, 0}, 6, "否", kFlat},
+        PoolCase{"short pool return", 2, {FIELD_POOL_PLAN_OR_RETURN, -315}, 5, "-3.15%", kFall},
+        PoolCase{
+            "large growth", 5, {FIELD_POOL_STYLE, kPoolStyleLarge | kPoolStyleGrowth}, 5, "大盘股,成长型", 0x36AAFF},
+        PoolCase{
+            "mid balanced", 5, {FIELD_POOL_STYLE, kPoolStyleMid | kPoolStyleBalanced}, 5, "中盘股,平衡型", 0x36AAFF},
+        PoolCase{"small value", 5, {FIELD_POOL_STYLE, kPoolStyleValue}, 5, "小盘股,价值型", 0x36AAFF},
+        PoolCase{"size alone", 5, {FIELD_POOL_STYLE, kPoolStyleLarge | kPoolStyleMid}, 5, "大盘股", 0x00FFFF}),
     CaseName());
 
 // Entry times read in Beijing time whatever the machine's zone (the suite
@@ -224,11 +224,10 @@ TEST_P(IncomeRateCellsTest, ColoursOnlyTheListsOwnPeriod) {
 
 INSTANTIATE_TEST_SUITE_P(
     Periods, IncomeRateCellsTest,
-    ::testing::Values(IncomeCase{"quarter list", 2, 1000, -5000, -5000, {"10.00%", "-50.00%", "-50.00%"},
-                                 {kFlat, kFlat, kFall}},
-                      IncomeCase{"year list", 0, 1000, -5000, 0, {"10.00%", "-50.00%", "0.00%"}, {kRise, kFlat, kFlat}},
-                      IncomeCase{"all lost", 1, -10000, -10000, -9999, {"--", "--", "-99.99%"},
-                                 {kFlat, kFlat, kFlat}}),
+    ::testing::Values(
+        IncomeCase{"quarter list", 2, 1000, -5000, -5000, {"10.00%", "-50.00%", "-50.00%"}, {kFlat, kFlat, kFall}},
+        IncomeCase{"year list", 0, 1000, -5000, 0, {"10.00%", "-50.00%", "0.00%"}, {kRise, kFlat, kFlat}},
+        IncomeCase{"all lost", 1, -10000, -10000, -9999, {"--", "--", "-99.99%"}, {kFlat, kFlat, kFlat}}),
     CaseName());
 
 TEST(IncomeRateCellsTest, SlotsShowQuarterHalfYearAndYearFromTheLeft) {
@@ -277,14 +276,15 @@ TEST(GenreCellsTest, ShowsNoInflowShareBelowTenThousandYuan) {
     const char* amountText;
     const char* shareText;
     COLORREF colour;
-  } cases[] = {{9999, 5, "0", "--", kFlat},
-               {20000000, 500, "2000", "25.00%", kRise},
-               {20000000, -100, "2000", "-5.00%", kFall}};
+  } cases[] = {
+      {9999, 5, "0", "--", kFlat}, {20000000, 500, "2000", "25.00%", kRise}, {20000000, -100, "2000", "-5.00%", kFall}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shareText);
-    KivNetPack group = RankingGroupRow(
-        sector, "a", {{FIELD_GENRE_AMOUNT, c.amount, true}, {FIELD_GENRE_NET_INFLOW, c.inflow, true},
-                      {FIELD_GENRE_CHANGE, -10000}, {FIELD_GENRE_FLOAT_VALUE, 1234, true}});
+    KivNetPack group = RankingGroupRow(sector, "a",
+                                       {{FIELD_GENRE_AMOUNT, c.amount, true},
+                                        {FIELD_GENRE_NET_INFLOW, c.inflow, true},
+                                        {FIELD_GENRE_CHANGE, -10000},
+                                        {FIELD_GENRE_FLOAT_VALUE, 1234, true}});
     GenreRow row;
     GenreRowCells(group, 0, 100000, row);
     EXPECT_EQ(ShownText(row[4]), c.amountText);

@@ -189,8 +189,7 @@ TEST_F(MarkRiskPageTest, IgnoresAReplyOfAnotherType) {
   CKivDesk_Wnd_MarkRisk& page = Open();
   // The reply's rows show before its file is written (on the reply's
   // thread): wait for both, or the write lands after the removal below.
-  ASSERT_TRUE(PumpUntil(
-      [&] { return page.RowCount() == 3 && std::filesystem::exists(DataFile(kMarkRiskFile)); }));
+  ASSERT_TRUE(PumpUntil([&] { return page.RowCount() == 3 && std::filesystem::exists(DataFile(kMarkRiskFile)); }));
   std::filesystem::remove(DataFile(kMarkRiskFile));
   KivNetPack other = RiskReply(6);
   const uint32_t type = DT_ZHULI_POOL_IN;

@@ -215,7 +215,7 @@ TEST(ScoreBarTest, FillsItsShareOfTheFrameAndNeverLeavesTheCell) {
   // A cell 100 x 20 at (10, 5): frame 90 x 12 from x 15, inner 88 x 10.
   const CRect cell(10, 5, 110, 25);
   const BarCase cases[] = {
-      {"100 fills the frame", 100.0f, 88}, {"50 half", 50.0f, 44},      {"0 nothing", 0.0f, 0},
+      {"100 fills the frame", 100.0f, 88}, {"50 half", 50.0f, 44},           {"0 nothing", 0.0f, 0},
       {"150 stays inside", 150.0f, 88},    {"-20 fills nothing", -20.0f, 0},
   };
   for (const BarCase& c : cases) {
@@ -315,7 +315,7 @@ TEST_F(ValuePageTest, CompactShowsOnlyTheBestRatedAndFullTheSelectedTab) {
   EXPECT_TRUE(Visible(page.List(2)));
   EXPECT_EQ(page.List(2)->GetColumnCount(), 11);
   page.PostMessage(WM_KIV_SELECT, kIdcValueTab, 2);  // the item without caption
-  page.PostMessage(WM_KIV_SELECT, 999, 0);            // another control's
+  page.PostMessage(WM_KIV_SELECT, 999, 0);           // another control's
   Pump();
   EXPECT_TRUE(Visible(page.List(2)));
   EXPECT_EQ(page.Tab()->GetCurSel(), 1);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,7 +25,6 @@ namespace {
 using MainWatchListTest = WatchListFixture;
 
 const std::vector<StockId> kWatched = {kWatchPufa, kWatchVanke, kWatchChiNext};
-
 
 TEST_F(MainWatchListTest, ShowsTheForwardedRowsInElevenColumnsAfterTheBusyBar) {
   CKivDesk_List_Zixuan3& list = OpenMain();
@@ -168,9 +166,7 @@ TEST_P(MainWatchListDamageTest, ADamagedFileShowsNothingAndTheNextGoodFillReplac
   EXPECT_EQ(stored.GetRecordCount(), 1u);
 }
 
-void Truncate(const std::string& path) {
-  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-}
+void Truncate(const std::string& path) { std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2); }
 void Garble(const std::string& path) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(300, '\x5A');
 }

@@ -2,12 +2,13 @@
 // (a valid quote, one without a price, a whole fall, the signal texts before
 // and after 14:30, the date added, the colours) and the monitor window's
 // four (down to -99 % shown, below it "--").
+#include "lists/watch/WatchListCells.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "lists/watch/WatchListCells.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/support/CaseName.h"
 

@@ -76,7 +76,8 @@ TEST_F(AnalysisPanesRaceTest, RepliesAgainstPaintsAndStockSwitches) {
   for (int i = 0; i < 20; ++i) {
     const StockId share = i % 2 ? kPufa : k600004;
     const StockId index = i % 2 ? kShanghaiIndex : kSzComponent;
-    for (StockViewPane* pane : std::vector<StockViewPane*>{&commentary, &signals, &flow, &finance}) pane->SetStock(share);
+    for (StockViewPane* pane : std::vector<StockViewPane*>{&commentary, &signals, &flow, &finance})
+      pane->SetStock(share);
     lists.SetStock(index);
     block.SetStock(index);
     Advance(i % 3 ? 200 : kPaneRequestMs);

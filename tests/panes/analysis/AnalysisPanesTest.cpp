@@ -94,10 +94,12 @@ TEST_F(AnalysisPaneTest, MarketBlockShowsAMajorIndexWithItsBreadthRows) {
   MarketRecord expected;
   KivNetPack reply = Expected(DT_STOCK_MARKET_INFO, kShanghaiIndex);
   ASSERT_TRUE(DecodeMarketInfoReply(reply, expected));
-  ASSERT_TRUE(PumpUntil([&] {
-    Advance(200);
-    return block.ShownRecord().stock == kShanghaiIndex;
-  }, 60000));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        Advance(200);
+        return block.ShownRecord().stock == kShanghaiIndex;
+      },
+      60000));
   const MarketRecord shown = block.ShownRecord();
   EXPECT_EQ(shown.rising, expected.rising);
   EXPECT_EQ(shown.falling, expected.falling);
@@ -140,10 +142,12 @@ TEST_F(AnalysisPaneTest, MarketBlockOfABoardShowsFourRowsAndTheListCaption) {
   block.ShowWindow(SW_SHOW);
   Pump();
   block.SetStock(kIndustry);
-  ASSERT_TRUE(PumpUntil([&] {
-    Advance(200);
-    return block.ShownRecord().stock == kIndustry;
-  }, 60000));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        Advance(200);
+        return block.ShownRecord().stock == kIndustry;
+      },
+      60000));
   // The separator under row 4 runs across the whole pane in the frame colour.
   int separators = 0;
   for (int y = 60; y < 199; ++y) separators += CountColour(CRect(20, y, 280, y + 1), kFrame) == 260;
@@ -253,8 +257,8 @@ TEST_F(AnalysisPaneTest, ALongFallingListShowsItsLastRows) {
 }
 
 TEST_F(AnalysisPaneTest, MoneyFlowShowsTodaysFiguresWithTheGaugeAndTrendBars) {
-  CKIVDesk_NetFlow& pane =
-      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  CKIVDesk_NetFlow& pane = OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0],
+                                                      kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
   ASSERT_NE(pane.TabStrip(), nullptr);
   pane.SetStock(kPufa);
   ASSERT_TRUE(PumpUntil([&] { return pane.HasReply(); }, 60000));
@@ -273,15 +277,17 @@ TEST_F(AnalysisPaneTest, MoneyFlowShowsTodaysFiguresWithTheGaugeAndTrendBars) {
   EXPECT_GT(CountColour(body, 0xA77346), 50) << "the gauge's rest";
   pane.TabStrip()->SetCurSel(1);
   Repaint();
-  EXPECT_GT(CountColour(body, TrendGradientColour(true, 100, 100)) + CountColour(body, TrendGradientColour(false, 100, 100)), 0);
+  EXPECT_GT(
+      CountColour(body, TrendGradientColour(true, 100, 100)) + CountColour(body, TrendGradientColour(false, 100, 100)),
+      0);
 }
 
 // An index's or a board's 成交额 in 主力分析 is its quote block's amount,
 // not a turnover made from the rounded inflow ratio (105.2亿 where the quote
 // showed 104.5亿).
 TEST_F(AnalysisPaneTest, MoneyFlowOfAnIndexOrBoardShowsItsQuoteBlocksTurnover) {
-  CKIVDesk_NetFlow& pane =
-      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  CKIVDesk_NetFlow& pane = OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0],
+                                                      kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
   for (const StockId stock : {kShanghaiIndex, kIndustry}) {
     SCOPED_TRACE(StockCode(stock));
     // What the quote block stored from its own reply.
@@ -328,8 +334,8 @@ TEST_F(AnalysisPaneTest, MoneyFlowOfAnIndexOrBoardShowsItsQuoteBlocksTurnover) {
 }
 
 TEST_F(AnalysisPaneTest, CrosshairRecordSwitchesTheFiguresAndStopsPolling) {
-  CKIVDesk_NetFlow& pane =
-      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  CKIVDesk_NetFlow& pane = OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0],
+                                                      kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
   pane.SetStock(kPufa);
   ASSERT_TRUE(PumpUntil([&] { return pane.HasReply(); }, 60000));
   auto record = [](int64_t inflow) {
@@ -343,7 +349,8 @@ TEST_F(AnalysisPaneTest, CrosshairRecordSwitchesTheFiguresAndStopsPolling) {
     int day;
     int mode;
   };
-  for (const Case& c : {Case{"an earlier bar shows its own figures", 16, 1}, Case{"today's bar shows today's", 19, 0}}) {
+  for (const Case& c :
+       {Case{"an earlier bar shows its own figures", 16, 1}, Case{"today's bar shows today's", 19, 0}}) {
     ASSERT_TRUE(PostOwned(pane.GetSafeHwnd(), WM_KIV_CROSSHAIR_INFO, record(777), BarTimeOf(c.day)));
     Pump();
     EXPECT_EQ(pane.DisplayMode(), c.mode) << c.name;
@@ -365,11 +372,11 @@ TEST_F(AnalysisPaneTest, CrosshairRecordSwitchesTheFiguresAndStopsPolling) {
 }
 
 TEST_F(AnalysisPaneTest, CrosshairOnABoardAlwaysShowsTheBar) {
-  CKIVDesk_NetFlow& pane =
-      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  CKIVDesk_NetFlow& pane = OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0],
+                                                      kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
   pane.SetStock(kIndustry);
-  ASSERT_TRUE(PostOwned(pane.GetSafeHwnd(), WM_KIV_CROSSHAIR_INFO, std::make_unique<CrosshairBarSummary>(),
-                        BarTimeOf(19)));
+  ASSERT_TRUE(
+      PostOwned(pane.GetSafeHwnd(), WM_KIV_CROSSHAIR_INFO, std::make_unique<CrosshairBarSummary>(), BarTimeOf(19)));
   Pump();
   EXPECT_EQ(pane.DisplayMode(), 1);
 }
@@ -516,8 +523,8 @@ TEST_F(AnalysisPaneTest, AStockChangeClearsTheFinanceOfTheStockLeft) {
 }
 
 TEST_F(AnalysisPaneTest, AStockChangeClearsTheMoneyFlowOfTheStockLeft) {
-  CKIVDesk_NetFlow& pane =
-      OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0], kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  CKIVDesk_NetFlow& pane = OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0],
+                                                      kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
   ExpectAStockChangeClearsThePane(pane, [&] { return pane.HasReply(); });
   EXPECT_EQ(pane.ShownFigures().inflow[0], 0);
   EXPECT_EQ(pane.ShownFigures().outflow[3], 0);
@@ -526,7 +533,8 @@ TEST_F(AnalysisPaneTest, AStockChangeClearsTheMoneyFlowOfTheStockLeft) {
     SCOPED_TRACE(tab);
     pane.TabStrip()->SetCurSel(tab);
     const std::vector<gdi::LoggedText> texts = RepaintedTexts();
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const gdi::LoggedText& t) { return t.text == kNoDataText; }));
+    EXPECT_TRUE(
+        std::any_of(texts.begin(), texts.end(), [](const gdi::LoggedText& t) { return t.text == kNoDataText; }));
     EXPECT_EQ(CountColour(Body(400, 260), 0xA77346), 0) << "no gauge";
   }
 }

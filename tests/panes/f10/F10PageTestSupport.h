@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "panes/model/F10Texts.h"
 #include "panes/f10/F10Ids.h"
 #include "panes/f10/KivDesk_F10StockInfo.h"
 #include "panes/f10/KivDesk_F10Wnd.h"
+#include "panes/model/F10Texts.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Files.h"
 #include "shell/controls/EditEx.h"

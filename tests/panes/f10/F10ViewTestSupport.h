@@ -18,8 +18,8 @@
 #include "shell/plugins/StandInDeskPage.h"
 #include "tests/panes/QuotePanesTestSupport.h"
 #include "tools/standin/market/Universe.h"
-#include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/F10Replies.h"
+#include "tools/standin/serve/MarketService.h"
 
 namespace kiv::test {
 
@@ -58,7 +58,9 @@ class F10ViewTest : public QuotePaneTest {
     view_->PostMessage(WM_KIV_F10_LOAD, 0, 0);
     Pump();
   }
-  bool WaitForDownloads() { return PumpUntil([&] { return view_->DownloadsOut() == 0; }, 60000); }
+  bool WaitForDownloads() {
+    return PumpUntil([&] { return view_->DownloadsOut() == 0; }, 60000);
+  }
   COLORREF ViewerPixel(int x, int y) {
     CPoint p(x, y);
     view_->ClientToScreen(&p);

@@ -3,12 +3,13 @@
 // one pixel below the first, the rest of the first row in the normal face,
 // the empty strip and equal widths on two rows; and presses on the second
 // row.
+#include "panes/f10/KivDesk_Wnd_TabF10.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "panes/f10/KivDesk_Wnd_TabF10.h"
 #include "tests/shell/controls/TabStripTestSupport.h"
 #include "tests/support/CaseName.h"
 

@@ -180,8 +180,8 @@ TEST(F10UrlsTest, EachStockHasItsCacheFileItsTextAndItsWebPage) {
        "http://h:1/webf10/stock/sh/600000/index.html"},
       {"a Shenzhen share", kShenzhenShare, "/F10Data/sz/000001.txt", "http://h:1/sz/000001.txt",
        "http://h:1/webf10/stock/sz/000001/index.html"},
-      {"a sector (every other market is sz)", (4u << 24) | 880001, "/F10Data/sz/880001.txt",
-       "http://h:1/sz/880001.txt", "http://h:1/webf10/stock/sz/880001/index.html"},
+      {"a sector (every other market is sz)", (4u << 24) | 880001, "/F10Data/sz/880001.txt", "http://h:1/sz/880001.txt",
+       "http://h:1/webf10/stock/sz/880001/index.html"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(F10CachePath(c.stock), GetDataFolder() + c.cache) << c.name;

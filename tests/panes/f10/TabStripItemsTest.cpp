@@ -71,13 +71,13 @@ class SharedStripTest : public TabStripTest, public ::testing::WithParamInterfac
   int Paints() const { return paints_; }
   using TabStripTest::Click;
   using TabStripTest::FaceHeight;
+  using TabStripTest::ItemRect;
   using TabStripTest::OnScreen;
   using TabStripTest::Pump;
-  using TabStripTest::SkinPixel;
-  using WindowTest::Screen;
-  using TabStripTest::ItemRect;
   using TabStripTest::Selections;
+  using TabStripTest::SkinPixel;
   using TabStripTest::StripPixel;
+  using WindowTest::Screen;
   TestWnd* Parent() { return parent_; }
 
  private:

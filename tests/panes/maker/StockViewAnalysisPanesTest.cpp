@@ -46,10 +46,10 @@ class StockViewAnalysisPanesTest : public StockViewPanesTest {
 TEST_F(StockViewAnalysisPanesTest, EachAnalysisPaneIsInItsPlace) {
   CKivDesk_Wnd_KLine& view = OpenView();
   ASSERT_NO_FATAL_FAILURE(ExpectPanesInPlace(view, {{StockViewPaneKind::kIndexQuote, "BlockMarketInfo", 511},
-                                   {StockViewPaneKind::kShortAlerts, "BlockShort", 507},
-                                   {StockViewPaneKind::kCommentary, "BlockJiePan", 512},
-                                   {StockViewPaneKind::kMoneyFlow, "BlockNetFlow", 513},
-                                   {StockViewPaneKind::kFinance, "BlockFinaAnly", 514}}));
+                                                    {StockViewPaneKind::kShortAlerts, "BlockShort", 507},
+                                                    {StockViewPaneKind::kCommentary, "BlockJiePan", 512},
+                                                    {StockViewPaneKind::kMoneyFlow, "BlockNetFlow", 513},
+                                                    {StockViewPaneKind::kFinance, "BlockFinaAnly", 514}}));
 }
 
 TEST_F(StockViewAnalysisPanesTest, AnIndexShowsItsQuoteBlockAndContributionLists) {

@@ -31,9 +31,9 @@ class StockViewQuotePanesTest : public StockViewPanesTest {
 TEST_F(StockViewQuotePanesTest, EachQuotePaneIsInItsPlace) {
   CKivDesk_Wnd_KLine& view = OpenView();
   ASSERT_NO_FATAL_FAILURE(ExpectPanesInPlace(view, {{StockViewPaneKind::kQuoteStrip, "StockInfo", kIdcViewQuoteStrip},
-                                   {StockViewPaneKind::kOrderBook, "BlockBS5", kIdcViewOrderBook},
-                                   {StockViewPaneKind::kTradeList, "BlockBS20", kIdcViewTradeList},
-                                   {StockViewPaneKind::kTickPane, "BlockTick", kIdcViewTickPane}}));
+                                                    {StockViewPaneKind::kOrderBook, "BlockBS5", kIdcViewOrderBook},
+                                                    {StockViewPaneKind::kTradeList, "BlockBS20", kIdcViewTradeList},
+                                                    {StockViewPaneKind::kTickPane, "BlockTick", kIdcViewTickPane}}));
   EXPECT_EQ(view.Pane(StockViewPaneKind::kFinance), nullptr) << "the other rooms' kinds stay empty";
 }
 

@@ -172,7 +172,7 @@ TEST(ContributionDecoderTest, ALongListKeepsTheRowsItsWalkReads) {
   std::vector<int32_t> rising(static_cast<size_t>(longer)), falling(static_cast<size_t>(longer));
   for (int32_t i = 0; i < longer; ++i) {
     rising[static_cast<size_t>(i)] = longer - i;  // all positive, largest first
-    falling[static_cast<size_t>(i)] = -(i + 1);  // all negative, largest fall last
+    falling[static_cast<size_t>(i)] = -(i + 1);   // all negative, largest fall last
   }
   const std::string last = "S" + std::to_string(longer - 1);
   const Case cases[] = {

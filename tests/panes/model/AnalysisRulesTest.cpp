@@ -62,13 +62,13 @@ TEST(GradientColourTest, AFullBarEndsInTheSecondColour) {
 TEST(LegendHitTest, PicksTheFirstScoreEntryHolding) {
   RECT legend[5];
   for (int j = 0; j < 5; ++j) legend[j] = RECT{100, 10 + 20 * j, 140, 26 + 20 * j};
-  EXPECT_EQ(LegendHit(legend, POINT{110, 12}), -1);   // the price entry selects nothing
+  EXPECT_EQ(LegendHit(legend, POINT{110, 12}), -1);  // the price entry selects nothing
   EXPECT_EQ(LegendHit(legend, POINT{110, 32}), 0);
   EXPECT_EQ(LegendHit(legend, POINT{139, 95}), 3);
-  EXPECT_EQ(LegendHit(legend, POINT{140, 95}), -1);   // right edge excluded
+  EXPECT_EQ(LegendHit(legend, POINT{140, 95}), -1);  // right edge excluded
   EXPECT_EQ(LegendHit(legend, POINT{50, 95}), -1);
   legend[0].left = 0;
-  EXPECT_EQ(LegendHit(legend, POINT{110, 32}), -1);   // unset until a trend paint
+  EXPECT_EQ(LegendHit(legend, POINT{110, 32}), -1);  // unset until a trend paint
 }
 
 TEST(TradingDateAnyZone, WeekendsGiveTheFriday) {
@@ -127,9 +127,9 @@ TEST(FlowTextsTest, UnitsSwitchAtTheirThresholds) {
   for (const auto& [value, text] : turnover) EXPECT_EQ(TurnoverText(value), text);
   EXPECT_EQ(FlowText(5e5), "50.0 万元");
   EXPECT_EQ(FlowText(2.5e9), "25.0 亿元");
-  const std::pair<int64_t, const char*> net[] = {{0, "0 元"},        {-100000, "-100000 元"},
-                                                  {100001, "10 万"},  {-1000000000, "-100000 万"},
-                                                  {1000000001, "10 亿"}, {-2500000000LL, "-25 亿"}};
+  const std::pair<int64_t, const char*> net[] = {{0, "0 元"},           {-100000, "-100000 元"},
+                                                 {100001, "10 万"},     {-1000000000, "-100000 万"},
+                                                 {1000000001, "10 亿"}, {-2500000000LL, "-25 亿"}};
   for (const auto& [value, text] : net) EXPECT_EQ(NetFlowText(value), text);
   // The 64-bit bounds, the least of which has no positive twin.
   EXPECT_EQ(NetFlowText(INT64_MIN), "-92233720368 亿");
@@ -208,9 +208,9 @@ TEST(MarketLayoutTest, ValueTextsOfBothLayouts) {
 }
 
 TEST(ShortSignalKindTest, KnownKindsHaveCaptionsAndOthersNone) {
-  const std::pair<int32_t, ShortSignalKind> cases[] = {
-      {0, {"火箭发射", 0x0000E3}}, {5, {"封跌停板", 0xE09F00}}, {11, {"有大买盘", 0x36AAFF}},
-      {17, {"打压指数", 0x8EC891}}, {18, {"", 0xCCCCCC}},     {-1, {"", 0xCCCCCC}}};
+  const std::pair<int32_t, ShortSignalKind> cases[] = {{0, {"火箭发射", 0x0000E3}},  {5, {"封跌停板", 0xE09F00}},
+                                                       {11, {"有大买盘", 0x36AAFF}}, {17, {"打压指数", 0x8EC891}},
+                                                       {18, {"", 0xCCCCCC}},         {-1, {"", 0xCCCCCC}}};
   for (const auto& [kind, expected] : cases) {
     const ShortSignalKind got = ShortSignalKindOf(kind);
     EXPECT_EQ(std::string(got.caption), expected.caption) << kind;

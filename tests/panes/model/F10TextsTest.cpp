@@ -1,12 +1,12 @@
 // The F10 texts cut into sections, on GBK fixtures: where titles are
 // recognised, what each section's text holds, the room for twenty, and the
 // main dialog's page's marked sections.
+#include "panes/model/F10Texts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "panes/model/F10Texts.h"
 
 namespace kiv {
 namespace {
@@ -22,16 +22,21 @@ TEST(F10TextsTest, SplitSectionsFindsTitlesBetweenMarksThreeToTenBytesApart) {
     std::vector<std::string> texts;
   };
   const Case cases[] = {
-      {"marks 2 bytes apart hold no title", "☆☆这是一段较长的开场说明☆公司概况☆甲",
-       {"公司概况"}, {"☆公司概况☆甲"}},
+      {"marks 2 bytes apart hold no title", "☆☆这是一段较长的开场说明☆公司概况☆甲", {"公司概况"}, {"☆公司概况☆甲"}},
       {"marks 3 bytes apart: a one-byte title", "☆A☆一☆B☆二", {"A", "B"}, {"☆A☆一", "☆B☆二"}},
-      {"marks 10 bytes apart: an eight-byte title", "☆行业分析☆一☆行业分析报告☆二", {"行业分析"},
+      {"marks 10 bytes apart: an eight-byte title",
+       "☆行业分析☆一☆行业分析报告☆二",
+       {"行业分析"},
        {"☆行业分析☆一☆行业分析报告☆二"}},
       {"marks 11 bytes apart hold no title", "☆ABCDEFGHI☆这是很长的正文内容☆短☆二", {"短"}, {"☆短☆二"}},
-      {"sub-headings stay inside their section", "☆股本股改☆一☆分红☆二☆派现☆三☆扩股☆四☆风险因素☆五",
-       {"股本股改", "风险因素"}, {"☆股本股改☆一☆分红☆二☆派现☆三☆扩股☆四", "☆风险因素☆五"}},
-      {"a repeated title starts no second tab", "☆公司概况☆一☆公司报道☆二☆公司概况☆三",
-       {"公司概况", "公司报道"}, {"☆公司概况☆一", "☆公司报道☆二☆公司概况☆三"}},
+      {"sub-headings stay inside their section",
+       "☆股本股改☆一☆分红☆二☆派现☆三☆扩股☆四☆风险因素☆五",
+       {"股本股改", "风险因素"},
+       {"☆股本股改☆一☆分红☆二☆派现☆三☆扩股☆四", "☆风险因素☆五"}},
+      {"a repeated title starts no second tab",
+       "☆公司概况☆一☆公司报道☆二☆公司概况☆三",
+       {"公司概况", "公司报道"},
+       {"☆公司概况☆一", "☆公司报道☆二☆公司概况☆三"}},
       {"the body's closing mark of a title is no opening one", "☆甲☆乙☆丙☆丁", {"甲", "丙"}, {"☆甲☆乙", "☆丙☆丁"}},
       {"a title's mark without its closing one ends the scan", "☆甲☆一☆乙", {"甲"}, {"☆甲☆一☆乙"}},
   };

@@ -2,13 +2,14 @@
 // from each market-50 text, byte for byte at the offsets the tables keep;
 // the bounds on counts, names and volumes; and refusals that leave the
 // caller's record untouched.
+#include "panes/model/QuoteDecoders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "panes/model/QuoteDecoders.h"
 #include "tests/support/PackRoundTrip.h"
 
 namespace kiv {
@@ -258,10 +259,11 @@ TEST(QuoteDecodersTest, MarketFiftyTickTextGivesTheStoredRecord) {
 }
 
 TEST(QuoteDecodersTest, MarketFiftyBookTextGivesTheStoredRecord) {
-  const std::string text = u8R"({"stockId":)" + std::to_string(kOption) +
-                           u8R"(,"name":"50ETF购3月2900","syDay":12,"jieSuan":0.2512,"open":0.25,"high":0.26,)"
-                           u8R"("low":0.24,"close":0.255,"preJS":0.2512,"volume":1200,"amount":30000.5,"position":900,)"
-                           u8R"("cangc":-40,"BuySell5":[{"buyPrice":0.254,"buyVolume":5,"sellPrice":0.256,"sellVolume":6}]})";
+  const std::string text =
+      u8R"({"stockId":)" + std::to_string(kOption) +
+      u8R"(,"name":"50ETF购3月2900","syDay":12,"jieSuan":0.2512,"open":0.25,"high":0.26,)"
+      u8R"("low":0.24,"close":0.255,"preJS":0.2512,"volume":1200,"amount":30000.5,"position":900,)"
+      u8R"("cangc":-40,"BuySell5":[{"buyPrice":0.254,"buyVolume":5,"sellPrice":0.256,"sellVolume":6}]})";
   BS5Record record;
   ASSERT_TRUE(ParseBookJson(text, record));
   Image expected(196);
@@ -272,9 +274,8 @@ TEST(QuoteDecodersTest, MarketFiftyBookTextGivesTheStoredRecord) {
 }
 
 TEST(QuoteDecodersTest, MarketFiftyTradeTextBoundsItsCountByTheArray) {
-  const std::string values =
-      R"([{"time":3600,"price":0.255,"volume":12,"type":-1,"zengc":3,"xingzhi":2},)"
-      R"({"time":3601,"price":0.256,"volume":4,"type":1,"zengc":-1,"xingzhi":9}])";
+  const std::string values = R"([{"time":3600,"price":0.255,"volume":12,"type":-1,"zengc":3,"xingzhi":2},)"
+                             R"({"time":3601,"price":0.256,"volume":4,"type":1,"zengc":-1,"xingzhi":9}])";
   struct Case {
     const char* name;
     const char* count;

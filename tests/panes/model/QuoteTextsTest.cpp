@@ -1,13 +1,13 @@
 // The quote panes' pure rules as tables: minute slots, band scale, trade
 // times, daily limits, volume and amount thresholds, price decimals, the
 // change texts, the quote strip's columns and the outer and inner volume.
+#include "panes/model/QuoteTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
-
-#include "panes/model/QuoteTexts.h"
 
 namespace kiv {
 namespace {
@@ -17,8 +17,8 @@ constexpr StockId Sz(uint32_t code) { return (kMarketShenzhen << 24) | code; }
 constexpr StockId Fifty(uint32_t code) { return (kMarketFifty << 24) | code; }
 
 TEST(QuoteTextsTest, MinuteSlotsLabelAndPlaceTheTradingDay) {
-  const std::pair<int, const char*> labels[] = {{0, "9:30"},   {29, "9:59"},  {120, "11:30"}, {121, "13:00"},
-                                                {241, "15:00"}, {242, ""},     {-1, ""}};
+  const std::pair<int, const char*> labels[] = {{0, "9:30"},    {29, "9:59"}, {120, "11:30"}, {121, "13:00"},
+                                                {241, "15:00"}, {242, ""},    {-1, ""}};
   for (const auto& [slot, label] : labels) EXPECT_EQ(TickSlotLabel(slot), label) << slot;
   // 242 pixels: one pixel per slot, slot 0 one pixel in.
   EXPECT_EQ(TickSlotX(0, 100, 342), 101);
@@ -45,8 +45,7 @@ TEST(QuoteTextsTest, BandScaleCoversPricesAndAveragesAroundTheClose) {
       {"no trade minutes skipped", {{0, 0, 0, 0}, {0, 90, 0, 0}, {97000, 100, 97000, 0}}, true, 3000, 10},
   };
   for (const Case& c : cases) {
-    const TickBand band =
-        ScaleTickBand(100000, c.entries.data(), static_cast<int>(c.entries.size()), c.withAverage);
+    const TickBand band = ScaleTickBand(100000, c.entries.data(), static_cast<int>(c.entries.size()), c.withAverage);
     EXPECT_EQ(band.halfRange, c.half) << c.name;
     EXPECT_EQ(band.top, 100000 + c.half) << c.name;
     EXPECT_EQ(band.bottom, 100000 - c.half) << c.name;
@@ -55,8 +54,8 @@ TEST(QuoteTextsTest, BandScaleCoversPricesAndAveragesAroundTheClose) {
 }
 
 TEST(QuoteTextsTest, IndicesAndSpecialCodesDrawNoAverageLine) {
-  const std::pair<StockId, bool> cases[] = {{Sh(1), false},      {Sz(399001), false}, {Sh(600000), true},
-                                            {Sz(1), true},       {Sh(204001), false}, {Sz(131810), false}};
+  const std::pair<StockId, bool> cases[] = {{Sh(1), false}, {Sz(399001), false}, {Sh(600000), true},
+                                            {Sz(1), true},  {Sh(204001), false}, {Sz(131810), false}};
   for (const auto& [stock, draws] : cases) EXPECT_EQ(DrawsAverageLine(stock), draws) << std::hex << stock;
 }
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <thread>
 
+#include "panes/model/QuoteDecoders.h"
 #include "panes/quote/KIVBS5.h"
 #include "panes/quote/KIVDesk_Tick.h"
 #include "panes/quote/KivDesk_BS20.h"
 #include "panes/quote/KivDesk_StockInfo.h"
-#include "panes/model/QuoteDecoders.h"
 #include "tests/panes/QuotePanesTestSupport.h"
 
 namespace kiv::test {

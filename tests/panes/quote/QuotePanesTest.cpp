@@ -23,7 +23,6 @@
 namespace kiv::test {
 namespace {
 
-
 TEST_F(QuotePaneTest, AStockChangeClearsTheOrderBookOfTheStockLeft) {
   CKIVBS5& book = OpenPane<CKIVBS5>("BlockBS5", 240, 300);
   BS5Record shown{};
@@ -303,22 +302,40 @@ TEST_F(QuotePaneTest, RequestTimersFollowTheirForms) {
   };
   const Case cases[] = {
       {"book shown: every 5 s, re-enabled by its paint",
-       [&] { return &OpenPane<CKIVBS5>("BlockBS5", 240, 300); }, true, DT_QUOTE, 1,
+       [&] { return &OpenPane<CKIVBS5>("BlockBS5", 240, 300); },
+       true,
+       DT_QUOTE,
+       1,
        {{kPaneRequestMs, false, 2}, {kPaneRequestMs, false, 3}}},
       {"book hidden: one request, then none until painted",
-       [&] { return &OpenPane<CKIVBS5>("BlockBS5", 240, 300); }, false, DT_QUOTE, 0,
+       [&] { return &OpenPane<CKIVBS5>("BlockBS5", 240, 300); },
+       false,
+       DT_QUOTE,
+       0,
        {{kPanePendingMs, false, 1}, {kPanePendingMs, false, 1}, {kPaneRequestMs, false, 1}}},
       {"trades shown, then hidden: shown-gated",
-       [&] { return &OpenPane<CKivDesk_BS20>("BlockBS20", 240, 300); }, true, DT_BS20, 1,
+       [&] { return &OpenPane<CKivDesk_BS20>("BlockBS20", 240, 300); },
+       true,
+       DT_BS20,
+       1,
        {{kPaneRequestMs, false, 2}, {0, true, 2}, {kPaneRequestMs, false, 2}}},
       {"trades hidden at SetStock: no request, no timer",
-       [&] { return &OpenPane<CKivDesk_BS20>("BlockBS20", 240, 300); }, false, DT_BS20, 0,
+       [&] { return &OpenPane<CKivDesk_BS20>("BlockBS20", 240, 300); },
+       false,
+       DT_BS20,
+       0,
        {{kPaneRequestMs, false, 0}}},
       {"tick hidden: plain, half a second first",
-       [&] { return &OpenPane<CKIVDesk_Tick>("BlockTick", 600, 300, TRUE); }, false, DT_TICKS, 1,
+       [&] { return &OpenPane<CKIVDesk_Tick>("BlockTick", 600, 300, TRUE); },
+       false,
+       DT_TICKS,
+       1,
        {{kPaneFirstRequestMs, false, 2}, {kPaneRequestMs, false, 3}}},
       {"strip: plain, half a second first",
-       [&] { return &OpenPane<CKivDesk_StockInfo>("StockInfo", 900, 60); }, true, DT_FINANCE, 1,
+       [&] { return &OpenPane<CKivDesk_StockInfo>("StockInfo", 900, 60); },
+       true,
+       DT_FINANCE,
+       1,
        {{kPaneFirstRequestMs, false, 2}, {kPaneRequestMs, false, 3}}},
   };
   for (const Case& c : cases) {

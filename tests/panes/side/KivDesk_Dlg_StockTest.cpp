@@ -2,6 +2,8 @@
 // as the main dialog drives it: the stock it is posted, the tab strip's and
 // the close button's selections, the keys, a resize, and the heap payloads
 // its pages post it.
+#include "panes/side/KivDesk_Dlg_Stock.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,15 +13,14 @@
 #include "chart/engine/ChartModel.h"
 #include "chart/engine/CrosshairBarSummary.h"
 #include "chart/engine/KLineViewState.h"
-#include "panes/side/KivDesk_Dlg_Stock.h"
 #include "panes/side/KivDesk_StockInfo_Small.h"
 #include "panes/side/SideIds.h"
+#include "platform/gdi/DrawingLog.h"
+#include "platform/gdi/Surface.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/controls/KivDesk_Button.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "shell/look/ShellIds.h"
-#include "platform/gdi/DrawingLog.h"
-#include "platform/gdi/Surface.h"
 #include "tests/panes/QuotePanesTestSupport.h"
 
 namespace kiv::test {

@@ -1,16 +1,16 @@
 // The compact quote panel in a test host (until the side dialog hosts it),
 // against the stand-in: what it shows, its snapshot slot filled by its own
 // book reply and by its host's posts, and its shown-gated polling.
+#include "panes/side/KivDesk_StockInfo_Small.h"
+
 #include <gtest/gtest.h>
 
 #include "panes/common/PaneIds.h"
-#include "panes/side/KivDesk_StockInfo_Small.h"
 #include "platform/gdi/DrawingLog.h"
 #include "tests/panes/QuotePanesTestSupport.h"
 
 namespace kiv::test {
 namespace {
-
 
 TEST_F(QuotePaneTest, CompactPanelShowsItsStocksQuoteAtTwoSizes) {
   for (const CSize size : {CSize(300, 250), CSize(360, 320)}) {

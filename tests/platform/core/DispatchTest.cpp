@@ -21,7 +21,9 @@ class HandlerWnd : public CWnd {
     calls.push_back("OnLButtonDown");
     lastPoint = point;
   }
-  void OnSize(UINT, int cx, int cy) override { calls.push_back("OnSize " + std::to_string(cx) + "x" + std::to_string(cy)); }
+  void OnSize(UINT, int cx, int cy) override {
+    calls.push_back("OnSize " + std::to_string(cx) + "x" + std::to_string(cy));
+  }
   void OnTimer(UINT_PTR id) override { calls.push_back("OnTimer " + std::to_string(id)); }
   void OnKeyDown(UINT ch, UINT, UINT) override { calls.push_back("OnKeyDown " + std::to_string(ch)); }
   void OnVScroll(UINT sbCode, UINT, LPARAM) override { calls.push_back("OnVScroll " + std::to_string(sbCode)); }
@@ -49,8 +51,8 @@ TEST_F(DispatchTest, StandardMessagesReachTheirHandlersWithDecodedArguments) {
   w.SendMessage(WM_VSCROLL, 2, 0);
   Pump();
   EXPECT_EQ(w.lastPoint, CPoint(-3, 7));
-  EXPECT_EQ(w.calls, (std::vector<std::string>{"OnSize 120x80", "OnLButtonDown", "OnKeyDown 116", "OnVScroll 2",
-                                                "OnTimer 4"}));
+  EXPECT_EQ(w.calls,
+            (std::vector<std::string>{"OnSize 120x80", "OnLButtonDown", "OnKeyDown 116", "OnVScroll 2", "OnTimer 4"}));
 }
 
 TEST_F(DispatchTest, CtlColorPassesTheKindAndReturnsTheBrush) {
@@ -58,8 +60,8 @@ TEST_F(DispatchTest, CtlColorPassesTheKindAndReturnsTheBrush) {
   ASSERT_TRUE(w.CreateEx(0, "H", "H", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
-  LRESULT r = w.SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                            reinterpret_cast<LPARAM>(w.m_hWnd));
+  LRESULT r =
+      w.SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(w.m_hWnd));
   EXPECT_EQ(w.lastCtlColor, CTLCOLOR_DLG);
   EXPECT_EQ(reinterpret_cast<HBRUSH>(r), static_cast<HBRUSH>(w.brush));
   EXPECT_EQ(dc.GetBkColor(), RGB(0x20, 0x20, 0x20));
@@ -111,7 +113,7 @@ TEST_F(DispatchTest, TransparentStripOverACaptionDraggedDialogDragsTheDialog) {
     return true;
   };
   Pump();
-  Screen().Click(Pt(150, 110));  // on an item
+  Screen().Click(Pt(150, 110));                  // on an item
   Screen().Drag(Pt(350, 110), Pt(360, 130), 2);  // on the empty area
   Pump();
   EXPECT_EQ(Of("strip", WM_LBUTTONDOWN).size(), 1u);

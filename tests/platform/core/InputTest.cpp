@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/InputMessages.h"
-#include "platform/gdi/Rgn.h"
 #include "platform/core/WindowSystem.h"
+#include "platform/gdi/Rgn.h"
 #include "tests/platform/core/WindowTestSupport.h"
 
 namespace kiv {
@@ -15,9 +15,7 @@ namespace {
 
 class InputTest : public WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-  }
+  void SetUp() override { WindowTest::SetUp(); }
   std::vector<std::string> Clicked() { return Who(WM_LBUTTONDOWN); }
 };
 
@@ -27,14 +25,12 @@ TEST(InputMessagesTest, APressIsAButtonsDownOrDoubleClickOverTheClientAreaOrTheF
     bool press;
   };
   const Case cases[] = {
-      {WM_LBUTTONDOWN, true},      {WM_LBUTTONDBLCLK, true},    {WM_RBUTTONDOWN, true},
-      {WM_RBUTTONDBLCLK, true},    {WM_MBUTTONDOWN, true},      {WM_MBUTTONDBLCLK, true},
-      {WM_NCLBUTTONDOWN, true},    {WM_NCLBUTTONDBLCLK, true},  {WM_NCRBUTTONDOWN, true},
-      {WM_NCRBUTTONDBLCLK, true},  {WM_NCMBUTTONDOWN, true},    {WM_NCMBUTTONDBLCLK, true},
-      {WM_MOUSEMOVE, false},       {WM_NCMOUSEMOVE, false},     {WM_LBUTTONUP, false},
-      {WM_RBUTTONUP, false},       {WM_MBUTTONUP, false},       {WM_NCLBUTTONUP, false},
-      {WM_MOUSEWHEEL, false},      {WM_KEYDOWN, false},         {WM_SYSKEYDOWN, false},
-      {WM_CHAR, false},            {WM_PAINT, false},
+      {WM_LBUTTONDOWN, true},   {WM_LBUTTONDBLCLK, true},   {WM_RBUTTONDOWN, true},   {WM_RBUTTONDBLCLK, true},
+      {WM_MBUTTONDOWN, true},   {WM_MBUTTONDBLCLK, true},   {WM_NCLBUTTONDOWN, true}, {WM_NCLBUTTONDBLCLK, true},
+      {WM_NCRBUTTONDOWN, true}, {WM_NCRBUTTONDBLCLK, true}, {WM_NCMBUTTONDOWN, true}, {WM_NCMBUTTONDBLCLK, true},
+      {WM_MOUSEMOVE, false},    {WM_NCMOUSEMOVE, false},    {WM_LBUTTONUP, false},    {WM_RBUTTONUP, false},
+      {WM_MBUTTONUP, false},    {WM_NCLBUTTONUP, false},    {WM_MOUSEWHEEL, false},   {WM_KEYDOWN, false},
+      {WM_SYSKEYDOWN, false},   {WM_CHAR, false},           {WM_PAINT, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -74,7 +70,7 @@ TEST_P(HitTestPassThroughTest, TransparentAnswerPassesThePointToTheWindowBeneath
   TestWnd* upper = Child(top, "upper", CRect(50, 50, 150, 150));
   upper->hitTest = c.upperAnswer;
   Pump();
-  Screen().Click(Pt(75, 75));  // over both children
+  Screen().Click(Pt(75, 75));    // over both children
   Screen().Click(Pt(125, 125));  // over upper and the parent only
   Pump();
   std::vector<std::string> expected{c.receiver, c.upperAnswer == HTTRANSPARENT ? "top" : c.receiver};
@@ -392,9 +388,9 @@ TEST_F(InputTest, AKeysCharacterGoesWhereItsPressWentEvenAfterTheFocusMoved) {
 // second time), and the next key reaches the owner.
 struct ClosingPopupCase {
   const char* name;
-  UINT key;       // the key that closes the pop-up, on its press
-  bool destroy;   // destroyed (else hidden)
-  bool modal;     // the owner disabled while the pop-up is open
+  UINT key;      // the key that closes the pop-up, on its press
+  bool destroy;  // destroyed (else hidden)
+  bool modal;    // the owner disabled while the pop-up is open
 };
 
 class ClosingPopupTest : public InputTest, public ::testing::WithParamInterface<ClosingPopupCase> {};

@@ -116,7 +116,7 @@ TEST_F(MessageLoopTest, TheScreenIsBroughtUpToDateWhileTheUiThreadNeverRunsOutOf
     return handled;
   };
   ASSERT_EQ(handleRequests(5), 5);
-  EXPECT_EQ(screen->flushes, 0);  // a short burst waits for the thread to go idle
+  EXPECT_EQ(screen->flushes, 0);        // a short burst waits for the thread to go idle
   ASSERT_EQ(handleRequests(100), 100);  // a second of work
   EXPECT_GE(screen->flushes, 5);
   EXPECT_LE(screen->flushes, 20);
@@ -329,12 +329,18 @@ TEST_F(MessageLoopTest, PreTranslateRunsFromTargetUpThroughParentsAndCanConsume)
   TestWnd* mid = Child(top, "mid", CRect(0, 0, 50, 50));
   TestWnd* leaf = Child(mid, "leaf", CRect(0, 0, 10, 10));
   std::vector<std::string> order;
-  leaf->preTranslate = [&](MSG*) { order.push_back("leaf"); return FALSE; };
+  leaf->preTranslate = [&](MSG*) {
+    order.push_back("leaf");
+    return FALSE;
+  };
   mid->preTranslate = [&](MSG* m) {
     order.push_back("mid");
     return m->message == WM_TEST_B ? TRUE : FALSE;
   };
-  top->preTranslate = [&](MSG*) { order.push_back("top"); return FALSE; };
+  top->preTranslate = [&](MSG*) {
+    order.push_back("top");
+    return FALSE;
+  };
   Pump();  // the first paints
   order.clear();
   leaf->PostMessage(WM_TEST_A);

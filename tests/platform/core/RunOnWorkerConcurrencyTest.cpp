@@ -69,7 +69,8 @@ class WorkerWindow : public CWnd {
         &WorkerWindow::OnResult);
   }
   CWinThreadPtr StartPlain(std::atomic<bool>* ran) {
-    return RunOnWorker(this, [ran] { *ran = true; }, &WorkerWindow::OnDone);
+    return RunOnWorker(
+        this, [ran] { *ran = true; }, &WorkerWindow::OnDone);
   }
 
   std::vector<int> values;       // in the order they came

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/gdi/Rgn.h"
-
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/FakeXInput.h"
 #include "tests/support/XvfbScreen.h"
@@ -183,8 +182,8 @@ TEST_F(SdlDisplayTest, AWindowsRegionIsItsShapeOnTheScreen) {
   // beneath, which the click brought to the top: raise it first).
   shaped->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   shaped->SetWindowRgn(nullptr, TRUE);
-  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return s.Pixel(250, 200) == kOver; }, &shot,
-                                 "sdl-region-removed"));
+  EXPECT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& s) { return s.Pixel(250, 200) == kOver; }, &shot, "sdl-region-removed"));
 }
 
 // The screen tests read the screen through Xlib; what they see must be the
@@ -203,7 +202,9 @@ TEST_F(SdlDisplayTest, TheScreenReadThroughXlibIsThePictureImportTakes) {
   shaped->SetWindowRgn(round, TRUE);
   Screenshot viaXlib;
   ASSERT_TRUE(screen_.ShootUntil(
-      [](const Screenshot& s) { return s.Pixel(300, 250) == RGB(0x30, 0x60, 0xC0) && s.Pixel(300, 100) == RGB(0x1A, 0x1A, 0x1A); },
+      [](const Screenshot& s) {
+        return s.Pixel(300, 250) == RGB(0x30, 0x60, 0xC0) && s.Pixel(300, 100) == RGB(0x1A, 0x1A, 0x1A);
+      },
       &viaXlib));
   Screenshot viaImport;
   ASSERT_TRUE(screen_.ShootThroughImport(&viaImport));
@@ -250,13 +251,15 @@ TEST_F(SdlDisplayTest, AClickAfterAWindowThatWentOnThePressIsWhole) {
     return true;
   };
   Screenshot shot;
-  ASSERT_TRUE(screen_.ShootUntil([](const Screenshot& s) { return s.Pixel(200, 200) == RGB(0xC0, 0x30, 0x30); }, &shot));
+  ASSERT_TRUE(
+      screen_.ShootUntil([](const Screenshot& s) { return s.Pixel(200, 200) == RGB(0xC0, 0x30, 0x30); }, &shot));
   input.Move(200, 200);
   input.Press(1);
   ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(closingHwnd); }));
   // Whatever the window system still reads of the first click, the second
   // one on the window beneath arrives whole.
-  ASSERT_TRUE(screen_.ShootUntil([](const Screenshot& s) { return s.Pixel(200, 200) == RGB(0x20, 0x80, 0x20); }, &shot));
+  ASSERT_TRUE(
+      screen_.ShootUntil([](const Screenshot& s) { return s.Pixel(200, 200) == RGB(0x20, 0x80, 0x20); }, &shot));
   input.Move(400, 350);
   input.Click(1);
   EXPECT_TRUE(PumpUntil([&] { return !Of("under", WM_LBUTTONUP).empty(); }));

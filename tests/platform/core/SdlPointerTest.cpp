@@ -42,7 +42,8 @@ TEST_F(SdlPointerTest, GetCursorPosFollowsAPointerWarpedOntoOurWindow) {
     EXPECT_TRUE(PumpUntil([&] {
       POINT p;
       return GetCursorPos(&p) && CPoint(p) == target;
-    })) << target.x << "," << target.y;
+    })) << target.x
+        << "," << target.y;
     // The window's mouse message carries the same point.
     ASSERT_TRUE(PumpUntil([&] { return !Of("w", WM_MOUSEMOVE).empty(); }));
     const Received last = Of("w", WM_MOUSEMOVE).back();

@@ -96,8 +96,8 @@ TEST_F(SdlTrayDockTest, AWindowAsksTheRunningTrayToDockIt) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(tray_, xwindow, embedInfo, 0, 2, False, AnyPropertyType, &type, &format, &count,
-                               &after, &data),
+  ASSERT_EQ(XGetWindowProperty(tray_, xwindow, embedInfo, 0, 2, False, AnyPropertyType, &type, &format, &count, &after,
+                               &data),
             Success);
   ASSERT_EQ(count, 2u);
   const long* words = reinterpret_cast<const long*>(data);

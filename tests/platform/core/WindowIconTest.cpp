@@ -114,8 +114,8 @@ TEST_F(WindowIconTest, AWindowWithoutAHandlerObjectKeepsItsIconsToo) {
 // The X window's _NET_WM_ICON as numbers (width, height, then ARGB pixels
 // row by row); empty when xprop finds no such window or property.
 std::vector<unsigned long> XWindowIcon(const std::string& display, const std::string& windowName) {
-  const std::string command = "xprop -display " + display + " -name '" + windowName +
-                              "' -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null";
+  const std::string command =
+      "xprop -display " + display + " -name '" + windowName + "' -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null";
   std::vector<unsigned long> values;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return values;

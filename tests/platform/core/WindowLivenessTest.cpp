@@ -46,8 +46,8 @@ TEST_F(WindowLivenessTest, TheWholeTreeIsRevokedBeforeAnyOfItHearsDestroy) {
   parent->hook = record("parent");
   child->hook = record("child");
   parent->DestroyWindow();
-  EXPECT_EQ(seen, (std::vector<std::string>{"parent parent revoked, child revoked",
-                                            "child parent revoked, child revoked"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"parent parent revoked, child revoked", "child parent revoked, child revoked"}));
 }
 
 TEST_F(WindowLivenessTest, AWindowThatChangesHandsGetsAFreshToken) {

@@ -111,8 +111,7 @@ class WindowTest : public ::testing::Test {
     windows_.push_back(std::move(w));
     return windows_.back().get();
   }
-  TestWnd* Child(CWnd* parent, const std::string& name, CRect rect, UINT id = 0,
-                 DWORD style = WS_CHILD | WS_VISIBLE) {
+  TestWnd* Child(CWnd* parent, const std::string& name, CRect rect, UINT id = 0, DWORD style = WS_CHILD | WS_VISIBLE) {
     auto w = std::make_unique<TestWnd>(name, &log_);
     EXPECT_TRUE(w->Create("TestWnd", name.c_str(), style, rect, parent, id));
     windows_.push_back(std::move(w));

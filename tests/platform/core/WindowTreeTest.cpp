@@ -50,8 +50,7 @@ TEST_F(WindowTreeTest, CreationSendsCreateSizeMoveAndShowInOrder) {
   TestWnd* top = Top("top", CRect(5, 6, 105, 56));
   std::vector<UINT> msgs;
   for (auto& r : log_) {
-    if (r.msg == WM_NCCREATE || r.msg == WM_CREATE || r.msg == WM_SIZE || r.msg == WM_MOVE ||
-        r.msg == WM_SHOWWINDOW) {
+    if (r.msg == WM_NCCREATE || r.msg == WM_CREATE || r.msg == WM_SIZE || r.msg == WM_MOVE || r.msg == WM_SHOWWINDOW) {
       msgs.push_back(r.msg);
     }
   }
@@ -230,7 +229,7 @@ TEST_F(WindowTreeTest, LastActivePopupIsTheOwnedWindowActivatedLastWhileItCanTak
   EXPECT_EQ(GetLastActivePopup(other->m_hWnd), other->m_hWnd);  // owns nothing
 
   nested->SetActiveWindow();
-  other->SetActiveWindow();  // another window's activation changes nothing here
+  other->SetActiveWindow();                                      // another window's activation changes nothing here
   EXPECT_EQ(GetLastActivePopup(owner->m_hWnd), nested->m_hWnd);  // owned through `first`
   EXPECT_EQ(owner->GetLastActivePopup(), nested);
   first->SetActiveWindow();

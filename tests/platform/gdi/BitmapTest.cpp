@@ -201,7 +201,7 @@ TEST(DibSectionTest, BitsAreBottomUpPaletteIndexesAndChangesShowAtTheNextBlit) {
   ASSERT_NE(dib.handle, nullptr);
   ASSERT_NE(dib.bits, nullptr);
   auto* bits = static_cast<uint8_t*>(dib.bits);
-  bits[0] = 10;           // bottom row, x 0
+  bits[0] = 10;            // bottom row, x 0
   bits[dib.stride] = 200;  // top row, x 0
 
   HDC memory = CreateCompatibleDC(nullptr);

@@ -2,13 +2,14 @@
 // the target, cut to the surface, and nothing at all from a canvas that is
 // not made. Its sizing for a paint (following the client, or kept at the
 // first one) and its word that a surface was just made and holds nothing.
+#include "platform/gdi/Canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/gdi/Canvas.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
 
 namespace kiv {
@@ -82,17 +83,16 @@ TEST_P(KeptCanvasSizingTest, PreparesTheSurfaceAsItsSizingSaysAndSaysOnceWhenItI
 
 INSTANTIATE_TEST_SUITE_P(
     Paints, KeptCanvasSizingTest,
-    ::testing::Values(
-        SizingCase{"FollowsTheClient",
-                   KeptCanvas::Sizing::kFollowsClient,
-                   {CSize(10, 8), CSize(10, 8), CSize(6, 8), CSize(0, 0), CSize(6, 8)},
-                   {CSize(10, 8), CSize(10, 8), CSize(6, 8), CSize(0, 0), CSize(6, 8)},
-                   {true, false, true, false, true}},
-        SizingCase{"KeepsTheFirstClient",
-                   KeptCanvas::Sizing::kFirstClient,
-                   {CSize(0, 0), CSize(10, 8), CSize(10, 5), CSize(12, 9)},
-                   {CSize(0, 0), CSize(10, 8), CSize(10, 8), CSize(10, 8)},
-                   {false, true, false, false}}),
+    ::testing::Values(SizingCase{"FollowsTheClient",
+                                 KeptCanvas::Sizing::kFollowsClient,
+                                 {CSize(10, 8), CSize(10, 8), CSize(6, 8), CSize(0, 0), CSize(6, 8)},
+                                 {CSize(10, 8), CSize(10, 8), CSize(6, 8), CSize(0, 0), CSize(6, 8)},
+                                 {true, false, true, false, true}},
+                      SizingCase{"KeepsTheFirstClient",
+                                 KeptCanvas::Sizing::kFirstClient,
+                                 {CSize(0, 0), CSize(10, 8), CSize(10, 5), CSize(12, 9)},
+                                 {CSize(0, 0), CSize(10, 8), CSize(10, 8), CSize(10, 8)},
+                                 {false, true, false, false}}),
     [](const ::testing::TestParamInfo<SizingCase>& info) { return info.param.name; });
 
 TEST(KeptCanvasTest, ARebuildIsNewAndAReleaseForgetsIt) {

@@ -1,9 +1,10 @@
 // The drawing log (texts and blits as drawn), and the pens and blits the
 // chart's marks and lines rest on: two-pixel lines, dotted outlines on a
 // background colour, and a mark bitmap's half stretched to a smaller box.
+#include "platform/gdi/DrawingLog.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/gdi/DrawingLog.h"
 #include "platform/gdi/Resources.h"
 #include "res/ResourceTables.h"
 #include "tests/platform/gdi/GdiTestSupport.h"

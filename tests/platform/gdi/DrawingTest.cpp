@@ -41,13 +41,12 @@ TEST_P(LineTest, DrawsFromStartUpToButExcludingTheEndPoint) {
   EXPECT_EQ(canvas.dc.GetCurrentPosition(), CPoint(c.to)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, LineTest,
-    ::testing::Values(LineCase{"right", {2, 5}, {30, 5}}, LineCase{"left", {30, 5}, {2, 5}},
-                      LineCase{"down", {7, 1}, {7, 33}}, LineCase{"up", {7, 33}, {7, 1}},
-                      LineCase{"diagonal", {1, 1}, {21, 21}}, LineCase{"steep", {3, 2}, {9, 37}},
-                      LineCase{"shallow", {35, 3}, {2, 12}}),
-    kiv::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Directions, LineTest,
+                         ::testing::Values(LineCase{"right", {2, 5}, {30, 5}}, LineCase{"left", {30, 5}, {2, 5}},
+                                           LineCase{"down", {7, 1}, {7, 33}}, LineCase{"up", {7, 33}, {7, 1}},
+                                           LineCase{"diagonal", {1, 1}, {21, 21}}, LineCase{"steep", {3, 2}, {9, 37}},
+                                           LineCase{"shallow", {35, 3}, {2, 12}}),
+                         kiv::test::CaseName());
 
 TEST(PenTest, OnePixelPenCoversExactlyOneRowAndOneColumn) {
   Canvas canvas(30, 30);
@@ -57,7 +56,7 @@ TEST(PenTest, OnePixelPenCoversExactlyOneRowAndOneColumn) {
   canvas.dc.LineTo(25, 10);
   canvas.dc.MoveTo(15, 2);
   canvas.dc.LineTo(15, 25);
-  EXPECT_EQ(canvas.Count(kRed, RECT{0, 9, 30, 10}), 1);   // only the vertical line's pixel
+  EXPECT_EQ(canvas.Count(kRed, RECT{0, 9, 30, 10}), 1);  // only the vertical line's pixel
   EXPECT_EQ(canvas.Count(kRed, RECT{0, 11, 30, 12}), 1);
   EXPECT_EQ(canvas.Count(kRed, RECT{0, 10, 30, 11}), 23);
   EXPECT_EQ(canvas.Count(kRed, RECT{14, 0, 15, 30}), 1);
@@ -97,8 +96,7 @@ TEST_P(DottedPenTest, GapsFollowTheBackgroundMode) {
   EXPECT_EQ(canvas.At(35, 2), GetParam().gapColor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DottedPenTest,
-                         ::testing::Values(DotCase{OPAQUE, kGreen}, DotCase{TRANSPARENT, kWhite}),
+INSTANTIATE_TEST_SUITE_P(Modes, DottedPenTest, ::testing::Values(DotCase{OPAQUE, kGreen}, DotCase{TRANSPARENT, kWhite}),
                          [](const ::testing::TestParamInfo<DotCase>& info) {
                            return std::string(info.param.bkMode == OPAQUE ? "opaque" : "transparent");
                          });
@@ -208,9 +206,15 @@ TEST_P(ArcTest, NormalisesTheBoxAndLeavesTheDcWorking) {
   box.NormalizeRect();
   using Call = std::function<void(CDC&)>;
   std::vector<Call> calls = {
-      [&](CDC& dc) { dc.Chord(c.box.left, c.box.top, c.box.right, c.box.bottom, c.start.x, c.start.y, c.end.x, c.end.y); },
-      [&](CDC& dc) { dc.Arc(c.box.left, c.box.top, c.box.right, c.box.bottom, c.start.x, c.start.y, c.end.x, c.end.y); },
-      [&](CDC& dc) { dc.Pie(c.box.left, c.box.top, c.box.right, c.box.bottom, c.start.x, c.start.y, c.end.x, c.end.y); },
+      [&](CDC& dc) {
+        dc.Chord(c.box.left, c.box.top, c.box.right, c.box.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+      },
+      [&](CDC& dc) {
+        dc.Arc(c.box.left, c.box.top, c.box.right, c.box.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+      },
+      [&](CDC& dc) {
+        dc.Pie(c.box.left, c.box.top, c.box.right, c.box.bottom, c.start.x, c.start.y, c.end.x, c.end.y);
+      },
       [&](CDC& dc) { dc.Ellipse(c.box.left, c.box.top, c.box.right, c.box.bottom); },
       [&](CDC& dc) { dc.RoundRect(c.box.left, c.box.top, c.box.right, c.box.bottom, 6, 6); },
   };
@@ -235,17 +239,16 @@ TEST_P(ArcTest, NormalisesTheBoxAndLeavesTheDcWorking) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, ArcTest,
-    ::testing::Values(ArcCase{"plain", {5, 5, 35, 25}, {35, 15}, {5, 15}},
-                      ArcCase{"inverted", {35, 25, 5, 5}, {35, 15}, {5, 15}},
-                      ArcCase{"inverted x only", {35, 5, 5, 25}, {20, 0}, {20, 30}},
-                      ArcCase{"same start and end", {5, 5, 35, 25}, {35, 15}, {35, 15}},
-                      ArcCase{"radials at the centre", {5, 5, 35, 25}, {20, 15}, {20, 15}},
-                      ArcCase{"zero width", {10, 5, 10, 25}, {0, 0}, {5, 5}},
-                      ArcCase{"zero height", {5, 10, 30, 10}, {0, 0}, {5, 5}},
-                      ArcCase{"one pixel", {7, 7, 8, 8}, {0, 0}, {9, 9}}),
-    kiv::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Boxes, ArcTest,
+                         ::testing::Values(ArcCase{"plain", {5, 5, 35, 25}, {35, 15}, {5, 15}},
+                                           ArcCase{"inverted", {35, 25, 5, 5}, {35, 15}, {5, 15}},
+                                           ArcCase{"inverted x only", {35, 5, 5, 25}, {20, 0}, {20, 30}},
+                                           ArcCase{"same start and end", {5, 5, 35, 25}, {35, 15}, {35, 15}},
+                                           ArcCase{"radials at the centre", {5, 5, 35, 25}, {20, 15}, {20, 15}},
+                                           ArcCase{"zero width", {10, 5, 10, 25}, {0, 0}, {5, 5}},
+                                           ArcCase{"zero height", {5, 10, 30, 10}, {0, 0}, {5, 5}},
+                                           ArcCase{"one pixel", {7, 7, 8, 8}, {0, 0}, {9, 9}}),
+                         kiv::test::CaseName());
 
 struct MixCase {
   const char* name;
@@ -315,19 +318,20 @@ TEST_P(FillRgnTest, PaintsExactlyThePixelsTheRegionHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, FillRgnTest,
-    ::testing::Values(
-        RgnShapeCase{"ellipse", [](CRgn* r) { r->CreateEllipticRgn(3, 5, 33, 29); }},
-        RgnShapeCase{"round rect", [](CRgn* r) { r->CreateRoundRectRgn(2, 2, 38, 30, 12, 8); }},
-        RgnShapeCase{"polygon", [](CRgn* r) {
-          POINT star[] = {{20, 1}, {26, 38}, {2, 14}, {38, 14}, {14, 38}};
-          r->CreatePolygonRgn(star, 5, ALTERNATE);
-        }},
-        RgnShapeCase{"combined", [](CRgn* r) {
-          CRgn a, b;
-          a.CreateRectRgn(0, 0, 20, 20);
-          b.CreateEllipticRgn(10, 10, 39, 39);
-          r->CombineRgn(&a, &b, RGN_XOR);
-        }}),
+    ::testing::Values(RgnShapeCase{"ellipse", [](CRgn* r) { r->CreateEllipticRgn(3, 5, 33, 29); }},
+                      RgnShapeCase{"round rect", [](CRgn* r) { r->CreateRoundRectRgn(2, 2, 38, 30, 12, 8); }},
+                      RgnShapeCase{"polygon",
+                                   [](CRgn* r) {
+                                     POINT star[] = {{20, 1}, {26, 38}, {2, 14}, {38, 14}, {14, 38}};
+                                     r->CreatePolygonRgn(star, 5, ALTERNATE);
+                                   }},
+                      RgnShapeCase{"combined",
+                                   [](CRgn* r) {
+                                     CRgn a, b;
+                                     a.CreateRectRgn(0, 0, 20, 20);
+                                     b.CreateEllipticRgn(10, 10, 39, 39);
+                                     r->CombineRgn(&a, &b, RGN_XOR);
+                                   }}),
     kiv::test::CaseName());
 
 TEST(RegionPaintTest, FrameRgnDrawsAlongTheInsideOfTheEdges) {
@@ -360,7 +364,9 @@ TEST(XorTest, XorPenTwiceRestoresTheImage) {
   for (int pass = 0; pass < 2; ++pass) {
     canvas.dc.MoveTo(1, 1);
     canvas.dc.LineTo(18, 12);
-    if (pass == 0) { EXPECT_NE(canvas.At(1, 1), RGB(10, 200, 30)); }
+    if (pass == 0) {
+      EXPECT_NE(canvas.At(1, 1), RGB(10, 200, 30));
+    }
   }
   EXPECT_EQ(canvas.Count(RGB(10, 200, 30)), 400);
 }
@@ -397,24 +403,24 @@ TEST(ClipTest, ClipRegionShapesFillsAndSaveRestoreBringsItBack) {
 // mix or the rectangle's orientation.
 TEST(ClipTest, SolidRectangleFillsCoverWhatTheRasteriserCovers) {
   const COLORREF ink = RGB(200, 40, 90);
-  const CRect rects[] = {{2, 3, 17, 11}, {17, 11, 2, 3}, {-5, -5, 8, 40}, {50, 50, 60, 60}, {5, 5, 5, 9}, {0, 0, 30, 24}};
-  const std::pair<const char*, std::function<void(CDC&)>> clips[] = {
-      {"no clip", [](CDC&) {}},
-      {"intersect and exclude",
-       [](CDC& dc) {
-         dc.IntersectClipRect(4, 4, 26, 20);
-         dc.ExcludeClipRect(8, 8, 12, 12);
-       }},
-      {"ellipse",
-       [](CDC& dc) {
-         CRgn ellipse;
-         ellipse.CreateEllipticRgn(1, 2, 27, 21);
-         dc.SelectClipRgn(&ellipse);
-       }},
-      {"moved origin and a clip", [](CDC& dc) {
-         dc.SetViewportOrg(3, -2);
-         dc.IntersectClipRect(0, 0, 20, 15);
-       }}};
+  const CRect rects[] = {{2, 3, 17, 11},   {17, 11, 2, 3}, {-5, -5, 8, 40},
+                         {50, 50, 60, 60}, {5, 5, 5, 9},   {0, 0, 30, 24}};
+  const std::pair<const char*, std::function<void(CDC&)>> clips[] = {{"no clip", [](CDC&) {}},
+                                                                     {"intersect and exclude",
+                                                                      [](CDC& dc) {
+                                                                        dc.IntersectClipRect(4, 4, 26, 20);
+                                                                        dc.ExcludeClipRect(8, 8, 12, 12);
+                                                                      }},
+                                                                     {"ellipse",
+                                                                      [](CDC& dc) {
+                                                                        CRgn ellipse;
+                                                                        ellipse.CreateEllipticRgn(1, 2, 27, 21);
+                                                                        dc.SelectClipRgn(&ellipse);
+                                                                      }},
+                                                                     {"moved origin and a clip", [](CDC& dc) {
+                                                                        dc.SetViewportOrg(3, -2);
+                                                                        dc.IntersectClipRect(0, 0, 20, 15);
+                                                                      }}};
   const int rops[] = {R2_COPYPEN, R2_NOTCOPYPEN, R2_BLACK, R2_WHITE};
   for (const auto& clip : clips) {
     for (int rop : rops) {

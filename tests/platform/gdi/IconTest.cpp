@@ -105,13 +105,14 @@ TEST_P(MissingIconTest, GivesNoIconAndDrawsNothing) {
   EXPECT_EQ(canvas.Count(kGreen), 40 * 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ids, MissingIconTest,
-    ::testing::Values(MissingIconCase{"id_the_table_lacks", true, MAKEINTRESOURCE(4242)},
-                      MissingIconCase{"bitmap_id_is_no_icon", true, MAKEINTRESOURCE(217)},
-                      MissingIconCase{"no_table_installed", false, MAKEINTRESOURCE(179)},
-                      MissingIconCase{"name_given_as_text", true, "MAINICON"}),
-    [](const ::testing::TestParamInfo<MissingIconCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ids, MissingIconTest,
+                         ::testing::Values(MissingIconCase{"id_the_table_lacks", true, MAKEINTRESOURCE(4242)},
+                                           MissingIconCase{"bitmap_id_is_no_icon", true, MAKEINTRESOURCE(217)},
+                                           MissingIconCase{"no_table_installed", false, MAKEINTRESOURCE(179)},
+                                           MissingIconCase{"name_given_as_text", true, "MAINICON"}),
+                         [](const ::testing::TestParamInfo<MissingIconCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(IconTest, ATableInstalledLaterIsNeverAnsweredFromAnOlderOne) {
   ASSERT_NE(::LoadIcon(nullptr, MAKEINTRESOURCE(179)), nullptr);

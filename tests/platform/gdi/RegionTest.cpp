@@ -80,8 +80,7 @@ TEST(RegionTest, EllipseIsSymmetricAndFillsItsBox) {
   Region e = Region::Ellipse(RECT{0, 0, 20, 12});
   EXPECT_EQ(e.Bounds(), CRect(0, 0, 20, 12));
   for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 20; ++x)
-      EXPECT_EQ(e.Contains(x, y), e.Contains(19 - x, 11 - y)) << x << "," << y;
+    for (int x = 0; x < 20; ++x) EXPECT_EQ(e.Contains(x, y), e.Contains(19 - x, 11 - y)) << x << "," << y;
   EXPECT_FALSE(e.Contains(0, 0));
   EXPECT_TRUE(e.Contains(10, 6));
   EXPECT_TRUE(Region::Ellipse(RECT{5, 5, 5, 9}).IsEmpty());

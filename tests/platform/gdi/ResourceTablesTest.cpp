@@ -1,8 +1,9 @@
 // The two programs' resource tables: sizes the windows rely on, ids the
 // programs share or reuse, and lookups through CBitmap::LoadBitmap.
+#include "res/ResourceTables.h"
+
 #include <gtest/gtest.h>
 
-#include "res/ResourceTables.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/CaseName.h"
 
@@ -28,23 +29,20 @@ TEST_P(BitmapSizeTest, BitmapHasTheSizeTheWindowsExpect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, BitmapSizeTest,
-    ::testing::Values(SizeCase{false, 250, {10, 11}}, SizeCase{false, 247, {10, 11}},
-                      SizeCase{false, 248, {11, 10}}, SizeCase{false, 249, {11, 10}},
-                      SizeCase{false, 166, {20, 24}}, SizeCase{false, 311, {12, 28}},
-                      SizeCase{false, 302, {26, 15}}, SizeCase{true, 139, {480, 22}},
-                      SizeCase{true, 133, {20, 22}}, SizeCase{true, 130, {344, 30}},
-                      SizeCase{true, 131, {344, 30}}),
+    ::testing::Values(SizeCase{false, 250, {10, 11}}, SizeCase{false, 247, {10, 11}}, SizeCase{false, 248, {11, 10}},
+                      SizeCase{false, 249, {11, 10}}, SizeCase{false, 166, {20, 24}}, SizeCase{false, 311, {12, 28}},
+                      SizeCase{false, 302, {26, 15}}, SizeCase{true, 139, {480, 22}}, SizeCase{true, 133, {20, 22}},
+                      SizeCase{true, 130, {344, 30}}, SizeCase{true, 131, {344, 30}}),
     [](const ::testing::TestParamInfo<SizeCase>& info) {
       return std::string(info.param.updater ? "updater_" : "desk_") + std::to_string(info.param.id);
     });
 
 // Pairs a button or strip draws in turn must match in size.
 TEST(ResourceTablesTest, NormalAndActivePicturesShareTheirSize) {
-  const std::pair<UINT, UINT> pairs[] = {{136, 144}, {319, 320}, {131, 139}, {130, 146}, {133, 141},
-                                         {135, 143}, {238, 239}, {134, 142}, {297, 296}, {152, 153},
-                                         {232, 233}, {234, 235}, {156, 157}, {333, 332}, {344, 343},
-                                         {336, 337}, {345, 346}, {191, 190}, {208, 209}, {165, 163},
-                                         {161, 160}, {229, 228}, {215, 214}, {253, 252}, {282, 283}};
+  const std::pair<UINT, UINT> pairs[] = {
+      {136, 144}, {319, 320}, {131, 139}, {130, 146}, {133, 141}, {135, 143}, {238, 239}, {134, 142}, {297, 296},
+      {152, 153}, {232, 233}, {234, 235}, {156, 157}, {333, 332}, {344, 343}, {336, 337}, {345, 346}, {191, 190},
+      {208, 209}, {165, 163}, {161, 160}, {229, 228}, {215, 214}, {253, 252}, {282, 283}};
   for (const auto& pair : pairs) {
     auto a = res::DeskResources().LoadBitmap(pair.first);
     auto b = res::DeskResources().LoadBitmap(pair.second);

@@ -55,12 +55,12 @@ TEST_P(FontHeightTest, CellHeightFollowsTheLogicalHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, FontHeightTest,
-                         ::testing::Values(HeightCase{15, 15}, HeightCase{-15, 15},
-                                           HeightCase{12, 12}, HeightCase{26, 26},
-                                           HeightCase{0, 12}),
+                         ::testing::Values(HeightCase{15, 15}, HeightCase{-15, 15}, HeightCase{12, 12},
+                                           HeightCase{26, 26}, HeightCase{0, 12}),
                          [](const ::testing::TestParamInfo<HeightCase>& info) {
                            const LONG height = info.param.lfHeight;
-                           return (height < 0 ? "height_minus_" : "height_") + std::to_string(height < 0 ? -height : height);
+                           return (height < 0 ? "height_minus_" : "height_") +
+                                  std::to_string(height < 0 ? -height : height);
                          });
 
 TEST(TextExtentTest, WidthsAddUpAndBoldIsNoNarrower) {
@@ -105,20 +105,19 @@ TEST_P(DrawnTextTest, InkStaysInsideTheMeasuredCell) {
   ASSERT_FALSE(ink.IsRectEmpty()) << c.name;
   CRect inside;
   inside.IntersectRect(ink, cell);
-  EXPECT_EQ(inside, ink) << c.name << " cell " << cell.left << "," << cell.top << "," << cell.right
-                         << "," << cell.bottom << " ink " << ink.left << "," << ink.top << ","
-                         << ink.right << "," << ink.bottom;
+  EXPECT_EQ(inside, ink) << c.name << " cell " << cell.left << "," << cell.top << "," << cell.right << ","
+                         << cell.bottom << " ink " << ink.left << "," << ink.top << "," << ink.right << ","
+                         << ink.bottom;
   EXPECT_GE(ink.Width(), extent.cx * 3 / 4) << c.name;
   EXPECT_GT(canvas.Count(kBlack), 0) << c.name << ": the text colour itself appears";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faces, DrawnTextTest,
-    ::testing::Values(DrawnTextCase{"small song", 12, "宋体", "我的股票"},
-                      DrawnTextCase{"normal song", 15, "宋体", "价值排行"},
-                      DrawnTextCase{"large song", 26, "宋体", "主力动向"},
-                      DrawnTextCase{"hei", 22, "黑体", "翠溪提醒"}),
-    kiv::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Faces, DrawnTextTest,
+                         ::testing::Values(DrawnTextCase{"small song", 12, "宋体", "我的股票"},
+                                           DrawnTextCase{"normal song", 15, "宋体", "价值排行"},
+                                           DrawnTextCase{"large song", 26, "宋体", "主力动向"},
+                                           DrawnTextCase{"hei", 22, "黑体", "翠溪提醒"}),
+                         kiv::test::CaseName());
 
 struct StyleCase {
   const char* name;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,17 +15,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
+#include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <mutex>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-#include <algorithm>
 
 extern char** environ;
 
@@ -138,10 +137,9 @@ class PythonHttpServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"python3", "-u",     "-m", "http.server", "--bind", "127.0.0.1",
-                          "--directory", folder.c_str(), "0", nullptr};
-    const int rc = posix_spawnp(&pid_, "python3", &actions, nullptr,
-                                const_cast<char* const*>(argv), environ);
+    const char* argv[] = {"python3",   "-u",          "-m",           "http.server", "--bind",
+                          "127.0.0.1", "--directory", folder.c_str(), "0",           nullptr};
+    const int rc = posix_spawnp(&pid_, "python3", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (rc != 0) {
@@ -164,14 +162,10 @@ class PythonHttpServer {
       ::waitpid(pid_, &status, 0);
     }
   }
-  static bool Available() {
-    return ::system("command -v python3 >/dev/null 2>&1") == 0;
-  }
+  static bool Available() { return ::system("command -v python3 >/dev/null 2>&1") == 0; }
   bool ok() const { return pid_ > 0 && port_ != 0; }
   uint16_t port() const { return port_; }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
  private:
   pid_t pid_ = -1;

@@ -10,9 +10,7 @@ namespace {
 
 using test::ScriptedHttpServer;
 
-std::string Url(uint16_t port, const std::string& path) {
-  return "http://127.0.0.1:" + std::to_string(port) + path;
-}
+std::string Url(uint16_t port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
 // Restores the process-wide time-outs after a test shortened them.
 class TimeoutScope {
@@ -130,8 +128,9 @@ TEST(HttpTransportTest, FirstLineVariantKeepsOnlyTheFirstLine) {
 
 TEST(HttpTransportTest, GetToFileWritesTheBodyAndNothingWithoutAReply) {
   test::ScratchFolder folder;
-  ScriptedHttpServer server("HTTP/1.0 200 OK\r\n\r\nbytes\0\x01\xff"
-                            "end");
+  ScriptedHttpServer server(
+      "HTTP/1.0 200 OK\r\n\r\nbytes\0\x01\xff"
+      "end");
   const std::string path = folder.File("out.bin");
   const HttpTransportResult r = HttpTransportGetToFile(Url(server.port(), "/f"), path);
   EXPECT_TRUE(r.complete);
@@ -144,8 +143,7 @@ TEST(HttpTransportTest, GetToFileWritesTheBodyAndNothingWithoutAReply) {
   EXPECT_FALSE(std::filesystem::exists(none));
 
   ScriptedHttpServer other("HTTP/1.0 200 OK\r\n\r\nabc");
-  const HttpTransportResult bad =
-      HttpTransportGetToFile(Url(other.port(), "/f"), folder.File("no/such/folder/x"));
+  const HttpTransportResult bad = HttpTransportGetToFile(Url(other.port(), "/f"), folder.File("no/such/folder/x"));
   EXPECT_FALSE(bad.complete);
   EXPECT_EQ(bad.error, kHttpErrorFile);
 }

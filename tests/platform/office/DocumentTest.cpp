@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/office/Document.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,8 +24,7 @@ TEST(DocumentTest, TypedTextFormsRunsByFormatAndParagraphsKeepTheirFormat) {
   ASSERT_EQ(paragraphs[0].runs.size(), 1u) << "same format, one run";
   EXPECT_EQ(paragraphs[0].runs[0].text, "Title line");
   EXPECT_TRUE(paragraphs[0].runs[0].format.bold);
-  EXPECT_EQ(paragraphs[1].format.alignment, Alignment::kCenter)
-      << "the next paragraph carries the format on";
+  EXPECT_EQ(paragraphs[1].format.alignment, Alignment::kCenter) << "the next paragraph carries the format on";
   ASSERT_EQ(paragraphs[1].runs.size(), 1u);
   EXPECT_FALSE(paragraphs[1].runs[0].format.bold);
 }

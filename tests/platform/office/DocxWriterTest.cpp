@@ -1,15 +1,17 @@
+#include "platform/office/DocxWriter.h"
+
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/office/DocxWriter.h"
 #include "platform/office/ZipWriter.h"
 #include "platform/sys/Shell.h"
-#include "tests/support/PeakMemory.h"
 #include "tests/platform/office/OfficeTestTools.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -99,8 +101,7 @@ TEST_F(DocxWriterTest, TheArchivePassesZipIntegrityChecks) {
     EXPECT_EQ(RunCommand("unzip -t '" + path + "'", &listing), 0) << listing;
     EXPECT_NE(listing.find("No errors detected"), std::string::npos) << listing;
   }
-  EXPECT_EQ(DocxBytes(ReportLikeDocument()), ReadFileBytes(path))
-      << "the same document gives the same bytes";
+  EXPECT_EQ(DocxBytes(ReportLikeDocument()), ReadFileBytes(path)) << "the same document gives the same bytes";
 }
 
 TEST_F(DocxWriterTest, PythonDocxReadsBackParagraphsRunsAndTables) {
@@ -185,8 +186,7 @@ TEST_F(DocxWriterTest, PreferredWidthAutoFitAndMissingBordersReachTheFile) {
 }
 
 TEST_F(DocxWriterTest, LibreOfficeConvertsTheDocumentToPdf) {
-  if (RunCommand("command -v soffice >/dev/null") != 0)
-    GTEST_SKIP() << "LibreOffice is not installed";
+  if (RunCommand("command -v soffice >/dev/null") != 0) GTEST_SKIP() << "LibreOffice is not installed";
   // LibreOffice itself runs unsanitized: the plain build's run checks the
   // same document, at a fraction of the sanitizer trees' cost.
   if (kiv::test::kSanitized) GTEST_SKIP() << "converted in the plain build";
@@ -196,10 +196,9 @@ TEST_F(DocxWriterTest, LibreOfficeConvertsTheDocumentToPdf) {
   std::string log;
   // A private profile, so that no user's or other test's LibreOffice
   // interferes; a generous bound, a first start is slow.
-  int status = RunCommand("HOME='" + folder_.path().string() +
-                              "' timeout 600 soffice --headless --norestore " +
-                              "-env:UserInstallation=file://" + profile +
-                              " --convert-to pdf --outdir '" + out + "' '" + path + "' 2>&1",
+  int status = RunCommand("HOME='" + folder_.path().string() + "' timeout 600 soffice --headless --norestore " +
+                              "-env:UserInstallation=file://" + profile + " --convert-to pdf --outdir '" + out + "' '" +
+                              path + "' 2>&1",
                           &log);
   ASSERT_EQ(status, 0) << log;
   const std::string pdf = ReadFileBytes(out + "/report.pdf");
@@ -207,16 +206,14 @@ TEST_F(DocxWriterTest, LibreOfficeConvertsTheDocumentToPdf) {
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
 
   // And it read the content, not just an empty page: as plain text.
-  status = RunCommand(
-      "HOME='" + folder_.path().string() + "' timeout 600 soffice --headless --norestore " +
-          "-env:UserInstallation=file://" + profile +
-          " --convert-to 'txt:Text (encoded):UTF8' --outdir '" + out + "' '" + path + "' 2>&1",
-      &log);
+  status = RunCommand("HOME='" + folder_.path().string() + "' timeout 600 soffice --headless --norestore " +
+                          "-env:UserInstallation=file://" + profile +
+                          " --convert-to 'txt:Text (encoded):UTF8' --outdir '" + out + "' '" + path + "' 2>&1",
+                      &log);
   ASSERT_EQ(status, 0) << log;
   const std::string text = ReadFileBytes(out + "/report.txt");
-  for (const std::string& expected :
-       {std::string(u8"投资建议"), std::string(u8"代码\t600000"), std::string(u8"名称"),
-        std::string("tall"), std::string("end")}) {
+  for (const std::string& expected : {std::string(u8"投资建议"), std::string(u8"代码\t600000"), std::string(u8"名称"),
+                                      std::string("tall"), std::string("end")}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
   }
 }
@@ -244,9 +241,9 @@ TEST_F(DocxWriterTest, SavingNeverReplacesAnEarlierReport) {
 TEST_F(DocxWriterTest, SavingTakesTheFirstFreeNameOfAFolderFullOfEarlierReports) {
   struct Case {
     const char* name;
-    int taken;          // report.docx and report(2) .. report(taken).docx exist
+    int taken;  // report.docx and report(2) .. report(taken).docx exist
     bool saved;
-    const char* file;   // the new file's name
+    const char* file;  // the new file's name
   };
   const Case cases[] = {
       {"a few taken", 3, true, "report(4).docx"},

@@ -6,8 +6,9 @@
 
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include <cstdio>
 #include <string>
 
 namespace kiv::test {
@@ -27,9 +28,7 @@ inline int RunCommand(const std::string& command, std::string* output = nullptr)
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline bool HavePythonDocx() {
-  return RunCommand(std::string(kSystemPython) + " -c 'import docx' 2>/dev/null") == 0;
-}
+inline bool HavePythonDocx() { return RunCommand(std::string(kSystemPython) + " -c 'import docx' 2>/dev/null") == 0; }
 
 inline bool HaveLibreOffice() { return RunCommand("command -v soffice >/dev/null") == 0; }
 
@@ -38,8 +37,7 @@ inline bool HaveLibreOffice() { return RunCommand("command -v soffice >/dev/null
 // with the reader's output in *error when it failed.
 inline nlohmann::json ReadDocx(const std::string& path, std::string* error) {
   std::string out;
-  if (RunCommand(std::string(kSystemPython) + " '" KIV_OFFICE_TEST_SCRIPTS "/read_docx.py' '" +
-                     path + "' 2>&1",
+  if (RunCommand(std::string(kSystemPython) + " '" KIV_OFFICE_TEST_SCRIPTS "/read_docx.py' '" + path + "' 2>&1",
                  &out) != 0) {
     *error = out;
     return nullptr;
@@ -52,12 +50,11 @@ inline nlohmann::json ReadDocx(const std::string& path, std::string* error) {
 // "txt:Text (encoded):UTF8" for its text). A private profile under
 // `home`, so that no user's or other test's LibreOffice interferes; a
 // generous bound, a first start is slow. The exit status, the log in *log.
-inline int ConvertWithLibreOffice(const std::string& path, const std::string& format,
-                                  const std::string& home, const std::string& outFolder,
-                                  std::string* log) {
+inline int ConvertWithLibreOffice(const std::string& path, const std::string& format, const std::string& home,
+                                  const std::string& outFolder, std::string* log) {
   return RunCommand("HOME='" + home + "' timeout 600 soffice --headless --norestore " +
-                        "-env:UserInstallation=file://" + home + "/profile --convert-to '" +
-                        format + "' --outdir '" + outFolder + "' '" + path + "' 2>&1",
+                        "-env:UserInstallation=file://" + home + "/profile --convert-to '" + format + "' --outdir '" +
+                        outFolder + "' '" + path + "' 2>&1",
                     log);
 }
 

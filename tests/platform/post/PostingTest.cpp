@@ -1,12 +1,13 @@
 // The posting seam on its own: handles with generations, posts and sends to
 // entries of the handle table, owned payloads that are freed whatever
 // happens to their window, and liveness references.
+#include "platform/post/Posting.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "platform/post/Lifeline.h"
-#include "platform/post/Posting.h"
 #include "platform/sys/Thread.h"
 #include "tests/platform/post/PostingSupport.h"
 

@@ -38,29 +38,19 @@ int main(int argc, char** argv) {
   const std::string name = argv[2];
   kiv::SingleInstance instance(name, folder);
   switch (instance.Acquire()) {
-    case kiv::SingleInstance::Role::kFailed:
-      Say("failed");
-      return 5;
+    case kiv::SingleInstance::Role::kFailed: Say("failed"); return 5;
     case kiv::SingleInstance::Role::kSecond: {
-      kiv::InstanceSendResult result =
-          argc > 3 ? kiv::SendCopyDataToInstance(name, FromHex(argv[3]), folder, 10000)
-                   : kiv::SendRaiseToInstance(name, folder, 10000);
+      kiv::InstanceSendResult result = argc > 3 ? kiv::SendCopyDataToInstance(name, FromHex(argv[3]), folder, 10000)
+                                                : kiv::SendRaiseToInstance(name, folder, 10000);
       switch (result) {
-        case kiv::InstanceSendResult::kDelivered:
-          Say("second delivered");
-          return 0;
+        case kiv::InstanceSendResult::kDelivered: Say("second delivered"); return 0;
         case kiv::InstanceSendResult::kRefused:
-        case kiv::InstanceSendResult::kRejected:
-          Say("second refused");
-          return 3;
-        case kiv::InstanceSendResult::kUnreachable:
-          Say("second unreachable");
-          return 4;
+        case kiv::InstanceSendResult::kRejected: Say("second refused"); return 3;
+        case kiv::InstanceSendResult::kUnreachable: Say("second unreachable"); return 4;
       }
       return 4;
     }
-    case kiv::SingleInstance::Role::kFirst:
-      break;
+    case kiv::SingleInstance::Role::kFirst: break;
   }
   instance.SetRaiseHandler([] { Say("raise"); });
   instance.SetCopyDataHandler([](const std::string& text) {

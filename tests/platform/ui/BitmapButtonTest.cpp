@@ -2,12 +2,13 @@
 // itself to the up bitmap, and shows the bitmap of its state when its
 // parent leaves the drawing to it. Also the classic system colours that
 // controls start from.
+#include "platform/ui/BitmapButton.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/gdi/DC.h"
-#include "platform/ui/BitmapButton.h"
 #include "res/ResourceTables.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/CaseName.h"
@@ -16,8 +17,8 @@
 namespace kiv::test {
 namespace {
 
-constexpr UINT kButtonUpSkin = 136;        // 110 x 40
-constexpr UINT kButtonDownSkin = 144;      // the same size, another picture
+constexpr UINT kButtonUpSkin = 136;    // 110 x 40
+constexpr UINT kButtonDownSkin = 144;  // the same size, another picture
 constexpr UINT kButtonFocusSkin = 319;
 constexpr UINT kButtonDisabledSkin = 238;
 
@@ -70,7 +71,8 @@ TEST_P(BitmapButtonStates, ShowsTheBitmapOfItsState) {
   const StateCase& c = GetParam();
   ScopedWindow<CBitmapButton> b;
   ASSERT_TRUE(b.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 120, 50), parent_, 7));
-  ASSERT_TRUE(c.withOthers ? b.LoadBitmaps(kButtonUpSkin, kButtonDownSkin, kButtonFocusSkin, kButtonDisabledSkin) : b.LoadBitmaps(kButtonUpSkin, kButtonDownSkin));
+  ASSERT_TRUE(c.withOthers ? b.LoadBitmaps(kButtonUpSkin, kButtonDownSkin, kButtonFocusSkin, kButtonDisabledSkin)
+                           : b.LoadBitmaps(kButtonUpSkin, kButtonDownSkin));
   if (c.focused) b.SetFocus();
   if (c.disabled) b.EnableWindow(FALSE);
   if (c.pressed) b.SetState(TRUE);

@@ -1,10 +1,11 @@
 // Image lists: a bitmap cut into images, the mask colour made transparent in
 // a masked list and kept in an unmasked one, and what a bad index, a narrow
 // bitmap or a deleted list's handle get.
+#include "platform/ui/ImageList.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/gdi/Bitmap.h"
-#include "platform/ui/ImageList.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
 
 namespace kiv {

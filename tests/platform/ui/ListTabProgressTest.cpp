@@ -66,8 +66,9 @@ TEST_F(ListTabProgressTest, ListBoxReportsUserSelectionAndDoubleClick) {
   Screen().PressKey(VK_END);
   Pump();
   EXPECT_EQ(list.GetCurSel(), 3);
-  EXPECT_EQ(Commands(), (Pairs{{41, LBN_SETFOCUS}, {41, LBN_SELCHANGE}, {41, LBN_DBLCLK}, {41, LBN_SELCHANGE},
-                               {41, LBN_SELCHANGE}}));
+  EXPECT_EQ(
+      Commands(),
+      (Pairs{{41, LBN_SETFOCUS}, {41, LBN_SELCHANGE}, {41, LBN_DBLCLK}, {41, LBN_SELCHANGE}, {41, LBN_SELCHANGE}}));
 }
 
 TEST_F(ListTabProgressTest, MultipleSelectionListBoxTogglesItems) {

@@ -1,3 +1,5 @@
+#include "platform/ui/Menu.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/Surface.h"
-#include "platform/ui/Menu.h"
 #include "platform/ui/UiTypes.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -45,9 +46,7 @@ class MenuTest : public WindowTest {
     for (int i = 0; i < index; ++i) y += heights[i];
     return CPoint(r.left + 30, y + 11);
   }
-  int Track(UINT flags = TPM_RETURNCMD) {
-    return menu_.TrackPopupMenu(flags, 100, 100, owner_);
-  }
+  int Track(UINT flags = TPM_RETURNCMD) { return menu_.TrackPopupMenu(flags, 100, 100, owner_); }
 
   TestWnd* owner_ = nullptr;
   HMENU sub_ = nullptr;

@@ -1,6 +1,7 @@
+#include "platform/ui/MessageBox.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/ui/MessageBox.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace kiv {

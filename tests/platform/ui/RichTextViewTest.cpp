@@ -1,6 +1,7 @@
+#include "platform/ui/RichTextView.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/ui/RichTextView.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace kiv {

@@ -1,6 +1,8 @@
 // The system menu of a window: its items, the program's own items added to
 // it, and how Alt+Space and a right click open it, the chosen command
 // arriving as WM_SYSCOMMAND.
+#include "platform/ui/SystemMenu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "platform/core/SystemMenuHooks.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/SystemMenu.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace kiv {
@@ -84,7 +85,7 @@ TEST_F(SystemMenuTest, ARightClickInTheClientAreaOpensNothingButTheMenuKeyDoes) 
   TestWnd* child = Child(dialog, "child", CRect(10, 10, 60, 40));
   ::GetSystemMenu(dialog->m_hWnd, FALSE);
   Answer(static_cast<int>(SC_CLOSE));
-  Screen().Click(CPoint(70, 50), 1);  // on the child, which leaves it to its parent
+  Screen().Click(CPoint(70, 50), 1);    // on the child, which leaves it to its parent
   Screen().Click(CPoint(150, 100), 1);  // on the dialog's own client area
   Pump();
   EXPECT_TRUE(shownAt_.empty());

@@ -1,12 +1,13 @@
 // The tray icons on the screen: where they show, that each keeps its own
 // picture, and that the pointer on them reaches the icon's window as its
 // callback message.
+#include "platform/ui/TrayIconWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/sys/TrayIcon.h"
-#include "platform/ui/TrayIconWindow.h"
 #include "res/ResourceTables.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -173,8 +174,7 @@ TEST_P(TrayIconCoveringTest, AnUndockedIconStepsAsideFromAWindowOverItsPlaceAndC
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrayIconCoveringTest,
                          ::testing::Values(CoveringCase{"hidden", kHide}, CoveringCase{"minimised", kMinimise},
-                                           CoveringCase{"moved_away", kMoveAway},
-                                           CoveringCase{"destroyed", kDestroy}),
+                                           CoveringCase{"moved_away", kMoveAway}, CoveringCase{"destroyed", kDestroy}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The icon's own menu opens over its place, top-most as every menu: the
@@ -214,8 +214,8 @@ TEST_F(TrayIconWindowTest, PointerEventsOnTheIconBecomeItsCallbackMessages) {
   Screen().Click(centre);
   Screen().Click(centre);  // at once: a double click
   Pump();
-  const std::vector<UINT> expected = {WM_MOUSEMOVE,   WM_RBUTTONDOWN, WM_RBUTTONUP,     WM_LBUTTONDOWN,
-                                      WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+  const std::vector<UINT> expected = {WM_MOUSEMOVE, WM_RBUTTONDOWN,   WM_RBUTTONUP, WM_LBUTTONDOWN,
+                                      WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
   std::vector<UINT> got;
   for (UINT m : MouseMessages()) {
     if (m != WM_MOUSEMOVE || got.empty()) got.push_back(m);  // moves beyond the first may repeat

@@ -119,16 +119,15 @@ TEST_F(AccountScreenTest, TheDisclosureAndThePasswordChangeShowTheirSkinsAndText
     // top of its track, the white hint.
     return s.Pixel(w.right - 60, w.top + 15) == SkinPixel(kIdbTitleBand, 0, 15) &&
            HasMarks(s, CRect(view.left, view.top, view.right, view.top + 40)) &&
-           s.Pixel(view.right + CMZSMDlg::kScrollGap + 2, view.top + 4) == CMZSMDlg::kScrollThumb &&
-           HasMarks(s, hint);
+           s.Pixel(view.right + CMZSMDlg::kScrollGap + 2, view.top + 4) == CMZSMDlg::kScrollThumb && HasMarks(s, hint);
   }));
 
   CModifyPwdDlg password;
   EXPECT_TRUE(Shows(password, "password-change", [&](const Screenshot& s, const CRect& w) {
     CRect label;
     password.GetDlgItem(kIdcOldPasswordLabel)->GetWindowRect(&label);
-    return s.Pixel(w.right - 60, w.top + 15) == SkinPixel(kIdbTitleBand, 0, 15) &&
-           HasMarks(s, label) && s.Pixel(w.left + 5, w.top + 120) == CModifyPwdDlg::kBack;
+    return s.Pixel(w.right - 60, w.top + 15) == SkinPixel(kIdbTitleBand, 0, 15) && HasMarks(s, label) &&
+           s.Pixel(w.left + 5, w.top + 120) == CModifyPwdDlg::kBack;
   }));
 }
 

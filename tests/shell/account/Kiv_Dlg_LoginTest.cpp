@@ -280,7 +280,8 @@ TEST_F(LoginDialogTest, WithoutASavedPasswordTheTickedAutomaticLoginWaitsForTheU
   };
   const Case cases[] = {
       {"记住密码 not ticked", {{"SaveKey", "0"}, {"UserName", "ry0001"}, {"PassWord", ""}, {"AutoLogin", "1"}}},
-      {"记住密码 ticked, no password", {{"SaveKey", "1"}, {"UserName", "ry0001"}, {"PassWord", ""}, {"AutoLogin", "1"}}},
+      {"记住密码 ticked, no password",
+       {{"SaveKey", "1"}, {"UserName", "ry0001"}, {"PassWord", ""}, {"AutoLogin", "1"}}},
       {"记住密码 not ticked, a password left behind",
        {{"SaveKey", "0"}, {"UserName", "ry0001"}, {"PassWord", "123456"}, {"AutoLogin", "1"}}},
       {"no name either", {{"AutoLogin", "1"}}},

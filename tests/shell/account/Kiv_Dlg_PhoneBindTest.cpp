@@ -1,5 +1,7 @@
 // The phone-binding reminder: what each press and key answers, its lines in
 // their colours, and its place.
+#include "shell/account/Kiv_Dlg_PhoneBind.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "platform/gdi/Surface.h"
 #include "shell/account/AccountIds.h"
-#include "shell/account/Kiv_Dlg_PhoneBind.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -61,8 +62,7 @@ TEST_F(PhoneBindTest, EachPressOrKeyGivesItsAnswer) {
       d.OnUi([&] {
         CRect client;
         dlg.GetClientRect(&client);
-        at = CPoint(client.right + c.fromRightBottom.x,
-                    (c.fromTop ? client.top : client.bottom) + c.fromRightBottom.y);
+        at = CPoint(client.right + c.fromRightBottom.x, (c.fromTop ? client.top : client.bottom) + c.fromRightBottom.y);
         dlg.ClientToScreen(&at);
         dlg.GetWindowRect(&before);
         Screen().PressButton(at);

@@ -20,11 +20,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RichTextView.h"
 #include "shell/account/AccountIds.h"
-#include "shell/look/KivUiScale.h"
-#include "shell/look/KivUiTheme.h"
 #include "shell/account/Kiv_Dlg_Login.h"
 #include "shell/account/Kiv_Dlg_PhoneBind.h"
 #include "shell/account/MZSMDlg.h"
+#include "shell/look/KivUiScale.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/support/StandinLink.h"
@@ -209,7 +209,8 @@ class LoginTest : public AccountTest {
   // The user ids announced on the market port.
   std::vector<int32_t> AnnouncedUsers() {
     std::vector<int32_t> ids;
-    for (standin::LoggedRequest& r : server_->RequestsOfType(DT_USER_ID)) ids.push_back(r.payload.GetInt32(FIELD_USER_ID, 0));
+    for (standin::LoggedRequest& r : server_->RequestsOfType(DT_USER_ID))
+      ids.push_back(r.payload.GetInt32(FIELD_USER_ID, 0));
     return ids;
   }
 

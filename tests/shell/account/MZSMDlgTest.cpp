@@ -2,6 +2,8 @@
 // view is scrolled and the box ticked, and what each button and key
 // answers), mode 2's single button, and the authored text with its
 // formatted sentences.
+#include "shell/account/MZSMDlg.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 
 #include "platform/ui/RichTextView.h"
 #include "shell/account/AccountIds.h"
-#include "shell/account/MZSMDlg.h"
 #include "shell/account/RiskDisclosureText.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -22,10 +23,10 @@ namespace {
 std::string RiskShown(CMZSMDlg& dlg) {
   std::string shown;
   const std::pair<int, const char*> items[] = {{kIdcRiskHint, "hint"},
-                                                {kIdcRiskConsent, "box"},
-                                                {kIdcDialogAccept, "accept"},
-                                                {kIdcDialogDecline, "decline"},
-                                                {kIdcDialogClose, "close"}};
+                                               {kIdcRiskConsent, "box"},
+                                               {kIdcDialogAccept, "accept"},
+                                               {kIdcDialogDecline, "decline"},
+                                               {kIdcDialogClose, "close"}};
   for (const auto& item : items) {
     CWnd* w = dlg.GetDlgItem(item.first);
     if (w != nullptr && w->IsWindowVisible()) shown += std::string(shown.empty() ? "" : " ") + item.second;
@@ -251,10 +252,23 @@ TEST_F(MZSMDlgTest, ShowsTheTextInItsOrderWithItsSentencesFormatted) {
     });
   });
   EXPECT_EQ(plain, text);
-  const char* const inOrder[] = {kRiskDisclosureTitle, "尊敬的客户：", "中华人民共和国证券法", "一、", "用户服务协议",
-                                 "二、", "三、", "四、", "五、", "翠溪证券提示：投资有风险，入市需谨慎。",
-                                 kRiskDeclaration, "用户签名：", "签署日期：", kRiskDisclaimerHeading, "七、",
-                                 "翠溪证券股份有限公司", "股市有风险，入市须谨慎！"};
+  const char* const inOrder[] = {kRiskDisclosureTitle,
+                                 "尊敬的客户：",
+                                 "中华人民共和国证券法",
+                                 "一、",
+                                 "用户服务协议",
+                                 "二、",
+                                 "三、",
+                                 "四、",
+                                 "五、",
+                                 "翠溪证券提示：投资有风险，入市需谨慎。",
+                                 kRiskDeclaration,
+                                 "用户签名：",
+                                 "签署日期：",
+                                 kRiskDisclaimerHeading,
+                                 "七、",
+                                 "翠溪证券股份有限公司",
+                                 "股市有风险，入市须谨慎！"};
   size_t at = 0;
   for (const char* sentence : inOrder) {
     const size_t found = plain.find(sentence, at);

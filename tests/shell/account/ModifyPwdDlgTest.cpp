@@ -2,6 +2,8 @@
 // each case shows, the requests it sends or holds back, the password the
 // running program keeps, and the request's URL; and the UTF-8 conversion
 // that never cuts.
+#include "shell/account/ModifyPwdDlg.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 
 #include "shell/account/AccountIds.h"
 #include "shell/login/AnsiToUtf8.h"
-#include "shell/account/ModifyPwdDlg.h"
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/shell/ModalDriver.h"
 
@@ -59,8 +60,7 @@ TEST_F(ModifyPwdDlgTest, EachCaseShowsItsStatus) {
       {"a wrong old password beside two different new ones", "123456", "bad", "a", "b", "原密码不正确", 0},
       {"two different new passwords", "123456", "123456", "abc", "abd", "两次密码不一致", 0},
       {"an old password the service does not know", "999999", "999999", "abc", "abc", "原密码不正确", 1},
-      {"an empty new password, sent for the service to judge", "123456", "123456", "", "", "新密码格式不正确",
-       1},
+      {"an empty new password, sent for the service to judge", "123456", "123456", "", "", "新密码格式不正确", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,18 +164,24 @@ TEST_F(ModifyPwdDlgTest, AChangeReachesTheSavedLoginOnlyWhenItHoldsThisUsersPass
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, const char*>> saved;  // before the change
-    bool accepted;                                            // the service takes the change
-    const char* password;                                     // PassWord afterwards
+    bool accepted;                                           // the service takes the change
+    const char* password;                                    // PassWord afterwards
   };
   const Case cases[] = {
       {"记住密码 ticked", {{"SaveKey", "1"}, {"UserName", "ry0001"}, {"PassWord", "123456"}}, true, kNew},
       {"记住密码 ticked, the name saved in another case",
-       {{"SaveKey", "1"}, {"UserName", "RY0001"}, {"PassWord", "123456"}}, true, kNew},
+       {{"SaveKey", "1"}, {"UserName", "RY0001"}, {"PassWord", "123456"}},
+       true,
+       kNew},
       {"记住密码 not ticked", {{"SaveKey", "0"}, {"UserName", "ry0001"}, {"PassWord", ""}}, true, ""},
-      {"another user's saved login", {{"SaveKey", "1"}, {"UserName", "ry0009"}, {"PassWord", "secret"}}, true,
+      {"another user's saved login",
+       {{"SaveKey", "1"}, {"UserName", "ry0009"}, {"PassWord", "secret"}},
+       true,
        "secret"},
       {"nothing saved", {}, true, "<absent>"},
-      {"a change the service refuses", {{"SaveKey", "1"}, {"UserName", "ry0001"}, {"PassWord", "123456"}}, false,
+      {"a change the service refuses",
+       {{"SaveKey", "1"}, {"UserName", "ry0001"}, {"PassWord", "123456"}},
+       false,
        "123456"},
   };
   std::string current = "123456";  // the service's password for ry0001
@@ -215,8 +221,8 @@ TEST_F(ModifyPwdDlgTest, TheRequestCarriesTheNameAsUtf8AndThePasswordsAsFormValu
   const std::string password(400, '%');
   const std::string url = CModifyPwdDlg::ChangeUrl("h", name, password, password);
   EXPECT_NE(url.find(name), std::string::npos);
-  EXPECT_EQ(url.size(), std::string("http://h/account.html?ac=password&username=&password=&newpassword=").size() +
-                            300 + 2 * 3 * 400);
+  EXPECT_EQ(url.size(), std::string("http://h/account.html?ac=password&username=&password=&newpassword=").size() + 300 +
+                            2 * 3 * 400);
 }
 
 TEST(AnsiToUtf8Test, ConvertsWholeHoweverMuchLongerTheUtf8Is) {

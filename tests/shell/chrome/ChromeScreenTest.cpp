@@ -10,8 +10,8 @@
 #include "shell/chrome/ChromeIds.h"
 #include "shell/chrome/KivDesk_Dlg_Msg.h"
 #include "shell/chrome/KivDesk_Title.h"
-#include "shell/look/KivUiTheme.h"
 #include "shell/chrome/Kiv_Dlg_About.h"
+#include "shell/look/KivUiTheme.h"
 #include "tests/shell/chrome/TickerTestSupport.h"
 #include "tests/support/XvfbScreen.h"
 

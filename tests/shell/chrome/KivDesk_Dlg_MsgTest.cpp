@@ -3,6 +3,8 @@
 // (frozen under the pointer, carried on after a drag), the one
 // WM_KIV_CLOSE_ALERT of every ending, and a click in the body opening the
 // stock.
+#include "shell/chrome/KivDesk_Dlg_Msg.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,7 +18,6 @@
 #include "platform/ui/MessageBox.h"
 #include "res/SkinTable.h"
 #include "shell/chrome/ChromeIds.h"
-#include "shell/chrome/KivDesk_Dlg_Msg.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/shell/chrome/ChromeTestSupport.h"
 
@@ -94,8 +95,8 @@ TEST_F(AlertPopupTest, StandsInTheCornerAndEachSlot130PixelsHigherWithoutTakingT
   for (int slot = 0; slot < 4; ++slot) {
     CKivDesk_Dlg_Msg& popup = Open(slot);
     const CRect work = Screen().WorkArea();
-    EXPECT_EQ(PopupRect(), CRect(work.right - 221, work.bottom - 121 - 130 * slot, work.right - 1,
-                                 work.bottom - 1 - 130 * slot))
+    EXPECT_EQ(PopupRect(),
+              CRect(work.right - 221, work.bottom - 121 - 130 * slot, work.right - 1, work.bottom - 1 - 130 * slot))
         << "slot " << slot;
     EXPECT_TRUE(popup.GetExStyle() & WS_EX_TOPMOST);
     EXPECT_TRUE(popup.GetExStyle() & WS_EX_TOOLWINDOW);
@@ -176,38 +177,46 @@ TEST_P(AlertBodyLayoutTest, LaysOutEachSidesSignalsTwoToALine) {
   dc.SelectObject(old);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, AlertBodyLayoutTest,
-    ::testing::Values(
-        LayoutCase{"sellBitsOnly", 0x200 | 0x400 | 0x800, 4,
-                   {{"出现新的利空消息!", 1, Column::kStart},
-                    {"做空: ", 2, Column::kStart},
-                    {"做空预选 财务趋势下滑 ", 2, Column::kItems},
-                    {"主力吐货", 3, Column::kItems}}},
-        // The hidden long-zone text still counts: the buy label keeps its
-        // line, and the sell side takes the next one.
-        LayoutCase{"longZoneHiddenByShortHint", 0x40 | 0x1000, 4,
-                   {{"出现新的利好和利空消息!", 1, Column::kStart},
-                    {"做多: ", 2, Column::kStart},
-                    {"做空: ", 3, Column::kStart},
-                    {"做空提示 ", 3, Column::kItems}}},
-        LayoutCase{"threeBuyBits", 0x1 | 0x2 | 0x4, 4,
-                   {{"出现新的利好消息!", 1, Column::kStart},
-                    {"做多: ", 2, Column::kStart},
-                    {"做多提示 主力吸筹 ", 2, Column::kItems},
-                    {"投资价值 ", 3, Column::kItems}}},
-        LayoutCase{"distributionTouchesShortHint", 0x800 | 0x1000, 3,
-                   {{"出现新的利空消息!", 1, Column::kStart},
-                    {"做空: ", 2, Column::kStart},
-                    {"主力吐货做空提示 ", 2, Column::kItems}}},
-        LayoutCase{"bothSidesInTableOrder", 0x10000 | 0x100 | 0x4000, 4,
-                   {{"出现新的利好和利空消息!", 1, Column::kStart},
-                    {"做多: ", 2, Column::kStart},
-                    {"做多预选 做多点 ", 2, Column::kItems},
-                    {"做空: ", 3, Column::kStart},
-                    {"财务风险 ", 3, Column::kItems}}},
-        LayoutCase{"noSignal", 0, 2, {{"出现新的", 1, Column::kStart}}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, AlertBodyLayoutTest,
+                         ::testing::Values(LayoutCase{"sellBitsOnly",
+                                                      0x200 | 0x400 | 0x800,
+                                                      4,
+                                                      {{"出现新的利空消息!", 1, Column::kStart},
+                                                       {"做空: ", 2, Column::kStart},
+                                                       {"做空预选 财务趋势下滑 ", 2, Column::kItems},
+                                                       {"主力吐货", 3, Column::kItems}}},
+                                           // The hidden long-zone text still counts: the buy label keeps its
+                                           // line, and the sell side takes the next one.
+                                           LayoutCase{"longZoneHiddenByShortHint",
+                                                      0x40 | 0x1000,
+                                                      4,
+                                                      {{"出现新的利好和利空消息!", 1, Column::kStart},
+                                                       {"做多: ", 2, Column::kStart},
+                                                       {"做空: ", 3, Column::kStart},
+                                                       {"做空提示 ", 3, Column::kItems}}},
+                                           LayoutCase{"threeBuyBits",
+                                                      0x1 | 0x2 | 0x4,
+                                                      4,
+                                                      {{"出现新的利好消息!", 1, Column::kStart},
+                                                       {"做多: ", 2, Column::kStart},
+                                                       {"做多提示 主力吸筹 ", 2, Column::kItems},
+                                                       {"投资价值 ", 3, Column::kItems}}},
+                                           LayoutCase{"distributionTouchesShortHint",
+                                                      0x800 | 0x1000,
+                                                      3,
+                                                      {{"出现新的利空消息!", 1, Column::kStart},
+                                                       {"做空: ", 2, Column::kStart},
+                                                       {"主力吐货做空提示 ", 2, Column::kItems}}},
+                                           LayoutCase{"bothSidesInTableOrder",
+                                                      0x10000 | 0x100 | 0x4000,
+                                                      4,
+                                                      {{"出现新的利好和利空消息!", 1, Column::kStart},
+                                                       {"做多: ", 2, Column::kStart},
+                                                       {"做多预选 做多点 ", 2, Column::kItems},
+                                                       {"做空: ", 3, Column::kStart},
+                                                       {"财务风险 ", 3, Column::kItems}}},
+                                           LayoutCase{"noSignal", 0, 2, {{"出现新的", 1, Column::kStart}}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AlertPopupTest, DrawsItsTitleBorderAndTheStockName) {
   CKivDesk_Dlg_Msg& popup = Open(0);

@@ -3,6 +3,8 @@
 // recording stand-in otherwise), passes a stock to open and the list's
 // hand-over on to its owner, turns the wheel over its list into WM_VSCROLL,
 // and keeps m_bShown in step with WM_SHOWWINDOW.
+#include "shell/chrome/KivDesk_Dlg_Tip.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "net/KivNetPack.h"
 #include "platform/post/Posting.h"
 #include "shell/chrome/ChromeIds.h"
-#include "shell/chrome/KivDesk_Dlg_Tip.h"
 #include "shell/chrome/KivDesk_Wnd_HeadPhoto.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/plugins/ShellPlugins.h"

@@ -2,6 +2,8 @@
 // slogans only from 800 pixels on, the buttons of each window state and
 // where they sit, one command posted per click, and presses on the bar's
 // own surface dragging the main window.
+#include "shell/chrome/KivDesk_Title.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "shell/chrome/ChromeIds.h"
-#include "shell/chrome/KivDesk_Title.h"
 #include "shell/look/ShellIds.h"
 #include "tests/shell/chrome/ChromeTestSupport.h"
 
@@ -32,9 +33,8 @@ class KivDesk_TitleTest : public ChromeWindowTest {
     main_->fill = 0x1A1A1A;
     main_->hitTest = HTCAPTION;
     title_ = std::make_unique<ScopedWindow<CKivDesk_Title>>(
-        kIdbTitleBackground, kIdbTitleLogo, kIdbTitleMeasure, kIdbTitleExit, kIdbTitleExitActive,
-        kIdbTitleMaximize, kIdbTitleMaximizeActive, kIdbTitleRestore, kIdbTitleRestoreActive, kIdbTitleToTray,
-        kIdbTitleToTrayActive);
+        kIdbTitleBackground, kIdbTitleLogo, kIdbTitleMeasure, kIdbTitleExit, kIdbTitleExitActive, kIdbTitleMaximize,
+        kIdbTitleMaximizeActive, kIdbTitleRestore, kIdbTitleRestoreActive, kIdbTitleToTray, kIdbTitleToTrayActive);
     EXPECT_TRUE(title_->Create(nullptr, "CKivDesk_Title", WS_CHILD | WS_VISIBLE,
                                CRect(0, 0, width, SkinSize(kIdbTitleHeight).cy), main_, kIdcTitleBar));
     title_->SetMaximized(FALSE);
@@ -189,17 +189,18 @@ TEST_P(KivDesk_TitleCommandTest, AClickPostsTheButtonsCommandOnceToTheMainWindow
   EXPECT_EQ(Of("main", command).size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, KivDesk_TitleCommandTest,
-    ::testing::Values(CommandCase{"exit", CKivDesk_Title::kExit, FALSE},
-                      CommandCase{"maximise", CKivDesk_Title::kMaximize, FALSE},
-                      CommandCase{"restore", CKivDesk_Title::kRestore, TRUE},
-                      CommandCase{"toTray", CKivDesk_Title::kToTray, FALSE},
-                      CommandCase{"password", CKivDesk_Title::kPassword, TRUE},
-                      CommandCase{"risk", CKivDesk_Title::kRisk, TRUE},
-                      CommandCase{"manual1", CKivDesk_Title::kManual1, TRUE},
-                      CommandCase{"manual2", CKivDesk_Title::kManual2, TRUE}),
-    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, KivDesk_TitleCommandTest,
+                         ::testing::Values(CommandCase{"exit", CKivDesk_Title::kExit, FALSE},
+                                           CommandCase{"maximise", CKivDesk_Title::kMaximize, FALSE},
+                                           CommandCase{"restore", CKivDesk_Title::kRestore, TRUE},
+                                           CommandCase{"toTray", CKivDesk_Title::kToTray, FALSE},
+                                           CommandCase{"password", CKivDesk_Title::kPassword, TRUE},
+                                           CommandCase{"risk", CKivDesk_Title::kRisk, TRUE},
+                                           CommandCase{"manual1", CKivDesk_Title::kManual1, TRUE},
+                                           CommandCase{"manual2", CKivDesk_Title::kManual2, TRUE}),
+                         [](const ::testing::TestParamInfo<CommandCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(KivDesk_TitleTest, ASelectionThatNamesNoButtonPostsNothing) {
   CKivDesk_Title& title = Open(1322);

@@ -3,6 +3,8 @@
 // server's label), following a change of server at the next repaint; the
 // icon alone without a server; a plain strip without the icon; and a
 // repaint 5 s after every paint on the virtual clock.
+#include "shell/chrome/KivDesk_Wnd_ServerAddr.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +14,6 @@
 #include "net/NetService.h"
 #include "net/NetTimings.h"
 #include "shell/chrome/ChromeIds.h"
-#include "shell/chrome/KivDesk_Wnd_ServerAddr.h"
 #include "tests/shell/chrome/ChromeTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
@@ -57,8 +58,8 @@ class ServerStripTest : public ChromeWindowTest {
   CountingServerStrip& Open(UINT iconId = kIdbServerIcon) {
     main_ = Top("main", CRect(0, 0, 300, 200));
     strip_ = std::make_unique<ScopedWindow<CountingServerStrip>>(iconId, service_, &label_);
-    EXPECT_TRUE(strip_->Create(nullptr, "CKivDesk_ServerAddr", WS_CHILD | WS_VISIBLE, CRect(0, 100, kWidth, 130),
-                               main_, kIdcServerStrip));
+    EXPECT_TRUE(strip_->Create(nullptr, "CKivDesk_ServerAddr", WS_CHILD | WS_VISIBLE, CRect(0, 100, kWidth, 130), main_,
+                               kIdcServerStrip));
     Pump();
     return *strip_;
   }

@@ -48,8 +48,8 @@ TEST_F(TickerConcurrencyTest, RepliesStreamingInWhileItPaintsAndItsDestructionSt
   // differ and a torn copy would show two of them mixed.
   server_.SetReplyOverride(DT_INDEX_QUOTES, [this](const standin::LoggedRequest&) {
     const int32_t n = ++served_;
-    return TickerReply({{30000000 + n, 30000000}, {110000000 + n, 110000000}, {40000000 + n, 40000000},
-                        {70000000 + n, 70000000}});
+    return TickerReply(
+        {{30000000 + n, 30000000}, {110000000 + n, 110000000}, {40000000 + n, 40000000}, {70000000 + n, 70000000}});
   });
   CKivDesk_Wnd_Toolbar& ticker = Open(1322, TRUE);
   StartFeeding(ticker.ReplyHandler(), ticker.IndexIds());

@@ -124,16 +124,15 @@ TEST_P(TickerCellTextTest, FormatsTheValueChangeAndRatio) {
   EXPECT_EQ(texts.sign, c.sign);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Quotes, TickerCellTextTest,
-    ::testing::Values(CellCase{"rise", 32000000, 31000000, "3200.00", "▲ 100.00", "+3.23%", 1},
-                      CellCase{"fall", 30000000, 31000000, "3000.00", "▼ 100.00", "-3.23%", -1},
-                      CellCase{"flat", 31000000, 31000000, "3100.00", "0.00", "0.00%", 0},
-                      CellCase{"noPreviousClose", 32500000, 0, "3250.00", "3250.00", "0.00%", 0},
-                      CellCase{"noLast", 0, 30000000, "0.00", "▼ 3000.00", "--", -1},
-                      CellCase{"nothingYet", 0, 0, "0.00", "0.00", "--", 0},
-                      CellCase{"smallestLast", 1, 1, "0.00", "0.00", "0.00%", 0}),
-    [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Quotes, TickerCellTextTest,
+                         ::testing::Values(CellCase{"rise", 32000000, 31000000, "3200.00", "▲ 100.00", "+3.23%", 1},
+                                           CellCase{"fall", 30000000, 31000000, "3000.00", "▼ 100.00", "-3.23%", -1},
+                                           CellCase{"flat", 31000000, 31000000, "3100.00", "0.00", "0.00%", 0},
+                                           CellCase{"noPreviousClose", 32500000, 0, "3250.00", "3250.00", "0.00%", 0},
+                                           CellCase{"noLast", 0, 30000000, "0.00", "▼ 3000.00", "--", -1},
+                                           CellCase{"nothingYet", 0, 0, "0.00", "0.00", "--", 0},
+                                           CellCase{"smallestLast", 1, 1, "0.00", "0.00", "0.00%", 0}),
+                         [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
 struct ClockCase {
   const char* name;
@@ -169,8 +168,8 @@ TEST(TickerClockAnyZone, ShowsTheLayersClockInBeijingTime) {
   const struct {
     int64_t utc;
     const char* text;
-  } cases[] = {{1773900120, "2026-3-19  14:02"},   // 06:02 UTC
-               {1773937800, "2026-3-20  0:30"},    // 16:30 UTC: the next day in Beijing
+  } cases[] = {{1773900120, "2026-3-19  14:02"},  // 06:02 UTC
+               {1773937800, "2026-3-20  0:30"},   // 16:30 UTC: the next day in Beijing
                {1772953200, "2026-3-8  15:00"}};  // New York's clocks go forward that hour
   for (const auto& c : cases) {
     clock.SetUnixTimeMs(c.utc * 1000);
@@ -231,14 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
                                      return b;
                                    }},
                       BadFrameCase{"garbage", [](const std::string&) { return std::string(200, '\xA7'); }},
-                      BadFrameCase{"threeRows",
-                                   [](const std::string&) {
-                                     KivNetPack group;
-                                     KivNetPack(TickerReply({{1, 2}, {3, 4}, {5, 6}})).GetPack(group, GROUP_INDEX_QUOTES, 0);
-                                     std::string b;
-                                     KivNetPack(group).GetAllPackData(b);
-                                     return b;
-                                   }},
+                      BadFrameCase{
+                          "threeRows",
+                          [](const std::string&) {
+                            KivNetPack group;
+                            KivNetPack(TickerReply({{1, 2}, {3, 4}, {5, 6}})).GetPack(group, GROUP_INDEX_QUOTES, 0);
+                            std::string b;
+                            KivNetPack(group).GetAllPackData(b);
+                            return b;
+                          }},
                       BadFrameCase{"oversized",
                                    [](const std::string& g) {
                                      return g + std::string(CKivDesk_Wnd_Toolbar::kMaxFrameFileBytes, '\0');

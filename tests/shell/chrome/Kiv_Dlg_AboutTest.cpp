@@ -3,6 +3,8 @@
 // picture), closing by the close button's release wherever it happens,
 // dragging by the strip, and the end of a box whose skins are missing.
 // This test program carries the terminal's version, as the terminal does.
+#include "shell/chrome/Kiv_Dlg_About.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +17,6 @@
 #include "shell/chrome/ChromeIds.h"
 #include "shell/chrome/DeskVersion.h"
 #include "shell/look/KivUiTheme.h"
-#include "shell/chrome/Kiv_Dlg_About.h"
 #include "tests/shell/chrome/ChromeTestSupport.h"
 #include "tests/support/TestSupport.h"
 

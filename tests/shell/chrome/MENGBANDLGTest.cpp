@@ -1,6 +1,8 @@
 // The mask, headless: translucent black over the screen, it runs the advice
 // dialog the plug-in table makes (a registered test dialog, or the recording
 // stand-in) modally for its stock, and hides once the dialog has ended.
+#include "shell/chrome/MENGBANDLG.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "platform/ui/DialogTemplate.h"
 #include "shell/chrome/ChromeIds.h"
-#include "shell/chrome/MENGBANDLG.h"
 #include "shell/plugins/ShellPlugins.h"
 #include "shell/plugins/StandInCallLog.h"
 #include "tests/shell/chrome/ChromeTestSupport.h"

@@ -127,7 +127,9 @@ class TickerFixture : public ChromeWindowTest {
   }
   // The first served quotes handled: generous, for the reason
   // TickerNetTimings gives.
-  bool WaitForServedQuotes() { return PumpUntil([&] { return HandledServedQuotes(); }, 60000); }
+  bool WaitForServedQuotes() {
+    return PumpUntil([&] { return HandledServedQuotes(); }, 60000);
+  }
   size_t QuoteRequestsReceived() const { return server_.RequestsOfType(DT_INDEX_QUOTES).size(); }
 
   struct Opened {

@@ -1,5 +1,7 @@
 // The edit with its own colours, font, character filter and context menu:
 // what typing leaves in it, what it paints, which menu it opens.
+#include "shell/controls/EditEx.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +12,6 @@
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/Menu.h"
-#include "shell/controls/EditEx.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/CaseName.h"
 
@@ -18,8 +19,8 @@ namespace kiv {
 namespace test {
 namespace {
 
-constexpr UINT kEditExMenuId = 3101;         // a resource with one sub-menu
-constexpr UINT kEditExEmptyMenuId = 3102;    // a resource without a sub-menu
+constexpr UINT kEditExMenuId = 3101;       // a resource with one sub-menu
+constexpr UINT kEditExEmptyMenuId = 3102;  // a resource without a sub-menu
 constexpr UINT kEditExCommandFind = 32801;
 constexpr UINT kEditExCommandMark = 32802;
 
@@ -138,14 +139,14 @@ TEST_P(EditExFilter, RefusedCharactersBeepAndAreDropped) {
   EXPECT_EQ(MessageBeepCount() - before, c.beeps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Typing, EditExFilter,
-    ::testing::Values(EditExFilterCase{"digits_refused", true, "a1b23", "ab", 3},
-                      EditExFilterCase{"only_digits_leave_it_empty", true, "2024", "", 4},
-                      // A two-byte character's bytes are never digits.
-                      EditExFilterCase{"letters_and_chinese_pass", true, "x\xD6\xD0y", "x\xD6\xD0y", 0},
-                      EditExFilterCase{"without_filter_all_pass", false, "a1b2", "a1b2", 0}),
-    kiv::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Typing, EditExFilter,
+                         ::testing::Values(EditExFilterCase{"digits_refused", true, "a1b23", "ab", 3},
+                                           EditExFilterCase{"only_digits_leave_it_empty", true, "2024", "", 4},
+                                           // A two-byte character's bytes are never digits.
+                                           EditExFilterCase{"letters_and_chinese_pass", true, "x\xD6\xD0y",
+                                                            "x\xD6\xD0y", 0},
+                                           EditExFilterCase{"without_filter_all_pass", false, "a1b2", "a1b2", 0}),
+                         kiv::test::CaseName());
 
 TEST_F(EditExTest, OwnsItsFilterAndFreesTheReplacedOne) {
   int destroyed = 0;
@@ -202,12 +203,12 @@ TEST_P(EditExColours, PaintsWithTheColoursSetAndReturnsThePreviousOnes) {
   EXPECT_EQ(edit.GetTextColor(), text2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, EditExColours,
-    ::testing::Values(EditExColourCase{"plain", 0},
-                      // As the F10 view shows its text.
-                      EditExColourCase{"read_only_multi_line", ES_READONLY | ES_MULTILINE | WS_VSCROLL}),
-    kiv::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Styles, EditExColours,
+                         ::testing::Values(EditExColourCase{"plain", 0},
+                                           // As the F10 view shows its text.
+                                           EditExColourCase{"read_only_multi_line",
+                                                            ES_READONLY | ES_MULTILINE | WS_VSCROLL}),
+                         kiv::test::CaseName());
 
 // --- Font ---------------------------------------------------------------------------
 

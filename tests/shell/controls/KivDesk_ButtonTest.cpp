@@ -1,12 +1,13 @@
 // The skinned button: presses and clicks reported to the parent, the press
 // forgotten when another button is pressed or once the click is reported,
 // hover on the virtual clock, skins and caption on screen.
+#include "shell/controls/KivDesk_Button.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/ui/Dialog.h"
-#include "shell/controls/KivDesk_Button.h"
 #include "shell/look/ShellIds.h"
 #include "tests/shell/ShellTestSupport.h"
 

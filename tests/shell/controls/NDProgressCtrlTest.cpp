@@ -2,6 +2,8 @@
 // what it paints there, and that it runs only between StartBusy and
 // StopBusy. A maximum below 50 gives the block no step: it stays still and
 // undrawn, and nothing divides by zero.
+#include "shell/controls/NDProgressCtrl.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/gdi/Surface.h"
-#include "shell/controls/NDProgressCtrl.h"
 #include "shell/look/ShellIds.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/CaseName.h"
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Maxima, BusyBarWithoutStep,
 
 struct BusyBlockCase {
   std::string name;
-  int ticks;        // with maximum 1000
+  int ticks;  // with maximum 1000
   int position;
   int firstColumn;  // the block's columns on the 200-pixel bar
   int lastColumn;   // below firstColumn: no block shown
@@ -171,16 +172,15 @@ TEST_P(BusyBarBlock, PaintsItsColumnsOverTheBackground) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, BusyBarBlock,
-    ::testing::Values(BusyBlockCase{"pos0_before_the_left_edge", 0, 0, 0, -1},
-                      BusyBlockCase{"pos20_entering", 1, 20, 0, 3},
-                      BusyBlockCase{"pos500_whole", 25, 500, 76, 99},
-                      // Over the last step the block starts at
-                      // F - (1000 - pos) * 24 / 20: 198 - 12 = 186.
-                      BusyBlockCase{"pos990_sliding_out", 54, 990, 186, 199},
-                      BusyBlockCase{"pos1000_gone", 59, 1000, 0, -1}),
-    kiv::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Positions, BusyBarBlock,
+                         ::testing::Values(BusyBlockCase{"pos0_before_the_left_edge", 0, 0, 0, -1},
+                                           BusyBlockCase{"pos20_entering", 1, 20, 0, 3},
+                                           BusyBlockCase{"pos500_whole", 25, 500, 76, 99},
+                                           // Over the last step the block starts at
+                                           // F - (1000 - pos) * 24 / 20: 198 - 12 = 186.
+                                           BusyBlockCase{"pos990_sliding_out", 54, 990, 186, 199},
+                                           BusyBlockCase{"pos1000_gone", 59, 1000, 0, -1}),
+                         kiv::test::CaseName());
 
 TEST_F(BusyBarWindowTest, RunsOnlyBetweenStartAndStopAndIsHiddenWhileIdle) {
   bar_.SetRangeMax(1000);

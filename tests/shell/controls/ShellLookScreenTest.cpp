@@ -61,14 +61,14 @@ class ShellLookScreenTest : public ShellWindowTest {
     tab_ = std::make_unique<ScopedWindow<CKivDesk_Wnd_Tab>>(kIdbTabNormal, kIdbTabSelected, kIdbTabSeparator,
                                                             UiTheme().clrText, TRUE, FALSE);
     int height = SkinSize(kIdbTabNormal).cy;
-    ASSERT_TRUE(tab_->Create(nullptr, "CKivDesk_Tab_Small", WS_CHILD | WS_VISIBLE,
-                             CRect(140, 10, 540, 10 + height), parent_, kScreenTabId));
+    ASSERT_TRUE(tab_->Create(nullptr, "CKivDesk_Tab_Small", WS_CHILD | WS_VISIBLE, CRect(140, 10, 540, 10 + height),
+                             parent_, kScreenTabId));
     tab_->SetItemCount(4);
     tab_->SetItemText(0, "我的股票");
     tab_->SetItemText(1, "选股");
     tab2_ = std::make_unique<ScopedWindow<CKivDesk_Wnd_Tab2>>();
-    ASSERT_TRUE(tab2_->Create(nullptr, "CKivDesk_Wnd_PoolFull", WS_CHILD | WS_VISIBLE,
-                              CRect(140, 60, 590, 84), parent_, kScreenTab2Id));
+    ASSERT_TRUE(tab2_->Create(nullptr, "CKivDesk_Wnd_PoolFull", WS_CHILD | WS_VISIBLE, CRect(140, 60, 590, 84), parent_,
+                              kScreenTab2Id));
     const char* pools[] = {"推荐", "排行榜", "盯盘", "价值排行", "热点板块", "主力动向"};
     tab2_->SetItemCount(6);
     for (int i = 0; i < 6; ++i) tab2_->SetItemText(i, pools[i]);
@@ -117,8 +117,8 @@ TEST_F(ShellLookScreenTest, AButtonLightsUnderTheRealPointerAndGoesOutWhenItLeav
   };
   Screenshot shot;
   auto normal = shows(kScreenPageNormal);
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return normal(s) && barShows(s); }, &shot,
-                                 "shell-look-normal"));
+  ASSERT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& s) { return normal(s) && barShows(s); }, &shot, "shell-look-normal"));
 
   ASSERT_TRUE(MovePointer(onScreen.x, onScreen.y + 10));
   EXPECT_TRUE(screen_.ShootUntil(shows(kScreenPageActive), &shot, "shell-look-hover"));
@@ -158,8 +158,8 @@ TEST_F(ShellLookScreenTest, AClickOnATabItemReachesTheParentAsItsSelection) {
   EXPECT_EQ(chosen.lParam, 1);
   EXPECT_EQ(tab_->GetCurSel(), 1);
   Screenshot shot;
-  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return s.Pixel(face.x, face.y) == selectedFace; },
-                                 &shot, "shell-look-tab"));
+  EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return s.Pixel(face.x, face.y) == selectedFace; }, &shot,
+                                 "shell-look-tab"));
 
   ASSERT_TRUE(MovePointer(onThird.x, onThird.y));
   ASSERT_TRUE(Xdotool("click 1"));

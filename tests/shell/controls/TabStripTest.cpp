@@ -85,15 +85,16 @@ TEST_P(TabTextSizedLayout, EachCaptionPlusTheInsetThenTheWholeSeparatorAndTheRes
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strips, TabTextSizedLayout,
-    ::testing::Values(
-        TextSizedCase{"main_window_default_inset", -1, kMainItems, 0},
-        TextSizedCase{"finance_pane_inset_30", 30, {"财务分析", "财务趋势", ""}, 1},
-        TextSizedCase{"period_strip_inset_20", 20,
-                      {"分时", "日K", "1分钟", "5分钟", "15分钟", "30分钟", "1小时", "周K", "月K", "F10", ""}, 3},
-        TextSizedCase{"empty_item_between_two", 9, {"日K", "", "周K", "月K"}, 2}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Strips, TabTextSizedLayout,
+                         ::testing::Values(TextSizedCase{"main_window_default_inset", -1, kMainItems, 0},
+                                           TextSizedCase{"finance_pane_inset_30", 30, {"财务分析", "财务趋势", ""}, 1},
+                                           TextSizedCase{"period_strip_inset_20",
+                                                         20,
+                                                         {"分时", "日K", "1分钟", "5分钟", "15分钟", "30分钟", "1小时",
+                                                          "周K", "月K", "F10", ""},
+                                                         3},
+                                           TextSizedCase{"empty_item_between_two", 9, {"日K", "", "周K", "月K"}, 2}),
+                         CaseName());
 
 // --- Equal widths: the column-by-column picture --------------------------------------
 
@@ -210,8 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, TabFaceRun,
                          ::testing::Values(FaceRunCase{"one_column", 7, 7}, FaceRunCase{"two_columns", 0, 1},
                                            FaceRunCase{"item", 30, 151}, FaceRunCase{"whole_width", 0, 1365},
                                            FaceRunCase{"clipped_left", -5, 20},
-                                           FaceRunCase{"clipped_right", 1350, 1400},
-                                           FaceRunCase{"empty", 40, 39}),
+                                           FaceRunCase{"clipped_right", 1350, 1400}, FaceRunCase{"empty", 40, 39}),
                          CaseName());
 
 // --- Presses ----------------------------------------------------------------------
@@ -261,8 +261,8 @@ TEST_F(TabStripTest, ClickOnTheCurrentItemPostsAgainOnlyOnTheTextStrip) {
   CreateTab(*tab, 600);
   SetItems(*tab, kMainItems);
   ScopedWindow<CKivDesk_Wnd_Tab2> text;
-  ASSERT_TRUE(text.Create(nullptr, "CKivDesk_Wnd_PoolFull", WS_CHILD | WS_VISIBLE, CRect(0, 60, 600, 84), parent_,
-                          kPoolTabId));
+  ASSERT_TRUE(
+      text.Create(nullptr, "CKivDesk_Wnd_PoolFull", WS_CHILD | WS_VISIBLE, CRect(0, 60, 600, 84), parent_, kPoolTabId));
   SetItems(text, {"推荐", "排行榜", "盯盘"});
   Pump();
 

@@ -43,8 +43,8 @@ class TabStripTest : public WindowTest {
   // with other settings, created on the parent at (0, 0).
   static constexpr COLORREF kPanelSelectedText = 0xE0A000;
   void CreateTab(CKivDesk_Wnd_Tab& strip, int width, UINT id = kMainTabId) {
-    ASSERT_TRUE(strip.Create(nullptr, "CKivDesk_Tab_Small", WS_CHILD | WS_VISIBLE,
-                             CRect(0, 0, width, FaceHeight()), parent_, id));
+    ASSERT_TRUE(strip.Create(nullptr, "CKivDesk_Tab_Small", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, FaceHeight()),
+                             parent_, id));
   }
   void CreateTab2(CKivDesk_Wnd_Tab2& strip, int width) {
     ASSERT_TRUE(strip.Create(nullptr, "CKivDesk_Wnd_PoolFull", WS_CHILD | WS_VISIBLE,

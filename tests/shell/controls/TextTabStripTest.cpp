@@ -62,9 +62,8 @@ TEST_P(TextTabLayout, CaptionsOnBlackWithDividersBetweenThemAndTheBottomLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strips, TextTabLayout,
-    ::testing::Values(
-        TextLayoutCase{"pool_strip", {"推荐", "排行榜", "盯盘", "价值排行", "热点板块", "主力动向"}, 0},
-        TextLayoutCase{"empty_item_takes_no_room", {"推荐", "", "盯盘"}, 2}),
+    ::testing::Values(TextLayoutCase{"pool_strip", {"推荐", "排行榜", "盯盘", "价值排行", "热点板块", "主力动向"}, 0},
+                      TextLayoutCase{"empty_item_takes_no_room", {"推荐", "", "盯盘"}, 2}),
     CaseName());
 
 TEST_F(TabStripTest, TextStripRepaintsTheSelectionItIsGiven) {
@@ -86,8 +85,8 @@ TEST_F(TabStripTest, TextStripReleaseOutsideEveryCaptionPostsNothing) {
   CreateTab2(strip, 600);
   SetItems(strip, {"推荐", "", "盯盘"});
   Pump();
-  Click(strip, CPoint(1, 10));    // before the first item
-  Click(strip, CPoint(500, 10));  // after the last
+  Click(strip, CPoint(1, 10));                                                   // before the first item
+  Click(strip, CPoint(500, 10));                                                 // after the last
   Click(strip, CPoint(ItemRect(strip, 0).CenterPoint().x, kTextTabHeight - 1));  // the bottom line
   EXPECT_TRUE(Selections().empty());
   EXPECT_EQ(strip.GetCurSel(), 0);

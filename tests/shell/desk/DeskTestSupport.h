@@ -24,13 +24,13 @@
 #include "platform/sys/TrayIcon.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
-#include "shell/plugins/ShellPlugins.h"
-#include "shell/plugins/StandInCallLog.h"
-#include "shell/plugins/StandInDeskPage.h"
 #include "shell/desk/DeskEnvironment.h"
 #include "shell/desk/DeskIds.h"
 #include "shell/desk/RYKIVDeskDlg.h"
 #include "shell/login/LoginGlobals.h"
+#include "shell/plugins/ShellPlugins.h"
+#include "shell/plugins/StandInCallLog.h"
+#include "shell/plugins/StandInDeskPage.h"
 #include "tests/shell/AccountTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/ServerListService.h"
@@ -57,8 +57,7 @@ class DeskTest : public AccountTest {
     GlobalObjectsOptions options;
     options.timings = NetTimings::Fast();
     options.config.programFolder = scratch_.path().string();
-    options.config.serverListUrl =
-        "http://127.0.0.1:" + std::to_string(server_->ListPort()) + standin::kServerListPath;
+    options.config.serverListUrl = "http://127.0.0.1:" + std::to_string(server_->ListPort()) + standin::kServerListPath;
     options.watchIniPath = scratch_.File("system-watch.ini");
     globals_ = std::make_unique<KivGlobalObjects>(options);
     ASSERT_TRUE(globals_->Net().AddServer("127.0.0.1", server_->MarketPort(), "standin"));
@@ -139,8 +138,8 @@ class DeskTest : public AccountTest {
   void LoadStockTable() {
     std::atomic<bool> done{false};
     KivGlobalObjects* globals = globals_.get();
-    ASSERT_TRUE(globals_->Net().RequestMarketOverview(
-        [globals, &done](KivNetPack& payload, const uint32_t&, const uint32_t&) {
+    ASSERT_TRUE(
+        globals_->Net().RequestMarketOverview([globals, &done](KivNetPack& payload, const uint32_t&, const uint32_t&) {
           KivNetPack group;
           if (payload.GetPack(group, GROUP_STOCK_TABLE, 0)) globals->Stocks().FillFromPack(group);
           done = true;

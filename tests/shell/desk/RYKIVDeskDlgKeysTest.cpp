@@ -26,8 +26,7 @@ class DeskKeysTest : public DeskTest {
   CRYKIVDeskDlg& OpenWithStock() {
     CRYKIVDeskDlg& dlg = Open();
     Maximise();
-    StandIn(kPageWatchList)
-        ->SetRows({kViewed, MakeStockId(2, kMarketShenzhen), MakeStockId(600036, kMarketShanghai)});
+    StandIn(kPageWatchList)->SetRows({kViewed, MakeStockId(2, kMarketShenzhen), MakeStockId(600036, kMarketShanghai)});
     OpenStock(kViewed, KIV_ORIGIN_WATCHLIST);
     dlg.SetFocus();
     Pump();
@@ -131,7 +130,7 @@ TEST_F(DeskKeysTest, WithoutANavigationListPageDownStepsThroughTheStockTable) {
   OpenStock(records.back().id, KIV_ORIGIN_NONE);
   dlg.SetFocus();
   StandInCallLog::Clear();
-  Keys({}, VK_NEXT);  // past the last: the first
+  Keys({}, VK_NEXT);   // past the last: the first
   Keys({}, VK_PRIOR);  // and back
   EXPECT_EQ(Calls("stockview", "SetStock"), std::vector<int64_t>({records.front().id, records.back().id}));
   // A code listed in two markets steps from its own place: the Shenzhen
@@ -306,7 +305,9 @@ TEST_F(DeskKeysTest, Typing60AndEnterOpensTheRankingWithItsSixthTab) {
 class ReversedWatchList final : public StandInDeskPage {
  public:
   ReversedWatchList() : StandInDeskPage("watchlist") {}
-  StockId StockAtPosition(int position) override { return StandInDeskPage::StockAtPosition(GetRowCount() - 1 - position); }
+  StockId StockAtPosition(int position) override {
+    return StandInDeskPage::StockAtPosition(GetRowCount() - 1 - position);
+  }
   StockId StockAtRow(int row) override { return StandInDeskPage::StockAtPosition(row); }
 };
 
@@ -358,7 +359,6 @@ TEST_F(DeskKeysTest, InsertAndDeleteChangeTheServedWatchList) {
   Pump();
   std::vector<StockId> after = ServedWatchList();
   EXPECT_EQ(std::count(after.begin(), after.end(), added), 1);
-
 
   // Delete on the watch-list page removes the selected entry.
   Keys({}, VK_F6);

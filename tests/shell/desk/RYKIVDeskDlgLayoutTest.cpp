@@ -14,13 +14,13 @@
 #include "platform/gdi/Surface.h"
 #include "platform/sys/ProfileFile.h"
 #include "platform/sys/SingleInstance.h"
-#include "shell/controls/KivDesk_Button.h"
 #include "shell/chrome/KivDesk_Title.h"
 #include "shell/chrome/KivDesk_Wnd_HeadPhoto.h"
 #include "shell/chrome/KivDesk_Wnd_ServerAddr.h"
+#include "shell/chrome/KivDesk_Wnd_Toolbar.h"
+#include "shell/controls/KivDesk_Button.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "shell/controls/KivDesk_Wnd_Tab2.h"
-#include "shell/chrome/KivDesk_Wnd_Toolbar.h"
 #include "tests/shell/desk/DeskTestSupport.h"
 #include "tests/support/SkinPixels.h"
 
@@ -151,7 +151,8 @@ TEST_F(DeskLayoutTest, MaximisedShowsEightButtonsNoStripsAndTheListRightOfTheCol
   for (int slot : {0, 1, 2, 7}) {
     CKivDesk_Button* button = dlg.PageButton(slot);
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(ClientPixel(*button, 2, 2), SkinPixel(slot == 0 ? 144 : (slot == 1 ? 319 : (slot == 2 ? 134 : 238)), 2, 2))
+    EXPECT_EQ(ClientPixel(*button, 2, 2),
+              SkinPixel(slot == 0 ? 144 : (slot == 1 ? 319 : (slot == 2 ? 134 : 238)), 2, 2))
         << "slot " << slot;
   }
 
@@ -218,8 +219,7 @@ TEST_F(DeskLayoutTest, ThePropertyAndTheInstanceChannelLiveWithTheWindow) {
   EXPECT_EQ(SendRaiseToInstance("KivDeskTest", folder), InstanceSendResult::kRefused);
   CRYKIVDeskDlg& dlg = Open();
   EXPECT_EQ(SendRaiseToInstance("KivDeskTest", folder), InstanceSendResult::kDelivered);
-  EXPECT_EQ(SendCopyDataToInstance("KivDeskTest", "16777217", folder),
-            InstanceSendResult::kDelivered);
+  EXPECT_EQ(SendCopyDataToInstance("KivDeskTest", "16777217", folder), InstanceSendResult::kDelivered);
   ASSERT_TRUE(WaitUntil(
       [&] {
         Pump();

@@ -23,9 +23,9 @@ struct PageCase {
   const char* name;
   bool maximised;
   std::vector<Select> selects;
-  int page;                 // m_nPage afterwards
-  std::vector<int> shown;   // page windows shown afterwards
-  const char* label;        // a stand-in whose call is checked ("" none)
+  int page;                // m_nPage afterwards
+  std::vector<int> shown;  // page windows shown afterwards
+  const char* label;       // a stand-in whose call is checked ("" none)
   const char* call;
   std::vector<int64_t> values;
 };
@@ -64,7 +64,13 @@ const PageCase kPageCases[] = {
     {"button154GivesTheWatchList", true, {{154, 0}}, 0, {0}, "watchlist", "PlacePane", {2}},
     {"button155GivesThePoolPage", true, {{155, 0}}, 1, {1}, "page1", "PlacePane", {2}},
     {"button157GivesTheMonitoringPageWithTheLargeFont", true, {{157, 0}}, 3, {3}, "shortex", "SetListFont", {1}},
-    {"button159TwiceShowsTheSectorListAgain", true, {{159, 0}, {154, 0}, {159, 0}}, 5, {5}, "genre", "ShowSectorList",
+    {"button159TwiceShowsTheSectorListAgain",
+     true,
+     {{159, 0}, {154, 0}, {159, 0}},
+     5,
+     {5},
+     "genre",
+     "ShowSectorList",
      {0}},
     {"button161GivesTheRiskPageMaximised", true, {{161, 0}}, 7, {7}, "page7", "PlacePane", {2}},
     {"button163GivesTheRobotOverview", true, {{163, 0}}, 12, {12}, "robot", "Message(0x9EB)", {0}},
@@ -158,19 +164,13 @@ TEST_P(DeskPageWayTest, ThePageShownTheLitButtonAndTheLastPageAgree) {
   Maximise();
   for (const Step& step : c.steps) {
     switch (step.kind) {
-      case Step::kSelect:
-        Post(WM_KIV_SELECT, step.id, step.item);
-        break;
+      case Step::kSelect: Post(WM_KIV_SELECT, step.id, step.item); break;
       case Step::kRestore:
         dlg.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
         Pump();
         break;
-      case Step::kMaximise:
-        Maximise();
-        break;
-      case Step::kOpenStock:
-        OpenStock(MakeStockId(600000, kMarketShanghai));
-        break;
+      case Step::kMaximise: Maximise(); break;
+      case Step::kOpenStock: OpenStock(MakeStockId(600000, kMarketShanghai)); break;
     }
   }
   EXPECT_EQ(dlg.Page(), c.page);

@@ -15,11 +15,11 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/ProfileFile.h"
 #include "platform/sys/Shell.h"
+#include "shell/account/MZSMDlg.h"
+#include "shell/account/ModifyPwdDlg.h"
 #include "shell/chrome/KivDesk_Dlg_Msg.h"
 #include "shell/chrome/KivDesk_Dlg_Tip.h"
 #include "shell/chrome/Kiv_Dlg_About.h"
-#include "shell/account/MZSMDlg.h"
-#include "shell/account/ModifyPwdDlg.h"
 #include "shell/notice/KivUpWarnDlg.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/shell/desk/DeskTestSupport.h"
@@ -326,7 +326,6 @@ TEST_F(DeskTrayTest, AnotherLoginCountsDownWithItsAddressThenEnds) {
         }
         // Then the main window ends.
         EXPECT_TRUE(d.WaitOnUi([&] { return !dlg.IsWindowVisible(); }, std::chrono::seconds(3)));
-
       },
       [] { return HWND(nullptr); });
   EXPECT_EQ(shown, "您的帐号从IP 10.1.2.3登录软件，您被迫下线！");

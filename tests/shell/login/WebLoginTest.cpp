@@ -37,7 +37,7 @@ std::string WebLoginUpper(std::string text) {
 
 // A reply in the service's shape, with the keys the test gives.
 std::string WebLoginReply(const std::string& uid, const std::string& pclogged, const std::string& salt,
-                  const std::string& digest, const std::string& cellsure, const std::string& timenow) {
+                          const std::string& digest, const std::string& cellsure, const std::string& timenow) {
   std::string body = "{";
   if (!uid.empty()) body += "\"uid\":" + uid + ",";
   if (!pclogged.empty()) body += "\"pclogged\":\"" + pclogged + "\",";
@@ -98,30 +98,35 @@ TEST_F(WebLoginTest, EachReplyGivesItsResult) {
   const Case cases[] = {
       {"a reply of 0", "0", WM_KIV_LOGIN_FAILED, kLoginRejected, false},
       {"an empty reply", "", WM_KIV_LOGIN_FAILED, kLoginRejected, false},
-      {"a null uid beside every other key", "{\"uid\":null," + WebLoginReply("", "12", "k3j9", ok, "1", "1710469800").substr(1),
-       WM_KIV_LOGIN_FAILED, kLoginRejected, false},
+      {"a null uid beside every other key",
+       "{\"uid\":null," + WebLoginReply("", "12", "k3j9", ok, "1", "1710469800").substr(1), WM_KIV_LOGIN_FAILED,
+       kLoginRejected, false},
       {"the digest in upper case", WebLoginReply("\"10001\"", "12", "k3j9", WebLoginUpper(ok), "1", "1710469800"),
        WM_KIV_LOGIN_FAILED, kLoginRejected, false},
-      {"the digest of another password", WebLoginReply("\"10001\"", "12", "k3j9", WebLoginDigest("654321", "k3j9"), "1", "1"),
-       WM_KIV_LOGIN_FAILED, kLoginRejected, false},
-      {"an empty salt, still hashed twice", WebLoginReply("\"10001\"", "12", "", WebLoginDigest(pw, ""), "1", "1710469800"),
-       WM_KIV_LOGIN_OK, 12, true},
-      {"a salt of 15 characters", WebLoginReply("\"10001\"", "12", "abcdefghijklmno", WebLoginDigest(pw, "abcdefghijklmno"), "1", "1"),
+      {"the digest of another password",
+       WebLoginReply("\"10001\"", "12", "k3j9", WebLoginDigest("654321", "k3j9"), "1", "1"), WM_KIV_LOGIN_FAILED,
+       kLoginRejected, false},
+      {"an empty salt, still hashed twice",
+       WebLoginReply("\"10001\"", "12", "", WebLoginDigest(pw, ""), "1", "1710469800"), WM_KIV_LOGIN_OK, 12, true},
+      {"a salt of 15 characters",
+       WebLoginReply("\"10001\"", "12", "abcdefghijklmno", WebLoginDigest(pw, "abcdefghijklmno"), "1", "1"),
        WM_KIV_LOGIN_OK, 12, true},
       {"a salt of 16 characters",
-       WebLoginReply("\"10001\"", "12", "abcdefghijklmnop", WebLoginDigest(pw, "abcdefghijklmnop"), "1", "1"), WM_KIV_LOGIN_FAILED,
-       kLoginRejected, false},
+       WebLoginReply("\"10001\"", "12", "abcdefghijklmnop", WebLoginDigest(pw, "abcdefghijklmnop"), "1", "1"),
+       WM_KIV_LOGIN_FAILED, kLoginRejected, false},
       {"a digest of 33 characters", WebLoginReply("\"10001\"", "12", "k3j9", ok + "0", "1", "1"), WM_KIV_LOGIN_FAILED,
        kLoginRejected, false},
       {"a salt without its closing quote", "{\"uid\":\"10001\",\"salt\":\"k3j9", WM_KIV_LOGIN_FAILED, kLoginRejected,
        false},
       {"no uid", WebLoginReply("", "12", "k3j9", ok, "1", "1"), WM_KIV_LOGIN_FAILED, kLoginRejected, false},
-      {"no server time", WebLoginReply("\"10001\"", "12", "k3j9", ok, "1", ""), WM_KIV_LOGIN_FAILED, kLoginRejected, false},
-      {"no cellsure", WebLoginReply("\"10001\"", "12", "k3j9", ok, "", "1710469800"), WM_KIV_LOGIN_FAILED, kLoginRejected,
+      {"no server time", WebLoginReply("\"10001\"", "12", "k3j9", ok, "1", ""), WM_KIV_LOGIN_FAILED, kLoginRejected,
        false},
-      {"cellsure 0", WebLoginReply("\"10001\"", "12", "k3j9", ok, "0", "1710469800"), WM_KIV_LOGIN_BIND_PHONE, 0, false},
-      {"pclogged 11 before a comma", WebLoginReply("\"10001\"", "11", "k3j9", ok, "1", "1710469800"), WM_KIV_LOGIN_OK, 11,
-       true},
+      {"no cellsure", WebLoginReply("\"10001\"", "12", "k3j9", ok, "", "1710469800"), WM_KIV_LOGIN_FAILED,
+       kLoginRejected, false},
+      {"cellsure 0", WebLoginReply("\"10001\"", "12", "k3j9", ok, "0", "1710469800"), WM_KIV_LOGIN_BIND_PHONE, 0,
+       false},
+      {"pclogged 11 before a comma", WebLoginReply("\"10001\"", "11", "k3j9", ok, "1", "1710469800"), WM_KIV_LOGIN_OK,
+       11, true},
       {"pclogged with text around its digits", WebLoginReply("\"10001\"", "v21x", "k3j9", ok, "1", "1710469800"),
        WM_KIV_LOGIN_OK, 21, true},
       {"no pclogged", WebLoginReply("\"10001\"", "", "k3j9", ok, "1", "1710469800"), WM_KIV_LOGIN_OK, 0, true},
@@ -261,7 +266,8 @@ TEST_F(ActiveIpTest, TwoValuesStoreRecordsOneAndTwoOnlyAndReportAFailure) {
 }
 
 TEST_F(ActiveIpTest, ThreeValuesStoreAllThree) {
-  Craft("/api/activeip", "[{\"ip\":\"127.0.0.5\",\"n\":1},{\"ip\":\"127.0.0.6\",\"n\":2},{\"ip\":\"1.2.3.4:81\",\"n\":3}]");
+  Craft("/api/activeip",
+        "[{\"ip\":\"127.0.0.5\",\"n\":1},{\"ip\":\"127.0.0.6\",\"n\":2},{\"ip\":\"1.2.3.4:81\",\"n\":3}]");
   EXPECT_EQ(ActivateServerIps(Authority(), store_.get()), 1);
   EXPECT_STREQ(Aux().address, "1.2.3.4:81");
   EXPECT_STREQ(Aux().label, "");
@@ -269,7 +275,8 @@ TEST_F(ActiveIpTest, ThreeValuesStoreAllThree) {
 
 TEST_F(ActiveIpTest, AnAddressBeyondThirtyNineCharactersEndsTheScan) {
   const std::string longAddress(40, '7');
-  Craft("/api/activeip", "[{\"ip\":\"127.0.0.5\",\"n\":1},{\"ip\":\"" + longAddress + "\",\"n\":2},{\"ip\":\"1.1.1.1\",\"n\":3}]");
+  Craft("/api/activeip",
+        "[{\"ip\":\"127.0.0.5\",\"n\":1},{\"ip\":\"" + longAddress + "\",\"n\":2},{\"ip\":\"1.1.1.1\",\"n\":3}]");
   EXPECT_EQ(ActivateServerIps(Authority(), store_.get()), 0);
   EXPECT_STREQ(Slot(1).address, "127.0.0.5");
   EXPECT_STREQ(Slot(2).address, "10.0.0.2");  // untouched
@@ -282,7 +289,8 @@ TEST(WebLoginScanTest, ScansActiveIpRepliesInOrder) {
     std::vector<std::string> addresses;
   };
   const Case cases[] = {
-      {"three in order", "[{\"ip\":\"a\",\"n\":1},{\"ip\":\"b\",\"n\":2},{\"ip\":\"c\",\"n\":3},{\"ip\":\"d\",\"n\":4}]",
+      {"three in order",
+       "[{\"ip\":\"a\",\"n\":1},{\"ip\":\"b\",\"n\":2},{\"ip\":\"c\",\"n\":3},{\"ip\":\"d\",\"n\":4}]",
        {"a", "b", "c"}},
       {"an empty value ends it", "{\"ip\":\"a\",\"x\":1}{\"ip\":\"\",\"n\":2}{\"ip\":\"c\",\"n\":3}", {"a"}},
       {"ip as the last key ends it", "{\"ip\":\"a\"}", {}},
@@ -296,8 +304,10 @@ TEST(WebLoginScanTest, PatternsAreFoundOnCharacterBoundariesOnly) {
   // 0xB5 0x75 is one GBK character whose trail byte is 'u': what follows
   // its lead byte is no null-uid pattern.
   const std::string digest = WebLoginDigest("pw", "s");
-  const std::string reply = "{\"x\":\"\xB5" "uid\":null,\"uid\":\"7\",\"salt\":\"s\",\"password\":\"" + digest +
-                            "\",\"cellsure\":\"1\",\"timenow\":1710469800}";
+  const std::string reply =
+      "{\"x\":\"\xB5"
+      "uid\":null,\"uid\":\"7\",\"salt\":\"s\",\"password\":\"" +
+      digest + "\",\"cellsure\":\"1\",\"timenow\":1710469800}";
   const LoginReplyScan scan = ScanLoginReply(reply, "pw");
   EXPECT_EQ(scan.verdict, LoginVerdict::kAccepted);
   EXPECT_EQ(scan.uid, 7);

@@ -1,11 +1,12 @@
 // The dark dialog base: Esc and Enter keep it open, it drags from any empty
 // spot, the About item does nothing, and its background is 0x1A1A1A with
 // 0x202020 as the DC background colour.
+#include "shell/look/KivDialogBase.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Edit.h"
-#include "shell/look/KivDialogBase.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace kiv::test {

@@ -1,10 +1,11 @@
 // The box a document no program opened gets: what to install by the
 // document's kind, then the kept file's path.
+#include "shell/look/NoOpenerText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/look/NoOpenerText.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -30,7 +31,6 @@ const NoOpenerCase kNoOpenerCases[] = {
     {"nameEndingInPdfWithoutDot", "/run/Data/notapdf", "请检查是否安装了Office!"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Documents, NoOpenerTextByKind, ::testing::ValuesIn(kNoOpenerCases),
-                         kiv::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Documents, NoOpenerTextByKind, ::testing::ValuesIn(kNoOpenerCases), kiv::test::CaseName());
 
 }  // namespace

@@ -39,15 +39,14 @@ TEST_P(UiFontsByScreen, PicksTheHeightsOfItsScreenClass) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, UiFontsByScreen,
-    ::testing::Values(ScreenFontsCase{"w1366_h768_large", 1366, 768, {15, 13, 26, 24, 22}},
-                      ScreenFontsCase{"w1024_h768_small", 1024, 768, {12, 12, 26, 22, 22}},
-                      ScreenFontsCase{"w1152_h864_large", 1152, 864, {15, 13, 26, 24, 22}},
-                      ScreenFontsCase{"w1280_h599_small", 1280, 599, {12, 12, 26, 22, 22}},
-                      ScreenFontsCase{"w1400_h1050_large", 1400, 1050, {15, 13, 26, 24, 22}},
-                      ScreenFontsCase{"w1152_h863_small", 1152, 863, {12, 12, 26, 22, 22}}),
-    kiv::test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Screens, UiFontsByScreen,
+                         ::testing::Values(ScreenFontsCase{"w1366_h768_large", 1366, 768, {15, 13, 26, 24, 22}},
+                                           ScreenFontsCase{"w1024_h768_small", 1024, 768, {12, 12, 26, 22, 22}},
+                                           ScreenFontsCase{"w1152_h864_large", 1152, 864, {15, 13, 26, 24, 22}},
+                                           ScreenFontsCase{"w1280_h599_small", 1280, 599, {12, 12, 26, 22, 22}},
+                                           ScreenFontsCase{"w1400_h1050_large", 1400, 1050, {15, 13, 26, 24, 22}},
+                                           ScreenFontsCase{"w1152_h863_small", 1152, 863, {12, 12, 26, 22, 22}}),
+                         kiv::test::CaseName());
 
 TEST(UiScale, FollowsTheScreenAndStaysAtOneWithoutOne) {
   KivUiScale scale;

@@ -2,6 +2,8 @@
 // chooses at the end, the number as it is drawn, the clicks of both modes,
 // where it is placed, and its text's room. Both programs register its
 // template.
+#include "shell/notice/KivUpWarnDlg.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +14,6 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
-#include "shell/notice/KivUpWarnDlg.h"
 #include "shell/notice/NoticeIds.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/shell/ShellTestSupport.h"

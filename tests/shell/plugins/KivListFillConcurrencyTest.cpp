@@ -52,9 +52,8 @@ bool IsFree(CKivRWLock& lock) {
   return true;
 }
 
-const std::vector<std::string> kTwoRows = {"clear",    "rows 2",   "cell 0 0", "cell 0 1", "cell 0 2",
-                                           "cell 0 3", "cell 1 0", "cell 1 1", "cell 1 2", "cell 1 3",
-                                           "resort"};
+const std::vector<std::string> kTwoRows = {"clear",    "rows 2",   "cell 0 0", "cell 0 1", "cell 0 2", "cell 0 3",
+                                           "cell 1 0", "cell 1 1", "cell 1 2", "cell 1 3", "resort"};
 
 class KivListFillTest : public WindowTest, public ::testing::WithParamInterface<FillCase> {};
 

@@ -1,12 +1,13 @@
 // The plug-in point of the windows the shell makes for the rooms above it:
 // a registered maker's window is the one made; without one, a dark stand-in
 // of the same interface that records every call.
+#include "shell/plugins/ShellPlugins.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "shell/plugins/ShellPlugins.h"
 #include "shell/plugins/StandInAdviceDialog.h"
 #include "shell/plugins/StandInCallLog.h"
 #include "shell/plugins/StandInCompactWatchList.h"

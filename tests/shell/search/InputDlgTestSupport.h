@@ -13,8 +13,8 @@
 #include "data/StockTable.h"
 #include "net/FieldIds.h"
 #include "net/KivNetPack.h"
-#include "shell/search/KivDesk_InputDlg.h"
 #include "shell/look/ShellIds.h"
+#include "shell/search/KivDesk_InputDlg.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace kiv::test {

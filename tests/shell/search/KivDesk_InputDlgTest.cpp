@@ -32,9 +32,9 @@ namespace kiv::test {
 namespace {
 
 const std::vector<TableRow> kSearchTable = {
-    {1, 600000, "浦发银行"}, {1, 1, "上证指数"},    {2, 1, "平安银行"},    {2, 399001, "深证成指"},
+    {1, 600000, "浦发银行"},  {1, 1, "上证指数"},      {2, 1, "平安银行"},      {2, 399001, "深证成指"},
     {1, 510050, "上证50ETF"}, {2, 300750, "宁德时代"}, {1, 601398, "工商银行"}, {4, 880001, "银行"},
-    {2, 2001, "新和成"},     {1, 10107, "国债0107"},
+    {2, 2001, "新和成"},      {1, 10107, "国债0107"},
 };
 
 class KivDesk_InputDlgTest : public ShellWindowTest {
@@ -76,8 +76,8 @@ TEST_F(KivDesk_InputDlgTest, OpensAtTheWorkAreasBottomRightWithTheFirstCharacter
   EXPECT_EQ(caret, 1);
   ASSERT_EQ(dlg.searches.size(), 1u);
   EXPECT_EQ(dlg.searches[0], (std::vector<std::string>{"06 自选股", "60 沪深股票涨跌幅排行", "67 沪深股票涨跌幅排行",
-                                                        "61 上证A股涨跌幅排行", "63 深圳A股涨跌幅排行",
-                                                        "SH600000 浦发银行", "SH601398 工商银行"}));
+                                                       "61 上证A股涨跌幅排行", "63 深圳A股涨跌幅排行",
+                                                       "SH600000 浦发银行", "SH601398 工商银行"}));
   EXPECT_EQ(dlg.GetStockId(), 0u);
 }
 

@@ -3,6 +3,8 @@
 // I, U and V), Match by code, by name and by initials, input that ends in
 // half a character, and the lookup answering exactly as the search of the
 // letter strings does.
+#include "shell/search/RomSpell.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/search/RomSpell.h"
 #include "shell/search/RomSpellTable.h"
 
 namespace kiv::test {
@@ -26,7 +27,8 @@ const CRomSpell& SharedSpell() {
 }
 
 int MatchText(const std::string& typed, const std::string& name, int code = 999999) {
-  return SharedSpell().Match(name.data(), static_cast<int>(name.size()), code, typed.data(), static_cast<int>(typed.size()));
+  return SharedSpell().Match(name.data(), static_cast<int>(name.size()), code, typed.data(),
+                             static_cast<int>(typed.size()));
 }
 
 unsigned GbkCode(const std::string& gbkChar) {
@@ -49,7 +51,8 @@ std::vector<std::string> Gb2312Characters() {
 std::string LettersOf(const std::string& gbkChar) {
   std::string letters;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (SharedSpell().StandsUnder(letter, static_cast<unsigned char>(gbkChar[0]), static_cast<unsigned char>(gbkChar[1]))) {
+    if (SharedSpell().StandsUnder(letter, static_cast<unsigned char>(gbkChar[0]),
+                                  static_cast<unsigned char>(gbkChar[1]))) {
       letters += letter;
     }
   }
@@ -63,8 +66,8 @@ struct Placement {
   const char* letters;  // every letter it stands under
 };
 const Placement kPlacements[] = {
-    {"夯", "B"}, {"曾", "C"}, {"哦", "E"}, {"咯", "G"}, {"傀", "G"}, {"蛤", "H"}, {"行", "H"}, {"会", "K"},
-    {"槛", "K"}, {"扒", "P"}, {"耙", "P"}, {"膀", "P"}, {"脯", "P"}, {"匙", "S"}, {"峙", "S"}, {"弹", "T"},
+    {"夯", "B"}, {"曾", "C"}, {"哦", "E"}, {"咯", "G"}, {"傀", "G"}, {"蛤", "H"},  {"行", "H"},  {"会", "K"},
+    {"槛", "K"}, {"扒", "P"}, {"耙", "P"}, {"膀", "P"}, {"脯", "P"}, {"匙", "S"},  {"峙", "S"},  {"弹", "T"},
     {"囤", "T"}, {"栖", "X"}, {"藏", "Z"}, {"幢", "Z"}, {"翟", "Z"}, {"泊", "BP"}, {"重", "CZ"}, {"期", "JQ"},
 };
 
@@ -109,7 +112,8 @@ TEST(RomSpellTableTest, LevelOneIsInCodeOrderWithTheMovedCharactersAtEitherEnd) 
     if (letter == 'I' || letter == 'U' || letter == 'V') continue;
     const std::string& s = SharedSpell().LetterString(letter);
     std::vector<unsigned> level1, level2;
-    for (size_t at = 0; at < s.size(); at += 2) (GbkCode(s.substr(at, 2)) < 0xD8A1 ? level1 : level2).push_back(GbkCode(s.substr(at, 2)));
+    for (size_t at = 0; at < s.size(); at += 2)
+      (GbkCode(s.substr(at, 2)) < 0xD8A1 ? level1 : level2).push_back(GbkCode(s.substr(at, 2)));
     EXPECT_TRUE(std::is_sorted(level2.begin(), level2.end())) << letter;
     // Strip the moved ones from both ends: what stays is in code order and
     // holds none of them.
@@ -197,9 +201,10 @@ int MatchExact(const std::string& typed, const std::string& name, int code = 999
   std::unique_ptr<char[]> t(new char[std::max<size_t>(typed.size(), 1)]);
   std::memcpy(n.get(), name.data(), name.size());
   std::memcpy(t.get(), typed.data(), typed.size());
-  const int lookup = SharedSpell().Match(n.get(), static_cast<int>(name.size()), code, t.get(), static_cast<int>(typed.size()));
-  const int search =
-      SharedSpell().MatchBySearch(n.get(), static_cast<int>(name.size()), code, t.get(), static_cast<int>(typed.size()));
+  const int lookup =
+      SharedSpell().Match(n.get(), static_cast<int>(name.size()), code, t.get(), static_cast<int>(typed.size()));
+  const int search = SharedSpell().MatchBySearch(n.get(), static_cast<int>(name.size()), code, t.get(),
+                                                 static_cast<int>(typed.size()));
   EXPECT_EQ(lookup, search) << "typed " << typed << " name " << name;
   return lookup;
 }
@@ -214,11 +219,9 @@ TEST(RomSpellTest, ReadsNothingPastEitherTextAndHalfACharacterMatchesNothing) {
   const std::string pingAn = "平安";
   const std::string lead(1, '\xB0');  // the first byte of 啊..薄
   const ExactCase cases[] = {
-      {"a name cut inside its last character still matches by the rest", "pa", pingAn + lead,
-       CRomSpell::kAtStart},
+      {"a name cut inside its last character still matches by the rest", "pa", pingAn + lead, CRomSpell::kAtStart},
       {"a lone lead byte typed matches nothing", lead, pingAn + "啊", CRomSpell::kNoMatch},
-      {"initials ending in a lone lead byte match nothing", "pa" + lead, pingAn + "啊",
-       CRomSpell::kNoMatch},
+      {"initials ending in a lone lead byte match nothing", "pa" + lead, pingAn + "啊", CRomSpell::kNoMatch},
       {"the cut name's lone byte is no character", "a", pingAn + lead, CRomSpell::kFurtherIn},
       {"a name of one lone lead byte", "b", lead, CRomSpell::kNoMatch},
       {"a letter at the very end of the name", "ab", "AB", CRomSpell::kAtStart},
@@ -285,10 +288,10 @@ TEST(RomSpellTest, TheLookupAnswersAsTheSearchOfTheStringsDoes) {
   int matched = 0;
   for (const std::string& name : names) {
     for (const std::string& t : typed) {
-      const int lookup = SharedSpell().Match(name.data(), static_cast<int>(name.size()), 600000, t.data(),
-                                       static_cast<int>(t.size()));
+      const int lookup =
+          SharedSpell().Match(name.data(), static_cast<int>(name.size()), 600000, t.data(), static_cast<int>(t.size()));
       const int search = SharedSpell().MatchBySearch(name.data(), static_cast<int>(name.size()), 600000, t.data(),
-                                               static_cast<int>(t.size()));
+                                                     static_cast<int>(t.size()));
       ASSERT_EQ(lookup, search) << "typed \"" << t << "\" name \"" << name << "\"";
       matched += lookup != CRomSpell::kNoMatch;
     }
@@ -297,8 +300,9 @@ TEST(RomSpellTest, TheLookupAnswersAsTheSearchOfTheStringsDoes) {
   // And character by character: every code of the table and beyond it.
   for (unsigned code = 0x8140; code <= 0xFEFE; ++code) {
     for (char letter : {'B', 'I', 'P', 'Y', 'Z'}) {
-      ASSERT_EQ(SharedSpell().StandsUnder(letter, static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code)),
-                SharedSpell().StandsUnderBySearch(letter, static_cast<unsigned char>(code >> 8),
+      ASSERT_EQ(
+          SharedSpell().StandsUnder(letter, static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code)),
+          SharedSpell().StandsUnderBySearch(letter, static_cast<unsigned char>(code >> 8),
                                             static_cast<unsigned char>(code)))
           << letter << " " << std::hex << code;
     }

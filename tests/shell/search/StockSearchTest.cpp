@@ -1,6 +1,8 @@
 // What the stock search lists for a typed text, apart from its window: the
 // shortcut rows, the matching securities and their order, the row texts,
 // and the chosen key read back as a security or a shortcut.
+#include "shell/search/StockSearch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "shell/search/KivDesk_InputDlg.h"
-#include "shell/search/StockSearch.h"
 
 namespace kiv::test {
 namespace {
@@ -23,8 +24,9 @@ StockRecord SearchRecord(uint32_t market, uint32_t code, const char* name) {
 }
 
 std::vector<std::string> AllShortcutRows() {
-  return {"03 上证指数", "04 深证成指", "05 类型切换", "06 自选股", "10 F10数据", "31 板块涨跌幅排行",
-          "60 沪深股票涨跌幅排行", "67 沪深股票涨跌幅排行", "61 上证A股涨跌幅排行", "63 深圳A股涨跌幅排行"};
+  return {"03 上证指数",          "04 深证成指",         "05 类型切换",           "06 自选股",
+          "10 F10数据",           "31 板块涨跌幅排行",   "60 沪深股票涨跌幅排行", "67 沪深股票涨跌幅排行",
+          "61 上证A股涨跌幅排行", "63 深圳A股涨跌幅排行"};
 }
 
 class StockSearchTest : public ::testing::Test {
@@ -46,26 +48,28 @@ class StockSearchTest : public ::testing::Test {
   StockSearch search_;
 };
 
-TEST_F(StockSearchTest, ADotListsTheTenShortcutRowsAndNothingElse) {
-  EXPECT_EQ(search_.Rows("."), AllShortcutRows());
-}
+TEST_F(StockSearchTest, ADotListsTheTenShortcutRowsAndNothingElse) { EXPECT_EQ(search_.Rows("."), AllShortcutRows()); }
 
 TEST_F(StockSearchTest, ADigitListsTheShortcutRowsHoldingItThenTheSecurities) {
   const std::vector<std::string> expected = {
-      "06 自选股", "60 沪深股票涨跌幅排行", "67 沪深股票涨跌幅排行", "61 上证A股涨跌幅排行", "63 深圳A股涨跌幅排行",
+      "06 自选股",
+      "60 沪深股票涨跌幅排行",
+      "67 沪深股票涨跌幅排行",
+      "61 上证A股涨跌幅排行",
+      "63 深圳A股涨跌幅排行",
       // Shares (shorter names first, then table order), the rest.
-      "SH600000 浦发银行", "SH601398 工商银行",
+      "SH600000 浦发银行",
+      "SH601398 工商银行",
   };
   EXPECT_EQ(search_.Rows("6"), expected);
   // Keys that merely hold the digits are listed too.
-  EXPECT_EQ(search_.Rows("1"), (std::vector<std::string>{
-                                 "10 F10数据", "31 板块涨跌幅排行", "61 上证A股涨跌幅排行",
-                                 // shares, shorter names first, then table order
-                                 "SZ002001 新和成", "SZ000001 平安银行", "SH601398 工商银行",
-                                 // indices
-                                 "SH000001 上证指数", "SZ399001 深证成指",
-                                 // the rest
-                                 "ZD880001 银行", "SH010107 国债0107", "SH510050 上证50ETF"}));
+  EXPECT_EQ(search_.Rows("1"), (std::vector<std::string>{"10 F10数据", "31 板块涨跌幅排行", "61 上证A股涨跌幅排行",
+                                                         // shares, shorter names first, then table order
+                                                         "SZ002001 新和成", "SZ000001 平安银行", "SH601398 工商银行",
+                                                         // indices
+                                                         "SH000001 上证指数", "SZ399001 深证成指",
+                                                         // the rest
+                                                         "ZD880001 银行", "SH010107 国债0107", "SH510050 上证50ETF"}));
 }
 
 TEST_F(StockSearchTest, SharesComeBeforeIndicesBeforeTheRestShorterNamesFirst) {
@@ -73,8 +77,8 @@ TEST_F(StockSearchTest, SharesComeBeforeIndicesBeforeTheRestShorterNamesFirst) {
   const std::vector<std::string> bank = {"SH600000 浦发银行", "SZ000001 平安银行", "SH601398 工商银行",
                                          "ZD880001 银行"};
   EXPECT_EQ(search_.Rows("银行"), bank);
-  EXPECT_EQ(search_.Rows("证"), (std::vector<std::string>{"SH000001 上证指数", "SZ399001 深证成指",
-                                                          "SH510050 上证50ETF"}));
+  EXPECT_EQ(search_.Rows("证"),
+            (std::vector<std::string>{"SH000001 上证指数", "SZ399001 深证成指", "SH510050 上证50ETF"}));
   // Sort keys by class: shares (Shanghai 6xxxxx, Shenzhen 000/002/300), the
   // two kinds of index, funds, bonds and sectors.
   struct Case {
@@ -82,12 +86,18 @@ TEST_F(StockSearchTest, SharesComeBeforeIndicesBeforeTheRestShorterNamesFirst) {
     int group;
   };
   const Case cases[] = {
-      {SearchRecord(1, 600000, "AB"), StockSearch::kShareGroup},  {SearchRecord(2, 1, "AB"), StockSearch::kShareGroup},
-      {SearchRecord(2, 2001, "AB"), StockSearch::kShareGroup},    {SearchRecord(2, 300750, "AB"), StockSearch::kShareGroup},
-      {SearchRecord(1, 900901, "AB"), StockSearch::kShareGroup},  {SearchRecord(2, 200002, "AB"), StockSearch::kShareGroup},
-      {SearchRecord(1, 1, "AB"), StockSearch::kIndexGroup},       {SearchRecord(2, 399001, "AB"), StockSearch::kIndexGroup},
-      {SearchRecord(1, 300, "AB"), StockSearch::kIndexGroup},     {SearchRecord(1, 510050, "AB"), StockSearch::kOtherGroup},
-      {SearchRecord(2, 159915, "AB"), StockSearch::kOtherGroup},  {SearchRecord(1, 10107, "AB"), StockSearch::kOtherGroup},
+      {SearchRecord(1, 600000, "AB"), StockSearch::kShareGroup},
+      {SearchRecord(2, 1, "AB"), StockSearch::kShareGroup},
+      {SearchRecord(2, 2001, "AB"), StockSearch::kShareGroup},
+      {SearchRecord(2, 300750, "AB"), StockSearch::kShareGroup},
+      {SearchRecord(1, 900901, "AB"), StockSearch::kShareGroup},
+      {SearchRecord(2, 200002, "AB"), StockSearch::kShareGroup},
+      {SearchRecord(1, 1, "AB"), StockSearch::kIndexGroup},
+      {SearchRecord(2, 399001, "AB"), StockSearch::kIndexGroup},
+      {SearchRecord(1, 300, "AB"), StockSearch::kIndexGroup},
+      {SearchRecord(1, 510050, "AB"), StockSearch::kOtherGroup},
+      {SearchRecord(2, 159915, "AB"), StockSearch::kOtherGroup},
+      {SearchRecord(1, 10107, "AB"), StockSearch::kOtherGroup},
       {SearchRecord(4, 880001, "AB"), StockSearch::kOtherGroup},
   };
   for (const Case& c : cases) {
@@ -117,10 +127,10 @@ TEST_F(StockSearchTest, WithoutSecuritiesTheShortcutRowsAreStillOffered) {
 }
 
 TEST_F(StockSearchTest, RowsNameTheMarketTheCodeAndTheName) {
-  search_.SetSecurities({SearchRecord(1, 600000, "浦发银行"), SearchRecord(2, 1, "平安银行"), SearchRecord(3, 400001, "退市银行"),
-                         SearchRecord(4, 880001, "银行")});
-  EXPECT_EQ(search_.Rows("银行"), (std::vector<std::string>{"SH600000 浦发银行", "SZ000001 平安银行",
-                                                            "ZD880001 银行", "SB400001 退市银行"}));
+  search_.SetSecurities({SearchRecord(1, 600000, "浦发银行"), SearchRecord(2, 1, "平安银行"),
+                         SearchRecord(3, 400001, "退市银行"), SearchRecord(4, 880001, "银行")});
+  EXPECT_EQ(search_.Rows("银行"),
+            (std::vector<std::string>{"SH600000 浦发银行", "SZ000001 平安银行", "ZD880001 银行", "SB400001 退市银行"}));
   // A name that fills its field without a NUL is read no further.
   StockRecord full = SearchRecord(1, 600000, "");
   std::memset(full.name, 'A', sizeof full.name);

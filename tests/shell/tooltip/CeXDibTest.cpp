@@ -1,5 +1,7 @@
 // The DIB image: the layout of its one buffer, its palette and pixel
 // writes, what Draw puts on a device context, and the sizes it refuses.
+#include "shell/tooltip/CeXDib.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/sys/ByteOrder.h"
-#include "shell/tooltip/CeXDib.h"
 #include "tests/support/CaseName.h"
 
 namespace kiv {
@@ -104,15 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, DibRefusedSize,
     ::testing::Values(DibRefusedCase{"zero_width", 0, 4, 8}, DibRefusedCase{"zero_height", 4, 0, 8},
                       DibRefusedCase{"negative_width", -3, 4, 8}, DibRefusedCase{"negative_height", 4, -3, 8},
-                      DibRefusedCase{"width_past_32768", 32769, 1, 8},
-                      DibRefusedCase{"height_past_32768", 1, 32769, 8},
+                      DibRefusedCase{"width_past_32768", 32769, 1, 8}, DibRefusedCase{"height_past_32768", 1, 32769, 8},
                       // 2^32 bytes of rows: a 32-bit size would wrap to 0.
                       DibRefusedCase{"size_wraps_32_bits", 32768, 32768, 32},
                       DibRefusedCase{"row_times_width_wraps", 0x7FFFFFFF, 2, 32},
                       DibRefusedCase{"gigabyte", 32768, 32768, 8},
-                      DibRefusedCase{"just_past_256_megabytes", 32768, 8192, 8},
-                      DibRefusedCase{"depth_zero", 4, 4, 0}, DibRefusedCase{"depth_past_32", 4, 4, 33},
-                      DibRefusedCase{"depth_65535", 32768, 1, 65535}),
+                      DibRefusedCase{"just_past_256_megabytes", 32768, 8192, 8}, DibRefusedCase{"depth_zero", 4, 4, 0},
+                      DibRefusedCase{"depth_past_32", 4, 4, 33}, DibRefusedCase{"depth_65535", 32768, 1, 65535}),
     kiv::test::CaseName());
 
 // --- Palette and pixels --------------------------------------------------------------

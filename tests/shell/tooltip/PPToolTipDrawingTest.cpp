@@ -212,14 +212,13 @@ TEST_P(ToolTipPlacementTest, OpensOnTheSideThatFitsTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flips, ToolTipPlacementTest,
-    ::testing::Values(
-        PlacementCase{"below_right_where_it_fits", CPoint(300, 300), 3, CPoint(284, 300), 3},
-        PlacementCase{"left_of_a_point_ten_from_the_left_edge_it_opens_right_at_0", CPoint(10, 300), 0,
-                      CPoint(0, 236), 1},
-        PlacementCase{"thirty_above_the_bottom_it_opens_above", CPoint(200, 738), 3, CPoint(184, 674), 1},
-        PlacementCase{"near_the_right_edge_it_opens_left_and_moves_by_the_shadow", CPoint(1350, 300), 3,
-                      CPoint(1366 - 128 + 4, 304), 2},
-        PlacementCase{"near_the_top_it_opens_below", CPoint(600, 20), 0, CPoint(616 - 128 + 4, 24), 2}),
+    ::testing::Values(PlacementCase{"below_right_where_it_fits", CPoint(300, 300), 3, CPoint(284, 300), 3},
+                      PlacementCase{"left_of_a_point_ten_from_the_left_edge_it_opens_right_at_0", CPoint(10, 300), 0,
+                                    CPoint(0, 236), 1},
+                      PlacementCase{"thirty_above_the_bottom_it_opens_above", CPoint(200, 738), 3, CPoint(184, 674), 1},
+                      PlacementCase{"near_the_right_edge_it_opens_left_and_moves_by_the_shadow", CPoint(1350, 300), 3,
+                                    CPoint(1366 - 128 + 4, 304), 2},
+                      PlacementCase{"near_the_top_it_opens_below", CPoint(600, 20), 0, CPoint(616 - 128 + 4, 24), 2}),
     CaseName());
 
 }  // namespace

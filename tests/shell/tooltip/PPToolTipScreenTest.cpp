@@ -47,8 +47,8 @@ TEST_F(ToolTipScreenTest, TheBalloonAppearsOverTheButtonUnderTheRealPointerAndGo
   ASSERT_TRUE(host.SetUpTooltipLikeTheKLineView());
   const CPoint blank = On(host, 300, 200);
   Screenshot shot;
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return s.Pixel(blank.x, blank.y) == kHostPaper; },
-                                 &shot, "tooltip-host"));
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return s.Pixel(blank.x, blank.y) == kHostPaper; }, &shot,
+                                 "tooltip-host"));
 
   const CPoint p = On(host.enlargeButton, 30, 12);
   ASSERT_TRUE(MovePointer(p));

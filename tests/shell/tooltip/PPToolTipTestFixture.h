@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "shell/tooltip/PPToolTip.h"
-#include "tests/shell/tooltip/PPToolTipHost.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/tooltip/PPToolTipHost.h"
 
 namespace kiv::test {
 

@@ -102,8 +102,8 @@ class RecordingCanvas : public PPToolTipCanvas {
   }
 
   LOGFONT font_;
-  COLORREF text_ = 0;           // a fresh DC's: black text
-  COLORREF back_ = 0xFFFFFF;    // on white
+  COLORREF text_ = 0;         // a fresh DC's: black text
+  COLORREF back_ = 0xFFFFFF;  // on white
   int bkMode_ = OPAQUE;
 };
 

@@ -32,9 +32,11 @@ TEST(AccountStoreTest, ChangesSurviveANewStandinOnTheSameFile) {
     EXPECT_FALSE(std::filesystem::exists(store));
     EXPECT_TRUE(accounts.AddStock(10001, MakeStockId(600519, kMarketShanghai)));
     EXPECT_TRUE(accounts.RemoveStock(10001, MakeStockId(2, kMarketShenzhen)));
-    EXPECT_EQ(accounts.HandlePasswordChange(Get("/account.html?ac=password&username=ry0003&password=123456&newpassword=n%20w"))
-                  .body,
-              "{\"result\":true}");
+    EXPECT_EQ(
+        accounts
+            .HandlePasswordChange(Get("/account.html?ac=password&username=ry0003&password=123456&newpassword=n%20w"))
+            .body,
+        "{\"result\":true}");
     EXPECT_EQ(accounts.HandleUserModify(Get("/post.html?ac=user_modify&username=ry0002&pclogged=12&pclogtime=1")).body,
               "1");
   }
@@ -186,12 +188,14 @@ TEST(AccountStoreTest, AChangeTheStoreCannotKeepIsRefusedUndoneAndNamed) {
     std::function<bool(const Accounts&)> unchanged;
   };
   const Case cases[] = {
-      {"the password change", &Accounts::HandlePasswordChange, "/account.html?ac=password&username=ry0001&password=123456&newpassword=n3w",
-       "{\"result\":false}", [](const Accounts& a) { return a.FindUser("ry0001")->password == "123456"; }},
-      {"the disclosure's acceptance", &Accounts::HandleUserModify, "/post.html?ac=user_modify&username=ry0002&pclogged=12&pclogtime=1", "0",
+      {"the password change", &Accounts::HandlePasswordChange,
+       "/account.html?ac=password&username=ry0001&password=123456&newpassword=n3w", "{\"result\":false}",
+       [](const Accounts& a) { return a.FindUser("ry0001")->password == "123456"; }},
+      {"the disclosure's acceptance", &Accounts::HandleUserModify,
+       "/post.html?ac=user_modify&username=ry0002&pclogged=12&pclogtime=1", "0",
        [](const Accounts& a) { return a.FindUser("ry0002")->pclogged == 10; }},
-      {"a watch list addition", &Accounts::HandleWatchList, "/api/istock/jdata?ac=create&uid=10001&sn=1", "{\"result\":false}",
-       [](const Accounts& a) { return a.WatchList(10001).size() == 3; }},
+      {"a watch list addition", &Accounts::HandleWatchList, "/api/istock/jdata?ac=create&uid=10001&sn=1",
+       "{\"result\":false}", [](const Accounts& a) { return a.WatchList(10001).size() == 3; }},
       {"a watch list removal", &Accounts::HandleWatchList,
        "/api/istock/jdata?ac=delete&uid=10001&sn=" + std::to_string(MakeStockId(2, kMarketShenzhen)),
        "{\"result\":false}", [](const Accounts& a) { return a.WatchList(10001).size() == 3; }},

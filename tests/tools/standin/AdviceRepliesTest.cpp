@@ -45,10 +45,9 @@ Groups Read(const KivNetPack& reply) {
 }
 
 constexpr int32_t kFinanceFields[kAdviceFinanceCount] = {
-    300000045, 300000046, 300000047, 300000048, 300000049, 300000050, 300000051,
-    300000052, 300000053, 300000054, 300000055, 300000056, 300000057, 300000058,
-    300000059, 300000060, 300000155, 300000062, 300000063, 300000064, 300000065,
-    300000066, 300000067, 300000068, 300000069, 300000070, 300000071, 300000072};
+    300000045, 300000046, 300000047, 300000048, 300000049, 300000050, 300000051, 300000052, 300000053, 300000054,
+    300000055, 300000056, 300000057, 300000058, 300000059, 300000060, 300000155, 300000062, 300000063, 300000064,
+    300000065, 300000066, 300000067, 300000068, 300000069, 300000070, 300000071, 300000072};
 
 // Whether every field of an AdviceCode holds a value its reader knows.
 bool FieldsInRange(uint64_t code, bool share) {
@@ -109,13 +108,18 @@ TEST(AdviceReplyTest, ShareRepliesCarryEveryFieldInBothGroups) {
 
 TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
   MarketService service(20050104);
-  std::set<uint64_t> trends;   // LongTrend, MidTrend, TrendCross, VolumeCross, two bits each
-  std::set<int> flags;         // bits set
+  std::set<uint64_t> trends;  // LongTrend, MidTrend, TrendCross, VolumeCross, two bits each
+  std::set<int> flags;        // bits set
   std::set<uint64_t> shortSignals, midSignals, newShort, newMid;
-  const int64_t clocks[] = {kMorning, BeijingTime(2025, 11, 20, 15, 30, 0), BeijingTime(2024, 6, 5, 14, 0, 0),
-                            BeijingTime(2023, 9, 12, 16, 0, 0), BeijingTime(2022, 4, 26, 11, 0, 0),
-                            BeijingTime(2021, 2, 18, 15, 30, 0), BeijingTime(2019, 8, 7, 15, 30, 0),
-                            BeijingTime(2009, 1, 20, 15, 30, 0), BeijingTime(2015, 10, 20, 15, 30, 0)};
+  const int64_t clocks[] = {kMorning,
+                            BeijingTime(2025, 11, 20, 15, 30, 0),
+                            BeijingTime(2024, 6, 5, 14, 0, 0),
+                            BeijingTime(2023, 9, 12, 16, 0, 0),
+                            BeijingTime(2022, 4, 26, 11, 0, 0),
+                            BeijingTime(2021, 2, 18, 15, 30, 0),
+                            BeijingTime(2019, 8, 7, 15, 30, 0),
+                            BeijingTime(2009, 1, 20, 15, 30, 0),
+                            BeijingTime(2015, 10, 20, 15, 30, 0)};
   for (int64_t now : clocks) {
     for (const Security& s : service.GetUniverse().Securities()) {
       const uint64_t code = service.Advice().CodeOf(s.id, now);
@@ -138,15 +142,16 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
       for (uint64_t t = 1; t <= 3; ++t) {
         for (uint64_t v = 1; v <= 3; ++v) {
           if (trends.count(l | m << 2 | t << 4 | v << 6) == 0) {
-            missing += " L" + std::to_string(l) + "M" + std::to_string(m) + "T" + std::to_string(t) + "V" + std::to_string(v);
+            missing +=
+                " L" + std::to_string(l) + "M" + std::to_string(m) + "T" + std::to_string(t) + "V" + std::to_string(v);
           }
         }
       }
     }
   }
   EXPECT_EQ(missing, "");
-  for (int bit : {kMidVolumeChanceBit, kMidVolumeRiskBit, kShortVolumeChanceBit, kShortVolumeRiskBit, kGapBit,
-                  kOverboughtBit}) {
+  for (int bit :
+       {kMidVolumeChanceBit, kMidVolumeRiskBit, kShortVolumeChanceBit, kShortVolumeRiskBit, kGapBit, kOverboughtBit}) {
     EXPECT_EQ(flags.count(bit), 1u) << "flag " << bit;
   }
   EXPECT_EQ(shortSignals, (std::set<uint64_t>{0, 1, 2, 3, 4}));
@@ -191,22 +196,48 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
     std::vector<int> flagsClear;
   };
   std::vector<Case> cases;
-  cases.push_back({"a flat market is flat and level everywhere", Series(Line(130, 10, 0)), false,
-                   {{kLongTrend, 3}, {kMidTrend, 3}, {kAuxRelation, 3}, {kTrendCross, 3}, {kVolumeCross, 3},
-                    {kMidSignal, 4}, {kNewStockShort, 0}},
-                   {}, {kGapBit, kOverboughtBit, kShortVolumeChanceBit}});
-  cases.push_back({"a steady rise trends up, the 18 over the 90, overbought", Series(Line(130, 10, 0.1)), false,
+  cases.push_back({"a flat market is flat and level everywhere",
+                   Series(Line(130, 10, 0)),
+                   false,
+                   {{kLongTrend, 3},
+                    {kMidTrend, 3},
+                    {kAuxRelation, 3},
+                    {kTrendCross, 3},
+                    {kVolumeCross, 3},
+                    {kMidSignal, 4},
+                    {kNewStockShort, 0}},
+                   {},
+                   {kGapBit, kOverboughtBit, kShortVolumeChanceBit}});
+  cases.push_back({"a steady rise trends up, the 18 over the 90, overbought",
+                   Series(Line(130, 10, 0.1)),
+                   false,
                    {{kLongTrend, 1}, {kMidTrend, 1}, {kAuxRelation, 1}, {kTrendCross, 1}, {kMidSignal, 3}},
-                   {kOverboughtBit}, {}});
-  cases.push_back({"a steady fall trends down, the 18 under the 90", Series(Line(130, 30, -0.1)), false,
+                   {kOverboughtBit},
+                   {}});
+  cases.push_back({"a steady fall trends down, the 18 under the 90",
+                   Series(Line(130, 30, -0.1)),
+                   false,
                    {{kLongTrend, 2}, {kMidTrend, 2}, {kAuxRelation, 2}, {kTrendCross, 2}, {kMidSignal, 6}},
-                   {}, {kOverboughtBit}});
-  cases.push_back({"a listing's first three days", Series(Line(3, 10, 0.1)), true,
-                   {{kNewStockShort, 1}, {kNewStockMid, 1}, {kMidSignal, 0}}, {}, {}});
-  cases.push_back({"a new listing rising above its averages", Series(Line(20, 10, 0.1)), true,
-                   {{kNewStockShort, 3}, {kNewStockMid, 3}}, {}, {}});
-  cases.push_back({"a new listing falling below its averages", Series(Line(20, 20, -0.1)), true,
-                   {{kNewStockShort, 5}, {kNewStockMid, 5}}, {}, {}});
+                   {},
+                   {kOverboughtBit}});
+  cases.push_back({"a listing's first three days",
+                   Series(Line(3, 10, 0.1)),
+                   true,
+                   {{kNewStockShort, 1}, {kNewStockMid, 1}, {kMidSignal, 0}},
+                   {},
+                   {}});
+  cases.push_back({"a new listing rising above its averages",
+                   Series(Line(20, 10, 0.1)),
+                   true,
+                   {{kNewStockShort, 3}, {kNewStockMid, 3}},
+                   {},
+                   {}});
+  cases.push_back({"a new listing falling below its averages",
+                   Series(Line(20, 20, -0.1)),
+                   true,
+                   {{kNewStockShort, 5}, {kNewStockMid, 5}},
+                   {},
+                   {}});
   {
     std::vector<double> closes = Line(20, 20, -0.1);
     closes.push_back(closes.back() * 1.1);  // today crosses its MA5 upwards
@@ -217,21 +248,33 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
     bars.back().close = bars.back().open = bars.back().low = 110000;  // gapped up 10 %
     bars.back().high = 111000;
     bars.back().volume = 5000;
-    cases.push_back({"a gap up on five times the volume", bars, false, {{kVolumeCross, 1}},
-                     {kGapBit, kShortVolumeChanceBit}, {kShortVolumeRiskBit}});
+    cases.push_back({"a gap up on five times the volume",
+                     bars,
+                     false,
+                     {{kVolumeCross, 1}},
+                     {kGapBit, kShortVolumeChanceBit},
+                     {kShortVolumeRiskBit}});
   }
   {
     std::vector<MarketBar> bars = Series(Line(40, 10, 0));
     bars.back().close = 98000;
     bars.back().volume = 3000;
-    cases.push_back({"a falling day on three times the volume", bars, false, {},
-                     {kShortVolumeRiskBit}, {kShortVolumeChanceBit, kGapBit}});
+    cases.push_back({"a falling day on three times the volume",
+                     bars,
+                     false,
+                     {},
+                     {kShortVolumeRiskBit},
+                     {kShortVolumeChanceBit, kGapBit}});
   }
   {
     std::vector<MarketBar> bars = Series(Line(130, 10, 0));
     bars[125].volume = 4000;
     bars.back().close = 101000;
-    cases.push_back({"a burst of volume in the last ten days on a rise", bars, false, {}, {kMidVolumeChanceBit},
+    cases.push_back({"a burst of volume in the last ten days on a rise",
+                     bars,
+                     false,
+                     {},
+                     {kMidVolumeChanceBit},
                      {kMidVolumeRiskBit}});
   }
   {
@@ -239,15 +282,16 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
     bars.back().signal = 0x301;  // buy point today, mid-term sell crossing
     cases.push_back({"today's signal word", bars, false, {{kShortSignal, 1}, {kMidSignal, 5}}, {}, {}});
     bars.back().signal = 0x104;
-    cases.push_back({"today's long state and a mid-term buy crossing", bars, false,
-                     {{kShortSignal, 2}, {kMidSignal, 1}}, {}, {}});
+    cases.push_back(
+        {"today's long state and a mid-term buy crossing", bars, false, {{kShortSignal, 2}, {kMidSignal, 1}}, {}, {}});
     bars.back().signal = 0x2;
     cases.push_back({"today's short state", bars, false, {{kShortSignal, 4}}, {}, {}});
   }
   for (const Case& c : cases) {
     const uint64_t code = AdviceCodeOfBars(c.bars, 2, c.newListing);
     EXPECT_EQ(AdviceFieldOf(code, kIndustryStrength), 2u) << c.what;
-    for (const Expect& e : c.fields) EXPECT_EQ(AdviceFieldOf(code, e.field), e.value) << c.what << " bit " << e.field.shift;
+    for (const Expect& e : c.fields)
+      EXPECT_EQ(AdviceFieldOf(code, e.field), e.value) << c.what << " bit " << e.field.shift;
     for (int bit : c.flagsSet) EXPECT_TRUE((code >> bit) & 1) << c.what << " flag " << bit;
     for (int bit : c.flagsClear) EXPECT_FALSE((code >> bit) & 1) << c.what << " flag " << bit;
   }
@@ -289,7 +333,8 @@ TEST(AdviceReplyTest, BoardsAreJudgedByTheirOwnIndex) {
     SecurityGroup group;
     StockId index;
   };
-  const Case cases[] = {{SecurityGroup::kShShare, MakeStockId(1, 1)}, {SecurityGroup::kStarShare, MakeStockId(1, 1)},
+  const Case cases[] = {{SecurityGroup::kShShare, MakeStockId(1, 1)},
+                        {SecurityGroup::kStarShare, MakeStockId(1, 1)},
                         {SecurityGroup::kSzMainShare, MakeStockId(399001, 2)},
                         {SecurityGroup::kSmeShare, MakeStockId(399005, 2)},
                         {SecurityGroup::kChiNextShare, MakeStockId(399006, 2)}};

@@ -3,6 +3,8 @@
 // and 17 for indices alone), priced as the quote at the same clock; and the
 // sessions over every share the reply is made from, which agree with each
 // share's own at any clock.
+#include "tools/standin/serve/AlertReplies.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,10 +13,9 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "tests/tools/standin/ReplySupport.h"
-#include "tools/standin/market/AllShares.h"
 #include "tools/standin/market/Alerts.h"
+#include "tools/standin/market/AllShares.h"
 #include "tools/standin/market/MarketTime.h"
-#include "tools/standin/serve/AlertReplies.h"
 #include "tools/standin/serve/MarketService.h"
 
 namespace kiv::standin::alert_reply_test {
@@ -35,8 +36,12 @@ std::vector<AlertRow> Rows(const KivNetPack& reply) {
   if (!loaded.GetPack(rows, 100010041, 0)) return out;
   for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) {
     const int32_t r = int32_t(i);
-    AlertRow a{StockId(rows.GetInt32(FIELD_STOCK_ID, r)), rows.GetInt32(300000037, r), rows.GetInt32(300000074, r),
-               rows.GetInt32(300000025, r), rows.GetInt32(300000109, r), {}};
+    AlertRow a{StockId(rows.GetInt32(FIELD_STOCK_ID, r)),
+               rows.GetInt32(300000037, r),
+               rows.GetInt32(300000074, r),
+               rows.GetInt32(300000025, r),
+               rows.GetInt32(300000109, r),
+               {}};
     rows.GetString(a.text, 700000018, r);
     out.push_back(a);
   }

@@ -1,12 +1,12 @@
 // The watch list's signal bits: each rule raises its bit from the bars and
 // the reports, and nothing else raises it; the insider bits are rare and
 // follow the seed.
+#include "tools/standin/market/AlertSignalFlags.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "tools/standin/market/AlertSignalFlags.h"
 
 namespace kiv::standin::alert_flags_test {
 namespace {
@@ -61,23 +61,22 @@ TEST_P(AlertSignalFlagsCases, RaisesTheBitsOfItsRules) {
 // At 10 yuan the band is 1.006 up and 0.994 down around the 18-bar average.
 INSTANTIATE_TEST_SUITE_P(
     Rules, AlertSignalFlagsCases,
-    ::testing::Values(
-        FlagCase{"ShortFarBelowTheCrossingRaisesNothing", 2, 95000, 0, 500000, 500000, 500000, 0},
-        FlagCase{"ShortJustBelowTheCrossingIsNearALongOne", 2, 100000, 0, 500000, 500000, 500000,
-                 kAlertNearLongCrossing},
-        FlagCase{"BuyPointRaisesBothBuyBits", 1, 95000, 0, 500000, 500000, 500000, kAlertBuyPoint},
-        FlagCase{"SellPoint", 3, 95000, 0, 500000, 500000, 500000, kAlertSellPoint},
-        FlagCase{"LongFarAboveTheCrossing", 4, 110000, 0, 500000, 500000, 500000, kAlertLongState},
-        FlagCase{"LongJustAboveTheCrossingIsNearAShortOne", 4, 100000, 0, 500000, 500000, 500000,
-                 kAlertLongState | kAlertNearShortCrossing},
-        FlagCase{"FiveDayInflow", 2, 95000, 0.05, 500000, 500000, 500000, kAlertFlowIn},
-        FlagCase{"FiveDayOutflow", 2, 95000, -0.05, 500000, 500000, 500000, kAlertFlowOut},
-        FlagCase{"SmallFlowRaisesNothing", 2, 95000, 0.02, 500000, 500000, 500000, 0},
-        FlagCase{"HighValuationScore", 2, 95000, 0, 800000, 500000, 500000, kAlertValueHigh},
-        FlagCase{"LowValuationScore", 2, 95000, 0, 200000, 500000, 500000, kAlertValueLow},
-        FlagCase{"ProfitabilityUp", 2, 95000, 0, 500000, 400000, 450000, kAlertFinanceUp},
-        FlagCase{"ProfitabilityDown", 2, 95000, 0, 500000, 450000, 400000, kAlertFinanceDown},
-        FlagCase{"SmallProfitabilityChange", 2, 95000, 0, 500000, 450000, 460000, 0}),
+    ::testing::Values(FlagCase{"ShortFarBelowTheCrossingRaisesNothing", 2, 95000, 0, 500000, 500000, 500000, 0},
+                      FlagCase{"ShortJustBelowTheCrossingIsNearALongOne", 2, 100000, 0, 500000, 500000, 500000,
+                               kAlertNearLongCrossing},
+                      FlagCase{"BuyPointRaisesBothBuyBits", 1, 95000, 0, 500000, 500000, 500000, kAlertBuyPoint},
+                      FlagCase{"SellPoint", 3, 95000, 0, 500000, 500000, 500000, kAlertSellPoint},
+                      FlagCase{"LongFarAboveTheCrossing", 4, 110000, 0, 500000, 500000, 500000, kAlertLongState},
+                      FlagCase{"LongJustAboveTheCrossingIsNearAShortOne", 4, 100000, 0, 500000, 500000, 500000,
+                               kAlertLongState | kAlertNearShortCrossing},
+                      FlagCase{"FiveDayInflow", 2, 95000, 0.05, 500000, 500000, 500000, kAlertFlowIn},
+                      FlagCase{"FiveDayOutflow", 2, 95000, -0.05, 500000, 500000, 500000, kAlertFlowOut},
+                      FlagCase{"SmallFlowRaisesNothing", 2, 95000, 0.02, 500000, 500000, 500000, 0},
+                      FlagCase{"HighValuationScore", 2, 95000, 0, 800000, 500000, 500000, kAlertValueHigh},
+                      FlagCase{"LowValuationScore", 2, 95000, 0, 200000, 500000, 500000, kAlertValueLow},
+                      FlagCase{"ProfitabilityUp", 2, 95000, 0, 500000, 400000, 450000, kAlertFinanceUp},
+                      FlagCase{"ProfitabilityDown", 2, 95000, 0, 500000, 450000, 400000, kAlertFinanceDown},
+                      FlagCase{"SmallProfitabilityChange", 2, 95000, 0, 500000, 450000, 460000, 0}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
 
 TEST(AlertSignalFlags, NoBarsNoBits) {

@@ -82,22 +82,32 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, AlertKindTest,
     ::testing::Values(
         AlertCase{"RiseFromTheCloseIsARocket", SecurityGroup::kShShare, {{10, 102000}}, {{10, kAlertRocket}}, "+2.00%"},
-        AlertCase{"RiseFromBelowIsARebound", SecurityGroup::kShShare, {{1, 97000}, {10, 99000}},
-                  {{1, kAlertDrop}, {10, kAlertRebound}}, "-3.00%"},
-        AlertCase{"FallFromAboveIsADive", SecurityGroup::kShShare, {{1, 101000}, {10, 99000}},
-                  {{10, kAlertDive}}, "-2.00%"},
+        AlertCase{"RiseFromBelowIsARebound",
+                  SecurityGroup::kShShare,
+                  {{1, 97000}, {10, 99000}},
+                  {{1, kAlertDrop}, {10, kAlertRebound}},
+                  "-3.00%"},
+        AlertCase{
+            "FallFromAboveIsADive", SecurityGroup::kShShare, {{1, 101000}, {10, 99000}}, {{10, kAlertDive}}, "-2.00%"},
         AlertCase{"FallFromTheCloseIsADrop", SecurityGroup::kShShare, {{10, 98000}}, {{10, kAlertDrop}}, "-2.00%"},
         AlertCase{"SmallMovesRaiseNothing", SecurityGroup::kShShare, {{10, 101000}, {30, 100000}}, {}, ""},
-        AlertCase{"TouchingAndLeavingTheUpperLimit", SecurityGroup::kShShare, {{20, 110000}, {40, 109000}},
-                  {{20, kAlertLimitUp}, {20, kAlertRocket}, {40, kAlertLimitUpOpened}}, "+10.00%"},
-        AlertCase{"TouchingAndLeavingTheLowerLimit", SecurityGroup::kShShare, {{20, 90000}, {40, 91000}},
-                  {{20, kAlertLimitDown}, {20, kAlertDrop}, {40, kAlertLimitDownOpened}}, "-10.00%"},
-        AlertCase{"IndexRiseLiftsTheIndex", SecurityGroup::kShIndex, {{130, 100400}}, {{130, kAlertIndexUp}},
-                  "+0.40%"},
-        AlertCase{"SectorFallPressesIt", SecurityGroup::kIndustrySector, {{130, 99600}},
-                  {{130, kAlertIndexDown}}, "-0.40%"},
-        AlertCase{"KindDoesNotRepeatWithinItsCooldown", SecurityGroup::kShShare,
-                  {{10, 102000}, {12, 104000}}, {{10, kAlertRocket}, {16, kAlertRocket}},
+        AlertCase{"TouchingAndLeavingTheUpperLimit",
+                  SecurityGroup::kShShare,
+                  {{20, 110000}, {40, 109000}},
+                  {{20, kAlertLimitUp}, {20, kAlertRocket}, {40, kAlertLimitUpOpened}},
+                  "+10.00%"},
+        AlertCase{"TouchingAndLeavingTheLowerLimit",
+                  SecurityGroup::kShShare,
+                  {{20, 90000}, {40, 91000}},
+                  {{20, kAlertLimitDown}, {20, kAlertDrop}, {40, kAlertLimitDownOpened}},
+                  "-10.00%"},
+        AlertCase{"IndexRiseLiftsTheIndex", SecurityGroup::kShIndex, {{130, 100400}}, {{130, kAlertIndexUp}}, "+0.40%"},
+        AlertCase{
+            "SectorFallPressesIt", SecurityGroup::kIndustrySector, {{130, 99600}}, {{130, kAlertIndexDown}}, "-0.40%"},
+        AlertCase{"KindDoesNotRepeatWithinItsCooldown",
+                  SecurityGroup::kShShare,
+                  {{10, 102000}, {12, 104000}},
+                  {{10, kAlertRocket}, {16, kAlertRocket}},
                   "+2.00%"}),
     [](const ::testing::TestParamInfo<AlertCase>& info) { return std::string(info.param.name); });
 
@@ -124,7 +134,8 @@ TEST(HeavyMinuteAlertTest, FollowsTheMinutesMainForceNet) {
         EXPECT_EQ(alert.minute, m);
         EXPECT_EQ(alert.kind, expected);
         // It carries the net that raised it, in lots.
-        const int64_t netLots = std::llround(std::fabs(MinuteFlowShare(kAlertSeed, share.id, flat.day, m, kClose, kClose)) * lots);
+        const int64_t netLots =
+            std::llround(std::fabs(MinuteFlowShare(kAlertSeed, share.id, flat.day, m, kClose, kClose)) * lots);
         EXPECT_EQ(alert.text, std::to_string(netLots) + "\xca\xd6");
         raised = true;
       }
@@ -138,7 +149,7 @@ TEST(HeavyMinuteAlertTest, FollowsTheMinutesMainForceNet) {
 }
 
 TEST(AlertTimeTest, PathPointsMapOntoBothSessions) {
-  const std::vector<std::pair<int, int32_t>> cases = {{0, 930}, {1, 931}, {30, 1000}, {120, 1130},
+  const std::vector<std::pair<int, int32_t>> cases = {{0, 930},    {1, 931},    {30, 1000}, {120, 1130},
                                                       {121, 1301}, {180, 1400}, {240, 1500}};
   for (const auto& [minute, hhmm] : cases) EXPECT_EQ(HhmmOfPathPoint(minute), hhmm) << minute;
 }

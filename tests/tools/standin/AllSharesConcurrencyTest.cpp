@@ -61,7 +61,8 @@ TEST(AllSharesConcurrencyTest, CallersOnManyThreadsGetWhatOneCallerGets) {
       ASSERT_TRUE(seen[c][i]);
       ASSERT_EQ(seen[c][i]->size(), alone[i]->size());
       for (size_t s = 0; s < alone[i]->size(); ++s) {
-        ASSERT_TRUE(SameShareDays((*seen[c][i])[s], (*alone[i])[s])) << "caller " << c << " clock " << i << " share " << s;
+        ASSERT_TRUE(SameShareDays((*seen[c][i])[s], (*alone[i])[s]))
+            << "caller " << c << " clock " << i << " share " << s;
       }
     }
   }

@@ -30,7 +30,9 @@ int64_t BeijingClock(int64_t day, int hour, int minute) {
   return day * 86400 - kBeijingOffsetSeconds + hour * 3600 + minute * 60;
 }
 
-int64_t ListDay(const Security& s) { return DaysFromCivil(s.listDate / 10000, s.listDate / 100 % 100, s.listDate % 100); }
+int64_t ListDay(const Security& s) {
+  return DaysFromCivil(s.listDate / 10000, s.listDate / 100 % 100, s.listDate % 100);
+}
 
 std::string BarText(const MarketBar& b) {
   return std::to_string(b.time) + " o" + std::to_string(b.open) + " h" + std::to_string(b.high) + " l" +
@@ -208,9 +210,9 @@ TEST(AllSharesTest, ListsEveryAShareOnceInUniverseOrder) {
   size_t expected = 0;
   for (const Security& s : market.universe.Securities()) {
     const uint32_t code = StockCode(s.id);
-    const bool shanghai = StockMarket(s.id) == kMarketShanghai && (code / 1000 == 600 || code / 1000 == 601 ||
-                                                                   code / 1000 == 602 || code / 1000 == 603 ||
-                                                                   code / 1000 == 688);
+    const bool shanghai =
+        StockMarket(s.id) == kMarketShanghai &&
+        (code / 1000 == 600 || code / 1000 == 601 || code / 1000 == 602 || code / 1000 == 603 || code / 1000 == 688);
     const bool shenzhen = StockMarket(s.id) == kMarketShenzhen &&
                           (code / 1000 == 0 || code / 1000 == 1 || code / 1000 == 2 || code / 1000 == 300);
     if (!shanghai && !shenzhen) continue;

@@ -237,8 +237,8 @@ TEST(CommentaryReplyTest, TextsConvertAndSomeLoseAnAsciiTail) {
     while (units * 2 < raw.size() && (raw[2 * units] || raw[2 * units + 1])) ++units;
     ASSERT_GT(units, 20u);
     ASSERT_LT(units * 2, raw.size());  // terminated inside the field
-    const bool asciiTail = static_cast<unsigned char>(raw[2 * units - 1]) == 0 &&
-                           static_cast<unsigned char>(raw[2 * units - 2]) < 128;
+    const bool asciiTail =
+        static_cast<unsigned char>(raw[2 * units - 1]) == 0 && static_cast<unsigned char>(raw[2 * units - 2]) < 128;
     std::string text;
     ASSERT_TRUE(DecodeCommentaryText(group, text));
     ASSERT_FALSE(text.empty());
@@ -282,7 +282,8 @@ TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsEachWithItsFigure) {
     }
   }
   EXPECT_GT(heavy, 0);
-  KivNetPack early = Reloaded(Service().Reply(DT_SHORT_FAIRY, StockRequest(kShare), BeijingTime(2026, 3, 19, 9, 20, 0)));
+  KivNetPack early =
+      Reloaded(Service().Reply(DT_SHORT_FAIRY, StockRequest(kShare), BeijingTime(2026, 3, 19, 9, 20, 0)));
   KivNetPack group;
   ASSERT_TRUE(early.GetPack(group, kGroupShortAlerts, 0));
   ShortAlerts none;

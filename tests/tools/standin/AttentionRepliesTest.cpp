@@ -2,6 +2,8 @@
 // kinds 1 to 3 and sectors for 4 to 6, ranked by counts that hold within a
 // week, nest (a week's reports within the half month's within the month's)
 // and move on the next Monday.
+#include "tools/standin/serve/AttentionReplies.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,7 +14,6 @@
 #include "net/FieldIds.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/MarketTime.h"
-#include "tools/standin/serve/AttentionReplies.h"
 #include "tools/standin/serve/MarketService.h"
 
 namespace kiv::standin::attention_reply_test {

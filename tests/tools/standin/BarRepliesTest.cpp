@@ -2,10 +2,13 @@
 // last close, stable stamps make repeated replies merge to the same bars,
 // ex-rights events leave a forward-adjusted series continuous, and the
 // switches break replies the ways tests need.
+#include "tools/standin/serve/BarReplies.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
 
 #include "data/Base64.h"
 #include "data/ExRights.h"
@@ -14,7 +17,6 @@
 #include "net/FieldIds.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/PriceHistory.h"
-#include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/DataRoutes.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -164,7 +166,8 @@ TEST(StandinBars, InsiderChangesFallOnTradingDaysAtTheirClose) {
       const std::string date = record["changedate"].get<std::string>();
       EXPECT_LT(date, newer) << "newest first";
       newer = date;
-      const int64_t day = DaysFromCivil(std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2)));
+      const int64_t day =
+          DaysFromCivil(std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2)));
       const int32_t close = history.CloseOf(s.id, day);
       ASSERT_GT(close, 0) << date << " is no trading day of " << code;
       EXPECT_DOUBLE_EQ(std::stod(record["avgprice"].get<std::string>()), std::round(close / 100.0) / 100.0);

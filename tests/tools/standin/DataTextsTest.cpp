@@ -3,9 +3,10 @@
 // key order, caret texts with the header mark, block replies that inflate
 // to their stated length.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
+
 #include <cmath>
 #include <regex>
 #include <string>
@@ -28,9 +29,9 @@ uint32_t Big32(const std::string& s, size_t at) {
 
 TEST(StandinDataTexts, InsiderJsonHasStringValuesInKeyOrderOnOneLine) {
   const Universe universe(kDefaultSeed);
-  const std::vector<std::string> keys = {"stockid",   "stockname", "changename",  "changedate", "changecount",
-                                         "avgprice",  "changereason", "changeper", "savecount",  "djgname",
-                                         "djgduty",   "djgrelation", "markettype"};
+  const std::vector<std::string> keys = {"stockid",  "stockname",    "changename", "changedate", "changecount",
+                                         "avgprice", "changereason", "changeper",  "savecount",  "djgname",
+                                         "djgduty",  "djgrelation",  "markettype"};
   for (const std::string& text : {RecentInsiderChangesText(universe), InsiderChangesText(universe, 600000)}) {
     EXPECT_EQ(text.find('\n'), std::string::npos);
     const nlohmann::json json = nlohmann::json::parse(text);
@@ -105,7 +106,8 @@ TEST(StandinDataTexts, ServedTextsAreDatedAtOrBeforeTheClockAtOneScale) {
       EXPECT_LT(f[0], today.substr(0, 10) + "~");
       const double price = std::stod(f[3]), close = std::stod(f[4]);
       EXPECT_NEAR(std::stod(f[5]), 100.0 * (price - close) / close, 0.006) << f[0];
-      const int64_t day = DaysFromCivil(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)), std::stoi(f[0].substr(8, 2)));
+      const int64_t day =
+          DaysFromCivil(std::stoi(f[0].substr(0, 4)), std::stoi(f[0].substr(5, 2)), std::stoi(f[0].substr(8, 2)));
       EXPECT_DOUBLE_EQ(close, std::round(prices.CloseOf(universe.Find(std::stoul(f[1]))->id, day) / 100.0) / 100.0);
       ++dealCount;
       begin = end + 2;
@@ -143,8 +145,8 @@ TEST(StandinDataTexts, BlockRepliesInflateToTheirStatedLength) {
     EXPECT_EQ(Big32(reply, 0), reply.size());
     uLongf size = Big32(reply, 4);
     std::string raw(size, '\0');
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&raw[0]), &size,
-                         reinterpret_cast<const Bytef*>(reply.data() + 8), uLong(reply.size() - 8)),
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&raw[0]), &size, reinterpret_cast<const Bytef*>(reply.data() + 8),
+                         uLong(reply.size() - 8)),
               Z_OK);
     EXPECT_EQ(size, Big32(reply, 4));
     const uint32_t count = Big32(raw, 16);

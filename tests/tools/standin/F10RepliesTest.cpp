@@ -1,13 +1,14 @@
 // The stand-in's F10 server: which paths it answers, what a text is made
 // of (the header marks, the strip's titles, the sub-headings and the
 // repeated title, the quarters and dividends), and the local page's text.
+#include "tools/standin/serve/F10Replies.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/net/HttpTransport.h"
 #include "tools/standin/market/MarketTime.h"
-#include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -30,9 +31,9 @@ TEST(StandinF10Test, ServesListedSecuritiesOfEachMarketAndRefusesTheRest) {
   };
   const Case cases[] = {
       {"/sh/600000.txt", 200}, {"/sz/000001.txt", 200}, {"/sh/000001.txt", 200},  // the Shanghai index
-      {"/sz/600000.txt", 404},  // a Shanghai code asked in Shenzhen
-      {"/sh/699999.txt", 404},  {"/sh/60000.txt", 404}, {"/sh/600000.txt?x", 404}, {"/sh/600000", 404},
-      {"/sz/880001.txt", 404},  // a sector
+      {"/sz/600000.txt", 404},                                                    // a Shanghai code asked in Shenzhen
+      {"/sh/699999.txt", 404}, {"/sh/60000.txt", 404},  {"/sh/600000.txt?x", 404},
+      {"/sh/600000", 404},     {"/sz/880001.txt", 404},  // a sector
   };
   for (const Case& c : cases) {
     std::string body;

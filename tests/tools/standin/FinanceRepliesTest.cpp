@@ -45,7 +45,8 @@ Finance Read(const KivNetPack& reply) {
 
 std::vector<int32_t> Dates(Finance& f) {
   std::vector<int32_t> dates;
-  for (uint32_t i = 0; i < f.quarters.GetRecordCount(); ++i) dates.push_back(f.quarters.GetInt32(300000025, int32_t(i)));
+  for (uint32_t i = 0; i < f.quarters.GetRecordCount(); ++i)
+    dates.push_back(f.quarters.GetInt32(300000025, int32_t(i)));
   return dates;
 }
 
@@ -164,8 +165,8 @@ TEST(FinanceReplyTest, RowsFollowTheRequestAndTheClock) {
     size_t begin, end;  // rows of the whole list
   };
   const Case cases[] = {
-      {0, 512, 0, dates.size()}, {0, 4, 0, 4},  {3, 2, 3, 5},         {n - 2, 10, dates.size() - 2, dates.size()},
-      {0, 0, 0, dates.size()},   {n, 5, 0, 0},  {-1, 3, 0, 3},
+      {0, 512, 0, dates.size()}, {0, 4, 0, 4}, {3, 2, 3, 5},  {n - 2, 10, dates.size() - 2, dates.size()},
+      {0, 0, 0, dates.size()},   {n, 5, 0, 0}, {-1, 3, 0, 3},
   };
   for (const Case& c : cases) {
     Finance f = Read(service.Reply(DT_FINANCE, FinanceRequest(share, c.first, c.count), kMorning));

@@ -111,9 +111,8 @@ TEST_F(FlowRepliesTest, ShowsTheEightIndicesAtTheTickersLevels) {
   ASSERT_TRUE(reply.GetPack(group, GROUP_MARKET_RISK, 0));
   std::vector<kiv::RiskRow> rows;
   kiv::DecodeRiskRows(group, rows);
-  const StockId order[] = {MakeStockId(1, 1),      MakeStockId(399001, 2), MakeStockId(300, 1),
-                           MakeStockId(399005, 2), MakeStockId(399006, 2), MakeStockId(16, 1),
-                           MakeStockId(905, 1),    MakeStockId(399106, 2)};
+  const StockId order[] = {MakeStockId(1, 1),      MakeStockId(399001, 2), MakeStockId(300, 1), MakeStockId(399005, 2),
+                           MakeStockId(399006, 2), MakeStockId(16, 1),     MakeStockId(905, 1), MakeStockId(399106, 2)};
   ASSERT_EQ(rows.size(), 8u);
   for (size_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);

@@ -1,5 +1,7 @@
 // The formula-picking conditions on daily series made for each case: which
 // conditions hold at the last bar.
+#include "tools/standin/market/FormulaPick.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "tests/support/CaseName.h"
-#include "tools/standin/market/FormulaPick.h"
 #include "tools/standin/serve/BlockServer.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/StandinServer.h"
@@ -78,8 +79,7 @@ const PickCase kPickCases[] = {
     {"aBlackDayAfterAFlatMonth", Series(40, {{100, 90, 3000}}), 0x88A, kAll},
     {"aMorningStar", Series(40, {{100, 95, 1000}, {94, 94.5, 1000}, {95, 99, 1000}}), 1u << 16, 3u << 15},
     {"anEveningStar", Series(40, {{100, 105, 1000}, {106, 105.5, 1000}, {105, 101, 1000}}), 1u << 15, 3u << 15},
-    {"aStarWhoseMiddleBodyIsLargeIsNone", Series(40, {{100, 95, 1000}, {96, 94, 1000}, {95, 99, 1000}}), 0,
-     3u << 15},
+    {"aStarWhoseMiddleBodyIsLargeIsNone", Series(40, {{100, 95, 1000}, {96, 94, 1000}, {95, 99, 1000}}), 0, 3u << 15},
     {"theBiasRisingBackThroughMinusFive", Series(40, {{100, 85, 1000}, {85, 100, 1000}}), 1u << 13, 3u << 13},
     {"theBiasFallingBackThroughFive", Series(40, {{100, 115, 1000}, {115, 100, 1000}}), 1u << 14, 3u << 13},
 };

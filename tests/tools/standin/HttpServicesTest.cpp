@@ -1,11 +1,11 @@
 // The stand-in's HTTP server, server-list service and accounts, spoken to
 // through the terminal's own HTTP clients and through a raw socket.
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -20,9 +20,7 @@
 namespace kiv::standin {
 namespace {
 
-std::string Url(uint16_t port, const std::string& path) {
-  return "http://127.0.0.1:" + std::to_string(port) + path;
-}
+std::string Url(uint16_t port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
 // Sends `request` and reads until the server closes.
 std::string RawExchange(uint16_t port, const std::string& request) {
@@ -206,7 +204,8 @@ TEST(StandinHttpTest, ServerListReplyHoldsTheSevenKeysInOrder) {
     EXPECT_LE(reply[key].get<std::string>().size(), 63u);
   }
   EXPECT_EQ(reply["HourBSIp"].get<std::string>().rfind("127.0.0.1:18080&", 0), 0u);
-  EXPECT_EQ(reply["Data1Ip"].get<std::string>(), std::string("127.0.0.1&") + reinterpret_cast<const char*>(u8"上海电信一"));
+  EXPECT_EQ(reply["Data1Ip"].get<std::string>(),
+            std::string("127.0.0.1&") + reinterpret_cast<const char*>(u8"上海电信一"));
 
   ServerListValues values = DefaultServerListValues(1);
   values.erase("OptionIp");

@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const Security& s) { return IsAShareGroup(s.group); }},
         MembershipCase{"sz399006", MakeStockId(399006, kMarketShenzhen), 80,
                        [](const Security& s) { return s.group == SecurityGroup::kChiNextShare; }},
-        MembershipCase{"notAnIndex", MakeStockId(600000, kMarketShanghai), 0,
-                       [](const Security&) { return false; }}),
+        MembershipCase{"notAnIndex", MakeStockId(600000, kMarketShanghai), 0, [](const Security&) { return false; }}),
     [](const ::testing::TestParamInfo<MembershipCase>& info) { return std::string(info.param.name); });
 
 TEST(IndexLevelsTest, ADailyReturnIsAMeanOfTheTradedMembersReturnsAndThePathEndsOnTheClose) {
@@ -131,7 +130,7 @@ struct PhaseCase {
   int day;  // of March 2026: the 13th a Friday, the 16th a Monday
   int hour;
   int minute;
-  int pathMinute;      // -1: last = previous close; -2: the day's close; -3: no session today
+  int pathMinute;  // -1: last = previous close; -2: the day's close; -3: no session today
 };
 
 class IndexQuotePhaseTest : public ::testing::TestWithParam<PhaseCase> {};
@@ -167,13 +166,10 @@ TEST_P(IndexQuotePhaseTest, QuotesTheLevelOfTheMarketClocksPhase) {
 INSTANTIATE_TEST_SUITE_P(Clock, IndexQuotePhaseTest,
                          ::testing::Values(PhaseCase{"beforeTheAuction", 16, 8, 0, -1},
                                            PhaseCase{"duringTheAuction", 16, 9, 20, -1},
-                                           PhaseCase{"atTheOpen", 16, 9, 30, 0},
-                                           PhaseCase{"morning", 16, 10, 30, 60},
-                                           PhaseCase{"lunch", 16, 12, 15, 120},
-                                           PhaseCase{"afternoon", 16, 14, 1, 181},
+                                           PhaseCase{"atTheOpen", 16, 9, 30, 0}, PhaseCase{"morning", 16, 10, 30, 60},
+                                           PhaseCase{"lunch", 16, 12, 15, 120}, PhaseCase{"afternoon", 16, 14, 1, 181},
                                            PhaseCase{"afterTheClose", 16, 16, 0, -2},
-                                           PhaseCase{"saturday", 14, 10, 30, -3},
-                                           PhaseCase{"sunday", 15, 20, 0, -3}),
+                                           PhaseCase{"saturday", 14, 10, 30, -3}, PhaseCase{"sunday", 15, 20, 0, -3}),
                          [](const ::testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
 
 KivNetPack TickerRequest(const std::vector<StockId>& ids) {

@@ -1,6 +1,8 @@
 // The user manuals on the maker's web host: downloaded the way the terminal
 // downloads them, each is a PDF whose cross-reference table a viewer can
 // follow.
+#include "tools/standin/serve/ManualFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "data/HttpClient.h"
 #include "tests/support/TestSupport.h"
-#include "tools/standin/serve/ManualFiles.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin {

@@ -5,13 +5,13 @@
 // market's alerts and their sizes, the insiders' names).
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lists/model/RankingFields.h"
 #include "lists/model/WatchQuotePack.h"
@@ -138,8 +138,8 @@ TEST(MarketAgreementTest, EveryF10SectionIsWrittenFromTheSharesFigures) {
     const std::string text = F10Text(u, *s, Service().Finance(), Service().Prices(), kRunClock);
     EXPECT_EQ(text.find("部分资料"), std::string::npos);
     EXPECT_EQ(text.find("示例"), std::string::npos);
-    EXPECT_NE(Section(text, "公司概况").find("所属行业：" + IndustryName(s->industry) + "  所属地区：" +
-                                            RegionName(s->region)),
+    EXPECT_NE(Section(text, "公司概况")
+                  .find("所属行业：" + IndustryName(s->industry) + "  所属地区：" + RegionName(s->region)),
               std::string::npos);
     const std::string utf8 = GbkToUtf8(text);
     for (auto it = std::sregex_iterator(utf8.begin(), utf8.end(), date); it != std::sregex_iterator(); ++it) {
@@ -169,10 +169,10 @@ TEST(MarketAgreementTest, EveryF10SectionIsWrittenFromTheSharesFigures) {
 TEST(MarketAgreementTest, PoolsFlagsAgreeWithTheirMembers) {
   for (const int64_t now : {kRunClock, BeijingTime(2026, 3, 19, 10, 0, 0), BeijingTime(2026, 3, 20, 15, 30, 0)}) {
     SCOPED_TRACE(FormatBeijingTime(now));
-    const std::set<StockId> longPool = Members(GroupOf(Service().Reply(DT_POOL_BUY, ListRequest(100, 600), now),
-                                                     {GROUP_POOL_ROWS}));
-    const std::set<StockId> shortPool = Members(GroupOf(Service().Reply(DT_POOL_RISK, ListRequest(100, 600), now),
-                                                      {GROUP_POOL_ROWS}));
+    const std::set<StockId> longPool =
+        Members(GroupOf(Service().Reply(DT_POOL_BUY, ListRequest(100, 600), now), {GROUP_POOL_ROWS}));
+    const std::set<StockId> shortPool =
+        Members(GroupOf(Service().Reply(DT_POOL_RISK, ListRequest(100, 600), now), {GROUP_POOL_ROWS}));
     for (const int selector : {1, 3}) {
       KivNetPack pre = GroupOf(Service().Reply(DT_POOL_FORE, ListRequest(selector, 600), now), {GROUP_POOL_ROWS});
       ASSERT_GT(pre.GetRecordCount(), 0u);
@@ -247,8 +247,8 @@ TEST(MarketAgreementTest, InsiderChangesNamePeople) {
   const nlohmann::json recent = nlohmann::json::parse(RecentInsiderChangesText(u, Service().Prices(), kRunClock));
   ASSERT_GT(recent["Data"].size(), 0u);
   for (const nlohmann::json& r : recent["Data"]) {
-    const Security* s = u.Find(MakeStockId(std::stoul(r["stockid"].get<std::string>()),
-                                           std::stoul(r["markettype"].get<std::string>())));
+    const Security* s = u.Find(
+        MakeStockId(std::stoul(r["stockid"].get<std::string>()), std::stoul(r["markettype"].get<std::string>())));
     ASSERT_NE(s, nullptr);
     const std::string insider = Utf8ToGbk(r["djgname"].get<std::string>());
     const std::string trader = Utf8ToGbk(r["changename"].get<std::string>());

@@ -38,9 +38,8 @@ MarketService& Service() {
 // The clocks the comparisons run at: a morning, an afternoon, after the
 // close, a weekend, and the last trading day a year later.
 std::vector<int64_t> Clocks() {
-  return {BeijingTime(2026, 3, 16, 10, 30, 0), BeijingTime(2026, 3, 19, 14, 5, 0),
-          BeijingTime(2026, 3, 19, 15, 30, 0), BeijingTime(2026, 3, 21, 11, 0, 0),
-          BeijingTime(2026, 12, 10, 10, 0, 0)};
+  return {BeijingTime(2026, 3, 16, 10, 30, 0), BeijingTime(2026, 3, 19, 14, 5, 0), BeijingTime(2026, 3, 19, 15, 30, 0),
+          BeijingTime(2026, 3, 21, 11, 0, 0), BeijingTime(2026, 12, 10, 10, 0, 0)};
 }
 
 // Every A share's last price lies in the market's spread: most between 3
@@ -62,8 +61,8 @@ TEST(MarketAgreementTest, PriceLevelsFallInARealisticSpread) {
       cheap += yuan < 1.5;
       EXPECT_LT(yuan, 4000) << StockCode(s.id);
     }
-    std::printf("%zu shares: %zu in 3-60, %zu above 60, %zu above 1000, %zu below 1.5\n", shares, usual, dear,
-                thousand, cheap);
+    std::printf("%zu shares: %zu in 3-60, %zu above 60, %zu above 1000, %zu below 1.5\n", shares, usual, dear, thousand,
+                cheap);
     EXPECT_GT(usual, shares * 3 / 4);
     EXPECT_GT(dear, 0u);
     EXPECT_LT(dear, shares / 10);
@@ -79,9 +78,9 @@ TEST(MarketAgreementTest, IndicesStandAtTheirUsualLevels) {
     uint32_t code, market;
     double low, high;
   };
-  const Case cases[] = {{1, kMarketShanghai, 2400, 4600},     {300, kMarketShanghai, 2800, 5400},
-                        {16, kMarketShanghai, 1900, 3800},    {905, kMarketShanghai, 4000, 8200},
-                        {688, kMarketShanghai, 600, 1500},    {399001, kMarketShenzhen, 7500, 14500},
+  const Case cases[] = {{1, kMarketShanghai, 2400, 4600},      {300, kMarketShanghai, 2800, 5400},
+                        {16, kMarketShanghai, 1900, 3800},     {905, kMarketShanghai, 4000, 8200},
+                        {688, kMarketShanghai, 600, 1500},     {399001, kMarketShenzhen, 7500, 14500},
                         {399005, kMarketShenzhen, 4800, 9500}, {399006, kMarketShenzhen, 1400, 3000},
                         {399106, kMarketShenzhen, 1350, 2800}};
   for (const int64_t now : Clocks()) {
@@ -223,7 +222,8 @@ TEST(MarketAgreementTest, AShareShowsOneSetOfFiguresEverywhere) {
       EXPECT_NEAR(rise.GetInt64(FIELD_RISE_AMOUNT, row) / 10000.0, double(quote.amount), 1.0);
       // Its industry's member list.
       const StockId industry = MakeStockId(880001 + static_cast<uint32_t>(s->industry), kMarketFourthBoard);
-      KivNetPack members = GroupOf(Service().Reply(DT_STOCK_INDUSTRY, RangeRequest(industry, 0, 200), now), {100010022});
+      KivNetPack members =
+          GroupOf(Service().Reply(DT_STOCK_INDUSTRY, RangeRequest(industry, 0, 200), now), {100010022});
       const int member = RowOf(members, s->id);
       ASSERT_GE(member, 0);
       EXPECT_EQ(members.GetInt32(FIELD_LAST_PRICE, member), quote.last);
@@ -388,7 +388,8 @@ TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
       const int row = RowOf(rise, s->id);
       ASSERT_GE(row, 0);
       KivNetPack advice = GroupOf(Service().Reply(DT_STOCK_ANALYSIS, StockRequest(s->id), now), {100010056});
-      const double rankPe = rise.GetInt32(FIELD_RISE_PE, row) / 10000.0, rankPb = rise.GetInt32(FIELD_RISE_PB, row) / 10000.0;
+      const double rankPe = rise.GetInt32(FIELD_RISE_PE, row) / 10000.0,
+                   rankPb = rise.GetInt32(FIELD_RISE_PB, row) / 10000.0;
       const double advicePe = advice.GetInt32(300000070, 0) / 1000.0, advicePb = advice.GetInt32(300000067, 0) / 1000.0;
       EXPECT_EQ(RatioText(rankPb), PriceToBookText(ratios, s->id));
       EXPECT_EQ(RatioText(advicePb), PanelPriceToBookText(ratios, s->id));
@@ -411,8 +412,7 @@ TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
       // One shareholder count: F10's and the advice reply's.
       const int32_t accounts = advice.GetInt32(300000043, 0);
       EXPECT_EQ(accounts, newest.shareholders);
-      const std::string f10 =
-          F10Text(Service().GetUniverse(), *s, Service().Finance(), Service().Prices(), now);
+      const std::string f10 = F10Text(Service().GetUniverse(), *s, Service().Finance(), Service().Prices(), now);
       EXPECT_NE(f10.find(Utf8ToGbk(u8"股东户数：") + std::to_string(accounts) + " "), std::string::npos);
     }
     EXPECT_GT(compared, 10u);
@@ -501,7 +501,8 @@ TEST(MarketAgreementTest, EverySharesDecadeStaysWithinAFewTimes) {
   std::sort(ranges.begin(), ranges.end());
   ASSERT_GT(ranges.size(), 100u);
   const double median = ranges[ranges.size() / 2], tenth = ranges[ranges.size() * 9 / 10];
-  std::printf("ten-year high over low: median %.2f, nine in ten below %.2f, widest %.2f\n", median, tenth, ranges.back());
+  std::printf("ten-year high over low: median %.2f, nine in ten below %.2f, widest %.2f\n", median, tenth,
+              ranges.back());
   EXPECT_LT(median, 4.0);
   EXPECT_LT(tenth, 6.0);
 }
@@ -608,7 +609,7 @@ TEST(MarketAgreementTest, TheRobotsTradeAtTheSharesPricesBeforeTheClock) {
     for (const RobotAccount& robot : book->robots) {
       for (const RobotTrade& t : robot.trades) {
         SCOPED_TRACE(::testing::Message() << "robot " << robot.number << " " << StockCode(t.stock) << " bought "
-                                        << FormatBeijingTime(t.buyTime));
+                                          << FormatBeijingTime(t.buyTime));
         ++trades;
         EXPECT_LE(t.buyTime, now);
         EXPECT_EQ(t.buyPrice, Service().Prices().CloseOnOrBefore(t.stock, dayOf(t.buyTime)));
@@ -649,7 +650,8 @@ TEST(MarketAgreementTest, TheMinutesFlowsAddUpToTheDays) {
     SCOPED_TRACE(FormatBeijingTime(now));
     for (const Security* s : sample) {
       SCOPED_TRACE(StockCode(s->id));
-      const std::vector<MarketBar> days = ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kDay, now, 2);
+      const std::vector<MarketBar> days =
+          ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kDay, now, 2);
       if (days.size() < 2) continue;
       const std::vector<MarketBar> minuteBars =
           ServedBars(Service().Prices(), &Service().Indices(), s->id, BarPeriod::kMinute1, now, 2 * 241);
@@ -693,7 +695,8 @@ TEST(MarketAgreementTest, TheAdvicesIndustryStrengthReadsTheIndustriesCharts) {
     std::vector<double> returns;
     for (uint32_t i = 0; i < 28; ++i) {
       const StockId industry = MakeStockId(880001 + i, kMarketFourthBoard);
-      const std::vector<int32_t> closes = testing::BarCloses(Service().Reply(20000017, StockRequest(industry, 21), now));
+      const std::vector<int32_t> closes =
+          testing::BarCloses(Service().Reply(20000017, StockRequest(industry, 21), now));
       ASSERT_GT(closes.size(), 1u);
       returns.push_back(double(closes.back()) / closes.front() - 1);
     }

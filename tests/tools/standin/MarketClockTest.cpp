@@ -24,10 +24,10 @@ TEST_F(MarketClockTest, AStartInstantRunsWithTheWallClock) {
     int minutesBefore, minutesAfter;  // trading minutes passed, as the replies cut the day
   };
   const Case cases[] = {
-      {10, 0, 7, 30, 37},     // the morning runs
-      {11, 28, 10, 118, 120}, // the lunch break stops the market at 11:30
-      {12, 50, 15, 120, 125}, // and 13:00 starts it again
-      {14, 55, 30, 235, 240}, // the close stops it
+      {10, 0, 7, 30, 37},      // the morning runs
+      {11, 28, 10, 118, 120},  // the lunch break stops the market at 11:30
+      {12, 50, 15, 120, 125},  // and 13:00 starts it again
+      {14, 55, 30, 235, 240},  // the close stops it
   };
   for (const Case& c : cases) {
     const int64_t start = BeijingTime(2026, 3, 19, c.hour, c.minute, 0);

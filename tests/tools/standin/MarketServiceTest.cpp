@@ -200,10 +200,10 @@ TEST(ReplyBuilderTest, FixedTextCutsWholeGbkCharactersAndKeepsATerminator) {
   const Case cases[] = {
       {"abc", 4, "abc"},
       {"abcd", 4, "abc"},
-      {"a" + twoBytes + twoBytes, 5, "a" + twoBytes},       // the second character would split
+      {"a" + twoBytes + twoBytes, 5, "a" + twoBytes},  // the second character would split
       {twoBytes + twoBytes, 5, twoBytes + twoBytes},
       {"", 4, ""},
-      {"a\xC4", 4, "a"},                                    // a lone lead byte is dropped
+      {"a\xC4", 4, "a"},  // a lone lead byte is dropped
   };
   for (const Case& c : cases) {
     KivNetPack pack;

@@ -31,8 +31,8 @@ int LongestRunAt(const std::vector<int32_t>& path, int32_t value) {
 }
 
 std::vector<int64_t> SampleDays() {
-  return {DaysFromCivil(2008, 10, 27), DaysFromCivil(2015, 7, 7), DaysFromCivil(2026, 3, 16),
-          DaysFromCivil(2026, 3, 17), DaysFromCivil(2026, 3, 18), DaysFromCivil(2026, 3, 19)};
+  return {DaysFromCivil(2008, 10, 27), DaysFromCivil(2015, 7, 7),  DaysFromCivil(2026, 3, 16),
+          DaysFromCivil(2026, 3, 17),  DaysFromCivil(2026, 3, 18), DaysFromCivil(2026, 3, 19)};
 }
 
 TEST(MinutePathTest, ASharesPathTouchesItsHighAndLowAndNeverLiesAlongThem) {

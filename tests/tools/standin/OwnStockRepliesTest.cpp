@@ -91,8 +91,8 @@ TEST_F(OwnStockRepliesTest, ResolvesACodeWithoutItsMarket) {
 }
 
 TEST_F(OwnStockRepliesTest, AgreesWithTheQuotesAndTheDayBarsOfTheSameInstant) {
-  for (int64_t now : {BeijingTime(2026, 3, 19, 10, 15, 0), BeijingTime(2026, 3, 19, 14, 30, 0),
-                      BeijingTime(2026, 3, 21, 11, 0, 0)}) {
+  for (int64_t now :
+       {BeijingTime(2026, 3, 19, 10, 15, 0), BeijingTime(2026, 3, 19, 14, 30, 0), BeijingTime(2026, 3, 21, 11, 0, 0)}) {
     const std::vector<Row> rows =
         ReadRows(service_.Reply(DT_OWN_STOCKS, OwnStocksRequest({kShare, kSzShare, kShIndex}), now));
     ASSERT_EQ(rows.size(), 3u);
@@ -151,7 +151,8 @@ TEST_F(OwnStockRepliesTest, ARequestWithoutRowsGetsAnEmptyGroup) {
   KivNetPack request;
   request.SetInt16(0, FIELD_FIRST_ROW, 0);
   EXPECT_TRUE(ReadRows(service_.Reply(DT_OWN_STOCKS, request, BeijingTime(2026, 3, 19, 10, 0, 0))).empty());
-  EXPECT_TRUE(ReadRows(service_.Reply(DT_OWN_STOCKS, OwnStocksRequest({}), BeijingTime(2026, 3, 19, 10, 0, 0))).empty());
+  EXPECT_TRUE(
+      ReadRows(service_.Reply(DT_OWN_STOCKS, OwnStocksRequest({}), BeijingTime(2026, 3, 19, 10, 0, 0))).empty());
 }
 
 }  // namespace

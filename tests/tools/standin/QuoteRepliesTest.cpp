@@ -6,10 +6,9 @@
 // before; the market-50 texts parse and agree among themselves.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,11 +119,11 @@ struct Clock {
 };
 
 const Clock kClocks[] = {
-    {"morning", BeijingTime(2026, 3, 16, 10, 32, 0), 63},      // slots 09:30..10:32
-    {"lunch", BeijingTime(2026, 3, 16, 12, 10, 0), 121},       // frozen at 11:30
-    {"afternoon", BeijingTime(2026, 3, 16, 14, 5, 30), 187},   // 13:00 and 13:01..14:05
+    {"morning", BeijingTime(2026, 3, 16, 10, 32, 0), 63},     // slots 09:30..10:32
+    {"lunch", BeijingTime(2026, 3, 16, 12, 10, 0), 121},      // frozen at 11:30
+    {"afternoon", BeijingTime(2026, 3, 16, 14, 5, 30), 187},  // 13:00 and 13:01..14:05
     {"closed", BeijingTime(2026, 3, 16, 17, 0, 0), 242},
-    {"saturday", BeijingTime(2026, 3, 21, 10, 0, 0), 242},     // the Friday whole
+    {"saturday", BeijingTime(2026, 3, 21, 10, 0, 0), 242},  // the Friday whole
 };
 
 // Ticks, quote, trades, the forming day bar, the intraday bars and the
@@ -138,7 +137,8 @@ TEST(StandinQuoteRepliesTest, EveryViewAgreesOnTheLastPrice) {
       const Ticks ticks = ReadTicks(service.Reply(DT_TICKS, StockRequest(stock), clock.now));
       const Quote quote = ReadQuote(service.Reply(DT_QUOTE, StockRequest(stock), clock.now));
       bool tradesFound = false;
-      const std::vector<Trade> trades = ReadTrades(service.Reply(DT_BS20, StockRequest(stock, 20), clock.now), &tradesFound);
+      const std::vector<Trade> trades =
+          ReadTrades(service.Reply(DT_BS20, StockRequest(stock, 20), clock.now), &tradesFound);
       ASSERT_TRUE(ticks.found && quote.found && tradesFound);
       ASSERT_EQ(ticks.prices.size(), clock.slots);
       ASSERT_FALSE(trades.empty());
@@ -185,9 +185,11 @@ TEST(StandinQuoteRepliesTest, IndexIntradayBarsFollowItsLevels) {
   EXPECT_EQ(hours[8], days[2]);
   IndexQuote quote;
   ASSERT_TRUE(service.Indices().QuoteAt(kShIndex, now, &quote));
-  const nlohmann::json hour = nlohmann::json::parse(HourBarsJson(service.Prices(), kShIndex, 10, now, &service.Indices()));
+  const nlohmann::json hour =
+      nlohmann::json::parse(HourBarsJson(service.Prices(), kShIndex, 10, now, &service.Indices()));
   EXPECT_EQ(std::llround(hour["values"].back()["close"].get<double>() * 10000), quote.last);
-  const nlohmann::json minute = nlohmann::json::parse(MinuteBarsJson(service.Prices(), kShIndex, 10, now, &service.Indices()));
+  const nlohmann::json minute =
+      nlohmann::json::parse(MinuteBarsJson(service.Prices(), kShIndex, 10, now, &service.Indices()));
   CTaggedRecordTable table;
   ASSERT_TRUE(table.LoadBase64(minute["values"].get<std::string>()));
   ASSERT_EQ(table.GetRecordCount(), 10);
@@ -202,8 +204,8 @@ TEST(StandinQuoteRepliesTest, NoRowsBeforeTheOpen) {
     int hour, minute, second;
     size_t slots;
   };
-  for (const Case& c : {Case{9, 0, 0, 0}, Case{9, 29, 59, 0}, Case{9, 30, 0, 1}, Case{13, 0, 30, 121}, Case{13, 1, 0, 123},
-                        Case{15, 0, 0, 242}}) {
+  for (const Case& c : {Case{9, 0, 0, 0}, Case{9, 29, 59, 0}, Case{9, 30, 0, 1}, Case{13, 0, 30, 121},
+                        Case{13, 1, 0, 123}, Case{15, 0, 0, 242}}) {
     const int64_t now = BeijingTime(2026, 3, 16, c.hour, c.minute, c.second);
     SCOPED_TRACE(FormatBeijingTime(now));
     // The index's forming day bar stands at its open from 09:30 as well.
@@ -256,7 +258,8 @@ TEST(StandinQuoteRepliesTest, LatestTradesOldestFirst) {
     }
   }
   bool found = true;
-  EXPECT_TRUE(ReadTrades(service.Reply(DT_BS20, StockRequest(MakeStockId(599999, kMarketShanghai), 20), now), &found).empty());
+  EXPECT_TRUE(
+      ReadTrades(service.Reply(DT_BS20, StockRequest(MakeStockId(599999, kMarketShanghai), 20), now), &found).empty());
   EXPECT_FALSE(found);  // a security the market does not list: nothing to store
 }
 

@@ -7,6 +7,8 @@
 // The hourly pools' JSON keeps within the budget asked. The peak memory of
 // the whole-market replies is measured in a child, and a ranking whose
 // first build outlasts the client's inactivity time-out leaves the link up.
+#include "tools/standin/serve/RankingReplies.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -24,14 +26,13 @@
 #include "lists/model/RankingFields.h"
 #include "net/NetService.h"
 #include "net/NetTimings.h"
-#include "tests/support/StandinLink.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/support/StandinLink.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/Pools.h"
 #include "tools/standin/serve/MarketService.h"
-#include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin::ranking_reply_test {
@@ -163,7 +164,10 @@ TEST(RankingRepliesTest, PoolsHoldTheSharesTheirSignalsPutThere) {
     uint32_t type;
     int selector;
     uint32_t entryState;  // the entry bar's short-term state, 0: none checked
-  } cases[] = {{DT_POOL_BUY, 100, 1}, {DT_POOL_RISK, 100, 3}, {DT_POOL_FORE, 1, 0}, {DT_POOL_FORE, 3, 0},
+  } cases[] = {{DT_POOL_BUY, 100, 1},
+               {DT_POOL_RISK, 100, 3},
+               {DT_POOL_FORE, 1, 0},
+               {DT_POOL_FORE, 3, 0},
                {DT_POOL_CHANCE, 0, 0}};
   std::set<StockId> longPre, shortPre;
   for (const auto& c : cases) {
@@ -184,8 +188,8 @@ TEST(RankingRepliesTest, PoolsHoldTheSharesTheirSignalsPutThere) {
       EXPECT_LE(name.size(), 11u);
       if (c.entryState != 0) {
         const int64_t entry = rows.GetInt64(FIELD_POOL_ENTRY_TIME, r);
-        const auto bar = std::find_if(days->bars.begin(), days->bars.end(),
-                                      [entry](const MarketBar& b) { return b.time == entry; });
+        const auto bar =
+            std::find_if(days->bars.begin(), days->bars.end(), [entry](const MarketBar& b) { return b.time == entry; });
         ASSERT_NE(bar, days->bars.end());
         EXPECT_EQ(bar->signal & 0xF, c.entryState);
       }

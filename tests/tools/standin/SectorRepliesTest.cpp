@@ -48,8 +48,8 @@ std::vector<Member> Members(const KivNetPack& reply, bool* found) {
   *found = loaded.GetPack(rows, 100010022, 0);
   for (uint32_t i = 0; *found && i < rows.GetRecordCount(); ++i) {
     const int32_t r = int32_t(i);
-    out.push_back(Member{StockId(rows.GetInt32(FIELD_STOCK_ID, r)), rows.GetInt32(300000037, r),
-                         rows.GetInt32(300000074, r)});
+    out.push_back(
+        Member{StockId(rows.GetInt32(FIELD_STOCK_ID, r)), rows.GetInt32(300000037, r), rows.GetInt32(300000074, r)});
   }
   return out;
 }
@@ -95,7 +95,8 @@ TEST(SectorMembersReplyTest, ListsTheSectorsSharesAtTheirOwnPrices) {
   for (const Clock& clock : clocks) {
     for (StockId sector : sectors) {
       bool found = false;
-      const std::vector<Member> members = Members(service.Reply(DT_STOCK_INDUSTRY, MembersRequest(sector), clock.nowUtc), &found);
+      const std::vector<Member> members =
+          Members(service.Reply(DT_STOCK_INDUSTRY, MembersRequest(sector), clock.nowUtc), &found);
       ASSERT_TRUE(found) << sector;
       std::vector<StockId> ids;
       for (const Member& m : members) ids.push_back(m.id);
@@ -109,12 +110,12 @@ TEST(SectorMembersReplyTest, ListsTheSectorsSharesAtTheirOwnPrices) {
         EXPECT_EQ(m.last, bars.back().close) << m.id << " " << clock.what;
         const bool traded = bars.back().time == CloseStampOf(clock.sessionDay);
         bool exDate = false;
-        for (const ExRightsEvent& e : service.Prices().ExRights(m.id, clock.nowUtc)) exDate |= e.day == clock.sessionDay;
+        for (const ExRightsEvent& e : service.Prices().ExRights(m.id, clock.nowUtc))
+          exDate |= e.day == clock.sessionDay;
         if (exDate) continue;
         const int32_t previous = bars[0].close;
-        const int32_t change = clock.opened && traded
-                                   ? int32_t(std::lround((bars[1].close - previous) * 1e6 / previous))
-                                   : 0;
+        const int32_t change =
+            clock.opened && traded ? int32_t(std::lround((bars[1].close - previous) * 1e6 / previous)) : 0;
         EXPECT_EQ(m.change, change) << m.id << " " << clock.what;
         ++compared;
         moved += std::abs(m.change) >= 10000;  // beyond 1 %

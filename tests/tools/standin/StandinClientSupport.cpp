@@ -1,12 +1,13 @@
-#include "tests/tools/standin/StandinClient.h"
-
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+#include "tests/tools/standin/StandinClient.h"
 
 namespace kiv::standin::testing {
 
@@ -63,7 +64,8 @@ std::optional<std::string> StandinClient::ReadRaw(size_t length, std::chrono::mi
 bool StandinClient::ReadExactly(void* out, size_t length, std::chrono::steady_clock::time_point deadline) {
   char* cursor = static_cast<char*>(out);
   while (length > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (fd_ < 0 || left.count() <= 0) return false;
     pollfd waiting{fd_, POLLIN, 0};
     const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
@@ -95,7 +97,8 @@ std::optional<std::vector<NetMessage>> StandinClient::ReadMessages(bool keepHear
                                                                    std::chrono::milliseconds bound) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     std::optional<RawFrame> frame = ReadFrame(left);
     if (!frame || frame->check != FrameHeaderCheck::kOk) return std::nullopt;
     std::string data;
@@ -130,7 +133,8 @@ bool StandinClient::WaitForClose(std::chrono::milliseconds bound) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
   char scratch[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (fd_ < 0) return true;
     if (left.count() <= 0) return false;
     pollfd waiting{fd_, POLLIN, 0};

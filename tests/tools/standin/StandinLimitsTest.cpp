@@ -201,7 +201,8 @@ std::string BlockConnections(StandinServer& server) {
   const std::string reply = asking.ReadAtLeast(8);
   if (reply.size() < 8) return "not answered";
   return "answered; threads " + std::to_string(server.Block().SessionThreads()) +
-         (server.Block().OpenLinks() <= kMaxSilentConnectionsPerPort + 1 ? ", idle links bounded" : ", idle links kept");
+         (server.Block().OpenLinks() <= kMaxSilentConnectionsPerPort + 1 ? ", idle links bounded"
+                                                                         : ", idle links kept");
 }
 
 // The cap of talking links and two more, each talking once, the first of
@@ -248,7 +249,8 @@ bool BlockAsks(RawConnection& link) {
   if (head.size() < 8) return false;
   const uint8_t* b = reinterpret_cast<const uint8_t*>(head.data());
   const size_t total = (size_t(b[0]) << 24) | (size_t(b[1]) << 16) | (size_t(b[2]) << 8) | b[3];
-  return total >= 8 && total < 4096 && (head.size() >= total || link.ReadAtLeast(total - head.size()).size() >= total - head.size());
+  return total >= 8 && total < 4096 &&
+         (head.size() >= total || link.ReadAtLeast(total - head.size()).size() >= total - head.size());
 }
 
 bool BlockPortAnswers(uint16_t port) {
@@ -267,7 +269,7 @@ struct HostileClientCase {
   std::string name;
   std::function<std::string(StandinServer&)> attack;
   std::string expected;
-  size_t peakBound;  // bytes
+  size_t peakBound;                               // bytes
   size_t addressSpaceHeadroom = size_t(1) << 30;  // 0: none (a thread's stack each)
 };
 

@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <csignal>
-#include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
-#include <string>
-#include <vector>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "data/HttpClient.h"
 #include "platform/net/HttpTransport.h"
@@ -104,8 +105,8 @@ TEST(StandinProgramTest, PrintsItsPortsServesAndEndsOnSigterm) {
   close(out[0]);
 
   unsigned market = 0, block = 1, list = 1, http = 1;
-  const int parsed = std::sscanf(line.c_str(), "ports market=%u block=%u list=%u http=%u", &market, &block,
-                                 &list, &http);
+  const int parsed =
+      std::sscanf(line.c_str(), "ports market=%u block=%u list=%u http=%u", &market, &block, &list, &http);
   EXPECT_EQ(parsed, 4) << line;
   EXPECT_GT(market, 0u);
   EXPECT_LE(market, 65535u);
@@ -136,8 +137,8 @@ class RunningProgram {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      std::vector<std::string> words = {ProgramPath(), "--market-port", "0", "--block-port", "0",
-                                        "--list-port", "0", "--http-port", "0"};
+      std::vector<std::string> words = {ProgramPath(), "--market-port", "0", "--block-port", "0", "--list-port",
+                                        "0",           "--http-port",   "0"};
       words.insert(words.end(), extra.begin(), extra.end());
       std::vector<char*> argv;
       for (std::string& word : words) argv.push_back(word.data());
@@ -206,8 +207,9 @@ TEST(StandinProgramTest, AnAccountStoreKeepsWatchListsAndPasswordsAcrossStarts) 
 TEST(StandinProgramTest, RefusesABadOption) {
   const std::string program = ProgramPath();
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << "no program at " << program;
-  for (const char* argument : {"--now=2026-02-30", "--fixed-now 2026-02-30", "--account-store ''", "--market-port 70000", "--seed -1", "--bogus",
-                                "--http-delay =5", "--http-delay '/data&8194&=soon'"}) {
+  for (const char* argument :
+       {"--now=2026-02-30", "--fixed-now 2026-02-30", "--account-store ''", "--market-port 70000", "--seed -1",
+        "--bogus", "--http-delay =5", "--http-delay '/data&8194&=soon'"}) {
     const std::string command = program + " " + argument + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << argument;
@@ -241,7 +243,8 @@ TEST(StandinProgramTest, APortInUseIsNamedWithTheWayToChooseAnother) {
   for (const Case& c : cases) {
     std::string arguments;
     for (const char* option : {"--market-port", "--block-port", "--list-port", "--http-port"}) {
-      arguments += std::string(option) + " " + (option == std::string(c.option) ? std::to_string(taken.port()) : "0") + " ";
+      arguments +=
+          std::string(option) + " " + (option == std::string(c.option) ? std::to_string(taken.port()) : "0") + " ";
     }
     std::string output;
     EXPECT_EQ(RunProgram(arguments, output), 1) << c.option;

@@ -71,8 +71,8 @@ TEST_F(StandinServerTest, AnswersTheStockTableByItsIdCompressed) {
 
 TEST_F(StandinServerTest, AnswersUnknownTypesWithAnEmptyPayloadAndPipelinedRequestsInOrder) {
   auto client = Connect();
-  const uint32_t types[] = {kUnknownType, DT_ALL_STOCKS, DT_USER_ID, DT_STOCK_TABLE, 20000043,
-                            kUnknownType + 1, 20000010, 20000017, 20000024, 20000036};
+  const uint32_t types[] = {kUnknownType,     DT_ALL_STOCKS, DT_USER_ID, DT_STOCK_TABLE, 20000043,
+                            kUnknownType + 1, 20000010,      20000017,   20000024,       20000036};
   uint64_t id = 2000;
   for (uint32_t type : types) ASSERT_TRUE(client->Send(id++, type, StockPayload(MakeStockId(600000, 1))));
   id = 2000;
@@ -163,12 +163,7 @@ TEST(StandinRequestLog, BoundedLogDropsTheOldestAndCountsEverything) {
     int added;
     std::vector<int> kept;
   } cases[] = {
-      {3, 0, {}},
-      {3, 2, {1, 2}},
-      {3, 3, {1, 2, 3}},
-      {3, 7, {5, 6, 7}},
-      {1, 4, {4}},
-      {0, 4, {}},  // counts only
+      {3, 0, {}}, {3, 2, {1, 2}}, {3, 3, {1, 2, 3}}, {3, 7, {5, 6, 7}}, {1, 4, {4}}, {0, 4, {}},  // counts only
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "limit " << c.limit << ", " << c.added << " added");
@@ -293,7 +288,7 @@ TEST_F(StandinServerTest, SwitchesAimedAtOneConnectionLeaveTheOthersAlone) {
 TEST_F(StandinServerTest, SendsEachKindOfMalformedFrame) {
   struct Case {
     MalformedFrame kind;
-    FrameHeaderCheck check;            // what the header check says
+    FrameHeaderCheck check;               // what the header check says
     std::optional<FrameBodyResult> body;  // what decoding says, when the header passes
     bool bodyIsPack;
   };
@@ -466,9 +461,8 @@ TEST_F(StandinServerTest, ReplyOverrideMayPushAndMayFailWithoutHarm) {
     server->PushStatus(1, request.connection);  // written after the reply
     return KivNetPack();
   });
-  server_->SetReplyOverride(kUnknownType + 1, [](const LoggedRequest&) -> KivNetPack {
-    throw std::runtime_error("broken override");
-  });
+  server_->SetReplyOverride(kUnknownType + 1,
+                            [](const LoggedRequest&) -> KivNetPack { throw std::runtime_error("broken override"); });
   auto client = Connect();
   ASSERT_TRUE(client->Send(1001, kUnknownType));
   std::optional<NetMessage> reply = client->ReadMessage();
@@ -559,10 +553,9 @@ TEST(StandinPortsTest, PortsLineNamesEveryPort) {
   EXPECT_NE(server.ListPort(), 0);
   EXPECT_NE(server.HttpPort(), 0);
   EXPECT_NE(server.BlockPort(), 0);
-  EXPECT_EQ(server.PortsLine(), "ports market=" + std::to_string(server.MarketPort()) +
-                                    " block=" + std::to_string(server.BlockPort()) +
-                                    " list=" + std::to_string(server.ListPort()) +
-                                    " http=" + std::to_string(server.HttpPort()));
+  EXPECT_EQ(server.PortsLine(),
+            "ports market=" + std::to_string(server.MarketPort()) + " block=" + std::to_string(server.BlockPort()) +
+                " list=" + std::to_string(server.ListPort()) + " http=" + std::to_string(server.HttpPort()));
   server.Stop();
   EXPECT_EQ(server.PortsLine(), "ports market=0 block=0 list=0 http=0");
 }
@@ -574,8 +567,7 @@ TEST(StandinPortsTest, ServerListPointsAtTheSameStandin) {
   ASSERT_TRUE(server.Start()) << server.LastError();
   std::string body;
   DWORD error = 0;
-  ASSERT_TRUE(HttpGet("http://127.0.0.1:" + std::to_string(server.ListPort()) + "/get&2326&33&", body,
-                      error));
+  ASSERT_TRUE(HttpGet("http://127.0.0.1:" + std::to_string(server.ListPort()) + "/get&2326&33&", body, error));
   EXPECT_NE(body.find("127.0.0.1:" + std::to_string(server.HttpPort())), std::string::npos) << body;
 }
 

@@ -127,8 +127,8 @@ TEST(UniverseTest, KnownIndicesAndSectorsCarryTheirNames) {
   const Named table[] = {
       {MakeStockId(1, 1), u8"上证指数"},      {MakeStockId(300, 1), u8"沪深300"},
       {MakeStockId(399001, 2), u8"深证成指"}, {MakeStockId(399006, 2), u8"创业板指"},
-      {MakeStockId(510050, 1), u8"50ETF"},     {MakeStockId(159915, 2), u8"创业板ETF"},
-      {MakeStockId(880001, 4), u8"银行"},       {MakeStockId(881008, 4), u8"黑龙江板块"},
+      {MakeStockId(510050, 1), u8"50ETF"},    {MakeStockId(159915, 2), u8"创业板ETF"},
+      {MakeStockId(880001, 4), u8"银行"},     {MakeStockId(881008, 4), u8"黑龙江板块"},
       {MakeStockId(882004, 4), u8"5G概念"},
   };
   for (const Named& named : table) {
@@ -177,9 +177,10 @@ TEST(UniverseTest, SharesHaveSaneStaticAttributes) {
     EXPECT_LT(security.industry, kIndustryCount);
     EXPECT_LE(security.concepts.size(), 3u);
     EXPECT_GE(security.listDate, 19910101);
-    const int expectedLimit = security.group == SecurityGroup::kStarShare || security.group == SecurityGroup::kChiNextShare
-                                  ? 20
-                                  : security.special ? 5 : 10;
+    const int expectedLimit =
+        security.group == SecurityGroup::kStarShare || security.group == SecurityGroup::kChiNextShare ? 20
+        : security.special                                                                            ? 5
+                                                                                                      : 10;
     EXPECT_EQ(security.dailyLimitPercent, expectedLimit);
     const bool stName = security.name.rfind("ST", 0) == 0 || security.name.rfind("*ST", 0) == 0;
     EXPECT_EQ(stName, security.special);
@@ -196,9 +197,8 @@ TEST(MarketTimeTest, ParsesBeijingTimeAndRefusesWhatIsNoInstant) {
   EXPECT_EQ(ParseBeijingTime("2024-02-29 09:30:00"), std::optional<int64_t>(1709170200));
   EXPECT_EQ(BeijingTime(2024, 2, 29, 9, 30, 0), 1709170200);
   for (const char* bad : {"", "2024-02-30 09:30:00", "2023-02-29 09:30:00", "2024-13-01 00:00:00",
-                          "2024-01-01 24:00:00", "2024-01-01 09:60:00", "2024-1-01 09:30:00",
-                          "2024-01-01T09:30:00", "2024-01-01 09:30:00 ", "1969-12-31 23:59:59",
-                          "abcd-ef-gh ij:kl:mn"}) {
+                          "2024-01-01 24:00:00", "2024-01-01 09:60:00", "2024-1-01 09:30:00", "2024-01-01T09:30:00",
+                          "2024-01-01 09:30:00 ", "1969-12-31 23:59:59", "abcd-ef-gh ij:kl:mn"}) {
     EXPECT_FALSE(ParseBeijingTime(bad).has_value()) << bad;
   }
 }

@@ -1,6 +1,8 @@
 // The stand-in's update server: the folder's files and the package list
 // made from it, as an HTTP client fetches them, and the switches that break
 // a path's answer the ways a real server or network does.
+#include "tools/standin/serve/UpdateFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/HttpServer.h"
-#include "tools/standin/serve/UpdateFolder.h"
 #include "updater/format/PackageList.h"
 
 namespace kiv::standin {
@@ -65,8 +66,8 @@ TEST_F(UpdateFolderTest, ServesTheListMadeFromTheFolderAndEveryFileInIt) {
   ASSERT_TRUE(find("a.dll"));
   EXPECT_EQ(find("a.dll")->dir, "\\plugins\\x");
   EXPECT_EQ(find("a.dll")->minor, 7);
-  ASSERT_TRUE(find("升级说明.txt"));  // names in GBK
-  EXPECT_EQ(find("config.ini")->major, 1);      // not in the manifest: 1.0
+  ASSERT_TRUE(find("升级说明.txt"));        // names in GBK
+  EXPECT_EQ(find("config.ini")->major, 1);  // not in the manifest: 1.0
 
   body.clear();
   ASSERT_TRUE(HttpTransportGet(Url("plugins/x/a.dll"), &body).complete);

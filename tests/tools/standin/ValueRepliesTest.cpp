@@ -3,6 +3,8 @@
 // ranking, each share's scores those of its newest report, its price the
 // quote at the same clock, the composite x 100 in the lists and x 10000 in
 // the ranking.
+#include "tools/standin/serve/ValueReplies.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/MarketService.h"
-#include "tools/standin/serve/ValueReplies.h"
 
 namespace kiv::standin::value_reply_test {
 namespace {
@@ -34,8 +35,12 @@ std::vector<ValueRow> Rows(const KivNetPack& reply, int32_t group) {
   if (!loaded.GetPack(rows, group, 0)) return out;
   for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) {
     const int32_t r = int32_t(i);
-    ValueRow v{StockId(rows.GetInt32(FIELD_STOCK_ID, r)), rows.GetInt32(300000074, r), rows.GetInt32(300000037, r),
-               rows.GetInt32(300000049, r), {}, {}};
+    ValueRow v{StockId(rows.GetInt32(FIELD_STOCK_ID, r)),
+               rows.GetInt32(300000074, r),
+               rows.GetInt32(300000037, r),
+               rows.GetInt32(300000049, r),
+               {},
+               {}};
     for (int k = 0; k < 4; ++k) v.scores[size_t(k)] = rows.GetInt32(300000045 + k, r);
     rows.GetString(v.sector, 700000017, r);
     out.push_back(v);
@@ -64,7 +69,8 @@ TEST_F(ValueReplyTest, ListsTheBestAndWorstHundredByComposite) {
   size_t rated = 0;
   for (const Security& s : Service().GetUniverse().Securities()) {
     std::array<int32_t, kScoreCount> scores;
-    rated += IsAShareGroup(s.group) && s.listDate <= 20260319 && Service().Finance().LatestScores(s, kAfternoon, &scores);
+    rated +=
+        IsAShareGroup(s.group) && s.listDate <= 20260319 && Service().Finance().LatestScores(s, kAfternoon, &scores);
   }
   ASSERT_GT(rated, 100u);
   ASSERT_EQ(ranking.size(), rated);

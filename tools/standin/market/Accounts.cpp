@@ -1,14 +1,13 @@
 #include "tools/standin/market/Accounts.h"
 
-#include <strings.h>
-
-#include <algorithm>
-#include <stdexcept>
-
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +15,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "data/Md5Digest.h"
 #include "net/StockId.h"
@@ -126,7 +124,8 @@ std::string Accounts::UseStore(const std::string& path) {
     if (errno == ENOENT) return std::string();
     const std::string why = std::strerror(errno);
     storePath_.clear();  // may be sound: never written over
-    return "cannot read the account store " + path + ": " + why + "; the accounts are kept only while the stand-in runs";
+    return "cannot read the account store " + path + ": " + why +
+           "; the accounts are kept only while the stand-in runs";
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -286,11 +285,10 @@ HttpResponse Accounts::HandleLogin(const HttpRequest& request) {
   }
   // The keys the terminal searches for come first, so that no other key
   // ending in "password" or "uid" stands before them.
-  response.body = "{\"uid\":\"" + std::to_string(user->uid) + "\",\"pclogged\":\"" +
-                  std::to_string(user->pclogged) + "\",\"salt\":\"" + user->salt +
-                  "\",\"password\":\"" + LoginPasswordHash(user->password, user->salt) +
-                  "\",\"cellsure\":\"" + (user->phoneBound ? "1" : "0") +
-                  "\",\"timenow\":" + std::to_string(Now()) + ",\"username\":\"" + user->name + "\"}";
+  response.body = "{\"uid\":\"" + std::to_string(user->uid) + "\",\"pclogged\":\"" + std::to_string(user->pclogged) +
+                  "\",\"salt\":\"" + user->salt + "\",\"password\":\"" + LoginPasswordHash(user->password, user->salt) +
+                  "\",\"cellsure\":\"" + (user->phoneBound ? "1" : "0") + "\",\"timenow\":" + std::to_string(Now()) +
+                  ",\"username\":\"" + user->name + "\"}";
   return response;
 }
 
@@ -423,8 +421,8 @@ HttpResponse Accounts::HandleWatchList(const HttpRequest& request) {
   std::string body = "[";
   for (const WatchItem& item : WatchList(static_cast<int32_t>(uid))) {
     if (body.size() > 1) body += ",";
-    body += "{\"stockid\":\"" + std::to_string(item.stockId) + "\",\"timeline\":\"" +
-            std::to_string(item.timeline) + "\"}";
+    body +=
+        "{\"stockid\":\"" + std::to_string(item.stockId) + "\",\"timeline\":\"" + std::to_string(item.timeline) + "\"}";
   }
   response.body = body + "]";
   return response;

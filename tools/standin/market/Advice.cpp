@@ -78,9 +78,7 @@ double QuantileOf(int32_t score) {
   return (low + high) / 2;
 }
 
-int32_t Thousandths(double value) {
-  return static_cast<int32_t>(std::lround(std::clamp(value, -2.0e6, 2.0e6) * 1000));
-}
+int32_t Thousandths(double value) { return static_cast<int32_t>(std::lround(std::clamp(value, -2.0e6, 2.0e6) * 1000)); }
 
 // The six shown figures from the quantiles of profitability, growth and
 // valuation: gross margin %, net margin %, revenue growth %, profit growth
@@ -88,8 +86,12 @@ int32_t Thousandths(double value) {
 std::array<double, 6> FiguresOf(double zProfit, double zGrowth, double zValue) {
   const double pb = std::clamp(2.5 * std::exp(-0.6 * zValue), 0.5, 12.0);
   const double roe = std::max(0.01, 0.08 + 0.06 * zProfit);
-  return {std::clamp(28 + 12 * zProfit, 2.0, 85.0), std::clamp(8 + 6 * zProfit, -30.0, 45.0),
-          10 + 15 * zGrowth, 8 + 30 * zGrowth, pb, pb / roe};
+  return {std::clamp(28 + 12 * zProfit, 2.0, 85.0),
+          std::clamp(8 + 6 * zProfit, -30.0, 45.0),
+          10 + 15 * zGrowth,
+          8 + 30 * zGrowth,
+          pb,
+          pb / roe};
 }
 
 }  // namespace
@@ -143,8 +145,7 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   code = WithAdviceField(code, kMidSignal, midSignal);
 
   if (newListing) {
-    const uint64_t shortState =
-        n <= 3 ? 1 : NewStockState(today.close, Ma(bars, 5), bars[n - 2].close, Ma(bars, 5, 1));
+    const uint64_t shortState = n <= 3 ? 1 : NewStockState(today.close, Ma(bars, 5), bars[n - 2].close, Ma(bars, 5, 1));
     const uint64_t midState = n <= 5 ? 1 : NewStockState(Ma(bars, 5), Ma(bars, 10), Ma(bars, 5, 1), Ma(bars, 10, 1));
     code = WithAdviceField(code, kNewStockShort, shortState);
     code = WithAdviceField(code, kNewStockMid, midState);
@@ -160,19 +161,15 @@ uint32_t GradeCodeOf(const std::array<int32_t, kScoreCount>& scores) {
   return grade(scores[0]) | grade(scores[2]) << 4 | grade(scores[3]) << 8;
 }
 
-AdviceModel::AdviceModel(const Universe& universe, PriceHistory& prices, IndexLevels& indices,
-                         FinanceModel& finance)
+AdviceModel::AdviceModel(const Universe& universe, PriceHistory& prices, IndexLevels& indices, FinanceModel& finance)
     : universe_(universe), prices_(prices), indices_(indices), finance_(finance) {}
 
 StockId AdviceModel::MarketIndexOf(const Security& s) {
   switch (s.group) {
     case SecurityGroup::kShIndex:
-    case SecurityGroup::kSzIndex:
-      return s.id;
-    case SecurityGroup::kSmeShare:
-      return MakeStockId(399005, kMarketShenzhen);
-    case SecurityGroup::kChiNextShare:
-      return MakeStockId(399006, kMarketShenzhen);
+    case SecurityGroup::kSzIndex: return s.id;
+    case SecurityGroup::kSmeShare: return MakeStockId(399005, kMarketShenzhen);
+    case SecurityGroup::kChiNextShare: return MakeStockId(399006, kMarketShenzhen);
     default:
       return StockMarket(s.id) == kMarketShenzhen ? MakeStockId(399001, kMarketShenzhen)
                                                   : MakeStockId(1, kMarketShanghai);
@@ -234,8 +231,8 @@ uint64_t AdviceModel::CodeOf(StockId id, int64_t nowUtc) {
   const StockId industry = IndustryOf(*s);
   if (industry != 0) strength = IndustryStrengths(nowUtc)[StockCode(industry) - 880001];
   // Every series but a share's starts with the model, not with a listing.
-  const bool shareSeries = IsAShareGroup(s->group) || s->group == SecurityGroup::kShBShare ||
-                           s->group == SecurityGroup::kSzBShare;
+  const bool shareSeries =
+      IsAShareGroup(s->group) || s->group == SecurityGroup::kShBShare || s->group == SecurityGroup::kSzBShare;
   const bool newListing = shareSeries && bars.size() <= kNewListingBars;
   return AdviceCodeOfBars(bars, strength, newListing);
 }
@@ -263,8 +260,8 @@ AdviceFinance AdviceModel::FinanceOf(StockId share, int64_t nowUtc) {
 
   const std::array<double, 6> own =
       FiguresOf(QuantileOf(r.scores[0]), QuantileOf(r.scores[2]), QuantileOf(r.scores[3]));
-  const std::array<double, 6> industry = FiguresOf(
-      QuantileOf(r.sectorAverages[0]), QuantileOf(r.sectorAverages[2]), QuantileOf(r.sectorAverages[3]));
+  const std::array<double, 6> industry =
+      FiguresOf(QuantileOf(r.sectorAverages[0]), QuantileOf(r.sectorAverages[2]), QuantileOf(r.sectorAverages[3]));
   const std::array<double, 6> market = FiguresOf(0, 0, 0);
   // Gross margin: share, market column, industry column (the fields' order).
   out[10] = Thousandths(own[0]);
@@ -292,14 +289,13 @@ ShareholderFigures AdviceModel::ShareholdersOf(StockId share, int64_t nowUtc) {
   const QuarterReport& newest = reports.back();
   out.accounts = static_cast<int32_t>(std::clamp<int64_t>(newest.shareholders, 1, INT32_MAX));
   out.averageShares = static_cast<int32_t>(std::min<int64_t>(s->floatShares / out.accounts, INT32_MAX));
-  const double before = static_cast<double>(reports.size() > 1 ? reports[reports.size() - 2].shareholders : newest.shareholders);
+  const double before =
+      static_cast<double>(reports.size() > 1 ? reports[reports.size() - 2].shareholders : newest.shareholders);
   const double change = before > 0 ? 100.0 * (double(out.accounts) - before) / before : 0.0;
   char number[32];
   std::snprintf(number, sizeof number, "%.2f%%", std::fabs(change));
   out.changeText = Utf8ToGbk(change >= 0 ? u8"较上期增加" : u8"较上期减少") + number;
-  out.concentrationText = Utf8ToGbk(change < -2   ? u8"筹码趋于集中"
-                                    : change > 2 ? u8"筹码趋于分散"
-                                                 : u8"筹码变化不大");
+  out.concentrationText = Utf8ToGbk(change < -2 ? u8"筹码趋于集中" : change > 2 ? u8"筹码趋于分散" : u8"筹码变化不大");
   return out;
 }
 

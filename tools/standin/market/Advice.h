@@ -131,9 +131,9 @@ constexpr int kAdviceFinanceCount = 28;
 using AdviceFinance = std::array<int32_t, kAdviceFinanceCount>;
 
 struct ShareholderFigures {
-  int32_t accounts = 0;       // shareholder accounts
-  int32_t averageShares = 0;  // float shares per account
-  std::string changeText;     // GBK
+  int32_t accounts = 0;           // shareholder accounts
+  int32_t averageShares = 0;      // float shares per account
+  std::string changeText;         // GBK
   std::string concentrationText;  // GBK
 };
 

@@ -36,8 +36,10 @@ std::string LotsText(int64_t lots) {
 }  // namespace
 
 double MinuteFlowShare(uint64_t seed, StockId stock, int64_t day, int minute, int32_t open, int32_t close) {
-  const double share = 0.25 * (UnitInterval(Hash(seed, HashKind::kFlow, stock, static_cast<uint64_t>(day),
-                                                 static_cast<uint64_t>(minute), 1)) - 0.5);
+  const double share =
+      0.25 *
+      (UnitInterval(Hash(seed, HashKind::kFlow, stock, static_cast<uint64_t>(day), static_cast<uint64_t>(minute), 1)) -
+       0.5);
   const double tilt = std::clamp((double(close) - open) / std::max(open, 1) * 5, -0.1, 0.1);
   return 2 * (share + tilt);
 }

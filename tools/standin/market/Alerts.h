@@ -80,11 +80,11 @@ constexpr int64_t kAlertBigTradeLots = 100;
 constexpr double kAlertBigTradeYuan = 3e5;
 
 struct IntradayAlert {
-  int minute = 0;      // path point: 1..120 09:31..11:30, 121..240 13:01..15:00
-  int32_t hhmm = 0;    // the same as a time of day, 931 .. 1500
-  int32_t kind = 0;    // AlertKind
-  std::string text;    // the figure that raised it: a move, a change or lots
-  int64_t lots = 0;    // the lots of a lots text (kinds 8 to 15), else 0
+  int minute = 0;    // path point: 1..120 09:31..11:30, 121..240 13:01..15:00
+  int32_t hhmm = 0;  // the same as a time of day, 931 .. 1500
+  int32_t kind = 0;  // AlertKind
+  std::string text;  // the figure that raised it: a move, a change or lots
+  int64_t lots = 0;  // the lots of a lots text (kinds 8 to 15), else 0
 };
 
 // The main-force net of minute m (in - out) as a share of the minute's

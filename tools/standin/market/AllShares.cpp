@@ -49,9 +49,8 @@ std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
     recent_.clear();
     recent_.shrink_to_fit();
     recent_.resize(shares_.size());
-    ForEachShare([&](size_t i) {
-      recent_[i] = prices_.RecentDaysOf(*shares_[i], phase.day, static_cast<size_t>(kDepth) + 1);
-    });
+    ForEachShare(
+        [&](size_t i) { recent_[i] = prices_.RecentDaysOf(*shares_[i], phase.day, static_cast<size_t>(kDepth) + 1); });
     recentDay_ = phase.day;
     haveRecent_ = true;
   }
@@ -91,8 +90,7 @@ bool AllShares::SumSessions(const std::vector<const Security*>& members, int64_t
     if (at == shares_.end() || *at != member) continue;
     IntradaySession session;
     if (!prices_.SessionFrom(recent_[static_cast<size_t>(at - shares_.begin())], nowUtc, &session)) continue;
-    if (session.day != day || session.volumes.size() != volumes->size() ||
-        session.amounts.size() != amounts->size()) {
+    if (session.day != day || session.volumes.size() != volumes->size() || session.amounts.size() != amounts->size()) {
       continue;
     }
     for (size_t m = 0; m < volumes->size(); ++m) {

@@ -33,7 +33,7 @@ struct ShareDays {
   // bar while the session runs; signal words computed over the whole
   // history, flows included).
   std::vector<MarketBar> bars;
-  MarketQuote quote;  // what PriceHistory::QuoteAt(id, nowUtc) gives
+  MarketQuote quote;    // what PriceHistory::QuoteAt(id, nowUtc) gives
   bool quoted = false;  // false: not listed yet
 };
 

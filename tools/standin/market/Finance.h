@@ -35,19 +35,19 @@
 namespace kiv::standin {
 
 struct QuarterReport {
-  int32_t quarterEnd = 0;   // yyyymmdd
-  int64_t day = 0;          // the quarter end, days since 1970
-  int32_t priceX1000 = 0;   // price at the quarter end, yuan x 1000
+  int32_t quarterEnd = 0;                             // yyyymmdd
+  int64_t day = 0;                                    // the quarter end, days since 1970
+  int32_t priceX1000 = 0;                             // price at the quarter end, yuan x 1000
   std::array<int32_t, kScoreCount> scores{};          // x 10000: 0 .. 1 000 000
   std::array<int32_t, kScoreCount> sectorAverages{};  // likewise
-  int64_t shareCapital = 0;  // shares
-  int32_t pbX10000 = 0;      // price to book value
-  int32_t pbValid = 0;       // 1 when the book value is positive
-  int32_t peX10000 = 0;      // price to trailing earnings (negative on losses)
-  int32_t peValid = 0;       // 1 when the trailing earnings are positive
-  double bookPerShare = 0;      // yuan (ShareFinance)
-  double earningsPerShare = 0;  // trailing four quarters, yuan; negative: a loss
-  int64_t shareholders = 0;     // accounts
+  int64_t shareCapital = 0;                           // shares
+  int32_t pbX10000 = 0;                               // price to book value
+  int32_t pbValid = 0;                                // 1 when the book value is positive
+  int32_t peX10000 = 0;                               // price to trailing earnings (negative on losses)
+  int32_t peValid = 0;                                // 1 when the trailing earnings are positive
+  double bookPerShare = 0;                            // yuan (ShareFinance)
+  double earningsPerShare = 0;                        // trailing four quarters, yuan; negative: a loss
+  int64_t shareholders = 0;                           // accounts
 };
 
 class FinanceModel {

@@ -21,34 +21,33 @@ constexpr uint64_t Mix64(uint64_t z) {
 // What a random quantity is about; new kinds are appended, never renumbered,
 // so existing data keeps its values.
 enum class HashKind : uint64_t {
-  kCodePick = 1,     // which codes of a range are listed
-  kName = 2,         // the syllables of a name
-  kNameSpecial = 3,  // ST / *ST treatment
-  kAttribute = 4,    // static attributes of a share
-  kMarketFactor = 5, // the market's daily return
-  kIndustry = 6,     // an industry's daily return
-  kDailyReturn = 7,  // a security's own daily return, open, high and low
-  kSuspension = 8,   // days without trading
-  kDividend = 9,     // ex-rights events
-  kMinutePath = 10,  // the minute path of a day
-  kVolume = 11,      // traded volume and its spread over the day
-  kFlow = 12,        // main-force inflow and outflow
-  kOption = 13,      // market-50 options
-  kFinance = 14,     // quarterly reports of shares
-  kTrades = 15,      // the trades within a minute
-  kBook = 16,        // order-book volumes
-  kAdvice = 17,      // shareholder counts of the advice reply
-  kAlerts = 18,      // large trades and book orders behind intraday alerts
-  kCommentary = 19,  // how a day's commentary ends
-  kInsider = 20,     // insider trades behind the watch list's signal bits
-  kRobot = 21,       // the trading robots' parameters and share pool
-  kAttention = 24,   // institution reports behind the attention lists
-  kPeople = 25,      // a company's directors, supervisors and officers
+  kCodePick = 1,      // which codes of a range are listed
+  kName = 2,          // the syllables of a name
+  kNameSpecial = 3,   // ST / *ST treatment
+  kAttribute = 4,     // static attributes of a share
+  kMarketFactor = 5,  // the market's daily return
+  kIndustry = 6,      // an industry's daily return
+  kDailyReturn = 7,   // a security's own daily return, open, high and low
+  kSuspension = 8,    // days without trading
+  kDividend = 9,      // ex-rights events
+  kMinutePath = 10,   // the minute path of a day
+  kVolume = 11,       // traded volume and its spread over the day
+  kFlow = 12,         // main-force inflow and outflow
+  kOption = 13,       // market-50 options
+  kFinance = 14,      // quarterly reports of shares
+  kTrades = 15,       // the trades within a minute
+  kBook = 16,         // order-book volumes
+  kAdvice = 17,       // shareholder counts of the advice reply
+  kAlerts = 18,       // large trades and book orders behind intraday alerts
+  kCommentary = 19,   // how a day's commentary ends
+  kInsider = 20,      // insider trades behind the watch list's signal bits
+  kRobot = 21,        // the trading robots' parameters and share pool
+  kAttention = 24,    // institution reports behind the attention lists
+  kPeople = 25,       // a company's directors, supervisors and officers
 };
 
-
-constexpr uint64_t Hash(uint64_t seed, HashKind kind, uint64_t entity, uint64_t day = 0,
-                        uint64_t minute = 0, uint64_t index = 0) {
+constexpr uint64_t Hash(uint64_t seed, HashKind kind, uint64_t entity, uint64_t day = 0, uint64_t minute = 0,
+                        uint64_t index = 0) {
   uint64_t h = Mix64(seed);
   h = Mix64(h ^ static_cast<uint64_t>(kind));
   h = Mix64(h ^ entity);

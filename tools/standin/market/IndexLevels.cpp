@@ -67,11 +67,10 @@ IndexLevels::IndexLevels(const Universe& universe, const PriceHistory& prices, A
     uint32_t market;
     double level;  // on PriceHistory::LevelDay, points
   };
-  const Rule rules[kIndexCount] = {{1, kMarketShanghai, 3300},   {300, kMarketShanghai, 3900},
-                                   {16, kMarketShanghai, 2700},  {905, kMarketShanghai, 5800},
-                                   {688, kMarketShanghai, 1000}, {399001, kMarketShenzhen, 10500},
-                                   {399005, kMarketShenzhen, 6800}, {399006, kMarketShenzhen, 2100},
-                                   {399106, kMarketShenzhen, 1950}};
+  const Rule rules[kIndexCount] = {
+      {1, kMarketShanghai, 3300},      {300, kMarketShanghai, 3900},    {16, kMarketShanghai, 2700},
+      {905, kMarketShanghai, 5800},    {688, kMarketShanghai, 1000},    {399001, kMarketShenzhen, 10500},
+      {399005, kMarketShenzhen, 6800}, {399006, kMarketShenzhen, 2100}, {399106, kMarketShenzhen, 1950}};
   for (const Rule& rule : rules) {
     Definition d;
     d.id = MakeStockId(rule.code, rule.market);
@@ -374,8 +373,8 @@ void IndexLevels::ShapeSession(StockId index, int64_t nowUtc, IntradaySession& s
 }
 
 std::shared_ptr<const std::vector<IndexLevels::MemberTurnover>> IndexLevels::MemberHistory(int definition,
-                                                                                       int64_t nowUtc,
-                                                                                       size_t needed) {
+                                                                                           int64_t nowUtc,
+                                                                                           size_t needed) {
   {
     std::lock_guard<std::mutex> lock(historyMutex_);
     const auto kept = memberHistories_.find(definition);
@@ -385,8 +384,8 @@ std::shared_ptr<const std::vector<IndexLevels::MemberTurnover>> IndexLevels::Mem
   // clock, so one sum serves the next days' requests too.
   const std::vector<int64_t>& days = prices_.TradingDays();
   const int64_t today = MarketInstantOf(nowUtc).day;
-  const size_t count = std::max<size_t>(
-      needed, static_cast<size_t>(std::lower_bound(days.begin(), days.end(), today) - days.begin()));
+  const size_t count =
+      std::max<size_t>(needed, static_cast<size_t>(std::lower_bound(days.begin(), days.end(), today) - days.begin()));
   auto sums = std::make_shared<std::vector<MemberTurnover>>(std::min(count, days.size()));
   if (!sums->empty()) {
     const int64_t lastDay = days[sums->size() - 1];

@@ -79,19 +79,19 @@ struct MemberMove {
 // points is before x weight x change / totalWeight, and the contributions
 // add up to the index's change.
 struct IndexMoves {
-  int64_t day = 0;        // the session's day (days since 1970)
-  bool opened = false;    // the clock has reached the session's 09:30
-  int minutes = 0;        // the path point of the clock
-  double before = 0;      // the previous close, points
-  double totalWeight = 0; // of the traded members
+  int64_t day = 0;                  // the session's day (days since 1970)
+  bool opened = false;              // the clock has reached the session's 09:30
+  int minutes = 0;                  // the path point of the clock
+  double before = 0;                // the previous close, points
+  double totalWeight = 0;           // of the traded members
   std::vector<MemberMove> members;  // universe order
 };
 
 class IndexLevels {
  public:
   static constexpr size_t kIndexCount = 9;
-  static constexpr size_t kKeptPaths = 256;  // minute paths memoised (a day of every index and sector)
-  static constexpr size_t kMaxThreads = 8;  // sharing out the members' chains
+  static constexpr size_t kKeptPaths = 256;     // minute paths memoised (a day of every index and sector)
+  static constexpr size_t kMaxThreads = 8;      // sharing out the members' chains
   static constexpr size_t kComputeChunk = 260;  // trading days computed at least at once
 
   // With `shares`, a sector's session trades what its members trade
@@ -171,8 +171,8 @@ class IndexLevels {
  private:
   struct Definition {
     StockId id = 0;
-    double base = 0;  // points on the first trading day's start
-    double level = 0; // points on PriceHistory::LevelDay, which sets the base
+    double base = 0;              // points on the first trading day's start
+    double level = 0;             // points on PriceHistory::LevelDay, which sets the base
     std::vector<size_t> members;  // indexes into shares_
   };
   struct Member {
@@ -212,9 +212,9 @@ class IndexLevels {
   std::vector<Definition> definitions_;
 
   std::mutex mutex_;
-  std::vector<Member> shares_;                // every A share, universe order
-  size_t computed_ = 0;                       // trading days computed
-  std::vector<std::vector<double>> levels_;   // per definition: level after each computed day
+  std::vector<Member> shares_;                                    // every A share, universe order
+  size_t computed_ = 0;                                           // trading days computed
+  std::vector<std::vector<double>> levels_;                       // per definition: level after each computed day
   std::map<std::pair<int, size_t>, std::vector<int32_t>> paths_;  // (definition, day index)
 
   std::mutex historyMutex_;  // over the sums below, never held with mutex_

@@ -105,7 +105,8 @@ SessionQuote QuoteOfSession(uint64_t seed, StockId stock, const IntradaySession&
     const int32_t ask = newest.ask + i * tick;
     if (bid > 0 && (session.limitDown <= 0 || bid >= session.limitDown)) {
       level.bidPrice = bid;
-      level.bidVolume = ClampLots(1 + UniformInt(Hash(seed, HashKind::kBook, stock, session.day, last, 2 * i), 0, 3 * scale));
+      level.bidVolume =
+          ClampLots(1 + UniformInt(Hash(seed, HashKind::kBook, stock, session.day, last, 2 * i), 0, 3 * scale));
     }
     if (session.limitUp <= 0 || ask <= session.limitUp) {
       level.askPrice = ask;

@@ -28,13 +28,13 @@
 namespace kiv::standin {
 
 struct SessionTrade {
-  int minute = 0;       // 0 the opening match, m the trading minute it closes in (1..240)
-  int second = 0;       // 0..59 within the minute, ascending within it
-  int32_t price = 0;    // x 10000
-  int32_t volume = 0;   // lots
-  int32_t bid = 0;      // best bid and ask at the trade, x 10000 (0 for an index)
+  int minute = 0;      // 0 the opening match, m the trading minute it closes in (1..240)
+  int second = 0;      // 0..59 within the minute, ascending within it
+  int32_t price = 0;   // x 10000
+  int32_t volume = 0;  // lots
+  int32_t bid = 0;     // best bid and ask at the trade, x 10000 (0 for an index)
   int32_t ask = 0;
-  bool buy = false;     // at the ask (outer volume) or the bid (inner)
+  bool buy = false;  // at the ask (outer volume) or the bid (inner)
 };
 
 struct SessionBookLevel {
@@ -45,16 +45,16 @@ struct SessionBookLevel {
 };
 
 struct SessionQuote {
-  int32_t open = 0;           // 0 until the session opens
+  int32_t open = 0;  // 0 until the session opens
   int32_t high = 0;
   int32_t low = 0;
-  int32_t last = 0;           // the previous close until the session opens
+  int32_t last = 0;  // the previous close until the session opens
   int32_t previousClose = 0;
-  int64_t volume = 0;         // lots
-  int64_t amount = 0;         // yuan
-  int64_t outer = 0;          // lots bought at the ask
-  int64_t inner = 0;          // lots sold at the bid
-  int lastTradeMinute = 0;    // of the last trade (0 before any)
+  int64_t volume = 0;       // lots
+  int64_t amount = 0;       // yuan
+  int64_t outer = 0;        // lots bought at the ask
+  int64_t inner = 0;        // lots sold at the bid
+  int lastTradeMinute = 0;  // of the last trade (0 before any)
   int32_t lastTradeVolume = 0;
   std::array<SessionBookLevel, 5> levels{};  // level 1 first
 };

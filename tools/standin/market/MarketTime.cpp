@@ -31,8 +31,7 @@ int64_t DaysFromCivil(int year, int month, int day) {
 }
 
 int64_t BeijingTime(int year, int month, int day, int hour, int minute, int second) {
-  return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second -
-         kBeijingOffsetSeconds;
+  return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - kBeijingOffsetSeconds;
 }
 
 BeijingDateTime ToBeijing(int64_t utcSeconds) {
@@ -84,8 +83,8 @@ std::optional<int64_t> ParseBeijingTime(const std::string& text) {
 std::string FormatBeijingTime(int64_t utcSeconds) {
   const BeijingDateTime t = ToBeijing(utcSeconds);
   char text[32];
-  std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   return text;
 }
 

@@ -15,12 +15,12 @@ constexpr int64_t kBeijingOffsetSeconds = 8 * 3600;
 // A calendar date and wall time in Beijing.
 struct BeijingDateTime {
   int year = 1970;
-  int month = 1;   // 1..12
-  int day = 1;     // 1..31
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
   int hour = 0;
   int minute = 0;
   int second = 0;
-  int weekday = 4; // 0 Sunday .. 6 Saturday
+  int weekday = 4;  // 0 Sunday .. 6 Saturday
 };
 
 // Days since 1970-01-01 of a proleptic Gregorian date (negative before).

@@ -1,13 +1,12 @@
 #include "tools/standin/market/Pools.h"
 
-#include "tools/standin/market/IndexLevels.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
 
 #include "tools/standin/market/Hash.h"
+#include "tools/standin/market/IndexLevels.h"
 #include "tools/standin/market/ShareFinance.h"
 
 namespace kiv::standin {
@@ -88,11 +87,10 @@ void FillRiseQuote(RiseRow& row, const PriceHistory& prices, const Security& sec
     row.bid = std::max(0, quote.last - tick);
     row.ask = quote.last + tick;
     const uint64_t day = static_cast<uint64_t>(instant.day);
-    row.lastLots = static_cast<int32_t>(
-        UniformInt(Hash(seed, HashKind::kTrades, id, day, static_cast<uint64_t>(instant.minutes), kRankingDraw), 1, 500));
-    row.bidRatioPct4 = static_cast<int32_t>(
-        UniformInt(Hash(seed, HashKind::kBook, id, day, static_cast<uint64_t>(instant.minutes), kRankingDraw), -500000,
-                   500000));
+    row.lastLots = static_cast<int32_t>(UniformInt(
+        Hash(seed, HashKind::kTrades, id, day, static_cast<uint64_t>(instant.minutes), kRankingDraw), 1, 500));
+    row.bidRatioPct4 = static_cast<int32_t>(UniformInt(
+        Hash(seed, HashKind::kBook, id, day, static_cast<uint64_t>(instant.minutes), kRankingDraw), -500000, 500000));
     // Today's volume against the five days before at the same share of the session.
     const size_t n = bars.size();
     if (n >= 6) {
@@ -112,8 +110,10 @@ void FillRiseQuote(RiseRow& row, const PriceHistory& prices, const Security& sec
     row.pe = v.peX10000;
     row.pb = v.pbX10000;
   }
-  row.floatValue = static_cast<int64_t>(static_cast<double>(quote.last) * static_cast<double>(security.floatShares) / 1e8);
-  row.totalValue = static_cast<int64_t>(static_cast<double>(quote.last) * static_cast<double>(security.totalShares) / 1e8);
+  row.floatValue =
+      static_cast<int64_t>(static_cast<double>(quote.last) * static_cast<double>(security.floatShares) / 1e8);
+  row.totalValue =
+      static_cast<int64_t>(static_cast<double>(quote.last) * static_cast<double>(security.totalShares) / 1e8);
 }
 
 bool ByChange(const RiseRow& a, const RiseRow& b) {
@@ -138,7 +138,13 @@ int64_t HourMarkOf(int64_t nowUtc) {
 
 bool IsRiseSegment(int segment) {
   switch (segment) {
-    case 17: case 19: case 33: case 35: case 65: case 67: case 53: return true;
+    case 17:
+    case 19:
+    case 33:
+    case 35:
+    case 65:
+    case 67:
+    case 53: return true;
     default: return false;
   }
 }
@@ -148,7 +154,8 @@ bool InRiseSegment(const Security& s, int segment) {
   switch (segment) {
     case 17: return g == SecurityGroup::kShShare || g == SecurityGroup::kStarShare;
     case 19: return g == SecurityGroup::kShBond;
-    case 33: return g == SecurityGroup::kSzMainShare || g == SecurityGroup::kSmeShare || g == SecurityGroup::kChiNextShare;
+    case 33:
+      return g == SecurityGroup::kSzMainShare || g == SecurityGroup::kSmeShare || g == SecurityGroup::kChiNextShare;
     case 35: return g == SecurityGroup::kSzBond;
     case 65: return g == SecurityGroup::kChiNextShare;
     case 67: return g == SecurityGroup::kSmeShare;
@@ -212,7 +219,8 @@ std::vector<PoolEntry> ShortPool(const std::vector<ShareDays>& shares, int64_t) 
     const MarketBar& entry = s.bars[static_cast<size_t>(at)];
     e.entryTime = entry.time;
     // A short gains what the price lost since entry.
-    if (entry.close > 0) e.planOrReturn = Clamp32((entry.close - static_cast<double>(s.quote.last)) * 10000.0 / entry.close);
+    if (entry.close > 0)
+      e.planOrReturn = Clamp32((entry.close - static_cast<double>(s.quote.last)) * 10000.0 / entry.close);
     pool.push_back(e);
   }
   return pool;

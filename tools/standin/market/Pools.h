@@ -47,28 +47,28 @@ class IndexLevels;
 struct RiseRow {
   const Security* security = nullptr;
   int32_t last = 0, previousClose = 0, open = 0, high1000 = 0, low1000 = 0, bid = 0, ask = 0;
-  int32_t changePct4 = 0;     // percent x 10000
-  int64_t volume = 0;         // lots
-  int64_t amount = 0;         // yuan
+  int32_t changePct4 = 0;  // percent x 10000
+  int64_t volume = 0;      // lots
+  int64_t amount = 0;      // yuan
   int32_t lastLots = 0;
-  int32_t turnoverPct2 = 0;   // percent x 100
-  int32_t pb = 0, pe = 0;     // x 10000
-  int32_t volumeRatio = 0;    // x 10000
-  int32_t bidRatioPct4 = 0;   // percent x 10000
-  int64_t floatValue = 0;     // units of 10 000 yuan
+  int32_t turnoverPct2 = 0;  // percent x 100
+  int32_t pb = 0, pe = 0;    // x 10000
+  int32_t volumeRatio = 0;   // x 10000
+  int32_t bidRatioPct4 = 0;  // percent x 10000
+  int64_t floatValue = 0;    // units of 10 000 yuan
   int64_t totalValue = 0;
 };
 
 struct PoolEntry {
   const Security* security = nullptr;
-  int32_t last = 0;            // x 10000
-  int32_t changeFrac4 = 0;     // fraction x 10000
-  int32_t previousClose = 0;   // x 10000
-  int64_t entryTime = 0;       // seconds since 1970
-  int32_t planOrReturn = 0;    // pre-selection: planned price x 10000; short pool: return, percent x 100
-  int32_t entered = 0;         // pre-selection: 1 in that side's pool
-  int32_t style = 0;           // opportunity pool: size and manner masks
-  int32_t hourAgo = 0;         // hourly pools: the price the last hour began at, x 10000
+  int32_t last = 0;           // x 10000
+  int32_t changeFrac4 = 0;    // fraction x 10000
+  int32_t previousClose = 0;  // x 10000
+  int64_t entryTime = 0;      // seconds since 1970
+  int32_t planOrReturn = 0;   // pre-selection: planned price x 10000; short pool: return, percent x 100
+  int32_t entered = 0;        // pre-selection: 1 in that side's pool
+  int32_t style = 0;          // opportunity pool: size and manner masks
+  int32_t hourAgo = 0;        // hourly pools: the price the last hour began at, x 10000
 };
 
 struct ReturnRate {
@@ -78,11 +78,11 @@ struct ReturnRate {
 
 struct SectorRow {
   const Security* sector = nullptr;
-  int32_t signal = 0;          // the members' most common short-term state
+  int32_t signal = 0;  // the members' most common short-term state
   int32_t changeFrac4 = 0;
-  int64_t amount = 0;          // yuan
-  int64_t netInflow = 0;       // units of 10 000 yuan
-  int64_t floatValue = 0;      // units of 10 million yuan
+  int64_t amount = 0;      // yuan
+  int64_t netInflow = 0;   // units of 10 000 yuan
+  int64_t floatValue = 0;  // units of 10 million yuan
 };
 
 // The segments the change ranking knows.

@@ -20,9 +20,7 @@ int64_t LastDay() { return DaysFromCivil(2030, 12, 31); }
 int WeekdayOf(int64_t day) { return static_cast<int>(((day % 7) + 7 + 4) % 7); }  // 0 Sunday
 bool IsWeekday(int64_t day) { return WeekdayOf(day) >= 1 && WeekdayOf(day) <= 5; }
 
-int64_t DayOfDate(int32_t yyyymmdd) {
-  return DaysFromCivil(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
-}
+int64_t DayOfDate(int32_t yyyymmdd) { return DaysFromCivil(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100); }
 
 // Stamp of trading minute m (1..240) of a day: 09:31..11:30, 13:01..15:00.
 int64_t MinuteStamp(int64_t day, int m) {
@@ -30,12 +28,10 @@ int64_t MinuteStamp(int64_t day, int m) {
   return m <= 120 ? midnight + (9 * 60 + 30 + m) * 60 : midnight + (13 * 60 + (m - 120)) * 60;
 }
 
-int32_t RoundTo(double price, int32_t tick) {
-  return static_cast<int32_t>(std::llround(price / tick)) * tick;
-}
+int32_t RoundTo(double price, int32_t tick) { return static_cast<int32_t>(std::llround(price / tick)) * tick; }
 
 struct Defaults {
-  int32_t basePrice;     // x 10000
+  int32_t basePrice;  // x 10000
   double volatility;
   double beta;
   int limitPercent;
@@ -70,7 +66,7 @@ Defaults DefaultsOf(const Security& s) {
     d.beta = 1.0;
     d.limitPercent = 10;
     d.floatShares = 3000000000LL;
-  } else {  // bonds
+  } else {                  // bonds
     d.basePrice = 1000000;  // 100 yuan
     d.volatility = 0.0015;
     d.beta = 0.05;
@@ -206,8 +202,9 @@ double FoldInto(double v, double low, double high) {
 // then flattened the line for an hour at the high or the low. The step is
 // never below minStep (half a tick), so a day a few ticks wide still
 // moves from tick to tick rather than lying on one.
-std::vector<double> BridgeBetween(uint64_t seed, uint64_t id, int64_t day, const std::vector<std::pair<int, double>>& anchors,
-                                  double low, double high, double minStep) {
+std::vector<double> BridgeBetween(uint64_t seed, uint64_t id, int64_t day,
+                                  const std::vector<std::pair<int, double>>& anchors, double low, double high,
+                                  double minStep) {
   std::vector<double> path(PriceHistory::kPathPoints, 0.0);
   const double range = high - low;
   for (size_t a = 0; a + 1 < anchors.size(); ++a) {
@@ -296,13 +293,13 @@ PriceHistory::PriceHistory(const Universe& universe) : universe_(universe) {
     int year, month, day;
     double level;
   };
-  static const Turn kTurns[] = {
-      {2005, 1, 4, 1260},   {2005, 6, 3, 1000},   {2006, 12, 29, 2700}, {2007, 10, 16, 5200}, {2008, 10, 28, 1850},
-      {2009, 8, 4, 3400},   {2010, 7, 2, 2400},   {2010, 11, 8, 3150},  {2012, 12, 4, 2000},  {2014, 7, 21, 2100},
-      {2015, 6, 12, 4800},  {2015, 7, 8, 3600},   {2015, 8, 26, 2950},  {2015, 12, 23, 3600}, {2016, 1, 28, 2700},
-      {2018, 1, 29, 3500},  {2019, 1, 4, 2500},   {2019, 4, 8, 3250},   {2020, 3, 23, 2700},  {2021, 2, 18, 3650},
-      {2022, 4, 27, 2900},  {2023, 5, 9, 3350},   {2024, 2, 5, 2700},   {2024, 10, 8, 3550},  {2025, 4, 8, 3100},
-      {2026, 1, 5, 3300}};
+  static const Turn kTurns[] = {{2005, 1, 4, 1260},   {2005, 6, 3, 1000},   {2006, 12, 29, 2700}, {2007, 10, 16, 5200},
+                                {2008, 10, 28, 1850}, {2009, 8, 4, 3400},   {2010, 7, 2, 2400},   {2010, 11, 8, 3150},
+                                {2012, 12, 4, 2000},  {2014, 7, 21, 2100},  {2015, 6, 12, 4800},  {2015, 7, 8, 3600},
+                                {2015, 8, 26, 2950},  {2015, 12, 23, 3600}, {2016, 1, 28, 2700},  {2018, 1, 29, 3500},
+                                {2019, 1, 4, 2500},   {2019, 4, 8, 3250},   {2020, 3, 23, 2700},  {2021, 2, 18, 3650},
+                                {2022, 4, 27, 2900},  {2023, 5, 9, 3350},   {2024, 2, 5, 2700},   {2024, 10, 8, 3550},
+                                {2025, 4, 8, 3100},   {2026, 1, 5, 3300}};
   auto courseAt = [](int64_t day) {
     const size_t n = sizeof kTurns / sizeof kTurns[0];
     if (day <= DaysFromCivil(kTurns[0].year, kTurns[0].month, kTurns[0].day)) return std::log(kTurns[0].level);
@@ -484,7 +481,8 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
       const DividendTerms terms = DividendOf(seed, id, date.year);
       ExRightsEvent event;
       event.day = day;
-      event.cashX1000 = std::max<int32_t>(10, static_cast<int32_t>(std::lround(previousClose / 10000.0 * terms.yield * 1000)));
+      event.cashX1000 =
+          std::max<int32_t>(10, static_cast<int32_t>(std::lround(previousClose / 10000.0 * terms.yield * 1000)));
       event.bonusX1000 = terms.bonusX1000;
       model = model * (1.0 - terms.yield) / (1.0 + event.bonusX1000 / 1000.0);
       reference = RoundTo((previousClose - event.cashX1000 * 10.0) / (1.0 + event.bonusX1000 / 1000.0), tick);
@@ -515,14 +513,16 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     bar.low = std::min(bar.open, bar.close);
     bar.high = std::max(bar.high, inBand(bar.high * (1 + std::fabs(normal(2)) * d.volatility * 0.5)));
     bar.low = std::min(bar.low, inBand(bar.low * (1 - std::fabs(normal(3)) * d.volatility * 0.5)));
-    const double turnover = std::min(0.05, 0.004 + 0.3 * std::fabs(r) +
-                                               0.004 * UnitInterval(Hash(seed, HashKind::kVolume, id, day)));
+    const double turnover =
+        std::min(0.05, 0.004 + 0.3 * std::fabs(r) + 0.004 * UnitInterval(Hash(seed, HashKind::kVolume, id, day)));
     bar.volume = std::max<int64_t>(1, static_cast<int64_t>(d.floatShares / 100 * turnover));
     const double average = (double(bar.open) + bar.high + bar.low + bar.close) / 4.0 / 10000.0;
     bar.amount = static_cast<int64_t>(bar.volume * 100 * average);
     const double tilt = std::clamp(r * 2, -0.05, 0.05);
-    bar.flowIn = static_cast<int64_t>(bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 1)) + tilt));
-    bar.flowOut = static_cast<int64_t>(bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 2)) - tilt));
+    bar.flowIn = static_cast<int64_t>(bar.amount *
+                                      (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 1)) + tilt));
+    bar.flowOut = static_cast<int64_t>(bar.amount *
+                                       (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 2)) - tilt));
     history->days.push_back(DayRecord{day, bar});
     model = ref * (1 + r);
     previousClose = bar.close;
@@ -571,14 +571,17 @@ ModelDay PriceHistory::ModelDayOf(const Security& s, size_t dayIndex) const {
   out.close = 1 + ModelReturn(s, dayIndex);
   out.open = 1 + std::clamp(DayNormal(seed, s.id, day, 1) * d.volatility * 0.3, -limit, limit);
   // High and low as the bars make them, within the daily band.
-  out.high = std::min(1 + limit, std::max(out.open, out.close) * (1 + std::fabs(DayNormal(seed, s.id, day, 2)) * d.volatility * 0.5));
-  out.low = std::max(1 - limit, std::min(out.open, out.close) * (1 - std::fabs(DayNormal(seed, s.id, day, 3)) * d.volatility * 0.5));
+  out.high = std::min(
+      1 + limit, std::max(out.open, out.close) * (1 + std::fabs(DayNormal(seed, s.id, day, 2)) * d.volatility * 0.5));
+  out.low = std::max(
+      1 - limit, std::min(out.open, out.close) * (1 - std::fabs(DayNormal(seed, s.id, day, 3)) * d.volatility * 0.5));
   out.high = std::max(out.high, std::max(out.open, out.close));
   out.low = std::min(out.low, std::min(out.open, out.close));
   return out;
 }
 
-std::vector<double> PriceHistory::ModelPath(const Security& s, int64_t day, const ModelDay& shape, double tickShare) const {
+std::vector<double> PriceHistory::ModelPath(const Security& s, int64_t day, const ModelDay& shape,
+                                            double tickShare) const {
   const uint64_t seed = universe_.Seed();
   const auto [highAt, lowAt] = ExtremeMinutes(seed, s.id, day);
   const std::vector<std::pair<int, double>> anchors =
@@ -702,7 +705,8 @@ void PriceHistory::IntradayBars(const History& history, const DayRecord& record,
   MinuteTurnover given;
   if (turnover && turnover(record.day, given) && given.volumes.size() == static_cast<size_t>(kPathPoints) &&
       given.amounts.size() == static_cast<size_t>(kPathPoints) &&
-      given.flowIn.size() == static_cast<size_t>(kPathPoints) && given.flowOut.size() == static_cast<size_t>(kPathPoints)) {
+      given.flowIn.size() == static_cast<size_t>(kPathPoints) &&
+      given.flowOut.size() == static_cast<size_t>(kPathPoints)) {
     volumes = std::move(given.volumes);
     amounts = std::move(given.amounts);
     flowIn = std::move(given.flowIn);
@@ -808,7 +812,8 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
         last += 5 - WeekdayOf(last);
       } else {
         const BeijingDateTime t = ToBeijing(CloseStampOf(last));
-        const int64_t nextMonth = t.month == 12 ? DaysFromCivil(t.year + 1, 1, 1) : DaysFromCivil(t.year, t.month + 1, 1);
+        const int64_t nextMonth =
+            t.month == 12 ? DaysFromCivil(t.year + 1, 1, 1) : DaysFromCivil(t.year, t.month + 1, 1);
         last = nextMonth - 1;
         while (!IsWeekday(last)) --last;
       }
@@ -1048,8 +1053,8 @@ bool PriceHistory::SessionAt(StockId stock, int64_t nowUtc, IntradaySession* out
   return true;
 }
 
-void PriceHistory::PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume,
-                                       int64_t dayAmount, IntradaySession& session) {
+void PriceHistory::PriceSessionMinutes(uint64_t seed, StockId id, int64_t day, int64_t dayVolume, int64_t dayAmount,
+                                       IntradaySession& session) {
   const std::vector<int64_t> perMinute = MinuteVolumes(seed, id, day, dayVolume);
   // As the minute bars price it, so that the sums are the forming bar's.
   const std::vector<int64_t> amounts = MinuteAmounts(perMinute, session.path, dayAmount);
@@ -1227,7 +1232,8 @@ bool PriceHistory::OptionSessionAt(uint32_t code, int64_t nowUtc, OptionSession*
     session.path[static_cast<size_t>(m)] =
         std::clamp(static_cast<int32_t>(std::lround(walk[static_cast<size_t>(m)])), last.low, last.high);
   }
-  for (const auto& anchor : anchors) session.path[static_cast<size_t>(anchor.first)] = static_cast<int32_t>(anchor.second);
+  for (const auto& anchor : anchors)
+    session.path[static_cast<size_t>(anchor.first)] = static_cast<int32_t>(anchor.second);
   session.path[0] = until == 0 ? last.close : last.open;
   session.path[static_cast<size_t>(until)] = last.close;  // the bar's close, to the unit
   *out = std::move(session);
@@ -1235,7 +1241,8 @@ bool PriceHistory::OptionSessionAt(uint32_t code, int64_t nowUtc, OptionSession*
 }
 
 std::vector<MarketBar> PriceHistory::OptionSeries(uint32_t code, int64_t nowUtc, double* strikeOut) {
-  const std::vector<MarketBar> underlying = Bars(MakeStockId(510050, kMarketShanghai), BarPeriod::kDay, nowUtc, 1 << 30);
+  const std::vector<MarketBar> underlying =
+      Bars(MakeStockId(510050, kMarketShanghai), BarPeriod::kDay, nowUtc, 1 << 30);
   const int64_t listed = CloseStampOf(DaysFromCivil(2015, 2, 9));
   const bool call = code % 2 == 1;
   const double strikeShare = 0.85 + 0.05 * ((code - 1) / 2);
@@ -1252,8 +1259,11 @@ std::vector<MarketBar> PriceHistory::OptionSeries(uint32_t code, int64_t nowUtc,
     bar.time = day.time;
     bar.close = OptionValue(call, strike, day.close, today);
     bar.open = prev > 0 ? prev : bar.close;
-    bar.high = std::max(bar.open, bar.close) + static_cast<int32_t>(UnitInterval(Hash(seed, HashKind::kOption, code, today, 0, 1)) * 30);
-    bar.low = std::max<int32_t>(1, std::min(bar.open, bar.close) - static_cast<int32_t>(UnitInterval(Hash(seed, HashKind::kOption, code, today, 0, 2)) * 30));
+    bar.high = std::max(bar.open, bar.close) +
+               static_cast<int32_t>(UnitInterval(Hash(seed, HashKind::kOption, code, today, 0, 1)) * 30);
+    bar.low = std::max<int32_t>(
+        1, std::min(bar.open, bar.close) -
+               static_cast<int32_t>(UnitInterval(Hash(seed, HashKind::kOption, code, today, 0, 2)) * 30));
     bar.volume = 1000 + static_cast<int64_t>(UnitInterval(Hash(seed, HashKind::kOption, code, today, 0, 3)) * 50000);
     bar.amount = static_cast<int64_t>(bar.volume * 10000 * (bar.close / 10000.0));
     all.push_back(bar);

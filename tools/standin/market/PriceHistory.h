@@ -43,22 +43,22 @@ namespace kiv::standin {
 
 // One bar of any period as the replies carry it.
 struct MarketBar {
-  int64_t time = 0;    // seconds since 1970 UTC (its stable stamp)
-  int32_t open = 0;    // yuan x 10000
+  int64_t time = 0;  // seconds since 1970 UTC (its stable stamp)
+  int32_t open = 0;  // yuan x 10000
   int32_t high = 0;
   int32_t low = 0;
   int32_t close = 0;
-  int64_t volume = 0;  // lots
-  int64_t amount = 0;  // yuan
-  int64_t flowIn = 0;  // main-force inflow, yuan
-  int64_t flowOut = 0; // main-force outflow, yuan
-  uint32_t signal = 0; // signal word: nibble 0 short-term state, nibble 2 mid-term crossings
+  int64_t volume = 0;   // lots
+  int64_t amount = 0;   // yuan
+  int64_t flowIn = 0;   // main-force inflow, yuan
+  int64_t flowOut = 0;  // main-force outflow, yuan
+  uint32_t signal = 0;  // signal word: nibble 0 short-term state, nibble 2 mid-term crossings
 };
 
 struct ExRightsEvent {
-  int64_t day = 0;          // days since 1970 of the ex-date
-  int32_t bonusX1000 = 0;   // bonus shares per share x 1000
-  int32_t cashX1000 = 0;    // cash per share, yuan x 1000
+  int64_t day = 0;         // days since 1970 of the ex-date
+  int32_t bonusX1000 = 0;  // bonus shares per share x 1000
+  int32_t cashX1000 = 0;   // cash per share, yuan x 1000
 };
 
 // One day of a security's model before rounding: its close, open, high and
@@ -102,18 +102,18 @@ MarketInstant MarketInstantOf(int64_t nowUtc);
 // intraday replies (ticks, quote, order book, trades) are all cut from, so
 // that they agree with each other and with the bars on the last price.
 struct IntradaySession {
-  int64_t day = 0;       // days since 1970 of the session
+  int64_t day = 0;  // days since 1970 of the session
   // Whether the session has opened (the clock has reached its 09:30); when
   // not, nothing has traded: no path points, no volume.
   bool opened = false;
-  int minutes = 0;       // path[minutes] is the last price (0 = the opening match)
+  int minutes = 0;            // path[minutes] is the last price (0 = the opening match)
   int32_t previousClose = 0;  // the day's reference price, x 10000
   int32_t tick = 100;         // price step, x 10000
   // The daily band (0: none, as for an index): book levels beyond it are empty.
   int32_t limitUp = 0;
   int32_t limitDown = 0;
-  int64_t dayVolume = 0;           // lots of the whole day
-  std::vector<int32_t> path;       // 241 points, x 10000 (empty before the open)
+  int64_t dayVolume = 0;      // lots of the whole day
+  std::vector<int32_t> path;  // 241 points, x 10000 (empty before the open)
   // Lots and yuan traded at each point: [0] the opening match, [m] minute m.
   // Their sums from 0 through m (m >= 1) are the forming day bar's volume and
   // amount at that minute.
@@ -128,8 +128,8 @@ struct OptionSession {
   int minutes = 0;             // path[minutes] is the last price
   int32_t previousSettle = 0;  // the previous day's close, x 10000
   int daysToExpiry = 0;
-  MarketBar bar;               // the session's day bar as the bar text serves it
-  std::vector<int32_t> path;   // 241 points, x 10000, within the bar's low and high
+  MarketBar bar;              // the session's day bar as the bar text serves it
+  std::vector<int32_t> path;  // 241 points, x 10000, within the bar's low and high
 };
 
 // Reshapes the minute path of a day (days since 1970; 241 points) before
@@ -316,8 +316,8 @@ class PriceHistory {
                     const MinuteTurnoverSource& turnover) const;
 
   const Universe& universe_;
-  std::vector<int64_t> tradingDays_;   // days since 1970
-  std::vector<double> marketFactor_;   // per trading day
+  std::vector<int64_t> tradingDays_;  // days since 1970
+  std::vector<double> marketFactor_;  // per trading day
   std::mutex mutex_;
   std::map<StockId, std::shared_ptr<const History>> memo_;
   mutable std::mutex startMutex_;

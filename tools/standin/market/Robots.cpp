@@ -12,12 +12,12 @@ namespace kiv::standin {
 namespace robot_model {
 
 constexpr int64_t kRobotSecondsPerDay = 86400;
-const int64_t kWarmUpDay = DaysFromCivil(2006, 6, 1);     // the averages' first day
+const int64_t kWarmUpDay = DaysFromCivil(2006, 6, 1);  // the averages' first day
 const int64_t kCurveFirstDay = DaysFromCivil(2006, 12, 1);
 const int64_t kTradingFirstDay = DaysFromCivil(2007, 1, 1);
-constexpr int32_t kPoolListedBy = 20060601;              // yyyymmdd
+constexpr int32_t kPoolListedBy = 20060601;  // yyyymmdd
 constexpr size_t kWatchedShares = 12;
-constexpr double kLevelScale = 1000000.0;                // robot and fund levels
+constexpr double kLevelScale = 1000000.0;  // robot and fund levels
 constexpr double kFundDriftPerDay = 0.00008;
 const StockId kMarketIndex = MakeStockId(1, kMarketShanghai);  // 000001
 
@@ -32,14 +32,14 @@ struct RobotRules {
 // One pool share over the days [first, last] of the trading calendar.
 struct ShareSeries {
   const Security* security = nullptr;
-  std::vector<int32_t> close;   // yuan x 10000, on its tick; carried over days without trading
+  std::vector<int32_t> close;  // yuan x 10000, on its tick; carried over days without trading
   // Its day bar's close on each day (carried over days without trading): the
   // price a trade that day shows, as its chart shows it.
   std::vector<int32_t> bar;
   // The ex-rights events by their day's index: bonus shares and cash per share.
   std::vector<std::pair<size_t, ExRightsEvent>> events;
   std::vector<char> traded;
-  std::vector<double> sums;     // prefix sums of close: sums[i + 1] = close[0..i]
+  std::vector<double> sums;  // prefix sums of close: sums[i + 1] = close[0..i]
   double Average(size_t i, int length) const {
     return (sums[i + 1] - sums[i + 1 - static_cast<size_t>(length)]) / length;
   }
@@ -67,7 +67,7 @@ RobotRules RulesOf(uint64_t seed, int number, size_t poolSize) {
 
 struct Position {
   size_t share = 0;
-  size_t trade = 0;  // into the robot's trades
+  size_t trade = 0;      // into the robot's trades
   double shares = 0;     // bought, and grown by bonus issues since
   int32_t buyPrice = 0;  // the bar's close on the buy day
   size_t bought = 0;     // the buy day, index into the series
@@ -263,8 +263,8 @@ void RecordHoldings(const std::vector<Position>& open, const std::vector<ShareSe
 
 // The fall each sale avoided: the lowest continuous close of the days after
 // it (no ex-rights day taken for a fall), shown at that day's bar close.
-void RecordAvoidedFalls(const std::vector<ShareSeries>& shares, const std::vector<int64_t>& days,
-                        const BookSpan& span, RobotAccount& robot) {
+void RecordAvoidedFalls(const std::vector<ShareSeries>& shares, const std::vector<int64_t>& days, const BookSpan& span,
+                        RobotAccount& robot) {
   for (RobotTrade& t : robot.trades) {
     if (t.sellTime == 0) continue;
     const size_t share = static_cast<size_t>(
@@ -330,8 +330,9 @@ RobotModel::RobotModel(const Universe& universe, PriceHistory& prices, IndexLeve
     if (!IsAShareGroup(s.group) || s.special || s.listDate > kPoolListedBy) continue;
     ranked.emplace_back(Hash(universe_.Seed(), HashKind::kRobot, s.id), &s);
   }
-  std::sort(ranked.begin(), ranked.end(),
-            [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second->id < b.second->id; });
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
+  });
   for (size_t i = 0; i < std::min(kRobotPoolShares, ranked.size()); ++i) pool_.push_back(ranked[i].second);
   std::sort(pool_.begin(), pool_.end(), [](const Security* a, const Security* b) { return a < b; });
 }

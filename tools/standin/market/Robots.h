@@ -46,24 +46,25 @@
 namespace kiv::standin {
 
 constexpr int kRobotCount = 100;
-constexpr int kRobotSlots = 4;              // positions a robot holds at most
+constexpr int kRobotSlots = 4;  // positions a robot holds at most
 constexpr double kRobotCapitalYuan = 500000.0;
-constexpr size_t kRobotPoolShares = 40;     // shares the robots choose from
-constexpr int kAvoidedFallDays = 20;        // trading days watched after a sale
+constexpr size_t kRobotPoolShares = 40;  // shares the robots choose from
+constexpr int kAvoidedFallDays = 20;     // trading days watched after a sale
 constexpr int kIncomePeriods = 3;
 
 struct RobotTrade {
-  int robot = 0;               // 1..100
+  int robot = 0;  // 1..100
   StockId stock = 0;
-  std::string name;            // GBK
-  int64_t buyTime = 0;         // seconds since 1970 UTC: the buy day's close
-  int32_t buyPrice = 0;        // that day's bar close, yuan x 10000
-  int64_t sellTime = 0;        // 0 while the position is open
-  int32_t sellPrice = 0;       // the sell day's bar close, yuan x 10000; while open, the last close
+  std::string name;       // GBK
+  int64_t buyTime = 0;    // seconds since 1970 UTC: the buy day's close
+  int32_t buyPrice = 0;   // that day's bar close, yuan x 10000
+  int64_t sellTime = 0;   // 0 while the position is open
+  int32_t sellPrice = 0;  // the sell day's bar close, yuan x 10000; while open, the last close
   int32_t shares = 0;
-  int32_t returnPct2 = 0;      // sell (or last) over buy, rights-adjusted, percent x 100
-  int32_t avoidedFallPct2 = 0; // lowest close after the sale over the sell price, rights-adjusted, percent x 100 (0 while open)
-  int32_t lowAfterSell = 0;    // that lowest day's bar close, yuan x 10000 (0 while open)
+  int32_t returnPct2 = 0;  // sell (or last) over buy, rights-adjusted, percent x 100
+  int32_t avoidedFallPct2 =
+      0;  // lowest close after the sale over the sell price, rights-adjusted, percent x 100 (0 while open)
+  int32_t lowAfterSell = 0;  // that lowest day's bar close, yuan x 10000 (0 while open)
 };
 
 struct RobotHolding {
@@ -78,28 +79,28 @@ struct RobotHolding {
 struct RobotAccount {
   int number = 0;
   double cashYuan = 0;
-  double assetsYuan = 0;  // cash and holdings at the last close
+  double assetsYuan = 0;               // cash and holdings at the last close
   std::vector<RobotHolding> holdings;  // at most kRobotSlots, in buy order
   std::vector<RobotTrade> trades;      // in buy order, open ones included
 };
 
 struct RobotCurveRow {
-  int64_t time = 0;          // the day's close, seconds since 1970 UTC
-  int32_t marketLevel = 0;   // 000001, points x 10000
-  int32_t robotLevel = 0;    // robots' average equity over their capital, x 1000000
-  int32_t fundLevel = 0;     // x 1000000
+  int64_t time = 0;         // the day's close, seconds since 1970 UTC
+  int32_t marketLevel = 0;  // 000001, points x 10000
+  int32_t robotLevel = 0;   // robots' average equity over their capital, x 1000000
+  int32_t fundLevel = 0;    // x 1000000
 };
 
 // One period of the income block, from the close of its start day.
 struct RobotIncomePeriod {
-  int32_t marketPct3 = 0;         // 000001's change, percent x 1000
-  int32_t robotAveragePct3 = 0;   // robots' average return, percent x 1000
-  int32_t profitableShare = 0;    // robots with a gain, percent x 100000 (50 % = 5 000 000)
-  int32_t fundPct3 = 0;           // the fund level's change, percent x 1000
+  int32_t marketPct3 = 0;        // 000001's change, percent x 1000
+  int32_t robotAveragePct3 = 0;  // robots' average return, percent x 1000
+  int32_t profitableShare = 0;   // robots with a gain, percent x 100000 (50 % = 5 000 000)
+  int32_t fundPct3 = 0;          // the fund level's change, percent x 1000
 };
 
 struct RobotBook {
-  int64_t lastDay = 0;  // days since 1970 of the last close it knows
+  int64_t lastDay = 0;               // days since 1970 of the last close it knows
   std::vector<RobotAccount> robots;  // robot n at index n - 1
   std::vector<RobotCurveRow> curve;  // one row per trading day from December 2006
   std::array<RobotIncomePeriod, kIncomePeriods> income{};

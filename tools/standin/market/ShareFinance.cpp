@@ -43,7 +43,9 @@ std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Securi
   std::vector<PeriodFigures> out;
   if (!HasFinance(s)) return out;
   const uint64_t seed = prices.Seed();
-  auto hash = [&](int64_t quarter, uint64_t k) { return Hash(seed, HashKind::kFinance, s.id, uint64_t(quarter), 0, k); };
+  auto hash = [&](int64_t quarter, uint64_t k) {
+    return Hash(seed, HashKind::kFinance, s.id, uint64_t(quarter), 0, k);
+  };
   auto normal = [&](int64_t quarter, uint64_t k) { return NormalOf(hash(quarter, 2 * k), hash(quarter, 2 * k + 1)); };
   // A share under special treatment loses money; so do a few others.
   const double u = UnitInterval(hash(0, 1));
@@ -52,16 +54,17 @@ std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Securi
   const double pbLevel = std::clamp(2.2 * std::exp(-0.5 * valueLevel), 0.6, 8.0);
   // Accounts grow with the float, slower than it: a large company's
   // holders hold more each.
-  const double holdersLevel = (1.5 + 2.0 * UnitInterval(hash(0, 5))) * std::sqrt(double(std::max<int64_t>(s.floatShares, 1)));
+  const double holdersLevel =
+      (1.5 + 2.0 * UnitInterval(hash(0, 5))) * std::sqrt(double(std::max<int64_t>(s.floatShares, 1)));
   const int first = std::max(kFirstQuarter, QuarterOfDate(s.listDate));
   const std::vector<ExRightsEvent> bonuses = prices.BonusIssuesOf(s, DayOf(QuarterEndDate(kLastQuarter)));
 
   double roe = roeLevel;
-  std::deque<double> lastRoes;    // the four quarters before
-  std::deque<double> earnings;    // per share, the last four quarters
-  double drift[4] = {0, 0, 0, 0}; // stationary, unit variance
-  double book = 1.0;              // per share, scaled below
-  size_t next = 0;                // the next bonus issue to apply
+  std::deque<double> lastRoes;     // the four quarters before
+  std::deque<double> earnings;     // per share, the last four quarters
+  double drift[4] = {0, 0, 0, 0};  // stationary, unit variance
+  double book = 1.0;               // per share, scaled below
+  size_t next = 0;                 // the next bonus issue to apply
   for (int q = first; q <= kLastQuarter; ++q) {
     roe = roeLevel + 0.7 * (roe - roeLevel) + 0.025 * normal(q, 1);
     for (int k = 0; k < 4; ++k) drift[k] = 0.8 * drift[k] + 0.6 * normal(q, 2 + k);
@@ -97,11 +100,12 @@ std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Securi
   // The scale: the price level over the share's own price to book on the
   // last quarter end before the level day (or on its first, when listed
   // later).
-  const int anchorDate = QuarterEndDate(QuarterOfDate(
-      [] {
-        const BeijingDateTime level = ToBeijing(CloseStampOf(PriceHistory::LevelDay()));
-        return level.year * 10000 + level.month * 100 + level.day;
-      }()) - 1);
+  const int anchorDate = QuarterEndDate(QuarterOfDate([] {
+                                          const BeijingDateTime level =
+                                              ToBeijing(CloseStampOf(PriceHistory::LevelDay()));
+                                          return level.year * 10000 + level.month * 100 + level.day;
+                                        }()) -
+                                        1);
   size_t anchor = 0;
   while (anchor + 1 < out.size() && out[anchor + 1].quarterEnd <= anchorDate) ++anchor;
   const double scale = (s.basePrice / 10000.0) / pbLevel / out[anchor].bookPerShare;

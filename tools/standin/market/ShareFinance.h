@@ -46,12 +46,12 @@ namespace kiv::standin {
 constexpr int kScoreCount = 4;  // profitability, solvency, growth, valuation
 
 struct PeriodFigures {
-  int32_t quarterEnd = 0;        // yyyymmdd
-  int64_t day = 0;               // the quarter end, days since 1970
-  double roe = 0;                // the quarter's return on equity, annual rate
-  double bookPerShare = 0;       // yuan
-  double earningsPerShare = 0;   // trailing four quarters, yuan; negative: a loss
-  int64_t shareholders = 0;      // accounts
+  int32_t quarterEnd = 0;                     // yyyymmdd
+  int64_t day = 0;                            // the quarter end, days since 1970
+  double roe = 0;                             // the quarter's return on equity, annual rate
+  double bookPerShare = 0;                    // yuan
+  double earningsPerShare = 0;                // trailing four quarters, yuan; negative: a loss
+  int64_t shareholders = 0;                   // accounts
   std::array<int32_t, kScoreCount> scores{};  // x 10000: 0 .. 1 000 000
 };
 
@@ -59,9 +59,9 @@ struct PeriodFigures {
 // multiple of 100 (rounded to the hundredth).
 struct Valuation {
   int32_t pbX10000 = 0;
-  int32_t pbValid = 0;  // 1 when the book value is positive
-  int32_t peX10000 = 0; // negative on a loss
-  int32_t peValid = 0;  // 1 when the trailing earnings are positive
+  int32_t pbValid = 0;   // 1 when the book value is positive
+  int32_t peX10000 = 0;  // negative on a loss
+  int32_t peValid = 0;   // 1 when the trailing earnings are positive
 };
 
 // Whether the security reports (A and B shares).

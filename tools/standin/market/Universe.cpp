@@ -19,9 +19,9 @@ namespace {
 // character heads are made-up pairs, not the places and brands of listed
 // firms, so a head and an industry word do not spell a real company.
 const char* const kHeads[] = {
-    u8"华", u8"东", u8"南", u8"西", u8"朔", u8"金", u8"海", u8"天", u8"长", u8"新",
-    u8"宏", u8"恒", u8"安", u8"泰", u8"光", u8"明", u8"信", u8"达", u8"鑫", u8"盛",
-    u8"隆", u8"兴", u8"远", u8"嘉", u8"晟", u8"祥", u8"丰", u8"和", u8"澄川", u8"岚峰",
+    u8"华",   u8"东",   u8"南",   u8"西",   u8"朔",   u8"金",   u8"海",   u8"天",   u8"长",   u8"新",
+    u8"宏",   u8"恒",   u8"安",   u8"泰",   u8"光",   u8"明",   u8"信",   u8"达",   u8"鑫",   u8"盛",
+    u8"隆",   u8"兴",   u8"远",   u8"嘉",   u8"晟",   u8"祥",   u8"丰",   u8"和",   u8"澄川", u8"岚峰",
     u8"禾屿", u8"青崧", u8"朗峪", u8"沐溪", u8"桐岭", u8"岱屿", u8"汀兰", u8"蔚川", u8"翠岭", u8"雁屿",
     u8"璞川", u8"琨山", u8"澜岳", u8"榕溪", u8"枫岚", u8"泓屿", u8"鹭汀", u8"栎川", u8"苇塘", u8"柘湾",
 };
@@ -31,15 +31,15 @@ const char* const kPlainTails[] = {u8"股份", u8"控股", u8"实业", u8"集团
 // another industry's.
 const std::vector<std::vector<const char*>>& IndustryTails() {
   static const std::vector<std::vector<const char*>> tails = {
-      {u8"银行", u8"农商行"},          {u8"证券", u8"资本"},          {u8"保险", u8"人寿"},
-      {u8"地产", u8"置业"},            {u8"钢铁", u8"特钢"},          {u8"煤业", u8"焦化"},
-      {u8"矿业", u8"铜业", u8"铝业"},  {u8"化工", u8"化学"},          {u8"石油", u8"油服"},
-      {u8"电力", u8"发电"},            {u8"汽车", u8"汽配"},          {u8"机械", u8"重工", u8"精工"},
-      {u8"电子", u8"半导体"},            {u8"通信", u8"通讯"},          {u8"软件", u8"数据"},
-      {u8"药业", u8"制药", u8"生物"},  {u8"食品", u8"酒业", u8"乳业"}, {u8"电器", u8"家电"},
-      {u8"纺织", u8"服饰"},            {u8"建设", u8"建工"},          {u8"建材", u8"水泥"},
-      {u8"物流", u8"港口", u8"航运"},  {u8"农业", u8"种业", u8"牧业"}, {u8"传媒", u8"文化"},
-      {u8"商业", u8"百货"},            {u8"航天", u8"装备"},          {u8"环保", u8"环境"},
+      {u8"银行", u8"农商行"},         {u8"证券", u8"资本"},           {u8"保险", u8"人寿"},
+      {u8"地产", u8"置业"},           {u8"钢铁", u8"特钢"},           {u8"煤业", u8"焦化"},
+      {u8"矿业", u8"铜业", u8"铝业"}, {u8"化工", u8"化学"},           {u8"石油", u8"油服"},
+      {u8"电力", u8"发电"},           {u8"汽车", u8"汽配"},           {u8"机械", u8"重工", u8"精工"},
+      {u8"电子", u8"半导体"},         {u8"通信", u8"通讯"},           {u8"软件", u8"数据"},
+      {u8"药业", u8"制药", u8"生物"}, {u8"食品", u8"酒业", u8"乳业"}, {u8"电器", u8"家电"},
+      {u8"纺织", u8"服饰"},           {u8"建设", u8"建工"},           {u8"建材", u8"水泥"},
+      {u8"物流", u8"港口", u8"航运"}, {u8"农业", u8"种业", u8"牧业"}, {u8"传媒", u8"文化"},
+      {u8"商业", u8"百货"},           {u8"航天", u8"装备"},           {u8"环保", u8"环境"},
       {u8"水务", u8"燃气"},
   };
   return tails;
@@ -48,21 +48,20 @@ const std::vector<std::vector<const char*>>& IndustryTails() {
 constexpr uint64_t kIndustryWordPercent = 75;
 
 const char* const kIndustries[kIndustryCount] = {
-    u8"银行", u8"证券", u8"保险", u8"房地产", u8"钢铁", u8"煤炭", u8"有色金属", u8"化工",
-    u8"石油", u8"电力", u8"汽车", u8"机械", u8"电子", u8"通信", u8"计算机", u8"医药",
-    u8"食品饮料", u8"家用电器", u8"纺织服装", u8"建筑", u8"建材", u8"交通运输", u8"农林牧渔", u8"传媒",
-    u8"商贸零售", u8"国防军工", u8"环保", u8"公用事业",
+    u8"银行",     u8"证券",     u8"保险",     u8"房地产",   u8"钢铁",     u8"煤炭", u8"有色金属",
+    u8"化工",     u8"石油",     u8"电力",     u8"汽车",     u8"机械",     u8"电子", u8"通信",
+    u8"计算机",   u8"医药",     u8"食品饮料", u8"家用电器", u8"纺织服装", u8"建筑", u8"建材",
+    u8"交通运输", u8"农林牧渔", u8"传媒",     u8"商贸零售", u8"国防军工", u8"环保", u8"公用事业",
 };
 const char* const kRegions[kRegionCount] = {
-    u8"北京", u8"天津", u8"河北", u8"山西", u8"内蒙古", u8"辽宁", u8"吉林", u8"黑龙江",
-    u8"上海", u8"江苏", u8"浙江", u8"安徽", u8"福建", u8"江西", u8"山东", u8"河南",
-    u8"湖北", u8"湖南", u8"广东", u8"广西", u8"海南", u8"重庆", u8"四川", u8"贵州",
-    u8"云南", u8"西藏", u8"陕西", u8"甘肃", u8"青海", u8"宁夏", u8"新疆",
+    u8"北京", u8"天津", u8"河北", u8"山西", u8"内蒙古", u8"辽宁", u8"吉林", u8"黑龙江", u8"上海", u8"江苏", u8"浙江",
+    u8"安徽", u8"福建", u8"江西", u8"山东", u8"河南",   u8"湖北", u8"湖南", u8"广东",   u8"广西", u8"海南", u8"重庆",
+    u8"四川", u8"贵州", u8"云南", u8"西藏", u8"陕西",   u8"甘肃", u8"青海", u8"宁夏",   u8"新疆",
 };
 const char* const kConcepts[kConceptCount] = {
-    u8"人工智能", u8"新能源车", u8"芯片", u8"5G概念", u8"锂电池", u8"光伏", u8"云计算",
-    u8"大数据", u8"区块链", u8"物联网", u8"军民融合", u8"国企改革", u8"一带一路", u8"医疗器械",
-    u8"消费电子", u8"特高压", u8"氢能源", u8"储能", u8"数字货币", u8"网络安全",
+    u8"人工智能", u8"新能源车", u8"芯片",   u8"5G概念",   u8"锂电池",   u8"光伏",     u8"云计算",
+    u8"大数据",   u8"区块链",   u8"物联网", u8"军民融合", u8"国企改革", u8"一带一路", u8"医疗器械",
+    u8"消费电子", u8"特高压",   u8"氢能源", u8"储能",     u8"数字货币", u8"网络安全",
 };
 
 struct IndexEntry {
@@ -105,9 +104,7 @@ int32_t HashedWeekday(uint64_t h, int firstYear, int firstMonth, int firstDay, i
 
 }  // namespace
 
-bool IsIndexGroup(SecurityGroup group) {
-  return group == SecurityGroup::kShIndex || group == SecurityGroup::kSzIndex;
-}
+bool IsIndexGroup(SecurityGroup group) { return group == SecurityGroup::kShIndex || group == SecurityGroup::kSzIndex; }
 
 bool IsAShareGroup(SecurityGroup group) {
   switch (group) {
@@ -115,10 +112,8 @@ bool IsAShareGroup(SecurityGroup group) {
     case SecurityGroup::kStarShare:
     case SecurityGroup::kSzMainShare:
     case SecurityGroup::kSmeShare:
-    case SecurityGroup::kChiNextShare:
-      return true;
-    default:
-      return false;
+    case SecurityGroup::kChiNextShare: return true;
+    default: return false;
   }
 }
 
@@ -250,22 +245,12 @@ void Universe::AssignShareAttributes(Security& security) {
   std::sort(security.concepts.begin(), security.concepts.end());
 
   switch (security.group) {
-    case SecurityGroup::kStarShare:
-      security.listDate = HashedWeekday(attribute(4), 2019, 7, 22, 2023);
-      break;
-    case SecurityGroup::kChiNextShare:
-      security.listDate = HashedWeekday(attribute(4), 2009, 10, 30, 2022);
-      break;
-    case SecurityGroup::kSmeShare:
-      security.listDate = HashedWeekday(attribute(4), 2004, 6, 25, 2020);
-      break;
+    case SecurityGroup::kStarShare: security.listDate = HashedWeekday(attribute(4), 2019, 7, 22, 2023); break;
+    case SecurityGroup::kChiNextShare: security.listDate = HashedWeekday(attribute(4), 2009, 10, 30, 2022); break;
+    case SecurityGroup::kSmeShare: security.listDate = HashedWeekday(attribute(4), 2004, 6, 25, 2020); break;
     case SecurityGroup::kShBShare:
-    case SecurityGroup::kSzBShare:
-      security.listDate = HashedWeekday(attribute(4), 1992, 2, 21, 2000);
-      break;
-    default:
-      security.listDate = HashedWeekday(attribute(4), 1991, 1, 2, 2018);
-      break;
+    case SecurityGroup::kSzBShare: security.listDate = HashedWeekday(attribute(4), 1992, 2, 21, 2000); break;
+    default: security.listDate = HashedWeekday(attribute(4), 1991, 1, 2, 2018); break;
   }
 
   // The price level (the close on PriceHistory::LevelDay): most shares
@@ -276,15 +261,15 @@ void Universe::AssignShareAttributes(Security& security) {
   const double spread = UnitInterval(attribute(10));
   double price;
   if (security.group == SecurityGroup::kShBShare || security.group == SecurityGroup::kSzBShare) {
-    price = 0.3 * std::pow(10.0, spread);            // dollars and Hong Kong dollars: 0.3-3
+    price = 0.3 * std::pow(10.0, spread);  // dollars and Hong Kong dollars: 0.3-3
   } else if (security.special) {
     price = 1.5 + 4.5 * spread;
   } else if (draw < 0.012) {
-    price = 1000.0 * std::pow(2.0, spread);          // 1,000-2,000
+    price = 1000.0 * std::pow(2.0, spread);  // 1,000-2,000
   } else if (draw < 0.056) {
     price = 60.0 * std::pow(10.0, spread * spread);  // 60-600, most under 150
   } else if (draw < 0.086) {
-    price = 2.0 + spread;                            // 2-3
+    price = 2.0 + spread;  // 2-3
   } else {
     price = 3.0 * std::pow(20.0, std::pow(spread, 1.3));  // 3-60, most under 20
   }
@@ -301,8 +286,8 @@ void Universe::AssignShareAttributes(Security& security) {
   security.dailyLimitPercent = wideLimit ? 20 : (security.special ? 5 : 10);
 }
 
-void Universe::AddShares(SecurityGroup group, uint32_t market, uint32_t first, uint32_t last,
-                         size_t count, const std::vector<uint32_t>& required) {
+void Universe::AddShares(SecurityGroup group, uint32_t market, uint32_t first, uint32_t last, size_t count,
+                         const std::vector<uint32_t>& required) {
   // The listed codes: the required ones, then the codes of the range in the
   // order of their hash, until count are chosen; listed ascending.
   std::vector<std::pair<uint64_t, uint32_t>> candidates;

@@ -40,11 +40,11 @@ namespace kiv::standin {
 enum class SecurityGroup {
   kShIndex,
   kSzIndex,
-  kShShare,        // 600000-603999
-  kStarShare,      // 688xxx
-  kSzMainShare,    // 000001-001999
-  kSmeShare,       // 002xxx
-  kChiNextShare,   // 300xxx
+  kShShare,       // 600000-603999
+  kStarShare,     // 688xxx
+  kSzMainShare,   // 000001-001999
+  kSmeShare,      // 002xxx
+  kChiNextShare,  // 300xxx
   kShBShare,
   kSzBShare,
   kShFund,
@@ -68,16 +68,16 @@ struct Security {
   bool special = false;   // "ST" / "*ST": daily limit 5 %
 
   // Static attributes of A and B shares (zero / -1 elsewhere).
-  int industry = -1;            // 0..27, the industry sector 880001 + industry
-  int region = -1;              // 0..30, the region sector 881001 + region
-  std::vector<int> concepts;    // 0..3 of 0..19, the concept sectors 882001 + c
-  int32_t listDate = 0;         // yyyymmdd
-  int32_t basePrice = 0;        // price at listing, yuan x 10000
-  int64_t totalShares = 0;      // shares
-  int64_t floatShares = 0;      // shares
-  double beta = 0;              // sensitivity to the market factor
-  double volatility = 0;        // daily standard deviation of its own return
-  int dailyLimitPercent = 0;    // 10, 5 (special) or 20 (688xxx, 300xxx)
+  int industry = -1;          // 0..27, the industry sector 880001 + industry
+  int region = -1;            // 0..30, the region sector 881001 + region
+  std::vector<int> concepts;  // 0..3 of 0..19, the concept sectors 882001 + c
+  int32_t listDate = 0;       // yyyymmdd
+  int32_t basePrice = 0;      // price at listing, yuan x 10000
+  int64_t totalShares = 0;    // shares
+  int64_t floatShares = 0;    // shares
+  double beta = 0;            // sensitivity to the market factor
+  double volatility = 0;      // daily standard deviation of its own return
+  int dailyLimitPercent = 0;  // 10, 5 (special) or 20 (688xxx, 300xxx)
 
   // Sectors: index within their kind (0-based); -1 elsewhere.
   int sectorIndex = -1;

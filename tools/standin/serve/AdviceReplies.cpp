@@ -23,10 +23,9 @@ constexpr int32_t kFieldChangeText = 700000015;
 constexpr int32_t kFieldConcentrationText = 700000016;
 constexpr int32_t kFieldIndustryName = 700000017;
 constexpr int32_t kFinanceFields[kAdviceFinanceCount] = {
-    300000045, 300000046, 300000047, 300000048, 300000049, 300000050, 300000051,
-    300000052, 300000053, 300000054, 300000055, 300000056, 300000057, 300000058,
-    300000059, 300000060, 300000155, 300000062, 300000063, 300000064, 300000065,
-    300000066, 300000067, 300000068, 300000069, 300000070, 300000071, 300000072};
+    300000045, 300000046, 300000047, 300000048, 300000049, 300000050, 300000051, 300000052, 300000053, 300000054,
+    300000055, 300000056, 300000057, 300000058, 300000059, 300000060, 300000155, 300000062, 300000063, 300000064,
+    300000065, 300000066, 300000067, 300000068, 300000069, 300000070, 300000071, 300000072};
 constexpr int32_t kIndustryNameFieldSize = 14;
 constexpr int32_t kChangeTextFieldSize = 40;
 constexpr int32_t kConcentrationTextFieldSize = 20;
@@ -62,8 +61,7 @@ void SetShared(KivNetPack& group, const AdviceFields& f) {
 
 }  // namespace
 
-KivNetPack BuildAdviceReply(const Universe& universe, AdviceModel& advice, const KivNetPack& request,
-                            int64_t nowUtc) {
+KivNetPack BuildAdviceReply(const Universe& universe, AdviceModel& advice, const KivNetPack& request, int64_t nowUtc) {
   KivNetPack query(request);
   const Security* s = universe.Find(static_cast<StockId>(query.GetInt32(FIELD_STOCK_ID, 0)));
   if (s == nullptr) return KivNetPack();

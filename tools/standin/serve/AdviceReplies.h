@@ -34,7 +34,6 @@
 
 namespace kiv::standin {
 
-KivNetPack BuildAdviceReply(const Universe& universe, AdviceModel& advice, const KivNetPack& request,
-                            int64_t nowUtc);
+KivNetPack BuildAdviceReply(const Universe& universe, AdviceModel& advice, const KivNetPack& request, int64_t nowUtc);
 
 }  // namespace kiv::standin

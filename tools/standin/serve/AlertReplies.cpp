@@ -126,7 +126,8 @@ KivNetPack BuildAlertReply(const Universe& universe, AllShares& shares, PriceHis
     const IntradaySession& session = *m.session;
     const int32_t row = static_cast<int32_t>(i);
     // The price and change every window shows at the clock.
-    const int32_t last = session.path[static_cast<size_t>(std::clamp(session.minutes, 0, PriceHistory::kPathPoints - 1))];
+    const int32_t last =
+        session.path[static_cast<size_t>(std::clamp(session.minutes, 0, PriceHistory::kPathPoints - 1))];
     const double change = session.previousClose > 0 ? double(last - session.previousClose) / session.previousClose : 0;
     rows.SetInt32(static_cast<int32_t>(m.security->id), FIELD_STOCK_ID, row);
     SetFixedText(rows, m.security->name, kStockNameFieldSize, kAlertNameField, row);

@@ -32,8 +32,8 @@ constexpr int32_t kPaneGroupContribution = 100010058, kPaneGroupContributionRows
 constexpr int32_t kPaneFieldListFlag = 200000013, kPaneFieldContribution = 300000123;
 
 constexpr int32_t kPaneGroupNetFlow = 100010062;
-constexpr int32_t kPaneFieldFlows[4][2] = {{500000017, 500000018}, {500000019, 500000020},
-                                       {500000021, 500000022}, {500000023, 500000024}};
+constexpr int32_t kPaneFieldFlows[4][2] = {
+    {500000017, 500000018}, {500000019, 500000020}, {500000021, 500000022}, {500000023, 500000024}};
 constexpr int32_t kPaneFieldFlowRatios[4] = {300000135, 300000136, 300000137, 300000138};
 constexpr int kPaneFlowWindows[4] = {1, 5, 10, 20};
 
@@ -47,7 +47,9 @@ constexpr int32_t kPaneGroupBigTrades = 100010061;
 constexpr int32_t kPaneFieldTradeMinute = 200000019, kPaneFieldTradeLots = 300000128, kPaneFieldTradeSide = 200000009;
 
 int32_t NarrowToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-int32_t ToThousandths(int32_t priceX10000) { return priceX10000 >= 0 ? (priceX10000 + 5) / 10 : (priceX10000 - 5) / 10; }
+int32_t ToThousandths(int32_t priceX10000) {
+  return priceX10000 >= 0 ? (priceX10000 + 5) / 10 : (priceX10000 - 5) / 10;
+}
 int32_t TruncatedRatio(double value) {
   if (!std::isfinite(value)) return 0;
   return NarrowToInt32(static_cast<int64_t>(std::trunc(std::clamp(value, -2.0e9, 2.0e9))));
@@ -60,13 +62,15 @@ const Security* AskedSecurity(const Universe& universe, const KivNetPack& reques
 
 // The security's session at the clock, the nine indices' on their own levels.
 bool PaneSessionOf(PriceHistory& history, IndexLevels& indices, const Security& security, int64_t nowUtc,
-               IntradaySession* out) {
+                   IntradaySession* out) {
   if (!history.SessionAt(security.id, nowUtc, out)) return false;
   if (indices.Computes(security.id)) indices.ShapeSession(security.id, nowUtc, *out);
   return true;
 }
 
-bool TradesAsAggregate(const Security& security) { return IsIndexGroup(security.group) || IsSectorGroup(security.group); }
+bool TradesAsAggregate(const Security& security) {
+  return IsIndexGroup(security.group) || IsSectorGroup(security.group);
+}
 
 // The lots resting on each side of every quoted share's five levels at the
 // clock: the books its own quote reply shows (none before the open).
@@ -168,7 +172,8 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
   group.SetInt16(static_cast<int16_t>(unchanged), kPaneFieldUnchanged, 0);
   group.SetInt32(NarrowToInt32(bid), kPaneFieldBidTotal, 0);
   group.SetInt32(NarrowToInt32(ask), kPaneFieldAskTotal, 0);
-  group.SetInt32(bid + ask > 0 ? TruncatedRatio(double(bid - ask) / double(bid + ask) * 100000.0) : 0, kPaneFieldBidRatio, 0);
+  group.SetInt32(bid + ask > 0 ? TruncatedRatio(double(bid - ask) / double(bid + ask) * 100000.0) : 0,
+                 kPaneFieldBidRatio, 0);
   group.SetInt32(floatShares > 0 ? TruncatedRatio(double(quote.volume) * 100.0 / floatShares * 100000.0) : 0,
                  kPaneFieldTurnover, 0);
   KivNetPack reply;
@@ -176,8 +181,7 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
   return reply;
 }
 
-KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const KivNetPack& request,
-                                  int64_t nowUtc) {
+KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const KivNetPack& request, int64_t nowUtc) {
   KivNetPack query(request);
   const StockId index = static_cast<StockId>(query.GetInt32(FIELD_STOCK_ID, 0));
   const int32_t selector = query.GetInt32(FIELD_SELECTOR, 0);
@@ -201,8 +205,8 @@ KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     return a.thousandths != b.thousandths ? a.thousandths > b.thousandths : a.security->id < b.security->id;
   });
-  const size_t positives = static_cast<size_t>(
-      std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.thousandths > 0; }));
+  const size_t positives =
+      static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.thousandths > 0; }));
   std::vector<Row> listed(rows.begin(), rows.begin() + std::min<size_t>(positives, kContributionRows));
   const size_t negatives = rows.size() - positives;
   listed.insert(listed.end(), rows.end() - std::min<size_t>(negatives, kContributionRows), rows.end());
@@ -225,7 +229,8 @@ KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, In
   const Security* security = AskedSecurity(universe, request);
   if (security == nullptr) return KivNetPack();
   // The day bars the chart shows (a sector's turnover its members').
-  const std::vector<MarketBar> bars = ServedBars(history, &indices, security->id, BarPeriod::kDay, nowUtc, kPaneFlowWindows[3]);
+  const std::vector<MarketBar> bars =
+      ServedBars(history, &indices, security->id, BarPeriod::kDay, nowUtc, kPaneFlowWindows[3]);
   KivNetPack group;
   group.SetInt32(static_cast<int32_t>(security->id), FIELD_STOCK_ID, 0);
   for (int w = 0; w < 4; ++w) {
@@ -255,8 +260,8 @@ KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history,
     return KivNetPack();
   }
   const MarketBar& today = bars.back();
-  const uint64_t h = Hash(universe.Seed(), HashKind::kCommentary, security->id,
-                          static_cast<uint64_t>(today.time / 86400));
+  const uint64_t h =
+      Hash(universe.Seed(), HashKind::kCommentary, security->id, static_cast<uint64_t>(today.time / 86400));
   std::u16string text = DecodeToUtf16(936, security->name);
   const double change = (quote.last - quote.previousClose) * 100.0 / quote.previousClose;
   text += u"现报" + Ascii16(TwoDecimals(quote.last / 10000.0)) + u"元，" + (change >= 0 ? u"上涨" : u"下跌") +
@@ -330,7 +335,8 @@ KivNetPack BuildBigVolumeReply(const Universe& universe, PriceHistory& history, 
   IntradaySession session;
   if (!PaneSessionOf(history, indices, *security, nowUtc, &session)) return KivNetPack();
   std::vector<SessionTrade> big;
-  for (const SessionTrade& trade : SessionTrades(universe.Seed(), security->id, session, TradesAsAggregate(*security))) {
+  for (const SessionTrade& trade :
+       SessionTrades(universe.Seed(), security->id, session, TradesAsAggregate(*security))) {
     if (trade.volume >= kBigTradeLots) big.push_back(trade);
   }
   const size_t from = big.size() > static_cast<size_t>(kMaxBigTrades) ? big.size() - kMaxBigTrades : 0;

@@ -60,8 +60,7 @@ constexpr int32_t kMaxBigTrades = 100;
 
 KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
                                  AllShares& shares, const KivNetPack& request, int64_t nowUtc);
-KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const KivNetPack& request,
-                                  int64_t nowUtc);
+KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const KivNetPack& request, int64_t nowUtc);
 KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
                              const KivNetPack& request, int64_t nowUtc);
 KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history, const KivNetPack& request,

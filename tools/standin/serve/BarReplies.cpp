@@ -61,9 +61,14 @@ std::string MinuteTable(const std::vector<MarketBar>& bars, uint32_t padding) {
   struct Field {
     uint32_t tag, size;
   };
-  std::vector<Field> schema = {{static_cast<uint32_t>(kFieldTime), 8}, {kFieldOpen, 4}, {kFieldHigh, 4},
-                               {kFieldLow, 4}, {kFieldClose, 4}, {kTagMinuteVolume, 4},
-                               {kTagMinuteAmount, 4}, {kFieldSignal, 4}};
+  std::vector<Field> schema = {{static_cast<uint32_t>(kFieldTime), 8},
+                               {kFieldOpen, 4},
+                               {kFieldHigh, 4},
+                               {kFieldLow, 4},
+                               {kFieldClose, 4},
+                               {kTagMinuteVolume, 4},
+                               {kTagMinuteAmount, 4},
+                               {kFieldSignal, 4}};
   if (padding) schema.push_back({kTagPadding, kVariableSize});
   std::string out;
   PutU32(out, 4 + 8 * static_cast<uint32_t>(schema.size()));
@@ -216,7 +221,8 @@ std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_
 
 std::string MinuteBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
   // As the market-data port's bars: an index's levels, a sector's members' minutes.
-  const std::vector<MarketBar> bars = ServedBars(history, indices, stock, BarPeriod::kMinute1, nowUtc, ClampCount(count));
+  const std::vector<MarketBar> bars =
+      ServedBars(history, indices, stock, BarPeriod::kMinute1, nowUtc, ClampCount(count));
   // The terminal drops a text holding "error": shift the base64 until it has none.
   for (uint32_t padding = 0;; ++padding) {
     const std::string encoded = Base64Encode(MinuteTable(bars, padding));
@@ -234,10 +240,11 @@ std::string OptionBarsJson(PriceHistory& history, uint32_t code, int count, int6
     const MarketBar& b = bars[i];
     const BeijingDateTime t = ToBeijing(b.time);
     text += (i ? ",{" : "{");
-    text += "\"date\":" + std::to_string(t.year * 10000 + t.month * 100 + t.day) + ",\"open\":" +
-            std::to_string(b.open) + ",\"high\":" + std::to_string(b.high) + ",\"low\":" + std::to_string(b.low) +
-            ",\"close\":" + std::to_string(b.close) + ",\"volume\":" + std::to_string(b.volume) +
-            ",\"amount\":" + std::to_string(b.amount) + ",\"bssign\":" + std::to_string(b.signal) + "}";
+    text += "\"date\":" + std::to_string(t.year * 10000 + t.month * 100 + t.day) +
+            ",\"open\":" + std::to_string(b.open) + ",\"high\":" + std::to_string(b.high) +
+            ",\"low\":" + std::to_string(b.low) + ",\"close\":" + std::to_string(b.close) +
+            ",\"volume\":" + std::to_string(b.volume) + ",\"amount\":" + std::to_string(b.amount) +
+            ",\"bssign\":" + std::to_string(b.signal) + "}";
   }
   return text + "]}";
 }
@@ -259,28 +266,30 @@ std::string Base64Encode(const std::string& bytes) {
   return out;
 }
 
-void RegisterBarRoutes(HttpServer& server, PriceHistory& history, IndexLevels* indices,
-                       std::function<int64_t()> now, const std::atomic<bool>* errorText) {
+void RegisterBarRoutes(HttpServer& server, PriceHistory& history, IndexLevels* indices, std::function<int64_t()> now,
+                       const std::atomic<bool>* errorText) {
   PriceHistory* h = &history;
   auto broken = [errorText] { return errorText && errorText->load(); };
   server.Route("/data&4354&", [h, indices, now, broken](const HttpRequest& request) {
     if (broken()) return JsonResponse("{\"error\":\"switched on\"}");
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",4354,id,0,count,""
     if (f.size() < 5) return JsonResponse("{\"count\":0,\"values\":[]}");
-    return JsonResponse(HourBarsJson(*h, static_cast<StockId>(Number(f[2])), static_cast<int>(Number(f[4])), now(), indices));
+    return JsonResponse(
+        HourBarsJson(*h, static_cast<StockId>(Number(f[2])), static_cast<int>(Number(f[4])), now(), indices));
   });
   server.Route("/data&8193&2&", [h, indices, now, broken](const HttpRequest& request) {
     if (broken()) return JsonResponse("{\"error\":\"switched on\"}");
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",8193,2,id,0,count,""
     if (f.size() < 6) return JsonResponse("{\"values\":\"\"}");
-    return JsonResponse(MinuteBarsJson(*h, static_cast<StockId>(Number(f[3])), static_cast<int>(Number(f[5])), now(), indices));
+    return JsonResponse(
+        MinuteBarsJson(*h, static_cast<StockId>(Number(f[3])), static_cast<int>(Number(f[5])), now(), indices));
   });
   server.Route("/data&8208&", [h, now](const HttpRequest& request) {
     const std::vector<std::string> f = PathFields(request.rawPath);  // "/data",8208,code+10000000,0,count,""
     if (f.size() < 5) return JsonResponse("{\"stockId\":0}");
     const int64_t code = Number(f[2]) - 10000000;
     return JsonResponse(OptionBarsJson(*h, static_cast<uint32_t>(std::clamp<int64_t>(code, 0, 1 << 24)),
-                               static_cast<int>(Number(f[4])), now()));
+                                       static_cast<int>(Number(f[4])), now()));
   });
 }
 

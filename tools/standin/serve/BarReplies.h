@@ -71,7 +71,7 @@ std::string Base64Encode(const std::string& bytes);
 // sector's its members' minutes, as ServedBars does). `errorText`, when set, makes
 // the hour and minute replies a text holding "error". All must outlive the
 // server's use of them.
-void RegisterBarRoutes(HttpServer& server, PriceHistory& history, IndexLevels* indices,
-                       std::function<int64_t()> now, const std::atomic<bool>* errorText);
+void RegisterBarRoutes(HttpServer& server, PriceHistory& history, IndexLevels* indices, std::function<int64_t()> now,
+                       const std::atomic<bool>* errorText);
 
 }  // namespace kiv::standin

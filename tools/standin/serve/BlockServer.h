@@ -119,10 +119,10 @@ class BlockServer {
  private:
   struct Link {
     int fd = -1;
-    std::string pending;  // bytes of requests not taken yet
-    bool talked = false;  // has sent a whole request
-    bool busy = false;    // a worker answers one of its requests
-    bool waiting = false; // a request of its stays unanswered (silence)
+    std::string pending;   // bytes of requests not taken yet
+    bool talked = false;   // has sent a whole request
+    bool busy = false;     // a worker answers one of its requests
+    bool waiting = false;  // a request of its stays unanswered (silence)
     std::chrono::steady_clock::time_point lastRequest;
   };
   // A worker's answered request: keep the link open or not, and when its

@@ -239,9 +239,9 @@ std::string HoldChangesText(const Universe& universe) {
   int i = 0;
   for (const Security* s : Shares(universe, kHoldChangeRecords)) {
     if (i) text += "^^";
-    text += Code6(s->id & 0xFFFFFF) + "^" + GbkToUtf8(s->name) + u8"^基金" + std::to_string(i + 1) +
-            u8"^增持^2009-4^" + std::to_string(100000 * (i + 1)) + "^" + std::to_string(5000 * (i + 1)) +
-            "^1.2^0.3^12.50^" + std::to_string(1250000 * (i + 1)) + "^2009-12-31";
+    text += Code6(s->id & 0xFFFFFF) + "^" + GbkToUtf8(s->name) + u8"^基金" + std::to_string(i + 1) + u8"^增持^2009-4^" +
+            std::to_string(100000 * (i + 1)) + "^" + std::to_string(5000 * (i + 1)) + "^1.2^0.3^12.50^" +
+            std::to_string(1250000 * (i + 1)) + "^2009-12-31";
     ++i;
   }
   return text + "\"";

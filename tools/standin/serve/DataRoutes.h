@@ -30,7 +30,7 @@ constexpr const char* kInsiderChangesPrefix = "/getdata&36865&";
 constexpr const char* kWebServicePrefix = "/KivStockWcf/KivStockWcf.StockServiceToWeb.svc/";
 
 // Records the stand-in serves.
-int InsiderChangeCountOf(unsigned code);      // per stock: 0..3
+int InsiderChangeCountOf(unsigned code);  // per stock: 0..3
 constexpr int kRecentInsiderChanges = 12;
 constexpr int kNewsRecords = 20;
 constexpr int kHoldChangeRecords = 6;

@@ -19,22 +19,21 @@ namespace kiv::standin {
 namespace {
 
 const char* const kBaseTitles[] = {"公司概况", "财务分析", "股东研究", "股本股改", "风险因素", "公司报道", "行业分析"};
-const char* const kExtraTitles[] = {"公司大事", "经营分析", "主力追踪", "分红控股", "高层管理", "业内点评", "关联个股",
-                                    "港澳分析"};
+const char* const kExtraTitles[] = {"公司大事", "经营分析", "主力追踪", "分红控股",
+                                    "高层管理", "业内点评", "关联个股", "港澳分析"};
 constexpr int kBaseCount = 7;
 constexpr int kExtraCount = 8;
 constexpr int kLongTextSections = 23;
 constexpr const char* kLineEnd = "\r\n";
-
 
 std::string DateOfDay(int64_t day) {
   const BeijingDateTime t = ToBeijing(day * 86400 + 12 * 3600);
   return F10Format("%04d-%02d-%02d", t.year, t.month, t.day);
 }
 
-
-bool HasReports(const Security& s) { return IsAShareGroup(s.group) || s.group == SecurityGroup::kShBShare ||
-                                            s.group == SecurityGroup::kSzBShare; }
+bool HasReports(const Security& s) {
+  return IsAShareGroup(s.group) || s.group == SecurityGroup::kShBShare || s.group == SecurityGroup::kSzBShare;
+}
 
 // Extra sections after the seven: 0 to 4 by the share's hash, at least 2
 // for 600000 (the demo's share, whose strip wraps), every extra and
@@ -65,7 +64,8 @@ std::string Profile(const Security& s) {
   if (HasReports(s)) {
     t += F10Format("上市日期：%s  ", F10Ymd(s.listDate).c_str()) + F10SectorLine(s) + kLineEnd;
     t += F10Format("总股本：%lld 股  流通股：%lld 股", static_cast<long long>(s.totalShares),
-                static_cast<long long>(s.floatShares)) + kLineEnd;
+                   static_cast<long long>(s.floatShares)) +
+         kLineEnd;
   }
   return t + kLineEnd;
 }
@@ -77,8 +77,9 @@ std::string FinanceSection(const Security& s, FinanceModel& finance, int64_t now
   for (size_t i = reports.size(); i-- > from;) {
     const QuarterReport& r = reports[i];
     t += F10Format("%s  股价 %.2f  盈利 %d  偿债 %d  成长 %d  估值 %d  市净率 %.2f", F10Ymd(r.quarterEnd).c_str(),
-                r.priceX1000 / 1000.0, r.scores[0] / 10000, r.scores[1] / 10000, r.scores[2] / 10000,
-                r.scores[3] / 10000, r.pbX10000 / 10000.0) + kLineEnd;
+                   r.priceX1000 / 1000.0, r.scores[0] / 10000, r.scores[1] / 10000, r.scores[2] / 10000,
+                   r.scores[3] / 10000, r.pbX10000 / 10000.0) +
+         kLineEnd;
   }
   if (reports.empty()) t += std::string("暂无财务报告。") + kLineEnd;
   return t + kLineEnd;
@@ -121,8 +122,9 @@ std::string Capital(const Security& s, PriceHistory& prices, int64_t now) {
 
 std::string Risks(const Security& s) {
   std::string t = Mark("风险因素");
-  t += F10Format("贝塔系数：%.2f  日波动率：%.2f%%  涨跌幅限制：%d%%", s.beta, s.volatility * 100, s.dailyLimitPercent) +
-       kLineEnd;
+  t +=
+      F10Format("贝塔系数：%.2f  日波动率：%.2f%%  涨跌幅限制：%d%%", s.beta, s.volatility * 100, s.dailyLimitPercent) +
+      kLineEnd;
   return t + kLineEnd;
 }
 
@@ -135,13 +137,9 @@ std::string Reports(const F10Source& source) {
   return t + kLineEnd;
 }
 
-std::string Industry(const F10Source& source) {
-  return Mark("行业分析") + F10IndustryBody(source) + kLineEnd;
-}
+std::string Industry(const F10Source& source) { return Mark("行业分析") + F10IndustryBody(source) + kLineEnd; }
 
-std::string Extra(const F10Source& source, int i) {
-  return Mark(ExtraTitle(i)) + F10ExtraBody(source, i) + kLineEnd;
-}
+std::string Extra(const F10Source& source, int i) { return Mark(ExtraTitle(i)) + F10ExtraBody(source, i) + kLineEnd; }
 
 bool ParseF10Path(const std::string& rawPath, const char* prefix, unsigned* code) {
   // "/sh/600000.txt": the prefix, six digits, ".txt", nothing more.
@@ -198,9 +196,9 @@ std::string F10Text(const Universe& universe, const Security& s, FinanceModel& f
 }
 
 const std::vector<std::string>& F10LocalPageTitles() {
-  static const std::vector<std::string> titles = {"最新提示", "公司概况", "财务分析", "股东研究", "股本股改", "风险因素",
-                                                  "公司报道", "行业分析", "公司大事", "港澳分析", "经营分析", "主力追踪",
-                                                  "分红控股", "高层管理", "业内点评", "关联个股"};
+  static const std::vector<std::string> titles = {
+      "最新提示", "公司概况", "财务分析", "股东研究", "股本股改", "风险因素", "公司报道", "行业分析",
+      "公司大事", "港澳分析", "经营分析", "主力追踪", "分红控股", "高层管理", "业内点评", "关联个股"};
   return titles;
 }
 

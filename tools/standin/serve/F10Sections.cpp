@@ -27,22 +27,35 @@ constexpr double kConnectFloatValue = 5e9;
 
 // Three business lines per industry, in the industries' order.
 const char* const kBusinessLines[kIndustryCount][3] = {
-    {"公司金融业务", "个人金融业务", "资金业务"},       {"经纪业务", "投资银行业务", "资产管理业务"},
-    {"寿险业务", "财产险业务", "资产管理业务"},         {"住宅开发", "商业地产", "物业服务"},
-    {"板材", "长材", "钢材贸易"},                       {"原煤开采", "洗选煤", "煤化工"},
-    {"铜产品", "铝产品", "贵金属"},                     {"基础化工原料", "精细化学品", "化工新材料"},
-    {"原油开采", "成品油销售", "油田技术服务"},         {"火电", "水电", "新能源发电"},
-    {"整车制造", "汽车零部件", "汽车服务"},             {"工程机械", "通用设备", "零部件及维修"},
-    {"电子元器件", "集成电路", "电子制造服务"},         {"通信设备", "光纤光缆", "通信技术服务"},
-    {"软件开发", "系统集成", "数据服务"},               {"化学制剂", "中成药", "医药流通"},
-    {"饮料及酒类", "乳制品", "休闲食品"},               {"空调", "冰箱洗衣机", "小家电"},
-    {"纺织面料", "品牌服装", "外贸出口"},               {"房屋建筑", "基础设施", "工程设计"},
-    {"水泥", "玻璃", "新型建材"},                       {"港口装卸", "航运", "仓储物流"},
-    {"种子", "畜禽养殖", "饲料"},                       {"出版发行", "影视制作", "数字媒体"},
-    {"百货零售", "超市连锁", "商品批发"},               {"航空装备", "电子装备", "船舶配套"},
-    {"污水处理", "固废处理", "环境工程"},               {"供水", "燃气供应", "热力供应"},
+    {"公司金融业务", "个人金融业务", "资金业务"},
+    {"经纪业务", "投资银行业务", "资产管理业务"},
+    {"寿险业务", "财产险业务", "资产管理业务"},
+    {"住宅开发", "商业地产", "物业服务"},
+    {"板材", "长材", "钢材贸易"},
+    {"原煤开采", "洗选煤", "煤化工"},
+    {"铜产品", "铝产品", "贵金属"},
+    {"基础化工原料", "精细化学品", "化工新材料"},
+    {"原油开采", "成品油销售", "油田技术服务"},
+    {"火电", "水电", "新能源发电"},
+    {"整车制造", "汽车零部件", "汽车服务"},
+    {"工程机械", "通用设备", "零部件及维修"},
+    {"电子元器件", "集成电路", "电子制造服务"},
+    {"通信设备", "光纤光缆", "通信技术服务"},
+    {"软件开发", "系统集成", "数据服务"},
+    {"化学制剂", "中成药", "医药流通"},
+    {"饮料及酒类", "乳制品", "休闲食品"},
+    {"空调", "冰箱洗衣机", "小家电"},
+    {"纺织面料", "品牌服装", "外贸出口"},
+    {"房屋建筑", "基础设施", "工程设计"},
+    {"水泥", "玻璃", "新型建材"},
+    {"港口装卸", "航运", "仓储物流"},
+    {"种子", "畜禽养殖", "饲料"},
+    {"出版发行", "影视制作", "数字媒体"},
+    {"百货零售", "超市连锁", "商品批发"},
+    {"航空装备", "电子装备", "船舶配套"},
+    {"污水处理", "固废处理", "环境工程"},
+    {"供水", "燃气供应", "热力供应"},
 };
-
 
 int32_t YmdOfDay(int64_t day) {
   const BeijingDateTime t = ToBeijing(day * 86400 + 12 * 3600);
@@ -143,10 +156,12 @@ std::string Business(const F10Source& src) {
   if (reports.empty()) return t + "暂无经营数据。" + kEnd;
   const QuarterReport& r = reports.back();
   const double eps = EarningsPerShare(r);
-  t += F10Format("报告期%s：近四季每股收益%.3f元，净利润%.2f亿元（总股本%.2f亿股）。", F10Ymd(r.quarterEnd).c_str(), eps,
-              eps * double(r.shareCapital) / 1e8, double(r.shareCapital) / 1e8) + kEnd;
+  t += F10Format("报告期%s：近四季每股收益%.3f元，净利润%.2f亿元（总股本%.2f亿股）。", F10Ymd(r.quarterEnd).c_str(),
+                 eps, eps * double(r.shareCapital) / 1e8, double(r.shareCapital) / 1e8) +
+       kEnd;
   t += F10Format("期末股价%.2f元，市盈率%.2f，市净率%.2f。", r.priceX1000 / 1000.0, r.peX10000 / 10000.0,
-              r.pbX10000 / 10000.0) + kEnd;
+                 r.pbX10000 / 10000.0) +
+       kEnd;
   return t;
 }
 
@@ -162,13 +177,15 @@ std::string MainForce(const F10Source& src) {
       amount += bars[i].amount;
     }
     t += F10Format("近%d日主力资金净%s%.0f万元，占成交额%.2f%%。", days, net >= 0 ? "流入" : "流出",
-                std::abs(double(net)) / 1e4, amount > 0 ? 100.0 * double(net) / double(amount) : 0.0) + kEnd;
+                   std::abs(double(net)) / 1e4, amount > 0 ? 100.0 * double(net) / double(amount) : 0.0) +
+         kEnd;
   }
   const MarketBar& first = bars.front();
   const MarketBar& last = bars.back();
   if (first.close > 0) {
     t += F10Format("最新价%.2f元，%s以来涨跌%+.2f%%。", last.close / 10000.0, F10Ymd(YmdOfTime(first.time)).c_str(),
-                100.0 * (double(last.close) / first.close - 1)) + kEnd;
+                   100.0 * (double(last.close) / first.close - 1)) +
+         kEnd;
   }
   return t;
 }
@@ -189,8 +206,9 @@ std::string Dividends(const F10Source& src) {
   const std::vector<Executive> people = ExecutivesOf(src.universe.Seed(), s);
   const double top = TopTenPercent(s);
   const double holder = top * (0.4 + (Mix64(s.id + 78) % 40) / 100.0);
-  t += F10Format("实际控制人：%s（现任%s），直接及间接持股%.2f%%；前十大股东合计持股%.2f%%。", people.front().name.c_str(),
-              people.front().duty.c_str(), holder, top) + kEnd;
+  t += F10Format("实际控制人：%s（现任%s），直接及间接持股%.2f%%；前十大股东合计持股%.2f%%。",
+                 people.front().name.c_str(), people.front().duty.c_str(), holder, top) +
+       kEnd;
   return t;
 }
 
@@ -215,13 +233,15 @@ std::string IndustryReview(const F10Source& src) {
   const size_t rank = 1 + static_cast<size_t>(std::count_if(members.begin(), members.end(), [&](const Security* m) {
                         return m->totalShares > s.totalShares;
                       }));
-  std::string t = F10Format("公司属%s行业，行业内共%zu家上市公司，公司总股本%.2f亿股，居行业第%zu位。", sector->name.c_str(),
-                         members.size(), s.totalShares / 1e8, rank) + kEnd;
+  std::string t = F10Format("公司属%s行业，行业内共%zu家上市公司，公司总股本%.2f亿股，居行业第%zu位。",
+                            sector->name.c_str(), members.size(), s.totalShares / 1e8, rank) +
+                  kEnd;
   const std::vector<QuarterReport> reports = src.finance.Reports(s.id, src.nowUtc);
   if (!reports.empty()) {
     const QuarterReport& r = reports.back();
     t += F10Format("最新报告期盈利能力得分%d，行业平均%d；成长能力得分%d，行业平均%d。", r.scores[0] / 10000,
-                r.sectorAverages[0] / 10000, r.scores[2] / 10000, r.sectorAverages[2] / 10000) + kEnd;
+                   r.sectorAverages[0] / 10000, r.scores[2] / 10000, r.sectorAverages[2] / 10000) +
+         kEnd;
   }
   return t;
 }
@@ -256,9 +276,10 @@ std::string Overseas(const F10Source& src) {
   const QuarterReport& r = reports.back();
   const double value = r.priceX1000 / 1000.0 * double(s.floatShares);
   const bool shanghai = StockMarket(s.id) == kMarketShanghai;
-  t += F10Format("按%s收盘价%.2f元计，流通市值%.2f亿元；%s股通标的：%s。", F10Ymd(r.quarterEnd).c_str(),
-              r.priceX1000 / 1000.0, value / 1e8, shanghai ? "沪" : "深", value >= kConnectFloatValue ? "是" : "否") +
-       kEnd;
+  t +=
+      F10Format("按%s收盘价%.2f元计，流通市值%.2f亿元；%s股通标的：%s。", F10Ymd(r.quarterEnd).c_str(),
+                r.priceX1000 / 1000.0, value / 1e8, shanghai ? "沪" : "深", value >= kConnectFloatValue ? "是" : "否") +
+      kEnd;
   return t;
 }
 
@@ -271,7 +292,8 @@ std::string Appendix(const F10Source& src, int k) {
   for (const QuarterReport& r : reports) {
     if (r.quarterEnd / 10000 != year) continue;
     t += F10Format("%s  股价%.2f元  每股收益%.3f元  每股净资产%.2f元  市净率%.2f", F10Ymd(r.quarterEnd).c_str(),
-                r.priceX1000 / 1000.0, EarningsPerShare(r), BookPerShare(r), r.pbX10000 / 10000.0) + kEnd;
+                   r.priceX1000 / 1000.0, EarningsPerShare(r), BookPerShare(r), r.pbX10000 / 10000.0) +
+         kEnd;
     ++n;
   }
   if (n == 0) t += F10Format("%d年度公司尚未上市。", year) + kEnd;
@@ -292,7 +314,8 @@ std::string F10Format(const char* format, ...) {
 std::string F10Ymd(int32_t ymd) { return F10Format("%04d-%02d-%02d", ymd / 10000, ymd / 100 % 100, ymd % 100); }
 
 std::string F10SectorLine(const Security& share) {
-  return F10Format("所属行业：%s  所属地区：%s", IndustryName(share.industry).c_str(), RegionName(share.region).c_str());
+  return F10Format("所属行业：%s  所属地区：%s", IndustryName(share.industry).c_str(),
+                   RegionName(share.region).c_str());
 }
 
 std::string F10ProfileSupplement(const Security& share) {
@@ -339,14 +362,16 @@ std::string F10IndustryBody(const F10Source& src) {
   const Security* sector = IndustrySector(src.universe, src.share);
   if (!sector) return std::string("该品种无行业分类。") + kEnd;
   const size_t members = src.universe.SectorMembers(sector->id).size();
-  std::string t = F10Format("所属行业板块：%s（%06u），共%zu家上市公司。", sector->name.c_str(), StockCode(sector->id),
-                         members) + kEnd;
+  std::string t =
+      F10Format("所属行业板块：%s（%06u），共%zu家上市公司。", sector->name.c_str(), StockCode(sector->id), members) +
+      kEnd;
   const std::vector<QuarterReport> reports = src.finance.Reports(src.share.id, src.nowUtc);
   if (!reports.empty()) {
     const QuarterReport& r = reports.back();
     t += F10Format("行业平均得分（%s）：盈利%d  偿债%d  成长%d  估值%d。", F10Ymd(r.quarterEnd).c_str(),
-                r.sectorAverages[0] / 10000, r.sectorAverages[1] / 10000, r.sectorAverages[2] / 10000,
-                r.sectorAverages[3] / 10000) + kEnd;
+                   r.sectorAverages[0] / 10000, r.sectorAverages[1] / 10000, r.sectorAverages[2] / 10000,
+                   r.sectorAverages[3] / 10000) +
+         kEnd;
   }
   return t;
 }

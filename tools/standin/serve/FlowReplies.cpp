@@ -62,16 +62,11 @@ std::vector<const ShareDays*> Traded(const std::vector<ShareDays>& all) {
 // the pre-signal, a state the signal itself.
 int32_t RiskSignalOf(uint32_t signal) {
   switch (signal & 0xF) {
-    case 1:
-      return 3;  // a buy crossing: pre-long
-    case 4:
-      return 1;  // long
-    case 3:
-      return 4;  // a sell crossing: pre-short
-    case 2:
-      return 2;  // short
-    default:
-      return 0;
+    case 1: return 3;  // a buy crossing: pre-long
+    case 4: return 1;  // long
+    case 3: return 4;  // a sell crossing: pre-short
+    case 2: return 2;  // short
+    default: return 0;
   }
 }
 
@@ -113,7 +108,8 @@ KivNetPack BuildMarketRiskReply(const Universe& universe, PriceHistory& history,
     IntradaySession session;
     if (history.SessionAt(id, nowUtc, &session)) {
       indices.ShapeSession(id, nowUtc, session);
-      const SessionQuote own = QuoteOfSession(universe.Seed(), id, session, SessionTrades(universe.Seed(), id, session, true), true);
+      const SessionQuote own =
+          QuoteOfSession(universe.Seed(), id, session, SessionTrades(universe.Seed(), id, session, true), true);
       const double share = amount > 0 ? double(own.amount) / double(amount) : 0.0;
       in = static_cast<int64_t>(std::llround(double(in) * share));
       out = static_cast<int64_t>(std::llround(double(out) * share));
@@ -132,9 +128,9 @@ KivNetPack BuildMarketRiskReply(const Universe& universe, PriceHistory& history,
     group.SetInt32(static_cast<int32_t>(id), FIELD_STOCK_ID, row);
     SetFixedText(group, index->name, kStockNameFieldSize, FIELD_STOCK_NAME, row);
     group.SetInt32(quote.last, FIELD_LAST_PRICE, row);
-    group.SetInt32(quote.previousClose > 0 ? Percent(static_cast<double>(quote.last) / quote.previousClose - 1.0, 10000)
-                                           : 0,
-                   FIELD_CHANGE_PCT4, row);
+    group.SetInt32(
+        quote.previousClose > 0 ? Percent(static_cast<double>(quote.last) / quote.previousClose - 1.0, 10000) : 0,
+        FIELD_CHANGE_PCT4, row);
     group.SetInt64(volume, FIELD_RISK_VOLUME, row);
     group.SetInt64(amount, FIELD_RISK_AMOUNT, row);
     group.SetInt64(in, FIELD_RISK_INFLOW, row);

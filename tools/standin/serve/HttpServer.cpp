@@ -98,8 +98,7 @@ class HttpServer::Impl {
     void Start() {
       auto self = shared_from_this();
       ArmIdle(std::chrono::milliseconds(0));
-      asio::async_read_until(socket_, buffer_, "\r\n\r\n",
-                             [self](const error_code& ec, size_t) { self->OnHead(ec); });
+      asio::async_read_until(socket_, buffer_, "\r\n\r\n", [self](const error_code& ec, size_t) { self->OnHead(ec); });
     }
 
     void Close() {
@@ -150,10 +149,9 @@ class HttpServer::Impl {
 
     void Answer(const HttpResponse& response, const char* version) {
       const uint64_t length = response.contentLength.value_or(response.body.size());
-      reply_ = std::string(version) + " " + std::to_string(response.status) + " " +
-                HttpReason(response.status) + "\r\nContent-Type: " + response.contentType +
-                "\r\nContent-Length: " + std::to_string(length) +
-                "\r\nConnection: close\r\n\r\n" + response.body;
+      reply_ = std::string(version) + " " + std::to_string(response.status) + " " + HttpReason(response.status) +
+               "\r\nContent-Type: " + response.contentType + "\r\nContent-Length: " + std::to_string(length) +
+               "\r\nConnection: close\r\n\r\n" + response.body;
       auto self = shared_from_this();
       const bool reset = response.resetAfterBody;
       auto write = [self, reset] {
@@ -376,8 +374,8 @@ class HttpServer::Impl {
   // request (those answered or gone are skipped as they come up). Server
   // thread only.
   std::deque<std::weak_ptr<Session>> waiting_;
-  std::atomic<size_t> live_{0};                 // sessions in being
-  std::atomic<size_t> held_{0};                 // parked requests still awaited
+  std::atomic<size_t> live_{0};  // sessions in being
+  std::atomic<size_t> held_{0};  // parked requests still awaited
   std::atomic<std::chrono::milliseconds> idleTimeout_{kHttpIdleTimeout};
 
   mutable std::mutex mutex_;  // routes, switches, log
@@ -411,9 +409,7 @@ bool HttpServer::Start(uint16_t port) {
   return ok;
 }
 
-void HttpServer::Stop() {
-  impl_->Stop();
-}
+void HttpServer::Stop() { impl_->Stop(); }
 
 std::string HttpServer::LastError() const {
   std::lock_guard<std::mutex> state(impl_->mutex_);

@@ -3,8 +3,8 @@
 #include "net/DataTypes.h"
 #include "tools/standin/serve/AdviceReplies.h"
 #include "tools/standin/serve/AlertReplies.h"
-#include "tools/standin/serve/AttentionReplies.h"
 #include "tools/standin/serve/AnalysisReplies.h"
+#include "tools/standin/serve/AttentionReplies.h"
 #include "tools/standin/serve/FinanceReplies.h"
 #include "tools/standin/serve/FlowReplies.h"
 #include "tools/standin/serve/IndexQuoteReplies.h"
@@ -21,9 +21,7 @@ namespace kiv::standin {
 
 namespace {
 
-int64_t MinuteOf(int64_t utcSeconds) {
-  return utcSeconds >= 0 ? utcSeconds / 60 : (utcSeconds - 59) / 60;
-}
+int64_t MinuteOf(int64_t utcSeconds) { return utcSeconds >= 0 ? utcSeconds / 60 : (utcSeconds - 59) / 60; }
 
 }  // namespace
 
@@ -59,14 +57,13 @@ bool IsBarType(uint32_t type) {
 }  // namespace
 
 bool MarketService::Serves(uint32_t type) {
-  return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType ||
-         type == DT_STOCK_INDUSTRY || type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE ||
-         type == DT_BS20 || type == DT_STOCK_ANALYSIS || IsBarType(type) || IsRankingType(type) ||
-         type == DT_SHORT_EX || type == DT_SHORT_EX_LIST || type == DT_VALUE || type == DT_VALUE_GOOD ||
-         type == DT_VALUE_RISK || type == DT_MARKET_RISK || type == DT_ZHULI || type == DT_ZHULI_POOL_IN ||
-         type == DT_ZHULI_POOL_OUT || type == DT_STOCK_MARKET_INFO || type == DT_GXD || type == DT_NET_FLOW ||
-         type == DT_JIEPAN || type == DT_SHORT_FAIRY || type == DT_BIG_VOLUME || type == DT_OWN_STOCKS ||
-         IsRobotType(type);
+  return type == DT_STOCK_TABLE || type == DT_INDEX_QUOTES || type == kExRightsType || type == DT_STOCK_INDUSTRY ||
+         type == DT_FINANCE || type == DT_TICKS || type == DT_QUOTE || type == DT_BS20 || type == DT_STOCK_ANALYSIS ||
+         IsBarType(type) || IsRankingType(type) || type == DT_SHORT_EX || type == DT_SHORT_EX_LIST ||
+         type == DT_VALUE || type == DT_VALUE_GOOD || type == DT_VALUE_RISK || type == DT_MARKET_RISK ||
+         type == DT_ZHULI || type == DT_ZHULI_POOL_IN || type == DT_ZHULI_POOL_OUT || type == DT_STOCK_MARKET_INFO ||
+         type == DT_GXD || type == DT_NET_FLOW || type == DT_JIEPAN || type == DT_SHORT_FAIRY ||
+         type == DT_BIG_VOLUME || type == DT_OWN_STOCKS || IsRobotType(type);
 }
 
 KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -106,53 +103,31 @@ KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_
 
 KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_t nowUtc) const {
   switch (type) {
-    case DT_STOCK_TABLE:
-      return BuildStockTableReply(universe_);
-    case DT_INDEX_QUOTES:
-      return BuildIndexQuotesReply(indices_, request, nowUtc);
-    case kExRightsType:
-      return BuildExRightsReply(history_, request, nowUtc);
-    case DT_STOCK_INDUSTRY:
-      return BuildSectorMembersReply(universe_, history_, request, nowUtc);
-    case DT_FINANCE:
-      return BuildFinanceReply(universe_, finance_, request, nowUtc);
-    case DT_TICKS:
-      return BuildTicksReply(universe_, history_, indices_, request, nowUtc);
-    case DT_QUOTE:
-      return BuildQuoteReply(universe_, history_, indices_, request, nowUtc);
-    case DT_BS20:
-      return BuildTradesReply(universe_, history_, indices_, request, nowUtc);
-    case DT_STOCK_ANALYSIS:
-      return BuildAdviceReply(universe_, advice_, request, nowUtc);
-    case DT_SHORT_EX:
-      return BuildAttentionReply(universe_, nowUtc);
-    case DT_SHORT_EX_LIST:
-      return BuildAlertReply(universe_, shares_, history_, indices_, nowUtc);
+    case DT_STOCK_TABLE: return BuildStockTableReply(universe_);
+    case DT_INDEX_QUOTES: return BuildIndexQuotesReply(indices_, request, nowUtc);
+    case kExRightsType: return BuildExRightsReply(history_, request, nowUtc);
+    case DT_STOCK_INDUSTRY: return BuildSectorMembersReply(universe_, history_, request, nowUtc);
+    case DT_FINANCE: return BuildFinanceReply(universe_, finance_, request, nowUtc);
+    case DT_TICKS: return BuildTicksReply(universe_, history_, indices_, request, nowUtc);
+    case DT_QUOTE: return BuildQuoteReply(universe_, history_, indices_, request, nowUtc);
+    case DT_BS20: return BuildTradesReply(universe_, history_, indices_, request, nowUtc);
+    case DT_STOCK_ANALYSIS: return BuildAdviceReply(universe_, advice_, request, nowUtc);
+    case DT_SHORT_EX: return BuildAttentionReply(universe_, nowUtc);
+    case DT_SHORT_EX_LIST: return BuildAlertReply(universe_, shares_, history_, indices_, nowUtc);
     case DT_VALUE:
     case DT_VALUE_GOOD:
-    case DT_VALUE_RISK:
-      return BuildValueReply(type, universe_, shares_, finance_, request, nowUtc);
-    case DT_MARKET_RISK:
-      return BuildMarketRiskReply(universe_, history_, indices_, shares_, nowUtc);
-    case DT_ZHULI:
-      return BuildZhuliRankingReply(shares_, request, nowUtc);
+    case DT_VALUE_RISK: return BuildValueReply(type, universe_, shares_, finance_, request, nowUtc);
+    case DT_MARKET_RISK: return BuildMarketRiskReply(universe_, history_, indices_, shares_, nowUtc);
+    case DT_ZHULI: return BuildZhuliRankingReply(shares_, request, nowUtc);
     case DT_ZHULI_POOL_IN:
-    case DT_ZHULI_POOL_OUT:
-      return BuildZhuliPoolReply(shares_, type, nowUtc);
-    case DT_STOCK_MARKET_INFO:
-      return BuildIndexMarketReply(universe_, history_, indices_, shares_, request, nowUtc);
-    case DT_GXD:
-      return BuildContributionReply(indices_, shares_, request, nowUtc);
-    case DT_NET_FLOW:
-      return BuildNetFlowReply(universe_, history_, indices_, request, nowUtc);
-    case DT_JIEPAN:
-      return BuildCommentaryReply(universe_, history_, request, nowUtc);
-    case DT_SHORT_FAIRY:
-      return BuildShortAlertsReply(universe_, history_, indices_, request, nowUtc);
-    case DT_BIG_VOLUME:
-      return BuildBigVolumeReply(universe_, history_, indices_, request, nowUtc);
-    case DT_OWN_STOCKS:
-      return BuildOwnStockQuotesReply(universe_, history_, indices_, finance_, request, nowUtc);
+    case DT_ZHULI_POOL_OUT: return BuildZhuliPoolReply(shares_, type, nowUtc);
+    case DT_STOCK_MARKET_INFO: return BuildIndexMarketReply(universe_, history_, indices_, shares_, request, nowUtc);
+    case DT_GXD: return BuildContributionReply(indices_, shares_, request, nowUtc);
+    case DT_NET_FLOW: return BuildNetFlowReply(universe_, history_, indices_, request, nowUtc);
+    case DT_JIEPAN: return BuildCommentaryReply(universe_, history_, request, nowUtc);
+    case DT_SHORT_FAIRY: return BuildShortAlertsReply(universe_, history_, indices_, request, nowUtc);
+    case DT_BIG_VOLUME: return BuildBigVolumeReply(universe_, history_, indices_, request, nowUtc);
+    case DT_OWN_STOCKS: return BuildOwnStockQuotesReply(universe_, history_, indices_, finance_, request, nowUtc);
     default:
       if (IsRobotType(type)) return BuildRobotReply(universe_, history_, robots_, type, request, nowUtc);
       if (IsBarType(type)) return BuildBarReply(history_, indices_, type, request, nowUtc);

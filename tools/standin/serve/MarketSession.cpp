@@ -1,12 +1,12 @@
 #include "tools/standin/serve/MarketSession.h"
 
-#include <algorithm>
-#include <exception>
-#include <utility>
-
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
@@ -34,9 +34,8 @@ int64_t WallSeconds() {
 
 }  // namespace
 
-MarketPortState::MarketPortState(uint64_t seed, std::optional<int64_t> fixedNowUtc,
-                                 std::chrono::milliseconds keepAlive, size_t logLimit,
-                                 std::optional<int64_t> startNowUtc)
+MarketPortState::MarketPortState(uint64_t seed, std::optional<int64_t> fixedNowUtc, std::chrono::milliseconds keepAlive,
+                                 size_t logLimit, std::optional<int64_t> startNowUtc)
     : keepAlive(keepAlive), service(seed), log(logLimit), fixedNow_(fixedNowUtc) {
   if (startNowUtc) offsetSeconds_ = *startNowUtc - WallSeconds();
 }
@@ -71,8 +70,8 @@ void MarketPortState::SetOverride(uint32_t type, ReplyOverride build) {
   }
 }
 
-MarketSession::MarketSession(asio::ip::tcp::socket socket, uint64_t connection,
-                             std::shared_ptr<MarketPortState> state, ClosedCallback onClosed)
+MarketSession::MarketSession(asio::ip::tcp::socket socket, uint64_t connection, std::shared_ptr<MarketPortState> state,
+                             ClosedCallback onClosed)
     : socket_(std::move(socket)),
       connection_(connection),
       state_(std::move(state)),
@@ -154,19 +153,18 @@ void MarketSession::ReadBodyPiece() {
   const size_t piece = std::min<size_t>(kBodyReadChunk, frame_.bodyLength - have);
   body_.resize(have + piece);
   auto self = shared_from_this();
-  asio::async_read(socket_, asio::buffer(&body_[have], piece),
-                   [self, piece](const error_code& error, size_t length) {
-                     if (self->closed_) return;
-                     if (error || length != piece) {
-                       self->Close();
-                       return;
-                     }
-                     if (self->body_.size() < self->frame_.bodyLength) {
-                       self->ReadBodyPiece();
-                       return;
-                     }
-                     self->OnBody();
-                   });
+  asio::async_read(socket_, asio::buffer(&body_[have], piece), [self, piece](const error_code& error, size_t length) {
+    if (self->closed_) return;
+    if (error || length != piece) {
+      self->Close();
+      return;
+    }
+    if (self->body_.size() < self->frame_.bodyLength) {
+      self->ReadBodyPiece();
+      return;
+    }
+    self->OnBody();
+  });
 }
 
 void MarketSession::OnBody() {
@@ -179,8 +177,7 @@ void MarketSession::OnBody() {
   std::string data;
   if (DecodeFrameBody(frame_, body_.data(), body_.size(), data) != FrameBodyResult::kOk) {
     // A body that cannot be decoded is skipped; the frame boundary is sound.
-    KivTrace("standin: connection %llu skipped an undecodable frame\r\n",
-             static_cast<unsigned long long>(connection_));
+    KivTrace("standin: connection %llu skipped an undecodable frame\r\n", static_cast<unsigned long long>(connection_));
     ReadHeader();
     return;
   }
@@ -243,10 +240,8 @@ bool BuiltOffTheLoop(const LoggedRequest& request) {
     case DT_ZHULI_POOL_IN:
     case DT_ZHULI_POOL_OUT:
     case DT_STOCK_MARKET_INFO:
-    case DT_GXD:
-      return true;
-    default:
-      break;
+    case DT_GXD: return true;
+    default: break;
   }
   if (IsRankingType(type) || IsRobotType(type)) return true;
   // A sector's bars are its members' bars added up, the first time over
@@ -359,9 +354,7 @@ void MarketSession::SendMessage(const std::string& message) {
 }
 
 void MarketSession::SendMalformedFrame(MalformedFrame kind) {
-  auto headerBytes = [](const FrameHeader& header) {
-    return FrameBytes(header, std::string());
-  };
+  auto headerBytes = [](const FrameHeader& header) { return FrameBytes(header, std::string()); };
   // A sound message to wrap where the fault is elsewhere.
   RequestHeader keepAlive;
   keepAlive.requestId = kHeartbeatRequestId;
@@ -377,27 +370,22 @@ void MarketSession::SendMalformedFrame(MalformedFrame kind) {
       SendBytes(std::move(bytes));
       break;
     }
-    case MalformedFrame::ZeroLength:
-      SendBytes(headerBytes(FrameHeader::Make(kFrameMethodNone, 0, 0)));
-      break;
+    case MalformedFrame::ZeroLength: SendBytes(headerBytes(FrameHeader::Make(kFrameMethodNone, 0, 0))); break;
     case MalformedFrame::OversizedLength:
       SendBytes(headerBytes(FrameHeader::Make(kFrameMethodNone, kMaxFrameLength + 1, 0)));
       break;
-    case MalformedFrame::UnknownMethod:
-      SendBytes(FrameBytes(FrameHeader::Make(2, messageLength, 0), message));
-      break;
+    case MalformedFrame::UnknownMethod: SendBytes(FrameBytes(FrameHeader::Make(2, messageLength, 0), message)); break;
     case MalformedFrame::BadDeflate: {
       const std::string garbage(32, '\xFF');
-      SendBytes(FrameBytes(FrameHeader::Make(kFrameMethodZlib, static_cast<uint32_t>(garbage.size()), 200),
-                           garbage));
+      SendBytes(FrameBytes(FrameHeader::Make(kFrameMethodZlib, static_cast<uint32_t>(garbage.size()), 200), garbage));
       break;
     }
     case MalformedFrame::ShortBody: {
       // The header promises the whole message; only half of it follows
       // before the link closes.
-      SendBytes(FrameBytes(FrameHeader::Make(kFrameMethodNone, messageLength, 0),
-                           message.substr(0, message.size() / 2)),
-                true);
+      SendBytes(
+          FrameBytes(FrameHeader::Make(kFrameMethodNone, messageLength, 0), message.substr(0, message.size() / 2)),
+          true);
       break;
     }
     case MalformedFrame::NotAPack: {
@@ -430,22 +418,21 @@ void MarketSession::WriteNext() {
   }
   writing_ = true;
   auto self = shared_from_this();
-  asio::async_write(socket_, asio::buffer(outgoing_.front().bytes),
-                    [self](const error_code& error, size_t) {
-                      if (self->closed_) return;
-                      if (error) {
-                        self->Close();
-                        return;
-                      }
-                      const bool closeAfter = self->outgoing_.front().closeAfter;
-                      self->outgoingBytes_ -= self->outgoing_.front().bytes.size();
-                      self->outgoing_.pop_front();
-                      if (closeAfter) {
-                        self->Close();
-                        return;
-                      }
-                      self->WriteNext();
-                    });
+  asio::async_write(socket_, asio::buffer(outgoing_.front().bytes), [self](const error_code& error, size_t) {
+    if (self->closed_) return;
+    if (error) {
+      self->Close();
+      return;
+    }
+    const bool closeAfter = self->outgoing_.front().closeAfter;
+    self->outgoingBytes_ -= self->outgoing_.front().bytes.size();
+    self->outgoing_.pop_front();
+    if (closeAfter) {
+      self->Close();
+      return;
+    }
+    self->WriteNext();
+  });
 }
 
 void MarketSession::ArmKeepAlive() {

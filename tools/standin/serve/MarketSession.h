@@ -11,6 +11,9 @@
 // which they were queued.
 #pragma once
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -23,9 +26,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include "net/Frame.h"
 #include "net/Message.h"
@@ -80,8 +80,8 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
  public:
   using ClosedCallback = std::function<void(uint64_t connection)>;
 
-  MarketSession(boost::asio::ip::tcp::socket socket, uint64_t connection,
-                std::shared_ptr<MarketPortState> state, ClosedCallback onClosed);
+  MarketSession(boost::asio::ip::tcp::socket socket, uint64_t connection, std::shared_ptr<MarketPortState> state,
+                ClosedCallback onClosed);
 
   uint64_t Connection() const { return connection_; }
   boost::asio::ip::tcp::endpoint RemoteEndpoint(boost::system::error_code& error) const {

@@ -63,7 +63,8 @@ int64_t OpeningInterest(uint64_t seed, uint32_t code, int64_t day) {
 
 int32_t InterestChangeOf(uint64_t seed, uint32_t code, int64_t day, size_t tradeIndex, int32_t volume) {
   if (volume <= 0) return 0;
-  return static_cast<int32_t>(UniformInt(Hash(seed, HashKind::kOption, code, day, 1000 + tradeIndex, 6), -volume, volume));
+  return static_cast<int32_t>(
+      UniformInt(Hash(seed, HashKind::kOption, code, day, 1000 + tradeIndex, 6), -volume, volume));
 }
 
 // The nature of a trade from its side and its change of open interest:
@@ -143,8 +144,8 @@ std::string OptionTicksJson(PriceHistory& history, uint32_t code, int64_t nowUtc
     const int32_t price = s.path[static_cast<size_t>(point)];
     const int64_t average = lots > 0 ? amount / lots : price;
     values += std::string(slot ? ",{" : "{") + "\"price\":" + Yuan(price) + ",\"average\":" + Yuan(average) +
-              ",\"volume\":" + std::to_string(lots) + ",\"position\":" + std::to_string(std::max<int64_t>(0, interest)) +
-              "}";
+              ",\"volume\":" + std::to_string(lots) +
+              ",\"position\":" + std::to_string(std::max<int64_t>(0, interest)) + "}";
   }
   return "{\"count\":" + std::to_string(slots) + "," + Head(code, day.found) +
          ",\"preJS\":" + Yuan(day.option.previousSettle) + ",\"values\":[" + values + "]}";
@@ -215,7 +216,8 @@ void RegisterOptionRoutes(HttpServer& server, PriceHistory& history, std::functi
       int64_t first = 0, second = 0;
       OptionPathNumbers(request.rawPath, prefix.size(), &first, &second);
       const int64_t nowUtc = now();
-      return JsonResponse(cache->Get(request.rawPath, nowUtc, [&] { return text(OptionCodeOf(first), second, nowUtc); }));
+      return JsonResponse(
+          cache->Get(request.rawPath, nowUtc, [&] { return text(OptionCodeOf(first), second, nowUtc); }));
     });
   };
   route("/data&8193&", [h](uint32_t code, int64_t, int64_t nowUtc) { return OptionTicksJson(*h, code, nowUtc); });

@@ -30,7 +30,7 @@ int32_t OwnChangeFraction(const MarketQuote& quote) {
 }
 
 void AddOwnStockRow(KivNetPack& rows, int32_t row, const Security& security, const MarketQuote& quote,
-            const std::vector<MarketBar>& bars, bool todayOpened, bool index, uint32_t flags) {
+                    const std::vector<MarketBar>& bars, bool todayOpened, bool index, uint32_t flags) {
   rows.SetInt32(static_cast<int32_t>(security.id), FIELD_STOCK_ID, row);
   rows.SetInt32(quote.last, FIELD_LAST_PRICE, row);
   rows.SetInt32(quote.previousClose, FIELD_PREV_CLOSE, row);
@@ -67,18 +67,19 @@ KivNetPack BuildOwnStockQuotesReply(const Universe& universe, PriceHistory& hist
   KivNetPack rows;
   int32_t row = 0;
   for (uint32_t r = 0; r < count; ++r) {
-    const Security* security = universe.Find(static_cast<StockId>(asked.GetInt32(FIELD_STOCK_ID, static_cast<int32_t>(r))));
+    const Security* security =
+        universe.Find(static_cast<StockId>(asked.GetInt32(FIELD_STOCK_ID, static_cast<int32_t>(r))));
     if (security == nullptr) continue;
     const bool index = indices.Computes(security->id);
     MarketQuote quote;
-    const bool quoted = index ? indices.QuoteAt(security->id, nowUtc, &quote)
-                              : history.QuoteAt(security->id, nowUtc, &quote);
+    const bool quoted =
+        index ? indices.QuoteAt(security->id, nowUtc, &quote) : history.QuoteAt(security->id, nowUtc, &quote);
     if (!quoted) continue;
     const std::vector<MarketBar> bars =
         ServedBars(history, &indices, security->id, BarPeriod::kDay, nowUtc, kOwnRuleBars);
     const bool todayOpened = now.tradingDay && !bars.empty() && bars.back().time == CloseStampOf(now.day);
-    const std::vector<QuarterReport> reports = index ? std::vector<QuarterReport>()
-                                                     : finance.Reports(security->id, nowUtc);
+    const std::vector<QuarterReport> reports =
+        index ? std::vector<QuarterReport>() : finance.Reports(security->id, nowUtc);
     uint32_t flags = AlertSignalFlagsOf(bars, reports, universe.Seed(), security->id);
     if (!index) flags |= IntradayFlags(universe.Seed(), *security, history, nowUtc);
     AddOwnStockRow(rows, row++, *security, quote, bars, todayOpened, index, flags);

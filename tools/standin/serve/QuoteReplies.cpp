@@ -41,9 +41,7 @@ bool ResolveSession(const Universe& universe, PriceHistory& history, IndexLevels
   return true;
 }
 
-int32_t Narrow(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t Narrow(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -71,7 +69,9 @@ KivNetPack BuildTicksReply(const Universe& universe, PriceHistory& history, Inde
     rows.SetInt32(price, FIELD_LAST_PRICE, slot);
     rows.SetInt64(lots, kQuoteFieldVolume, slot);
     int32_t average = price;
-    if (lots > 0) average = found.index ? static_cast<int32_t>(std::lround(weightedLevels / double(lots))) : Narrow(amount * 100 / lots);
+    if (lots > 0)
+      average =
+          found.index ? static_cast<int32_t>(std::lround(weightedLevels / double(lots))) : Narrow(amount * 100 / lots);
     rows.SetInt32(average, kFieldAverage, slot);
   }
   KivNetPack group;

@@ -1,11 +1,11 @@
 #include "tools/standin/serve/RankingReplies.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lists/model/RankingFields.h"
 #include "platform/sys/CodePage.h"
@@ -169,9 +169,8 @@ std::string HourPoolJson(AllShares& shares, int side, int budget, int64_t nowUtc
                       {"price", e.last / 10000.0},
                       {"lastPrice", e.hourAgo / 10000.0}});
   }
-  nlohmann::json doc = {{"total", std::min<size_t>(pool.size(), kMaxHourPoolBudget)},
-                        {"count", count},
-                        {"values", std::move(values)}};
+  nlohmann::json doc = {
+      {"total", std::min<size_t>(pool.size(), kMaxHourPoolBudget)}, {"count", count}, {"values", std::move(values)}};
   return doc.dump();
 }
 

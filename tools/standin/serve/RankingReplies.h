@@ -56,8 +56,7 @@ constexpr int kMaxHourPoolBudget = 2000;
 
 bool IsRankingType(uint32_t type);
 KivNetPack BuildRankingReply(const Universe& universe, PriceHistory& prices, AllShares& shares, uint32_t type,
-                             const KivNetPack& request, int64_t nowUtc,
-                             IndexLevels* levels = nullptr);
+                             const KivNetPack& request, int64_t nowUtc, IndexLevels* levels = nullptr);
 // The hourly pool's JSON for a side (1 long, 2 short) and a row budget.
 std::string HourPoolJson(AllShares& shares, int side, int budget, int64_t nowUtc);
 void RegisterRankingRoutes(HttpServer& server, AllShares& shares, std::function<int64_t()> now);

@@ -8,9 +8,9 @@
 namespace kiv::standin {
 
 // Data types.
-constexpr uint32_t DT_ALL_STOCKS = 20000002;     // records of all securities; no reader
-constexpr uint32_t DT_STOCK_TABLE = 20000003;    // market overview: id and name of every security
-constexpr uint32_t DT_USER_ID = 20000051;        // user id announcement; no reader
+constexpr uint32_t DT_ALL_STOCKS = 20000002;   // records of all securities; no reader
+constexpr uint32_t DT_STOCK_TABLE = 20000003;  // market overview: id and name of every security
+constexpr uint32_t DT_USER_ID = 20000051;      // user id announcement; no reader
 
 // Values.
 constexpr int32_t FIELD_OTHER_LOGIN_IP = 200001;  // forced logout: text, 16 bytes, ASCII

@@ -131,7 +131,8 @@ KivNetPack ShowcaseReply(const RobotBook& book, const KivNetPack& request) {
     for (const RobotTrade& t : r.trades) {
       if (t.sellTime == 0) continue;
       if (t.returnPct2 > kCaughtRiseAbovePct2) shown.push_back({&t, 1});
-      if (t.avoidedFallPct2 < kAvoidedFallBelowPct2 && t.avoidedFallPct2 > kAvoidedFallAbovePct2) shown.push_back({&t, 2});
+      if (t.avoidedFallPct2 < kAvoidedFallBelowPct2 && t.avoidedFallPct2 > kAvoidedFallAbovePct2)
+        shown.push_back({&t, 2});
     }
   }
   std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
@@ -162,7 +163,8 @@ void SetHolding(KivNetPack& rows, PriceHistory& prices, const RobotHolding& h, i
   if (prices.QuoteAt(h.stock, nowUtc, &quote) && quote.last > 0) {
     price = quote.last;
     if (quote.previousClose > 0) {
-      change = static_cast<int32_t>(std::lround((static_cast<double>(quote.last) / quote.previousClose - 1.0) * 10000.0));
+      change =
+          static_cast<int32_t>(std::lround((static_cast<double>(quote.last) / quote.previousClose - 1.0) * 10000.0));
     }
   }
   SetFixedText(rows, h.name, kStockNameFieldSize, FIELD_STOCK_NAME, row);
@@ -272,18 +274,12 @@ KivNetPack BuildRobotReply(const Universe& universe, PriceHistory& prices, Robot
   if (!IsRobotType(type)) return KivNetPack();
   const std::shared_ptr<const RobotBook> book = robots.BookAt(nowUtc);
   switch (type) {
-    case DT_ROBOT_RANKING:
-      return robot_replies::RankingReply(*book, request);
-    case DT_ROBOT_SHOWCASE:
-      return robot_replies::ShowcaseReply(*book, request);
-    case DT_ROBOT_HOLDINGS:
-      return robot_replies::HoldingsReply(universe, prices, *book, request, nowUtc);
-    case DT_ROBOT_TRADES:
-      return robot_replies::TradesReply(universe, *book, request);
-    case DT_ROBOT_CURVE:
-      return robot_replies::CurveReply(*book, request);
-    default:
-      return robot_replies::PositionReply(*book);
+    case DT_ROBOT_RANKING: return robot_replies::RankingReply(*book, request);
+    case DT_ROBOT_SHOWCASE: return robot_replies::ShowcaseReply(*book, request);
+    case DT_ROBOT_HOLDINGS: return robot_replies::HoldingsReply(universe, prices, *book, request, nowUtc);
+    case DT_ROBOT_TRADES: return robot_replies::TradesReply(universe, *book, request);
+    case DT_ROBOT_CURVE: return robot_replies::CurveReply(*book, request);
+    default: return robot_replies::PositionReply(*book);
   }
 }
 

@@ -1,5 +1,11 @@
 #include "tools/standin/serve/StandinServer.h"
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -7,27 +13,21 @@
 #include <mutex>
 #include <thread>
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
-
 #include "net/FieldIds.h"
 #include "platform/sys/Trace.h"
 #include "tools/standin/market/Accounts.h"
 #include "tools/standin/market/FormulaPick.h"
 #include "tools/standin/serve/BlockServer.h"
 #include "tools/standin/serve/DataRoutes.h"
+#include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/HttpServer.h"
 #include "tools/standin/serve/ManualFiles.h"
-#include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/MarketSession.h"
 #include "tools/standin/serve/OptionReplies.h"
+#include "tools/standin/serve/RankingReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 #include "tools/standin/serve/ServeLimits.h"
-#include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/ServerListService.h"
 #include "tools/standin/serve/UpdateFolder.h"
 
@@ -45,9 +45,7 @@ class StandinServer::Impl {
                                                  options_.requestLogLimit, options_.startNowUtc)),
         http_(options_.requestLogLimit),
         block_(&state_->service.GetUniverse(), options_.requestLogLimit) {
-    state_->onUserAnnounced = [this](uint64_t connection, int32_t userId) {
-      OnUserAnnounced(connection, userId);
-    };
+    state_->onUserAnnounced = [this](uint64_t connection, int32_t userId) { OnUserAnnounced(connection, userId); };
     state_->onFirstFrame = [this](uint64_t connection) { MakeRoomFor(connection); };
     state_->silentLinkTimeout = options_.silentLinkTimeout;
     block_.SetSilentLinkTimeout(options_.silentLinkTimeout);
@@ -58,8 +56,9 @@ class StandinServer::Impl {
     std::shared_ptr<MarketPortState> state = state_;
     RegisterDataRoutes(http_, state_->service.GetUniverse(), &state_->service.Prices(),
                        [state] { return state->NowUtc(); });
-    RegisterBarRoutes(http_, state_->service.Prices(), &state_->service.Indices(), [state] { return state->NowUtc(); },
-                      &barErrorText_);
+    RegisterBarRoutes(
+        http_, state_->service.Prices(), &state_->service.Indices(), [state] { return state->NowUtc(); },
+        &barErrorText_);
     RegisterOptionRoutes(http_, state_->service.Prices(), [state] { return state->NowUtc(); });
     RegisterManualRoutes(http_);
     RegisterF10Routes(http_, state_->service.GetUniverse(), state_->service.Finance(), state_->service.Prices(),
@@ -140,8 +139,8 @@ class StandinServer::Impl {
 
   std::atomic<uint16_t> marketPort_{0};
   std::map<uint64_t, std::weak_ptr<MarketSession>> sessions_;  // I/O thread only
-  std::map<uint64_t, std::string> peers_;                       // address text; I/O thread only
-  std::map<int32_t, uint64_t> userConnections_;                 // last announcer; I/O thread only
+  std::map<uint64_t, std::string> peers_;                      // address text; I/O thread only
+  std::map<int32_t, uint64_t> userConnections_;                // last announcer; I/O thread only
   std::atomic<bool> logoutOnDuplicateUser_{false};
   std::atomic<bool> barErrorText_{false};
 
@@ -492,9 +491,7 @@ void StandinServer::SendMalformedFrame(MalformedFrame kind, uint64_t connection)
   });
 }
 
-void StandinServer::SetReplyDelay(std::chrono::milliseconds delay) {
-  impl_->state_->replyDelayMs = delay.count();
-}
+void StandinServer::SetReplyDelay(std::chrono::milliseconds delay) { impl_->state_->replyDelayMs = delay.count(); }
 
 void StandinServer::SetBatchSize(size_t count) {
   impl_->state_->batchSize = count;

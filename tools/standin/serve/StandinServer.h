@@ -51,8 +51,8 @@
 
 #include "net/KivNetPack.h"
 #include "net/RequestHeader.h"
-#include "tools/standin/market/MarketTime.h"  // BeijingTime, ParseBeijingTime
 #include "tools/standin/market/IndexLevels.h"
+#include "tools/standin/market/MarketTime.h"  // BeijingTime, ParseBeijingTime
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/BoundedLog.h"
@@ -65,17 +65,16 @@ class BlockServer;
 class HttpServer;
 class UpdateFolder;
 
-
 class MarketService;
 
 // Seed of the synthetic market unless one is given.
 constexpr uint64_t kDefaultSeed = 20050104;
 
 // Message types of the link that are not data types.
-constexpr uint32_t kTypePush = 100;           // server push, ignored by the client
-constexpr uint32_t kTypeForcedLogout = 101;   // row 0: 300001 int32, 200001 text (other IP)
-constexpr uint32_t kTypeHeartbeat = 102;      // both ways, empty payload
-constexpr uint32_t kTypeStatus = 5000001;     // row 0: 300001 int32 (1 = all is well)
+constexpr uint32_t kTypePush = 100;          // server push, ignored by the client
+constexpr uint32_t kTypeForcedLogout = 101;  // row 0: 300001 int32, 200001 text (other IP)
+constexpr uint32_t kTypeHeartbeat = 102;     // both ways, empty payload
+constexpr uint32_t kTypeStatus = 5000001;    // row 0: 300001 int32 (1 = all is well)
 constexpr uint64_t kHeartbeatRequestId = 1000;
 
 // Status value of a forced logout that ends the client (the account was
@@ -118,9 +117,9 @@ struct StandinOptions {
 
 // One message received on the market-data port, as decoded.
 struct LoggedRequest {
-  uint64_t connection = 0;   // 1, 2, ... in accept order since Start
-  RequestHeader header;      // id, flags, type (the DataType), extra
-  KivNetPack payload;        // the request's payload pack, as loaded
+  uint64_t connection = 0;  // 1, 2, ... in accept order since Start
+  RequestHeader header;     // id, flags, type (the DataType), extra
+  KivNetPack payload;       // the request's payload pack, as loaded
 };
 
 // Ways a deliberately broken frame is broken.
@@ -168,11 +167,9 @@ class StandinServer {
   // Connections to the market-data port.
   size_t OpenConnectionCount() const;
   uint64_t AcceptedConnectionCount() const;  // since Start, closed ones included
-  bool WaitForConnections(uint64_t accepted,
-                          std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
+  bool WaitForConnections(uint64_t accepted, std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
   // True once exactly `open` connections are open (say 0, after a close).
-  bool WaitForOpenConnections(size_t open,
-                              std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
+  bool WaitForOpenConnections(size_t open, std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
 
   // ---- request log (heartbeats are counted, not logged) ----
   // The kept requests (the last options.requestLogLimit), oldest first.
@@ -184,10 +181,8 @@ class StandinServer {
   void ClearRequests();
   // True as soon as RequestCount() reaches count; false after the bound
   // (generous: a loaded test machine is slow, never wrong).
-  bool WaitForRequests(size_t count,
-                       std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
-  bool WaitForHeartbeats(uint64_t count,
-                         std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
+  bool WaitForRequests(size_t count, std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
+  bool WaitForHeartbeats(uint64_t count, std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
 
   // ---- switches (connection 0 = every open connection) ----
   // Silent: requests are read and logged, nothing at all is written (no
@@ -214,8 +209,8 @@ class StandinServer {
   // extra 0.
   void Push(uint32_t type, uint64_t requestId, const KivNetPack& payload, uint64_t connection = 0);
   // Type 101: 300001 = status, 200001 = the other login's IP text (16 bytes).
-  void PushForcedLogout(int32_t status = kLogoutLoggedInElsewhere,
-                        const std::string& otherIp = "127.0.0.1", uint64_t connection = 0);
+  void PushForcedLogout(int32_t status = kLogoutLoggedInElsewhere, const std::string& otherIp = "127.0.0.1",
+                        uint64_t connection = 0);
   // Type 5000001 with 300001 = value, under an id the client has not used.
   void PushStatus(int32_t value = 1, uint64_t connection = 0);
   // When on, a user id announced (20000051) on a second connection while an

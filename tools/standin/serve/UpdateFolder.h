@@ -51,11 +51,11 @@ constexpr char kDefaultUpdateList[] = "kivupdate.dat";
 
 // What one path answers instead of its file.
 struct UpdateFileSwitch {
-  int status = 0;                          // 0: the file; 404 or 500 (HTML page) otherwise
-  std::optional<size_t> cutAfter;          // the body's first k bytes, then a reset
-  std::optional<uint64_t> extraLength;     // Content-Length this much above the body sent
-  std::chrono::milliseconds delay{0};      // before anything is written
-  std::optional<std::string> body;         // these bytes instead of the file
+  int status = 0;                       // 0: the file; 404 or 500 (HTML page) otherwise
+  std::optional<size_t> cutAfter;       // the body's first k bytes, then a reset
+  std::optional<uint64_t> extraLength;  // Content-Length this much above the body sent
+  std::chrono::milliseconds delay{0};   // before anything is written
+  std::optional<std::string> body;      // these bytes instead of the file
 };
 
 class UpdateFolder {

@@ -62,8 +62,8 @@ KivNetPack BuildValueReply(uint32_t type, const Universe& universe, AllShares& s
     const int32_t row = static_cast<int32_t>(i - range.begin);
     const double change =
         quote.previousClose > 0 ? double(quote.last - quote.previousClose) / quote.previousClose : 0.0;
-    const Security* industry = universe.Find(MakeStockId(880001 + static_cast<uint32_t>(std::max(s.industry, 0)),
-                                                         kMarketFourthBoard));
+    const Security* industry =
+        universe.Find(MakeStockId(880001 + static_cast<uint32_t>(std::max(s.industry, 0)), kMarketFourthBoard));
     rows.SetInt32(static_cast<int32_t>(s.id), FIELD_STOCK_ID, row);
     SetFixedText(rows, s.name, kStockNameFieldSize, kValueNameField, row);
     rows.SetInt32(static_cast<int32_t>(std::lround(change * 10000)), kValueChangeField, row);

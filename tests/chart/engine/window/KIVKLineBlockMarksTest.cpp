@@ -22,7 +22,8 @@ class KLineBlockMarksTest : public KLineBlockTest {
   }
 
   // Five day bars of kShare, rising; signal words as given.
-  std::unique_ptr<CKLineSeries> Signalled(const uint32_t (&flags)[5], int64_t lastTime = kFirstDayClose + 4 * kDaySeconds) {
+  std::unique_ptr<CKLineSeries> Signalled(const uint32_t (&flags)[5],
+                                          int64_t lastTime = kFirstDayClose + 4 * kDaySeconds) {
     auto series = std::make_unique<CKLineSeries>();
     series->SetStock(kShare);
     series->SetDataType(kDataTypeDay);
@@ -255,20 +256,17 @@ TEST_P(KLineBlockProjectionTest, TodaysVolumeIsProjectedOnTheClock) {
   Pump();
   EXPECT_FLOAT_EQ(chart_->Scale().maxVolume, c.maxVolume);
   const KLineBarEdges last = BarEdgesAt(chart_->Plots().price.left, 4, g_data.zoomLevel);
-  const int dotted = CountColour(0x40FFFF, last.x0, chart_->Plots().volume.top, last.x1 + 1,
-                                 chart_->Plots().volume.bottom);
+  const int dotted =
+      CountColour(0x40FFFF, last.x0, chart_->Plots().volume.top, last.x1 + 1, chart_->Plots().volume.bottom);
   EXPECT_EQ(dotted > 0, c.maxVolume > 1000) << dotted;
 }
 
-INSTANTIATE_TEST_SUITE_P(Clock, KLineBlockProjectionTest,
-                         ::testing::Values(ProjectionClock{"at0931", 9, 31, 1000},
-                                           ProjectionClock{"at1000", 10, 0, 8000},
-                                           ProjectionClock{"at1200", 12, 0, 2000},
-                                           ProjectionClock{"at1330", 13, 30, 1600},
-                                           ProjectionClock{"at1501", 15, 1, 1000}),
-                         [](const ::testing::TestParamInfo<ProjectionClock>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Clock, KLineBlockProjectionTest,
+    ::testing::Values(ProjectionClock{"at0931", 9, 31, 1000}, ProjectionClock{"at1000", 10, 0, 8000},
+                      ProjectionClock{"at1200", 12, 0, 2000}, ProjectionClock{"at1330", 13, 30, 1600},
+                      ProjectionClock{"at1501", 15, 1, 1000}),
+    [](const ::testing::TestParamInfo<ProjectionClock>& info) { return std::string(info.param.name); });
 
 TEST(KLineHoldingTextTest, FormatsTheDateAndOneLinePerEntry) {
   EXPECT_EQ(CKIVKLineBlock::FormatHoldingMarks(nullptr), "");

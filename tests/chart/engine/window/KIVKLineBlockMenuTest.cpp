@@ -73,8 +73,7 @@ TEST_F(KLineBlockMenuTest, AverageSettingsOfTheClickedPlotGoThroughTheDialogInto
   chart_->SendMessage(WM_KIV_PERIOD_SLOT, 1, 0);  // the day tab: record 1
   Show(Zigzag(60));
   // The dialog answers new periods and colours for the volume half.
-  const uint32_t answer[kMASettingsWords] = {0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0,
-                                             7, 14, 0, 28, 35, 0};
+  const uint32_t answer[kMASettingsWords] = {0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0, 7, 14, 0, 28, 35, 0};
   std::copy(answer, answer + kMASettingsWords, dialogs_.answer);
   Choose(kIdmMASettings, CPoint(300, chart_->Plots().volume.top + 30));
   ASSERT_EQ(dialogs_.settingsMade, 1);

@@ -87,8 +87,7 @@ TEST_P(KLineBlockLabelTest, PriceLabelsFollowTheCodeAndTheMarket) {
   const LabelCase& c = GetParam();
   Open();
   // Every bar at one price: a zero range, every level shows that price.
-  Show(Series({DayBar(0, c.price, c.price, c.price, c.price), DayBar(1, c.price, c.price, c.price, c.price)},
-              c.stock));
+  Show(Series({DayBar(0, c.price, c.price, c.price, c.price), DayBar(1, c.price, c.price, c.price, c.price)}, c.stock));
   const std::vector<gdi::LoggedText> texts = PaintTexts();
   const gdi::LoggedText* label = nullptr;
   ASSERT_TRUE(HasText(texts, c.label, &label));
@@ -96,13 +95,13 @@ TEST_P(KLineBlockLabelTest, PriceLabelsFollowTheCodeAndTheMarket) {
   EXPECT_LT(label->x, chart_->Plots().price.left - 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Labels, KLineBlockLabelTest,
-    ::testing::Values(LabelCase{"tenThousands", kShare, 12345.6f, "1.23万"},
-                      LabelCase{"shareTwoDecimals", kShare, 9.876f, "9.88"},
-                      LabelCase{"fundThreeDecimals", MakeStockId(500001, 1), 9.876f, "9.876"},
-                      LabelCase{"httpMarketFourDecimals", MakeStockId(1234, kHttpMarket), 9.876f, "9.8760"}),
-    [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Labels, KLineBlockLabelTest,
+                         ::testing::Values(LabelCase{"tenThousands", kShare, 12345.6f, "1.23万"},
+                                           LabelCase{"shareTwoDecimals", kShare, 9.876f, "9.88"},
+                                           LabelCase{"fundThreeDecimals", MakeStockId(500001, 1), 9.876f, "9.876"},
+                                           LabelCase{"httpMarketFourDecimals", MakeStockId(1234, kHttpMarket), 9.876f,
+                                                     "9.8760"}),
+                         [](const ::testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KLineBlockWindowTest, TitleAndVolumeLabelsAreWritten) {
   Open();
@@ -213,8 +212,8 @@ TEST_F(KLineBlockWindowTest, LegendsKeepToOneRowOfTheirStripAtAnyWidth) {
     CSize size;
     bool allInTheAxisFont;
   };
-  for (const WidthCase& c : {WidthCase{CSize(600, 450), true}, WidthCase{CSize(300, 250), false},
-                             WidthCase{CSize(150, 250), false}}) {
+  for (const WidthCase& c :
+       {WidthCase{CSize(600, 450), true}, WidthCase{CSize(300, 250), false}, WidthCase{CSize(150, 250), false}}) {
     SCOPED_TRACE(c.size.cx);
     Open(c.size.cx, c.size.cy);
     Show(Zigzag(60));

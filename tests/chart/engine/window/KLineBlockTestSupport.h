@@ -190,8 +190,8 @@ class KLineBlockTest : public WindowTest {
     for (int i = 0; i < count; ++i) {
       const float base = 10.0f + static_cast<float>(i % 7) * 0.1f;
       const bool up = i % 2 == 0;
-      bars.push_back(DayBar(i, up ? base : base + 0.05f, base + 0.2f, base - 0.2f, up ? base + 0.05f : base,
-                            1000 + 10 * i));
+      bars.push_back(
+          DayBar(i, up ? base : base + 0.05f, base + 0.2f, base - 0.2f, up ? base + 0.05f : base, 1000 + 10 * i));
     }
     return Series(bars, stock);
   }
