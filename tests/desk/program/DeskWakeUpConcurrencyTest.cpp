@@ -40,6 +40,11 @@ TEST_F(DeskWakeUpConcurrencyTest, OutlivesWindowsComingAndGoingWhileCopyDataRequ
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Compact(s); }, &shot, "wake-compact"))
       << Output("desk.out");
 
+  // The channel takes codes once the stock table has arrived, which under a
+  // sanitizer may be long after the window shows: the rounds start then.
+  ASSERT_EQ(SendOpen(std::to_string(MakeStockId(600000, kMarketShanghai))), InstanceSendResult::kDelivered)
+      << Output("desk.out");
+
   // Another process's requests, twenty a second: each wakes the UI thread
   // from the single-instance thread, and opens a stock (in the side panel,
   // or in the maximised window's stock view). Unpaced, the posted openings
