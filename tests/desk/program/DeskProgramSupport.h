@@ -74,6 +74,10 @@ class DeskProgramTest : public ::testing::Test {
       GTEST_SKIP() << "needs Xvfb, ImageMagick's import and xdotool";
     }
     ASSERT_TRUE(standin_.Start()) << standin_.LastError();
+    // The whole-market model the program's first pages ask for costs
+    // seconds of a core, many more under a sanitizer: built here, before the
+    // program starts, outside the bounded waits on the screen.
+    standin_.PrepareMarket();
     ASSERT_TRUE(screen_.Open(kScreenWidth, kScreenHeight));
     WriteFileBytes(folder_.File("kivdesk.ini"),
                    "[Servers]\nMarketPort=" + std::to_string(standin_.MarketPort()) +

@@ -10,11 +10,6 @@ namespace kiv::standin {
 
 namespace {
 
-// The table of sector averages starts before the earliest listing and ends
-// with the price model.
-constexpr int kFirstQuarter = 1990 * 4;
-constexpr int kLastQuarter = 2030 * 4 + 3;
-
 void SetRatios(QuarterReport& r, const Valuation& v) {
   r.pbX10000 = v.pbX10000;
   r.pbValid = v.pbValid;

@@ -70,4 +70,15 @@ inline double NormalOf(uint64_t h1, uint64_t h2) {
   return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * UnitInterval(h2));
 }
 
+// An approximately normal draw of unit variance from one hash word: the
+// centred sum of its four 16-bit parts (Irwin-Hall), without the logarithm
+// and cosine of an exact draw. For the many draws of every share's daily
+// return, which every whole-market build makes for every day since 2005,
+// and whose tails the daily limit cuts anyway.
+inline double QuickNormal(uint64_t h) {
+  double sum = 0;
+  for (int i = 0; i < 4; ++i) sum += static_cast<double>((h >> (16 * i)) & 0xFFFF);
+  return (sum - 4 * 32767.5) / std::sqrt(4 * (65536.0 * 65536.0 - 1) / 12);
+}
+
 }  // namespace kiv::standin

@@ -162,12 +162,13 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
       if (first == 0) m.price = prices_.StartPrice(*m.security);
       returns[i].assign(days, std::nan(""));
       m.weights.reserve(end);
+      PriceHistory::ReturnWalk walk(prices_, *m.security);
       for (size_t t = first; t < end; ++t) {
         if (!prices_.ModelTrades(*m.security, t)) {
           m.weights.push_back(0.0f);
           continue;
         }
-        const double r = prices_.ModelReturn(*m.security, t);
+        const double r = walk.At(t);
         m.weights.push_back(static_cast<float>(double(m.security->floatShares) * m.price));
         m.price *= 1.0 + r;
         returns[i][t - first] = r;

@@ -7,6 +7,7 @@
 
 #include "tools/standin/market/Hash.h"
 #include "tools/standin/market/MarketTime.h"
+#include "tools/standin/market/Wander.h"
 
 namespace kiv::standin {
 
@@ -94,17 +95,6 @@ double DayNormal(uint64_t seed, uint64_t id, int64_t day, uint64_t k) {
                   Hash(seed, HashKind::kDailyReturn, id, day, 0, 2 * k + 1));
 }
 
-// An approximately normal draw of unit variance from one hash word: the
-// centred sum of its four 16-bit parts (Irwin-Hall), without the logarithm
-// and cosine of an exact draw. For the many draws of every share's daily
-// return, which every whole-market build makes for every day since 2005,
-// and whose tails the daily limit cuts anyway.
-double QuickNormal(uint64_t h) {
-  double sum = 0;
-  for (int i = 0; i < 4; ++i) sum += static_cast<double>((h >> (16 * i)) & 0xFFFF);
-  return (sum - 4 * 32767.5) / std::sqrt(4 * (65536.0 * 65536.0 - 1) / 12);
-}
-
 // The k-th quick draw of a security's day.
 double QuickDayNormal(uint64_t seed, uint64_t id, int64_t day, uint64_t k) {
   return QuickNormal(Hash(seed, HashKind::kDailyReturn, id, day, 1, k));
@@ -122,34 +112,15 @@ int64_t WeekdayBefore(int64_t day) {
   return before;
 }
 
-// The value on `day` (days since 1970) of a bounded wandering of a quantity
-// (log units): a normal of standard deviation `knotSd` at every knot
-// kBridgeSpan calendar days apart, joined by Brownian bridges whose steps
-// have a standard deviation of `stepSd` a day, drawn by halving the span
-// (one quick draw a halving). Its steps are as unforeseeable as a random
-// walk's, so a rule that follows its trends gains little, and it never runs
-// away: over any stretch it stays within a few deviations of its knots.
-constexpr int64_t kBridgeSpan = 128;  // a power of two
-double BridgeWander(uint64_t seed, HashKind kind, uint64_t entity, int64_t day, double knotSd, double stepSd) {
-  const int64_t block = day >= 0 ? day / kBridgeSpan : (day - kBridgeSpan + 1) / kBridgeSpan;
-  const uint64_t key = static_cast<uint64_t>(block) + (uint64_t{1} << 40);
-  auto knot = [&](uint64_t k) { return knotSd * QuickNormal(Hash(seed, kind, entity, k, 1, 0)); };
-  const int64_t t = day - block * kBridgeSpan;
-  int64_t a = 0, b = kBridgeSpan;
-  double va = knot(key), vb = knot(key + 1);
-  while (b - a > 1) {
-    const int64_t m = (a + b) / 2;  // each midpoint belongs to one halving: its own draw
-    const double vm = (va + vb) / 2 + stepSd * std::sqrt(static_cast<double>(b - a) / 4.0) *
-                                          QuickNormal(Hash(seed, kind, entity, key, 2, static_cast<uint64_t>(m)));
-    if (t < m) {
-      b = m;
-      vb = vm;
-    } else {
-      a = m;
-      va = vm;
-    }
-  }
-  return va;
+// The two wanderings a share's return follows: its industry's and its own.
+constexpr double kIndustryKnotSd = 0.06, kIndustryStepSd = 0.005;
+constexpr double kOwnKnotSd = 0.10, kOwnStepSd = 0.013;
+
+WanderWalk IndustryWander(uint64_t seed, const Security& s) {
+  return WanderWalk(seed, HashKind::kIndustry, static_cast<uint64_t>(IndustryOf(s)), kIndustryKnotSd, kIndustryStepSd);
+}
+WanderWalk OwnWander(uint64_t seed, const Security& s) {
+  return WanderWalk(seed, HashKind::kDailyReturn, s.id, kOwnKnotSd, kOwnStepSd);
 }
 
 // A security's return of a day, clipped at its daily limit: the market
@@ -162,7 +133,11 @@ double BridgeWander(uint64_t seed, HashKind kind, uint64_t entity, int64_t day, 
 // So a share's walk stays near the market's (a few times up or down over
 // ten years, as a real blue chip's), and its price level (the close of the
 // level day) was never absurd years before it.
-double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_t day, double marketFactor) {
+// A walk over a share's days passes its wanderings (both or neither),
+// which give the same values as BridgeWander at a fraction of the draws; one
+// day alone does not.
+double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_t day, double marketFactor,
+                     WanderWalk* industryWalk = nullptr, WanderWalk* ownWalk = nullptr) {
   const double limit = d.limitPercent / 100.0;
   const int industry = IndustryOf(s);
   const bool share = HasExRights(s);
@@ -170,11 +145,16 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
   double own;
   double industryReturn = 0;
   if (share) {
-    industryReturn = BridgeWander(seed, HashKind::kIndustry, industry, day, 0.06, 0.005) -
-                     BridgeWander(seed, HashKind::kIndustry, industry, before, 0.06, 0.005);
+    auto industryAt = [&](int64_t on) {
+      return industryWalk ? industryWalk->At(on)
+                          : BridgeWander(seed, HashKind::kIndustry, industry, on, kIndustryKnotSd, kIndustryStepSd);
+    };
+    auto ownAt = [&](int64_t on) {
+      return ownWalk ? ownWalk->At(on) : BridgeWander(seed, HashKind::kDailyReturn, s.id, on, kOwnKnotSd, kOwnStepSd);
+    };
+    industryReturn = industryAt(day) - industryAt(before);
     own = d.volatility * (QuickDayNormal(seed, s.id, day, 4) - QuickDayNormal(seed, s.id, before, 4)) / std::sqrt(2.0) +
-          BridgeWander(seed, HashKind::kDailyReturn, s.id, day, 0.10, 0.013) -
-          BridgeWander(seed, HashKind::kDailyReturn, s.id, before, 0.10, 0.013);
+          ownAt(day) - ownAt(before);
   } else {
     own = d.volatility * DayNormal(seed, s.id, day, 0);
   }
@@ -407,6 +387,8 @@ double PriceHistory::GrowthToLevelDay(const Security& s) const {
   int eventYear = 0;
   int64_t pendingExDate = 0;
   bool traded = false;
+  WanderWalk industryWalk = IndustryWander(seed, s);
+  WanderWalk ownWalk = OwnWander(seed, s);
   for (size_t i = 0; i < tradingDays_.size(); ++i) {
     const int64_t day = tradingDays_[i];
     if (day > LevelDay()) break;
@@ -422,7 +404,7 @@ double PriceHistory::GrowthToLevelDay(const Security& s) const {
       logGrowth += std::log((1.0 - terms.yield) / (1.0 + terms.bonusX1000 / 1000.0));
       pendingExDate = 0;
     }
-    logGrowth += std::log1p(DailyReturnOf(seed, s, d, day, MarketFactor(i)));
+    logGrowth += std::log1p(DailyReturnOf(seed, s, d, day, MarketFactor(i), &industryWalk, &ownWalk));
     traded = true;
   }
   return std::exp(logGrowth);
@@ -465,6 +447,8 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
   history->firstReference = std::max(floor, RoundTo(model, tick));
   int32_t previousClose = history->firstReference;
   history->days.reserve(tradingDays_.size());
+  WanderWalk industryWalk = IndustryWander(seed, s);
+  WanderWalk ownWalk = OwnWander(seed, s);
   for (size_t i = 0; i < tradingDays_.size(); ++i) {
     const int64_t day = tradingDays_[i];
     if (day > lastDay) break;
@@ -491,7 +475,7 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     }
 
     auto normal = [&](uint64_t k) { return DayNormal(seed, id, day, k); };
-    const double r = DailyReturnOf(seed, s, d, day, MarketFactor(i));
+    const double r = DailyReturnOf(seed, s, d, day, MarketFactor(i), &industryWalk, &ownWalk);
     const double up = reference * (1 + limit), down = reference * (1 - limit);
     // Rounded to the tick, then into the band (never below the floor).
     const int64_t highest = static_cast<int64_t>(std::floor(up / tick)) * tick;
@@ -558,6 +542,18 @@ bool PriceHistory::ModelTrades(const Security& s, size_t dayIndex) const {
 double PriceHistory::ModelReturn(const Security& s, size_t dayIndex) const {
   if (dayIndex >= tradingDays_.size()) return 0.0;
   return DailyReturnOf(universe_.Seed(), s, DefaultsOf(s), tradingDays_[dayIndex], MarketFactor(dayIndex));
+}
+
+PriceHistory::ReturnWalk::ReturnWalk(const PriceHistory& prices, const Security& security)
+    : prices_(&prices),
+      security_(&security),
+      industry_(IndustryWander(prices.universe_.Seed(), security)),
+      own_(OwnWander(prices.universe_.Seed(), security)) {}
+
+double PriceHistory::ReturnWalk::At(size_t dayIndex) {
+  if (dayIndex >= prices_->tradingDays_.size()) return 0.0;
+  return DailyReturnOf(prices_->universe_.Seed(), *security_, DefaultsOf(*security_), prices_->tradingDays_[dayIndex],
+                       prices_->MarketFactor(dayIndex), &industry_, &own_);
 }
 
 ModelDay PriceHistory::ModelDayOf(const Security& s, size_t dayIndex) const {

@@ -38,6 +38,7 @@
 
 #include "net/StockId.h"
 #include "tools/standin/market/Universe.h"
+#include "tools/standin/market/Wander.h"
 
 namespace kiv::standin {
 
@@ -232,6 +233,21 @@ class PriceHistory {
   // its return of the day (close over reference, less 1): the value its
   // bar's close is rounded from;
   double ModelReturn(const Security& security, size_t dayIndex) const;
+  // the same returns for a walk over a security's days in ascending order,
+  // bit for bit, at a fraction of the draws (one walker a security and a
+  // thread);
+  class ReturnWalk {
+   public:
+    ReturnWalk(const PriceHistory& prices, const Security& security);
+    double At(size_t dayIndex);
+
+   private:
+    friend class PriceHistory;
+    const PriceHistory* prices_;
+    const Security* security_;
+    WanderWalk industry_;  // the wanderings its return follows
+    WanderWalk own_;
+  };
   // the day's shape (untraded: traded false and every factor 1);
   ModelDay ModelDayOf(const Security& security, size_t dayIndex) const;
   // the day's minute path in the shape's units (241 points, the shape's

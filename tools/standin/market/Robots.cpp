@@ -112,9 +112,10 @@ std::vector<ShareSeries> PoolSeries(PriceHistory& prices, const std::vector<cons
     std::vector<double> level(count, 1.0);
     series.traded.assign(count, 0);
     double value = 1.0;
+    PriceHistory::ReturnWalk walk(prices, *s);
     for (size_t i = 0; i < count; ++i) {
       if (prices.ModelTrades(*s, span.warm + i)) {
-        value *= 1.0 + prices.ModelReturn(*s, span.warm + i);
+        value *= 1.0 + walk.At(span.warm + i);
         series.traded[i] = 1;
       }
       level[i] = value;

@@ -11,8 +11,6 @@ namespace kiv::standin {
 
 namespace {
 
-constexpr int kFirstQuarter = 1990 * 4;
-constexpr int kLastQuarter = 2030 * 4 + 3;
 // The share of a profit kept in the book (the rest is paid out).
 constexpr double kRetained = 0.6;
 

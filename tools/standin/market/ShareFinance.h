@@ -80,6 +80,10 @@ Valuation ValuationAt(const PeriodFigures& period, int32_t priceX10000);
 
 // Quarters as numbered here: year x 4 + (0..3).
 int QuarterOfDate(int32_t yyyymmdd);
+// The quarters the reports cover: from before the earliest listing through
+// the price model's last year (the sector averages' table spans the same).
+constexpr int kFirstQuarter = 1990 * 4;
+constexpr int kLastQuarter = 2030 * 4 + 3;
 int32_t QuarterEndDate(int quarter);
 
 }  // namespace kiv::standin
