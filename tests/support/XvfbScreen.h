@@ -356,21 +356,27 @@ class XvfbScreen {
 
   // Pumps the window system (so the SDL display presents) and shoots until
   // shows(picture) holds; the last picture is left in *shot either way.
-  // False when it never held within a minute: generous for a sanitizer
-  // build on two busy cores, where one screenshot alone can take seconds.
-  bool ShootUntil(const std::function<bool(const Screenshot&)>& shows, Screenshot* shot,
-                  const std::string& name = "xvfb-screen") {
+  // Fails when it never held within a minute (generous for a sanitizer
+  // build on two busy cores, where one screenshot alone can take seconds):
+  // the last picture is then kept as <name>.<pid>.png in the tests' scratch
+  // folder (KIV_TEST_TMP), and the failure names it.
+  ::testing::AssertionResult ShootUntil(const std::function<bool(const Screenshot&)>& shows, Screenshot* shot,
+                                        const std::string& name = "xvfb-screen") {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool taken = false;
     while (std::chrono::steady_clock::now() < deadline) {
       PumpPendingMessages();
-      if (!Shoot(shot, name)) {
-        ADD_FAILURE() << "no screenshot of " << Display();
-        return false;
-      }
-      if (shows(*shot)) return true;
+      if (!Shoot(shot, name)) return ::testing::AssertionFailure() << "no screenshot of " << Display();
+      taken = true;
+      if (shows(*shot)) return ::testing::AssertionSuccess();
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return false;
+    if (!taken) return ::testing::AssertionFailure() << "no time left for a screenshot of " << name;
+    const std::string png = SnapshotPath(name);
+    if (!shot->WritePng(png)) {
+      return ::testing::AssertionFailure() << name << " never showed; its last picture was not kept";
+    }
+    return ::testing::AssertionFailure() << name << " never showed within a minute; the last picture: " << png;
   }
 
  private:

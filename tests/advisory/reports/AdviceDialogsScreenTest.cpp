@@ -77,7 +77,7 @@ class AdviceDialogsScreenTest : public WindowTest {
   // clicks its close picture: the dialog must end cancelled.
   void ShowThenClose(CDialog& dialog, UINT closeId, const std::string& name,
                      const std::function<bool(const Screenshot&, const CRect&)>& shows) {
-    bool shown = false;
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << "the dialog never showed";
     HWND window = nullptr;
     ModalDriver driver;
     const INT_PTR result = driver.Run(dialog, [&](ModalDriver& d) {

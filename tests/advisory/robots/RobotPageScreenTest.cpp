@@ -92,7 +92,7 @@ TEST_F(RobotPageScreenTest, ShowsTheOverviewThenARobotsDetail) {
   ASSERT_TRUE(PumpUntil([&] { return page_->Ranking()->GetRowCount() == 100 && page_->Curve()->RowCount() > 0; }));
 
   Screenshot shot;
-  const bool overview = screen_.ShootUntil(
+  const ::testing::AssertionResult overview = screen_.ShootUntil(
       [&](const Screenshot& s) {
         return CountColour(s, OnScreen(page_->Position()), 0x1C95F5) > 20 &&
                CountColour(s, OnScreen(page_->Curve()), 0x0000FF) > 50 &&
@@ -104,7 +104,7 @@ TEST_F(RobotPageScreenTest, ShowsTheOverviewThenARobotsDetail) {
   ASSERT_TRUE(PostOwned(page_->m_hWnd, WM_KIV_OPEN_STOCK, std::make_unique<StockId>(7),
                         reinterpret_cast<LPARAM>(page_->Ranking()->m_hWnd)));
   ASSERT_TRUE(PumpUntil([&] { return page_->Holdings()->GetRowCount() == 4 && page_->Account()->Account(nullptr); }));
-  const bool detail = screen_.ShootUntil(
+  const ::testing::AssertionResult detail = screen_.ShootUntil(
       [&](const Screenshot& s) {
         return CountColour(s, OnScreen(page_->Holdings()), 0x54FCFC) > 50 &&
                CountColour(s, OnScreen(page_->Account()), 0x0000E2) > 10 &&

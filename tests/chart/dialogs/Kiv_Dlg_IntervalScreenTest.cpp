@@ -55,7 +55,7 @@ TEST_F(IntervalDialogScreenTest, ShowsTheStatisticsOnTheSdlDisplay) {
   };
   const CRect counts(window.left + 170, window.top + 30, window.left + 200, window.top + 45);
   Screenshot shot;
-  const bool shown = screen_.ShootUntil(
+  const ::testing::AssertionResult shown = screen_.ShootUntil(
       [&](const Screenshot& s) {
         return s.Pixel(window.left + 210, window.top + tile.cy / 2) == bandPixel &&
                s.Pixel(window.left + close.left + closeSize.cx / 2, window.top + close.top + closeSize.cy / 2) ==

@@ -64,20 +64,30 @@ TEST_F(DeskWakeUpConcurrencyTest, OutlivesWindowsComingAndGoingWhileCopyDataRequ
   });
 
   int rounds = 0;
+  ::testing::AssertionResult step = ::testing::AssertionSuccess();  // the step a round stopped at
   for (; rounds < kRounds && desk->Running(); ++rounds) {
     const std::string round = "wake-" + std::to_string(rounds);
     if (!Xdo("mousemove 215 14 click 1")) break;
-    if (!screen_.ShootUntil([&](const Screenshot& s) { return Maximised(s); }, &shot, round + "-maximised")) break;
+    if (!(step = screen_.ShootUntil([&](const Screenshot& s) { return Maximised(s); }, &shot, round + "-maximised"))) {
+      break;
+    }
     if (!Xdo("key 6")) break;
-    if (!screen_.ShootUntil([&](const Screenshot& s) { return SearchShown(s); }, &shot, round + "-search")) break;
+    if (!(step = screen_.ShootUntil([&](const Screenshot& s) { return SearchShown(s); }, &shot, round + "-search"))) {
+      break;
+    }
     if (!Xdo("key Escape")) break;
-    if (!screen_.ShootUntil([&](const Screenshot& s) { return !SearchShown(s); }, &shot, round + "-closed")) break;
+    if (!(step = screen_.ShootUntil([&](const Screenshot& s) { return !SearchShown(s); }, &shot, round + "-closed"))) {
+      break;
+    }
     if (!Xdo("mousemove 1281 14 click 1")) break;  // the maximised title bar's restore button
-    if (!screen_.ShootUntil([&](const Screenshot& s) { return Compact(s); }, &shot, round + "-restored")) break;
+    if (!(step = screen_.ShootUntil([&](const Screenshot& s) { return Compact(s); }, &shot, round + "-restored"))) {
+      break;
+    }
   }
   sending.store(false);
   sender.join();
-  EXPECT_EQ(rounds, kRounds) << "the program stopped answering in round " << rounds << "\n" << Output("desk.out");
+  EXPECT_EQ(rounds, kRounds) << "the program stopped answering in round " << rounds << ": " << step.message() << "\n"
+                             << Output("desk.out");
   ASSERT_TRUE(desk->Running()) << Output("desk.out");
   EXPECT_GT(delivered.load(), kRounds);
 

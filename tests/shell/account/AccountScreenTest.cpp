@@ -26,8 +26,9 @@ class AccountScreenTest : public LoginTest {
 
   // Runs dlg modally on the screen until shows(picture, the dialog's window
   // rectangle) holds in a screenshot, then closes it.
-  bool Shows(CDialog& dlg, const std::string& name, const std::function<bool(const Screenshot&, const CRect&)>& shows) {
-    bool shown = false;
+  ::testing::AssertionResult Shows(CDialog& dlg, const std::string& name,
+                                   const std::function<bool(const Screenshot&, const CRect&)>& shows) {
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << "the dialog never showed";
     ModalDriver driver;
     driver.Run(dlg, [&](ModalDriver& d) {
       ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));

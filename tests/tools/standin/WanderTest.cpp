@@ -1,12 +1,12 @@
 // A wandering walked day by day gives the values of each day drawn alone,
 // bit for bit, in any order, across knots and before 1970; and it stays
 // within a few deviations of its knots.
+#include "tools/standin/market/Wander.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "tools/standin/market/Wander.h"
 
 namespace kiv::standin {
 namespace {

@@ -54,7 +54,7 @@ TEST_F(KLineBlockScreenTest, ShowsTheServedDayChartOnTheSdlDisplay) {
   const std::vector<CandleProbe> probes = ClearCandleProbes();
   ASSERT_GT(probes.size(), 5u);
   Screenshot shot;
-  const bool shown = screen_.ShootUntil(
+  const ::testing::AssertionResult shown = screen_.ShootUntil(
       [&](const Screenshot& s) { return ShowsCandles(probes, [&](int x, int y) { return s.Pixel(x, y); }); }, &shot);
   EXPECT_TRUE(shown) << "every clear candle in its colour";
 
