@@ -69,9 +69,8 @@ void WanderWalk::FillBetween(Span* span, uint64_t drawPrefix, int64_t a, int64_t
   const int64_t m = (a + b) / 2;
   const double va = span->values[static_cast<size_t>(a)];
   const double vb = span->values[static_cast<size_t>(b)];
-  span->values[static_cast<size_t>(m)] =
-      (va + vb) / 2 +
-      stepSd_ * std::sqrt(static_cast<double>(b - a) / 4.0) * QuickNormal(Mix64(drawPrefix ^ static_cast<uint64_t>(m)));
+  span->values[static_cast<size_t>(m)] = (va + vb) / 2 + stepSd_ * std::sqrt(static_cast<double>(b - a) / 4.0) *
+                                                             QuickNormal(Mix64(drawPrefix ^ static_cast<uint64_t>(m)));
   FillBetween(span, drawPrefix, a, m);
   FillBetween(span, drawPrefix, m, b);
 }
