@@ -126,7 +126,9 @@ TEST_F(ManagerFixture, RoutesEachReplyToItsHandlerOnTheIoThreadWithTypeAndExtra)
     EXPECT_EQ(0u, call.extra);
     EXPECT_NE(std::this_thread::get_id(), call.thread);
   }
-  EXPECT_EQ(0u, service_->Manager().SentCount());
+  // A record goes once its handler has returned, just after the handler
+  // stored its call.
+  EXPECT_TRUE(WaitUntil([&] { return service_->Manager().SentCount() == 0; }));
 }
 
 // Tests wait for a count of zero to read what the handlers stored: a reply

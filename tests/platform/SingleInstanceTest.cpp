@@ -194,6 +194,9 @@ TEST(SingleInstanceTest, ASenderThatNeverFinishesTimesOutAndOthersStillGetThroug
   Received received;
   received.Attach(instance);
   EXPECT_EQ(SendRaw(instance.SocketPath(), Frame(1, 0, ""), /*finish=*/false), 0);
+  // The next sender gets the usual time: on a busy machine 50 ms can pass
+  // between its connect and its message.
+  instance.SetReceiveTimeoutMs(kAnswerMs);
   EXPECT_EQ(kiv::SendRaiseToInstance("Kiv", folder.path(), kAnswerMs), InstanceSendResult::kDelivered);
   EXPECT_EQ(received.Raises(), 1);
 }

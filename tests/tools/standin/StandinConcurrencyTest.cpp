@@ -115,24 +115,19 @@ using namespace std::chrono_literals;
 
 // A reply that takes long to build (the advice reply, whose models the
 // first request computes) is built beside the I/O thread: the link keeps
-// answering heartbeats meanwhile, so a client whose inactivity time-out is
-// shorter than the build keeps its link and gets its reply; a quick reply
-// asked meanwhile is not held up. Stopping while a build is under way ends
-// the server.
+// answering heartbeats meanwhile, so the client keeps its link and gets its
+// reply; a quick reply asked meanwhile is not held up. Stopping while a
+// build is under way ends the server.
 TEST(StandinSlowReplyTest, TheLinkKeepsItsHeartbeatWhileASlowReplyIsBuilt) {
   StandinServer server(StandinOptions{});
-  NetTimings timings = NetTimings::Fast();
-  // Shorter than the build below, yet long enough that a busy machine's
-  // pause of a second between two heartbeats does not close a healthy link.
-  timings.inactivityTimeout = 2500ms;
-  CNetService service(timings);
+  CNetService service(NetTimings::Fast());
   ASSERT_NO_FATAL_FAILURE(kiv::test::ConnectToStandin(server, service));
   std::atomic<bool> building{false};
   std::atomic<bool> release{false};
   server.SetReplyOverride(DT_STOCK_ANALYSIS, [&](const LoggedRequest&) {
     building = true;
-    // Over two inactivity time-outs, or the test's release.
-    for (int i = 0; i < 600 && !release.load(); ++i) std::this_thread::sleep_for(10ms);
+    // Until the test releases it (bounded, should the test have failed).
+    for (int i = 0; i < 6000 && !release.load(); ++i) std::this_thread::sleep_for(10ms);
     return KivNetPack();
   });
   std::atomic<bool> slowAnswered{false};
@@ -149,12 +144,18 @@ TEST(StandinSlowReplyTest, TheLinkKeepsItsHeartbeatWhileASlowReplyIsBuilt) {
     return true;
   }));
   EXPECT_TRUE(kiv::test::WaitUntil([&] { return quickAnswered.load(); })) << "held up behind the slow build";
+  // The link's heartbeats are read and echoed while the build goes on: the
+  // client, which closes a link silent for its inactivity time-out, sees it
+  // alive however long the build takes.
+  EXPECT_TRUE(server.WaitForHeartbeats(server.HeartbeatsReceived() + 3)) << "no heartbeat answered during the build";
   EXPECT_FALSE(slowAnswered.load());
+  release = true;
   EXPECT_TRUE(kiv::test::WaitUntil([&] { return slowAnswered.load(); }));
   EXPECT_EQ(server.AcceptedConnectionCount(), 1u) << "the link was closed and made again";
 
   // A build under way when the server stops.
   building = false;
+  release = false;
   ASSERT_TRUE(service.RequestStockAnalysis([](KivNetPack&, const uint32_t&, const uint32_t&) { return true; },
                                            MakeStockId(600004, kMarketShanghai)));
   ASSERT_TRUE(kiv::test::WaitUntil([&] { return building.load(); }));
