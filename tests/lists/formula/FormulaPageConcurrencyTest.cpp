@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "tests/lists/formula/FormulaPickingSupport.h"
@@ -15,21 +16,23 @@ namespace {
 using FormulaPageLifetimeTest = FormulaPageTest;
 
 TEST_F(FormulaPageLifetimeTest, AResultArrivingAfterThePanelWentIsFreed) {
-  std::atomic<bool> release{false};
-  std::atomic<bool> asked{false};
-  server_.Block().SetOverride([&](const standin::BlockRequestEntry& request) {
-    asked = true;
-    for (int i = 0; i < 60000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The switches outlive the test's frame: the block server's worker, whose
+  // end this test sees only through the socket, may read one after it.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto asked = std::make_shared<std::atomic<bool>>(false);
+  server_.Block().SetOverride([this, release, asked](const standin::BlockRequestEntry& request) {
+    *asked = true;
+    for (int i = 0; i < 60000 && !*release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return server_.Block().ServedReply(request);
   });
   OpenPanel();
   ASSERT_TRUE(List().StartFormulaPicking(kBullFormulaMask));
-  ASSERT_TRUE(PumpUntil([&] { return asked.load(); }));
+  ASSERT_TRUE(PumpUntil([&] { return asked->load(); }));
   ClosePanel();
   // The worker outlives its panel until its request ends: the exit's wait
   // sees it.
   EXPECT_FALSE(FormulaResultList::WaitForScans(1));
-  release = true;
+  *release = true;
   EXPECT_TRUE(FormulaResultList::WaitForScans(60000));
   ASSERT_TRUE(PumpUntil([] { return FormulaResultList::RunningScans() == 0; }));
   Pump();

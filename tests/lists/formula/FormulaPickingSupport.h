@@ -54,6 +54,10 @@ class FormulaPageTest : public GridTest {
 
   void SetUp() override {
     GridTest::SetUp();
+    // A scan's answer picks over every share's days, which the first one
+    // would build: a minute or more under a sanitizer on a busy machine,
+    // beyond any bounded wait. Built here, unbounded.
+    server_.PrepareMarket();
     ASSERT_TRUE(server_.Start()) << server_.LastError();
     source_.record = {"127.0.0.1", "stand-in block", server_.BlockPort()};
     services_.servers = &source_;

@@ -1,11 +1,12 @@
 // The watch lists' fixture: the grid's headless screen and a parent that
 // takes what a list posts as the main dialog and the monitor window do (it
-// frees every heap payload and records it), the stand-in on loopback with
-// the network service connected, the program's watch list reading the
-// stand-in's web service as ry0001 (600000, 000002 and 300750), a stock
-// table from the stand-in, the login's server time, and a data folder of
-// the test's own. Quote packs as the compact list hands them on are made
-// from the stand-in's market at any instant.
+// frees every heap payload and records it), the stand-in on loopback (its
+// market built before any wait) with the network service connected, the
+// program's watch list reading the stand-in's web service as ry0001
+// (600000, 000002 and 300750), a stock table from the stand-in, the login's
+// server time, and a data folder of the test's own. Quote packs as the
+// compact list hands them on are made from the stand-in's market at any
+// instant.
 #pragma once
 
 #include <chrono>
@@ -82,6 +83,10 @@ class WatchListFixture : public GridTest {
   void SetUp() override {
     GridTest::SetUp();
     SetDataFolder(DataFolder());
+    // The first quote reply would build the stand-in's market (the index
+    // rows are made from every member): a minute or more under a sanitizer
+    // on a busy machine, beyond any bounded wait. Built here, unbounded.
+    server_.PrepareMarket();
     ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
     config_.SetServerTime(NowUtc());
     LoadStockTable();

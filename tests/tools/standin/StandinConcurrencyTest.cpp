@@ -165,8 +165,9 @@ TEST(StandinSlowReplyTest, TheLinkKeepsItsHeartbeatWhileASlowReplyIsBuilt) {
 }
 
 // Every reply whose first build may take long is built beside the I/O
-// thread, so a quick reply asked meanwhile is not held up: the advice, and
-// a sector's bars, its members' bars added up over their whole history.
+// thread, so a quick reply asked meanwhile is not held up: the advice, a
+// sector's bars, its members' bars added up over their whole history, and
+// the watch list's quotes, whose index rows are made from every member.
 TEST(StandinSlowReplyTest, AQuickReplyIsNotHeldUpBehindASlowBuild) {
   struct Case {
     const char* name;
@@ -181,6 +182,8 @@ TEST(StandinSlowReplyTest, AQuickReplyIsNotHeldUpBehindASlowBuild) {
        [sector](CNetService& s, PacketHandler h) { return s.RequestKLine(h, DT_KLINE_DAY, sector, 0, 100); }},
       {"sector month bars", 20000023,
        [sector](CNetService& s, PacketHandler h) { return s.RequestKLine(h, 20000023, sector, 0, 100); }},
+      {"watch list quotes", DT_OWN_STOCKS,
+       [](CNetService& s, PacketHandler h) { return s.RequestOwnStocks(h, 0, 0, KivNetPack()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -222,9 +222,10 @@ namespace {
 // Replies whose models take long to build the first time (the advice reply
 // computes every industry's and the index's series, the rankings and pools
 // every share's recent days, the market's alerts every share's session, the
-// index quote and contribution every member's quote, the robot replies the
-// robots' book over the index's levels),
-// built off the I/O thread, so that the link keeps answering heartbeats
+// index quote and contribution every member's quote, the watch list's
+// quotes an index row's levels and day bars from every member, the robot
+// replies the robots' book over the index's levels), built off the I/O
+// thread, so that the link keeps answering heartbeats
 // meanwhile: a client that hears nothing for its inactivity time-out would
 // close a healthy link and lose the request.
 bool BuiltOffTheLoop(const LoggedRequest& request) {
@@ -240,7 +241,8 @@ bool BuiltOffTheLoop(const LoggedRequest& request) {
     case DT_ZHULI_POOL_IN:
     case DT_ZHULI_POOL_OUT:
     case DT_STOCK_MARKET_INFO:
-    case DT_GXD: return true;
+    case DT_GXD:
+    case DT_OWN_STOCKS: return true;
     default: break;
   }
   if (IsRankingType(type) || IsRobotType(type)) return true;
