@@ -246,15 +246,12 @@ bool BuiltOffTheLoop(const LoggedRequest& request) {
     default: break;
   }
   if (IsRankingType(type) || IsRobotType(type)) return true;
-  // A sector's bars are its members' bars added up, the first time over
-  // their whole history: built here, they would hold every other reply of
-  // the port back for as long.
+  // Bars come from a security's whole history since 2005 (a sector's are
+  // its members' bars added up): built here, seconds of a core on a busy
+  // machine, they would hold every other reply and the heartbeats of the
+  // port back for as long, and the client closes a link silent that long.
   BarPeriod period;
-  if (BarPeriodOf(type, period)) {
-    KivNetPack query(request.payload);
-    return StockMarket(static_cast<StockId>(query.GetInt32(FIELD_STOCK_ID, 0))) == kMarketFourthBoard;
-  }
-  return false;
+  return BarPeriodOf(type, period);
 }
 
 }  // namespace
