@@ -258,16 +258,22 @@ bool BuiltOffTheLoop(const LoggedRequest& request) {
 
 void MarketSession::Answer(const LoggedRequest& request) {
   asio::io_context* builder = state_->builder.load();
-  if (builder == nullptr || !BuiltOffTheLoop(request)) {
+  // A link with a few builds under way has the rest built here, where each
+  // reply goes straight into the bounded queue of unsent bytes: a client
+  // that asks without end and never reads is closed at that bound, instead
+  // of piling up builds and their replies beside it.
+  if (builder == nullptr || !BuiltOffTheLoop(request) || buildsInFlight_ >= kMaxBuildsInFlight) {
     Deliver(BuildReply(request));
     return;
   }
   // One builder thread takes the builds in the order they came, and each
   // comes back to this session's thread in that order.
+  ++buildsInFlight_;
   auto self = shared_from_this();
   asio::post(*builder, [self, request] {
     std::string message = self->BuildReply(request);
     asio::post(self->socket_.get_executor(), [self, message = std::move(message)]() mutable {
+      --self->buildsInFlight_;
       if (!self->closed_) self->Deliver(std::move(message));
     });
   });

@@ -141,6 +141,9 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
   size_t outgoingBytes_ = 0;  // of outgoing_, bounded by kMaxUnsentBytes
   bool writing_ = false;
   bool closed_ = false;
+  // Replies of this link being built beside the I/O thread, not yet queued
+  // for writing: bounded by kMaxBuildsInFlight.
+  size_t buildsInFlight_ = 0;
 
   std::vector<std::string> batch_;  // replies held for the next batch frame
   boost::asio::steady_timer keepAliveTimer_;

@@ -43,6 +43,10 @@ constexpr size_t kBlockWorkerThreads = 4;
 // when nothing else waits.
 constexpr size_t kMaxUnsentBytes = 16u << 20;
 
+// Replies of one market-data link built beside its I/O thread at once; the
+// link's further ones are built on the I/O thread, into the bound above.
+constexpr size_t kMaxBuildsInFlight = 8;
+
 // An HTTP connection whose request has not come (or whose answer has not
 // been taken) this long is closed. Connections a test stalls on purpose
 // are exempt.
