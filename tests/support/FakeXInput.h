@@ -66,9 +66,16 @@ class FakeXInput {
     return CPoint(rx, ry);
   }
   void Key(unsigned long keysym) {
-    unsigned code = keycode_(display_, keysym);
-    key_(display_, code, 1, 0);
-    key_(display_, code, 0, 0);
+    KeyDown(keysym);
+    KeyUp(keysym);
+  }
+  // A key held down and let go apart.
+  void KeyDown(unsigned long keysym) {
+    key_(display_, keycode_(display_, keysym), 1, 0);
+    flush_(display_);
+  }
+  void KeyUp(unsigned long keysym) {
+    key_(display_, keycode_(display_, keysym), 0, 0);
     flush_(display_);
   }
 

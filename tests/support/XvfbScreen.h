@@ -145,7 +145,10 @@ class Screenshot {
 };
 
 // An Xvfb on a display number of its own choosing (-displayfd), stopped
-// when this object goes.
+// when this object goes. Its keyboard does not repeat (-r): the tests give
+// a key's press and release as two requests (xdotool, XTEST), and on a busy
+// machine the release can come later than the server's repeat delay (660
+// ms), which would type the key again and again as a key held down does.
 class XvfbServer {
  public:
   // How long a server may take to name its display. Starting one runs the
@@ -191,7 +194,7 @@ class XvfbServer {
       int digits = 0;
       for (int v = out; digits == 0 || v > 0; v /= 10) fd[digits++] = static_cast<char>('0' + v % 10);
       std::reverse(fd, fd + digits);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd, "-br", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd, "-br", "-r", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }

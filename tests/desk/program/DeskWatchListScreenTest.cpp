@@ -138,19 +138,26 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !SearchShown(x); }, &s, "watch-search-closed"));
   // What the stock view shows where the pop-up's caption comes (the short
   // alerts' rows may reach there), once the view has its replies and has
-  // stood still for fifteen shots: the pop-up shows over it and leaves it.
+  // stood still for three seconds and at least three shots (a loaded
+  // machine takes seconds a shot): the pop-up shows over it and leaves it.
   ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(DT_SHORT_FAIRY).empty(); })) << Output("watch.out");
   std::vector<COLORREF> before;
   int still = 0;
+  auto changed = std::chrono::steady_clock::now();
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& x) {
         std::vector<COLORREF> now;
         for (int y = kScreenHeight - 130; y < kScreenHeight - 24; y += 4) {
           for (int px = kScreenWidth - 260; px < kScreenWidth; px += 4) now.push_back(x.Pixel(px, y));
         }
-        still = now == before ? still + 1 : 0;
+        if (now == before) {
+          ++still;
+        } else {
+          still = 0;
+          changed = std::chrono::steady_clock::now();
+        }
         before = std::move(now);
-        return still >= 15;
+        return still >= 3 && std::chrono::steady_clock::now() - changed >= std::chrono::seconds(3);
       },
       &s, "watch-view-settled"));
   const auto under = s.Pixel(kAlertCaption.x, kAlertCaption.y);

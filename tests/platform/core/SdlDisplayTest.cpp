@@ -4,7 +4,9 @@
 // only when Xvfb or its tools are not installed.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/gdi/Rgn.h"
 #include "tests/platform/core/WindowTestSupport.h"
@@ -81,6 +83,32 @@ TEST_F(SdlDisplayTest, ClicksKeysAndTextFromTheXServerBecomeMessages) {
     }
     return false;
   }));
+}
+
+// xdotool and XTEST give a key's press and its release as two requests; on
+// a loaded machine the release may come a second later. The test server
+// types the key once all the same, as the screen tests' typing needs.
+TEST_F(SdlDisplayTest, AKeyLetGoLateTypesOnce) {
+  if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
+  ASSERT_TRUE(screen_.Open(800, 600));
+  FakeXInput input;
+  if (!input.Open(screen_.Display())) GTEST_SKIP() << "no XTEST";
+  TestWnd* w = Top("w", CRect(100, 80, 400, 160));
+  PumpPendingMessages();
+  input.Move(150, 100);
+  input.Click(1);
+  w->SetFocus();
+  EXPECT_TRUE(PumpUntil([&] { return !Of("w", WM_LBUTTONUP).empty(); }));
+  input.KeyDown('7');
+  // Past the X server's own repeat delay (660 ms) and several of its
+  // intervals.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  input.KeyUp('7');
+  ASSERT_TRUE(PumpUntil([&] { return !Of("w", WM_KEYUP).empty(); }));
+  PumpPendingMessages();
+  EXPECT_EQ(Of("w", WM_KEYDOWN).size(), 1u);
+  ASSERT_EQ(Of("w", WM_CHAR).size(), 1u);
+  EXPECT_EQ(Of("w", WM_CHAR)[0].wParam, static_cast<WPARAM>('7'));
 }
 
 TEST_F(SdlDisplayTest, GetCursorPosFollowsThePointerOutsideEveryWindow) {
