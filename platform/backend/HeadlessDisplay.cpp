@@ -124,17 +124,26 @@ void HeadlessDisplay::CommitImeText(const std::string& gbk) {
 
 std::unique_ptr<gdi::Surface> HeadlessDisplay::ComposeScreen() const {
   auto screen = std::make_unique<gdi::Surface>(screen_.cx, screen_.cy, kDesktopColor);
-  CRect work = WorkArea();
-  for (int y = work.bottom; y < screen_.cy; ++y) {
-    for (int x = 0; x < screen_.cx; ++x) screen->SetPixelAt(x, y, kTaskBarColor);
-  }
+  const CRect work = WorkArea();
+  if (work.bottom < screen_.cy)
+    screen->CopyFrom(gdi::Surface(screen_.cx, screen_.cy - work.bottom, kTaskBarColor), 0, work.bottom);
   for (win::Window* top : win::TopLevels()) {
     if (win::IsShownOnScreen(top)) ComposeTopLevel(*screen, top, top->rect.TopLeft());
   }
   return screen;
 }
 
-COLORREF HeadlessDisplay::ScreenPixel(int x, int y) const { return ComposeScreen()->PixelAt(x, y); }
+// One pixel composed as the whole screen would be, on a surface of that one
+// pixel: tests read many pixels one at a time, and composing every window
+// for each of them cost most of their time.
+COLORREF HeadlessDisplay::ScreenPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= screen_.cx || y >= screen_.cy) return CLR_INVALID;
+  gdi::Surface pixel(1, 1, y >= WorkArea().bottom ? kTaskBarColor : kDesktopColor);
+  for (win::Window* top : win::TopLevels()) {
+    if (win::IsShownOnScreen(top)) ComposeTopLevel(pixel, top, CPoint(top->rect.left - x, top->rect.top - y));
+  }
+  return pixel.PixelAt(0, 0);
+}
 
 bool HeadlessDisplay::SaveScreenPng(const std::string& utf8Path) const { return ComposeScreen()->WritePng(utf8Path); }
 
