@@ -309,6 +309,39 @@ TEST_F(PaintingTest, ColorKeyMakesThosePixelsTransparent) {
   EXPECT_EQ(At(50, 50), kBlue);
 }
 
+// A pixel read alone is the whole screen's at that place: windows partly off
+// the screen, cut by a region, blended and colour-keyed, over the task bar.
+TEST_F(PaintingTest, APixelReadAloneIsTheComposedScreensPixel) {
+  const CSize size = Screen().ScreenSize();
+  TestWnd* left = Top("left", CRect(-40, 10, 120, 90));
+  left->fill = kBlue;
+  Child(left, "left.child", CRect(50, 20, 90, 60))->fill = kRed;
+  TestWnd* cut = Top("cut", CRect(size.cx - 70, size.cy - 60, size.cx + 50, size.cy + 30));
+  cut->fill = kRed;
+  CRgn rgn;
+  rgn.CreateEllipticRgn(0, 0, 120, 90);
+  cut->SetWindowRgn(rgn, TRUE);
+  TestWnd* keyed = Top("keyed", CRect(30, -20, 200, 70), WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+  keyed->fill = kGreen;
+  Child(keyed, "keyed.child", CRect(10, 30, 70, 80))->fill = kWhite;
+  ASSERT_TRUE(keyed->SetLayeredWindowAttributes(kGreen, 255, LWA_COLORKEY));
+  TestWnd* blended = Top("blended", CRect(100, 40, 180, 120), WS_POPUP | WS_VISIBLE, WS_EX_LAYERED);
+  blended->fill = kWhite;
+  ASSERT_TRUE(blended->SetLayeredWindowAttributes(0, 100, LWA_ALPHA));
+  Pump();
+  const std::unique_ptr<gdi::Surface> whole = Screen().ComposeScreen();
+  int differing = 0;
+  for (int y = 0; y < size.cy; y += 3) {
+    for (int x : {0, 5, 12, 39, 41, 60, 95, 101, 119, 150, 199, 200, static_cast<int>(size.cx) - 71,
+                  static_cast<int>(size.cx) - 30, static_cast<int>(size.cx) - 1}) {
+      differing += At(x, y) == whole->PixelAt(x, y) ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(At(-1, 0), CLR_INVALID);
+  EXPECT_EQ(At(0, size.cy), CLR_INVALID);
+}
+
 TEST_F(PaintingTest, SnapshotsWriteThePixelsAsPng) {
   TestWnd* top = Top("top", CRect(10, 10, 110, 60));
   top->fill = kRed;
