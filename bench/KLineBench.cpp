@@ -32,6 +32,7 @@
 #include "data/KLineSeries.h"
 #include "data/MovingAverage.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 
 namespace {
@@ -118,6 +119,15 @@ void ReadOnce(const std::string& native) {
 // takes the child's own time for it (fork and exit are not counted).
 template <class Work>
 void RunInFreshProcess(benchmark::State& state, Work work) {
+  // A child forked while another thread holds a lock waits on it for ever
+  // (a load asks the file writer for bytes it has not written, under the
+  // writer's lock): the writer's thread ends first, its writes done, so
+  // that this thread is the process's only one when it forks. Writes after
+  // this run on their caller's thread.
+  if (!kiv::FileWriter::Shared().Finish(std::chrono::seconds(60))) {
+    state.SkipWithError("the file writer did not finish");
+    return;
+  }
   for (auto _ : state) {
     ::malloc_trim(0);
     int pipe[2];
