@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -65,24 +66,21 @@ TEST_F(DeskWakeUpConcurrencyTest, OutlivesWindowsComingAndGoingWhileCopyDataRequ
 
   int rounds = 0;
   ::testing::AssertionResult step = ::testing::AssertionSuccess();  // the step a round stopped at
+  std::string round;
+  auto reached = [&](const std::function<bool(const Screenshot&)>& shows, const char* what) {
+    step = screen_.ShootUntil(shows, &shot, round + what);
+    return static_cast<bool>(step);
+  };
   for (; rounds < kRounds && desk->Running(); ++rounds) {
-    const std::string round = "wake-" + std::to_string(rounds);
+    round = "wake-" + std::to_string(rounds);
     if (!Xdo("mousemove 215 14 click 1")) break;
-    if (!(step = screen_.ShootUntil([&](const Screenshot& s) { return Maximised(s); }, &shot, round + "-maximised"))) {
-      break;
-    }
+    if (!reached([&](const Screenshot& s) { return Maximised(s); }, "-maximised")) break;
     if (!Xdo("key 6")) break;
-    if (!(step = screen_.ShootUntil([&](const Screenshot& s) { return SearchShown(s); }, &shot, round + "-search"))) {
-      break;
-    }
+    if (!reached([&](const Screenshot& s) { return SearchShown(s); }, "-search")) break;
     if (!Xdo("key Escape")) break;
-    if (!(step = screen_.ShootUntil([&](const Screenshot& s) { return !SearchShown(s); }, &shot, round + "-closed"))) {
-      break;
-    }
+    if (!reached([&](const Screenshot& s) { return !SearchShown(s); }, "-closed")) break;
     if (!Xdo("mousemove 1281 14 click 1")) break;  // the maximised title bar's restore button
-    if (!(step = screen_.ShootUntil([&](const Screenshot& s) { return Compact(s); }, &shot, round + "-restored"))) {
-      break;
-    }
+    if (!reached([&](const Screenshot& s) { return Compact(s); }, "-restored")) break;
   }
   sending.store(false);
   sender.join();

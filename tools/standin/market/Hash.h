@@ -46,14 +46,20 @@ enum class HashKind : uint64_t {
   kPeople = 25,       // a company's directors, supervisors and officers
 };
 
-constexpr uint64_t Hash(uint64_t seed, HashKind kind, uint64_t entity, uint64_t day = 0, uint64_t minute = 0,
-                        uint64_t index = 0) {
+// The chain of a hash before its last word: Hash(seed, kind, entity, day,
+// minute, index) is Mix64(HashPrefix(seed, kind, entity, day, minute) ^
+// index), so many draws that differ only in the index share one prefix.
+constexpr uint64_t HashPrefix(uint64_t seed, HashKind kind, uint64_t entity, uint64_t day, uint64_t minute) {
   uint64_t h = Mix64(seed);
   h = Mix64(h ^ static_cast<uint64_t>(kind));
   h = Mix64(h ^ entity);
   h = Mix64(h ^ day);
-  h = Mix64(h ^ minute);
-  return Mix64(h ^ index);
+  return Mix64(h ^ minute);
+}
+
+constexpr uint64_t Hash(uint64_t seed, HashKind kind, uint64_t entity, uint64_t day = 0, uint64_t minute = 0,
+                        uint64_t index = 0) {
+  return Mix64(HashPrefix(seed, kind, entity, day, minute) ^ index);
 }
 
 // A uniform number in [0, 1) from a hash.

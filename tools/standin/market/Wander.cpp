@@ -55,13 +55,9 @@ void WanderWalk::Fill(int64_t block, Span* span) const {
   span->filled = true;
   span->values[0] = knotSd_ * QuickNormal(Hash(seed_, kind_, entity_, key, 1, 0));
   span->values[kWanderSpan] = knotSd_ * QuickNormal(Hash(seed_, kind_, entity_, key + 1, 1, 0));
-  // Hash(seed, kind, entity, key, 2, m) is Mix64 of this prefix ^ m.
-  uint64_t prefix = Mix64(seed_);
-  prefix = Mix64(prefix ^ static_cast<uint64_t>(kind_));
-  prefix = Mix64(prefix ^ entity_);
-  prefix = Mix64(prefix ^ key);
-  prefix = Mix64(prefix ^ 2);
-  FillBetween(span, prefix, 0, kWanderSpan);
+  // The midpoints' draws, Hash(seed, kind, entity, key, 2, m), share one
+  // prefix.
+  FillBetween(span, HashPrefix(seed_, kind_, entity_, key, 2), 0, kWanderSpan);
 }
 
 void WanderWalk::FillBetween(Span* span, uint64_t drawPrefix, int64_t a, int64_t b) const {
