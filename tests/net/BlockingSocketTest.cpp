@@ -275,6 +275,9 @@ TEST_F(BlockExchangeTest, ATrickledReplyFailsAtTheDeadlineOfTheRequest) {
   context_.timings.firstReadMs = 5000;
   context_.timings.nextReadMs = 5000;
   context_.timings.requestMs = 400;
+  // The child talks to the hostile server alone: the stand-in's threads,
+  // just started, could be inside the runtime at the fork.
+  server_.Stop();
   const test::ChildRun run = test::RunInChild([&] {
     const int result = Request();
     std::string report = std::to_string(result);

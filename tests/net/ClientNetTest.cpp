@@ -205,12 +205,14 @@ TEST_F(ClientFixture, ClosesWhenTheDataCallbackRefusesABody) {
 
 TEST_F(ClientFixture, ClosesASilentLinkAfterTheInactivityTimeButNotABusyOne) {
   NetTimings timings = NetTimings::Fast();
-  timings.inactivityTimeout = 1000ms;
+  // Thirty times the frames' spacing: a busy machine that pauses the writer
+  // or the client's thread for a second must not pass for a silent link.
+  timings.inactivityTimeout = 3000ms;
   Connect(timings);
   ASSERT_TRUE(server_.Accept());
   ASSERT_TRUE(WaitUntil([&] { return connects_.load() == 1; }));
   // Frames every 100 ms for longer than the time-out keep the link up.
-  for (int i = 0; i < 15; ++i) {
+  for (int i = 0; i < 40; ++i) {
     ASSERT_TRUE(server_.Write(nettest::FrameOf("tick")));
     std::this_thread::sleep_for(100ms);
   }

@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,8 +89,53 @@ struct ChildRun {
   }
 };
 
-// Runs `work` in a forked child and returns what it reported. A child
-// still running after `bound` is killed. addressSpaceHeadroom, when not 0,
+// Whether every thread of this process but the caller is asleep in the
+// kernel (state S or D in /proc/self/task/TID/stat). A thread that is
+// running or runnable may be inside the C or sanitizer runtime with one of
+// its locks held; one that sleeps is waiting for something else.
+inline bool OtherThreadsAsleep() {
+  const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (!tasks) return true;
+  bool asleep = true;
+  while (const dirent* entry = ::readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    if (std::atoi(entry->d_name) == self) continue;
+    const std::string path = std::string("/proc/self/task/") + entry->d_name + "/stat";
+    std::FILE* stat = std::fopen(path.c_str(), "r");
+    if (!stat) continue;  // the thread ended
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    // "TID (name) STATE ...": the name may hold spaces and parentheses.
+    const char* close = read ? std::strrchr(line, ')') : nullptr;
+    if (close && close[1] == ' ' && close[2] != 'S' && close[2] != 'D') {
+      asleep = false;
+      break;
+    }
+  }
+  ::closedir(tasks);
+  return asleep;
+}
+
+// Waits, up to `bound`, until the other threads have been seen asleep twice
+// in a row. A fork copies the locks a running thread holds, never the
+// thread. glibc's malloc takes its locks over a fork; the sanitizer runtimes'
+// allocators of this toolchain do not, and a child forked while another
+// thread starts up or allocates can wait on such a lock for ever.
+inline void WaitForOtherThreadsAsleep(std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  int quiet = 0;
+  while (quiet < 2 && std::chrono::steady_clock::now() < deadline) {
+    quiet = OtherThreadsAsleep() ? quiet + 1 : 0;
+    if (quiet < 2) ::usleep(1000);
+  }
+}
+
+// Runs `work` in a forked child and returns what it reported. The fork
+// waits (briefly) for the process's other threads to be asleep; a test
+// that has servers of its own running stops those the child does not need
+// first. A child still running after `bound` is killed. addressSpaceHeadroom, when not 0,
 // limits the child's address space to what it had plus that many bytes
 // (plain builds only).
 inline ChildRun RunInChild(const std::function<std::string()>& work,
@@ -98,6 +145,7 @@ inline ChildRun RunInChild(const std::function<std::string()>& work,
   int channel[2];
   if (::pipe(channel) != 0) return run;
   std::fflush(nullptr);
+  WaitForOtherThreadsAsleep();
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(channel[0]);
