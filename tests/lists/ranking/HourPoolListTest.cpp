@@ -15,16 +15,16 @@
 #include "lists/ListIds.h"
 #include "lists/model/HourPoolReply.h"
 #include "tests/lists/ranking/RankingCellsSupport.h"
-#include "tests/lists/ranking/RankingPanelTestSupport.h"
+#include "tests/lists/ranking/RankingPagesTestSupport.h"
 #include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::test {
 namespace {
 
-class HourPoolListTest : public RankingPanelFixture {
+class HourPoolListTest : public RankingPagesFixture {
  protected:
   CKivDesk_Wnd_PoolEx& OpenHourly() {
-    CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+    CKivDesk_Wnd_PoolEx& page = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
     page.PlacePane(2, CRect(0, 0, 880, 560));
     return page;
   }

@@ -22,14 +22,14 @@
 #include "platform/sys/ByteOrder.h"
 #include "shell/look/ShellIds.h"
 #include "shell/plugins/DeskPageCommands.h"
-#include "tests/lists/ranking/RankingPanelTestSupport.h"
+#include "tests/lists/ranking/RankingPagesTestSupport.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
 
-class RankingPanelTest : public RankingPanelFixture {
+class RankingPagesTest : public RankingPagesFixture {
  protected:
   // Once the list holds at least `rows` rows and has drawn them: its columns
   // fit the width left of the vertical bar, with no horizontal bar.
@@ -48,8 +48,8 @@ class RankingPanelTest : public RankingPanelFixture {
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-TEST_F(RankingPanelTest, ShowsTheFirstSegmentAndKeepsItUnderTheReturnRateLead) {
-  CKivDesk_Wnd_Rise& page = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
+TEST_F(RankingPagesTest, ShowsTheFirstSegmentAndKeepsItUnderTheReturnRateLead) {
+  CKivDesk_Wnd_Rise& page = OpenPage(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
   CKivDesk_List_Rise& list = *page.List();
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(list, 17000); }));
   ASSERT_TRUE(WaitForEarlierReplies(service_));
@@ -94,7 +94,7 @@ TEST_F(RankingPanelTest, ShowsTheFirstSegmentAndKeepsItUnderTheReturnRateLead) {
 // rows) measure a little wider than the maximised page: the columns give
 // the overrun back out of their padding, so that 流通市值 and 总市值 show
 // as on every other segment, with no horizontal bar.
-TEST_F(RankingPanelTest, TheWidestSegmentFitsThePageWithoutAHorizontalBar) {
+TEST_F(RankingPagesTest, TheWidestSegmentFitsThePageWithoutAHorizontalBar) {
   server_.SetReplyOverride(DT_RISE, [](const standin::LoggedRequest&) {
     KivNetPack rows;
     for (int i = 0; i < 60; ++i) {
@@ -123,14 +123,14 @@ TEST_F(RankingPanelTest, TheWidestSegmentFitsThePageWithoutAHorizontalBar) {
     EXPECT_TRUE(payload.SetPack(rows, GROUP_RISE_ROWS, 0));
     return payload;
   });
-  CKivDesk_Wnd_Rise& page = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
+  CKivDesk_Wnd_Rise& page = OpenPage(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
   page.PlacePane(2, CRect(0, 0, 1254, 712));
   CKivDesk_List_Rise& list = *page.List();
   ExpectColumnsFitOnceFilled(list, 60);
 }
 
-TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierSegment) {
-  CKivDesk_Wnd_Rise& page = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
+TEST_F(RankingPagesTest, DropsALateReplyForAnEarlierSegment) {
+  CKivDesk_Wnd_Rise& page = OpenPage(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
   CKivDesk_List_Rise& list = *page.List();
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(list, 17000); }));
   ASSERT_TRUE(WaitForEarlierReplies(service_));
@@ -152,8 +152,8 @@ TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierSegment) {
   EXPECT_EQ(server_.RequestsOfType(DT_RISE).size(), 3u);
 }
 
-TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierPoolKind) {
-  CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+TEST_F(RankingPagesTest, DropsALateReplyForAnEarlierPoolKind) {
+  CKivDesk_Wnd_PoolEx& page = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   page.PlacePane(2, CRect(0, 0, 880, 560));
   CKivDesk_List_Pool& right = *page.RightPool();
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(right, 601000); }));
@@ -173,8 +173,8 @@ TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierPoolKind) {
             (std::vector<uint32_t>{603000, 603001, 603002}));
 }
 
-TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierSectorKind) {
-  CKivDesk_Wnd_Genre& page = OpenPanel(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
+TEST_F(RankingPagesTest, DropsALateReplyForAnEarlierSectorKind) {
+  CKivDesk_Wnd_Genre& page = OpenPage(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
   CKivDesk_List_Genre& list = *page.List();
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(list, 880000); }));
   ASSERT_TRUE(WaitForEarlierReplies(service_));
@@ -194,8 +194,8 @@ TEST_F(RankingPanelTest, DropsALateReplyForAnEarlierSectorKind) {
             (std::vector<uint32_t>{880200, 880201, 880202}));
 }
 
-TEST_F(RankingPanelTest, ASectorDoubleClickedReachesTheMainDialogAsAStockToOpen) {
-  CKivDesk_Wnd_Genre& page = OpenPanel(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
+TEST_F(RankingPagesTest, ASectorDoubleClickedReachesTheMainDialogAsAStockToOpen) {
+  CKivDesk_Wnd_Genre& page = OpenPage(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
   page.PlacePane(2, CRect(0, 0, 880, 560));
   CKivDesk_List_Genre& list = *page.List();
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(list, 880000); }));
@@ -227,10 +227,10 @@ int BandCaptionPixels(HeadlessDisplay& screen, CWnd& page, const CRect& band) {
   return count;
 }
 
-TEST_F(RankingPanelTest, DrawsBandCaptionsOverThePairedPoolsAndEachReturnRateList) {
+TEST_F(RankingPagesTest, DrawsBandCaptionsOverThePairedPoolsAndEachReturnRateList) {
   // The lists' rows stay empty, so that only a caption can put grey there.
   server_.SetReplyOverride(DT_INCOME_RATE, [](const standin::LoggedRequest&) { return KivNetPack(); });
-  CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+  CKivDesk_Wnd_PoolEx& page = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   page.PlacePane(2, CRect(0, 0, 880, 560));
   const int top = page.StripHeight(), bottom = page.StripHeight() + kPoolBandHeight;
   // The band's left half, and the thirds the three return-rate lists take.
@@ -259,8 +259,8 @@ TEST_F(RankingPanelTest, DrawsBandCaptionsOverThePairedPoolsAndEachReturnRateLis
   }
 }
 
-TEST_F(RankingPanelTest, MakesTheReturnRateListsOnceAndLaysThemSideBySide) {
-  CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+TEST_F(RankingPagesTest, MakesTheReturnRateListsOnceAndLaysThemSideBySide) {
+  CKivDesk_Wnd_PoolEx& page = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   page.PlacePane(2, CRect(0, 0, 880, 560));
   Select(page, kIdcPoolStrip, 2);
   CKivDesk_List_IncomeRate* first = page.IncomeRate(0);
@@ -299,8 +299,8 @@ TEST_F(RankingPanelTest, MakesTheReturnRateListsOnceAndLaysThemSideBySide) {
 // On the maximised page the three return-rate lists' columns fit each
 // list's width: the last one no longer runs under the vertical bar, with a
 // horizontal bar to reach it.
-TEST_F(RankingPanelTest, TheReturnRateListsColumnsFitTheirWidthOnTheMaximisedPage) {
-  CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+TEST_F(RankingPagesTest, TheReturnRateListsColumnsFitTheirWidthOnTheMaximisedPage) {
+  CKivDesk_Wnd_PoolEx& page = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   page.PlacePane(2, CRect(0, 0, 1254, 712));
   Select(page, kIdcPoolStrip, 2);
   for (int slot = 0; slot < 3; ++slot) {
@@ -309,8 +309,8 @@ TEST_F(RankingPanelTest, TheReturnRateListsColumnsFitTheirWidthOnTheMaximisedPag
   }
 }
 
-TEST_F(RankingPanelTest, CompactShowsTheItemsMainListAlone) {
-  CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+TEST_F(RankingPagesTest, CompactShowsTheItemsMainListAlone) {
+  CKivDesk_Wnd_PoolEx& page = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   Select(page, kIdcPoolStrip, 1);
   page.PlacePane(1, CRect(0, 0, 400, 300));
   Pump();
@@ -326,7 +326,7 @@ TEST_F(RankingPanelTest, CompactShowsTheItemsMainListAlone) {
   EXPECT_FALSE(page.IncomeRate(1)->IsWindowVisible());
   EXPECT_FALSE(page.LeftPool()->IsWindowVisible());
 
-  CKivDesk_Wnd_Rise& rise = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
+  CKivDesk_Wnd_Rise& rise = OpenPage(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
   rise.PlacePane(1, CRect(0, 0, 400, 300));
   Pump();
   EXPECT_FALSE(rise.Strip()->IsWindowVisible());
@@ -338,7 +338,7 @@ TEST_F(RankingPanelTest, CompactShowsTheItemsMainListAlone) {
   rise.List()->GetWindowRect(&rect);
   EXPECT_EQ(rect.Height(), 300 + 1 - rise.StripHeight());
 
-  CKivDesk_Wnd_Genre& genre = OpenPanel(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
+  CKivDesk_Wnd_Genre& genre = OpenPage(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
   genre.PlacePane(1, CRect(0, 0, 400, 300));
   Pump();
   EXPECT_FALSE(genre.Strip()->IsWindowVisible());
@@ -352,8 +352,8 @@ TEST_F(RankingPanelTest, CompactShowsTheItemsMainListAlone) {
   EXPECT_EQ(rect.Height(), 300 + 1 - genre.StripHeight());
 }
 
-TEST_F(RankingPanelTest, AHiddenPoolListFillsButNeitherCachesNorStaysUnpainted) {
-  CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+TEST_F(RankingPagesTest, AHiddenPoolListFillsButNeitherCachesNorStaysUnpainted) {
+  CKivDesk_Wnd_PoolEx& page = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   CKivDesk_List_Pool& right = *page.RightPool();  // made hidden
   ASSERT_FALSE(right.IsShown());
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(right, 601000); }));
@@ -425,14 +425,14 @@ INSTANTIATE_TEST_SUITE_P(
 namespace kiv::test {
 namespace {
 
-TEST_F(RankingPanelTest, HandsTheWheelToThePoolListUnderTheCursor) {
+TEST_F(RankingPagesTest, HandsTheWheelToThePoolListUnderTheCursor) {
   // Pools long enough to scroll.
   for (uint32_t type : {DT_POOL_BUY, DT_POOL_FORE}) {
     server_.SetReplyOverride(type, [](const standin::LoggedRequest&) {
       return ScriptedRankingReply(GROUP_POOL_ROWS, 600000, kMarketShanghai, 200);
     });
   }
-  CKivDesk_Wnd_PoolEx& page = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+  CKivDesk_Wnd_PoolEx& page = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   page.PlacePane(2, CRect(0, 0, 880, 560));
   CKivDesk_List_Pool& left = *page.LeftPool();
   CKivDesk_List_Pool& right = *page.RightPool();
@@ -468,10 +468,10 @@ TEST_F(RankingPanelTest, HandsTheWheelToThePoolListUnderTheCursor) {
 namespace kiv::test {
 namespace {
 
-TEST_F(RankingPanelTest, AHiddenPageAsksNothingUntilItShowsAgain) {
-  CKivDesk_Wnd_Rise& rise = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
-  CKivDesk_Wnd_PoolEx& pool = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
-  CKivDesk_Wnd_Genre& genre = OpenPanel(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
+TEST_F(RankingPagesTest, AHiddenPageAsksNothingUntilItShowsAgain) {
+  CKivDesk_Wnd_Rise& rise = OpenPage(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
+  CKivDesk_Wnd_PoolEx& pool = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+  CKivDesk_Wnd_Genre& genre = OpenPage(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
   const CRect area(0, 0, 880, 560);
   for (DeskPage* page : std::vector<DeskPage*>{&rise, &pool, &genre}) page->PlacePane(2, area);
   Pump();

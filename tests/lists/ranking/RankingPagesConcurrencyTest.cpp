@@ -13,13 +13,13 @@
 #include "lists/ListIds.h"
 #include "platform/core/MessageLoop.h"
 #include "shell/plugins/DeskPageCommands.h"
-#include "tests/lists/ranking/RankingPanelTestSupport.h"
+#include "tests/lists/ranking/RankingPagesTestSupport.h"
 #include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::test {
 namespace {
 
-class RankingPanelConcurrencyTest : public RankingPanelFixture {
+class RankingPagesConcurrencyTest : public RankingPagesFixture {
  protected:
   // While the network thread below fills without end, every fill's end asks
   // for a paint again, so the queue never runs dry and a pump to empty
@@ -33,8 +33,8 @@ class RankingPanelConcurrencyTest : public RankingPanelFixture {
       ::DispatchMessage(&msg);
     }
   }
-  static void SelectWhileFilling(CWnd& panel, UINT stripId, int item) {
-    panel.PostMessage(WM_KIV_SELECT, stripId, item);
+  static void SelectWhileFilling(CWnd& page, UINT stripId, int item) {
+    page.PostMessage(WM_KIV_SELECT, stripId, item);
     PumpAtMost(kMessagesARound);
   }
   static constexpr int kMessagesARound = 8;
@@ -42,10 +42,10 @@ class RankingPanelConcurrencyTest : public RankingPanelFixture {
 
 constexpr int kRounds = 40;
 
-TEST_F(RankingPanelConcurrencyTest, FillsFromTheNetworkThreadRaceSwitchesAndPaints) {
-  CKivDesk_Wnd_Rise& rise = OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
-  CKivDesk_Wnd_Genre& genre = OpenPanel(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
-  CKivDesk_Wnd_PoolEx& pool = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+TEST_F(RankingPagesConcurrencyTest, FillsFromTheNetworkThreadRaceSwitchesAndPaints) {
+  CKivDesk_Wnd_Rise& rise = OpenPage(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
+  CKivDesk_Wnd_Genre& genre = OpenPage(genre_, kStripSkins, "CKivDesk_Wnd_Genre", 164);
+  CKivDesk_Wnd_PoolEx& pool = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   rise.PlacePane(2, CRect(0, 0, 880, 560));
   genre.PlacePane(2, CRect(0, 0, 880, 560));
   pool.PlacePane(2, CRect(0, 0, 880, 560));
@@ -84,16 +84,16 @@ TEST_F(RankingPanelConcurrencyTest, FillsFromTheNetworkThreadRaceSwitchesAndPain
   EXPECT_TRUE(genre.List()->GetRowCount() == 0 || genre.List()->GetRowCount() == kScriptedRows);
 }
 
-TEST_F(RankingPanelConcurrencyTest, APageGoneBeforeItsRepliesHearsOfNone) {
+TEST_F(RankingPagesConcurrencyTest, APageGoneBeforeItsRepliesHearsOfNone) {
   server_.SetBatchSize(64);  // every reply held until batching is switched off
-  CKivDesk_Wnd_PoolEx& pool = OpenPanel(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
+  CKivDesk_Wnd_PoolEx& pool = OpenPage(pool_, {161, 160, 162, 201, 202}, "CKivDesk_Wnd_PoolEx", 165);
   pool.PlacePane(2, CRect(0, 0, 880, 560));
   server_.Http().StallEndpoint("/data&4353&", true);
   Select(pool, kIdcPoolStrip, 4);  // two hourly fetches, stalled
   ASSERT_TRUE(WaitUntil([&] { return server_.Http().HeldRequests() == 2; }));
-  OpenPanel(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
+  OpenPage(rise_, kStripSkins, "CKivDesk_Wnd_Rise", 166);
   ASSERT_TRUE(WaitUntil([&] { return !server_.RequestsOfType(DT_RISE).empty(); }));
-  ClosePanels();
+  ClosePages();
   server_.SetBatchSize(0);                             // the held replies go out now
   server_.Http().StallEndpoint("/data&4353&", false);  // the fetches fail; their posts find no window
   ASSERT_TRUE(WaitForEarlierReplies(service_));

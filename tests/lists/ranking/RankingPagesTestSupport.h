@@ -1,8 +1,10 @@
-// The ranking pages' fixture: the list base's (the stand-in on loopback,
-// the network service, a data folder of the test's own), with the ranking
-// replies scripted so that every row names what was asked: the change
-// ranking's rows carry codes segment * 1000 + i, the pools' kind * 1000 + i
-// (by their selector), the sectors' 880000 + kind * 100 + i.
+// The fixture of the three ranking pages (the pool page CKivDesk_Wnd_PoolEx,
+// the change ranking CKivDesk_Wnd_Rise, the sector page CKivDesk_Wnd_Genre):
+// the list base's (the stand-in on loopback, the network service, a data
+// folder of the test's own), with the ranking replies scripted so that
+// every row names what was asked: the change ranking's rows carry codes
+// segment * 1000 + i, the pools' kind * 1000 + i (by their selector), the
+// sectors' 880000 + kind * 100 + i.
 #pragma once
 
 #include <memory>
@@ -40,7 +42,7 @@ inline KivNetPack ScriptedRankingReply(int32_t group, uint32_t base, uint32_t ma
   return payload;
 }
 
-class RankingPanelFixture : public ListBaseFixture {
+class RankingPagesFixture : public ListBaseFixture {
  protected:
   void SetUp() override {
     ListBaseFixture::SetUp();
@@ -69,7 +71,7 @@ class RankingPanelFixture : public ListBaseFixture {
     });
   }
   void CloseWindows() override {
-    ClosePanels();
+    ClosePages();
     ListBaseFixture::CloseWindows();
   }
 
@@ -79,13 +81,13 @@ class RankingPanelFixture : public ListBaseFixture {
     services.hosts = &hosts_;
     return services;
   }
-  template <class Panel>
-  Panel& OpenPanel(std::unique_ptr<Panel>& slot, const std::vector<UINT>& resources, const char* name, UINT id) {
-    slot = std::make_unique<Panel>(resources, Services());
+  template <class Page>
+  Page& OpenPage(std::unique_ptr<Page>& slot, const std::vector<UINT>& resources, const char* name, UINT id) {
+    slot = std::make_unique<Page>(resources, Services());
     EXPECT_TRUE(slot->CreatePage(name, WS_CHILD | WS_VISIBLE, CRect(0, 0, 880, 560), parent_, id));
     return *slot;
   }
-  void ClosePanels() {
+  void ClosePages() {
     for (CWnd* w : std::vector<CWnd*>{rise_.get(), pool_.get(), genre_.get()}) {
       if (w && w->m_hWnd) w->DestroyWindow();
     }
@@ -115,8 +117,8 @@ class RankingPanelFixture : public ListBaseFixture {
     }
     return codes;
   }
-  void Select(CWnd& panel, UINT stripId, int item) {
-    panel.PostMessage(WM_KIV_SELECT, stripId, item);
+  void Select(CWnd& page, UINT stripId, int item) {
+    page.PostMessage(WM_KIV_SELECT, stripId, item);
     Pump();
   }
 
