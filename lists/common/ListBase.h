@@ -12,7 +12,10 @@
 //                  the key asked for, so a reply after DestroyWindow is
 //                  dropped; it fills the grid through a KivListFill and
 //                  rewrites the key's cache file (StoreCache), by the
-//                  program's file writer, off every window's thread.
+//                  program's file writer, off every window's thread. A list
+//                  that fetches rows on a worker of its own (RunOnWorker:
+//                  the pool list's hourly pools) hands the worker's result
+//                  to OnReply on the UI thread, where the result arrives.
 //
 // The key: what a list asks for that a later choice may change (a segment,
 // a pool kind, a period, a data type); a list that never changes it keeps
@@ -41,9 +44,10 @@
 //
 // Ownership: the owner (a page) creates the window and destroys it before
 // deleting the object; the services outlive it. Threads: OnReply on the
-// network I/O thread (and on a worker for the cached rows), through a
-// KivListFill; IsShown, Key and LateReplies from any thread; the rest is the
-// UI thread's.
+// network I/O thread for a reply, on a worker for the cached rows, and on
+// the UI thread for a worker fetch's result that a list hands it (the
+// hourly pools'), always through a KivListFill; IsShown, Key and
+// LateReplies from any thread; the rest is the UI thread's.
 #pragma once
 
 #include <array>
@@ -105,9 +109,10 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
  protected:
   // The list's reply, asked for the key asked: its rows through a
   // KivListFill, returning at once when Late(asked), then
-  // StoreCache(payload, asked). On the network I/O thread, and on a worker
-  // for the cached pack. Its result is the handler's: true when the
-  // reply is handled (a late one too), false for one the list cannot read.
+  // StoreCache(payload, asked). On the network I/O thread, on a worker for
+  // the cached pack, and on the UI thread for a worker fetch's result the
+  // list hands it. Its result is the handler's: true when the reply is
+  // handled (a late one too), false for one the list cannot read.
   virtual bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) = 0;
 
   // The list's columns and header captions; from WM_CREATE.

@@ -26,9 +26,12 @@
 //
 // Ownership: the monitoring page creates it and destroys the window before
 // the object; the list owns the records it shows. Threads: OnReply on the
-// network I/O thread (and on a worker for the cached alerts), through a
-// KivListFill; everything else on the UI thread. The worker holds only the
-// list's handle.
+// network I/O thread for a reply, and on the base's worker for the cached
+// alerts of HQJK.data, through a KivListFill; the insider records, fetched
+// ones (WM_KIV_HOLDER_MARKS) and DJGYD.data's (the read's result, back from
+// its worker) alike, fill the grid on the UI thread; everything else runs
+// there too. The insider fetch's thread holds only the list's handle, the
+// file reads the window's token.
 #pragma once
 
 #include <cstdint>

@@ -7,13 +7,14 @@
 //
 // The kind is the list's key (ListBase): a reply or fetch asked for another
 // kind than the one now chosen is dropped, never shown under the new kind
-// nor written to its file. A reply
-// that comes while the list is hidden fills its rows (shown when the list
-// shows again) but is not written to the file.
+// nor written to its file. A reply that comes while the list is hidden
+// fills its rows (shown when the list shows again) but is not written to
+// the file.
 //
 // Ownership: the pool page owns it. Threads: TCP replies on the network
-// I/O thread, the hourly pools and cached rows on the UI thread, all
-// through one fill under the list's lock; the rest is the UI thread's.
+// I/O thread, the cached rows on a worker (the base's load), the hourly
+// pools on the UI thread (the fetch's result), each through a fill of the
+// grid, and fills take turns; the rest is the UI thread's.
 #pragma once
 
 #include <cstdint>

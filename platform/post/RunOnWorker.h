@@ -3,13 +3,13 @@
 // worker thread; what it returns comes back to a member of the window, on
 // the window's own thread, while the window lives, and is freed otherwise.
 //
-//   void CKivDesk_List_Pool::FetchHourPool() {
+//   void CExampleWnd::StartFetch() {
 //     ...
-//     if (RunOnWorker(this, [url, kind, generation] { return FetchPool(url, kind, generation); },
-//                     &CKivDesk_List_Pool::OnHourPoolFetched))
-//       hourFetchOut_ = generation;
+//     auto job = [url, item] { return FetchItem(url, item); };
+//     if (RunOnWorker(this, job, &CExampleWnd::OnItemFetched)) fetchOut_ = item;
 //   }
-//   void CKivDesk_List_Pool::OnHourPoolFetched(std::unique_ptr<HourPoolFetch> fetch) { ... }  // UI thread
+//   // On the window's thread, while the window lives:
+//   void CExampleWnd::OnItemFetched(std::unique_ptr<ItemFetch> fetch) { ... }
 //
 // The job owns what it works on: values copied on the UI thread when it is
 // made (a lambda's captures), never a pointer to the window. It returns a

@@ -29,7 +29,8 @@ struct PagePlacement {
   CRect listRect;  // in the page
 };
 
-// The page after PlacePane(placement.mode, ...) and the messages it sent.
+// The page after PlacePane(placement.mode, ...): its mode, shown, at its
+// rectangle, its strip shown or not, and its list shown at its rectangle.
 inline void ExpectPlaced(ListPage& page, CWnd& list, const PagePlacement& placement) {
   EXPECT_EQ(page.Mode(), placement.mode);
   EXPECT_TRUE(page.IsPageShown());
