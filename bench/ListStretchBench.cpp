@@ -5,11 +5,12 @@
 // gets in while one runs.
 //
 //   Reply:   a reply of 640 rows (one market), 5,000 (the whole market),
-//            20,000 (the list's cap) or 30,000 (a server sending more than
-//            the list shows) comes through the list's handler on a thread of
-//            its own, as the network's I/O thread hands it over, while the
-//            UI thread handles what comes; then what it left (the paint). Two replies differing in every value take
-//            turns, as refreshes in a trading minute do.
+//            20,000 (the list's cap) or 30,000 (a server sending more than the
+//            list shows) comes through the list's handler on a thread of its
+//            own, as the network's I/O thread hands it over, while the UI
+//            thread handles what comes; then what it left (the paint). Two
+//            replies differing in every value take turns, as refreshes in a
+//            trading minute do.
 //   Start:   the list made at start over a cache file of 1,000 rows, of
 //            20,000 rows and of 200,000 rows (a hostile one: ten times the
 //            cap), until its cached rows are painted.

@@ -114,15 +114,15 @@ constexpr DWORD kHttpTextMissingSubstring = 200;
 constexpr DWORD kHttpTextOpenFailed = 1520;  // the fallback got no reply
 constexpr DWORD kHttpTextException = 1521;   // the fallback failed while reading
 
-// GET url as text through the three transports in turn; each next one is
-// tried only when the one before failed, and only after what the failed
-// one read has been let go. The call has one deadline across all three
-// (the process-wide whole-call time-out, or the bounds' tighter one): a
-// transport starts only with the time left, and none once it is gone
-// (error kiv::kHttpErrorTimeout). The bounds' body limit holds for each. 1 with the text in `out`, or 0 with
+// GET url as text through the three transports in turn; each next one is tried
+// only when the one before failed, and only after what the failed one read has
+// been let go. The call has one deadline across all three (the process-wide
+// whole-call time-out, or the bounds' tighter one): a transport starts only
+// with the time left, and none once it is gone (error kiv::kHttpErrorTimeout).
+// The bounds' body limit holds for each. 1 with the text in `out`, or 0 with
 // `error` set: by HttpGet (its error), or by the fallback (an HTTP status of
-// 400 or more, or one of the codes above). The fallback yields the first
-// line of the body only. With `required` given, a text that does not hold it
-// fails with kHttpTextMissingSubstring on every path.
+// 400 or more, or one of the codes above). The fallback yields the first line
+// of the body only. With `required` given, a text that does not hold it fails
+// with kHttpTextMissingSubstring on every path.
 int HttpGetText(const std::string& url, const char* required, std::string& out, DWORD& error,
                 const kiv::HttpCallBounds& bounds = kiv::HttpCallBounds());

@@ -74,7 +74,8 @@ constexpr char kUpdateFileFailedTail[] = "\" 下载失败！";
 // When the fetched files could not all be put in place: the moves that are
 // left are finished by the next start.
 constexpr char kUpdateMovesFailedNotice[] = "\n文件替换失败，下次启动时将继续更新。";
-// When the running program could not be ended: "\n无法关闭 \"<CName>\"，本次更新已取消。"
+// When the running program could not be ended:
+// "\n无法关闭 \"<CName>\"，本次更新已取消。"
 constexpr char kUpdateStillRunningHead[] = "\n无法关闭 \"";
 constexpr char kUpdateStillRunningTail[] = "\"，本次更新已取消。";
 

@@ -1,8 +1,9 @@
-// The robot page's reply handler: each robot reply into the page's grids
-// and on to the panels that show it (CKivDesk_Wnd_Robot, network I/O
-// thread). The grids are filled through KivListFill (the grids' fills take
-// turns; the page keeps nothing beside them to lock); panels take their replies themselves; what the UI thread must do
-// after a reply (hiding the trade lists) is posted to the page.
+// The robot page's reply handler: each robot reply into the page's grids and
+// on to the panels that show it (CKivDesk_Wnd_Robot, network I/O thread). The
+// grids are filled through KivListFill (the grids' fills take turns; the page
+// keeps nothing beside them to lock); panels take their replies themselves;
+// what the UI thread must do after a reply (hiding the trade lists) is posted
+// to the page.
 #include <vector>
 
 #include "advisory/model/RobotCellText.h"

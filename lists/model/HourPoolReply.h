@@ -15,10 +15,11 @@
 //                   300000074  change (price - lastPrice) / lastPrice,
 //                              fraction x 10000; 0 when lastPrice is 0
 //
-// The text comes from the network: the reply is taken whole or not at all.
-// A text that does not parse, a key missing or of the wrong JSON type, a
-// "count" beyond the entries present, a price out of range: the reply is refused and nothing changes. "total" becomes
-// the next request's budget, held to 1 .. kHourPoolMaxBudget.
+// The text comes from the network: the reply is taken whole or not at all. A
+// text that does not parse, a key missing or of the wrong JSON type, a "count"
+// beyond the entries present, a price out of range: the reply is refused and
+// nothing changes. "total" becomes the next request's budget, held to
+// 1 .. kHourPoolMaxBudget.
 //
 // Pure functions, any thread.
 #pragma once

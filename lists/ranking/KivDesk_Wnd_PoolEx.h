@@ -1,13 +1,13 @@
 // CKivDesk_Wnd_PoolEx: page 1, the stock pools. A strip ("CKivDesk_Tab_PoolEx",
 // 561) chooses what the page shows:
 //
-//   item  caption          lists                                   band captions
-//   0     短线做多         left pool kind 0, right kind 1          做多池 / 做多预选池
-//   1     短线做空         left kind 2, right kind 3               做空池 / 做空预选池
-//   2     多空点收益排行   the three return-rate lists             each its period's
-//                                                                  return caption
-//   3     中线做多         the opportunity pool (kind 5)           -
-//   4     小时多空         left kind 6, right kind 7               小时做多池 / 小时做空池
+//   item  caption          lists                           band captions
+//   0     短线做多         left pool kind 0, right kind 1  做多池 / 做多预选池
+//   1     短线做空         left kind 2, right kind 3       做空池 / 做空预选池
+//   2     多空点收益排行   the three return-rate lists     each its period's
+//                                                          return caption
+//   3     中线做多         the opportunity pool (kind 5)   -
+//   4     小时多空         left kind 6, right kind 7       小时做多池 / 小时做空池
 //
 // The two pool lists ("KIV_LIST_POOL" 562, "KIV_LIST_POOL_PRE" 563) are made
 // with the page; the return-rate lists (564 + slot) and the opportunity

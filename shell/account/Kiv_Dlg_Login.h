@@ -5,11 +5,11 @@
 // button, the close button and a busy bar that runs while a login does.
 //
 // It remembers the last user in the registry (SaveKey, UserName, PassWord,
-// AutoLogin through RegReadSetting/RegWriteSetting) and, with "自动登录"
-// stored and a password saved with it, logs in by itself three seconds
-// after it opens; a click on "自动登录" cancels that. Without a saved
-// password the tick stays and the dialog waits for the user. A login runs the web login on a worker thread
-// (WebLogin.h) that answers by posting one of three messages:
+// AutoLogin through RegReadSetting/RegWriteSetting) and, with "自动登录" stored
+// and a password saved with it, logs in by itself three seconds after it
+// opens; a click on "自动登录" cancels that. Without a saved password the tick
+// stays and the dialog waits for the user. A login runs the web login on a
+// worker thread (WebLogin.h) that answers by posting one of three messages:
 //   - WM_KIV_LOGIN_OK: the settings and the login globals are written, the
 //     risk disclosure is shown when the account has not accepted it (and the
 //     acceptance reported), the user id announced to the market-data

@@ -1,8 +1,8 @@
 // The main dialog's constants, named once: its template, the messages it
 // handles beyond the chrome's (shell/chrome/ChromeIds.h), the control ids of
 // its children, its timers, its tray menu and its texts; the pages' numbers
-// and its commands to them are the seams' (included below). The terminal's resource table registers the template under
-// kIddMainDialog.
+// and its commands to them are the seams' (included below). The terminal's
+// resource table registers the template under kIddMainDialog.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The main-force and market-risk pages' fixture: the lists' own
-// (ListServicesFixture: the grid's screen, the stand-in, a data folder and
-// the services built from them); and replies of the test's own for the rankings, pools and market-risk cells,
-// which say in their values what was asked (direction, period, pool), so a
-// test sees which reply a list shows.
+// (ListServicesFixture: the grid's screen, the stand-in, a data folder and the
+// services built from them); and replies of the test's own for the rankings,
+// pools and market-risk cells, which say in their values what was asked
+// (direction, period, pool), so a test sees which reply a list shows.
 #pragma once
 
 #include <cstdint>

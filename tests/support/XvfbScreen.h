@@ -21,7 +21,8 @@
 //     ASSERT_TRUE(screen_.Open(800, 600));
 //     ...create and show the window...
 //     Screenshot shot;
-//     EXPECT_TRUE(screen_.ShootUntil([](const Screenshot& s) { return s.Pixel(10, 10) == kRowColour; }, &shot));
+//     auto showsRow = [](const Screenshot& s) { return s.Pixel(10, 10) == kRowColour; };
+//     EXPECT_TRUE(screen_.ShootUntil(showsRow, &shot));
 //   }
 //
 // The X server draws asynchronously: ShootUntil pumps the window system and

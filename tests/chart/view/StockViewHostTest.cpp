@@ -119,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(Stocks, StockViewFanOutTest,
                                                       {"F10", "Finance", "IndexQuote", "OrderBook", "TradeList",
                                                        "ShortAlerts", "Commentary", "MoneyFlow", "QuoteStrip"},
                                                       true},
-                                           // The chart is hidden on the time-share page: it is not reloaded
-                                           // now; the next period click does it. The shown tick pane gets it.
+                                           // The chart is hidden on the time-share page: it is not
+                                           // reloaded now; the next period click does it. The
+                                           // shown tick pane gets it.
                                            FanOutCase{"ShareOnTheTimeSharePage",
                                                       kShare600000,
                                                       kViewTabTick,

@@ -1,10 +1,10 @@
-// The value and monitoring pages in the running program, as a user meets
-// them. Maximised, "价值排行" shows "价值优秀" and "价值风险" side by side
-// with their grey composite bars, its tab "价值排行" the ranking with four
-// coloured score bars, and a double-click on a row opens that stock; "盯盘"
-// lists the stand-in's alerts in their kinds' colours and its "董监高异动"
-// tab the insider changes, rises and falls in their colours. Compact, the second strip's "价值排行" shows "价值优秀"
-// alone.
+// The value and monitoring pages in the running program, as a user meets them.
+// Maximised, "价值排行" shows "价值优秀" and "价值风险" side by side with their grey
+// composite bars, its tab "价值排行" the ranking with four coloured score bars,
+// and a double-click on a row opens that stock; "盯盘" lists the stand-in's
+// alerts in their kinds' colours and its "董监高异动" tab the insider changes,
+// rises and falls in their colours. Compact, the second strip's "价值排行" shows
+// "价值优秀" alone.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, AlertBodyLayoutTest,
                                                        {"做空: ", 2, Column::kStart},
                                                        {"做空预选 财务趋势下滑 ", 2, Column::kItems},
                                                        {"主力吐货", 3, Column::kItems}}},
-                                           // The hidden long-zone text still counts: the buy label keeps its
-                                           // line, and the sell side takes the next one.
+                                           // The hidden long-zone text still counts: the buy label
+                                           // keeps its line, and the sell side takes the next one.
                                            LayoutCase{"longZoneHiddenByShortHint",
                                                       0x40 | 0x1000,
                                                       4,

@@ -216,7 +216,8 @@ TEST_P(DibBlend, MovesEveryEntryTowardTheColour) {
 
 INSTANTIATE_TEST_SUITE_P(Percents, DibBlend,
                          ::testing::Values(DibBlendCase{"none", 0, 200, 100, 0},
-                                           // (200 * 67 + 0 * 33) / 100 = 134; (100 * 67 + 50 * 33) / 100 = 83;
+                                           // (200 * 67 + 0 * 33) / 100 = 134;
+                                           // (100 * 67 + 50 * 33) / 100 = 83;
                                            // (0 * 67 + 255 * 33) / 100 = 84.
                                            DibBlendCase{"a_third", 33, 134, 83, 84},
                                            DibBlendCase{"all", 100, 0, 50, 255},
