@@ -5,9 +5,9 @@
 //                         message, then the loop running until the text came
 //                         and was cut; the time is the UI thread's longest
 //                         single stall (one message loop turn).
-//   F10OpenBlocking/<ms>: the anchor, the download as first designed: the
-//                         GET, the cache write and the cut on the UI thread,
-//                         which stalls for all of it.
+//   F10OpenBlocking/<ms>: the anchor, the download done on the UI thread:
+//                         the GET, the cache write and the cut there, and the
+//                         thread stalls for all of it.
 //
 // After the runs: the worker's longest stall over the blocking download's.
 #include <benchmark/benchmark.h>

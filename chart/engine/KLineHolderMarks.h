@@ -2,9 +2,11 @@
 //
 //   KLineHolderMarks  the trade marks hung on one bar (the series owns it
 //                     through data's KLineBarMarks and frees it with the bar)
-//   g_TradeMarkTable  the process-wide trade marks per stock; nothing in the
-//                     program fills it yet, so the bars' holders stay empty
-//                     and their confirmation nibbles 0 until a source exists
+//   g_TradeMarkTable  the process-wide trade marks per stock; no server
+//                     serves trade marks and nothing in the program fills
+//                     the table, so the bars' holders stay empty and their
+//                     confirmation nibbles 0 (the chart's tests fill it to
+//                     check both)
 //   BuildHolderTexts  the insider-change texts of the bars of their dates
 //   BuildHolderMarks  the trade marks of a stock on its bars, and the
 //                     confirmation nibbles of the signals they confirm

@@ -115,8 +115,8 @@ BOOL CKiv_Dlg_Login::OnInitDialog() {
   picture_.LoadBitmap(kIdbLoginPicture);
   rule_.LoadBitmap(kIdbLoginRule);
 
-  // Centred in the work area, as wide as the design's 270 and as high as
-  // the background.
+  // Centred in the work area, 270 wide (scaled), the width its background
+  // and bottom edge bitmaps are drawn at, and as high as the background.
   const int width = LoginScaleX(270);
   const int height = LoginScaled(background_).cy;
   CRect work;

@@ -233,7 +233,7 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   void FlushTyped();
   void PostStockInput(const std::string& text);
 
-  // --- Members the window's design names ----------------------------------
+  // --- The main dialog's fixed members (m_ names) ---------------------------
   CRect m_rcNormal;
   int m_nWndState = 1;
   int m_nPage = 0;
@@ -258,8 +258,9 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   std::unique_ptr<CKivDesk_Title> m_pTitle;
   std::unique_ptr<CKivDesk_Wnd_Toolbar> m_pToolBar;
   std::array<std::unique_ptr<CKivDesk_Button>, 10> m_pButtons;  // ids 154-163 by slot
-  // The pages the design only describes (one pointer per page) are ours;
-  // they stay here, in the design's order of construction and teardown.
+  // Pages 0, 3, 5, 9 and 12, each held through its seam, have names of our
+  // own; they stand here among the other children (pages_ below holds the
+  // rest).
   std::unique_ptr<DeskWatchList> watchList_;         // page 0
   std::unique_ptr<DeskMonitoringPage> shortExPage_;  // page 3
   std::unique_ptr<DeskSectorPage> genrePage_;        // page 5

@@ -2,13 +2,14 @@
 // creates or runs itself. The shell sits under the window rooms (lists,
 // advisory, chart, panes) and includes none of their headers: it knows such
 // a window only by the small interface below, and gets one from the maker
-// the program's start-up registered in the one ShellPlugins table. Until a
-// room registers its maker, the shell gets a dark, empty stand-in of the same
-// interface (StandInCompactWatchList, StandInAdviceDialog) that records the
-// calls it receives, so every shell window works, and can be tested, before
-// the room exists.
+// the program's start-up registered in the one ShellPlugins table. For a
+// window that no registered maker makes, the shell gets a dark, empty
+// stand-in of the same interface (StandInCompactWatchList,
+// StandInAdviceDialog) that records the calls it receives: every shell
+// window works without the rooms above, and the shell's tests run it with
+// no room linked.
 //
-// What the shell makes today:
+// The windows the shell makes through the table:
 //   - the compact watch list of the monitor window (CKivDesk_Dlg_Tip): a
 //     child window whose names and rows the monitor window refreshes;
 //   - the two advice dialogs that the mask (CMENGBANDLG) runs modally for one

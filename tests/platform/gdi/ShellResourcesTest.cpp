@@ -46,7 +46,7 @@ const ShellBitmapSize kShellBitmaps[] = {
     {165, 4, 24}, {163, 4, 24}, {164, 2, 24}, {161, 4, 22}, {160, 4, 22}, {162, 2, 22},
     {229, 4, 24}, {228, 4, 24}, {230, 2, 24}, {182, 4, 24}, {181, 2, 24}, {215, 65, 24},
     {214, 65, 24}, {253, 65, 24}, {252, 65, 24}, {575, 250, 44},
-    // Login dialog: background (270 wide, the dialog's design width; as high
+    // Login dialog: background (270 wide, the dialog's width at scale 1; as high
     // as the dialog, whose boxes sit at half of it and busy bar 80 above its
     // bottom), edges, login button, close pair, edit pattern (the edits'
     // height), check boxes, rule, edit frame, product picture.

@@ -2,8 +2,9 @@
 // (data type and payload) at one market instant into the payload of its
 // reply, from the synthetic market of one seed.
 //
-// Every request is answered: types not served yet get an empty payload (the
-// terminal never resends a request and never gives up waiting for one).
+// Every request is answered: a type the stand-in has no reply for gets an
+// empty payload (the terminal never resends a request and never gives up
+// waiting for one).
 // Replies are cached per (type, request payload, minute), so a terminal that
 // polls every second costs one build per minute; the cache forgets earlier
 // minutes as soon as a later one is asked for, and is bounded in size.
