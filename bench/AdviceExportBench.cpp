@@ -23,7 +23,7 @@ namespace {
 // A proposal with texts as long as the resolver's longest.
 kiv::ProposalTexts Texts() {
   kiv::ProposalTexts t;
-  t.name = "平安银行";
+  t.name = "沛岸银行";
   t.code = "000001";
   t.header = kiv::ProposalHeader(t.name, 1);
   t.industryName = "银行";

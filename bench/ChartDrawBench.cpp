@@ -53,7 +53,7 @@ std::unique_ptr<CKLineSeries> MakeBars(int count, bool marks) {
   auto series = std::make_unique<CKLineSeries>();
   series->SetStock(kStock);
   series->SetDataType(kiv::kDataTypeDay);
-  kiv::SetSeriesName(series.get(), "浦发银行");
+  kiv::SetSeriesName(series.get(), "鹏帆银行");
   const int64_t first = 1735801200 - static_cast<int64_t>(count) * 86400;
   for (int i = 0; i < count; ++i) {
     const double mid = 10 + 3 * std::sin(i / 150.0) + 0.4 * std::sin(i / 7.0);

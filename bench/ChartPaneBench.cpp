@@ -50,7 +50,7 @@ std::unique_ptr<CKLineSeries> PairBars(int count) {
   auto series = std::make_unique<CKLineSeries>();
   series->SetStock(kPairStock);
   series->SetDataType(kiv::kDataTypeDay);
-  kiv::SetSeriesName(series.get(), "浦发银行");
+  kiv::SetSeriesName(series.get(), "鹏帆银行");
   const int64_t first = 1735801200 - static_cast<int64_t>(count) * 86400;
   for (int i = 0; i < count; ++i) {
     series->AddBar(WaveDayBar(i, first + static_cast<int64_t>(i) * 86400), 0, 0, 0, 0);

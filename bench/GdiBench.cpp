@@ -142,8 +142,8 @@ BENCHMARK(BM_ChartStraightCairo)->Unit(benchmark::kMillisecond);
 
 const std::vector<std::string>& GbkLabels() {
   static const std::vector<std::string> labels = [] {
-    const char* names[] = {"招商银行", "浦发银行", "中国平安", "贵州茅台", "万科Ａ",
-                           "格力电器", "五粮液",   "中信证券", "宝钢股份", "上汽集团"};
+    const char* names[] = {"筑穗银行", "鹏帆银行", "雁屿沛岸", "桐岭酒业", "苇坤Ａ",
+                           "蔚川电器", "嘉酒业",   "澄川证券", "岱屿钢铁", "苇塘汽车"};
     std::vector<std::string> out;
     for (int i = 0; i < kLabels; ++i) {
       char code[16];

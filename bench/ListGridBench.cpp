@@ -73,7 +73,7 @@ std::vector<KivListCell> RiseCells(int rows) {
     std::snprintf(code, sizeof code, "%06d", 600000 + r);
     row[1].SetText(code);
     row[1].SetFormat("%s");
-    row[2].SetText(r % 2 ? "浦发银行" : "贵州茅台");
+    row[2].SetText(r % 2 ? "鹏帆银行" : "桐岭酒业");
     row[2].SetFormat("%s");
     for (int c = 3; c < kColumns; ++c) {
       if ((r + c) % 7 == 0) {
@@ -222,7 +222,7 @@ void BM_VisibleCellsWithCairoAndPango(benchmark::State& state, int rows) {
       const KivListCell& cell = scene.cells[static_cast<size_t>(r) * kColumns + c];
       char buffer[32];
       if (c == 2) {
-        texts.push_back(r % 2 ? u8"浦发银行" : u8"贵州茅台");
+        texts.push_back(r % 2 ? u8"鹏帆银行" : u8"桐岭酒业");
       } else if (cell.kind == KivListCell::kFloat) {
         std::snprintf(buffer, sizeof buffer, "%.2f", cell.Float());
         texts.push_back(buffer);
@@ -276,7 +276,7 @@ struct ValueScene {
     KivNetPack group;
     for (int r = 0; r < kRows; ++r) {
       group.SetInt32(static_cast<int32_t>(MakeStockId(600000 + r, 1)), FIELD_STOCK_ID, r);
-      char name[16] = "浦发银行";
+      char name[16] = "鹏帆银行";
       group.SetText(name, sizeof name, 700000005, r);
       group.SetInt32((r * 37) % 1000 - 500, 300000074, r);
       group.SetInt32(100000 + r * 10, FIELD_LAST_PRICE, r);

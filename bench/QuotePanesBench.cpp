@@ -69,7 +69,7 @@ class BlitOnlyWindow : public CWnd {
 kiv::TickBlock BenchTicks(int shift) {
   kiv::TickBlock block;
   block.head.stock = kBenchStock;
-  std::strcpy(block.head.name, "浦发银行");
+  std::strcpy(block.head.name, "鹏帆银行");
   block.head.previousClose = 100000;
   int64_t volume = 0;
   for (int i = 0; i < 242; ++i) {
@@ -108,7 +108,7 @@ struct PaneScene {
     trades.Put(bytes.data(), bytes.size());
     BS5TableRecord book{};
     book.key = book.record.stock = kBenchStock;
-    std::strcpy(book.record.name, "浦发银行");
+    std::strcpy(book.record.name, "鹏帆银行");
     book.record.preClose = 100000;
     book.record.last = book.record.open = book.record.high = book.record.low = 101000;
     book.record.volume = 2000000;

@@ -62,7 +62,7 @@ KivNetPack TradesReplyOf(int count) {
   KivNetPack rows;
   for (int32_t r = 0; r < count; ++r) {
     rows.SetInt32(static_cast<int32_t>((1u << 24) | (600000 + static_cast<uint32_t>(r % 400))), FIELD_STOCK_ID, r);
-    char name[16] = "浦发银行";  // NUL-padded to the field's 16 bytes
+    char name[16] = "鹏帆银行";  // NUL-padded to the field's 16 bytes
     rows.SetText(name, 16, FIELD_STOCK_NAME, r);
     rows.SetInt32(1200000000 + r * 3600, 300000075, r);
     rows.SetInt32(100000 + r % 5000, 300000003, r);

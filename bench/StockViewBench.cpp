@@ -59,7 +59,7 @@ constexpr int kViewWidth = 1366;
 constexpr int kViewHeight = 700;
 constexpr int64_t kFirstClose = 7 * 3600;  // 15:00 Beijing on the first day
 const StockId kStocks[2] = {MakeStockId(600000, kMarketShanghai), MakeStockId(600004, kMarketShanghai)};
-const char* const kNames[2] = {"浦发银行", "白云机场"};
+const char* const kNames[2] = {"鹏帆银行", "榕溪港口"};
 
 // The short-term signal state of bar i, in cycles of 40 bars as the
 // signals come: a buy (1), held (4), a sell (3), waiting (2); so one bar in

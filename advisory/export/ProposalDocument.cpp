@@ -104,7 +104,7 @@ void TypeHeading(const ProposalTexts& texts, const std::tm& localDate, office::D
   document->Font().sizePt = kReportTitleSizePt;
   // The stock's name, as much of it as four characters take and never half
   // of one. (Taking the header's first bytes instead would put the start of
-  // the code after a shorter name: "万科A 00".)
+  // the code after a shorter name: "苇坤A 00".)
   const std::string name = texts.name.substr(0, GbkPrefixLength(texts.name, kProposalTitleNameBytes));
   document->TypeText(DateTitle(localDate) + " " + name + " " + kProposalTitleTail);
   document->TypeParagraph();

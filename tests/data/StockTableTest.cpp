@@ -40,9 +40,9 @@ std::string NameOf(CKivStockTable& table, StockId id) {
 TEST(StockTableTest, KeepsListedMarketsInReplyOrder) {
   CKivStockTable table;
   EXPECT_TRUE(table.IsEmpty());
-  KivNetPack group = Group({{MakeStockId(600000, 1), "PF Bank"},
+  KivNetPack group = Group({{MakeStockId(600000, 1), "Pengfan Bank"},
                             {MakeStockId(430001, 3), "third board"},
-                            {MakeStockId(1, 2), "Ping An"},
+                            {MakeStockId(1, 2), "Pei An"},
                             {MakeStockId(2, 5), "market five"},
                             {MakeStockId(880001, 4), "sector"},
                             {MakeStockId(3, 0), "no market"}});
@@ -54,7 +54,7 @@ TEST(StockTableTest, KeepsListedMarketsInReplyOrder) {
   EXPECT_EQ(copy[0].id, MakeStockId(600000, 1));
   EXPECT_EQ(copy[1].id, MakeStockId(1, 2));
   EXPECT_EQ(copy[2].id, MakeStockId(880001, 4));
-  EXPECT_EQ(NameOf(table, MakeStockId(1, 2)), "Ping An");
+  EXPECT_EQ(NameOf(table, MakeStockId(1, 2)), "Pei An");
   EXPECT_EQ(NameOf(table, MakeStockId(430001, 3)), "<absent>");
   // The whole word must match: market 0 finds nothing.
   EXPECT_EQ(NameOf(table, MakeStockId(1, 0)), "<absent>");
@@ -75,7 +75,7 @@ TEST(StockTableTest, ShortensNames) {
   } cases[] = {
       {"ends after ETF", "300ETF LOF fund", "300ETF"},
       {"only the first E counts", "Energy ETF", "Energy ETF"},
-      {"short names stay", "PF Bank", "PF Bank"},
+      {"short names stay", "Pengfan Bank", "Pengfan Bank"},
       {"cut to 15 bytes", "abcdefghijklmnopqrst", "abcdefghijklmno"},
       {"seven characters fit in 14 bytes", zhong + zhong + zhong + zhong + zhong + zhong + zhong + "x",
        zhong + zhong + zhong + zhong + zhong + zhong + zhong + "x"},
@@ -98,7 +98,7 @@ TEST(StockTableTest, ShortensNames) {
 
 TEST(StockTableTest, AnEmptyReplyNeverClearsTheTable) {
   CKivStockTable table;
-  KivNetPack good = Group({{MakeStockId(600000, 1), "PF Bank"}});
+  KivNetPack good = Group({{MakeStockId(600000, 1), "Pengfan Bank"}});
   ASSERT_TRUE(table.FillFromPack(good));
   KivNetPack empty;
   EXPECT_FALSE(table.FillFromPack(empty));
@@ -108,9 +108,9 @@ TEST(StockTableTest, AnEmptyReplyNeverClearsTheTable) {
   withoutIds.SetText("name", 4, FIELD_STOCK_NAME, 0);
   EXPECT_FALSE(table.FillFromPack(withoutIds));
   EXPECT_EQ(table.GetCount(), 1);
-  EXPECT_EQ(NameOf(table, MakeStockId(600000, 1)), "PF Bank");
+  EXPECT_EQ(NameOf(table, MakeStockId(600000, 1)), "Pengfan Bank");
   // A full reply replaces the list.
-  KivNetPack next = Group({{MakeStockId(1, 2), "Ping An"}});
+  KivNetPack next = Group({{MakeStockId(1, 2), "Pei An"}});
   ASSERT_TRUE(table.FillFromPack(next));
   EXPECT_EQ(NameOf(table, MakeStockId(600000, 1)), "<absent>");
 }
@@ -119,7 +119,7 @@ TEST(StockTableTest, StoredTableRoundTripAndSurvivesEmptyReplies) {
   DataScratchFolder scratch;
   const std::string path = CKivStockTable::DefaultFilePath();
   EXPECT_EQ(path, scratch.Data() + "/market.dat");
-  KivNetPack good = Group({{MakeStockId(600000, 1), "PF Bank"}, {MakeStockId(1, 2), "Ping An"}});
+  KivNetPack good = Group({{MakeStockId(600000, 1), "Pengfan Bank"}, {MakeStockId(1, 2), "Pei An"}});
   ASSERT_TRUE(CKivStockTable::SaveToFile(path, good));
   const long long size = FileSize(path);
 
@@ -132,14 +132,14 @@ TEST(StockTableTest, StoredTableRoundTripAndSurvivesEmptyReplies) {
   CKivStockTable table;
   ASSERT_TRUE(table.LoadFromFile(path));
   EXPECT_EQ(table.GetCount(), 2);
-  EXPECT_EQ(NameOf(table, MakeStockId(1, 2)), "Ping An");
+  EXPECT_EQ(NameOf(table, MakeStockId(1, 2)), "Pei An");
 }
 
 TEST(StockTableTest, ADamagedStoredTableChangesNothing) {
   DataScratchFolder scratch;
   const std::string path = CKivStockTable::DefaultFilePath();
   CKivStockTable table;
-  KivNetPack good = Group({{MakeStockId(600000, 1), "PF Bank"}});
+  KivNetPack good = Group({{MakeStockId(600000, 1), "Pengfan Bank"}});
   ASSERT_TRUE(table.FillFromPack(good));
   EXPECT_FALSE(table.LoadFromFile(path));  // missing
   std::string bytes;
@@ -148,7 +148,7 @@ TEST(StockTableTest, ADamagedStoredTableChangesNothing) {
     SCOPED_TRACE(cut);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
     EXPECT_FALSE(table.LoadFromFile(path));
-    EXPECT_EQ(NameOf(table, MakeStockId(600000, 1)), "PF Bank");
+    EXPECT_EQ(NameOf(table, MakeStockId(600000, 1)), "Pengfan Bank");
   }
 }
 

@@ -174,7 +174,7 @@ KivNetPack StockGroup(const std::vector<std::pair<StockId, std::string>>& rows) 
 TEST(WatchListTest, NamesComeFromTheStockTable) {
   CKivStockTable table;
   KivNetPack group = StockGroup(
-      {{MakeStockId(600000, 1), "PF Bank"}, {MakeStockId(1, 1), "SH Index"}, {MakeStockId(1, 2), "Ping An"}});
+      {{MakeStockId(600000, 1), "Pengfan Bank"}, {MakeStockId(1, 1), "SH Index"}, {MakeStockId(1, 2), "Pei An"}});
   ASSERT_TRUE(table.FillFromPack(group));
   FakeService service;
   service.reply = R"([{"stockid":"17377216","timeline":"1"},{"stockid":"16777217"},)"
@@ -183,9 +183,9 @@ TEST(WatchListTest, NamesComeFromTheStockTable) {
   ASSERT_EQ(list.Download(), 1);
   std::vector<WatchEntry> entries = list.GetEntries();
   ASSERT_EQ(entries.size(), 4u);
-  EXPECT_STREQ(entries[0].name, "PF Bank");
+  EXPECT_STREQ(entries[0].name, "Pengfan Bank");
   EXPECT_STREQ(entries[1].name, "");  // Shanghai below 600000: no name on download
-  EXPECT_STREQ(entries[2].name, "Ping An");
+  EXPECT_STREQ(entries[2].name, "Pei An");
   EXPECT_STREQ(entries[3].name, "");  // not in the table
   ASSERT_EQ(list.RefreshNames(), 1);  // the refresh names every entry found
   entries = list.GetEntries();
@@ -238,10 +238,10 @@ TEST(WatchListTest, AgainstTheStandinWebService) {
   EXPECT_EQ(list.GetEntries()[0].id, MakeStockId(600000, 1));
   EXPECT_EQ(list.GetEntries()[0].timeline, 1710469800);
 
-  const StockId pingAn = MakeStockId(1, 2);
-  list.Add(&pingAn);
+  const StockId sz000001 = MakeStockId(1, 2);
+  list.Add(&sz000001);
   EXPECT_EQ(list.GetCount(), 4);
-  EXPECT_TRUE(list.Contains(&pingAn));
+  EXPECT_TRUE(list.Contains(&sz000001));
   const StockId first = MakeStockId(600000, 1);
   list.Remove(&first);
   EXPECT_EQ(list.GetCount(), 3);

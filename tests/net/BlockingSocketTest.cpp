@@ -319,7 +319,7 @@ TEST(BlockReplyCodec, HeaderBoundsAndCorruptBodies) {
             BlockReplyStatus::kFailed);
 
   // Every truncation of a sound reply fails cleanly; the whole one decodes.
-  const std::string good = BuildBlockReply("", {{MakeStockId(600000, 1), u"浦发"}, {MakeStockId(1, 2), u"AB"}});
+  const std::string good = BuildBlockReply("", {{MakeStockId(600000, 1), u"鹏帆"}, {MakeStockId(1, 2), u"AB"}});
   for (size_t n = 0; n < good.size(); ++n) {
     std::unique_ptr<char[]> out;
     uint32_t count = 0;
@@ -337,7 +337,7 @@ TEST(BlockReplyCodec, HeaderBoundsAndCorruptBodies) {
   std::memcpy(&key, out.get() + 40, 4);
   EXPECT_EQ(key, MakeStockId(1, 2));
   EXPECT_STREQ(out.get() + 44, "AB");
-  EXPECT_EQ(std::string(out.get() + 24), kiv::EncodeFromUtf16(CP_ACP, u"浦发"));
+  EXPECT_EQ(std::string(out.get() + 24), kiv::EncodeFromUtf16(CP_ACP, u"鹏帆"));
 }
 
 TEST(BlockSocketException, MessageNamesTheStepAndTheCode) {

@@ -37,7 +37,7 @@ namespace kiv::test {
 
 // Thursday 2026-03-19, 14:05 Beijing: a trading day in the afternoon.
 inline const int64_t kQuotePanesNow = standin::BeijingTime(2026, 3, 19, 14, 5, 0);
-constexpr StockId kPufa = (kMarketShanghai << 24) | 600000;
+constexpr StockId kSh600000 = (kMarketShanghai << 24) | 600000;
 constexpr StockId kShanghaiIndex = (kMarketShanghai << 24) | 1;
 constexpr StockId kOption1 = (50u << 24) | 1;
 // The theme's colours the panes paint in.
@@ -120,24 +120,24 @@ class QuotePaneTest : public WindowTest {
     }));
     ASSERT_TRUE(PumpUntil([&] { return answered->load(); }, 60000));
   }
-  // What a stock change does to a pane that shows kPufa's figures (shows()
+  // What a stock change does to a pane that shows kSh600000's figures (shows()
   // true once the first reply came): a code that names no instrument changes
   // nothing; another stock clears the figures before its first reply, which
   // here never comes (the link is shut first, as for a code the server does
   // not know), so they stay cleared however long the pane runs.
   template <class P, class Shows>
   void ExpectAStockChangeClearsThePane(P& pane, Shows shows) {
-    pane.SetStock(kPufa);
+    pane.SetStock(kSh600000);
     ASSERT_TRUE(PumpUntil([&] { return shows(); }, 60000));
     for (StockId none : {MakeStockId(1000000, kMarketShanghai), MakeStockId(1234567, kMarketShenzhen),
                          MakeStockId(16777215, kMarketNone)}) {
       SCOPED_TRACE(none);
       pane.SetStock(none);
       Pump();
-      EXPECT_EQ(pane.CurrentStock(), kPufa);
+      EXPECT_EQ(pane.CurrentStock(), kSh600000);
       EXPECT_TRUE(shows()) << "the figures of the stock shown stay";
     }
-    pane.SetStock(kPufa);  // the same stock again keeps them
+    pane.SetStock(kSh600000);  // the same stock again keeps them
     EXPECT_TRUE(shows());
     service_.Shutdown();
     const StockId other = MakeStockId(600036, kMarketShanghai);

@@ -50,7 +50,7 @@ ServicePlanTexts MarketTexts() {
   return t;
 }
 
-ProposalTexts StockTexts(const std::string& name = "平安银行") {
+ProposalTexts StockTexts(const std::string& name = "沛岸银行") {
   ProposalTexts t;
   t.name = name;
   t.code = "000001";
@@ -207,11 +207,11 @@ TEST_F(ReportDocumentTest, TheProposalReadsBackAsItsExportLaysItOut) {
   CWordOffice office;
   BuildProposalDocument(StockTexts(), May6th2024(), &office);
   const json read = Read(Save(office, "proposal"));
-  EXPECT_EQ(read["title"], u8"平安银行 000001 ");
+  EXPECT_EQ(read["title"], u8"沛岸银行 000001 ");
   const json& body = read["body"];
   ASSERT_EQ(body.size(), 7u) << body.dump(1);
 
-  EXPECT_EQ(body[0]["text"], u8"2024年5月6日 平安银行 投资建议书");
+  EXPECT_EQ(body[0]["text"], u8"2024年5月6日 沛岸银行 投资建议书");
   EXPECT_EQ(body[0]["alignment"], 1);
   EXPECT_EQ(body[0]["runs"][0]["bold"], true);
   EXPECT_EQ(body[0]["runs"][0]["size"], 15.0);
@@ -258,11 +258,11 @@ TEST_F(ReportDocumentTest, TheProposalReadsBackAsItsExportLaysItOut) {
     EXPECT_EQ(cells[label.row][0]["valign"], 1) << label.text;
   }
 
-  EXPECT_EQ(cells[0][1]["text"], u8"股票名称: 平安银行\t\t股票代码: 000001\t\t 所属行业: 银行\t\t");
+  EXPECT_EQ(cells[0][1]["text"], u8"股票名称: 沛岸银行\t\t股票代码: 000001\t\t 所属行业: 银行\t\t");
   const json& stockRuns = cells[0][1]["paragraphs"][0]["runs"];
   ASSERT_EQ(stockRuns.size(), 7u) << stockRuns.dump(1);
   EXPECT_EQ(stockRuns[1],
-            json::parse(u8R"({"text": "平安银行", "bold": true, "underline": true, "size": 14.0, "font": null})"));
+            json::parse(u8R"({"text": "沛岸银行", "bold": true, "underline": true, "size": 14.0, "font": null})"));
   EXPECT_EQ(stockRuns[3],
             json::parse(R"({"text": "000001", "bold": false, "underline": true, "size": 14.0, "font": null})"));
   EXPECT_EQ(stockRuns[4]["size"], 10.5);
@@ -318,10 +318,10 @@ TEST_F(ReportDocumentTest, TheHeadingKeepsWholeCharactersOfTheNamesFirstEightByt
     std::string heading;
   };
   const Case cases[] = {
-      {"a name of four characters", "平安银行", "2024年5月6日 平安银行 投资建议书"},
-      {"a longer name is cut", "中国平安银行", "2024年5月6日 中国平安 投资建议书"},
-      {"the ninth byte would be half a character", "ABC平安银行", "2024年5月6日 ABC平安 投资建议书"},
-      {"a shorter name stands alone", "万科A", "2024年5月6日 万科A 投资建议书"},
+      {"a name of four characters", "沛岸银行", "2024年5月6日 沛岸银行 投资建议书"},
+      {"a longer name is cut", "雁屿沛岸银行", "2024年5月6日 雁屿沛岸 投资建议书"},
+      {"the ninth byte would be half a character", "ABC沛岸银行", "2024年5月6日 ABC沛岸 投资建议书"},
+      {"a shorter name stands alone", "苇坤A", "2024年5月6日 苇坤A 投资建议书"},
   };
   for (const Case& c : cases) {
     CWordOffice office;
@@ -470,7 +470,7 @@ TEST_F(ReportDocumentTest, LibreOfficeConvertsBothReportsToPdf) {
       {Save(plan, "plan"), "plan", {u8"当前服务计划书", u8"均线:", u8"轻仓客户-短信提醒"}},
       {Save(proposal, "proposal"),
        "proposal",
-       {u8"投资建议书", u8"股票名称: 平安银行", u8"市场中位数:M5", u8"联系方式:"}},
+       {u8"投资建议书", u8"股票名称: 沛岸银行", u8"市场中位数:M5", u8"联系方式:"}},
   };
   const std::string home = folder_.path().string();
   const std::string out = folder_.File("out");

@@ -34,7 +34,7 @@ namespace {
 struct Fixture {
   StockId stock = MakeStockId(600000, 1);
   StockId industry = MakeStockId(880003, 4);
-  std::string name = Utf8ToGbk(u8"浦发银行");
+  std::string name = Utf8ToGbk(u8"鹏帆银行");
   std::string industryName = Utf8ToGbk(u8"银行");
   int64_t industryAdvice = 0x0000000123456789;
   int64_t stockAdvice = 0x0000000234567891;

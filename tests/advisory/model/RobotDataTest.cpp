@@ -322,7 +322,7 @@ void DecodeTradeName(const std::string& field, std::string* name) {
 
 TEST(RobotReplyDecodeTest, CutsSixteenByteNamesOnACharacterBoundary) {
   // Fifteen bytes would end inside the eighth character: fourteen are kept.
-  const std::string name = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE";
+  const std::string name = "\xE1\xB7\xD3\xEC\xB8\xD6\xCC\xFA\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE";
   std::string decoded;
   ASSERT_NO_FATAL_FAILURE(DecodeTradeName(name, &decoded));
   EXPECT_EQ(decoded, name.substr(0, 14));
@@ -330,7 +330,7 @@ TEST(RobotReplyDecodeTest, CutsSixteenByteNamesOnACharacterBoundary) {
 
 TEST(RobotReplyDecodeTest, DropsALeadByteWithoutItsSecondByte) {
   // Fifteen bytes and a terminator, the fifteenth a lone lead byte.
-  std::string name = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB";
+  std::string name = "\xE1\xB7\xD3\xEC\xB8\xD6\xCC\xFA\xD3\xD0\xCF\xDE\xB9\xAB\xCB";
   name.push_back('\0');
   std::string decoded;
   ASSERT_NO_FATAL_FAILURE(DecodeTradeName(name, &decoded));

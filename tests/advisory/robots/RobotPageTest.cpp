@@ -115,7 +115,7 @@ TEST_F(RobotPageTest, TradeListsFilterAndFormatTheirRows) {
   CKivDesk_Wnd_Robot& page = OpenPage();
   // 16 bytes of GBK, no terminator: the eighth character would end past
   // byte 15.
-  const char* longName = "\xB1\xA6\xB8\xD6\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE";
+  const char* longName = "\xE1\xB7\xD3\xEC\xB8\xD6\xCC\xFA\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE";
   KivNetPack reply = TradesReply({
       {kTradedShare, "a", kSoldAt, 120000, 3000, 0},     // 30.00 %: not a caught rise
       {kTradedShare, "b", kSoldAt, 130000, 3001, 0},     // 30.01 %: one

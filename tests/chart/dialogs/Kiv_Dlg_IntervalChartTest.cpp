@@ -80,7 +80,7 @@ TEST_F(IntervalChartTest, TheMenuRunsTheDialogFromTheClickedBarToTheLast) {
     });
   });
   EXPECT_EQ(bars, 30 - (start + 5));
-  EXPECT_EQ(title, "浦发银行  区间统计(未复权)");
+  EXPECT_EQ(title, "鹏帆银行  区间统计(未复权)");
   EXPECT_EQ(end, "2025-01-31");  // the 30th day bar from 2025-01-02
   EXPECT_TRUE(boxes_.empty());
 }

@@ -48,7 +48,7 @@ TEST_F(IntervalDialogStandinTest, AShareWithCapitalGetsTheTurnoverOfTheServedHis
   ASSERT_NE(expected.texts[kIntervalTurnover], "0.00%");
 
   CKiv_Dlg_Interval& dialog = Make();
-  ASSERT_TRUE(dialog.SetData(Stock(kShare, "浦发银行"), bars.data(), 5, 1, 4, kDataTypeDay, 0));
+  ASSERT_TRUE(dialog.SetData(Stock(kShare, "鹏帆银行"), bars.data(), 5, 1, 4, kDataTypeDay, 0));
   RunModal(dialog, [&](ModalDriver& d) {
     ASSERT_TRUE(WaitShown(d, dialog));
     EXPECT_TRUE(WaitForTurnover(d, dialog, expected.texts[kIntervalTurnover]));

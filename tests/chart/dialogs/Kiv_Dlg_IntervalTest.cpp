@@ -21,7 +21,7 @@ TEST(IntervalDialogData, RefusesRangesThatAreNotInsideTheBars) {
   CNetService service;
   CKiv_Dlg_Interval dialog(service);
   const std::vector<KLineBar> bars = DayBars(5);
-  const StockRecord stock = Stock(kShare, "浦发银行");
+  const StockRecord stock = Stock(kShare, "鹏帆银行");
   const struct {
     const char* what;
     const KLineBar* bars;
@@ -47,8 +47,8 @@ TEST_F(IntervalDialogTest, ShowsTheLastSeriesGivenWithItsCountsTitleSkinsAndTurn
   std::vector<KLineBar> raw = DayBars(5);
   for (KLineBar& bar : raw) bar.close *= 2;
   std::vector<KLineBar> adjusted = DayBars(5);
-  ASSERT_TRUE(dialog.SetData(Stock(kShare, "浦发银行"), raw.data(), 5, 1, 4, kDataTypeDay, 0));
-  ASSERT_TRUE(dialog.SetData(Stock(kShare, "浦发银行"), adjusted.data(), 5, 1, 4, kDataTypeDay, 1));
+  ASSERT_TRUE(dialog.SetData(Stock(kShare, "鹏帆银行"), raw.data(), 5, 1, 4, kDataTypeDay, 0));
+  ASSERT_TRUE(dialog.SetData(Stock(kShare, "鹏帆银行"), adjusted.data(), 5, 1, 4, kDataTypeDay, 1));
   // The chart may replace its series while the dialog is up: what the
   // dialog computes again when the history arrives is the range it was given.
   for (KLineBar& bar : adjusted) bar = KLineBar{};
@@ -152,7 +152,7 @@ TEST_F(IntervalDialogTest, ShowsTheLastSeriesGivenWithItsCountsTitleSkinsAndTurn
     }
     return nullptr;
   };
-  const gdi::LoggedText* title = find("浦发银行  区间统计(复权)");
+  const gdi::LoggedText* title = find("鹏帆银行  区间统计(复权)");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->x, 5);
   EXPECT_LT(title->y, tile.cy);
@@ -190,7 +190,7 @@ TEST_F(IntervalDialogTest, ALongValueWidensTheBoxesAndTheDialog) {
   CKiv_Dlg_Interval& dialog = Make();
   const std::vector<KLineBar> bars = {MakeBar(kFirstDayClose, 10, 8.5f, 11, 8),
                                       MakeBar(kFirstDayClose + kDaySeconds, 120, 10, 125.955f, 9)};
-  ASSERT_TRUE(dialog.SetData(Stock(kShare, "浦发银行"), bars.data(), 2, 0, 1, kDataTypeDay, 0));
+  ASSERT_TRUE(dialog.SetData(Stock(kShare, "鹏帆银行"), bars.data(), 2, 0, 1, kDataTypeDay, 0));
   std::string amplitude;
   int amplitudeWidth = 0;
   CRect window, box, counts;

@@ -93,7 +93,7 @@ TEST(ChartBarDecoders, NamesAreCutAtFifteenBytesOnACharacterBoundary) {
   CKLineSeries series;
   // Eight two-byte characters: 16 bytes, so the eighth does not fit, nor
   // half of it.
-  const std::string name = "\xC9\xCF\xBA\xA3\xB9\xE2\xB4\xF3\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE";
+  const std::string name = "\xB3\xCE\xB4\xA8\xB9\xE2\xBB\xAA\xB9\xC9\xB7\xDD\xD3\xD0\xCF\xDE";
   SetSeriesName(&series, name);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(series.Reserved())), name.substr(0, 14));
   SetSeriesName(&series, "ABCDEFGHIJKLMNOPQ");

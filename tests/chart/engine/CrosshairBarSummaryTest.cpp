@@ -28,7 +28,7 @@ std::string Hex(const unsigned char* bytes, size_t size) {
 CKLineSeries& Fixture(CKLineSeries& series) {
   series.SetStock(MakeStockId(600000, 1));
   series.SetDataType(kDataTypeDay);
-  SetSeriesName(&series, "浦发银行");
+  SetSeriesName(&series, "鹏帆银行");
   const float p[3] = {3000, 500, 2500}, q[3] = {1000, 1500, 2500}, a[3] = {100000, 200000, 0};
   for (int i = 0; i < 3; ++i) {
     KLineBar bar{};
@@ -51,7 +51,7 @@ TEST(CrosshairBarSummaryTest, LastBarOfTheFixtureIsTheGoldenRecord) {
       "21000000";                                                  // 1000 / 300000 x 10000 = 33
   const std::string golden = std::string(72, '0') +                // bytes 0-35
                              "c0270901" +                          // StockId 600000, market 1
-                             "c6d6b7a2d2f8d0d00000000000000000" +  // 浦发银行
+                             "c5f4b7abd2f8d0d00000000000000000" +  // 鹏帆银行
                              "c409000000000000" +                  // P 2500
                              "c409000000000000" +                  // Q 2500
                              "00000000" +                          // zero amount: 0

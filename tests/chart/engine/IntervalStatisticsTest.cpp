@@ -195,8 +195,8 @@ TEST(IntervalComputeTimesAnyZone, ARangeThatIsNoneGivesNothing) {
 }
 
 TEST(IntervalTitleTest, NamesTheStockAndWhetherTheSeriesIsAdjusted) {
-  EXPECT_EQ(IntervalTitle("浦发银行", 1), "浦发银行  区间统计(复权)");
-  EXPECT_EQ(IntervalTitle("浦发银行", 0), "浦发银行  区间统计(未复权)");
+  EXPECT_EQ(IntervalTitle("鹏帆银行", 1), "鹏帆银行  区间统计(复权)");
+  EXPECT_EQ(IntervalTitle("鹏帆银行", 0), "鹏帆银行  区间统计(未复权)");
   EXPECT_EQ(IntervalTitle(nullptr, 0), "  区间统计(未复权)");
 }
 

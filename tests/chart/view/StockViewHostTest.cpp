@@ -786,7 +786,7 @@ TEST(IndustryRowCellsTest, MapsAMemberToItsFourCells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::array<KivListCell, 4> cells = IndustryRowCells(6, c.member, "浦发银行", colours);
+    const std::array<KivListCell, 4> cells = IndustryRowCells(6, c.member, "鹏帆银行", colours);
     EXPECT_EQ(cells[0].kind, KivListCell::kInteger);
     EXPECT_EQ(cells[0].Integer(), 7);
     EXPECT_STREQ(cells[0].format, "%d");
@@ -794,7 +794,7 @@ TEST(IndustryRowCellsTest, MapsAMemberToItsFourCells) {
     // Every cell stands for the member (the grid opens its name column's),
     // market byte 0.
     for (const KivListCell& cell : cells) EXPECT_EQ(cell.stock, StockCode(c.member.stock));
-    EXPECT_STREQ(cells[1].value, "浦发银行");
+    EXPECT_STREQ(cells[1].value, "鹏帆银行");
     EXPECT_STREQ(cells[1].format, "%s");
     if (*c.priceText) {
       EXPECT_EQ(cells[2].kind, KivListCell::kText);

@@ -15,7 +15,7 @@
 namespace kiv::test {
 namespace {
 
-constexpr StockId kPuFa = MakeStockId(600000, kMarketShanghai);
+constexpr StockId kSh600000 = MakeStockId(600000, kMarketShanghai);
 // The stock view's chart, on the maximised window's page.
 const CRect kTableChart(180, 60, 1090, 390);
 // The search pop-up's first row, right of where its code ends
@@ -38,7 +38,7 @@ class DeskStockTableScreenTest : public DeskProgramTest {
 
   // Types the code: the search lists the stock with its name; Enter opens
   // it in the stock view, which asks for its bars and draws them.
-  void FindsAndOpensPuFa(const std::string& output, const char* shot) {
+  void FindsAndOpens600000(const std::string& output, const char* shot) {
     standin_.ClearRequests();
     ASSERT_TRUE(Xdo("type --delay 60 600000"));
     Screenshot s;
@@ -46,7 +46,7 @@ class DeskStockTableScreenTest : public DeskProgramTest {
                                    (std::string(shot) + "-search").c_str()))
         << Output(output);
     ASSERT_TRUE(Xdo("key Return"));
-    EXPECT_TRUE(WaitUntil([&] { return StockAsked(kPuFa); }, std::chrono::seconds(30))) << Output(output);
+    EXPECT_TRUE(WaitUntil([&] { return StockAsked(kSh600000); }, std::chrono::seconds(30))) << Output(output);
     EXPECT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return ChartShown(x); }, &s,
                                    (std::string(shot) + "-chart").c_str()));
   }
@@ -58,7 +58,7 @@ TEST_F(DeskStockTableScreenTest, SearchFindsAStockServedAndLaterFromTheStoredTab
     auto desk = StartMaximised("first.out", "table-first");
     // The loader asked at creation; its reply refilled the table and stored it.
     ASSERT_TRUE(WaitUntil([&] { return !StoredTable().empty(); })) << Output("first.out");
-    ASSERT_NO_FATAL_FAILURE(FindsAndOpensPuFa("first.out", "table-first"));
+    ASSERT_NO_FATAL_FAILURE(FindsAndOpens600000("first.out", "table-first"));
     ASSERT_NO_FATAL_FAILURE(CloseMaximised(*desk, "first.out"));
   }
   const std::string stored = StoredTable();
@@ -68,7 +68,7 @@ TEST_F(DeskStockTableScreenTest, SearchFindsAStockServedAndLaterFromTheStoredTab
   standin_.ClearRequests();
   auto desk = StartMaximised("second.out", "table-second");
   ASSERT_TRUE(WaitUntil([&] { return !standin_.RequestsOfType(DT_MARKET_OVERVIEW).empty(); })) << Output("second.out");
-  ASSERT_NO_FATAL_FAILURE(FindsAndOpensPuFa("second.out", "table-second"));
+  ASSERT_NO_FATAL_FAILURE(FindsAndOpens600000("second.out", "table-second"));
   EXPECT_EQ(StoredTable(), stored);
   ASSERT_NO_FATAL_FAILURE(CloseMaximised(*desk, "second.out"));
 }

@@ -23,8 +23,8 @@ namespace kiv::test::desk_watch_test {
 namespace {
 
 constexpr int32_t kUser = 10001;  // ry0001
-const StockId kPuFa = MakeStockId(600000, kMarketShanghai);
-const StockId kVanke = MakeStockId(2, kMarketShenzhen);
+const StockId kSh600000 = MakeStockId(600000, kMarketShanghai);
+const StockId kSz000002 = MakeStockId(2, kMarketShenzhen);
 const StockId kChiNext = MakeStockId(300750, kMarketShenzhen);
 
 // Rows of the three lists on the screen: the middle line of row r (from 0)
@@ -116,14 +116,16 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
       },
       &s, "watch-menu"));
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(kDeleteItem.x) + " " + std::to_string(kDeleteItem.y) + " click 1"));
-  ASSERT_TRUE(WaitUntil([&] { return Served() == std::vector<StockId>({kVanke, kChiNext}); })) << Output("watch.out");
+  ASSERT_TRUE(WaitUntil([&] {
+    return Served() == std::vector<StockId>({kSz000002, kChiNext});
+  })) << Output("watch.out");
   ASSERT_TRUE(
       screen_.ShootUntil([&](const Screenshot& x) { return ShowsRows(x, MaximisedRow, 2); }, &s, "watch-deleted"));
 
   // A double-click on page 0 opens its stock; Page Down the next row.
   standin_.ClearRequests();
   ASSERT_TRUE(Xdo("mousemove 300 62 click --repeat 2 1"));
-  ExpectOpened(kVanke, "double-click");
+  ExpectOpened(kSz000002, "double-click");
   standin_.ClearRequests();
   ASSERT_TRUE(Xdo("key Next"));
   ExpectOpened(kChiNext, "page down");
@@ -133,7 +135,7 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   ASSERT_TRUE(Xdo("type --delay 60 600000"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(Xdo("key Return"));
-  ExpectOpened(kPuFa, "search");
+  ExpectOpened(kSh600000, "search");
   // The search gone from the screen, the keyboard is the main window's again.
   ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& x) { return !SearchShown(x); }, &s, "watch-search-closed"));
   // What the stock view shows where the pop-up's caption comes (the short
@@ -166,7 +168,7 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
                                  "watch-insert"));
   ASSERT_TRUE(Xdo("key Return"));  // 是
   ASSERT_TRUE(WaitUntil([&] {
-    return Served() == std::vector<StockId>({kVanke, kChiNext, kPuFa});
+    return Served() == std::vector<StockId>({kSz000002, kChiNext, kSh600000});
   })) << Output("watch.out");
   // Its signals are all new to the list: the alert pop-up names it at the
   // bottom right; closed by its close picture.
@@ -197,7 +199,7 @@ TEST_F(DeskWatchListScreenTest, BothListsShowTheWatchListAndOpenAddAndRemoveItsS
   standin_.ClearRequests();
   ASSERT_TRUE(Xdo("mousemove 600 14 click 1"));  // the title bar: the keys are the terminal's
   ASSERT_TRUE(Xdo("key Next"));
-  ExpectOpened(kPuFa, "page down in the monitor's list");
+  ExpectOpened(kSh600000, "page down in the monitor's list");
 
   CloseMaximised(*desk, "watch.out");
 }

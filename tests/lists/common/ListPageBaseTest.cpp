@@ -79,7 +79,7 @@ TEST_F(ListPageBaseTest, PlacesEachFormWithItsStripListAndFont) {
   ASSERT_GT(page.StripHeight(), 0);
   CKivListCtrl& list = *page.List();
   Columns(list, {"", "名称"});
-  Fill(list, {{IntCell(0), TextCell("上海浦东发展银行股份有限公司")}});
+  Fill(list, {{IntCell(0), TextCell("澄川鹏帆发展银行股份有限公司")}});
   const CRect area(10, 40, 410, 340);
   const PagePlacement cases[] = {
       {"compact: the rectangle, no strip, the list over the page", 1, area, false, CRect(0, 0, 400, 300)},

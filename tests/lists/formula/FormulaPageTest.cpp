@@ -119,7 +119,7 @@ TEST_F(FormulaPageTest, ASilentServerLeavesTheWindowWorkingThenFailsTheScan) {
   OpenPanel();
   // A first scan answered at once, so that there are rows to keep.
   server_.Block().SetOverride([](const standin::BlockRequestEntry&) {
-    return standin::BuildBlockReply(std::string(16, '\0'), {{MakeStockId(600000, kMarketShanghai), u"浦发"}});
+    return standin::BuildBlockReply(std::string(16, '\0'), {{MakeStockId(600000, kMarketShanghai), u"鹏帆"}});
   });
   Scan(kMaBullMask);
   const std::vector<FormulaRow> shown = List().Rows();

@@ -96,7 +96,7 @@ TEST_F(ListCtrlPaintTest, AFittingListTakesASmallOverrunOutOfThePadding) {
   const std::vector<const char*> captions{"", "名称", "年收益率", "半年收益率", "季度收益率"};
   // More rows than the grid shows: the vertical bar takes its width.
   const std::vector<std::vector<KivListCell>> rows(
-      30, {IntCell(1), TextCell("浦发银行"), FloatCell(46.5f), FloatCell(-3.25f), FloatCell(119.61f)});
+      30, {IntCell(1), TextCell("鹏帆银行"), FloatCell(46.5f), FloatCell(-3.25f), FloatCell(119.61f)});
   auto fitted = [&](int width, bool fits) {
     auto grid = Make(CRect(0, 0, width, 200));
     Columns(*grid, captions, 3);
@@ -161,7 +161,7 @@ TEST_F(ListCtrlPaintTest, AutoFitMeasuresAChangedTextAgainAndKeepsTheRest) {
   // Narrower than the names, so the widths stay as measured.
   auto grid = Make(CRect(0, 0, 120, 200));
   Columns(*grid, {"", "名称"});
-  Fill(*grid, {{IntCell(0), TextCell("甲")}, {IntCell(0), TextCell("中国平安保险")}});
+  Fill(*grid, {{IntCell(0), TextCell("甲")}, {IntCell(0), TextCell("雁屿沛岸保险")}});
   grid->SetAutoFitColumns(TRUE);
   auto fitted = [&] {
     grid->SetAutoFitColumns(TRUE);
@@ -171,7 +171,7 @@ TEST_F(ListCtrlPaintTest, AutoFitMeasuresAChangedTextAgainAndKeepsTheRest) {
   };
   const int first = fitted();
   EXPECT_EQ(fitted(), first) << "kept widths measure the same";
-  grid->SetCell(0, 1, TextCell("上海浦东发展银行股份"));
+  grid->SetCell(0, 1, TextCell("澄川鹏帆发展银行股份"));
   const int longer = fitted();
   EXPECT_GT(longer, first);
   grid->SetCell(0, 1, TextCell("甲"));
@@ -260,7 +260,7 @@ TEST_F(ListCtrlPaintTest, TheLargeSharedFontMeasuresWiderThanTheSmall) {
   SetListFont(nullptr, true);               // ignored
   auto grid = Make(CRect(0, 0, 150, 100));  // narrower than the name: widths as measured
   Columns(*grid, {"", "名称"});
-  Fill(*grid, {{IntCell(0), TextCell("上海浦东发展银行股份有限公司")}});
+  Fill(*grid, {{IntCell(0), TextCell("澄川鹏帆发展银行股份有限公司")}});
   grid->SetAutoFitColumns(TRUE);
   std::vector<int> widths;
   for (bool large : {false, true}) {
@@ -304,8 +304,8 @@ class BothWaysGrid : public CKivListCtrl {
 // amount in units of 100 million and a ratio, "--" for a missing value
 // now and then; the rows' values from a seeded generator.
 std::vector<std::vector<KivListCell>> RankingRows(int rows, uint32_t seed) {
-  static const char* const kNames[] = {"浦发银行", "平安银行", "万科A",   "*ST国华",  "N中芯",    "贵州茅台",
-                                       "ST康美",   "中国平安", "TCL科技", "格力电器", "XD招商银", "东方财富"};
+  static const char* const kNames[] = {"鹏帆银行", "沛岸银行", "苇坤A",   "*ST岚峰",  "N翠岭",    "桐岭酒业",
+                                       "ST汀兰",   "雁屿沛岸", "TRL科技", "蔚川电器", "XD筑穗银", "栎川数据"};
   uint32_t state = seed;
   const auto next = [&state] {
     state = state * 1664525u + 1013904223u;
@@ -340,7 +340,7 @@ TEST_F(ListCtrlPaintTest, AFitMeasuresFewCellsToTheWidthEveryCellWouldGive) {
   } cases[] = {
       {"a market's list", 640, {}},
       {"the whole market", 5000, {}},
-      {"one very long name deep in the list", 5000, {{{4321, 2}, TextCell("上海浦东发展银行股份有限公司")}}},
+      {"one very long name deep in the list", 5000, {{{4321, 2}, TextCell("澄川鹏帆发展银行股份有限公司")}}},
       {"one very high price deep in the list", 5000, {{{3999, 3}, FloatCell(123456.78f)}}},
       {"a long Latin name among Chinese ones", 3000, {{{2500, 2}, TextCell("WWWWWWW")}}},
       {"a text past the display cut", 2000, {{{1777, 1}, TextCell(std::string(80, 'M').c_str())}}},

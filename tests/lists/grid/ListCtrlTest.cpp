@@ -352,8 +352,8 @@ std::string Repeat(const std::string& s, int n) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridDisplayText,
     ::testing::Values(
-        DisplayCase{"TextThroughItsFormat", "[%s]", 0, "平安", 0, "[平安]"},
-        DisplayCase{"TextWithoutFormatShowsNothing", "", 0, "平安", 0, ""},
+        DisplayCase{"TextThroughItsFormat", "[%s]", 0, "沛岸", 0, "[沛岸]"},
+        DisplayCase{"TextWithoutFormatShowsNothing", "", 0, "沛岸", 0, ""},
         DisplayCase{"IntegerAlwaysDecimal", "%.2f", 1, "", -42, "-42"},
         DisplayCase{"FloatThroughItsFormat", "%.2f%%", 2, "", FloatBits(3.14159f), "3.14%"},
         DisplayCase{"SmallFallRoundedToZeroIsUnsigned", "%.2f%%", 2, "", FloatBits(-0.004f), "0.00%"},
@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"SmallFallInTextAroundTheNumber", "↓ %.1f", 2, "", FloatBits(-0.04f), "↓ 0.0"},
         DisplayCase{"SmallFallThatShowsKeepsItsSign", "%.2f%%", 2, "", FloatBits(-0.006f), "-0.01%"},
         DisplayCase{"ForcedSignOfAZero", "%+.2f", 2, "", FloatBits(-0.001f), "+0.00"},
-        DisplayCase{"FormatWithTwoConversionsShowsTheText", "%s%s", 0, "平安", 0, "平安"},
+        DisplayCase{"FormatWithTwoConversionsShowsTheText", "%s%s", 0, "沛岸", 0, "沛岸"},
         DisplayCase{"PaddedFormat", "%6s|", 0, "ab", 0, "    ab|"},
         DisplayCase{"HugePaddingShowsTheText", "%99999s", 0, "ab", 0, "ab"},
         DisplayCase{"FiftyOneAsciiBytesAreCut", "%s", 0, std::string(51, 'a'), 0, std::string(50, 'a') + "..."},
@@ -405,7 +405,7 @@ TEST(GridCellStore, ACellKeepsItsDisplayTextsLength) {
                           std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::quiet_NaN()};
   const char* const texts[] = {
-      "", "--", "600000", "浦发银行", "*ST国华", "上海浦东发展银行股份有限公司上海浦东发展银行股份有限公司上海浦东"};
+      "", "--", "600000", "鹏帆银行", "*ST岚峰", "澄川鹏帆发展银行股份有限公司澄川鹏帆发展银行股份有限公司澄川鹏帆"};
   const int32_t integers[] = {0, 7, -7, 10, 99999, -100000, INT32_MAX, INT32_MIN};
   GridCellStore store;
   store.Reset(1);

@@ -15,17 +15,17 @@
 namespace kiv::test {
 namespace {
 
-const StockId kPuFa = MakeStockId(600000, kMarketShanghai);
-const StockId kPingAn = MakeStockId(1, kMarketShenzhen);
+const StockId kSh600000 = MakeStockId(600000, kMarketShanghai);
+const StockId kSz000001 = MakeStockId(1, kMarketShenzhen);
 
 class StockTableLoaderTest : public StockTableLoaderFixture {};
 
 TEST_F(StockTableLoaderTest, FillsTheTableFromTheStoredCopyBeforeAnyReply) {
-  StoreTable({kPuFa, kPingAn});
+  StoreTable({kSh600000, kSz000001});
   server_.SetSilent(true);
   Construct();
   EXPECT_EQ(stocks_.GetCount(), 2);
-  EXPECT_EQ(NameOf(kPingAn), "stored");
+  EXPECT_EQ(NameOf(kSz000001), "stored");
   Open();
   ASSERT_TRUE(server_.WaitForRequests(1));
   Pump();
@@ -34,12 +34,12 @@ TEST_F(StockTableLoaderTest, FillsTheTableFromTheStoredCopyBeforeAnyReply) {
 }
 
 TEST_F(StockTableLoaderTest, EachServedTableRefillsStoresAndIsAnnouncedOnce) {
-  StoreTable({kPingAn});
+  StoreTable({kSz000001});
   CKivDesk_Wnd_Market& loader = Open();
   EXPECT_FALSE(loader.IsWindowVisible());
   ASSERT_EQ(TableRequestsAnswered(), 1u);
   EXPECT_EQ(static_cast<size_t>(stocks_.GetCount()), ServedCount());
-  EXPECT_NE(NameOf(kPuFa), "<absent>");
+  EXPECT_NE(NameOf(kSh600000), "<absent>");
   // The copy is the served group: read back, it gives the same table.
   CKivStockTable fromCopy;
   ASSERT_TRUE(fromCopy.LoadFromFile(StoredPath()));
@@ -65,14 +65,14 @@ class StockTableLoaderEmptyReplyTest : public StockTableLoaderFixture,
                                        public ::testing::WithParamInterface<EmptyReplyCase> {};
 
 TEST_P(StockTableLoaderEmptyReplyTest, LeavesTheTableAndTheStoredCopyAsTheyWere) {
-  StoreTable({kPuFa, kPingAn});
+  StoreTable({kSh600000, kSz000001});
   const std::string stored = StoredBytes();
   const KivNetPack payload = GetParam().payload();
   server_.SetReplyOverride(DT_MARKET_OVERVIEW, [payload](const standin::LoggedRequest&) { return payload; });
   Open();
   ASSERT_EQ(TableRequestsAnswered(), 1u);
   EXPECT_EQ(stocks_.GetCount(), 2);
-  EXPECT_EQ(NameOf(kPuFa), "stored");
+  EXPECT_EQ(NameOf(kSh600000), "stored");
   EXPECT_EQ(StoredBytes(), stored);
   EXPECT_TRUE(Refills().empty());
 }
@@ -88,19 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(StockTableLoaderTest, AReplyOfAnotherTypeChangesNothing) {
-  StoreTable({kPingAn});
+  StoreTable({kSz000001});
   server_.SetSilent(true);
   CKivDesk_Wnd_Market& loader = Open();
   const std::string stored = StoredBytes();
-  KivNetPack reply = StockTableReplyOf(StockTableGroup({kPuFa}, "other"));
+  KivNetPack reply = StockTableReplyOf(StockTableGroup({kSh600000}, "other"));
   EXPECT_TRUE(loader.ReplyHandler()(reply, DT_MARKET_OVERVIEW + 1, 0));
   EXPECT_EQ(stocks_.GetCount(), 1);
-  EXPECT_EQ(NameOf(kPingAn), "stored");
+  EXPECT_EQ(NameOf(kSz000001), "stored");
   EXPECT_EQ(StoredBytes(), stored);
   EXPECT_TRUE(Refills().empty());
   // The same reply of the table's type refills it.
   EXPECT_TRUE(loader.ReplyHandler()(reply, DT_MARKET_OVERVIEW, 0));
-  EXPECT_EQ(NameOf(kPuFa), "other");
+  EXPECT_EQ(NameOf(kSh600000), "other");
   EXPECT_EQ(Refills().size(), 1u);
 }
 

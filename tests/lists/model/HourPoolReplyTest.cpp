@@ -13,12 +13,12 @@
 namespace kiv {
 namespace {
 
-// 浦发银行 and 平安银行股份有限 in UTF-8.
+// 鹏帆银行 and 沛岸银行股份有限 in UTF-8.
 constexpr const char* kTwoEntries =
     R"({"total": 50, "count": 2, "values": [)"
-    R"({"stockId": 17377216, "stockName": "\u6d66\u53d1\u94f6\u884c", "time": 1773900000,)"
+    R"({"stockId": 17377216, "stockName": "\u9e4f\u5e06\u94f6\u884c", "time": 1773900000,)"
     R"( "price": 10.5, "lastPrice": 10.0},)"
-    R"({"stockId": 33554433, "stockName": "\u5e73\u5b89\u94f6\u884c\u80a1\u4efd\u6709\u9650",)"
+    R"({"stockId": 33554433, "stockName": "\u6c9b\u5cb8\u94f6\u884c\u80a1\u4efd\u6709\u9650",)"
     R"( "time": 1773903600, "price": 12.34, "lastPrice": 0}]})";
 
 TEST(HourPoolReplyTest, GivesTheRowsUnderTheKindWithTheNextBudget) {
@@ -38,10 +38,10 @@ TEST(HourPoolReplyTest, GivesTheRowsUnderTheKindWithTheNextBudget) {
   EXPECT_EQ(rows.GetInt32(FIELD_POOL_CHANGE, 1), 0);  // no previous price: no change
   std::string name;
   ASSERT_TRUE(rows.GetString(name, FIELD_STOCK_NAME, 0));
-  EXPECT_EQ(name, "浦发银行");
+  EXPECT_EQ(name, "鹏帆银行");
   // Eight characters are 16 bytes: 11 keep five whole ones.
   ASSERT_TRUE(rows.GetString(name, FIELD_STOCK_NAME, 1));
-  EXPECT_EQ(name, "平安银行股");
+  EXPECT_EQ(name, "沛岸银行股");
 }
 
 TEST(HourPoolReplyTest, HoldsTheNextBudgetWithinItsBounds) {

@@ -30,7 +30,7 @@ KivNetPack Wrapped(const KivNetPack& group, int32_t id) {
 TEST(MainForceRowsTest, ReadsARankingRow) {
   KivNetPack group;
   ASSERT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(600000, 1)), FIELD_STOCK_ID, 0));
-  PutName(group, "浦发银行", 0);
+  PutName(group, "鹏帆银行", 0);
   ASSERT_TRUE(group.SetInt32(123400, FIELD_LAST_PRICE, 0));
   ASSERT_TRUE(group.SetInt32(300000074, FIELD_CHANGE_PCT4, 0));
   ASSERT_TRUE(group.SetInt32(-9899, FIELD_ZHULI_SHARE, 0));
@@ -39,7 +39,7 @@ TEST(MainForceRowsTest, ReadsARankingRow) {
   ASSERT_TRUE(DecodeFlowRows(reply, rows));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].stock, MakeStockId(600000, 1));
-  EXPECT_EQ(rows[0].name, "浦发银行");
+  EXPECT_EQ(rows[0].name, "鹏帆银行");
   EXPECT_EQ(rows[0].price, 123400);
   EXPECT_EQ(rows[0].change, 300000074);
   EXPECT_EQ(rows[0].share, -9899);
@@ -48,7 +48,7 @@ TEST(MainForceRowsTest, ReadsARankingRow) {
 TEST(MainForceRowsTest, ReadsAPoolRowWithItsFourShares) {
   KivNetPack group;
   ASSERT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(2, 2)), FIELD_STOCK_ID, 0));
-  PutName(group, "万科A", 0);
+  PutName(group, "苇坤A", 0);
   ASSERT_TRUE(group.SetInt32(300000074, FIELD_CHANGE_PCT4, 0));
   ASSERT_TRUE(group.SetInt32(1500, FIELD_ZHULI_CHANGE_20D, 0));
   ASSERT_TRUE(group.SetInt32(11, FIELD_ZHULI_SHARE, 0));
@@ -95,12 +95,12 @@ TEST(MainForceRowsTest, CutsANameOnACharacterBoundary) {
   ASSERT_TRUE(group.SetInt32(1, FIELD_STOCK_ID, 0));
   // Sixteen bytes of text: fifteen would end inside the eighth character.
   char field[16];
-  std::memcpy(field, "中国平安银行股份", 16);
+  std::memcpy(field, "雁屿沛岸银行股份", 16);
   ASSERT_TRUE(group.SetText(field, sizeof field, FIELD_STOCK_NAME, 0));
   std::vector<RiskRow> rows;
   DecodeRiskRows(group, rows);
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].name, "中国平安银行股");
+  EXPECT_EQ(rows[0].name, "雁屿沛岸银行股");
 }
 
 TEST(MainForceRowsTest, RefusesARankingOrPoolWithoutItsGroup) {

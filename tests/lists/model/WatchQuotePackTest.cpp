@@ -28,8 +28,8 @@ namespace {
 const StockId kShIndex = MakeStockId(1, kMarketShanghai);
 const StockId kSzIndex = MakeStockId(399001, kMarketShenzhen);
 const StockId kSzShare1 = MakeStockId(1, kMarketShenzhen);  // same code as the Shanghai index
-const StockId kPufa = MakeStockId(600000, kMarketShanghai);
-const StockId kVanke = MakeStockId(2, kMarketShenzhen);
+const StockId kSh600000 = MakeStockId(600000, kMarketShanghai);
+const StockId kSz000002 = MakeStockId(2, kMarketShenzhen);
 
 WatchEntry Entry(StockId id, const char* name = "", int32_t timeline = 0) {
   WatchEntry entry{};
@@ -63,8 +63,8 @@ TEST_P(WatchIndexRowTest, AppendsTheIndexRowsNotWatched) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WatchIndexRowTest,
                          ::testing::Values(IndexRowCase{"NothingWatched", {}, {kShIndex, kSzIndex}},
-                                           IndexRowCase{"SharesOnly", {kPufa, kVanke}, {kShIndex, kSzIndex}},
-                                           IndexRowCase{"ShanghaiIndexWatched", {kPufa, kShIndex}, {kSzIndex}},
+                                           IndexRowCase{"SharesOnly", {kSh600000, kSz000002}, {kShIndex, kSzIndex}},
+                                           IndexRowCase{"ShanghaiIndexWatched", {kSh600000, kShIndex}, {kSzIndex}},
                                            IndexRowCase{"BothWatched", {kSzIndex, kShIndex}, {}},
                                            IndexRowCase{
                                                "TheShareOfTheSameCodeIsNoIndex", {kSzShare1}, {kShIndex, kSzIndex}}),
@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WatchIndexRowTest,
 
 TEST(WatchQuotePackAnyZone, RowsCarryTheNameCutOnACharacterAndTheDateAddedInBeijingTime) {
   // Eight two-byte characters: 16 bytes, cut to 14, never to 15.
-  const std::string name = "浦发银行浦发银行";
+  const std::string name = "鹏帆银行鹏帆银行";
   // 2015-03-07 23:30 in Beijing, 15:30 UTC.
-  const WatchRowSet set = BuildWatchRowSet({Entry(kPufa, name.c_str(), 1425742200)});
+  const WatchRowSet set = BuildWatchRowSet({Entry(kSh600000, name.c_str(), 1425742200)});
   ASSERT_EQ(set.rows.size(), 3u);
   EXPECT_EQ(std::string(set.rows[0].name), name.substr(0, 14));
   EXPECT_EQ(set.rows[0].date, 20150307);
@@ -82,7 +82,7 @@ TEST(WatchQuotePackAnyZone, RowsCarryTheNameCutOnACharacterAndTheDateAddedInBeij
   EXPECT_EQ(WatchDateOf(1425742200 + 3600), 20150308);
   KivNetPack pack(set.watchedPack);
   EXPECT_EQ(pack.GetInt32(FIELD_ROW_DATE, 0), 20150307);
-  EXPECT_EQ(static_cast<StockId>(pack.GetInt32(FIELD_STOCK_ID, 0)), kPufa);
+  EXPECT_EQ(static_cast<StockId>(pack.GetInt32(FIELD_STOCK_ID, 0)), kSh600000);
   EXPECT_EQ(WatchDateOf(0), 0);
 }
 
@@ -114,20 +114,20 @@ OwnStockQuote Quote(StockId stock, int32_t last, uint32_t flags = 0) {
 }
 
 TEST(WatchQuotePack, TheQuotePackHoldsTheWatchedRowsWithTheirQuotesByStock) {
-  WatchRowSet set = BuildWatchRowSet({Entry(kPufa, "浦发银行", 1), Entry(kVanke, "万科Ａ", 1)});
+  WatchRowSet set = BuildWatchRowSet({Entry(kSh600000, "鹏帆银行", 1), Entry(kSz000002, "苇坤Ａ", 1)});
   // The reply names the rows in another order, the index too, and lacks one.
-  KivNetPack reply = Reply({Quote(kShIndex, 33000000), Quote(kPufa, 105000)});
+  KivNetPack reply = Reply({Quote(kShIndex, 33000000), Quote(kSh600000, 105000)});
   std::vector<OwnStockQuote> quotes;
   ASSERT_TRUE(DecodeOwnStockReply(reply, &quotes));
   ASSERT_EQ(quotes.size(), 2u);
   KivNetPack pack = BuildQuotePack(set.watchedPack, quotes);
   const std::vector<WatchQuote> rows = ReadWatchQuotes(pack);
   ASSERT_EQ(rows.size(), 2u);  // the index rows stay out
-  EXPECT_EQ(rows[0].stock, kPufa);
-  EXPECT_EQ(rows[0].name, "浦发银行");
+  EXPECT_EQ(rows[0].stock, kSh600000);
+  EXPECT_EQ(rows[0].name, "鹏帆银行");
   EXPECT_EQ(rows[0].quote.last, 105000);
   EXPECT_EQ(rows[0].quote.change, 500);
-  EXPECT_EQ(rows[1].stock, kVanke);
+  EXPECT_EQ(rows[1].stock, kSz000002);
   EXPECT_EQ(rows[1].quote.last, 0);  // no quote: shown "--"
   EXPECT_FALSE(WatchQuoteValid(rows[1].quote));
   EXPECT_NE(FindOwnStockQuote(quotes, kShIndex), nullptr);
@@ -142,18 +142,18 @@ TEST(WatchQuotePack, AReplyWithoutItsGroupIsRefused) {
 }
 
 TEST(WatchQuotePack, TheMainListsRowsCarryTheSignalBitsOfTheFillBefore) {
-  WatchRowSet set = BuildWatchRowSet({Entry(kPufa), Entry(kVanke)});
-  KivNetPack first = BuildQuotePack(set.watchedPack, {Quote(kPufa, 101000, 0x41), Quote(kVanke, 99000, 0x800)});
+  WatchRowSet set = BuildWatchRowSet({Entry(kSh600000), Entry(kSz000002)});
+  KivNetPack first = BuildQuotePack(set.watchedPack, {Quote(kSh600000, 101000, 0x41), Quote(kSz000002, 99000, 0x800)});
   KivNetPack none;
   KivNetPack rows = CarryWatchRows(first, none);
   EXPECT_EQ(ReadWatchQuotes(rows)[0].previousFlags, 0u);
   // The watch list lost a stock and gained none: the rows follow by stock.
-  WatchRowSet later = BuildWatchRowSet({Entry(kVanke)});
-  KivNetPack second = BuildQuotePack(later.watchedPack, {Quote(kVanke, 99000, 0x1800)});
+  WatchRowSet later = BuildWatchRowSet({Entry(kSz000002)});
+  KivNetPack second = BuildQuotePack(later.watchedPack, {Quote(kSz000002, 99000, 0x1800)});
   KivNetPack carried = CarryWatchRows(second, rows);
   const std::vector<WatchQuote> read = ReadWatchQuotes(carried);
   ASSERT_EQ(read.size(), 1u);
-  EXPECT_EQ(read[0].stock, kVanke);
+  EXPECT_EQ(read[0].stock, kSz000002);
   EXPECT_EQ(read[0].quote.flags, 0x1800u);
   EXPECT_EQ(read[0].previousFlags, 0x800u);
   EXPECT_EQ(NewAlertBits(read[0].quote.flags, read[0].previousFlags), 0x1000u);
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewAlertBitsTest,
                          CaseName());
 
 TEST(WatchQuotePack, QuotesAreValidWithAPriceAnOpenAndLessThanAWholeFall) {
-  OwnStockQuote quote = Quote(kPufa, 100000);
+  OwnStockQuote quote = Quote(kSh600000, 100000);
   EXPECT_TRUE(WatchQuoteValid(quote));
   EXPECT_TRUE(WatchQuotePending(quote, 930));
   EXPECT_TRUE(WatchQuotePending(quote, 1429));
@@ -188,17 +188,17 @@ TEST(WatchQuotePack, QuotesAreValidWithAPriceAnOpenAndLessThanAWholeFall) {
   EXPECT_FALSE(WatchQuotePending(quote, 1430));
   quote.change = -10000;
   EXPECT_FALSE(WatchQuoteValid(quote));
-  quote = Quote(kPufa, 9);  // below 0.001 yuan
+  quote = Quote(kSh600000, 9);  // below 0.001 yuan
   EXPECT_FALSE(WatchQuoteValid(quote));
-  quote = Quote(kPufa, 100000);
+  quote = Quote(kSh600000, 100000);
   quote.open = 0;  // the auction
   EXPECT_FALSE(WatchQuoteValid(quote));
 }
 
 TEST(WatchQuotePack, AnyBytesGiveBoundedRowsOrNone) {
   // A sound reply and pack, cut and flipped at every place.
-  WatchRowSet set = BuildWatchRowSet({Entry(kPufa, "浦发银行"), Entry(kVanke)});
-  KivNetPack reply = Reply({Quote(kPufa, 105000, 0x41), Quote(kVanke, 99000)});
+  WatchRowSet set = BuildWatchRowSet({Entry(kSh600000, "鹏帆银行"), Entry(kSz000002)});
+  KivNetPack reply = Reply({Quote(kSh600000, 105000, 0x41), Quote(kSz000002, 99000)});
   std::string bytes;
   ASSERT_TRUE(reply.GetAllPackData(bytes));
   std::mt19937 random(7);
@@ -225,7 +225,7 @@ TEST(WatchQuotePack, ReadsTheStandInsReplyWithTheQuotesOfTheSameInstant) {
   standin::MarketService service(20050104);
   const int64_t now = standin::BeijingTime(2026, 3, 19, 14, 5, 0);
   const StockId chinext = MakeStockId(300750, kMarketShenzhen);
-  WatchRowSet set = BuildWatchRowSet({Entry(kPufa), Entry(kVanke), Entry(chinext)});
+  WatchRowSet set = BuildWatchRowSet({Entry(kSh600000), Entry(kSz000002), Entry(chinext)});
   KivNetPack rows;
   for (size_t i = 0; i < set.rows.size(); ++i) {
     rows.SetInt32(static_cast<int32_t>(set.rows[i].stock), FIELD_STOCK_ID, static_cast<int32_t>(i));

@@ -52,7 +52,7 @@ KivNetPack AlertGroup(const std::vector<Alert>& alerts) {
   for (size_t i = 0; i < alerts.size(); ++i) {
     const int32_t r = static_cast<int32_t>(i);
     group.SetInt32(static_cast<int32_t>(kMonitorShare), FIELD_STOCK_ID, r);
-    char name[16] = "浦发银行";
+    char name[16] = "鹏帆银行";
     group.SetText(name, sizeof name, 700000005, r);
     group.SetInt32(alerts[i].price, FIELD_LAST_PRICE, r);
     group.SetInt32(alerts[i].change, 300000074, r);
@@ -133,7 +133,7 @@ TEST(AlertRowCellsTest, ShowsPriceChangeAndTime) {
 std::unique_ptr<StringRecord15[]> Holders(int n) {
   std::unique_ptr<StringRecord15[]> records(new StringRecord15[static_cast<size_t>(n)]);
   for (int i = 0; i < n; ++i) {
-    const char* texts[StringRecord15::kSlots] = {"1",     "600000", "浦发银行", "张三",  "2026-03-02",
+    const char* texts[StringRecord15::kSlots] = {"1",     "600000", "鹏帆银行", "张三",  "2026-03-02",
                                                  "-1500", "10.25",  "竞价交易", "0.01",  "120000",
                                                  "李四",  "董事",   " ",        nullptr, "1"};
     for (int k = 0; k < StringRecord15::kSlots; ++k) records[i].slot[k] = texts[k] ? strdup(texts[k]) : nullptr;
@@ -144,7 +144,7 @@ std::unique_ptr<StringRecord15[]> Holders(int n) {
 TEST(AlertRowCellsTest, MapsAnInsiderChangeToItsColumns) {
   auto records = Holders(1);
   const auto cells = HolderRowCells(records[0], 0, 0x123456);
-  const std::vector<std::string> expected = {"1",    "600000", "浦发银行", "张三", "10.25", "-1500", "2026-03-02",
+  const std::vector<std::string> expected = {"1",    "600000", "鹏帆银行", "张三", "10.25", "-1500", "2026-03-02",
                                              "李四", "董事",   "竞价交易", "--",   "0.01",  "120000"};
   for (int col = 0; col < kHolderColumns; ++col)
     EXPECT_EQ(Shown(cells[static_cast<size_t>(col)]), expected[static_cast<size_t>(col)]) << col;

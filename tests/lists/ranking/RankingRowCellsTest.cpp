@@ -42,7 +42,7 @@ class RiseCellsTest : public ::testing::TestWithParam<RiseCase> {};
 TEST_P(RiseCellsTest, ShowsTheColumnAtItsScale) {
   const RiseCase& c = GetParam();
   // Previous close 10.00 (x 10000); the case's field on top.
-  KivNetPack group = RankingGroupRow(kShare, "浦发银行", {{FIELD_PREV_CLOSE, 100000}, c.field});
+  KivNetPack group = RankingGroupRow(kShare, "鹏帆银行", {{FIELD_PREV_CLOSE, 100000}, c.field});
   RiseColumns columns(group);
   RiseRow row;
   RiseRowCells(group, columns, 0, nullptr, row);
@@ -103,7 +103,7 @@ TEST(RiseCellsTest, ColoursTheHighAndLowOfAnyValueAgainstTheClose) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KivNetPack group = RankingGroupRow(
-        kShare, "浦发银行", {{FIELD_PREV_CLOSE, c.close}, {FIELD_RISE_HIGH, c.high}, {FIELD_RISE_LOW, c.low}});
+        kShare, "鹏帆银行", {{FIELD_PREV_CLOSE, c.close}, {FIELD_RISE_HIGH, c.high}, {FIELD_RISE_LOW, c.low}});
     RiseColumns columns(group);
     RiseRow row;
     RiseRowCells(group, columns, 0, nullptr, row);
@@ -127,7 +127,7 @@ class PoolCellsTest : public ::testing::TestWithParam<PoolCase> {};
 
 TEST_P(PoolCellsTest, ShowsTheKindsColumns) {
   const PoolCase& c = GetParam();
-  KivNetPack group = RankingGroupRow(kShare, "浦发银行", {{FIELD_LAST_PRICE, 105000}, c.field});
+  KivNetPack group = RankingGroupRow(kShare, "鹏帆银行", {{FIELD_LAST_PRICE, 105000}, c.field});
   KivListCell row[kPoolMaxColumns];
   ASSERT_EQ(PoolRowCells(group, 0, c.kind, nullptr, row), static_cast<int>(PoolCaptions(c.kind).size()));
   const KivListCell& cell = row[c.column];

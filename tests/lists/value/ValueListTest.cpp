@@ -100,7 +100,7 @@ class ValueListTest : public ListPageTest {
 
 TEST_F(ValueListTest, FillsTheShortLayoutAndShowsNoPriceAtMinus100Percent) {
   Open(DT_VALUE_GOOD);
-  Feed(DT_VALUE_GOOD, {{kA, "浦发银行", 123, 105000, {}, 8765}, {kB, "万科A", -10000, 0, {}, 4000}});
+  Feed(DT_VALUE_GOOD, {{kA, "鹏帆银行", 123, 105000, {}, 8765}, {kB, "苇坤A", -10000, 0, {}, 4000}});
   ASSERT_EQ(list_->GetRowCount(), 2);
   EXPECT_EQ(Shown(*list_, 1), (std::vector<std::string>{"600000", "000002"}));
   EXPECT_EQ(Shown(*list_, 3), (std::vector<std::string>{"10.50", "--"}));
@@ -115,7 +115,7 @@ TEST_F(ValueListTest, FillsTheShortLayoutAndShowsNoPriceAtMinus100Percent) {
 
 TEST_F(ValueListTest, RankingFloorsScoresBelowMinus100ButGrowthAndScalesTheComposite) {
   Open(DT_VALUE);
-  Feed(DT_VALUE, {{kA, "浦发银行", -50, 98000, {-10001, -20000, -20000, 7550}, 612345}});
+  Feed(DT_VALUE, {{kA, "鹏帆银行", -50, 98000, {-10001, -20000, -20000, 7550}, 612345}});
   EXPECT_EQ(Shown(*list_, 4), (std::vector<std::string>{"-0.50"}));
   EXPECT_EQ(Shown(*list_, 5), (std::vector<std::string>{"0.00"}));
   EXPECT_EQ(Shown(*list_, 6), (std::vector<std::string>{"0.00"}));

@@ -24,7 +24,7 @@ namespace {
 
 using MainWatchListTest = WatchListFixture;
 
-const std::vector<StockId> kWatched = {kWatchPufa, kWatchVanke, kWatchChiNext};
+const std::vector<StockId> kWatched = {kWatchSh600000, kWatchSz000002, kWatchChiNext};
 
 TEST_F(MainWatchListTest, ShowsTheForwardedRowsInElevenColumnsAfterTheBusyBar) {
   CKivDesk_List_Zixuan3& list = OpenMain();
@@ -38,7 +38,7 @@ TEST_F(MainWatchListTest, ShowsTheForwardedRowsInElevenColumnsAfterTheBusyBar) {
   EXPECT_EQ(Codes(list), std::vector<std::string>({"600000", "000002", "300750"}));
   // The last prices are the stand-in's, in the rise or fall colours.
   standin::MarketQuote quote;
-  ASSERT_TRUE(market_.Prices().QuoteAt(kWatchPufa, NowUtc(), &quote));
+  ASSERT_TRUE(market_.Prices().QuoteAt(kWatchSh600000, NowUtc(), &quote));
   char last[16];
   std::snprintf(last, sizeof last, "%.2f", quote.last / 10000.0);
   EXPECT_EQ(Shown(list, 4)[0], last);
@@ -129,7 +129,7 @@ TEST_F(MainWatchListTest, AStoreHeldByASlowDiskHoldsNeitherTheFillsNorTheStoredR
   ASSERT_TRUE(gate.WaitForHeld(1));  // self.data at its fsync, for as long as the test looks
   // The list answers meanwhile: the next fill, and, with nobody logged in,
   // the rows stored last, read from the writer's bytes.
-  Forward(list, QuotePack({kWatchVanke}, NowUtc()));
+  Forward(list, QuotePack({kWatchSz000002}, NowUtc()));
   EXPECT_EQ(Codes(list), std::vector<std::string>({"000002"}));
   config_.SetServerTime(0);
   Forward(list, QuotePack(kWatched, NowUtc()));
@@ -159,7 +159,7 @@ TEST_P(MainWatchListDamageTest, ADamagedFileShowsNothingAndTheNextGoodFillReplac
   CKivDesk_List_Zixuan3& again = OpenMain();
   ASSERT_TRUE(PumpUntil([&] { return again.StoredReadsDone() == 1; }));
   EXPECT_EQ(again.GetRowCount(), 0);
-  Forward(again, QuotePack({kWatchVanke}, NowUtc()));
+  Forward(again, QuotePack({kWatchSz000002}, NowUtc()));
   EXPECT_EQ(Codes(again), std::vector<std::string>({"000002"}));
   KivNetPack stored;
   ASSERT_EQ(ListCacheFile(StoredRowsPath(), ListCacheLayout::Bare()).Read(stored), ListCacheResult::kLoaded);
@@ -181,11 +181,11 @@ TEST_F(MainWatchListTest, WithoutAServerTimeTheStoredRowsAreShownAgain) {
   CKivDesk_List_Zixuan3& first = OpenMain();
   Forward(first, QuotePack(kWatched, NowUtc()));
   config_.SetServerTime(0);
-  Forward(first, QuotePack({kWatchVanke}, NowUtc()));
+  Forward(first, QuotePack({kWatchSz000002}, NowUtc()));
   ASSERT_TRUE(PumpUntil([&] { return first.StoredReadsDone() == 2; }));  // read again, on a worker
   EXPECT_EQ(Codes(first), std::vector<std::string>({"600000", "000002", "300750"}));
   config_.SetServerTime(NowUtc());
-  Forward(first, QuotePack({kWatchVanke}, NowUtc()));
+  Forward(first, QuotePack({kWatchSz000002}, NowUtc()));
   EXPECT_EQ(Codes(first), std::vector<std::string>({"000002"}));
 }
 
@@ -219,7 +219,7 @@ TEST_F(MainWatchListTest, AStorageRowNamesItsOwnStockOnAListSortedByChange) {
   // Listed by their rise at this instant, the least first: a sort by 涨幅
   // moves them one way.
   std::vector<WatchQuote> risen = [&] {
-    KivNetPack probe = QuotePack({kWatchChiNext, kWatchVanke, kWatchPufa}, NowUtc());
+    KivNetPack probe = QuotePack({kWatchChiNext, kWatchSz000002, kWatchSh600000}, NowUtc());
     return ReadWatchQuotes(probe);
   }();
   std::sort(risen.begin(), risen.end(), [](const WatchQuote& a, const WatchQuote& b) {

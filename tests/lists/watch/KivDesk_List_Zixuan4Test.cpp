@@ -50,7 +50,7 @@ TEST_F(CompactWatchListTest, ListsTheWatchedStocksWithTheIndicesAtTheStandInsPri
   EXPECT_EQ(Shown(list, 1)[4], "深圳指数");
   const std::vector<std::string> prices = Shown(list, 2);
   for (size_t i = 0; i < 3; ++i) {
-    const StockId stock = std::vector<StockId>({kWatchPufa, kWatchVanke, kWatchChiNext})[i];
+    const StockId stock = std::vector<StockId>({kWatchSh600000, kWatchSz000002, kWatchChiNext})[i];
     standin::MarketQuote quote;
     ASSERT_TRUE(server_.Prices().QuoteAt(stock, NowUtc(), &quote));
     EXPECT_EQ(prices[i], PriceText(quote.last)) << stock;
@@ -67,7 +67,7 @@ TEST_F(CompactWatchListTest, ListsTheWatchedStocksWithTheIndicesAtTheStandInsPri
   // The watched rows' quotes go to the parent, the index rows stay out.
   ASSERT_FALSE(forwarded_.empty());
   ASSERT_EQ(forwarded_.back().size(), 3u);
-  EXPECT_EQ(forwarded_.back()[0].stock, kWatchPufa);
+  EXPECT_EQ(forwarded_.back()[0].stock, kWatchSh600000);
   EXPECT_GT(forwarded_.back()[0].quote.last, 0);
   EXPECT_EQ(list.WatchedCount(), 3);
   EXPECT_EQ(list.IndexRowCount(), 2);
@@ -150,7 +150,7 @@ TEST_F(CompactWatchListTest, ShowsMinus99PercentAndADashBelowIt) {
   server_.SetReplyOverride(DT_OWN_STOCKS, [](const standin::LoggedRequest&) {
     KivNetPack rows;
     const int32_t changes[] = {-9900, -9901, 250};
-    const StockId stocks[] = {kWatchPufa, kWatchVanke, kWatchChiNext};
+    const StockId stocks[] = {kWatchSh600000, kWatchSz000002, kWatchChiNext};
     for (int32_t r = 0; r < 3; ++r) {
       rows.SetInt32(static_cast<int32_t>(stocks[r]), FIELD_STOCK_ID, r);
       rows.SetInt32(1000, FIELD_LAST_PRICE, r);

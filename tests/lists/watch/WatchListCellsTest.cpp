@@ -17,7 +17,7 @@ using kiv::test::CaseName;
 namespace kiv::test::watch_cells_test {
 namespace {
 
-const StockId kPufa = MakeStockId(600000, kMarketShanghai);
+const StockId kSh600000 = MakeStockId(600000, kMarketShanghai);
 const StockId kFund = MakeStockId(510050, kMarketShanghai);  // three decimals
 
 std::string TextOf(const KivListCell& cell) {
@@ -48,7 +48,7 @@ TEST_P(WatchListRowCellsTest, ShowsTheQuote) {
   const RowCase& c = GetParam();
   WatchQuote row;
   row.stock = c.stock;
-  row.name = "  浦发银行 ";
+  row.name = "  鹏帆银行 ";
   row.date = 20150307;
   row.quote = OwnStockQuote{c.stock, c.last, c.change, c.previousClose, c.open, 0, 0, c.bid, c.ask, c.state, 0, 0};
   const auto cells = WatchListRowCells(row, 3, c.hhmm);
@@ -56,7 +56,7 @@ TEST_P(WatchListRowCellsTest, ShowsTheQuote) {
   char code[12];
   std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(StockCode(c.stock)));
   EXPECT_EQ(TextOf(cells[2]), code);
-  EXPECT_EQ(TextOf(cells[3]), "浦发银行");
+  EXPECT_EQ(TextOf(cells[3]), "鹏帆银行");
   EXPECT_EQ(cells[2].colour, 0x54FCFCu);
   const int columns[] = {1, 4, 5, 6, 7, 8, 9, 10};
   for (size_t i = 0; i < c.texts.size(); ++i) {
@@ -75,23 +75,23 @@ TEST_P(WatchListRowCellsTest, ShowsTheQuote) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WatchListRowCellsTest,
     ::testing::Values(
-        RowCase{"RisingAndPendingLongAt1015", kPufa, 105000, 100000, 500, 100500, 104900, 105100, 1, 1015,
+        RowCase{"RisingAndPendingLongAt1015", kSh600000, 105000, 100000, 500, 100500, 104900, 105100, 1, 1015,
                 {"预多", "10.50", "0.50", "5.00%", "10.00", "10.49", "10.51", "2015-03-07"}, kRise, kRise},
-        RowCase{"LongAt1430", kPufa, 105000, 100000, 500, 100500, 104900, 105100, 1, 1430,
+        RowCase{"LongAt1430", kSh600000, 105000, 100000, 500, 100500, 104900, 105100, 1, 1430,
                 {"多", "10.50", "0.50", "5.00%", "10.00", "10.49", "10.51", "2015-03-07"}, kRise, kRise},
-        RowCase{"FallingAndPendingShort", kPufa, 95000, 100000, -500, 99000, 94900, 95100, 3, 1100,
+        RowCase{"FallingAndPendingShort", kSh600000, 95000, 100000, -500, 99000, 94900, 95100, 3, 1100,
                 {"预空", "9.50", "-0.50", "-5.00%", "10.00", "9.49", "9.51", "2015-03-07"}, kFall, kFall},
-        RowCase{"ShortAfter1430", kPufa, 95000, 100000, -500, 99000, 94900, 95100, 3, 1445,
+        RowCase{"ShortAfter1430", kSh600000, 95000, 100000, -500, 99000, 94900, 95100, 3, 1445,
                 {"空", "9.50", "-0.50", "-5.00%", "10.00", "9.49", "9.51", "2015-03-07"}, kFall, kFall},
-        RowCase{"NoPriceShowsDashesAndStillThePreviousClose", kPufa, 0, 100000, 0, 0, 0, 0, 4, 1000,
+        RowCase{"NoPriceShowsDashesAndStillThePreviousClose", kSh600000, 0, 100000, 0, 0, 0, 0, 4, 1000,
                 {"多", "--", "--", "--", "10.00", "--", "--", "2015-03-07"}, kFlat, kFlat},
-        RowCase{"AuctionWithoutAnOpenShowsDashes", kPufa, 100000, 100000, 0, 0, 99900, 100100, 2, 925,
+        RowCase{"AuctionWithoutAnOpenShowsDashes", kSh600000, 100000, 100000, 0, 0, 99900, 100100, 2, 925,
                 {"空", "--", "--", "--", "10.00", "--", "--", "2015-03-07"}, kFlat, kFlat},
-        RowCase{"AWholeFallIsNoQuote", kPufa, 10, 100000, -10000, 100000, 0, 0, 0, 1000,
+        RowCase{"AWholeFallIsNoQuote", kSh600000, 10, 100000, -10000, 100000, 0, 0, 0, 1000,
                 {"", "--", "--", "--", "10.00", "--", "--", "2015-03-07"}, kFlat, kFlat},
-        RowCase{"NoBidOrAskShowsDashes", kPufa, 100000, 100000, 0, 100000, 0, 0, 5, 1000,
+        RowCase{"NoBidOrAskShowsDashes", kSh600000, 100000, 100000, 0, 100000, 0, 0, 5, 1000,
                 {"", "10.00", "0.00", "0.00%", "10.00", "--", "--", "2015-03-07"}, kFlat, kFlat},
-        RowCase{"ASmallRiseLeavesTheLastFlat", kPufa, 100080, 100000, 8, 100000, 100070, 100090, 0, 1000,
+        RowCase{"ASmallRiseLeavesTheLastFlat", kSh600000, 100080, 100000, 8, 100000, 100070, 100090, 0, 1000,
                 {"", "10.01", "0.01", "0.08%", "10.00", "10.01", "10.01", "2015-03-07"}, kFlat, kRise},
         RowCase{"ThreeDecimals", kFund, 25010, 25000, 4, 25000, 25000, 25020, 0, 1000,
                 {"", "2.501", "0.001", "0.04%", "2.500", "2.500", "2.502", "2015-03-07"}, kFlat, kRise}),
@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WatchListCells, SignalTextsAndTheirColours) {
   WatchQuote row;
-  row.stock = kPufa;
-  row.quote = OwnStockQuote{kPufa, 100000, 0, 100000, 100000, 0, 0, 0, 0, 0, 0, 0};
+  row.stock = kSh600000;
+  row.quote = OwnStockQuote{kSh600000, 100000, 0, 100000, 100000, 0, 0, 0, 0, 0, 0, 0};
   const COLORREF expected[] = {kFlat, kRise, kFall, kFall, kRise, kFlat};
   const char* texts[] = {"", "多", "空", "空", "多", ""};
   for (int state = 0; state <= 5; ++state) {
@@ -123,10 +123,10 @@ class CompactWatchRowCellsTest : public ::testing::TestWithParam<CompactCase> {}
 
 TEST_P(CompactWatchRowCellsTest, ShowsThePriceAndTheChange) {
   const CompactCase& c = GetParam();
-  OwnStockQuote quote{kPufa, c.last, c.change, 100000, 100000, 0, 0, 0, 0, 0, 0, 0};
-  const auto cells = CompactWatchRowCells(kPufa, "浦发银行", &quote);
+  OwnStockQuote quote{kSh600000, c.last, c.change, 100000, 100000, 0, 0, 0, 0, 0, 0, 0};
+  const auto cells = CompactWatchRowCells(kSh600000, "鹏帆银行", &quote);
   EXPECT_EQ(TextOf(cells[0]), "600000");
-  EXPECT_EQ(TextOf(cells[1]), "浦发银行");
+  EXPECT_EQ(TextOf(cells[1]), "鹏帆银行");
   EXPECT_EQ(TextOf(cells[2]), c.price);
   EXPECT_EQ(TextOf(cells[3]), c.percent);
   EXPECT_EQ(cells[2].colour, c.colour);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompactWatchRowCellsTest,
                          CaseName());
 
 TEST(WatchListCells, ACompactRowWithoutAQuoteShowsDashes) {
-  const auto cells = CompactWatchRowCells(kPufa, "浦发银行", nullptr);
+  const auto cells = CompactWatchRowCells(kSh600000, "鹏帆银行", nullptr);
   EXPECT_EQ(TextOf(cells[2]), "--");
   EXPECT_EQ(TextOf(cells[3]), "--");
 }

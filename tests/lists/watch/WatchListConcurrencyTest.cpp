@@ -57,7 +57,7 @@ TEST_F(WatchListConcurrencyTest, QuoteCopiesToAWindowThatGoesAreFreed) {
 
 TEST_F(WatchListConcurrencyTest, AlertRecordsToAWindowThatGoesAreFreed) {
   CKivDesk_List_Zixuan3& list = OpenMain();
-  KivNetPack quiet = QuotePack({kWatchPufa}, NowUtc());
+  KivNetPack quiet = QuotePack({kWatchSh600000}, NowUtc());
   // Bits, then new ones: the second fill posts its alert.
   KivNetPack loud(quiet);
   loud.SetInt32(0x1, FIELD_WATCH_SIGNAL_FLAGS, 0);

@@ -40,8 +40,8 @@
 
 namespace kiv::test {
 
-const StockId kWatchPufa = MakeStockId(600000, kMarketShanghai);
-const StockId kWatchVanke = MakeStockId(2, kMarketShenzhen);
+const StockId kWatchSh600000 = MakeStockId(600000, kMarketShanghai);
+const StockId kWatchSz000002 = MakeStockId(2, kMarketShenzhen);
 const StockId kWatchChiNext = MakeStockId(300750, kMarketShenzhen);
 const StockId kWatchShIndex = MakeStockId(1, kMarketShanghai);
 const StockId kWatchSzIndex = MakeStockId(399001, kMarketShenzhen);

@@ -74,7 +74,7 @@ TEST_F(AnalysisPanesRaceTest, RepliesAgainstPaintsAndStockSwitches) {
   block.ShowWindow(SW_SHOW);
   Pump();
   for (int i = 0; i < 20; ++i) {
-    const StockId share = i % 2 ? kPufa : k600004;
+    const StockId share = i % 2 ? kSh600000 : k600004;
     const StockId index = i % 2 ? kShanghaiIndex : kSzComponent;
     for (StockViewPane* pane : std::vector<StockViewPane*>{&commentary, &signals, &flow, &finance})
       pane->SetStock(share);
@@ -85,7 +85,7 @@ TEST_F(AnalysisPanesRaceTest, RepliesAgainstPaintsAndStockSwitches) {
   }
   ASSERT_TRUE(PumpUntil([&] { return service_.Manager().SentCount() == 0; }, 60000));
   RepaintAll();
-  EXPECT_TRUE(finance.KeptView().stock == kPufa);
+  EXPECT_TRUE(finance.KeptView().stock == kSh600000);
   EXPECT_TRUE(flow.HasReply());
 }
 
@@ -112,7 +112,7 @@ TEST_F(AnalysisPanesRaceTest, PanesDestroyedWithTheirRequestsAndWorkersOnTheWayR
 TEST_F(AnalysisPanesRaceTest, CrosshairRecordsAreFreedOnceWhetherAdoptedOrNot) {
   OpenHost(400, 300);
   auto& flow = Add<CKIVDesk_NetFlow>("BlockNetFlow", CRect(0, 0, 400, 300), 229u, 228u, 230u);
-  flow.SetStock(kPufa);
+  flow.SetStock(kSh600000);
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(PostOwned(flow.GetSafeHwnd(), WM_KIV_CROSSHAIR_INFO, std::make_unique<CrosshairBarSummary>(), 1));
   }
@@ -131,7 +131,7 @@ TEST_F(AnalysisPanesRaceTest, BigVolumeGoneWithItsWorkerOnTheWayRunsNothing) {
   TestWnd* host = OpenHost(100, 100);
   for (int i = 0; i < 5; ++i) {
     auto pane = std::make_unique<CKIVDesk_BigVolume>(&service_, host->GetSafeHwnd());
-    pane->SetStock(i % 2 ? &kPufa : &k600004);
+    pane->SetStock(i % 2 ? &kSh600000 : &k600004);
     pane.reset();
   }
   ASSERT_TRUE(PumpUntil([&] { return service_.Manager().SentCount() == 0; }, 60000));

@@ -62,19 +62,19 @@ class AnalysisPaneTest : public QuotePaneTest {
   }
   // The pane's region below its title band or tab strip.
   CRect Body(int width, int height) const { return CRect(1, 26, width - 1, height - 1); }
-  // A reply asked for kPufa comes after the pane moved to another stock: it
+  // A reply asked for kSh600000 comes after the pane moved to another stock: it
   // is dropped, and the pane shows nothing (shows() false); the same reply
-  // asked once the pane is back on kPufa is taken. The pane is closed after.
+  // asked once the pane is back on kSh600000 is taken. The pane is closed after.
   template <class P, class Shows>
   void ExpectALateReplyDropped(P& pane, uint32_t type, Shows shows) {
-    pane.SetStock(kPufa);
+    pane.SetStock(kSh600000);
     const PacketHandler askedBefore = pane.ReplyHandler();
     pane.SetStock(MakeStockId(600036, kMarketShanghai));
-    KivNetPack late = Expected(type, kPufa);
+    KivNetPack late = Expected(type, kSh600000);
     EXPECT_TRUE(askedBefore(late, type, 0));
     EXPECT_FALSE(shows());
-    pane.SetStock(kPufa);
-    KivNetPack reply = Expected(type, kPufa);
+    pane.SetStock(kSh600000);
+    KivNetPack reply = Expected(type, kSh600000);
     EXPECT_TRUE(pane.ReplyHandler()(reply, type, 0));
     EXPECT_TRUE(shows());
     pane_->DestroyWindow();
@@ -260,17 +260,17 @@ TEST_F(AnalysisPaneTest, MoneyFlowShowsTodaysFiguresWithTheGaugeAndTrendBars) {
   CKIVDesk_NetFlow& pane = OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0],
                                                       kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
   ASSERT_NE(pane.TabStrip(), nullptr);
-  pane.SetStock(kPufa);
+  pane.SetStock(kSh600000);
   ASSERT_TRUE(PumpUntil([&] { return pane.HasReply(); }, 60000));
-  KivNetPack reply = Expected(DT_NET_FLOW, kPufa), group;
+  KivNetPack reply = Expected(DT_NET_FLOW, kSh600000), group;
   NetFlowRecord expected;
   ASSERT_TRUE(DecodeNetFlowReply(reply, group, expected));
   EXPECT_EQ(pane.ShownFigures().inflow[0], expected.inflow1);
   EXPECT_EQ(pane.ShownFigures().outflow[3], expected.outflow20);
   NetFlowRecord stored{};
-  stored.key = kPufa;
+  stored.key = kSh600000;
   EXPECT_EQ(netFlows_.Get(stored), 1);
-  EXPECT_TRUE(std::filesystem::exists(NetFlowCachePath(kPufa)));
+  EXPECT_TRUE(std::filesystem::exists(NetFlowCachePath(kSh600000)));
   Repaint();
   const CRect body = Body(400, 260);
   EXPECT_GT(CountColour(body, 0x4447AA), 50) << "the inflow text and slice";
@@ -336,11 +336,11 @@ TEST_F(AnalysisPaneTest, MoneyFlowOfAnIndexOrBoardShowsItsQuoteBlocksTurnover) {
 TEST_F(AnalysisPaneTest, CrosshairRecordSwitchesTheFiguresAndStopsPolling) {
   CKIVDesk_NetFlow& pane = OpenPane<CKIVDesk_NetFlow>("BlockNetFlow", 400, 260, kAnalysisBitmaps[0],
                                                       kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
-  pane.SetStock(kPufa);
+  pane.SetStock(kSh600000);
   ASSERT_TRUE(PumpUntil([&] { return pane.HasReply(); }, 60000));
   auto record = [](int64_t inflow) {
     auto summary = std::make_unique<CrosshairBarSummary>();
-    StoreLe32(summary->bytes + CrosshairBarSummary::kStockOffset, kPufa);
+    StoreLe32(summary->bytes + CrosshairBarSummary::kStockOffset, kSh600000);
     StoreLe64(summary->bytes + CrosshairBarSummary::kBarOffset, static_cast<uint64_t>(inflow));
     return summary;
   };
@@ -363,7 +363,7 @@ TEST_F(AnalysisPaneTest, CrosshairRecordSwitchesTheFiguresAndStopsPolling) {
   for (int i = 0; i < 3; ++i) Advance(kPaneRequestMs);
   Probe();
   EXPECT_EQ(Logged(DT_NET_FLOW), before);
-  pane.SetStock(kPufa);
+  pane.SetStock(kSh600000);
   EXPECT_FALSE(pane.HasCrosshairRecord());
   Probe();  // answered, so the timer's identical request is not refused as a duplicate
   Advance(kPaneRequestMs);
@@ -385,7 +385,7 @@ TEST_F(AnalysisPaneTest, FinanceBarsFollowTheCrosshairsQuarter) {
   CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", 480, 280, kAnalysisBitmaps[0],
                                                         kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
   ASSERT_NE(pane.TabStrip(), nullptr);
-  pane.SetStock(kPufa);
+  pane.SetStock(kSh600000);
   ASSERT_TRUE(PumpUntil([&] { return pane.KeptView().quarters.size() > 4; }, 60000));
   Repaint();
   const FinanceView view = pane.KeptView();
@@ -401,7 +401,7 @@ TEST_F(AnalysisPaneTest, FinanceBarsFollowTheCrosshairsQuarter) {
   // quarter selects row 0; another stock's crosshair is ignored.
   const int32_t yearBack = view.quarters[static_cast<size_t>(n - 5)].date;
   const int64_t yearBackTime = standin::BeijingTime(yearBack / 10000, yearBack / 100 % 100, yearBack % 100, 15, 0, 0);
-  pane.SendMessage(WM_KIV_CROSSHAIR_INFO, kPufa, static_cast<LPARAM>(yearBackTime));
+  pane.SendMessage(WM_KIV_CROSSHAIR_INFO, kSh600000, static_cast<LPARAM>(yearBackTime));
   Repaint();
   EXPECT_EQ(pane.SelectedQuarter(), n - 5);
   pane.SendMessage(WM_KIV_CROSSHAIR_INFO, kShanghaiIndex, static_cast<LPARAM>(BarTimeOf(19)));
@@ -409,7 +409,7 @@ TEST_F(AnalysisPaneTest, FinanceBarsFollowTheCrosshairsQuarter) {
   EXPECT_EQ(pane.SelectedQuarter(), n - 5);
   const int32_t first = view.quarters[0].date;
   const int64_t yearBefore = standin::BeijingTime(first / 10000 - 1, first / 100 % 100, first % 100, 15, 0, 0);
-  pane.SendMessage(WM_KIV_CROSSHAIR_INFO, kPufa, static_cast<LPARAM>(yearBefore));
+  pane.SendMessage(WM_KIV_CROSSHAIR_INFO, kSh600000, static_cast<LPARAM>(yearBefore));
   Repaint();
   EXPECT_EQ(pane.SelectedQuarter(), 0);
 }
@@ -420,7 +420,7 @@ TEST_F(AnalysisPaneTest, ALongFinanceReplyShowsItsLatestQuarter) {
   CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", 480, 280, kAnalysisBitmaps[0],
                                                         kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
   server_.SetSilent(true);
-  pane.SetStock(kPufa);
+  pane.SetStock(kSh600000);
   const int32_t rows = static_cast<int32_t>(kMaxFinanceQuarters) + 10;
   KivNetPack quarters;
   for (int32_t r = 0; r < rows; ++r) {
@@ -436,7 +436,7 @@ TEST_F(AnalysisPaneTest, ALongFinanceReplyShowsItsLatestQuarter) {
     }
   }
   KivNetPack group;
-  group.SetInt32(static_cast<int32_t>(kPufa), FIELD_STOCK_ID, 0);
+  group.SetInt32(static_cast<int32_t>(kSh600000), FIELD_STOCK_ID, 0);
   group.SetPack(quarters, kGroupFinanceQuarters, 0);
   KivNetPack reply;
   reply.SetPack(group, kGroupFinance, 0);
@@ -451,7 +451,7 @@ TEST_F(AnalysisPaneTest, ALongFinanceReplyShowsItsLatestQuarter) {
 TEST_F(AnalysisPaneTest, FinanceTrendLegendPicksTheScoreLine) {
   CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", 480, 280, kAnalysisBitmaps[0],
                                                         kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
-  pane.SetStock(kPufa);
+  pane.SetStock(kSh600000);
   ASSERT_TRUE(PumpUntil([&] { return pane.KeptView().quarters.size() > 4; }, 60000));
   pane.TabStrip()->SetCurSel(1);
   Repaint();
@@ -471,7 +471,7 @@ TEST_F(AnalysisPaneTest, CommentaryShowsTheConvertedText) {
   CKIVDesk_JiePan& pane = OpenPane<CKIVDesk_JiePan>("BlockJiePan", 300, 200, kTitleBitmap);
   Repaint();
   const int before = CountColour(Body(300, 200), kText);
-  pane.SetStock(kPufa);
+  pane.SetStock(kSh600000);
   ASSERT_TRUE(PumpUntil([&] { return pane.HasCommentary(); }, 60000));
   Repaint();
   const std::string text = pane.CommentaryText();
@@ -482,7 +482,7 @@ TEST_F(AnalysisPaneTest, CommentaryShowsTheConvertedText) {
 
 TEST_F(AnalysisPaneTest, ShortSignalsShowTodaysAlertsAndAskOnlyWhileShown) {
   CKIVDesk_ShortFairy& pane = OpenPane<CKIVDesk_ShortFairy>("BlockShort", 300, 400, kTitleBitmap);
-  pane.SetStock(kPufa);
+  pane.SetStock(kSh600000);
   ASSERT_TRUE(PumpUntil([&] { return pane.KeptAlerts().count > 0; }, 60000));
   Repaint();
   int coloured = 0;
@@ -542,7 +542,7 @@ TEST_F(AnalysisPaneTest, AStockChangeClearsTheMoneyFlowOfTheStockLeft) {
 TEST_F(AnalysisPaneTest, BigVolumeKeepsTheLatestReplyAndRunsOneWorkerAtATime) {
   TestWnd* host = OpenHost(100, 100);
   auto pane = std::make_unique<CKIVDesk_BigVolume>(&service_, host->GetSafeHwnd());
-  pane->SetStock(&kPufa);
+  pane->SetStock(&kSh600000);
   EXPECT_EQ(pane->WorkersStarted(), 1);
   ASSERT_TRUE(PumpUntil([&] { return !pane->KeptReply().empty(); }, 60000));
   EXPECT_EQ(Logged(DT_BIG_VOLUME), 1u);

@@ -11,8 +11,8 @@ namespace {
 TEST_F(F10ViewTest, AViewerDestroyedDuringItsDownloadNeverSeesTheResult) {
   // Held back until the viewer is gone.
   server_.Http().StallEndpoint("/sh/", true);
-  CKiv_Wnd_F10View& viewer = OpenViewer(kPufa);
-  Load(kPufa);
+  CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
+  Load(kSh600000);
   ASSERT_EQ(viewer.DownloadsOut(), 1);
   EXPECT_EQ(viewer.SectionCount(), 0);
   view_->DestroyWindow();
@@ -20,14 +20,14 @@ TEST_F(F10ViewTest, AViewerDestroyedDuringItsDownloadNeverSeesTheResult) {
   // The stalled try fails; the second comes through, writes the cache and
   // posts to a dead handle, which frees the text.
   server_.Http().StallEndpoint("/sh/", false);
-  ASSERT_TRUE(PumpUntil([&] { return HasCacheFile(kPufa); }, 60000));
+  ASSERT_TRUE(PumpUntil([&] { return HasCacheFile(kSh600000); }, 60000));
   Pump();
 }
 
 TEST_F(F10ViewTest, AResultForAnEarlierLoadIsDropped) {
   server_.Http().StallEndpoint("/sh/", true);
-  CKiv_Wnd_F10View& viewer = OpenViewer(kPufa);
-  Load(kPufa);
+  CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
+  Load(kSh600000);
   // The stock view moves on before the first text came.
   Load(kShenzhenShare);
   ASSERT_TRUE(PumpUntil([&] { return viewer.DownloadsOut() == 1; }, 60000)) << "000001's came";
@@ -35,7 +35,7 @@ TEST_F(F10ViewTest, AResultForAnEarlierLoadIsDropped) {
   // 600000's second try comes through late, for a load that is over.
   server_.Http().StallEndpoint("/sh/", false);
   ASSERT_TRUE(WaitForDownloads());
-  EXPECT_TRUE(HasCacheFile(kPufa));
+  EXPECT_TRUE(HasCacheFile(kSh600000));
   EXPECT_EQ(viewer.Stock(), kShenzhenShare);
   EXPECT_EQ(ViewerTitles(), ServedTitles(kShenzhenShare));
   EXPECT_EQ(viewer.KeptText().find("(600000)"), std::string::npos);

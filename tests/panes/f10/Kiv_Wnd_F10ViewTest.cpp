@@ -12,16 +12,16 @@ namespace kiv::test {
 namespace {
 
 TEST_F(F10ViewTest, AnUncachedLoadShowsTheServedSectionsOnTwoRowsAndCachesTheText) {
-  CKiv_Wnd_F10View& viewer = OpenViewer(kPufa);
-  Load(kPufa);
+  CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
+  Load(kSh600000);
   ASSERT_TRUE(WaitForDownloads());
   EXPECT_EQ(Fetched("/sh/600000.txt"), 1u);
-  const std::vector<std::string> titles = ServedTitles(kPufa);
+  const std::vector<std::string> titles = ServedTitles(kSh600000);
   ASSERT_GT(titles.size(), 8u) << "the stand-in's 600000 wraps";
   EXPECT_EQ(ViewerTitles(), titles);
-  const std::string served = Served(kPufa);
+  const std::string served = Served(kSh600000);
   EXPECT_EQ(viewer.KeptText(), served);
-  EXPECT_EQ(CacheFile(kPufa), served) << "written whole, from the status-200 reply";
+  EXPECT_EQ(CacheFile(kSh600000), served) << "written whole, from the status-200 reply";
 
   // The strip: one item per section and an empty one after them.
   CKivDesk_Wnd_TabF10& strip = *viewer.Strip();
@@ -47,9 +47,9 @@ TEST_F(F10ViewTest, AnUncachedLoadShowsTheServedSectionsOnTwoRowsAndCachesTheTex
 
 TEST_F(F10ViewTest, ACachedLoadShowsTheCacheAtOnceAndRefreshesItForTheNextLoad) {
   const std::string old = "☆☆☆ 旧资料 ☆☆☆\r\n☆旧的概况☆\r\n旧文字\r\n";
-  WriteCache(kPufa, old);
-  CKiv_Wnd_F10View& viewer = OpenViewer(kPufa);
-  viewer.SetStock(kPufa);
+  WriteCache(kSh600000, old);
+  CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
+  viewer.SetStock(kSh600000);
   viewer.LoadText();
   // Shown before any reply: the cache alone.
   ASSERT_EQ(viewer.SectionCount(), 1);
@@ -60,16 +60,16 @@ TEST_F(F10ViewTest, ACachedLoadShowsTheCacheAtOnceAndRefreshesItForTheNextLoad) 
   EXPECT_EQ(viewer.SectionCount(), 1);
   Pump();
   EXPECT_EQ(EditText(), "☆旧的概况☆\r\n旧文字\r\n");
-  const std::string served = Served(kPufa);
-  EXPECT_EQ(CacheFile(kPufa), served);
+  const std::string served = Served(kSh600000);
+  EXPECT_EQ(CacheFile(kSh600000), served);
   EXPECT_EQ(viewer.KeptText(), served);
   // The next load shows the fresh text at once, with the stand-in stopped.
   server_.Stop();
   viewer.LoadText();
-  EXPECT_EQ(ViewerTitles(), ServedTitles(kPufa));
+  EXPECT_EQ(ViewerTitles(), ServedTitles(kSh600000));
   ASSERT_TRUE(WaitForDownloads());
-  EXPECT_EQ(ViewerTitles(), ServedTitles(kPufa)) << "a failed refresh keeps the page";
-  EXPECT_EQ(CacheFile(kPufa), served);
+  EXPECT_EQ(ViewerTitles(), ServedTitles(kSh600000)) << "a failed refresh keeps the page";
+  EXPECT_EQ(CacheFile(kSh600000), served);
 }
 
 TEST_F(F10ViewTest, AFailingDownloadIsTriedTwiceWithoutCacheAndOnceWithAnEmptyOne) {
@@ -82,9 +82,9 @@ TEST_F(F10ViewTest, AFailingDownloadIsTriedTwiceWithoutCacheAndOnceWithAnEmptyOn
   server_.Http().FailEndpoint("/sh/", 500);
   size_t before = 0;
   for (const Case& c : cases) {
-    if (c.emptyCache) WriteCache(kPufa, "");
-    CKiv_Wnd_F10View& viewer = view_ ? *view_ : OpenViewer(kPufa);
-    Load(kPufa);
+    if (c.emptyCache) WriteCache(kSh600000, "");
+    CKiv_Wnd_F10View& viewer = view_ ? *view_ : OpenViewer(kSh600000);
+    Load(kSh600000);
     ASSERT_TRUE(WaitForDownloads()) << c.name;
     EXPECT_EQ(Fetched("/sh/600000.txt") - before, c.tries) << c.name;
     before = Fetched("/sh/600000.txt");
@@ -92,7 +92,7 @@ TEST_F(F10ViewTest, AFailingDownloadIsTriedTwiceWithoutCacheAndOnceWithAnEmptyOn
     EXPECT_EQ(viewer.SectionCount(), 0) << c.name;
     EXPECT_EQ(viewer.Strip()->GetItemCount(), 1) << "one empty item: " << c.name;
     EXPECT_EQ(EditText(), "无内容") << c.name;
-    EXPECT_EQ(CacheFile(kPufa), "") << "an error page is never cached: " << c.name;
+    EXPECT_EQ(CacheFile(kSh600000), "") << "an error page is never cached: " << c.name;
   }
 }
 
@@ -124,8 +124,8 @@ TEST_F(F10ViewTest, PagesWithoutTextSayWhy) {
 }
 
 TEST_F(F10ViewTest, ATabClickShowsItsSectionOrReloadsWhenTheStockViewMovedOn) {
-  CKiv_Wnd_F10View& viewer = OpenViewer(kPufa);
-  Load(kPufa);
+  CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
+  Load(kSh600000);
   ASSERT_TRUE(WaitForDownloads());
   Pump();
   CKivDesk_Wnd_TabF10& strip = *viewer.Strip();
@@ -176,7 +176,7 @@ TEST(F10UrlsTest, EachStockHasItsCacheFileItsTextAndItsWebPage) {
     const char* page;
   };
   const Case cases[] = {
-      {"a Shanghai share", kPufa, "/F10Data/sh/600000.txt", "http://h:1/sh/600000.txt",
+      {"a Shanghai share", kSh600000, "/F10Data/sh/600000.txt", "http://h:1/sh/600000.txt",
        "http://h:1/webf10/stock/sh/600000/index.html"},
       {"a Shenzhen share", kShenzhenShare, "/F10Data/sz/000001.txt", "http://h:1/sz/000001.txt",
        "http://h:1/webf10/stock/sz/000001/index.html"},
@@ -190,7 +190,7 @@ TEST(F10UrlsTest, EachStockHasItsCacheFileItsTextAndItsWebPage) {
     EXPECT_EQ(web.NavigateStock(c.stock), c.page) << c.name;
     EXPECT_EQ(web.NavigateStock(c.stock), "") << "the same stock again: " << c.name;
   }
-  EXPECT_EQ(F10Url("", kPufa), "") << "no F10 server";
+  EXPECT_EQ(F10Url("", kSh600000), "") << "no F10 server";
 }
 
 }  // namespace

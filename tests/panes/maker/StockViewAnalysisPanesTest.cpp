@@ -103,11 +103,12 @@ TEST_P(StockViewCrosshairRelayTest, ReachesTheMoneyFlowPaneOnce) {
   EXPECT_EQ(finance->CrosshairTime(), static_cast<int64_t>(time));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bars, StockViewCrosshairRelayTest,
-    ::testing::Values(RelayCase{"TodaysBarOfAShare", kPufa, 19, 0}, RelayCase{"EarlierBarOfAShare", kPufa, 16, 1},
-                      RelayCase{"TodaysBarOfABoard", MakeStockId(880001, kMarketFourthBoard), 19, 1}),
-    [](const ::testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bars, StockViewCrosshairRelayTest,
+                         ::testing::Values(RelayCase{"TodaysBarOfAShare", kSh600000, 19, 0},
+                                           RelayCase{"EarlierBarOfAShare", kSh600000, 16, 1},
+                                           RelayCase{"TodaysBarOfABoard", MakeStockId(880001, kMarketFourthBoard), 19,
+                                                     1}),
+                         [](const ::testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kiv::test

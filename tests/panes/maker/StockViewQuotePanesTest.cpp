@@ -39,7 +39,7 @@ TEST_F(StockViewQuotePanesTest, EachQuotePaneIsInItsPlace) {
 
 TEST_F(StockViewQuotePanesTest, AnOpenedShareShowsItsBookTradesTicksAndQuoteAgreeingOnTheLastPrice) {
   CKivDesk_Wnd_KLine& view = OpenView();
-  Open(kPufa);
+  Open(kSh600000);
   auto* book = dynamic_cast<CKIVBS5*>(view.Pane(StockViewPaneKind::kOrderBook));
   auto* strip = dynamic_cast<CKivDesk_StockInfo*>(view.Pane(StockViewPaneKind::kQuoteStrip));
   ASSERT_TRUE(book && strip);
@@ -47,16 +47,16 @@ TEST_F(StockViewQuotePanesTest, AnOpenedShareShowsItsBookTradesTicksAndQuoteAgre
   BS5Record quote{};
   ASSERT_TRUE(PumpUntil(
       [&] {
-        return book->CopySnapshot(quote) && quote.stock == kPufa && strip->SnapshotsTaken() > 0 &&
-               ticks_.GetCopy(kPufa) && trades_.GetCopy(kPufa);
+        return book->CopySnapshot(quote) && quote.stock == kSh600000 && strip->SnapshotsTaken() > 0 &&
+               ticks_.GetCopy(kSh600000) && trades_.GetCopy(kSh600000);
       },
       60000));
   TickHead tickHead;
   TickEntry lastMinute;
-  ASSERT_NO_FATAL_FAILURE(ReadLastEntry(ticks_.GetCopy(kPufa), &tickHead, &lastMinute));
+  ASSERT_NO_FATAL_FAILURE(ReadLastEntry(ticks_.GetCopy(kSh600000), &tickHead, &lastMinute));
   TradeHead tradeHead;
   TradeEntry lastTrade;
-  ASSERT_NO_FATAL_FAILURE(ReadLastEntry(trades_.GetCopy(kPufa), &tradeHead, &lastTrade));
+  ASSERT_NO_FATAL_FAILURE(ReadLastEntry(trades_.GetCopy(kSh600000), &tradeHead, &lastTrade));
   EXPECT_EQ(lastMinute.price, quote.last);
   EXPECT_EQ(lastTrade.price, quote.last);
   EXPECT_EQ(tickHead.previousClose, quote.preClose);

@@ -18,7 +18,7 @@ namespace {
 KivNetPack ListOf(int rows) {
   KivNetPack list;
   for (int32_t r = 0; r < rows; ++r) {
-    list.SetText("\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0\0\0\0\0\0\0\0", 16, FIELD_STOCK_NAME, r);
+    list.SetText("\xC5\xF4\xB7\xAB\xD2\xF8\xD0\xD0\0\0\0\0\0\0\0", 16, FIELD_STOCK_NAME, r);
     list.SetInt32(1000 - 100 * r, 300000123, r);
   }
   KivNetPack group;

@@ -12,7 +12,7 @@ namespace kiv {
 namespace {
 
 // A header ended by its second mark; the sections follow.
-const std::string kHeader = "资料头☆☆☆ 浦发银行 ☆☆☆\r\n";
+const std::string kHeader = "资料头☆☆☆ 鹏帆银行 ☆☆☆\r\n";
 
 TEST(F10TextsTest, SplitSectionsFindsTitlesBetweenMarksThreeToTenBytesApart) {
   struct Case {

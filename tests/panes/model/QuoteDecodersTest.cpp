@@ -38,7 +38,7 @@ std::vector<unsigned char> BytesOf(const T& value) {
   return std::vector<unsigned char>(p, p + sizeof value);
 }
 
-constexpr StockId kPufa = (1u << 24) | 600000;
+constexpr StockId kSh600000 = (1u << 24) | 600000;
 
 KivNetPack BookReply(const char* name) {
   KivNetPack levels;
@@ -49,7 +49,7 @@ KivNetPack BookReply(const char* name) {
     levels.SetInt32(20 + i, 300000108, i);
   }
   KivNetPack quote;
-  quote.SetInt32(static_cast<int32_t>(kPufa), 300000001, 0);
+  quote.SetInt32(static_cast<int32_t>(kSh600000), 300000001, 0);
   quote.SetText(name, static_cast<int32_t>(std::strlen(name)), 700000005, 0);
   quote.SetInt16(119, 200000019, 0);
   quote.SetInt32(300, 300000128, 0);
@@ -70,11 +70,11 @@ KivNetPack BookReply(const char* name) {
 }
 
 TEST(QuoteDecodersTest, BookReplyGivesTheStoredRecordByteForByte) {
-  KivNetPack reply = BookReply("浦发银行");
+  KivNetPack reply = BookReply("鹏帆银行");
   BS5Record record;
   ASSERT_TRUE(DecodeBookReply(reply, record));
   Image expected(196);
-  expected.I32(36, kPufa).Text(40, "浦发银行").U16(56, 119).I32(60, 300).I32(64, 5000).I32(68, 4000);
+  expected.I32(36, kSh600000).Text(40, "鹏帆银行").U16(56, 119).I32(60, 300).I32(64, 5000).I32(68, 4000);
   expected.I32(72, 99000).I32(76, 101000).I32(80, 98000).I32(84, 100050).I64(88, 9000).I64(96, 12345678901LL);
   expected.I32(104, 2930000).I32(108, 99500);
   for (int i = 0; i < 5; ++i) {
@@ -86,7 +86,7 @@ TEST(QuoteDecodersTest, BookReplyGivesTheStoredRecordByteForByte) {
 
 TEST(QuoteDecodersTest, NamesAreCutOnCharacterBoundaries) {
   // 14 ASCII bytes then a two-byte character: the 15-byte cut would split it.
-  KivNetPack reply = BookReply("ABCDEFGHIJKLMN浦");
+  KivNetPack reply = BookReply("ABCDEFGHIJKLMN鹏");
   BS5Record record;
   ASSERT_TRUE(DecodeBookReply(reply, record));
   EXPECT_STREQ(std::string(record.name, 15).c_str(), "ABCDEFGHIJKLMN");
@@ -100,7 +100,7 @@ TEST(QuoteDecodersTest, RepliesWithoutTheirGroupsLeaveTheRecordAsItWas) {
   EXPECT_FALSE(DecodeBookReply(empty, record));
   KivNetPack quoteOnly;
   KivNetPack quote;
-  quote.SetInt32(static_cast<int32_t>(kPufa), 300000001, 0);
+  quote.SetInt32(static_cast<int32_t>(kSh600000), 300000001, 0);
   quoteOnly.SetPack(quote, 100010037, 0);
   EXPECT_FALSE(DecodeBookReply(quoteOnly, record));
   EXPECT_EQ(record.stock, 0x5A5A5A5Au);
@@ -123,8 +123,8 @@ KivNetPack TickReply(int rows, int64_t firstVolume) {
     minutes.SetInt32(99900 + i, 300000140, i);
   }
   KivNetPack head;
-  head.SetInt32(static_cast<int32_t>(kPufa), 300000001, 0);
-  head.SetText("浦发银行", 8, 700000005, 0);
+  head.SetInt32(static_cast<int32_t>(kSh600000), 300000001, 0);
+  head.SetText("鹏帆银行", 8, 700000005, 0);
   head.SetInt32(99500, 300000005, 0);
   if (rows > 0) head.SetPack(minutes, 100010048, 0);
   KivNetPack reply;
@@ -137,7 +137,7 @@ TEST(QuoteDecodersTest, TickReplyGivesTheStoredRecordByteForByte) {
   TickBlock block;
   ASSERT_TRUE(DecodeTickReply(reply, block));
   Image expected(64 + 2 * 16);
-  expected.U16(36, 2).I32(38, kPufa).Text(42, "浦发银行").I32(60, 99500);
+  expected.U16(36, 2).I32(38, kSh600000).Text(42, "鹏帆银行").I32(60, 99500);
   expected.I32(64, 100000).I32(68, 700).I32(72, 99900);
   expected.I32(80, 100001).I32(84, 701).I32(88, 99901);
   EXPECT_EQ(block.Bytes(), expected.bytes);
@@ -160,7 +160,7 @@ TEST(QuoteDecodersTest, ListsKeepTheirNewestThousandEntries) {
 
   KivNetPack rows;
   for (int i = 0; i < 1500; ++i) rows.SetInt32(i, 300000037, i);
-  KivNetPack reply = test::StockRowsReply(kPufa, rows, 100010059, 100010060);
+  KivNetPack reply = test::StockRowsReply(kSh600000, rows, 100010059, 100010060);
   TradeBlock trades;
   ASSERT_TRUE(DecodeTradeReply(reply, trades));
   EXPECT_EQ(trades.head.count, 1000);
@@ -176,22 +176,22 @@ TEST(QuoteDecodersTest, TradeReplyGivesTheStoredRecordByteForByte) {
   rows.SetInt32(100000, 300000003, 0);
   rows.SetInt32(100100, 300000009, 0);
   KivNetPack head;
-  head.SetText("浦发银行", 8, 700000005, 0);
-  head.SetInt32(static_cast<int32_t>(kPufa), 300000001, 0);
+  head.SetText("鹏帆银行", 8, 700000005, 0);
+  head.SetInt32(static_cast<int32_t>(kSh600000), 300000001, 0);
   head.SetPack(rows, 100010059, 0);
   KivNetPack reply;
   reply.SetPack(head, 100010060, 0);
   TradeBlock block;
   ASSERT_TRUE(DecodeTradeReply(reply, block));
   Image expected(60 + 20);
-  expected.I32(36, kPufa).Text(40, "浦发银行").U16(56, 1);
+  expected.I32(36, kSh600000).Text(40, "鹏帆银行").U16(56, 1);
   expected.U16(60, 121).I32(64, 100050).I32(68, 600).I32(72, 100000).I32(76, 100100);
   EXPECT_EQ(block.Bytes(), expected.bytes);
 
   // Without its row group: a record of no trades, with room for one.
   KivNetPack bare;
   KivNetPack bareHead;
-  bareHead.SetInt32(static_cast<int32_t>(kPufa), 300000001, 0);
+  bareHead.SetInt32(static_cast<int32_t>(kSh600000), 300000001, 0);
   bare.SetPack(bareHead, 100010060, 0);
   ASSERT_TRUE(DecodeTradeReply(bare, block));
   EXPECT_EQ(block.head.count, 0);
@@ -222,23 +222,23 @@ TEST(QuoteDecodersTest, ValuationRatiosShowOnlyForTheQuotedStockAndWhenValid) {
     const char* panelPeText;
   };
   const Case cases[] = {
-      {"valid", kPufa, 12345, 1, 65432, 1, "1.23", "6.54", "1.23", "6.54"},
-      {"another stock", kPufa + 1, 12345, 1, 65432, 1, "--", "--", "--", "--"},
-      {"book ratio not valid", kPufa, 12345, 0, 65432, 1, "--", "6.54", "--", "6.54"},
-      {"negative book ratio", kPufa, -12345, 1, 65432, 1, "--", "6.54", "-1.23", "6.54"},
-      {"loss without a ratio", kPufa, 12345, 1, -50000, 0, "1.23", "--", "1.23", "--"},
-      {"loss with a ratio", kPufa, 12345, 1, -50000, 1, "1.23", "-5.00", "1.23", "-5.00"},
-      {"earnings not valid", kPufa, 12345, 1, 65432, 0, "1.23", "6.54", "1.23", "--"},
-      {"earnings valid flag 2", kPufa, 12345, 2, 65432, 2, "1.23", "6.54", "1.23", "6.54"},
+      {"valid", kSh600000, 12345, 1, 65432, 1, "1.23", "6.54", "1.23", "6.54"},
+      {"another stock", kSh600000 + 1, 12345, 1, 65432, 1, "--", "--", "--", "--"},
+      {"book ratio not valid", kSh600000, 12345, 0, 65432, 1, "--", "6.54", "--", "6.54"},
+      {"negative book ratio", kSh600000, -12345, 1, 65432, 1, "--", "6.54", "-1.23", "6.54"},
+      {"loss without a ratio", kSh600000, 12345, 1, -50000, 0, "1.23", "--", "1.23", "--"},
+      {"loss with a ratio", kSh600000, 12345, 1, -50000, 1, "1.23", "-5.00", "1.23", "-5.00"},
+      {"earnings not valid", kSh600000, 12345, 1, 65432, 0, "1.23", "6.54", "1.23", "--"},
+      {"earnings valid flag 2", kSh600000, 12345, 2, 65432, 2, "1.23", "6.54", "1.23", "6.54"},
   };
   for (const Case& c : cases) {
     KivNetPack reply = FinanceReply(c.of, c.pb, c.pbValid, c.pe, c.peValid);
     FinanceRatios ratios;
     ASSERT_TRUE(DecodeFinanceReply(reply, ratios)) << c.name;
-    EXPECT_EQ(PriceToBookText(ratios, kPufa), c.pbText) << c.name;
-    EXPECT_EQ(PriceToEarningsText(ratios, kPufa), c.peText) << c.name;
-    EXPECT_EQ(PanelPriceToBookText(ratios, kPufa), c.panelPbText) << c.name;
-    EXPECT_EQ(PanelPriceToEarningsText(ratios, kPufa), c.panelPeText) << c.name;
+    EXPECT_EQ(PriceToBookText(ratios, kSh600000), c.pbText) << c.name;
+    EXPECT_EQ(PriceToEarningsText(ratios, kSh600000), c.peText) << c.name;
+    EXPECT_EQ(PanelPriceToBookText(ratios, kSh600000), c.panelPbText) << c.name;
+    EXPECT_EQ(PanelPriceToEarningsText(ratios, kSh600000), c.panelPeText) << c.name;
   }
 }
 

@@ -23,7 +23,7 @@ class QuotePanesRaceTest : public QuotePaneTest {};
 TEST_F(QuotePanesRaceTest, ABookDestroyedWithItsReplyOnTheWayNeverRunsItsHandler) {
   server_.SetBatchSize(2);  // the reply is held until a second one comes
   CKIVBS5& book = OpenPane<CKIVBS5>("BlockBS5", 240, 300);
-  book.SetStock(kPufa);
+  book.SetStock(kSh600000);
   ASSERT_TRUE(PumpUntil([&] { return Logged(DT_QUOTE) == 1; }, 60000));
   pane_->DestroyWindow();
   pane_.reset();
@@ -31,7 +31,7 @@ TEST_F(QuotePanesRaceTest, ABookDestroyedWithItsReplyOnTheWayNeverRunsItsHandler
   ASSERT_TRUE(PumpUntil([&] { return service_.Manager().SentCount() == 0; }, 60000));
   Pump();
   BS5TableRecord stored{};
-  stored.key = kPufa;
+  stored.key = kSh600000;
   EXPECT_EQ(books_.Find(stored), 0) << "the handler stored nothing";
   EXPECT_EQ(updates_ + snapshots_, 0);
 }
@@ -52,13 +52,13 @@ TEST_F(QuotePanesRaceTest, APaneDestroyedWithItsFetchOnTheWayGetsNothing) {
 
 TEST_F(QuotePanesRaceTest, StoresOnAnotherThreadAgainstThePanesPaints) {
   CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 600, 300, TRUE);
-  tick.SetStock(kPufa);
+  tick.SetStock(kSh600000);
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     TickBlock block;
-    block.head.stock = kPufa;
+    block.head.stock = kSh600000;
     BS5TableRecord book{};
-    book.key = book.record.stock = kPufa;
+    book.key = book.record.stock = kSh600000;
     for (int i = 0; !stop.load(); ++i) {
       block.entries.assign(static_cast<size_t>(i % 240 + 1), TickEntry{100000 + i % 50, i, 100000, 0});
       block.head.count = static_cast<int16_t>(block.entries.size());

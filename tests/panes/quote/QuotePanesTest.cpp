@@ -34,9 +34,9 @@ TEST_F(QuotePaneTest, AStockChangeClearsTheOrderBookOfTheStockLeft) {
 TEST_F(QuotePaneTest, OrderBookShowsItsStocksServedBookAtTwoSizes) {
   for (const CSize size : {CSize(240, 300), CSize(320, 440)}) {
     CKIVBS5& book = OpenPane<CKIVBS5>("BlockBS5", size.cx, size.cy);
-    book.SetStock(kPufa);
+    book.SetStock(kSh600000);
     BS5Record shown{};
-    ASSERT_TRUE(PumpUntil([&] { return book.CopySnapshot(shown) && shown.stock == kPufa; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return book.CopySnapshot(shown) && shown.stock == kSh600000; }, 60000));
     ASSERT_TRUE(PumpUntil([&] { return snapshots_ >= 1; }, 60000));
     Repaint();
     EXPECT_GT(shown.last, 5);
@@ -44,7 +44,7 @@ TEST_F(QuotePaneTest, OrderBookShowsItsStocksServedBookAtTwoSizes) {
     EXPECT_STRNE(shown.name, "");
     // Stored under its stock, and reported to the host twice.
     BS5TableRecord stored{};
-    stored.key = kPufa;
+    stored.key = kSh600000;
     ASSERT_EQ(books_.Find(stored), 1);
     EXPECT_EQ(std::memcmp(&stored.record, &shown, sizeof shown), 0);
     EXPECT_GE(updates_, 1);
@@ -64,25 +64,25 @@ TEST_F(QuotePaneTest, OrderBookShowsItsStocksServedBookAtTwoSizes) {
 TEST_F(QuotePaneTest, QuoteStripPaintsItsOwnStocksRecordWhateverTheTablesCurrentStock) {
   CKivDesk_StockInfo& strip = OpenPane<CKivDesk_StockInfo>("StockInfo", 1000, 60);
   // The books of two stocks in the table, as two order books leave them.
-  BS5TableRecord pufa{};
-  pufa.key = pufa.record.stock = kPufa;
-  std::strcpy(pufa.record.name, "浦发银行");
-  pufa.record.preClose = 100000;
-  pufa.record.last = 110000;
-  pufa.record.open = pufa.record.high = pufa.record.low = 105000;
-  BS5TableRecord other = pufa;
+  BS5TableRecord share{};
+  share.key = share.record.stock = kSh600000;
+  std::strcpy(share.record.name, "鹏帆银行");
+  share.record.preClose = 100000;
+  share.record.last = 110000;
+  share.record.open = share.record.high = share.record.low = 105000;
+  BS5TableRecord other = share;
   other.key = other.record.stock = kShanghaiIndex;
   other.record.last = 90000;
-  books_.Put(pufa);
+  books_.Put(share);
   books_.Put(other);
-  strip.SetStock(kPufa);
+  strip.SetStock(kSh600000);
   // Its ratios' reply in before the pictures are taken.
   ASSERT_TRUE(PumpUntil([&] { return Logged(DT_FINANCE) == 1 && service_.Manager().SentCount() == 0; }, 60000));
   auto picture = [&] {
     Advance(kStripRepaintMs);
     return PanePicture(CRect(0, 0, 1000, 60));
   };
-  books_.SetStock(&pufa.key);
+  books_.SetStock(&share.key);
   const std::vector<COLORREF> own = picture();
   books_.SetStock(&other.key);  // another order book moved the current stock
   EXPECT_EQ(picture(), own);
@@ -91,7 +91,7 @@ TEST_F(QuotePaneTest, QuoteStripPaintsItsOwnStocksRecordWhateverTheTablesCurrent
 
   // A snapshot from the host is taken over; a null one is ignored.
   strip.PostMessage(WM_KIV_QUOTE_SNAPSHOT, 0, 0);
-  PostOwned(strip.m_hWnd, WM_KIV_QUOTE_SNAPSHOT, std::make_unique<BS5Record>(pufa.record));
+  PostOwned(strip.m_hWnd, WM_KIV_QUOTE_SNAPSHOT, std::make_unique<BS5Record>(share.record));
   PostOwned(strip.m_hWnd, WM_KIV_QUOTE_SNAPSHOT, std::make_unique<BS5Record>(other.record));
   Pump();
   EXPECT_EQ(strip.SnapshotsTaken(), 2);
@@ -104,8 +104,8 @@ TEST_F(QuotePaneTest, QuoteStripLimitPricesFitAtTheWidthOfASmallScreen) {
   constexpr COLORREF kLimitGrey = 0x888888;
   constexpr int kHeight = 66;
   BS5TableRecord quote{};
-  quote.key = quote.record.stock = kPufa;
-  std::strcpy(quote.record.name, "浦发银行");
+  quote.key = quote.record.stock = kSh600000;
+  std::strcpy(quote.record.name, "鹏帆银行");
   quote.record.preClose = 9200;
   quote.record.last = quote.record.high = 9700;
   quote.record.open = 9200;
@@ -116,7 +116,7 @@ TEST_F(QuotePaneTest, QuoteStripLimitPricesFitAtTheWidthOfASmallScreen) {
   books_.Put(quote);
   auto limitPixels = [&](int width) {
     CKivDesk_StockInfo& strip = OpenPane<CKivDesk_StockInfo>("StockInfo", width, kHeight);
-    strip.SetStock(kPufa);
+    strip.SetStock(kSh600000);
     Repaint();
     const int n = CountColour(CRect(0, 0, width, kHeight), kLimitGrey);
     pane_->DestroyWindow();
@@ -134,10 +134,10 @@ TEST_F(QuotePaneTest, TradeListShowsTheLatestServedTradesAtTwoSizes) {
   for (const CSize size : {CSize(240, 300), CSize(320, 520)}) {
     CKivDesk_BS20& trades = OpenPane<CKivDesk_BS20>("BlockBS20", size.cx, size.cy);
     trades.ShowWindow(SW_SHOW);
-    trades.SetStock(kPufa);
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(trades_.GetCopy(kPufa)); }, 60000));
+    trades.SetStock(kSh600000);
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(trades_.GetCopy(kSh600000)); }, 60000));
     Repaint();
-    EntryListCopy copy = trades_.GetCopy(kPufa);
+    EntryListCopy copy = trades_.GetCopy(kSh600000);
     TradeHead head;
     std::memcpy(&head, copy.bytes.get(), sizeof head);
     EXPECT_EQ(head.count, 20);
@@ -156,7 +156,7 @@ TEST_F(QuotePaneTest, TickPaneDrawsTheAverageLineForSharesButNotForIndices) {
     StockId stock;
     bool average;
   };
-  for (const Case c : {Case{kPufa, true}, Case{kShanghaiIndex, false}}) {
+  for (const Case c : {Case{kSh600000, true}, Case{kShanghaiIndex, false}}) {
     CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
     tick.SetStock(c.stock);
     ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(c.stock)); }, 60000));
@@ -186,8 +186,8 @@ TEST_F(QuotePaneTest, TickPaneAxisLabelsLeftOfTheChartDoNotOverlap) {
   for (const Case c : {Case{CSize(800, 400), TRUE}, Case{CSize(300, 224), FALSE}}) {
     SCOPED_TRACE(::testing::Message() << c.size.cx << "x" << c.size.cy);
     CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", c.size.cx, c.size.cy, c.wide);
-    tick.SetStock(kPufa);
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kPufa)); }, 60000));
+    tick.SetStock(kSh600000);
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
     std::vector<gdi::LoggedText> texts;
     {
       gdi::ScopedDrawingLog log;
@@ -240,7 +240,7 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
     tick.SetStock(stock);
     ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(stock)); }, 60000));
   };
-  open(kPufa);
+  open(kSh600000);
   EXPECT_EQ(tags(), 0) << "no pointer seen yet";
   const CRect chart = tick.ChartRect();
   const CPoint inPrices(chart.left + 100, chart.top + 20);
@@ -258,7 +258,7 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
   tick.SetStock(kShanghaiIndex);
   EXPECT_EQ(tags(), 3);
   // The keys' crosshair shows them without a pointer.
-  open(kPufa);
+  open(kSh600000);
   EXPECT_EQ(tags(), 0);
   EXPECT_EQ(tick.SendMessage(WM_KIV_KLINE_KEY_LEFT, 0, 0), 1);
   EXPECT_GE(tags(), 2);
@@ -266,8 +266,8 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
 
 TEST_F(QuotePaneTest, TickPaneKeepsItsBaseLayerWhileOnlyTheMouseMoves) {
   CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
-  tick.SetStock(kPufa);
-  ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kPufa)); }, 60000));
+  tick.SetStock(kSh600000);
+  ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
   Repaint();
   const int draws = tick.BaseDraws();
   const CRect chart = tick.ChartRect();
@@ -344,7 +344,7 @@ TEST_F(QuotePaneTest, RequestTimersFollowTheirForms) {
     StockPane* pane = c.open();
     pane->ShowWindow(c.shownAtSetStock ? SW_SHOW : SW_HIDE);
     Pump();
-    pane->SetStock(kPufa);
+    pane->SetStock(kSh600000);
     Pump();
     ASSERT_NO_FATAL_FAILURE(Probe());
     EXPECT_EQ(Logged(c.type) - before, c.afterSetStock);

@@ -97,27 +97,27 @@ TEST_F(StockSideDialogTest, AStockOpenedWhileHiddenWaitsForTheNextShowing) {
   dialog.ShowWindow(SW_HIDE);
   Pump();
   EXPECT_FALSE(dialog.IsShown());
-  OpenStock(kPufa);
-  EXPECT_EQ(dialog.Stock(), kPufa);
+  OpenStock(kSh600000);
+  EXPECT_EQ(dialog.Stock(), kSh600000);
   EXPECT_EQ(PaneStock(kSidePageTick), 0u) << "no page changes while hidden";
   dialog.ShowWindow(SW_SHOW);
   Pump();
   EXPECT_TRUE(dialog.IsShown());
-  EXPECT_EQ(PaneStock(kSidePageTick), kPufa);
+  EXPECT_EQ(PaneStock(kSidePageTick), kSh600000);
   // A null stock changes nothing, nor does a code that names no stock.
   dialog.PostMessage(WM_KIV_OPEN_STOCK, 0, 0);
   Pump();
-  EXPECT_EQ(dialog.Stock(), kPufa);
+  EXPECT_EQ(dialog.Stock(), kSh600000);
   for (StockId none : {MakeStockId(1234567, kMarketShanghai), MakeStockId(0, kMarketShenzhen)}) {
     OpenStock(none);
-    EXPECT_EQ(dialog.Stock(), kPufa) << none;
-    EXPECT_EQ(PaneStock(kSidePageTick), kPufa) << none;
+    EXPECT_EQ(dialog.Stock(), kSh600000) << none;
+    EXPECT_EQ(PaneStock(kSidePageTick), kSh600000) << none;
   }
 }
 
 TEST_F(StockSideDialogTest, EveryShowingOfAPageGivesItTheStockButMakesItOnce) {
   CKivDesk_Dlg_Stock& dialog = OpenDialog();
-  OpenStock(kPufa);
+  OpenStock(kSh600000);
   EXPECT_EQ(dialog.PageWindow(kSidePageQuote), nullptr) << "pages are made when first shown";
   // The compact panel asks for its quote at each SetStock, shown or not.
   struct Step {
@@ -151,7 +151,7 @@ TEST_F(StockSideDialogTest, EveryShowingOfAPageGivesItTheStockButMakesItOnce) {
   }
   EXPECT_FALSE(dialog.PageWindow(kSidePageTrades)->IsWindowVisible());
   EXPECT_FALSE(dialog.PageWindow(kSidePageTick)->IsWindowVisible());
-  EXPECT_EQ(PaneStock(kSidePageTrades), kPufa);
+  EXPECT_EQ(PaneStock(kSidePageTrades), kSh600000);
 }
 
 TEST_F(StockSideDialogTest, EnterTogglesTheChartsMarksAndUpDownZoomWithinTheLimits) {
@@ -202,7 +202,7 @@ TEST_F(StockSideDialogTest, EnterTogglesTheChartsMarksAndUpDownZoomWithinTheLimi
 
 TEST_F(StockSideDialogTest, AResizeMovesTheButtonTheStripAndTheTickPaneOnly) {
   CKivDesk_Dlg_Stock& dialog = OpenDialog();
-  OpenStock(kPufa);
+  OpenStock(kSh600000);
   Select(kIdcStockSideTab, kSidePageBook);
   const CRect book = ChildRect(dialog.PageWindow(kSidePageBook));
   EXPECT_EQ(book, CRect(0, 24, 300, 250));
@@ -216,9 +216,9 @@ TEST_F(StockSideDialogTest, AResizeMovesTheButtonTheStripAndTheTickPaneOnly) {
 
 TEST_F(StockSideDialogTest, HeapPayloadsAreRelayedOrFreedOnce) {
   CKivDesk_Dlg_Stock& dialog = OpenDialog();
-  OpenStock(kPufa);
+  OpenStock(kSh600000);
   BS5Record record{};
-  record.stock = kPufa;
+  record.stock = kSh600000;
   record.last = 4321;
   // Not made yet, then made but hidden: freed here (LeakSanitizer).
   PostOwned(dialog.m_hWnd, WM_KIV_BS5_UPDATED, std::make_unique<BS5Record>(record));
@@ -244,7 +244,7 @@ TEST_F(StockSideDialogTest, HeapPayloadsAreRelayedOrFreedOnce) {
 
 TEST_F(StockSideDialogTest, EachPageDrawsTheStockBelowItsSelectedTab) {
   CKivDesk_Dlg_Stock& dialog = OpenDialog();
-  OpenStock(kPufa);
+  OpenStock(kSh600000);
   const auto lit = [&](const CRect& area) {
     const std::unique_ptr<gdi::Surface> screen = Screen().ComposeScreen();
     CPoint origin(0, 0);
@@ -312,7 +312,7 @@ TEST_F(StockSideDialogTest, NarrowPagesKeepTheirLegendsWhole) {
   gdi::ScopedDrawingLog log;
 
   // The tick page, shown first, draws its caption once the stock's ticks come.
-  OpenStock(kPufa);
+  OpenStock(kSh600000);
   CWnd& tick = *dialog.PageWindow(kSidePageTick);
   CRect client;
   tick.GetClientRect(&client);

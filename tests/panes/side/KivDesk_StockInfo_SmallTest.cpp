@@ -16,9 +16,9 @@ TEST_F(QuotePaneTest, CompactPanelShowsItsStocksQuoteAtTwoSizes) {
   for (const CSize size : {CSize(300, 250), CSize(360, 320)}) {
     auto& panel = OpenPane<CKivDesk_StockInfo_Small>("StockInfo_Small", size.cx, size.cy);
     panel.ShowWindow(SW_SHOW);
-    panel.SetStock(kPufa);
+    panel.SetStock(kSh600000);
     BS5Record shown{};
-    ASSERT_TRUE(PumpUntil([&] { return panel.CopySnapshot(shown) && shown.stock == kPufa; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return panel.CopySnapshot(shown) && shown.stock == kSh600000; }, 60000));
     ASSERT_TRUE(PumpUntil([&] { return Logged(DT_FINANCE) >= 1 && service_.Manager().SentCount() == 0; }, 60000));
     Repaint();
     EXPECT_GE(updates_, 1) << "the host hears of the book";
@@ -43,7 +43,7 @@ TEST_F(QuotePaneTest, CompactPanelShowsEachRatioByItsOwnValidity) {
   auto& panel = OpenPane<CKivDesk_StockInfo_Small>("StockInfo_Small", 300, 250);
   panel.ShowWindow(SW_SHOW);
   BS5Record quote{};
-  quote.stock = kPufa;
+  quote.stock = kSh600000;
   quote.preClose = quote.last = 100000;
   PostOwned(panel.m_hWnd, WM_KIV_QUOTE_SNAPSHOT, std::make_unique<BS5Record>(quote));
   Pump();
@@ -56,7 +56,7 @@ TEST_F(QuotePaneTest, CompactPanelShowsEachRatioByItsOwnValidity) {
     quarters.SetInt32(c.pe, 300000070, 0);
     quarters.SetInt32(c.peValid, 300000149, 0);
     KivNetPack group;
-    group.SetInt32(static_cast<int32_t>(kPufa), 300000001, 0);
+    group.SetInt32(static_cast<int32_t>(kSh600000), 300000001, 0);
     group.SetPack(quarters, 100010070, 0);
     KivNetPack reply;
     reply.SetPack(group, 100010072, 0);
@@ -78,7 +78,7 @@ TEST_F(QuotePaneTest, CompactPanelShowsEachRatioByItsOwnValidity) {
 TEST_F(QuotePaneTest, CompactPanelAsksAtSetStockAndThenOnlyWhileShown) {
   auto& panel = OpenPane<CKivDesk_StockInfo_Small>("StockInfo_Small", 300, 250);
   panel.ShowWindow(SW_HIDE);
-  panel.SetStock(kPufa);
+  panel.SetStock(kSh600000);
   ASSERT_NO_FATAL_FAILURE(Probe());
   EXPECT_EQ(Logged(DT_QUOTE), 1u);
   EXPECT_EQ(Logged(DT_FINANCE), 1u);
@@ -94,7 +94,7 @@ TEST_F(QuotePaneTest, CompactPanelAsksAtSetStockAndThenOnlyWhileShown) {
 
   // The host's snapshots are taken over; a null one changes nothing.
   BS5Record posted{};
-  posted.stock = kPufa;
+  posted.stock = kSh600000;
   posted.last = 123;
   panel.PostMessage(WM_KIV_QUOTE_SNAPSHOT, 0, 0);
   PostOwned(panel.m_hWnd, WM_KIV_QUOTE_SNAPSHOT, std::make_unique<BS5Record>(posted));

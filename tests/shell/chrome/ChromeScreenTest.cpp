@@ -103,7 +103,7 @@ TEST_F(ChromeScreenTest, ShowsAnAlertPopUpInTheCornerAboveTheMainWindow) {
   Pump();
   WatchAlert alert;
   alert.stock = MakeStockId(600519, kMarketShanghai);
-  std::strncpy(alert.name, "贵州茅台", sizeof alert.name - 1);
+  std::strncpy(alert.name, "桐岭酒业", sizeof alert.name - 1);
   ScopedWindow<CKivDesk_Dlg_Msg> popup(0, &alert, 0x1 | 0x2 | 0x1000, main);
   ASSERT_TRUE(popup.Create());
   popup.ShowWindow(SW_SHOWNOACTIVATE);

@@ -52,7 +52,7 @@ class AlertPopupTest : public ChromeWindowTest {
   // As the main dialog opens one: made from template 237, shown without
   // taking the keyboard.
   CKivDesk_Dlg_Msg& Open(int slot, AlertSignalFlags flags = 0x1 | 0x800) {
-    const WatchAlert alert = AlertOf(MakeStockId(600519, kMarketShanghai), "贵州茅台");
+    const WatchAlert alert = AlertOf(MakeStockId(600519, kMarketShanghai), "桐岭酒业");
     popup_ = std::make_unique<CKivDesk_Dlg_Msg>(slot, &alert, flags, owner_);
     EXPECT_TRUE(popup_->Create());
     popup_->ShowWindow(SW_SHOWNOACTIVATE);
@@ -136,11 +136,11 @@ TEST_P(AlertBodyLayoutTest, LaysOutEachSidesSignalsTwoToALine) {
   CFont font;
   font.CreateFontIndirect(&UiTheme().lfSmall);
   CFont* old = dc.SelectObject(&font);
-  const WatchAlert alert = AlertOf(MakeStockId(2, kMarketShenzhen), "万科A");
+  const WatchAlert alert = AlertOf(MakeStockId(2, kMarketShenzhen), "苇坤A");
   const CRect client(0, 0, CKivDesk_Dlg_Msg::kWidth, CKivDesk_Dlg_Msg::kHeight);
   const std::vector<CKivDesk_Dlg_Msg::TextRun> runs = CKivDesk_Dlg_Msg::BodyRuns(dc, alert, c.flags, client, 22);
 
-  const std::string head = std::string("您的自选股 ") + "万科A" + "(000002)";
+  const std::string head = std::string("您的自选股 ") + "苇坤A" + "(000002)";
   const CSize headSize = dc.GetTextExtent(head);
   const int lineHeight = headSize.cy + 2;
   const int x0 = (CKivDesk_Dlg_Msg::kWidth - headSize.cx) / 2;
@@ -150,11 +150,11 @@ TEST_P(AlertBodyLayoutTest, LaysOutEachSidesSignalsTwoToALine) {
   EXPECT_EQ(runs[0].at, CPoint(x0, y0));
   EXPECT_EQ(runs[0].colour, CKivDesk_Dlg_Msg::kBodyText);
   const int nameX = x0 + dc.GetTextExtent("您的自选股 ").cx;
-  EXPECT_EQ(runs[1].text, "万科A");
+  EXPECT_EQ(runs[1].text, "苇坤A");
   EXPECT_EQ(runs[1].at, CPoint(nameX, y0));
   EXPECT_EQ(runs[1].colour, CKivDesk_Dlg_Msg::kNameColour);
   EXPECT_EQ(runs[2].text, "(000002)");
-  EXPECT_EQ(runs[2].at, CPoint(nameX + dc.GetTextExtent("万科A").cx, y0));
+  EXPECT_EQ(runs[2].at, CPoint(nameX + dc.GetTextExtent("苇坤A").cx, y0));
 
   int itemX = 0;
   for (size_t i = 0; i < c.runs.size(); ++i) {

@@ -282,8 +282,8 @@ const TypingCase kTyping[] = {
     {"keypadDigit", [](HeadlessDisplay& s) { s.PressKey(VK_NUMPAD0 + 3); }, "3"},
     {"keypadDecimal", [](HeadlessDisplay& s) { s.PressKey(VK_DECIMAL); }, "."},
     {"period", [](HeadlessDisplay& s) { s.PressKey(VK_OEM_PERIOD); }, "."},
-    {"gbkCharacterPair", [](HeadlessDisplay& s) { s.TypeText("浦"); }, "浦"},
-    {"inputMethodText", [](HeadlessDisplay& s) { s.CommitImeText("浦发"); }, "浦发"},
+    {"gbkCharacterPair", [](HeadlessDisplay& s) { s.TypeText("鹏"); }, "鹏"},
+    {"inputMethodText", [](HeadlessDisplay& s) { s.CommitImeText("鹏帆"); }, "鹏帆"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Typing, DeskTypingTest, ::testing::ValuesIn(kTyping), CaseName());

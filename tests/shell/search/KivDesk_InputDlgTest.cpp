@@ -32,9 +32,9 @@ namespace kiv::test {
 namespace {
 
 const std::vector<TableRow> kSearchTable = {
-    {1, 600000, "浦发银行"},  {1, 1, "上证指数"},      {2, 1, "平安银行"},      {2, 399001, "深证成指"},
-    {1, 510050, "上证50ETF"}, {2, 300750, "宁德时代"}, {1, 601398, "工商银行"}, {4, 880001, "银行"},
-    {2, 2001, "新和成"},      {1, 10107, "国债0107"},
+    {1, 600000, "鹏帆银行"},  {1, 1, "上证指数"},      {2, 1, "沛岸银行"},      {2, 399001, "深证成指"},
+    {1, 510050, "上证50ETF"}, {2, 300750, "朗峪电子"}, {1, 601398, "禾屿银行"}, {4, 880001, "银行"},
+    {2, 2001, "鑫化工"},      {1, 10107, "国债0107"},
 };
 
 class KivDesk_InputDlgTest : public ShellWindowTest {
@@ -77,7 +77,7 @@ TEST_F(KivDesk_InputDlgTest, OpensAtTheWorkAreasBottomRightWithTheFirstCharacter
   ASSERT_EQ(dlg.searches.size(), 1u);
   EXPECT_EQ(dlg.searches[0], (std::vector<std::string>{"06 自选股", "60 沪深股票涨跌幅排行", "67 沪深股票涨跌幅排行",
                                                        "61 上证A股涨跌幅排行", "63 深圳A股涨跌幅排行",
-                                                       "SH600000 浦发银行", "SH601398 工商银行"}));
+                                                       "SH600000 鹏帆银行", "SH601398 禾屿银行"}));
   EXPECT_EQ(dlg.GetStockId(), 0u);
 }
 
@@ -90,9 +90,9 @@ TEST_F(KivDesk_InputDlgTest, TypingNarrowsTheRowsAndEnterChoosesTheFirstRow) {
     });
     EXPECT_EQ(result, IDOK) << typed;
     ASSERT_EQ(dlg.searches.size(), 2u) << typed;
-    // 'p' alone: every name with a character under P (平, 浦) or a P.
-    EXPECT_EQ(dlg.searches[0], (std::vector<std::string>{"SH600000 浦发银行", "SZ000001 平安银行"})) << typed;
-    EXPECT_EQ(dlg.searches[1], std::vector<std::string>{"SH600000 浦发银行"}) << typed;
+    // 'p' alone: every name with a character under P (沛, 鹏) or a P.
+    EXPECT_EQ(dlg.searches[0], (std::vector<std::string>{"SH600000 鹏帆银行", "SZ000001 沛岸银行"})) << typed;
+    EXPECT_EQ(dlg.searches[1], std::vector<std::string>{"SH600000 鹏帆银行"}) << typed;
     EXPECT_EQ(dlg.GetText(), "SH600000");
     EXPECT_EQ(dlg.GetStockId(), MakeStockId(600000, kMarketShanghai));
     EXPECT_EQ(dlg.GetShortcutNumber(), 0);

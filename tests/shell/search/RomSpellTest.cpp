@@ -148,36 +148,36 @@ struct MatchCase {
 
 TEST(RomSpellTest, MatchesByCodeByNameAndByInitials) {
   const MatchCase cases[] = {
-      {"initials of the first two characters", "pf", "浦发银行", 600000, CRomSpell::kAtStart},
-      {"the same in upper case", "PF", "浦发银行", 600000, CRomSpell::kAtStart},
-      {"all four initials", "pfyh", "浦发银行", 600000, CRomSpell::kAtStart},
-      {"initials from the second character", "fy", "浦发银行", 600000, CRomSpell::kFurtherIn},
-      {"initials with a gap", "ph", "浦发银行", 600000, CRomSpell::kFurtherIn},
-      {"an initial the name lacks", "pfx", "浦发银行", 600000, CRomSpell::kNoMatch},
-      {"blanks between typed letters are skipped", "p f", "浦发银行", 600000, CRomSpell::kAtStart},
-      {"typed text ending in a blank", "pf ", "浦发银行", 600000, CRomSpell::kNoMatch},
-      {"typed text ending in blanks", "p  ", "浦发银行", 600000, CRomSpell::kNoMatch},
-      {"the name's leading blanks are skipped", "pf", "  浦发", 600000, CRomSpell::kAtStart},
+      {"initials of the first two characters", "pf", "鹏帆银行", 600000, CRomSpell::kAtStart},
+      {"the same in upper case", "PF", "鹏帆银行", 600000, CRomSpell::kAtStart},
+      {"all four initials", "pfyh", "鹏帆银行", 600000, CRomSpell::kAtStart},
+      {"initials from the second character", "fy", "鹏帆银行", 600000, CRomSpell::kFurtherIn},
+      {"initials with a gap", "ph", "鹏帆银行", 600000, CRomSpell::kFurtherIn},
+      {"an initial the name lacks", "pfx", "鹏帆银行", 600000, CRomSpell::kNoMatch},
+      {"blanks between typed letters are skipped", "p f", "鹏帆银行", 600000, CRomSpell::kAtStart},
+      {"typed text ending in a blank", "pf ", "鹏帆银行", 600000, CRomSpell::kNoMatch},
+      {"typed text ending in blanks", "p  ", "鹏帆银行", 600000, CRomSpell::kNoMatch},
+      {"the name's leading blanks are skipped", "pf", "  鹏帆", 600000, CRomSpell::kAtStart},
       {"a name of blanks", "a", "    ", 600000, CRomSpell::kNoMatch},
-      {"Latin letters in order", "tcl", "TCL科技", 100, CRomSpell::kAtStart},
+      {"Latin letters in order", "trl", "TRL科技", 100, CRomSpell::kAtStart},
       {"Latin letters with gaps", "ace", "ABCDE", 100, CRomSpell::kFurtherIn},
       {"Latin letters out of order", "ca", "ABC", 100, CRomSpell::kNoMatch},
-      {"Latin letter then an initial", "tk", "TCL科技", 100, CRomSpell::kFurtherIn},
-      {"digits at the start of the code", "600", "浦发银行", 600000, CRomSpell::kAtStart},
-      {"digits further in the code", "000", "浦发银行", 600000, CRomSpell::kFurtherIn},
-      {"the code's leading zeros", "0000", "平安银行", 1, CRomSpell::kAtStart},
-      {"the code's last digit", "1", "平安银行", 1, CRomSpell::kFurtherIn},
-      {"a digit neither in code nor name", "6", "平安银行", 1, CRomSpell::kNoMatch},
+      {"Latin letter then an initial", "tk", "TRL科技", 100, CRomSpell::kFurtherIn},
+      {"digits at the start of the code", "600", "鹏帆银行", 600000, CRomSpell::kAtStart},
+      {"digits further in the code", "000", "鹏帆银行", 600000, CRomSpell::kFurtherIn},
+      {"the code's leading zeros", "0000", "沛岸银行", 1, CRomSpell::kAtStart},
+      {"the code's last digit", "1", "沛岸银行", 1, CRomSpell::kFurtherIn},
+      {"a digit neither in code nor name", "6", "沛岸银行", 1, CRomSpell::kNoMatch},
       {"a digit in the name", "5", "中证500", 16, CRomSpell::kFurtherIn},
-      {"the name itself", "浦发银行", "浦发银行", 600000, CRomSpell::kAtStart},
-      {"a piece of the name further in", "银行", "浦发银行", 600000, CRomSpell::kFurtherIn},
-      {"a character at the position, then an initial", "浦f", "浦发银行", 600000, CRomSpell::kAtStart},
-      {"a character found later than the position", "p银", "浦发银行", 600000, CRomSpell::kFurtherIn},
-      {"a character the name lacks", "p金", "浦发银行", 600000, CRomSpell::kNoMatch},
+      {"the name itself", "鹏帆银行", "鹏帆银行", 600000, CRomSpell::kAtStart},
+      {"a piece of the name further in", "银行", "鹏帆银行", 600000, CRomSpell::kFurtherIn},
+      {"a character at the position, then an initial", "鹏f", "鹏帆银行", 600000, CRomSpell::kAtStart},
+      {"a character found later than the position", "p银", "鹏帆银行", 600000, CRomSpell::kFurtherIn},
+      {"a character the name lacks", "p金", "鹏帆银行", 600000, CRomSpell::kNoMatch},
       {"typed text longer than the name", "abcde", "ABCD", 100, CRomSpell::kNoMatch},
-      {"a sign only matches itself", "*s", "*ST海通", 100, CRomSpell::kAtStart},
-      {"a code past six digits", "12345678", "浦发银行", 12345678, CRomSpell::kAtStart},
-      {"code 0 as six zeros", "000000", "浦发银行", 0, CRomSpell::kAtStart},
+      {"a sign only matches itself", "*s", "*ST澜岳", 100, CRomSpell::kAtStart},
+      {"a code past six digits", "12345678", "鹏帆银行", 12345678, CRomSpell::kAtStart},
+      {"code 0 as six zeros", "000000", "鹏帆银行", 0, CRomSpell::kAtStart},
       {"full-width i under I", "i", "ｉ", 100, CRomSpell::kAtStart},
       {"full-width I under I", "I", "Ｉ", 100, CRomSpell::kAtStart},
       {"full-width u under U", "u", "ｕ", 100, CRomSpell::kAtStart},
@@ -216,13 +216,13 @@ TEST(RomSpellTest, ReadsNothingPastEitherTextAndHalfACharacterMatchesNothing) {
     std::string name;
     int expected;
   };
-  const std::string pingAn = "平安";
+  const std::string peiAn = "沛岸";
   const std::string lead(1, '\xB0');  // the first byte of 啊..薄
   const ExactCase cases[] = {
-      {"a name cut inside its last character still matches by the rest", "pa", pingAn + lead, CRomSpell::kAtStart},
-      {"a lone lead byte typed matches nothing", lead, pingAn + "啊", CRomSpell::kNoMatch},
-      {"initials ending in a lone lead byte match nothing", "pa" + lead, pingAn + "啊", CRomSpell::kNoMatch},
-      {"the cut name's lone byte is no character", "a", pingAn + lead, CRomSpell::kFurtherIn},
+      {"a name cut inside its last character still matches by the rest", "pa", peiAn + lead, CRomSpell::kAtStart},
+      {"a lone lead byte typed matches nothing", lead, peiAn + "啊", CRomSpell::kNoMatch},
+      {"initials ending in a lone lead byte match nothing", "pa" + lead, peiAn + "啊", CRomSpell::kNoMatch},
+      {"the cut name's lone byte is no character", "a", peiAn + lead, CRomSpell::kFurtherIn},
       {"a name of one lone lead byte", "b", lead, CRomSpell::kNoMatch},
       {"a letter at the very end of the name", "ab", "AB", CRomSpell::kAtStart},
       {"a letter scanned for up to the name's last byte", "px", "PA", CRomSpell::kNoMatch},
@@ -252,7 +252,7 @@ TEST(RomSpellTest, TheLookupAnswersAsTheSearchOfTheStringsDoes) {
     names.push_back(name);
     at += count;
   }
-  const char* extras[] = {"ST", "*ST", "A", "B", "TCL", "iI", "uU", "vV", "ｉ", "Ｕ", "ｖ", " ", "5", "50"};
+  const char* extras[] = {"ST", "*ST", "A", "B", "TRL", "iI", "uU", "vV", "ｉ", "Ｕ", "ｖ", " ", "5", "50"};
   for (int n = 0; n < 600; ++n) {
     std::string name;
     for (int part = 0, parts = 1 + static_cast<int>(random() % 4); part < parts; ++part) {

@@ -33,15 +33,15 @@ class StockSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     search_.SetSecurities({
-        SearchRecord(1, 600000, "浦发银行"),
+        SearchRecord(1, 600000, "鹏帆银行"),
         SearchRecord(1, 1, "上证指数"),
-        SearchRecord(2, 1, "平安银行"),
+        SearchRecord(2, 1, "沛岸银行"),
         SearchRecord(2, 399001, "深证成指"),
         SearchRecord(1, 510050, "上证50ETF"),
-        SearchRecord(2, 300750, "宁德时代"),
-        SearchRecord(1, 601398, "工商银行"),
+        SearchRecord(2, 300750, "朗峪电子"),
+        SearchRecord(1, 601398, "禾屿银行"),
         SearchRecord(4, 880001, "银行"),
-        SearchRecord(2, 2001, "新和成"),
+        SearchRecord(2, 2001, "鑫化工"),
         SearchRecord(1, 10107, "国债0107"),
     });
   }
@@ -58,14 +58,14 @@ TEST_F(StockSearchTest, ADigitListsTheShortcutRowsHoldingItThenTheSecurities) {
       "61 上证A股涨跌幅排行",
       "63 深圳A股涨跌幅排行",
       // Shares (shorter names first, then table order), the rest.
-      "SH600000 浦发银行",
-      "SH601398 工商银行",
+      "SH600000 鹏帆银行",
+      "SH601398 禾屿银行",
   };
   EXPECT_EQ(search_.Rows("6"), expected);
   // Keys that merely hold the digits are listed too.
   EXPECT_EQ(search_.Rows("1"), (std::vector<std::string>{"10 F10数据", "31 板块涨跌幅排行", "61 上证A股涨跌幅排行",
                                                          // shares, shorter names first, then table order
-                                                         "SZ002001 新和成", "SZ000001 平安银行", "SH601398 工商银行",
+                                                         "SZ002001 鑫化工", "SZ000001 沛岸银行", "SH601398 禾屿银行",
                                                          // indices
                                                          "SH000001 上证指数", "SZ399001 深证成指",
                                                          // the rest
@@ -74,7 +74,7 @@ TEST_F(StockSearchTest, ADigitListsTheShortcutRowsHoldingItThenTheSecurities) {
 
 TEST_F(StockSearchTest, SharesComeBeforeIndicesBeforeTheRestShorterNamesFirst) {
   // Names holding the typed characters; equal keys in table order.
-  const std::vector<std::string> bank = {"SH600000 浦发银行", "SZ000001 平安银行", "SH601398 工商银行",
+  const std::vector<std::string> bank = {"SH600000 鹏帆银行", "SZ000001 沛岸银行", "SH601398 禾屿银行",
                                          "ZD880001 银行"};
   EXPECT_EQ(search_.Rows("银行"), bank);
   EXPECT_EQ(search_.Rows("证"),
@@ -107,7 +107,7 @@ TEST_F(StockSearchTest, SharesComeBeforeIndicesBeforeTheRestShorterNamesFirst) {
 
 TEST_F(StockSearchTest, EqualSortKeysKeepStockTableOrder) {
   std::vector<StockRecord> same;
-  for (uint32_t code = 600010; code > 600000; --code) same.push_back(SearchRecord(1, code, "浦发"));
+  for (uint32_t code = 600010; code > 600000; --code) same.push_back(SearchRecord(1, code, "鹏帆"));
   search_.SetSecurities(same);
   const std::vector<std::string> rows = search_.Rows("pf");
   ASSERT_EQ(rows.size(), 10u);
@@ -127,10 +127,10 @@ TEST_F(StockSearchTest, WithoutSecuritiesTheShortcutRowsAreStillOffered) {
 }
 
 TEST_F(StockSearchTest, RowsNameTheMarketTheCodeAndTheName) {
-  search_.SetSecurities({SearchRecord(1, 600000, "浦发银行"), SearchRecord(2, 1, "平安银行"),
+  search_.SetSecurities({SearchRecord(1, 600000, "鹏帆银行"), SearchRecord(2, 1, "沛岸银行"),
                          SearchRecord(3, 400001, "退市银行"), SearchRecord(4, 880001, "银行")});
   EXPECT_EQ(search_.Rows("银行"),
-            (std::vector<std::string>{"SH600000 浦发银行", "SZ000001 平安银行", "ZD880001 银行", "SB400001 退市银行"}));
+            (std::vector<std::string>{"SH600000 鹏帆银行", "SZ000001 沛岸银行", "ZD880001 银行", "SB400001 退市银行"}));
   // A name that fills its field without a NUL is read no further.
   StockRecord full = SearchRecord(1, 600000, "");
   std::memset(full.name, 'A', sizeof full.name);

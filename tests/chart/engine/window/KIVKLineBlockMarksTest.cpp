@@ -27,7 +27,7 @@ class KLineBlockMarksTest : public KLineBlockTest {
     auto series = std::make_unique<CKLineSeries>();
     series->SetStock(kShare);
     series->SetDataType(kDataTypeDay);
-    SetSeriesName(series.get(), "浦发银行");
+    SetSeriesName(series.get(), "鹏帆银行");
     for (int i = 0; i < 5; ++i) {
       KLineBar bar = DayBar(i, 10.0f + i, 10.6f + i, 9.6f + i, 10.5f + i);
       if (i == 4) bar.time = lastTime;

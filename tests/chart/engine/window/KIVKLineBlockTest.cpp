@@ -108,7 +108,7 @@ TEST_F(KLineBlockWindowTest, TitleAndVolumeLabelsAreWritten) {
   Show(Zigzag(30));
   const std::vector<gdi::LoggedText> texts = PaintTexts();
   const gdi::LoggedText* title = nullptr;
-  ASSERT_TRUE(HasText(texts, "600000 浦发银行", &title));
+  ASSERT_TRUE(HasText(texts, "600000 鹏帆银行", &title));
   EXPECT_EQ(title->x, chart_->Plots().price.left + 3);
   EXPECT_EQ(title->y, 3);
   EXPECT_EQ(title->color, 0xCCCCCCu);
@@ -430,7 +430,7 @@ TEST_F(KLineBlockWindowTest, ARightClickGivesOneBarAndTheStatisticsRunToTheLastB
   EXPECT_EQ(call.flag, 0);
   EXPECT_EQ(call.count, 300);
   EXPECT_EQ(call.stock.id, kShare);
-  EXPECT_STREQ(call.stock.name, "浦发银行");
+  EXPECT_STREQ(call.stock.name, "鹏帆银行");
   EXPECT_EQ(call.period, kDataTypeDay);
   EXPECT_EQ(dialogs_.interval->runs, 1);
 

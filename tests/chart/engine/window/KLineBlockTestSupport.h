@@ -179,7 +179,7 @@ class KLineBlockTest : public WindowTest {
     auto series = std::make_unique<CKLineSeries>();
     series->SetStock(stock);
     series->SetDataType(type);
-    SetSeriesName(series.get(), "浦发银行");
+    SetSeriesName(series.get(), "鹏帆银行");
     for (const KLineBar& bar : bars) series->AddBar(bar, 0, 0, 0, 0);
     return series;
   }
