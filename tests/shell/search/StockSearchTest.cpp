@@ -64,7 +64,8 @@ TEST_F(StockSearchTest, ADigitListsTheShortcutRowsHoldingItThenTheSecurities) {
   EXPECT_EQ(search_.Rows("6"), expected);
   // Keys that merely hold the digits are listed too.
   EXPECT_EQ(search_.Rows("1"), (std::vector<std::string>{"10 F10数据", "31 板块涨跌幅排行", "61 上证A股涨跌幅排行",
-                                                         // shares, shorter names first, then table order
+                                                         // shares, shorter names first,
+                                                         // then table order
                                                          "SZ002001 鑫化工", "SZ000001 沛岸银行", "SH601398 禾屿银行",
                                                          // indices
                                                          "SH000001 上证指数", "SZ399001 深证成指",
