@@ -53,7 +53,9 @@ class KivDeskSettingsTest : public ::testing::Test {
   void SaveAsTheDialog(const char* saveKey, const char* user, const char* password, const char* autoLogin) {
     SetRegistryFileForTesting(folder_.File("settings/kivdesk/registry.ini").c_str());
     ASSERT_EQ(RegWriteSetting("SaveKey", saveKey), 1);
-    if (user) ASSERT_EQ(RegWriteSetting("UserName", user), 1);
+    if (user) {
+      ASSERT_EQ(RegWriteSetting("UserName", user), 1);
+    }
     ASSERT_EQ(RegWriteSetting("PassWord", password), 1);
     ASSERT_EQ(RegWriteSetting("AutoLogin", autoLogin), 1);
   }
@@ -116,7 +118,9 @@ TEST_F(KivDeskSettingsTest, TheRunCommandFillsInOnlyARunFolderWithoutASavedLogin
     // next run, so the automatic login goes through.
     standin::Accounts nextRun;
     ASSERT_EQ(nextRun.UseStore(store), "");
-    if (Setting("SaveKey") == "1") EXPECT_EQ(nextRun.FindUser("ry0001")->password, Setting("PassWord"));
+    if (Setting("SaveKey") == "1") {
+      EXPECT_EQ(nextRun.FindUser("ry0001")->password, Setting("PassWord"));
+    }
   }
 }
 

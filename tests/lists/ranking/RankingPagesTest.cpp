@@ -99,7 +99,7 @@ TEST_F(RankingPagesTest, TheWidestSegmentFitsThePageWithoutAHorizontalBar) {
     KivNetPack rows;
     for (int i = 0; i < 60; ++i) {
       char name[16] = {};
-      std::snprintf(name, sizeof name, "ST枫岚%02d", i);
+      std::snprintf(name, sizeof name, "ST枫岚%02d", i % 100);
       EXPECT_TRUE(rows.SetInt32(static_cast<int32_t>(MakeStockId(601000 + i, kMarketShanghai)), FIELD_STOCK_ID, i));
       EXPECT_TRUE(rows.SetText(name, sizeof name, FIELD_STOCK_NAME, i));
       for (int32_t field : {FIELD_LAST_PRICE, FIELD_PREV_CLOSE, FIELD_RISE_BID, FIELD_RISE_ASK, FIELD_RISE_OPEN}) {

@@ -152,7 +152,9 @@ TEST(MarketAgreementTest, EveryF10SectionIsWrittenFromTheSharesFigures) {
       const BeijingDateTime t = ToBeijing(e.day * 86400 + 12 * 3600);
       char day[16];
       std::snprintf(day, sizeof day, "%04d-%02d-%02d", t.year, t.month, t.day);
-      if (!dividends.empty()) EXPECT_NE(dividends.find(day), std::string::npos) << day;
+      if (!dividends.empty()) {
+        EXPECT_NE(dividends.find(day), std::string::npos) << day;
+      }
       EXPECT_NE(Section(text, e.cashX1000 > 0 ? "派现" : "分红").find(day), std::string::npos) << day;
     }
     for (const std::string& title : F10SectionTitles(u, *s)) {
@@ -259,7 +261,9 @@ TEST(MarketAgreementTest, InsiderChangesNamePeople) {
     EXPECT_TRUE(executive) << r.dump();
     const std::string relation = r["djgrelation"].get<std::string>();
     EXPECT_EQ(trader == insider, relation == u8"本人") << r.dump();
-    if (relation == u8"子女") EXPECT_EQ(SurnameOf(trader), SurnameOf(insider));
+    if (relation == u8"子女") {
+      EXPECT_EQ(SurnameOf(trader), SurnameOf(insider));
+    }
     EXPECT_TRUE(relation == u8"本人" || relation == u8"配偶" || relation == u8"子女") << relation;
     for (const char* notAName : {u8"增持", u8"减持", u8"董监高"}) {
       EXPECT_EQ(r["changename"].get<std::string>().find(notAName), std::string::npos) << r.dump();

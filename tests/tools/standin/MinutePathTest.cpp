@@ -59,8 +59,12 @@ TEST(MinutePathTest, ASharesPathTouchesItsHighAndLowAndNeverLiesAlongThem) {
       ++checked;
       if (bar.high == bar.low) continue;
       // A day at its limit may sit there.
-      if (bar.high != session.limitUp) EXPECT_LE(LongestRunAt(path, bar.high), kLongestRunAtAnExtreme) << "at the high";
-      if (bar.low != session.limitDown) EXPECT_LE(LongestRunAt(path, bar.low), kLongestRunAtAnExtreme) << "at the low";
+      if (bar.high != session.limitUp) {
+        EXPECT_LE(LongestRunAt(path, bar.high), kLongestRunAtAnExtreme) << "at the high";
+      }
+      if (bar.low != session.limitDown) {
+        EXPECT_LE(LongestRunAt(path, bar.low), kLongestRunAtAnExtreme) << "at the low";
+      }
     }
   }
   EXPECT_GT(checked, 500);

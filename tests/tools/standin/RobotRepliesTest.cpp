@@ -179,7 +179,9 @@ TEST_F(RobotRepliesTest, ShowcaseRowsPassTheirSidesFilter) {
   int32_t previousSellTime = INT32_MAX;
   for (int32_t first = 0; first < 20000 && sides.size() < 2; first += 200) {
     KivNetPack showcase = GroupOf(Reply(DT_ROBOT_SHOWCASE, ListRequest(first, 200)), {100010024});
-    if (first == 0) ASSERT_GT(showcase.GetRecordCount(), 0u);
+    if (first == 0) {
+      ASSERT_GT(showcase.GetRecordCount(), 0u);
+    }
     EXPECT_LE(showcase.GetRecordCount(), 200u);
     EXPECT_EQ(showcase.GetErrorFlag(), 0) << showcase.GetErrorText();
     if (showcase.GetRecordCount() == 0) break;

@@ -165,7 +165,9 @@ TEST(UniverseTest, SharesHaveSaneStaticAttributes) {
     // the names under special treatment low; its value in proportion.
     EXPECT_GE(security.basePrice, 15000);
     EXPECT_LE(security.basePrice, 2000 * 10000);
-    if (security.special) EXPECT_LE(security.basePrice, 6 * 10000);
+    if (security.special) {
+      EXPECT_LE(security.basePrice, 6 * 10000);
+    }
     usual += security.basePrice >= 3 * 10000 && security.basePrice <= 60 * 10000;
     thousand += security.basePrice > 1000 * 10000;
     const double value = double(security.totalShares) * security.basePrice / 10000.0;
