@@ -18,8 +18,10 @@
 
 namespace {
 
-// The ports the terminal itself expects; 916 is below 1024, so that only
-// root (or a process allowed to bind low ports) can take it.
+// The terminal's own market, block and list ports, and 8080 for HTTP (the
+// terminal's default is 80; its kivdesk.ini's HttpPort points it here). 916
+// is below 1024, so that only root (or a process allowed to bind low ports)
+// can take it.
 constexpr uint16_t kDefaultMarketPort = 6200;
 constexpr uint16_t kDefaultBlockPort = 5150;
 constexpr uint16_t kDefaultListPort = 916;
