@@ -176,7 +176,7 @@ cat <<TEXT
    accounts (name / password):
      ry0001 / 123456   a normal account (filled in on the first run; a password
                        changed with 修改密码 is kept, in the login and the stand-in alike)
-     ry0002 / 123456   must read and accept the risk disclosure first
+     ry0002 / 123456   must read and accept the risk disclosure at its first login
      ry0003 / 123456   has no phone bound: the binding reminder shows
      ry0004 / 123456   always refused
 == running RYKIVDesk in $run (kivstandin's log: $standin_out)
