@@ -365,7 +365,7 @@ class CMenuPopupWnd : public CWnd {
 // Runs one TrackPopupMenu: the levels shown, the mouse and the keys.
 class MenuTracker {
  public:
-  MenuTracker(HMENU menu, HWND owner) : root_(menu), owner_(owner) {}
+  explicit MenuTracker(HWND owner) : owner_(owner) {}
   ~MenuTracker() {
     while (!levels_.empty()) CloseTop();
   }
@@ -536,7 +536,6 @@ class MenuTracker {
   void SetOpenedAt(CPoint cursor) { openedAt_ = cursor; }
 
  private:
-  HMENU root_;
   HWND owner_;
   UINT flags_ = 0;
   CPoint openedAt_;
@@ -587,7 +586,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
   ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
   if (!Data(menu)) return FALSE;  // the owner destroyed it
   HWND oldFocus = ::GetFocus();
-  MenuTracker tracker(menu, owner);
+  MenuTracker tracker(owner);
   tracker.SetFlags(flags);
   CPoint cursor;
   ::GetCursorPos(&cursor);
