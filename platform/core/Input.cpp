@@ -139,9 +139,16 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
     target = cap;
   } else {
     for (Window* w : WindowsAt(e.screen)) {
-      if (!w->Enabled()) {
-        if (w->IsChild()) continue;  // a disabled control lets its parent have the click
-        return;                      // a disabled top-level window (a modal owner) eats it
+      // A disabled control (or one inside a disabled child) lets its parent
+      // have the click; a disabled top-level window (a modal owner) eats it,
+      // and the controls on it with it.
+      Window* disabled = nullptr;
+      for (Window* p = w; p && !disabled; p = p->IsChild() ? p->parent : nullptr) {
+        if (!p->Enabled()) disabled = p;
+      }
+      if (disabled) {
+        if (disabled->IsChild()) continue;
+        return;
       }
       hit = ::SendMessage(w->hwnd, WM_NCHITTEST, 0, MAKELPARAM(e.screen.x, e.screen.y));
       if (hit == HTTRANSPARENT) continue;

@@ -214,14 +214,44 @@ BOOL CDialog::MakeWindow(CWnd* parent) {
   return ::IsWindow(m_hWnd);
 }
 
+namespace {
+
+// The windows a modal dialog over owner disables, each enabled before: the
+// owner and its owners up to the first, then every other top-level window
+// that first one owns (directly or through others), so that neither the
+// main window nor a pop-up of it (a side window, a mask) takes input while
+// the dialog is up. The owner comes first.
+std::vector<HWND> DisableForModal(HWND owner) {
+  std::vector<HWND> disabled;
+  if (!owner) return disabled;
+  HWND first = owner;
+  for (HWND w = owner; w; w = ::GetWindow(w, GW_OWNER)) {
+    first = w;
+    if (::IsWindowEnabled(w)) {
+      ::EnableWindow(w, FALSE);
+      disabled.push_back(w);
+    }
+  }
+  std::vector<HWND> owned;
+  for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (w != first && ::GetAncestor(w, GA_ROOTOWNER) == first && ::IsWindowEnabled(w)) owned.push_back(w);
+  }
+  for (HWND w : owned) {
+    ::EnableWindow(w, FALSE);
+    disabled.push_back(w);
+  }
+  return disabled;
+}
+
+}  // namespace
+
 INT_PTR CDialog::DoModal() {
   modal_ = true;
   CWnd* parent = parent_ ? parent_ : CWnd::GetActiveWindow();
   HWND owner = parent && parent->m_hWnd ? ::GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
-  // The owner is disabled before the dialog exists, so that nothing done
-  // from OnInitDialog reaches it.
-  bool disabledOwner = owner && ::IsWindowEnabled(owner);
-  if (disabledOwner) ::EnableWindow(owner, FALSE);
+  // The owner's windows are disabled before the dialog exists, so that
+  // nothing done from OnInitDialog reaches them.
+  const std::vector<HWND> disabled = DisableForModal(owner);
   INT_PTR result = -1;
   if (MakeWindow(parent)) {
     HWND self = m_hWnd;
@@ -229,12 +259,12 @@ INT_PTR CDialog::DoModal() {
     ::SetActiveWindow(self);
     result = kiv::RunModalLoop(self);
   }
-  // The owner comes back before the dialog goes, so that it is the window
-  // activated next.
-  if (disabledOwner && ::IsWindow(owner)) {
-    ::EnableWindow(owner, TRUE);
-    ::SetActiveWindow(owner);
+  // The windows come back before the dialog goes, so that the owner is the
+  // window activated next; the owner last, as it was disabled first.
+  for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) {
+    if (::IsWindow(*it)) ::EnableWindow(*it, TRUE);
   }
+  if (!disabled.empty() && disabled.front() == owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
   if (m_hWnd && ::IsWindow(m_hWnd)) CWnd::DestroyWindow();
   modal_ = false;
   return result;

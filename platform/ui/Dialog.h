@@ -52,8 +52,12 @@ class CDialog : public CWnd {
   explicit CDialog(const kiv::ui::DialogTemplate& tmpl, CWnd* parent = nullptr);
   ~CDialog() override;
 
-  // Shows the dialog and runs a modal loop until EndDialog; the owner's
-  // top-level window is disabled meanwhile. Returns the EndDialog result,
+  // Shows the dialog and runs a modal loop until EndDialog. Meanwhile the
+  // owner (the parent's top-level window, else the active window) is
+  // disabled with every window up its owner chain and every other top-level
+  // window the first of that chain owns (the main window's pop-ups); when
+  // the loop ends, exactly those that were enabled before come back.
+  // Returns the EndDialog result,
   // -1 when the template is missing or the window could not be made.
   // A template given by id comes from the installed program's resource
   // table (kiv::ui::FindDialogTemplate); a missing one is also traced with
@@ -67,6 +71,9 @@ class CDialog : public CWnd {
   // OnInitDialog). Modeless: hides the dialog.
   void EndDialog(int result);
   bool IsModal() const { return modal_; }
+  // The window a later DoModal or Create makes the dialog over (its owner
+  // is that window's top-level window).
+  void SetParentWindow(CWnd* parent) { parent_ = parent; }
 
   virtual BOOL OnInitDialog();
   virtual void OnOK();

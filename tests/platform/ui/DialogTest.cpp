@@ -4,6 +4,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/MessageBox.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace kiv {
@@ -189,6 +190,90 @@ TEST_F(DialogTest, NestedModalDialogsDisableTheirOwnerAndUnwindInOrder) {
   EXPECT_TRUE(mainDisabledDuringOuter);
   EXPECT_TRUE(outerDisabledDuringInner);
   EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+// A main window with a child view and two buttons (close, a page), a mask
+// pop-up over the view, a side window and a monitor window of its own
+// (owned by it; the monitor disabled beforehand), and a window of nobody's.
+// Whatever a modal dialog's parent (the view, the mask, a box over the mask,
+// the active window) or a message box's owner, the main window and every
+// pop-up of it take no input while it is up, and exactly the windows that
+// were enabled come back.
+TEST_F(DialogTest, AModalDisablesItsOwnerChainAndTheMainWindowsPopupsAndRestoresExactlyThose) {
+  enum class Opener { kDialog, kMessageBox };
+  struct Case {
+    const char* what;
+    const char* parent;  // "view", "mask", "box", "active"
+    Opener opener;
+  };
+  const Case cases[] = {
+      {"dialog over the view, a child of the main window", "view", Opener::kDialog},
+      {"dialog over the mask, a pop-up of the main window", "mask", Opener::kDialog},
+      {"dialog over a box the mask owns", "box", Opener::kDialog},
+      {"dialog without a parent, the mask active", "active", Opener::kDialog},
+      {"message box owned by the mask", "mask", Opener::kMessageBox},
+      {"message box owned by the view", "view", Opener::kMessageBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWindowSystemForTesting();
+    windows_.clear();
+    log_.clear();
+    TestWnd* main = Top("main", CRect(0, 0, 800, 600));
+    TestWnd* view = Child(main, "view", CRect(0, 40, 800, 600));
+    TestWnd* close = Child(main, "close", CRect(770, 0, 800, 30), 1);
+    TestWnd* page = Child(main, "page", CRect(10, 0, 60, 30), 2);
+    TestWnd* mask = Top("mask", CRect(0, 40, 800, 600), WS_POPUP | WS_VISIBLE, 0, view);
+    TestWnd* box = Top("box", CRect(300, 200, 500, 300), WS_POPUP | WS_VISIBLE, 0, mask);
+    TestWnd* side = Top("side", CRect(800, 0, 1000, 600), WS_POPUP | WS_VISIBLE, 0, main);
+    TestWnd* monitor = Top("monitor", CRect(1000, 0, 1200, 300), WS_POPUP | WS_VISIBLE, 0, main);
+    TestWnd* stranger = Top("stranger", CRect(1000, 400, 1200, 600));
+    monitor->EnableWindow(FALSE);
+    ASSERT_EQ(::GetWindow(mask->m_hWnd, GW_OWNER), main->m_hWnd);
+    const std::vector<TestWnd*> all = {main, mask, box, side, monitor, stranger};
+    auto enabled = [&] {
+      std::string states;
+      for (TestWnd* w : all) states += w->Name() + (w->IsWindowEnabled() ? "+ " : "- ");
+      return states;
+    };
+    const std::string before = enabled();
+    std::string during;
+    CWnd* parent = std::string(c.parent) == "view"   ? static_cast<CWnd*>(view)
+                   : std::string(c.parent) == "mask" ? mask
+                   : std::string(c.parent) == "box"  ? box
+                                                     : nullptr;
+    if (!parent) ::SetActiveWindow(mask->m_hWnd);
+    if (c.opener == Opener::kDialog) {
+      HookDialog dlg(FormTemplate(), parent);
+      dlg.onInit = [&](HookDialog& d) {
+        during = enabled();
+        // The main window's close and page buttons, the side window: the
+        // clicks reach none of them.
+        for (TestWnd* target : {close, page, side, view}) Screen().Click(CenterOnScreen(target->m_hWnd));
+        d.PostMessage(WM_COMMAND, MAKEWPARAM(kApply, BN_CLICKED), 0);
+      };
+      dlg.onCommand = [&](int id, int) {
+        if (id == kApply) dlg.EndDialog(IDOK);
+        return id == kApply;
+      };
+      EXPECT_EQ(dlg.DoModal(), IDOK);
+    } else {
+      ui::SetMessageBoxAnswererForTesting([&](const ui::MessageBoxRequest&) {
+        during = enabled();
+        return IDOK;
+      });
+      EXPECT_EQ(::MessageBoxA(parent->m_hWnd, "text", "caption", MB_OK), IDOK);
+      ui::SetMessageBoxAnswererForTesting(nullptr);
+    }
+    Pump();
+    EXPECT_EQ(before, "main+ mask+ box+ side+ monitor- stranger+ ");
+    EXPECT_EQ(during, "main- mask- box- side- monitor- stranger+ ");
+    EXPECT_EQ(enabled(), before);
+    for (const char* target : {"main", "close", "page", "side", "view"}) {
+      EXPECT_TRUE(Of(target, WM_LBUTTONDOWN).empty()) << target;
+      EXPECT_TRUE(Of(target, WM_LBUTTONUP).empty()) << target;
+    }
+  }
 }
 
 TEST_F(DialogTest, UpdateDataRefusesTextThatIsNotAWholeNumber) {
