@@ -249,34 +249,40 @@ class GridTest : public WindowTest {
     EXPECT_FALSE(LineLit(list, before)) << "the row number it left is not lit";
 
     // A reply moves it back, and the first click comes before the list is
-    // drawn anew: it picks the stock the screen shows under it.
+    // drawn anew (a feed that pumps has drawn it): it picks the stock the
+    // screen shows under it.
     const CPoint at(100, LineMiddle(list, after));
     feed(stocks);
+    const StockId clicked =
+        list.IsDirty() ? picked : list.StockAtPosition(DisplayPositions(list)[static_cast<size_t>(after)]);
     clock_.Advance(1000);
     Screen().Click(ToScreen(list, at));
     Pump();
-    ASSERT_NE(list.StockAtPosition(DisplayPositions(list)[static_cast<size_t>(after)]), picked);
+    if (clicked == picked) EXPECT_NE(list.StockAtPosition(DisplayPositions(list)[static_cast<size_t>(after)]), picked);
     list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     Pump();
     ASSERT_EQ(opened_.size(), opened + 1);
-    EXPECT_EQ(posted(0).stock, picked) << "the stock drawn under the first click opens";
+    EXPECT_EQ(posted(0).stock, clicked) << "the stock drawn under the first click opens";
     EXPECT_EQ(posted(0).origin, reinterpret_cast<LPARAM>(list.m_hWnd));
-    EXPECT_EQ(list.GetSelectedStock(), picked);
-    EXPECT_TRUE(LineLit(list, before));
+    EXPECT_EQ(list.GetSelectedStock(), clicked);
+    EXPECT_TRUE(LineLit(list, LineOf(list, clicked)));
 
-    // The first click on the stock, a reply that moves it away and is drawn,
+    // The first click on the stock, a reply that moves it and is drawn,
     // then the second click.
-    const CPoint back(100, LineMiddle(list, before));
+    const int line = LineOf(list, clicked);
+    const CPoint back(100, LineMiddle(list, line));
     clock_.Advance(1000);
     Screen().Click(ToScreen(list, back));
     Pump();
     feed(moved);
     Pump();
+    ASSERT_NE(LineOf(list, clicked), line);
     list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(back.x, back.y));
     Pump();
     ASSERT_EQ(opened_.size(), opened + 2);
-    EXPECT_EQ(posted(1).stock, picked) << "a reply between the clicks changes nothing";
-    EXPECT_TRUE(LineLit(list, after));
+    EXPECT_EQ(posted(1).stock, clicked) << "a reply between the clicks changes nothing";
+    EXPECT_TRUE(LineLit(list, LineOf(list, clicked)));
+    EXPECT_FALSE(LineLit(list, line));
   }
 
   TestWnd* parent_ = nullptr;

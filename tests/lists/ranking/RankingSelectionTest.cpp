@@ -101,8 +101,7 @@ TEST_P(RankingSelectionTest, TheSelectionFollowsItsStockAndADoubleClickOpensTheO
 INSTANTIATE_TEST_SUITE_P(
     Lists, RankingSelectionTest,
     ::testing::Values(MovingListCase{"rise", RankingPage::kRise, DT_RISE, GROUP_RISE_ROWS, 17000, kMarketShanghai},
-                      MovingListCase{"pool", RankingPage::kPool, DT_POOL_BUY, GROUP_POOL_ROWS, 600000,
-                                     kMarketShanghai},
+                      MovingListCase{"pool", RankingPage::kPool, DT_POOL_BUY, GROUP_POOL_ROWS, 600000, kMarketShanghai},
                       MovingListCase{"sector", RankingPage::kSector, DT_GENRE, GROUP_GENRE_ROWS, 880000,
                                      kMarketFourthBoard}),
     CaseName());

@@ -150,6 +150,20 @@ TEST_F(ValueListTest, KeepsOrRebuildsRowsByTheirCountAndKeepsThemForAnEmptyReply
   EXPECT_EQ(list_->GetRowCount(), 1);
 }
 
+TEST_F(ValueListTest, TheSelectionFollowsItsStockWhenAReplyMovesIt) {
+  Open(DT_VALUE);
+  std::vector<StockId> stocks;
+  for (uint32_t i = 0; i < 8; ++i) stocks.push_back(MakeStockId(600100 + i, 1));
+  ExpectSelectionFollowsItsStock(
+      *list_,
+      [&](const std::vector<StockId>& order) {
+        std::vector<ValueRow> rows;
+        for (StockId id : order) rows.push_back({id, "a", 100, 10000, {10, 20, 30, 40}, 100});
+        Feed(DT_VALUE, rows);
+      },
+      stocks);
+}
+
 TEST_F(ValueListTest, ShowsTheCachedReplyAtCreationAndIgnoresAForeignFile) {
   Open(DT_VALUE_GOOD);
   Feed(DT_VALUE_GOOD, {{kA, "a", 100, 10000, {}, 100}, {kB, "b", 100, 10000, {}, 200}});
