@@ -36,6 +36,7 @@ void CKivListCtrl::SetColumnCount(int n) {
   // A frozen count beyond the new columns would walk off the widths.
   frozen_ = std::min(frozen_, n);
   selected_ = -1;
+  selectedStock_ = 0;
   relayout_ = true;
   dirty_ = true;
 }
@@ -79,7 +80,8 @@ void CKivListCtrl::SetRowCount(int n) {
   store_.Allocate(n);
   order_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) order_[static_cast<size_t>(i)] = i;
-  // A selection past the new rows would name a row that is not there.
+  // A selection past the new rows would name a row that is not there; its
+  // stock stays, for the fill's end to find.
   int selected = selected_.load();
   while (selected >= n && !selected_.compare_exchange_weak(selected, -1)) {
   }
@@ -137,6 +139,7 @@ void CKivListCtrl::BeginFill() {
 }
 
 void CKivListCtrl::EndFill() {
+  FollowSelectedStock();
   // The flag before the fill closes: a paint that sees the fill closed sees
   // the flag too.
   dirty_ = true;
@@ -181,11 +184,41 @@ size_t CKivListCtrl::CellBytes() {
 
 void CKivListCtrl::SetSelectedRow(int row) {
   {
-    ScopedSpinReadLock read(&rowLock_);
+    ScopedSpinWriteLock write(&rowLock_);
     if (row < -1 || row >= store_.Rows()) return;
+    SelectLocked(row);
   }
-  selected_ = row;
   Redraw();
+}
+
+void CKivListCtrl::SelectLocked(int row) {
+  const int col = StockColumn();
+  selected_ = row;
+  selectedStock_ =
+      row >= 0 && row < store_.Rows() && col >= 0 && col < store_.Columns() ? store_.At(row, col).stock : 0;
+}
+
+int CKivListCtrl::RowOfStockLocked(StockId stock, int hint) {
+  const int col = StockColumn();
+  const int rows = store_.Rows();
+  if (stock == 0 || col < 0 || col >= store_.Columns()) return -1;
+  if (hint >= 0 && hint < rows && store_.At(hint, col).stock == stock) return hint;
+  for (int r = 0; r < rows; ++r) {
+    if (store_.At(r, col).stock == stock) return r;
+  }
+  return -1;
+}
+
+void CKivListCtrl::FollowSelectedStock() {
+  ScopedSpinWriteLock write(&rowLock_);
+  const StockId stock = selectedStock_.load();
+  // A row without a stock has nothing to follow: it keeps its number.
+  if (stock == 0) return;
+  const int row = RowOfStockLocked(stock, selected_.load());
+  selected_ = row;
+  // A stock that left the list takes the selection with it: no other row
+  // is lit in its place.
+  if (row < 0) selectedStock_ = 0;
 }
 
 int CKivListCtrl::SelectNextRow() { return StepSelection(1); }
@@ -193,7 +226,7 @@ int CKivListCtrl::SelectNextRow() { return StepSelection(1); }
 int CKivListCtrl::SelectPrevRow() { return StepSelection(-1); }
 
 int CKivListCtrl::StepSelection(int direction) {
-  ScopedSpinReadLock read(&rowLock_);
+  ScopedSpinWriteLock write(&rowLock_);
   const int rows = static_cast<int>(order_.size());
   if (rows < 2) return -1;
   const int selected = selected_.load();
@@ -203,7 +236,7 @@ int CKivListCtrl::StepSelection(int direction) {
   // Down the screen is up the order when the order is shown reversed.
   const int step = sortKey_ >= 0 ? direction : -direction;
   const int next = ((at + step) % rows + rows) % rows;
-  selected_ = order_[static_cast<size_t>(next)];
+  SelectLocked(order_[static_cast<size_t>(next)]);
   // Not repainted now (the list may be hidden behind the stock view); the
   // next paint shows the new selection.
   dirty_ = true;
@@ -217,19 +250,15 @@ StockId CKivListCtrl::StockAtPosition(int position) {
   return store_.At(order_[static_cast<size_t>(position)], col).stock;
 }
 
-bool CKivListCtrl::SelectedRowStock(StockId* stock) {
-  ScopedSpinReadLock read(&rowLock_);
-  const int selected = selected_.load();
-  const int col = StockColumn();
-  if (selected < 0 || selected >= store_.Rows() || col >= store_.Columns()) return false;
-  *stock = store_.At(selected, col).stock;
+bool CKivListCtrl::DoubleClickedStock(CPoint point, StockId* stock) {
+  if (!pressedRow_ || !rowsArea_.PtInRect(point) || !IsCursorOffScrollBar()) return false;
+  *stock = pressedStock_;
   return true;
 }
 
 bool CKivListCtrl::OnRowDoubleClick(UINT, CPoint point, UINT message) {
-  if (!rowsArea_.PtInRect(point) || !IsCursorOffScrollBar()) return false;
   StockId stock = 0;
-  if (!SelectedRowStock(&stock)) return false;
+  if (!DoubleClickedStock(point, &stock)) return false;
   CWnd* parent = GetParent();
   if (!parent || !parent->m_hWnd) return false;
   // The final receiver frees the key; a failed post frees it here.

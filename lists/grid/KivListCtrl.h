@@ -27,6 +27,15 @@
 // position. SelectNextRow/SelectPrevRow return order positions, and
 // StockAtPosition takes one.
 //
+// Selection: the selected row is a storage row, and the selection also
+// keeps that row's stock (its stock column's). A fill's end moves the
+// selection to the row that holds the stock in the new rows (none when the
+// stock left the list), so a list whose reply re-sorts or refills its rows
+// keeps its stock or sector lit; a row without a stock keeps its number.
+// The row itself serves keyboard stepping and GetSelectedRow's callers. A
+// press on the rows selects what the last picture drew under the pointer,
+// and a double-click opens that stock: the one drawn under the first click.
+//
 // Ownership: the owner creates the window (Create with no class name, style
 // WS_CHILD | WS_VISIBLE) and destroys it before deleting the object.
 // Threads: the fill and the row and cell operations (BeginFill, EndFill,
@@ -131,6 +140,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
 
   // --- Selection and sorting ----------------------------------------------
   int GetSelectedRow() override { return selected_.load(); }
+  // The selection's stock (0 for none, or a row without one).
+  StockId GetSelectedStock() const { return selectedStock_.load(); }
   // Rows outside -1..rows-1 are ignored.
   void SetSelectedRow(int row) override;
   int SelectNextRow() override;
@@ -180,17 +191,19 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   // reading).
   virtual void AutoFitColumns(CDC* dc) KIV_REQUIRES_SHARED(rowLock_);
 
-  // Which column's stock a row stands for (double-click, stepping).
+  // Which column's stock a row stands for (selection, double-click,
+  // stepping).
   virtual int StockColumn() const { return 0; }
   // A double-click's open: posts WM_KIV_OPEN_STOCK (or the message given)
-  // with the selected row's stock (a heap StockId) to the parent, origin
-  // this list. Lists that open stocks call it from OnLButtonDblClk. False
-  // when the point is off the rows or on the scroll bar, or no row is
-  // selected.
+  // with the stock of DoubleClickedStock (a heap StockId) to the parent,
+  // origin this list. Lists that open stocks call it from OnLButtonDblClk.
+  // False when DoubleClickedStock is.
   bool OnRowDoubleClick(UINT flags, CPoint point, UINT message = WM_KIV_OPEN_STOCK);
-  // The stock of the selected row's stock column; false with no row
-  // selected.
-  bool SelectedRowStock(StockId* stock);
+  // The stock a double-click at point opens: the one the picture showed
+  // under the pointer at the last press (the first click), whatever the
+  // rows have become since. False when the point is off the rows or on the
+  // scroll bar, or the last press was not on a drawn row.
+  bool DoubleClickedStock(CPoint point, StockId* stock);
 
   // The text of a header cell as measured (its value in its own format).
   static std::string HeaderText(const KivListCell& cell);
@@ -248,7 +261,13 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   static void MergeSort(const std::vector<kiv::GridCellStore::SortKey>& keys, std::vector<int>& order,
                         std::vector<int>& scratch, int lo, int hi);
   int StepSelection(int direction);
-  int StorageRowAtLine(int line) KIV_REQUIRES_SHARED(rowLock_);
+  // Selects a storage row (-1 none) and the stock it holds.
+  void SelectLocked(int row) KIV_REQUIRES(rowLock_);
+  // The storage row holding stock in the stock column: hint when it does,
+  // else the first that does; -1 for none.
+  int RowOfStockLocked(StockId stock, int hint) KIV_REQUIRES_SHARED(rowLock_);
+  // A fill's end: the selection moves to the row holding its stock.
+  void FollowSelectedStock();
   // A press, offered to the grid's parts in turn: each is true when the
   // press was on it (and handled there), and the row takes what is left.
   bool PressVerticalBar(const CRect& client, CPoint point);
@@ -307,6 +326,21 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   std::atomic<bool> autoFit_{false};
   std::atomic<bool> fitsWidth_{false};
   std::atomic<int> selected_{-1};
+  // The selected row's stock when it was selected; written with selected_
+  // under the row lock held for writing.
+  std::atomic<StockId> selectedStock_{0};
+  // What the last picture drew (UI thread): the client y of its first row
+  // and, from the top down, each drawn row's storage row and stock.
+  struct DrawnLine {
+    int row;
+    StockId stock;
+  };
+  std::vector<DrawnLine> drawnLines_;
+  int drawnTop_ = 0;
+  // The last press of the left button: whether it was on a drawn row, and
+  // that row's stock (UI thread).
+  bool pressedRow_ = false;
+  StockId pressedStock_ = 0;
 
   ArrowImage up_, down_, left_, right_;
   CRect rowsArea_;

@@ -21,17 +21,12 @@ constexpr int kWheelRows = 5;
 
 }  // namespace
 
-int CKivListCtrl::StorageRowAtLine(int line) {
-  const int rows = static_cast<int>(order_.size());
-  if (line < 0 || line >= rows) return -1;
-  return order_[static_cast<size_t>(sortKey_ >= 0 ? line : rows - 1 - line)];
-}
-
 void CKivListCtrl::OnLButtonDown(UINT flags, CPoint point) {
   CRect client;
   GetClientRect(&client);
   vDrag_ = false;
   hDrag_ = false;
+  pressedRow_ = false;
   // The first part of the grid that takes the press has it.
   if (!PressVerticalBar(client, point) && !PressHorizontalBar(client, point) && !PressHeader(client, point)) {
     PressRow(client, point);
@@ -165,19 +160,30 @@ bool CKivListCtrl::PressHeader(const CRect& client, CPoint point) {
   return true;  // a press on the header between columns selects no row either
 }
 
-void CKivListCtrl::PressRow(const CRect& client, CPoint point) {
-  if (rowH_ <= 0) return;
-  const int off = VerticalOffset(client);
-  const int line = (point.y - headerH_ + off - off % rowH_) / rowH_;
-  int row;
+void CKivListCtrl::PressRow(const CRect&, CPoint point) {
+  // The row the picture shows under the pointer: the rows may have been
+  // refilled or re-sorted since it was drawn, and the user picks what was
+  // shown.
+  if (rowH_ <= 0 || point.y < drawnTop_) return;
+  const size_t line = static_cast<size_t>((point.y - drawnTop_) / rowH_);
+  if (line >= drawnLines_.size()) return;
+  const DrawnLine drawn = drawnLines_[line];
+  pressedRow_ = true;
+  pressedStock_ = drawn.stock;
+  bool changed = false;
   {
-    ScopedSpinReadLock read(&rowLock_);
-    row = point.y - headerH_ + off - off % rowH_ < 0 ? -1 : StorageRowAtLine(line);
-  }
-  if (row >= 0 && row != selected_.load()) {
+    ScopedSpinWriteLock write(&rowLock_);
+    // The row holding the drawn stock now; a row without a stock is taken
+    // by its number.
+    int row = drawn.stock != 0 ? RowOfStockLocked(drawn.stock, drawn.row) : drawn.row;
+    if (row >= store_.Rows()) row = -1;
+    changed = row != selected_.load() || drawn.stock != selectedStock_.load();
     selected_ = row;
-    Redraw();
+    // Kept while a fill is open even when its rows do not hold the stock
+    // yet: the fill's end finds it.
+    selectedStock_ = drawn.stock;
   }
+  if (changed) Redraw();
 }
 
 void CKivListCtrl::OnLButtonDblClk(UINT flags, CPoint point) {

@@ -104,6 +104,7 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
   const int rows = store_.Rows();
   paintRows_ = rows;
   paintKey_ = key;
+  drawnLines_.clear();
   if (rows == 0) {
     vPos_ = 0.0f;
   } else {
@@ -118,6 +119,9 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
       dc.LineTo(client.left + 1, client.top + 1);
     }
     rowsArea_.top += headerH_;
+    drawnTop_ = rowsArea_.top;
+    const int stockCol = StockColumn();
+    const bool stocks = stockCol >= 0 && stockCol < store_.Columns();
     const int off = VerticalOffset(client);
     const int first = off / rowH_;
     const int last = std::min((rowsArea_.Height() + off) / rowH_, rows);
@@ -128,6 +132,7 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
       const int p = key >= 0 ? first + i : rows - first - 1 - i;
       if (p < 0 || p >= static_cast<int>(order_.size())) break;
       const int row = order_[static_cast<size_t>(p)];
+      drawnLines_.push_back({row, stocks ? store_.At(row, stockCol).stock : StockId{0}});
       const int y = rowsArea_.top + i * rowH_;
       int cx = client.left + 2;
       for (int c : shown) {

@@ -74,10 +74,11 @@ bool CKivDesk_List_Genre::OnReply(KivNetPack& payload, const uint32_t& type, con
 }
 
 void CKivDesk_List_Genre::OnLButtonDblClk(UINT flags, CPoint point) {
-  // The sector itself opens, not a stock: its page hands it on.
+  // The sector itself opens, not a stock: its page hands it on. It is the
+  // one drawn under the first click, whatever the list re-sorted since.
   StockId sector = 0;
   CWnd* parent = GetParent();
-  if (RowsArea().PtInRect(point) && IsCursorOffScrollBar() && SelectedRowStock(&sector) && parent && parent->m_hWnd) {
+  if (DoubleClickedStock(point, &sector) && parent && parent->m_hWnd) {
     PostOwned(parent->m_hWnd, WM_KIV_OPEN_SECTOR, std::make_unique<StockId>(sector), reinterpret_cast<LPARAM>(m_hWnd));
   }
   CKivListCtrl::OnLButtonDblClk(flags, point);

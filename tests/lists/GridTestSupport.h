@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +189,100 @@ class GridTest : public WindowTest {
       }
     }
     return false;
+  }
+
+  // The client y of the middle of display line `line` of a list.
+  static int LineMiddle(CKivListCtrl& list, int line) {
+    return list.HeaderHeight() + line * list.RowHeight() + list.RowHeight() / 2;
+  }
+  // The display line showing stock (by the list's stock column); -1 for
+  // none.
+  static int LineOf(CKivListCtrl& list, StockId stock) {
+    const std::vector<int> positions = DisplayPositions(list);
+    for (size_t line = 0; line < positions.size(); ++line) {
+      if (list.StockAtPosition(positions[line]) == stock) return static_cast<int>(line);
+    }
+    return -1;
+  }
+  // Whether display line `line` is drawn lit: the selected row's colour at
+  // the left of its first cell, where no text reaches.
+  bool LineLit(CKivListCtrl& list, int line) {
+    return Pixel(list, 4, LineMiddle(list, line)) == CKivListCtrl::kSelectedRow;
+  }
+
+  // A list whose reply moves the selected stock three rows. feed(stocks)
+  // hands the list a reply (or a fill) listing the stocks in that order and
+  // returns once the list holds them; the list shows its rows in the order
+  // they come. The stock on line 1 is clicked; a reply moves it to line 4:
+  // the selection follows it there. Then double-clicks whose first click
+  // comes on a picture that a reply has made stale, and whose clicks a
+  // reply comes between: each opens the stock drawn under the pointer at
+  // the first click, with the list as origin.
+  void ExpectSelectionFollowsItsStock(CKivListCtrl& list, const std::function<void(const std::vector<StockId>&)>& feed,
+                                      const std::vector<StockId>& stocks) {
+    ASSERT_GE(stocks.size(), 6u);
+    const size_t opened = opened_.size();
+    const auto posted = [&](size_t i) { return opened_[opened + i]; };
+    const StockId picked = stocks[1];
+    // Storage row 1 moved to row 4, the rows between moving up one each.
+    std::vector<StockId> moved = stocks;
+    moved.erase(moved.begin() + 1);
+    moved.insert(moved.begin() + 4, picked);
+
+    feed(stocks);
+    Pump();
+    const int before = LineOf(list, picked);
+    ASSERT_GE(before, 0);
+    clock_.Advance(1000);
+    Screen().Click(ToScreen(list, CPoint(100, LineMiddle(list, before))));
+    Pump();
+    EXPECT_EQ(list.GetSelectedStock(), picked);
+    EXPECT_TRUE(LineLit(list, before));
+
+    feed(moved);
+    Pump();
+    const int after = LineOf(list, picked);
+    ASSERT_EQ(after, before + 3) << "the reply moves the stock three rows";
+    EXPECT_EQ(list.GetSelectedStock(), picked);
+    EXPECT_EQ(list.StockAtPosition(DisplayPositions(list)[static_cast<size_t>(after)]), picked);
+    EXPECT_TRUE(LineLit(list, after)) << "the highlight follows the stock";
+    EXPECT_FALSE(LineLit(list, before)) << "the row number it left is not lit";
+
+    // A reply moves it back, and the first click comes before the list is
+    // drawn anew (a feed that pumps has drawn it): it picks the stock the
+    // screen shows under it.
+    const CPoint at(100, LineMiddle(list, after));
+    feed(stocks);
+    const StockId clicked =
+        list.IsDirty() ? picked : list.StockAtPosition(DisplayPositions(list)[static_cast<size_t>(after)]);
+    clock_.Advance(1000);
+    Screen().Click(ToScreen(list, at));
+    Pump();
+    if (clicked == picked) EXPECT_NE(list.StockAtPosition(DisplayPositions(list)[static_cast<size_t>(after)]), picked);
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    Pump();
+    ASSERT_EQ(opened_.size(), opened + 1);
+    EXPECT_EQ(posted(0).stock, clicked) << "the stock drawn under the first click opens";
+    EXPECT_EQ(posted(0).origin, reinterpret_cast<LPARAM>(list.m_hWnd));
+    EXPECT_EQ(list.GetSelectedStock(), clicked);
+    EXPECT_TRUE(LineLit(list, LineOf(list, clicked)));
+
+    // The first click on the stock, a reply that moves it and is drawn,
+    // then the second click.
+    const int line = LineOf(list, clicked);
+    const CPoint back(100, LineMiddle(list, line));
+    clock_.Advance(1000);
+    Screen().Click(ToScreen(list, back));
+    Pump();
+    feed(moved);
+    Pump();
+    ASSERT_NE(LineOf(list, clicked), line);
+    list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(back.x, back.y));
+    Pump();
+    ASSERT_EQ(opened_.size(), opened + 2);
+    EXPECT_EQ(posted(1).stock, clicked) << "a reply between the clicks changes nothing";
+    EXPECT_TRUE(LineLit(list, LineOf(list, clicked)));
+    EXPECT_FALSE(LineLit(list, line));
   }
 
   TestWnd* parent_ = nullptr;

@@ -171,7 +171,7 @@ TEST_F(ListCacheLoadTest, ALoadBegunLaterOvertakesTheCachedRowsOfTheKeyLeft) {
   EXPECT_EQ(made.LateReplies(), 0);
 }
 
-TEST_F(ListCacheLoadTest, CachedRowsComeSortedByTheSortColumnWithTheSelectionKept) {
+TEST_F(ListCacheLoadTest, CachedRowsComeSortedByTheSortColumnAndTheSelectionFollowsItsStock) {
   for (const auto& [sector, first] : {std::pair{kMembersSector, 600000u}, std::pair{kOtherSector, 700000u}}) {
     KivNetPack reply = BigReply(kBigRows, first);
     ASSERT_TRUE(SectorFilesTestList::FileOf(sector).Write(reply));
@@ -184,7 +184,10 @@ TEST_F(ListCacheLoadTest, CachedRowsComeSortedByTheSortColumnWithTheSelectionKep
   ASSERT_TRUE(PumpUntil([&] { return list.CacheLoadsDone() == 2; }));
   ASSERT_EQ(list.GetRowCount(), kBigRows);
   EXPECT_EQ(list.GetSortKey(), MembersTestList::kPrice + 1);
-  EXPECT_EQ(list.GetSelectedRow(), 5);
+  // The stock selected is none of the other sector's: no row is lit in its
+  // place.
+  EXPECT_EQ(list.GetSelectedRow(), -1);
+  EXPECT_EQ(list.GetSelectedStock(), 0u);
   const std::vector<std::string> prices = Shown(list, MembersTestList::kPrice);
   ASSERT_EQ(prices.size(), static_cast<size_t>(kBigRows));
   for (size_t i = 1; i < prices.size(); ++i) {

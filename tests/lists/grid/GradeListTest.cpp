@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lists/common/ListPage.h"
@@ -116,6 +117,73 @@ TEST_F(GradeListTest, APanelForwardsTheKeyUnchangedToItsParent) {
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0].stock, MakeStockId(1, 0));
   EXPECT_EQ(opened_[0].origin, reinterpret_cast<LPARAM>(list->m_hWnd));
+}
+
+// The grid under a fill that moves the selected row's stock: the plain grid
+// opening column 0's stock as the ranking lists do, and the grade list
+// (the sector members, the attention lists) opening column 1's.
+TEST_F(GradeListTest, TheSelectionFollowsItsStockThroughAFillThatMovesIt) {
+  std::vector<StockId> stocks;
+  for (uint32_t i = 0; i < 8; ++i) stocks.push_back(MakeStockId(600100 + i, 1));
+  const auto rowsOf = [](const std::vector<StockId>& order, int stockColumn) {
+    std::vector<std::vector<KivListCell>> rows;
+    for (StockId stock : order) {
+      const std::string code = std::to_string(StockCode(stock));
+      rows.push_back({IntCell(0, stockColumn == 0 ? stock : 0), TextCell(code.c_str(), stock), TextCell("甲", stock)});
+    }
+    return rows;
+  };
+  {
+    SCOPED_TRACE("grid");
+    auto list = Make<ScopedWindow<OpeningList>>();
+    Columns(*list, {"", "代码", "名称"});
+    ExpectSelectionFollowsItsStock(
+        *list, [&](const std::vector<StockId>& order) { Fill(*list, rowsOf(order, 0)); }, stocks);
+  }
+  {
+    SCOPED_TRACE("grade list");
+    auto list = Make<GradeList>();
+    Columns(*list, {"", "代码", "名称"});
+    ExpectSelectionFollowsItsStock(
+        *list, [&](const std::vector<StockId>& order) { Fill(*list, rowsOf(order, 1)); }, stocks);
+  }
+}
+
+// A row without a stock (a list of texts) keeps its number through a fill.
+TEST_F(GradeListTest, ARowWithoutAStockKeepsItsNumberThroughAFill) {
+  auto list = Make();
+  Columns(*list, {"", "标题"});
+  Fill(*list, {{IntCell(0), TextCell("a")}, {IntCell(0), TextCell("b")}, {IntCell(0), TextCell("c")}});
+  Pump();
+  clock_.Advance(1000);
+  Screen().Click(ToScreen(*list, CPoint(100, LineMiddle(*list, 1))));
+  Pump();
+  EXPECT_EQ(list->GetSelectedRow(), 1);
+  Fill(*list, {{IntCell(0), TextCell("c")}, {IntCell(0), TextCell("a")}, {IntCell(0), TextCell("b")}});
+  EXPECT_EQ(list->GetSelectedRow(), 1);
+  EXPECT_EQ(list->GetSelectedStock(), 0u);
+}
+
+// A stock that leaves the list takes the selection with it, and keyboard
+// stepping goes on from the row the selection follows.
+TEST_F(GradeListTest, AStockThatLeavesTheListTakesTheSelectionAndSteppingFollowsIt) {
+  auto list = Make<GradeList>();
+  Columns(*list, {"", "代码"});
+  const auto row = [](uint32_t code) {
+    return std::vector<KivListCell>{IntCell(0), TextCell(std::to_string(code).c_str(), MakeStockId(code, 1))};
+  };
+  Fill(*list, {row(600001), row(600002), row(600003), row(600004)});
+  list->SetSelectedRow(1);
+  EXPECT_EQ(list->GetSelectedStock(), MakeStockId(600002, 1));
+  Fill(*list, {row(600004), row(600003), row(600002), row(600001)});
+  EXPECT_EQ(list->GetSelectedRow(), 2);
+  EXPECT_EQ(list->StockAtPosition(list->SelectNextRow()), MakeStockId(600001, 1));
+  EXPECT_EQ(list->GetSelectedStock(), MakeStockId(600001, 1));
+  Fill(*list, {row(600004), row(600003), row(600002)});
+  EXPECT_EQ(list->GetSelectedRow(), -1);
+  EXPECT_EQ(list->GetSelectedStock(), 0u);
+  Fill(*list, {row(600004), row(600003), row(600002), row(600001)});
+  EXPECT_EQ(list->GetSelectedRow(), -1) << "a stock that came back is not lit again";
 }
 
 TEST_F(GradeListTest, APanelWithoutParentFreesTheKey) {

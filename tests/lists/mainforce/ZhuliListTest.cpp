@@ -159,6 +159,48 @@ TEST_F(ZhuliListTest, KeepsTheSelectionWhenAReplyHasAsManyRows) {
   EXPECT_EQ(list.GetRowCount(), 2);
 }
 
+// A reply's rows with their stocks in this order.
+KivNetPack Reordered(KivNetPack reply, int32_t group, const std::vector<StockId>& order) {
+  KivNetPack rows;
+  EXPECT_TRUE(reply.GetPack(rows, group, 0));
+  for (size_t i = 0; i < order.size(); ++i) {
+    rows.SetInt32(static_cast<int32_t>(order[i]), FIELD_STOCK_ID, static_cast<int32_t>(i));
+  }
+  KivNetPack out;
+  out.SetPack(rows, group, 0);
+  return out;
+}
+
+TEST_F(ZhuliListTest, TheSelectionFollowsItsStockWhenAReplyMovesIt) {
+  ServeNothing();
+  std::vector<StockId> stocks;
+  for (uint32_t i = 0; i < 8; ++i) stocks.push_back(MakeStockId(600100 + i, 1));
+  {
+    SCOPED_TRACE("main-force flow");
+    CKivDesk_List_Zhuli& list = OpenRanking(kZhuliInflow);
+    const PacketHandler reply = list.ReplyHandler();
+    ExpectSelectionFollowsItsStock(
+        list,
+        [&](const std::vector<StockId>& order) {
+          KivNetPack pack = Reordered(RankingReply(0, 0, 8, std::vector<int32_t>(8, 500)), GROUP_ZHULI, order);
+          ASSERT_TRUE(reply(pack, DT_ZHULI, 0));
+        },
+        stocks);
+  }
+  {
+    SCOPED_TRACE("main-force pool");
+    CKivDesk_List_ZhuliPool& list = OpenPool();
+    const PacketHandler reply = list.ReplyHandler();
+    ExpectSelectionFollowsItsStock(
+        list,
+        [&](const std::vector<StockId>& order) {
+          KivNetPack pack = Reordered(PoolReply(DT_ZHULI_POOL_IN, 8), GROUP_ZHULI_POOL, order);
+          ASSERT_TRUE(reply(pack, DT_ZHULI_POOL_IN, 0));
+        },
+        stocks);
+  }
+}
+
 TEST_F(ZhuliListTest, DrawsEachShareBarWithinItsFrame) {
   ServeRanking({-9899, 15000, 5000});
   CKivDesk_List_Zhuli& list = OpenRanking(kZhuliInflow);

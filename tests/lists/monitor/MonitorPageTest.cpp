@@ -413,6 +413,43 @@ TEST_F(MonitorPageTest, ShowsTheStandinsAttentionListsNamedFromTheStockTable) {
   EXPECT_EQ(server_.RequestsOfType(DT_SHORT_EX).size(), 1u);
 }
 
+TEST_F(MonitorPageTest, AnAttentionListsSelectionFollowsItsStockWhenAReplyMovesIt) {
+  CKivDesk_Wnd_ShortEx& page = Open();
+  page.PlacePane(2, CRect(0, 0, 1100, 700));
+  page.PostMessage(WM_KIV_SELECT, kIdcShortExTab, 2);  // the attention lists
+  Pump();
+  std::vector<StockId> stocks;
+  for (uint32_t i = 0; i < 8; ++i) stocks.push_back(MakeStockId(600100 + i, 1));
+  ExpectSelectionFollowsItsStock(
+      *page.AttentionList(0),
+      [&](const std::vector<StockId>& order) {
+        std::vector<Attention> rows;
+        for (size_t i = 0; i < order.size(); ++i) rows.push_back({1, order[i], static_cast<int>(i) + 1, 3});
+        ASSERT_TRUE(Feed(rows, 1));
+      },
+      stocks);
+}
+
+TEST_F(AlertListTest, TheSelectionFollowsItsAlertsStockWhenAReplyMovesIt) {
+  Open();
+  std::vector<StockId> stocks;
+  for (uint32_t i = 0; i < 8; ++i) stocks.push_back(MakeStockId(600100 + i, 1));
+  ExpectSelectionFollowsItsStock(
+      *list_,
+      [&](const std::vector<StockId>& order) {
+        std::vector<Alert> alerts(order.size(), Alert{105000, 123, 931, 0, "a"});
+        KivNetPack group = AlertGroup(alerts);
+        for (size_t i = 0; i < order.size(); ++i) {
+          group.SetInt32(static_cast<int32_t>(order[i]), FIELD_STOCK_ID, static_cast<int32_t>(i));
+        }
+        KivNetPack reply;
+        reply.SetPack(group, 100010041, 0);
+        const uint32_t type = DT_SHORT_EX_LIST, extra = 0;
+        ASSERT_TRUE(list_->ReplyHandler()(reply, type, extra));
+      },
+      stocks);
+}
+
 TEST_F(MonitorPageTest, KindCountsSetTheRowsAndOtherKindsAreSkipped) {
   Open();
   ASSERT_TRUE(Feed({{2, kMonitorShare, 1, 9},

@@ -132,10 +132,13 @@ TEST_F(ValueListTest, KeepsOrRebuildsRowsByTheirCountAndKeepsThemForAnEmptyReply
   Feed(DT_VALUE_RISK, {{kA, "a", 100, 10000, {}, 100}, {kB, "b", 100, 10000, {}, 200}});
   list_->SetSelectedRow(1);
   Feed(DT_VALUE_RISK, {{kB, "b", 100, 10000, {}, 300}, {kA, "a", 100, 10000, {}, 400}});
-  EXPECT_EQ(list_->GetSelectedRow(), 1) << "an equal count overwrites the cells in place";
+  // An equal count overwrites the cells in place; the selection follows its
+  // stock to the row that holds it now.
+  EXPECT_EQ(list_->GetSelectedRow(), 0);
+  EXPECT_EQ(list_->GetSelectedStock(), kB);
   EXPECT_EQ(Shown(*list_, 6), (std::vector<std::string>{"3.00", "4.00"}));
   Feed(DT_VALUE_RISK, {{kA, "a", 100, 10000, {}, 500}});
-  EXPECT_EQ(list_->GetSelectedRow(), -1) << "another count rebuilds the rows";
+  EXPECT_EQ(list_->GetSelectedRow(), -1) << "another count rebuilds the rows, without the selected stock";
   Feed(DT_VALUE_RISK, {});
   EXPECT_EQ(Shown(*list_, 6), (std::vector<std::string>{"5.00"}));
   // Another data type is not this list's, and a reply without the group
@@ -145,6 +148,20 @@ TEST_F(ValueListTest, KeepsOrRebuildsRowsByTheirCountAndKeepsThemForAnEmptyReply
   EXPECT_TRUE(list_->ReplyHandler()(empty, other, extra));
   EXPECT_FALSE(list_->ReplyHandler()(empty, mine, extra));
   EXPECT_EQ(list_->GetRowCount(), 1);
+}
+
+TEST_F(ValueListTest, TheSelectionFollowsItsStockWhenAReplyMovesIt) {
+  Open(DT_VALUE);
+  std::vector<StockId> stocks;
+  for (uint32_t i = 0; i < 8; ++i) stocks.push_back(MakeStockId(600100 + i, 1));
+  ExpectSelectionFollowsItsStock(
+      *list_,
+      [&](const std::vector<StockId>& order) {
+        std::vector<ValueRow> rows;
+        for (StockId id : order) rows.push_back({id, "a", 100, 10000, {10, 20, 30, 40}, 100});
+        Feed(DT_VALUE, rows);
+      },
+      stocks);
 }
 
 TEST_F(ValueListTest, ShowsTheCachedReplyAtCreationAndIgnoresAForeignFile) {

@@ -245,6 +245,17 @@ TEST_F(MainWatchListTest, AStorageRowNamesItsOwnStockOnAListSortedByChange) {
   EXPECT_EQ(list.StockAtRow(-1), 0u);
 }
 
+TEST_F(MainWatchListTest, TheSelectionFollowsItsStockWhenTheRowsComeInAnotherOrder) {
+  CKivDesk_List_Zixuan3& list = OpenMain();
+  ASSERT_TRUE(PumpUntil([&] { return list.StoredReadsDone() == 1; }));
+  std::vector<StockId> stocks;
+  for (const standin::Security& s : market_.GetUniverse().Securities()) {
+    if (s.group == standin::SecurityGroup::kShShare && stocks.size() < 8) stocks.push_back(s.id);
+  }
+  ExpectSelectionFollowsItsStock(
+      list, [&](const std::vector<StockId>& order) { Forward(list, QuotePack(order, NowUtc())); }, stocks);
+}
+
 TEST_F(MainWatchListTest, PlacementHidesOrShowsItAndKeepsTheShownFlag) {
   CKivDesk_List_Zixuan3& list = OpenMain();
   EXPECT_TRUE(list.IsShown());
