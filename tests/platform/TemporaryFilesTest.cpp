@@ -50,7 +50,7 @@ TEST(TemporaryFilesTest, KnowsItsOwnNamesAndNoOther) {
       {"600000.day.kivtmp-1-23", true},
       {"x.kivtmp-a", true},
       {"self.data", false},
-      {"self.data.A1b2C3", false},  // what another program's mkstemp makes
+      {"self.data.A1b2C3", false},   // what another program's mkstemp makes
       {"self.data.kivtmp-", false},  // nothing after the mark
       {".kivtmp-1-0", false},        // nothing before it
       {"self.data.kivtmp", false},
