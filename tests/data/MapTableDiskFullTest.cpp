@@ -203,9 +203,8 @@ std::string GrowOnASmallFullDisk(const std::string& folder, off_t room) {
   if (::truncate(filler.c_str(), filled - room) != 0) return "no room made";
 
   int notices = 0;
-  kiv::SetTraceSinkForTesting([&](const std::string& line) {
-    notices += line.find("disk full") != std::string::npos ? 1 : 0;
-  });
+  kiv::SetTraceSinkForTesting(
+      [&](const std::string& line) { notices += line.find("disk full") != std::string::npos ? 1 : 0; });
   KivMapMarket table;
   if (table.Load(folder + "/" + kMarketFile, kMarketMapping) != 1) return "not opened";
   int stored = 0;
