@@ -16,6 +16,7 @@
 #include "data/TextConvert.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
+#include "platform/sys/DiskFull.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/KernelObjects.h"
 #include "platform/sys/Trace.h"
@@ -318,6 +319,24 @@ int CCongfig::Open(bool create, const CongfigHeader& header) {
   if (!mapping_.Open(path_, mappingName_, mappedSize_, create, /*ownerOnly=*/true)) {
     std::printf("Could not create file mapping object (%d).\n", mapping_.LastError());
     return 0;
+  }
+  // Only the used part is written in place: its blocks are made sure of
+  // first, since a store that meets a full disk ends the program. When the
+  // disk refuses them the store is kept in memory for the session (a file
+  // made just now, holding nothing, is removed).
+  if (!mapping_.Reserve(0, kUsedEnd)) {
+    const int error = mapping_.LastError();
+    if (!mapping_.KeepInMemory(create ? 0 : kUsedEnd)) {
+      std::printf("Could not create file mapping object (%d).\n", mapping_.LastError());
+      mapping_.Close();
+      return 0;
+    }
+    if (create) ::unlink(kiv::NativePath(path_).c_str());
+    if (kiv::IsDiskFullError(error)) {
+      kiv::ReportDiskFull(path_, error, "the configuration store kept in memory for this session");
+    } else {
+      KivTrace("configuration store %s kept in memory for this session (%d)\n", path_.c_str(), error);
+    }
   }
   ServerAddressList data, djg;
   Table().GetDataServerList(data);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/net/HttpTransport.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Trace.h"
 
@@ -99,9 +100,10 @@ bool HttpGet(const std::string& url, std::string& body, DWORD& error, const kiv:
 bool HttpGetToFile(const std::string& url, const std::string& gbkPath) {
   CrackedUrl parts;
   if (!CrackUrl(url, parts) || parts.host.size() > kMaxHostLength) return false;
-  static std::atomic<unsigned> counter{0};
   const std::string target = kiv::NativePath(gbkPath);
-  const std::string temp = target + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  // A download cut off leaves a temporary file the next start removes.
+  kiv::TemporaryFile part(target);
+  const std::string temp = part.Choose();
   const kiv::HttpTransportResult r = kiv::HttpTransportGetToFile(url, temp);
   const bool keep = r.received && r.complete && r.status == 200;
   if (!keep || std::rename(temp.c_str(), target.c_str()) != 0) {

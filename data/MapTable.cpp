@@ -10,6 +10,7 @@
 #include "data/CachePath.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
+#include "platform/sys/DiskFull.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Trace.h"
 
@@ -112,6 +113,17 @@ int MapTable::Open(bool create, uint32_t capacity) {
   }
   const uint64_t fits = (size - firstRecordOffset_) / recordSize_;
   limit_ = static_cast<uint32_t>(fits < capacity ? fits : capacity);
+  // The header and the records in use are written in place from now on:
+  // their blocks are made sure of first.
+  uint32_t used = create ? 0 : ReadHeaderLocked().count;
+  if (used > limit_) used = limit_;
+  const size_t inUse = firstRecordOffset_ + static_cast<size_t>(used) * recordSize_;
+  if (!ReserveLocked(0, inUse, create ? 0 : inUse)) {
+    if (!mapping_.IsOpen()) return 0;
+    // A new file kept in memory holds nothing: the next start makes it
+    // again rather than find a file without a header.
+    if (create) ::unlink(kiv::NativePath(path_).c_str());
+  }
   if (create) {
     // The file is new and sparse: its records read as zeros already.
     unsigned char* header = mapping_.Data();
@@ -128,6 +140,27 @@ int MapTable::Open(bool create, uint32_t capacity) {
     index_.emplace(key, i);  // a repeated key keeps its first record
   }
   return 1;
+}
+
+bool MapTable::ReserveLocked(size_t offset, size_t length, size_t inUse) {
+  if (mapping_.Reserve(offset, length)) return true;
+  const int error = mapping_.LastError();
+  // No block for a store means SIGBUS at the store: the table stays in
+  // this process's memory for the session instead, or, when even that is
+  // refused, closes.
+  if (!mapping_.KeepInMemory(inUse)) {
+    KivTrace("table %s closed: no room on disk (%d) nor in memory (%d)\n", path_.c_str(), error, mapping_.LastError());
+    mapping_.Close();
+    index_.clear();
+    limit_ = 0;
+    return false;
+  }
+  if (kiv::IsDiskFullError(error)) {
+    kiv::ReportDiskFull(path_, error, "tables kept in memory for this session");
+  } else {
+    KivTrace("table %s kept in memory for this session: its blocks could not be reserved (%d)\n", path_.c_str(), error);
+  }
+  return false;
 }
 
 void MapTable::Close() {
@@ -182,6 +215,10 @@ unsigned char* MapTable::FindOrAddLocked(int32_t key) {
   if (found != index_.end()) return RecordAt(found->second);
   const uint32_t count = ReadHeaderLocked().count;
   if (count >= limit_) return nullptr;  // full: a new key would write past the view
+  const size_t end = static_cast<size_t>(RecordAt(count) - mapping_.Data());
+  if (!ReserveLocked(end, recordSize_, end)) {
+    if (!mapping_.IsOpen()) return nullptr;
+  }
   unsigned char* record = RecordAt(count);
   std::memcpy(record + keyOffset_, &key, sizeof key);
   index_.emplace(key, count);

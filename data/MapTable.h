@@ -16,7 +16,13 @@
 // The capacity is the same fixed 10000 for every table; a file that claims
 // another is damaged. The file is exactly capacity x record size + 12 bytes
 // long. A new file is sized with ftruncate, so its untouched records cost no
-// disk space.
+// disk space; the blocks of the header and of the records in use are
+// reserved when the table is opened, and those of each new record before it
+// is handed out, so that no store into the mapping meets a full disk (which
+// would end the program with SIGBUS). When the disk refuses them the table
+// is kept in this process's memory for the rest of the session (the file
+// keeps what it held; a file made just then is removed) and the disk is
+// reported full, once (platform/sys/DiskFull.h).
 //
 // The index maps each key (a whole StockId word, compared as signed) to its
 // record number. Index, header count and records are guarded by the table's
@@ -85,6 +91,11 @@ class MapTable {
 
  private:
   int Open(bool create, uint32_t capacity) KIV_REQUIRES(lock_);
+  // Reserves the blocks of [offset, offset + length) of the view. When the
+  // disk refuses them the table is kept in memory for the session, with
+  // the first inUse bytes of the file in it (false, still open, the disk
+  // reported full once) or, when that fails too, closed (false, closed).
+  bool ReserveLocked(size_t offset, size_t length, size_t inUse) KIV_REQUIRES(lock_);
   unsigned char* RecordAt(uint32_t number) const KIV_REQUIRES(lock_);
   MapFileHeader ReadHeaderLocked() const KIV_REQUIRES(lock_);
   void WriteCountLocked(uint32_t count) KIV_REQUIRES(lock_);

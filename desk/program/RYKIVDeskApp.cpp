@@ -10,12 +10,14 @@
 #include <cstring>
 #include <memory>
 
+#include "data/CachePath.h"
 #include "data/Congfig.h"
 #include "data/GlobalObjects.h"
 #include "data/KIVDesk_ZiXuan.h"
 #include "data/ServerConfig.h"
 #include "desk/program/RoomMakers.h"
 #include "desk/program/TerminateSink.h"
+#include "desk/startup/LeftoverFiles.h"
 #include "desk/startup/SecondStart.h"
 #include "desk/startup/StoredServers.h"
 #include "desk/startup/UserStore.h"
@@ -62,6 +64,10 @@ BOOL CRYKIVDeskApp::InitInstance() {
   // in place of a first that was ending.
   kiv::SingleInstance instance(kInstanceName);
   if (!TakeSingleInstance(instance)) return FALSE;
+  // The temporary files that writes cut off in earlier runs left, removed
+  // on a worker beside this run's writes: only by a start holding the
+  // instance, which no other copy is writing beside.
+  if (holdsInstance_) kiv::StartLeftoverSweep(kiv::NativePath(kiv::GetDataFolder()), CurrentFolder());
 
   // TERM and INT (the updater ending the program, a Ctrl+C) close the
   // window that shows, as its close button does, so that the exit steps
@@ -161,9 +167,10 @@ bool CRYKIVDeskApp::TakeSingleInstance(kiv::SingleInstance& instance) {
         case kiv::SecondStartOutcome::kRaisedTheFirst: ended_ = Ending::kSecondStart; return false;
       }
       break;
-    case kiv::SingleInstance::Role::kFailed: KivTrace("single instance unavailable: running without it\n"); break;
+    case kiv::SingleInstance::Role::kFailed: KivTrace("single instance unavailable: running without it\n"); return true;
     case kiv::SingleInstance::Role::kFirst: break;
   }
+  holdsInstance_ = true;
   return true;
 }
 

@@ -71,4 +71,5 @@ class CRYKIVDeskApp {
 
   Ending ended_ = Ending::kNotRun;
   bool workersOutlived_ = false;
+  bool holdsInstance_ = false;  // this start holds the single instance
 };

@@ -1,13 +1,17 @@
 #include "platform/sys/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/sys/Files.h"
@@ -91,18 +95,137 @@ void SetDiskSeamForTesting(DiskSeam seam) {
   DiskSeamSlot() = std::move(next);
 }
 
+namespace {
+
+// The names (last path part) of the temporary files this process's writers
+// own. A name is taken before its file is made and given up after the file
+// is renamed or removed, and a sweep looks it up and removes a file under
+// the same lock: a file the sweep finds and does not see taken is no
+// writer's of this process.
+std::mutex& OwnedNamesLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unordered_set<std::string>& OwnedNames() {
+  static std::unordered_set<std::string> names;
+  return names;
+}
+
+std::string LastPart(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name beside the target no other name of this process has: the process
+// id tells processes apart, the number this process's names.
+std::string NextTemporaryPath(const std::string& target) {
+  static std::atomic<unsigned long long> counter{0};
+  return target + kTemporaryFileMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+bool TakeName(const std::string& path) {
+  std::lock_guard<std::mutex> hold(OwnedNamesLock());
+  return OwnedNames().insert(LastPart(path)).second;
+}
+
+}  // namespace
+
+bool IsTemporaryFileName(std::string_view name) {
+  const size_t mark = name.find(kTemporaryFileMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  return name.size() > mark + (sizeof kTemporaryFileMark - 1) && name.find('/') == std::string_view::npos;
+}
+
+TemporaryFile::~TemporaryFile() { Release(); }
+
+void TemporaryFile::Release() {
+  if (path_.empty()) return;
+  std::lock_guard<std::mutex> hold(OwnedNamesLock());
+  OwnedNames().erase(LastPart(path_));
+  path_.clear();
+}
+
+int TemporaryFile::Create() {
+  Release();
+  // A name a file left by an earlier process still has is passed over.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = NextTemporaryPath(target_);
+    if (!TakeName(path)) continue;
+    path_ = std::move(path);
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    const int saved = errno;
+    Release();
+    errno = saved;
+    if (saved != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+const std::string& TemporaryFile::Choose() {
+  Release();
+  std::string path;
+  do {
+    path = NextTemporaryPath(target_);
+  } while (!TakeName(path));
+  path_ = std::move(path);
+  return path_;
+}
+
+TemporarySweep RemoveLeftoverTemporaryFiles(const std::string& nativeFolder, bool recursive, size_t maxEntries,
+                                            std::chrono::steady_clock::time_point deadline) {
+  TemporarySweep sweep;
+  // Folders still to read; deep trees are not the program's.
+  constexpr size_t kMaxDepth = 8;
+  std::vector<std::pair<std::string, size_t>> folders{{nativeFolder, 0}};
+  while (!folders.empty()) {
+    auto [folder, depth] = std::move(folders.back());
+    folders.pop_back();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) continue;
+    while (struct dirent* entry = ::readdir(dir)) {
+      if (sweep.entries >= maxEntries || std::chrono::steady_clock::now() >= deadline) {
+        sweep.complete = false;
+        break;
+      }
+      ++sweep.entries;
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "/" + name;
+      struct stat info;
+      if (::fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISDIR(info.st_mode)) {
+        if (recursive && depth + 1 < kMaxDepth) folders.emplace_back(path, depth + 1);
+        continue;
+      }
+      if (!S_ISREG(info.st_mode) || !IsTemporaryFileName(name)) continue;
+      std::lock_guard<std::mutex> hold(OwnedNamesLock());
+      if (OwnedNames().count(name) != 0) {
+        ++sweep.owned;
+        continue;
+      }
+      if (::unlinkat(dirfd(dir), entry->d_name, 0) == 0) ++sweep.removed;
+    }
+    ::closedir(dir);
+    if (!sweep.complete) break;
+  }
+  return sweep;
+}
+
 bool ReplaceFileAtomically(const std::string& nativePath, std::string_view content, unsigned mode) {
   // The temporary file must sit in the same folder: rename is atomic only
   // within one file system.
-  std::vector<char> temp(nativePath.begin(), nativePath.end());
-  static const char kSuffix[] = ".XXXXXX";
-  temp.insert(temp.end(), kSuffix, kSuffix + sizeof kSuffix);  // with the zero
-  int fd = ::mkstemp(temp.data());
+  TemporaryFile temp(nativePath);
+  int fd = temp.Create();
   if (fd < 0) return false;
   bool ok = WriteAndSync(fd, content, mode, nativePath);
   ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(temp.data(), nativePath.c_str()) == 0) return true;
-  ::unlink(temp.data());
+  if (ok && ::rename(temp.Path().c_str(), nativePath.c_str()) == 0) return true;
+  const int saved = errno;
+  ::unlink(temp.Path().c_str());
+  errno = saved;
   return false;
 }
 
@@ -133,17 +256,17 @@ bool CreateFolders(const std::string& nativePath, unsigned mode) {
 
 namespace {
 
-// A temporary file beside path with the content, synced; its name in *temp.
-bool WriteTemporaryBeside(const std::string& nativePath, std::string_view content, unsigned mode,
-                          std::vector<char>* temp) {
-  temp->assign(nativePath.begin(), nativePath.end());
-  static const char kSuffix[] = ".XXXXXX";
-  temp->insert(temp->end(), kSuffix, kSuffix + sizeof kSuffix);
-  int fd = ::mkstemp(temp->data());
+// A temporary file beside path with the content, synced, named by *temp.
+bool WriteTemporaryBeside(const std::string& nativePath, std::string_view content, unsigned mode, TemporaryFile* temp) {
+  int fd = temp->Create();
   if (fd < 0) return false;
   bool ok = WriteAndSync(fd, content, mode, nativePath);
   ok = (::close(fd) == 0) && ok;
-  if (!ok) ::unlink(temp->data());
+  if (!ok) {
+    const int saved = errno;
+    ::unlink(temp->Path().c_str());
+    errno = saved;
+  }
   return ok;
 }
 
@@ -156,10 +279,10 @@ bool MoveFileReplacing(const std::string& fromNativePath, const std::string& toN
   if (errno != EXDEV || !copyAllowed) return false;
   std::string content;
   if (!ReadWholeFile(fromNativePath, &content)) return false;
-  std::vector<char> temp;
+  TemporaryFile temp(toNativePath);
   if (!WriteTemporaryBeside(toNativePath, content, info.st_mode & 07777, &temp)) return false;
-  if (::rename(temp.data(), toNativePath.c_str()) != 0) {
-    ::unlink(temp.data());
+  if (::rename(temp.Path().c_str(), toNativePath.c_str()) != 0) {
+    ::unlink(temp.Path().c_str());
     return false;
   }
   ::unlink(fromNativePath.c_str());
@@ -167,22 +290,22 @@ bool MoveFileReplacing(const std::string& fromNativePath, const std::string& toN
 }
 
 bool WriteNewFileAtomically(const std::string& nativePath, std::string_view content, unsigned mode) {
-  std::vector<char> temp;
+  TemporaryFile temp(nativePath);
   if (!WriteTemporaryBeside(nativePath, content, mode, &temp)) return false;
   // Both ways of moving fail with EEXIST rather than replace, which is the
   // point; link() serves file systems that lack the no-replace rename.
-  if (::renameat2(AT_FDCWD, temp.data(), AT_FDCWD, nativePath.c_str(), RENAME_NOREPLACE) == 0) {
+  if (::renameat2(AT_FDCWD, temp.Path().c_str(), AT_FDCWD, nativePath.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
   }
   if (errno != EINVAL && errno != ENOSYS) {
     int saved = errno;
-    ::unlink(temp.data());
+    ::unlink(temp.Path().c_str());
     errno = saved;
     return false;
   }
-  int linked = ::link(temp.data(), nativePath.c_str());
+  int linked = ::link(temp.Path().c_str(), nativePath.c_str());
   int saved = errno;
-  ::unlink(temp.data());
+  ::unlink(temp.Path().c_str());
   errno = saved;
   return linked == 0;
 }

@@ -5,10 +5,12 @@
 // torn mix.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/sys/WinTypes.h"
 
@@ -20,6 +22,63 @@ namespace kiv {
 // tells whether the file held more than maxBytes.
 bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t maxBytes = static_cast<size_t>(-1),
                    bool* cut = nullptr);
+
+// The program's temporary files. Every file the program writes beside the
+// file it stands for (the writes below, a download) is named
+// "<file>.kivtmp-<process id>-<number>", so that one a cut-off write left
+// behind is known again: RemoveLeftoverTemporaryFiles removes those. While a
+// TemporaryFile lives its name is this process's: the sweep never removes
+// it, whichever thread sweeps.
+inline constexpr char kTemporaryFileMark[] = ".kivtmp-";
+
+// Whether a file name (the last part of a path) is one the program gives its
+// temporary files: the mark after at least one character, something after
+// the mark.
+bool IsTemporaryFileName(std::string_view name);
+
+class TemporaryFile {
+ public:
+  // Nothing chosen or made yet.
+  explicit TemporaryFile(std::string nativePath) : target_(std::move(nativePath)) {}
+  // Gives the name up (the file, when it is still there, is the owner's to
+  // remove or rename first).
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  // Makes a new, empty file beside the target, readable and writable by the
+  // owner alone, under a name no file has: its descriptor (close-on-exec),
+  // or -1 with errno.
+  int Create();
+  // Chooses a name for a writer that makes the file itself (a download); no
+  // file is made.
+  const std::string& Choose();
+  // The temporary file's native path; empty before Create or Choose.
+  const std::string& Path() const { return path_; }
+
+ private:
+  void Release();
+
+  std::string target_;
+  std::string path_;
+};
+
+// What a sweep did.
+struct TemporarySweep {
+  size_t removed = 0;    // leftover temporary files removed
+  size_t owned = 0;      // temporary files of this process's writers, kept
+  size_t entries = 0;    // folder entries looked at
+  bool complete = true;  // false when a bound ended the walk early
+};
+
+// Removes the program's temporary files (IsTemporaryFileName) from the
+// folder and, when recursive, from the folders below it (symbolic links are
+// not followed), except those a TemporaryFile of this process owns. Only a
+// caller that knows no other process writes there may sweep: the terminal,
+// holding its single instance. Stops once maxEntries folder entries have
+// been looked at or the deadline has passed.
+TemporarySweep RemoveLeftoverTemporaryFiles(const std::string& nativeFolder, bool recursive, size_t maxEntries,
+                                            std::chrono::steady_clock::time_point deadline);
 
 // Replaces the file's content: temporary file beside it, written and synced,
 // given the permission bits `mode`, then renamed over the file. On failure

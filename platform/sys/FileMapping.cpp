@@ -6,10 +6,42 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <mutex>
 
 #include "platform/sys/Files.h"
 
 namespace kiv {
+
+namespace {
+
+std::mutex& ReserveSeamLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::shared_ptr<const ReserveSeam>& ReserveSeamSlot() {
+  static std::shared_ptr<const ReserveSeam> seam;
+  return seam;
+}
+
+// The seam's verdict on a reservation of path: 0 lets it go ahead.
+int PassReserveSeam(const std::string& path) {
+  std::shared_ptr<const ReserveSeam> seam;
+  {
+    std::lock_guard<std::mutex> hold(ReserveSeamLock());
+    seam = ReserveSeamSlot();
+  }
+  return seam && *seam ? (*seam)(path) : 0;
+}
+
+}  // namespace
+
+void SetReserveSeamForTesting(ReserveSeam seam) {
+  auto next = seam ? std::make_shared<const ReserveSeam>(std::move(seam)) : nullptr;
+  std::lock_guard<std::mutex> hold(ReserveSeamLock());
+  ReserveSeamSlot() = std::move(next);
+}
 
 FileMapping::~FileMapping() { Close(); }
 
@@ -57,8 +89,79 @@ bool FileMapping::Open(const std::string& gbkPath, const std::string& mappingNam
   return true;
 }
 
+bool FileMapping::Reserve(size_t offset, size_t length) {
+  if (!view_ || offset >= size_) {
+    lastError_ = EINVAL;
+    return false;
+  }
+  if (inMemory_) return true;
+  if (length > size_ - offset) length = size_ - offset;
+  // A store dirties a whole page, and the system wants blocks for all of
+  // it: the range is widened to whole pages, but never past the file's
+  // end, which posix_fallocate would move.
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  size_t start = offset - offset % page;
+  size_t end = offset + length;
+  end = end % page == 0 ? end : end + (page - end % page);
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) {
+    lastError_ = errno;
+    return false;
+  }
+  if (end > static_cast<unsigned long long>(info.st_size)) end = static_cast<size_t>(info.st_size);
+  if (end <= start) return true;
+  int error = PassReserveSeam(path_);
+  if (error == 0) {
+    do {
+      error = ::posix_fallocate(fd_, static_cast<off_t>(start), static_cast<off_t>(end - start));
+    } while (error == EINTR);
+  }
+  if (error != 0) {
+    lastError_ = error;
+    return false;
+  }
+  return true;
+}
+
+bool FileMapping::KeepInMemory(size_t keep) {
+  if (!view_) {
+    lastError_ = EINVAL;
+    return false;
+  }
+  if (inMemory_) return true;
+  if (keep > size_) keep = size_;
+  // Memory of the process's own, filled from the file by reads: a read
+  // needs no block, where a fault on a hole may (tmpfs wants a page for
+  // it). Then moved over the view, which it replaces in one step.
+  void* fresh = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (fresh == MAP_FAILED) {
+    lastError_ = errno;
+    return false;
+  }
+  unsigned char* bytes = static_cast<unsigned char*>(fresh);
+  size_t done = 0;
+  while (done < keep) {
+    const ssize_t got = ::pread(fd_, bytes + done, keep - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      lastError_ = got < 0 ? errno : EIO;
+      ::munmap(fresh, size_);
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  if (::mremap(fresh, size_, size_, MREMAP_MAYMOVE | MREMAP_FIXED, view_) == MAP_FAILED) {
+    lastError_ = errno;
+    ::munmap(fresh, size_);
+    return false;
+  }
+  inMemory_ = true;
+  return true;
+}
+
 bool FileMapping::Flush(size_t offset, size_t length) {
   if (!view_ || offset >= size_) return false;
+  if (inMemory_) return true;
   if (length == 0 || length > size_ - offset) length = size_ - offset;
   // msync wants a page-aligned start.
   const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
@@ -76,6 +179,7 @@ void FileMapping::Close() {
   view_ = nullptr;
   fd_ = -1;
   size_ = 0;
+  inMemory_ = false;
 }
 
 }  // namespace kiv

@@ -4,8 +4,16 @@
 //
 // A file that is grown to the mapped size is grown with ftruncate, so the new
 // part is a hole that reads as zeros and takes no disk space until a page is
-// written: a table of 200 MB that holds ten records costs ten records' pages.
-// Nothing ever writes zeros across a new mapping.
+// reserved or written: a table of 200 MB that holds ten records costs ten
+// records' pages. Nothing ever writes zeros across a new mapping.
+//
+// A store into a hole needs a block the moment it is made, and a store
+// through a mapping has no call that can fail: on a full disk the system
+// ends the process with SIGBUS. So a writer first reserves the blocks of the
+// part it will write (Reserve), and when the disk refuses them it turns the
+// view into the session's own memory (KeepInMemory): the view keeps its
+// address and the content of the part in use, and nothing written from then
+// on reaches the file.
 //
 // Mapping names are the names the program gives its kernel mapping objects;
 // they are kept for diagnostics and otherwise ignored: two objects sharing a
@@ -13,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace kiv {
@@ -42,6 +51,22 @@ class FileMapping {
   // Unmaps the view and closes the file; nothing happens when closed.
   void Close();
 
+  // Makes sure the file has disk blocks for [offset, offset + length) of the
+  // view (whole pages, within the file's length), so that stores there
+  // cannot fail: posix_fallocate. True at once when the view is kept in
+  // memory. False, with LastError() holding the errno (ENOSPC on a full
+  // disk), when the blocks could not be had; the view is unchanged.
+  bool Reserve(size_t offset, size_t length);
+
+  // Puts memory of this process's own in the view's place, at the same
+  // address: the first `keep` bytes hold what the file holds (read, so no
+  // block is needed), the rest zeros; stores never need a block, and
+  // nothing written from now on reaches the file (Flush writes nothing and
+  // succeeds). False, with LastError(), when nothing is mapped or the
+  // system refuses; the view is then unchanged.
+  bool KeepInMemory(size_t keep);
+  bool InMemory() const { return inMemory_; }
+
   bool IsOpen() const { return view_ != nullptr; }
   unsigned char* Data() const { return view_; }
   size_t Size() const { return size_; }
@@ -56,6 +81,14 @@ class FileMapping {
   unsigned char* view_ = nullptr;
   size_t size_ = 0;
   int lastError_ = 0;
+  bool inMemory_ = false;
 };
+
+// A stand-in for a full disk: called with the file's path before each
+// reservation (Reserve); a result other than 0 refuses the reservation with
+// that errno. Tests make the disk run out with it; an empty function
+// restores the plain reservations. Any thread.
+using ReserveSeam = std::function<int(const std::string& path)>;
+void SetReserveSeamForTesting(ReserveSeam seam);
 
 }  // namespace kiv

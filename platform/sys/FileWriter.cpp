@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/DiskFull.h"
 #include "platform/sys/Trace.h"
 
 namespace kiv {
@@ -216,7 +217,10 @@ void FileWriter::WriteNow(const std::string& nativePath, const std::string& byte
   struct stat info;
   if (ok && ::stat(nativePath.c_str(), &info) == 0)
     Remember(nativePath, Known{hash, bytes.size(), info.st_dev, info.st_ino});
-  if (!ok) KivTrace("file writer %s: not written, errno %d\n", nativePath.c_str(), error);
+  if (!ok) {
+    KivTrace("file writer %s: not written, errno %d\n", nativePath.c_str(), error);
+    if (IsDiskFullError(error)) ReportDiskFull(nativePath, error, "files keep their last content");
+  }
   std::lock_guard<std::mutex> hold(lock_);
   ++(ok ? counts_.written : counts_.failed);
 }

@@ -117,6 +117,7 @@ constexpr UINT kServerStripMs = 5000;
 constexpr UINT_PTR kTickerTimer = 10124;
 constexpr UINT kTickerMs = 5000;            // after an answered (or failed) request
 constexpr UINT kTickerUnansweredMs = 1000;  // while the last request is unanswered
+constexpr uint64_t kDiskNoticeMs = 60000;   // the full-disk notice, from its first paint
 constexpr UINT_PTR ALERT_TIMER_HOLD = 10130;
 constexpr UINT kAlertHoldMs = 10000;
 constexpr UINT_PTR ALERT_TIMER_SHRINK = 10131;
@@ -134,4 +135,6 @@ constexpr const char* kTitleSlogan2 = "理性投资";
 constexpr const char* kResourceErrorText = "程序资源错误!";
 constexpr const char* kResourceErrorTextFullWidth = "程序资源错误！";
 constexpr const char* kAboutTitle = "关于翠溪";
+// The status line's notice that the disk is full.
+constexpr const char* kDiskFullNotice = "磁盘空间不足";
 constexpr const char* kAlertTitle = "翠溪证券提醒";

@@ -16,6 +16,7 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/BeijingTime.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/DiskFull.h"
 #include "platform/sys/Files.h"
 #include "requests/RequestProcedures.h"
 #include "shell/chrome/ChromeIds.h"
@@ -235,6 +236,7 @@ void CKivDesk_Wnd_Toolbar::Draw(CDC& dc, const CRect& client) {
   const COLORREF oldColour = dc.SetTextColor(UiTheme().clrText);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
 
+  diskNoticeShown_ = DiskNoticeDue();
   if (wide_) {
     const CSize widest = dc.GetTextExtent(kWidestClock);
     clockRect_ = CRect(client.right - (widest.cx + kClockPadding) - 1, client.top, client.right, client.bottom);
@@ -245,8 +247,9 @@ void CKivDesk_Wnd_Toolbar::Draw(CDC& dc, const CRect& client) {
     }
     CRect clockText = clockRect_;
     clockText.top += kClockTopInset;
-    dc.SetTextColor(UiTheme().clrText);
-    dc.DrawText(ClockText(), &clockText, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    dc.SetTextColor(diskNoticeShown_ ? UiTheme().clrRise : UiTheme().clrText);
+    dc.DrawText(diskNoticeShown_ ? kDiskFullNotice : ClockText(), &clockText,
+                DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     CRect cell(client.left, client.top, client.left + w / 4 - 1, client.bottom);
     for (int i = 0; i < kIndexCount; ++i) {
       cellRects_[i] = cell;
@@ -258,10 +261,27 @@ void CKivDesk_Wnd_Toolbar::Draw(CDC& dc, const CRect& client) {
     clockRect_.SetRectEmpty();
     for (CRect& r : cellRects_) r.SetRectEmpty();
     cellRects_[cursor_] = client;
-    DrawCell(dc, cursor_, client);
+    if (diskNoticeShown_) {
+      CRect text = client;
+      text.top += kClockTopInset;
+      dc.SetTextColor(UiTheme().clrRise);
+      dc.DrawText(kDiskFullNotice, &text, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    } else {
+      DrawCell(dc, cursor_, client);
+    }
   }
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColour);
+}
+
+bool CKivDesk_Wnd_Toolbar::DiskNoticeDue() {
+  if (!kiv::DiskFullReported()) return false;
+  const uint64_t now = kiv::CurrentClock().MonotonicMs();
+  if (!diskNoticeStarted_) {
+    diskNoticeStarted_ = true;
+    diskNoticeSince_ = now;
+  }
+  return now - diskNoticeSince_ < kDiskNoticeMs;
 }
 
 void CKivDesk_Wnd_Toolbar::DrawCell(CDC& dc, int index, const CRect& cell) {

@@ -7,6 +7,11 @@
 // opens it: WM_KIV_OPEN_STOCK to the parent with a heap StockId and origin
 // KIV_ORIGIN_NONE (freed here when the post fails).
 //
+// Once the disk has been reported full (platform/sys/DiskFull.h: a table or
+// file that found no room), the ticker says so once: "磁盘空间不足" in the
+// rise colour in the clock's place (the narrow layout: in the cell's) for
+// kDiskNoticeMs from the first paint after the report, then the clock again.
+//
 // Its data: one request (20000001, RequestToolbarQuotes) at creation and at
 // every tick of timer 10124, 5000 ms after an answered or failed request,
 // 1000 ms while the last one is still unanswered. A reply of exactly four
@@ -84,6 +89,8 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
   // Where the last paint put cell `index` and the clock (client coordinates).
   CRect CellRect(int index) const;
   CRect ClockRect() const { return clockRect_; }
+  // Whether the last paint showed the full-disk notice.
+  bool ShowsDiskNotice() const { return diskNoticeShown_; }
 
   // What the cells and the clock show, for one quote and one local time.
   struct CellTexts {
@@ -119,6 +126,9 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
 
  private:
   void DrawCell(CDC& dc, int index, const CRect& cell);
+  // Whether the full-disk notice is to be shown now: from the first paint
+  // after the disk was reported full, for kDiskNoticeMs.
+  bool DiskNoticeDue();
   void RequestQuotes();
   CFont& Font();
 
@@ -134,6 +144,9 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
   int cursor_ = 0;
   CRect cellRects_[kIndexCount];
   CRect clockRect_;
+  bool diskNoticeStarted_ = false;
+  uint64_t diskNoticeSince_ = 0;
+  bool diskNoticeShown_ = false;
   CFont font_;
   kiv::gdi::KeptCanvas canvas_;
 };

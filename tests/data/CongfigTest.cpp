@@ -13,6 +13,8 @@
 #include <fstream>
 
 #include "data/IpConfigTable.h"
+#include "platform/sys/DiskFull.h"
+#include "platform/sys/FileMapping.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserStoreSupport.h"
@@ -420,6 +422,44 @@ TEST_F(CongfigTest, AFifoInPlaceOfTheFileIsRefusedAtOnceAndKept) {
   ASSERT_EQ(::lstat(ConfigFile().c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_FALSE(std::filesystem::exists(CCongfig::DamagedFilePath(ConfigFile())));
+}
+
+TEST_F(CongfigTest, OnAFullDiskTheStoreIsKeptInMemoryForTheSession) {
+  WriteList(kTwoServers);
+  kiv::ResetDiskFullReportForTesting();
+  struct Case {
+    const char* what;
+    bool existing;
+  };
+  for (const Case c : {Case{"a new store", false}, Case{"a store made before", true}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(ConfigFile());
+    std::string before;
+    if (c.existing) {
+      CCongfig made(Options());
+      ASSERT_EQ(made.Load(ConfigFile(), "KivCfg"), 1);
+      ASSERT_EQ(made.SetKLineOption0(7), 1);
+      made.Close();
+      before = Head(ConfigFile());
+    }
+    kiv::SetReserveSeamForTesting([](const std::string&) { return ENOSPC; });
+    CCongfig store(Options());
+    ASSERT_EQ(store.Load(ConfigFile(), "KivCfg"), 1);
+    EXPECT_EQ(store.GetServerCount(), 2);
+    uint32_t option = 0;
+    ASSERT_EQ(store.GetKLineOption0(option), 1);
+    EXPECT_EQ(option, c.existing ? 7u : 0u);
+    ASSERT_EQ(store.SetKLineOption0(9), 1);
+    ASSERT_EQ(store.GetKLineOption0(option), 1);
+    EXPECT_EQ(option, 9u);
+    EXPECT_TRUE(kiv::DiskFullReported());
+    store.Close();
+    kiv::SetReserveSeamForTesting(nullptr);
+    // The file keeps what it held; a new one, holding nothing, is gone.
+    EXPECT_EQ(std::filesystem::exists(ConfigFile()), c.existing);
+    if (c.existing) EXPECT_EQ(Head(ConfigFile()), before);
+    kiv::ResetDiskFullReportForTesting();
+  }
 }
 
 TEST(CongfigLabelTest, KnowsThreeLabels) {

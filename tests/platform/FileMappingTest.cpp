@@ -94,4 +94,63 @@ TEST_F(FileMappingTest, OpensAGbkPath) {
   EXPECT_TRUE(std::filesystem::exists(utf8Folder + "/t.data"));
 }
 
+TEST_F(FileMappingTest, AReservedRangeHasBlocksAndARefusedOneLeavesTheViewAsItWas) {
+  const std::string path = folder_ + "/reserved.data";
+  const size_t size = 64u << 20;
+  kiv::FileMapping mapping;
+  ASSERT_TRUE(mapping.Open(path, "reserved", size, true));
+  // A few bytes astride a page boundary: both pages get their blocks.
+  ASSERT_TRUE(mapping.Reserve(8190, 4));
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_GE(static_cast<long long>(info.st_blocks) * 512, 8192);
+  EXPECT_LT(static_cast<long long>(info.st_blocks) * 512, 1 << 20);
+  EXPECT_EQ(static_cast<size_t>(info.st_size), size);  // never longer
+  // The range at the very end stays within the file.
+  ASSERT_TRUE(mapping.Reserve(size - 3, 100));
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(static_cast<size_t>(info.st_size), size);
+
+  kiv::SetReserveSeamForTesting([](const std::string&) { return ENOSPC; });
+  EXPECT_FALSE(mapping.Reserve(1 << 20, 10));
+  EXPECT_EQ(mapping.LastError(), ENOSPC);
+  EXPECT_FALSE(mapping.InMemory());
+  kiv::SetReserveSeamForTesting(nullptr);
+  EXPECT_FALSE(mapping.Reserve(size, 1));  // beyond the view
+  EXPECT_FALSE(kiv::FileMapping().Reserve(0, 1));
+}
+
+TEST_F(FileMappingTest, KeptInMemoryTheViewKeepsItsPartInUseAndTheFileWhatItHeld) {
+  const std::string path = folder_ + "/kept.data";
+  const size_t size = 1u << 20;
+  kiv::FileMapping mapping;
+  ASSERT_TRUE(mapping.Open(path, "kept", size, true));
+  ASSERT_TRUE(mapping.Reserve(0, 6000));
+  std::memcpy(mapping.Data(), "header", 6);
+  std::memcpy(mapping.Data() + 5000, "record", 6);
+  unsigned char* const address = mapping.Data();
+
+  ASSERT_TRUE(mapping.KeepInMemory(6000));
+  EXPECT_TRUE(mapping.InMemory());
+  EXPECT_EQ(mapping.Data(), address);  // pointers handed out stay good
+  EXPECT_EQ(std::memcmp(mapping.Data(), "header", 6), 0);
+  EXPECT_EQ(std::memcmp(mapping.Data() + 5000, "record", 6), 0);
+  EXPECT_EQ(mapping.Data()[size - 1], 0);
+  // Stores anywhere need no block and never reach the file.
+  std::memcpy(mapping.Data(), "HEADER", 6);
+  std::memcpy(mapping.Data() + 700000, "far", 3);
+  EXPECT_TRUE(mapping.Reserve(900000, 10));
+  EXPECT_TRUE(mapping.Flush());
+  EXPECT_TRUE(mapping.KeepInMemory(0));  // once is enough
+  EXPECT_EQ(std::memcmp(mapping.Data(), "HEADER", 6), 0);
+  mapping.Close();
+  EXPECT_FALSE(mapping.InMemory());
+
+  kiv::FileMapping again;
+  ASSERT_TRUE(again.Open(path, "kept", size, false));
+  EXPECT_EQ(std::memcmp(again.Data(), "header", 6), 0);
+  EXPECT_EQ(std::memcmp(again.Data() + 5000, "record", 6), 0);
+  EXPECT_EQ(again.Data()[700000], 0);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // and of the clock, clicks, and the narrow layout's rotation.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "net/KivMessages.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/DiskFull.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/shell/chrome/TickerTestSupport.h"
 
@@ -328,6 +330,36 @@ TEST_F(TickerTest, TheNarrowLayoutShowsOneIndexAtATimeAndAClickOpensTheOneShown)
     EXPECT_EQ(opened_.back().stock, *std::next(ids.begin(), shown));
     clock_.Advance(kTickerMs);
     Pump();
+  }
+}
+
+TEST_F(TickerTest, AFullDiskIsSaidOnceInTheClocksPlaceForAMinute) {
+  ResetDiskFullReportForTesting();
+  for (const BOOL wide : {TRUE, FALSE}) {
+    SCOPED_TRACE(wide ? "wide" : "narrow");
+    CKivDesk_Wnd_Toolbar& ticker = Open(wide ? 1322 : 300, wide);
+    Pump();
+    EXPECT_FALSE(ticker.ShowsDiskNotice());
+    ReportDiskFull("Data/Pstock/tick.dat", ENOSPC, "tables kept in memory for this session");
+    // The next tick's paint shows it, in the rise colour where the clock
+    // (or the cell) was.
+    clock_.Advance(kTickerMs);
+    Pump();
+    EXPECT_TRUE(ticker.ShowsDiskNotice());
+    CRect where = wide ? ticker.ClockRect() : ticker.CellRect(ticker.Cursor());
+    ASSERT_FALSE(where.IsRectEmpty());
+    EXPECT_TRUE(AreaHas(*Shot(), where, UiTheme().clrRise));
+    // A minute later the clock is back, and later reports bring nothing back.
+    clock_.Advance(kDiskNoticeMs);
+    Pump();
+    EXPECT_FALSE(ticker.ShowsDiskNotice());
+    EXPECT_FALSE(ReportDiskFull("Data/self.data", ENOSPC, "files keep their last content"));
+    clock_.Advance(kTickerMs);
+    Pump();
+    EXPECT_FALSE(ticker.ShowsDiskNotice());
+    if (wide) EXPECT_FALSE(AreaHas(*Shot(), ticker.ClockRect(), UiTheme().clrRise));
+    CloseTicker();
+    ResetDiskFullReportForTesting();
   }
 }
 
