@@ -18,11 +18,11 @@
 namespace kiv::standin {
 
 struct LinkRank {
-  size_t peerLinks = 0;         // talking links of its peer address, the newcomer's included
-  bool newcomersPeer = false;   // of the newcomer's own address
-  bool answered = false;        // a request of its was answered
+  size_t peerLinks = 0;                               // talking links of its peer address, the newcomer's included
+  bool newcomersPeer = false;                         // of the newcomer's own address
+  bool answered = false;                              // a request of its was answered
   std::chrono::steady_clock::time_point lastHeard{};  // its last frame or request
-  uint64_t connection = 0;      // accept order
+  uint64_t connection = 0;                            // accept order
 
   // Whether this link goes before `other`.
   bool GoesBefore(const LinkRank& other) const {
