@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,53 @@ TEST_F(ModifyPwdDlgTest, AFailingServiceIsNamedAndTheNextConfirmTriesAgain) {
   EXPECT_EQ(shown, CModifyPwdDlg::kChangeFailed);
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(g_LoginPassword, "new1");
+}
+
+TEST_F(ModifyPwdDlgTest, AChangeTheServiceCannotKeepFailsWithAMessageAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& folder)> store;  // made, then its path
+  };
+  const Case cases[] = {
+      {"the account store is a folder",
+       [](const std::string& folder) {
+         std::filesystem::create_directories(folder + "/accounts.json");
+         return folder + "/accounts.json";
+       }},
+      {"a damaged store that cannot be moved aside",
+       [](const std::string& folder) {
+         const std::string store = folder + "/accounts.json";
+         WriteFileBytes(store, "{damaged");
+         for (int copy = 1; copy <= standin::kMaxDamagedStoreCopies; ++copy) {
+           std::filesystem::create_directories(store + ".damaged" +
+                                               (copy == 1 ? std::string() : "." + std::to_string(copy)));
+         }
+         return store;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder(c.name[0] == 't' ? "store-folder" : "store-damaged");
+    const std::string fault = server_->AccountService().UseStore(c.store(folder.path().string()));
+    EXPECT_NE(fault.find("refused"), std::string::npos) << fault;
+    CModifyPwdDlg dlg;
+    std::string shown = "?";
+    ModalDriver driver;
+    ::testing::internal::CaptureStderr();
+    const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
+      ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
+      Type(d, dlg, "123456", "new1", "new1");
+      Confirm(d, dlg);
+      ASSERT_TRUE(d.WaitOnUi([&] { return !dlg.ChangeRunning(); }));
+      shown = Status(d, dlg);
+      d.OnUi([&] { dlg.EndDialog(IDCANCEL); });
+    });
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(shown, CModifyPwdDlg::kChangeFailed);
+    EXPECT_EQ(g_LoginPassword, "123456");
+    EXPECT_EQ(server_->AccountService().FindUser("ry0001")->password, "123456");
+  }
 }
 
 TEST_F(ModifyPwdDlgTest, ASuccessfulChangeIsKeptAndTheNextChangeNeedsTheNewPassword) {

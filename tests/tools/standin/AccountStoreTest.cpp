@@ -5,8 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "net/StockId.h"
 #include "tests/support/TestSupport.h"
@@ -127,17 +130,95 @@ TEST(AccountStoreTest, AnotherDamagedStoreKeepsTheCopiesBeforeIt) {
     EXPECT_NE(accounts.UseStore(store).find(copy), std::string::npos);
   }
   for (const std::string& copy : copies) EXPECT_EQ(test::ReadFileBytes(copy), "{" + copy);
-  // With every name of a copy taken, a damaged store stays where it is,
-  // and no change writes over it.
+  // The copies are bounded: with kMaxDamagedStoreCopies kept, the next
+  // damaged store takes the name after the last, and the oldest goes.
   for (int copy = 3; copy <= kMaxDamagedStoreCopies; ++copy) {
-    test::WriteFileBytes(store + ".damaged." + std::to_string(copy), "");
+    test::WriteFileBytes(store + ".damaged." + std::to_string(copy), "{" + std::to_string(copy));
   }
-  test::WriteFileBytes(store, "{last");
-  Accounts accounts(1773900000);
-  EXPECT_NE(accounts.UseStore(store).find("left as it is"), std::string::npos);
-  EXPECT_TRUE(accounts.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
-  EXPECT_EQ(test::ReadFileBytes(store), "{last");
-  EXPECT_FALSE(std::filesystem::exists(store + ".damaged.101"));
+  // Names that only look like copies are neither counted nor removed.
+  const std::string lookalikes[] = {store + ".damaged.07", store + ".damaged.x", store + ".damaged."};
+  for (const std::string& name : lookalikes) test::WriteFileBytes(name, "mine");
+  for (const int last : {101, 102}) {
+    const std::string text = "{last " + std::to_string(last);
+    test::WriteFileBytes(store, text);
+    Accounts accounts(1773900000);
+    const std::string fault = accounts.UseStore(store);
+    const std::string copy = store + ".damaged." + std::to_string(last);
+    EXPECT_NE(fault.find("moved to " + copy), std::string::npos) << fault;
+    EXPECT_EQ(test::ReadFileBytes(copy), text);
+    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_TRUE(accounts.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+    EXPECT_TRUE(std::filesystem::exists(store));
+  }
+  // The two oldest went, and each was named.
+  EXPECT_FALSE(std::filesystem::exists(store + ".damaged"));
+  EXPECT_FALSE(std::filesystem::exists(store + ".damaged.2"));
+  EXPECT_EQ(test::ReadFileBytes(store + ".damaged.3"), "{3");
+  size_t kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path().string())) {
+    const std::string name = entry.path().filename().string();
+    kept += name.rfind("accounts.json.damaged", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(kept, size_t(kMaxDamagedStoreCopies) + std::size(lookalikes));
+  for (const std::string& name : lookalikes) EXPECT_EQ(test::ReadFileBytes(name), "mine");
+}
+
+TEST(AccountStoreTest, AStoreThatCannotBeKeptIsLeftAloneAndEveryChangeRefused) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& folder)> make;  // the store's path
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a folder",
+       [](const std::string& folder) {
+         std::filesystem::create_directories(folder + "/accounts.json");
+         return folder + "/accounts.json";
+       },
+       "is no file"},
+      {"a path through a file",
+       [](const std::string& folder) {
+         test::WriteFileBytes(folder + "/plain", "x");
+         return folder + "/plain/accounts.json";
+       },
+       "cannot read"},
+      {"a damaged store whose copies' names are all folders",
+       [](const std::string& folder) {
+         const std::string store = folder + "/accounts.json";
+         test::WriteFileBytes(store, "{damaged");
+         for (int copy = 1; copy <= kMaxDamagedStoreCopies; ++copy) {
+           std::filesystem::create_directories(store + ".damaged" +
+                                               (copy == 1 ? std::string() : "." + std::to_string(copy)));
+         }
+         return store;
+       },
+       "left as it is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchFolder folder;
+    const std::string store = c.make(folder.path().string());
+    const std::string before = std::filesystem::is_regular_file(store) ? test::ReadFileBytes(store) : "";
+    Accounts accounts(1773900000);
+    const std::string fault = accounts.UseStore(store);
+    EXPECT_NE(fault.find(c.said), std::string::npos) << fault;
+    EXPECT_NE(fault.find("refused"), std::string::npos) << fault;
+    ::testing::internal::CaptureStderr();
+    const HttpResponse password =
+        accounts.HandlePasswordChange(Get("/account.html?ac=password&username=ry0001&password=123456&newpassword=n"));
+    const HttpResponse watch = accounts.HandleWatchList(Get("/api/istock/jdata?ac=create&uid=10001&sn=1"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(password.status, kStoreFailedStatus);
+    EXPECT_EQ(password.body, "{\"result\":false}");
+    EXPECT_EQ(watch.status, kStoreFailedStatus);
+    EXPECT_EQ(watch.body, "{\"result\":false}");
+    EXPECT_NE(said.find(store), std::string::npos) << said;
+    EXPECT_EQ(accounts.FindUser("ry0001")->password, "123456");
+    EXPECT_EQ(accounts.WatchList(10001).size(), 3u);
+    if (!before.empty()) {
+      EXPECT_EQ(test::ReadFileBytes(store), before);
+    }
+  }
 }
 
 TEST(AccountStoreTest, TheStoreIsReadableByItsOwnerOnly) {
@@ -204,11 +285,12 @@ TEST(AccountStoreTest, AChangeTheStoreCannotKeepIsRefusedUndoneAndNamed) {
     SCOPED_TRACE(c.name);
     test::ScratchFolder folder;
     const std::string store = folder.File("accounts.json");
-    // The new file cannot be made (as in a folder the stand-in may not
-    // write to, which root could write to all the same).
-    std::filesystem::create_directories(store + ".new");
     Accounts accounts(1773900000);
     ASSERT_EQ(accounts.UseStore(store), "");
+    // The new file cannot take the store's name (as a folder the stand-in
+    // may not write to would refuse it, which root could write to all the
+    // same).
+    std::filesystem::create_directories(store);
     ::testing::internal::CaptureStderr();
     const HttpResponse response = (accounts.*c.handle)(Get(c.path));
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -216,12 +298,88 @@ TEST(AccountStoreTest, AChangeTheStoreCannotKeepIsRefusedUndoneAndNamed) {
     EXPECT_EQ(response.body, c.answer);
     EXPECT_TRUE(c.unchanged(accounts));
     EXPECT_NE(said.find(store), std::string::npos) << said;
-    EXPECT_FALSE(std::filesystem::exists(store));
+    EXPECT_TRUE(std::filesystem::is_empty(store));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().string()), {}), 1);  // no new file left
     // Once the store can be written, the same change is made.
-    std::filesystem::remove(store + ".new");
+    std::filesystem::remove(store);
     EXPECT_EQ((accounts.*c.handle)(Get(c.path)).status, 200);
     EXPECT_FALSE(c.unchanged(accounts));
     EXPECT_TRUE(std::filesystem::exists(store));
+  }
+}
+
+TEST(AccountStoreTest, NothingPlantedBesideTheStoreBreaksASave) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& store, const std::string& outside)> plant;
+  };
+  const Case cases[] = {
+      {"a folder named as the new file",
+       [](const std::string& store, const std::string&) { std::filesystem::create_directories(store + ".new"); }},
+      {"a link to another file",
+       [](const std::string& store, const std::string& outside) {
+         std::filesystem::create_symlink(outside, store + ".new");
+       }},
+      {"a dangling link",
+       [](const std::string& store, const std::string& outside) {
+         std::filesystem::create_symlink(outside + ".none", store + ".new");
+       }},
+      {"the pattern of the new file's name, literally",
+       [](const std::string& store, const std::string& outside) {
+         std::filesystem::create_symlink(outside, store + ".new.XXXXXX");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchFolder folder;
+    const std::string store = folder.File("accounts.json");
+    const std::string outside = folder.File("outside");
+    test::WriteFileBytes(outside, "someone else's");
+    c.plant(store, outside);
+    const auto names = [&] {
+      std::vector<std::string> all;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        all.push_back(entry.path().filename().string());
+      }
+      std::sort(all.begin(), all.end());
+      return all;
+    };
+    std::vector<std::string> expected = names();
+    Accounts accounts(1773900000);
+    ASSERT_EQ(accounts.UseStore(store), "");
+    const HttpResponse password =
+        accounts.HandlePasswordChange(Get("/account.html?ac=password&username=ry0001&password=123456&newpassword=n"));
+    EXPECT_EQ(password.status, 200);
+    EXPECT_EQ(password.body, "{\"result\":true}");
+    EXPECT_EQ(accounts.HandleWatchList(Get("/api/istock/jdata?ac=create&uid=10001&sn=1")).body, "{\"result\":true}");
+    EXPECT_EQ(test::ReadFileBytes(outside), "someone else's");
+    expected.push_back("accounts.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);  // the store, and no new file left behind
+    Accounts again(1773900000);
+    EXPECT_EQ(again.UseStore(store), "");
+    EXPECT_EQ(again.FindUser("ry0001")->password, "n");
+    EXPECT_EQ(again.WatchList(10001).size(), 4u);
+  }
+}
+
+TEST(AccountStoreTest, EachSaveWritesANewFileOfItsOwnName) {
+  test::ScratchFolder folder;
+  const std::string store = folder.File("accounts.json");
+  Accounts accounts(1773900000);
+  ASSERT_EQ(accounts.UseStore(store), "");
+  std::filesystem::create_directories(store);  // each save fails as it renames, naming its new file
+  std::vector<std::string> made;
+  for (int save = 0; save < 3; ++save) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(accounts.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const size_t at = said.find("rename " + store + ".new.");
+    ASSERT_NE(at, std::string::npos) << said;
+    const std::string name = said.substr(at + 7, said.find(':', at) - at - 7);
+    EXPECT_FALSE(std::filesystem::exists(name)) << name;  // removed when the save failed
+    EXPECT_EQ(std::count(made.begin(), made.end(), name), 0) << name;
+    made.push_back(name);
   }
 }
 

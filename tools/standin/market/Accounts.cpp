@@ -1,5 +1,6 @@
 #include "tools/standin/market/Accounts.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -52,12 +54,64 @@ int64_t StoreInteger(const nlohmann::json& value, int64_t lo, int64_t hi, const 
                            std::to_string(hi));
 }
 
-// Moves a damaged store to the first free name of `path`.damaged,
-// `path`.damaged.2, ... (never over an earlier copy, which may hold what
-// this one lacks). The name taken, or empty when none could be.
-std::string MoveAside(const std::string& path) {
-  for (int copy = 1; copy <= kMaxDamagedStoreCopies; ++copy) {
-    const std::string aside = path + ".damaged" + (copy == 1 ? std::string() : "." + std::to_string(copy));
+// The name of a damaged store's copy number `number`: FILE.damaged for 1,
+// FILE.damaged.N after it.
+std::string CopyName(const std::string& path, long number) {
+  return path + ".damaged" + (number == 1 ? std::string() : "." + std::to_string(number));
+}
+
+// The copies of damaged stores beside `path`, by number (the order in
+// which they were set aside). Names that only look alike (a leading zero,
+// letters) are none of them.
+std::map<long, std::string> DamagedCopies(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string first = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".damaged";
+  std::map<long, std::string> copies;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return copies;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, first.size(), first) != 0) continue;
+    const std::string rest = name.substr(first.size());
+    long number = 0;
+    if (rest.empty()) {
+      number = 1;
+    } else if (rest.size() >= 2 && rest.size() <= 10 && rest[0] == '.' && rest[1] != '0' &&
+               std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      number = std::strtol(rest.c_str() + 1, nullptr, 10);
+      if (number < 2) continue;
+    } else {
+      continue;
+    }
+    copies[number] = CopyName(path, number);
+  }
+  ::closedir(dir);
+  return copies;
+}
+
+// Moves a damaged store to the name after the last copy beside it
+// (`path`.damaged, `path`.damaged.2, ...; never over an earlier copy, which
+// may hold what this one lacks). At most kMaxDamagedStoreCopies are kept:
+// the oldest (lowest numbers) are removed to make room. The name taken, or
+// empty when none could be; `removed` gets the copies removed.
+std::string MoveAside(const std::string& path, std::vector<std::string>* removed) {
+  std::map<long, std::string> copies = DamagedCopies(path);
+  for (auto it = copies.begin(); copies.size() >= static_cast<size_t>(kMaxDamagedStoreCopies) && it != copies.end();) {
+    // A folder of that name is nobody's copy to remove: it stays, and counts.
+    if (::unlink(it->second.c_str()) == 0) {
+      removed->push_back(it->second);
+      it = copies.erase(it);
+    } else if (errno == ENOENT) {
+      it = copies.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (copies.size() >= static_cast<size_t>(kMaxDamagedStoreCopies)) return std::string();
+  long next = copies.empty() ? 1 : copies.rbegin()->first + 1;
+  for (int attempt = 0; attempt < kMaxDamagedStoreCopies; ++attempt, ++next) {
+    const std::string aside = CopyName(path, next);
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) return std::string();
@@ -72,6 +126,8 @@ std::string MoveAside(const std::string& path) {
   }
   return std::string();
 }
+
+constexpr const char* kChangesRefused = "every change to the accounts is refused while the stand-in runs";
 
 }  // namespace
 
@@ -117,21 +173,21 @@ void Accounts::SetClock(std::function<int64_t()> clock) {
 std::string Accounts::UseStore(const std::string& path) {
   std::lock_guard<std::mutex> hold(mutex_);
   storePath_ = path;
+  storeLeftAlone_ = false;
   // Opened without waiting on a pipe or device, then refused unless it is a
   // regular file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return std::string();
     const std::string why = std::strerror(errno);
-    storePath_.clear();  // may be sound: never written over
-    return "cannot read the account store " + path + ": " + why +
-           "; the accounts are kept only while the stand-in runs";
+    storeLeftAlone_ = true;  // may be sound: never written over
+    return "cannot read the account store " + path + ": " + why + "; " + kChangesRefused;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    storePath_.clear();  // never written over: it may be something of the user's
-    return "the account store " + path + " is no file: the accounts are kept only while the stand-in runs";
+    storeLeftAlone_ = true;  // never written over: it may be something of the user's
+    return "the account store " + path + " is no file; " + kChangesRefused;
   }
   // It holds passwords: readable by its owner only, whatever made it.
   if ((info.st_mode & 077) != 0) ::fchmod(fd, info.st_mode & 0700);
@@ -149,9 +205,8 @@ std::string Accounts::UseStore(const std::string& path) {
       if (n < 0) {
         const std::string why = std::strerror(errno);
         ::close(fd);
-        storePath_.clear();  // may be sound: never written over
-        return "cannot read the account store " + path + ": " + why +
-               "; the accounts are kept only while the stand-in runs";
+        storeLeftAlone_ = true;  // may be sound: never written over
+        return "cannot read the account store " + path + ": " + why + "; " + kChangesRefused;
       }
       if (n == 0) break;
       text.append(buffer, static_cast<size_t>(n));
@@ -192,12 +247,16 @@ std::string Accounts::UseStore(const std::string& path) {
     }
   }
   if (!fault.empty()) {
-    const std::string aside = MoveAside(path);
-    if (aside.empty()) storePath_.clear();  // left in place: never written over
-    return "the account store " + path + " is damaged (" + fault + "): " +
-           (aside.empty() ? "it could not be moved aside, and is left as it is; the accounts are kept only while "
-                            "the stand-in runs"
-                          : "moved to " + aside + ", the accounts start afresh");
+    std::vector<std::string> removed;
+    const std::string aside = MoveAside(path, &removed);
+    if (aside.empty()) {
+      storeLeftAlone_ = true;  // left in place: never written over
+      return "the account store " + path + " is damaged (" + fault + "): it could not be moved aside, and is left as " +
+             "it is; " + kChangesRefused;
+    }
+    std::string said = "the account store " + path + " is damaged (" + fault + "): moved to " + aside;
+    for (const std::string& copy : removed) said += ", the oldest copy " + copy + " removed";
+    return said + ", the accounts start afresh";
   }
   users_ = std::move(users);
   lists_ = std::move(lists);
@@ -206,6 +265,12 @@ std::string Accounts::UseStore(const std::string& path) {
 
 bool Accounts::SaveLocked() const {
   if (storePath_.empty()) return true;
+  if (storeLeftAlone_) {
+    std::fprintf(stderr,
+                 "kivstandin: the account store %s cannot be kept (named at the start): the change is refused\n",
+                 storePath_.c_str());
+    return false;
+  }
   nlohmann::json users = nlohmann::json::array();
   for (const AccountUser& user : users_) {
     nlohmann::json watch = nlohmann::json::array();
@@ -217,16 +282,17 @@ bool Accounts::SaveLocked() const {
   }
   const std::string text = nlohmann::json{{"users", users}}.dump(1) + "\n";
   // A new file renamed over the old: a stop halfway leaves the old whole.
-  // Made for its owner alone (it holds passwords), never through a link.
-  const std::string fresh = storePath_ + ".new";
+  // Made for its owner alone (it holds passwords) under a name no other
+  // file has (never through a link, nor into something planted there).
+  std::string fresh = storePath_ + ".new.XXXXXX";
   const char* step = "create";
   int error = 0;
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  const int fd = ::mkostemp(&fresh[0], O_CLOEXEC);
   if (fd < 0) {
     error = errno;
   } else {
     step = "write";
-    if (::fchmod(fd, 0600) != 0) error = errno;  // one left by an earlier run keeps its mode otherwise
+    if (::fchmod(fd, 0600) != 0) error = errno;  // whatever the umask
     for (size_t at = 0; error == 0 && at < text.size();) {
       const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
       if (n < 0 && errno == EINTR) continue;

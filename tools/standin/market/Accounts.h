@@ -72,8 +72,9 @@ constexpr uint64_t kMaxAccountStoreBytes = 4u << 20;
 // Entries one user's watch list holds at most; an addition beyond is
 // refused.
 constexpr size_t kMaxWatchItems = 4096;
-// Damaged stores set aside at most (FILE.damaged, FILE.damaged.2, ...);
-// beyond them a damaged store is left in place and never written over.
+// Damaged stores kept aside at most (FILE.damaged, FILE.damaged.2, ...,
+// numbered in the order they were set aside): setting one more aside
+// removes the oldest (lowest-numbered) copies beyond the bound.
 constexpr int kMaxDamagedStoreCopies = 100;
 // The status of an answer to a change the store could not keep (its body
 // is the service's refusal): the change is not made.
@@ -111,13 +112,16 @@ class Accounts {
 
   // Keeps the users' changes in the file at `path` (UTF-8 JSON): reads it
   // now when it exists (narrowing its mode to its owner) and writes it
-  // after every change (a new file, mode 0600, renamed over the old). A
-  // file that cannot be read as a store (not JSON, a value of the wrong
-  // type, a number that is no integer in its field's range, larger than
-  // kMaxAccountStoreBytes) is moved aside to the first free name of
-  // `path` + ".damaged", ".damaged.2", ... (nothing in it is lost, nor in
-  // an earlier copy) and the defaults stand. Returns an empty text, or what
-  // went wrong, naming the file.
+  // after every change (a new file of a name unique to the save, mode
+  // 0600, renamed over the old). A file that cannot be read as a store (not
+  // JSON, a value of the wrong type, a number that is no integer in its
+  // field's range, larger than kMaxAccountStoreBytes) is moved aside to
+  // the name after the last copy, `path` + ".damaged", ".damaged.2", ...
+  // (nothing in it is lost, nor in an earlier copy but the oldest beyond
+  // kMaxDamagedStoreCopies) and the defaults stand. A store that cannot be
+  // read, is no file, or cannot be moved aside is left alone, and every
+  // change is refused (it could not be kept). Returns an empty text, or
+  // what went wrong, naming the file.
   std::string UseStore(const std::string& path);
 
   // Case-insensitive name; empty when unknown.
@@ -162,6 +166,7 @@ class Accounts {
   const int64_t fixedNow_;
   std::function<int64_t()> clock_;
   std::string storePath_;
+  bool storeLeftAlone_ = false;  // the store cannot be written: changes are refused
   mutable std::mutex mutex_;
   std::vector<AccountUser> users_;
   std::vector<std::string> activeIps_;

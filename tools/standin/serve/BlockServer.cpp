@@ -15,6 +15,7 @@
 #include "platform/sys/ByteOrder.h"
 #include "platform/sys/CodePage.h"
 #include "tools/standin/market/Universe.h"
+#include "tools/standin/serve/LinkRank.h"
 #include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
@@ -134,32 +135,42 @@ void BlockServer::CloseLink(uint64_t connection) {
   changed_.notify_all();
 }
 
-uint64_t BlockServer::IdlestTalkingLink(uint64_t except) const {
-  uint64_t idlest = 0;
-  std::chrono::steady_clock::time_point since{};
+uint64_t BlockServer::LinkToMakeRoom(uint64_t newcomer) const {
+  std::map<std::string, size_t> held;  // talking links by peer address, the newcomer's included
+  for (const auto& [connection, link] : links_) {
+    if (link.talked || connection == newcomer) ++held[link.peer];
+  }
+  const std::string& own = links_.at(newcomer).peer;
+  uint64_t closing = 0;
+  LinkRank closingRank;
   for (const auto& [connection, link] : links_) {
     // A worker's link is written to now; a link kept waiting on purpose is
-    // the server's to keep.
-    if (connection == except || !link.talked || link.busy || link.waiting) continue;
-    if (idlest == 0 || link.lastRequest < since) {  // of equals the older link (the map ascends)
-      idlest = connection;
-      since = link.lastRequest;
+    // the server's to keep. Every talking link has had its requests
+    // answered.
+    if (connection == newcomer || !link.talked || link.busy || link.waiting) continue;
+    // Never a link of an address holding fewer than the newcomer's: when
+    // every link of those holding more is busy, the newcomer goes.
+    if (held[link.peer] < held[own]) continue;
+    const LinkRank rank{held[link.peer], link.peer == own, true, link.lastRequest, connection};
+    if (closing == 0 || rank.GoesBefore(closingRank)) {
+      closing = connection;
+      closingRank = rank;
     }
   }
-  return idlest;
+  return closing;
 }
 
 bool BlockServer::TakeRequests(uint64_t connection, Link& link) {
   while (!link.busy && link.pending.size() >= 12) {
     if (!link.talked) {
-      // It begins to talk: beyond the cap the talking link idle longest
-      // makes room, or, when every other is busy, this one goes.
+      // It begins to talk: beyond the cap another talking link makes room
+      // (LinkRank), or, when every other is busy, this one goes.
       size_t talking = 1;
       for (const auto& entry : links_) talking += entry.second.talked ? 1 : 0;
       if (talking > kMaxConnectionsPerPort) {
-        const uint64_t idlest = IdlestTalkingLink(connection);
-        if (idlest == 0) return false;
-        CloseLink(idlest);
+        const uint64_t closing = LinkToMakeRoom(connection);
+        if (closing == 0) return false;
+        CloseLink(closing);
       }
     }
     const uint8_t* b = reinterpret_cast<const uint8_t*>(link.pending.data());
@@ -246,8 +257,12 @@ void BlockServer::Loop() {
       if (!TakeRequests(owners[i], found->second)) CloseLink(owners[i]);
     }
     if ((waits[0].revents & POLLIN) == 0) continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof(from);
+    const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    char peer[INET_ADDRSTRLEN] = "";
+    ::inet_ntop(AF_INET, &from.sin_addr, peer, sizeof(peer));
     // Links that have not asked yet are bounded apart, the oldest making
     // room, so idle links cannot lock a client out; talking links make room
     // when a newcomer asks (TakeRequests), so one that never asks takes
@@ -262,6 +277,7 @@ void BlockServer::Loop() {
     const uint64_t connection = ++accepted_;
     Link link;
     link.fd = fd;
+    link.peer = peer;
     link.lastRequest = Clock::now();
     links_.emplace(connection, std::move(link));
     openLinks_ = links_.size();

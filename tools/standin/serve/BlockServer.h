@@ -23,8 +23,11 @@
 // links are open. A link that sends no request for the silent-link time
 // (ServeLimits.h) is closed, unless a request of its waits for an answer
 // (silence); only links that have sent a request count toward the cap, a
-// link whose first request passes it closes the talking link idle longest
-// (not one a worker answers, nor one kept waiting), and a newcomer beyond
+// link whose first request passes it closes another talking link as
+// LinkRank ranks them (of the address holding the most, the idle longest;
+// not one a worker answers, nor one kept waiting, nor one of an address
+// holding fewer than the newcomer's: without one the newcomer goes), and a
+// newcomer beyond
 // the silent links' bound closes the oldest of them.
 // Stop closes everything and joins every thread. Every public method may
 // be called from any thread.
@@ -124,6 +127,7 @@ class BlockServer {
     bool busy = false;     // a worker answers one of its requests
     bool waiting = false;  // a request of its stays unanswered (silence)
     std::chrono::steady_clock::time_point lastRequest;
+    std::string peer;  // the client's address
   };
   // A worker's answered request: keep the link open or not, and when its
   // answer began (a link's idleness counts from it, so that links rank as
@@ -145,9 +149,9 @@ class BlockServer {
   // longest to keep the cap; false when no other can go, and this one is
   // to close.
   bool TakeRequests(uint64_t connection, Link& link);
-  // The talking link idle longest that may be closed, other than `except`;
-  // 0 for none (loop thread).
-  uint64_t IdlestTalkingLink(uint64_t except) const;
+  // The talking link to close to make room for `newcomer` (LinkRank), one
+  // that may be closed; 0 for none (loop thread).
+  uint64_t LinkToMakeRoom(uint64_t newcomer) const;
   // Closes and forgets a link that no worker holds (loop thread).
   void CloseLink(uint64_t connection);
   // Answers one request on its link; false when the link is to close.

@@ -323,6 +323,7 @@ void MarketSession::Deliver(std::string message) {
 
 void MarketSession::SendReply(std::string message) {
   if (state_->silent) return;
+  answered_ = true;
   const size_t batchSize = state_->batchSize;
   if (batchSize <= 1 && batch_.empty()) {
     SendMessage(message);

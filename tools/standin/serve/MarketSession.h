@@ -93,6 +93,9 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
   bool Talked() const { return talked_; }
   // When its last whole frame came (I/O thread).
   std::chrono::steady_clock::time_point LastFrame() const { return lastFrame_; }
+  // Whether a request of its (a frame other than a heartbeat) has been
+  // answered (I/O thread): a link in use, not one only kept alive.
+  bool Answered() const { return answered_; }
 
   // Starts reading and the keep-alive.
   void Start();
@@ -149,6 +152,7 @@ class MarketSession : public std::enable_shared_from_this<MarketSession> {
   boost::asio::steady_timer keepAliveTimer_;
   boost::asio::steady_timer silenceTimer_;
   bool talked_ = false;
+  bool answered_ = false;
   std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
   std::set<std::shared_ptr<boost::asio::steady_timer>> delayTimers_;
 };

@@ -15,9 +15,10 @@
 namespace kiv::standin {
 
 // Connections that talk (have sent a whole frame or request) a port keeps
-// open at once; one more that talks closes the talking link idle longest
-// (the HTTP ports: the connection waiting longest for its request), so
-// links that linger cannot lock a new client out. The terminal holds one
+// open at once; one more that talks closes another talking link as
+// LinkRank ranks them (the HTTP ports: the connection waiting longest for
+// its request), so links that linger cannot lock a new client out, nor one
+// client's links push out another's. The terminal holds one
 // or two per port; four ports at the limit stay well inside a process's
 // usual 1024 descriptors.
 constexpr size_t kMaxConnectionsPerPort = 128;

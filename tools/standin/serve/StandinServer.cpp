@@ -11,7 +11,10 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "net/FieldIds.h"
 #include "platform/sys/Trace.h"
@@ -21,6 +24,7 @@
 #include "tools/standin/serve/DataRoutes.h"
 #include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/HttpServer.h"
+#include "tools/standin/serve/LinkRank.h"
 #include "tools/standin/serve/ManualFiles.h"
 #include "tools/standin/serve/MarketSession.h"
 #include "tools/standin/serve/OptionReplies.h"
@@ -98,8 +102,8 @@ class StandinServer::Impl {
   }
 
   void OnUserAnnounced(uint64_t connection, int32_t userId);
-  // A link has begun to talk: beyond the cap of talking links, the talking
-  // link idle longest (another) is closed (I/O thread).
+  // A link has begun to talk: beyond the cap of talking links, another
+  // talking link is closed, as LinkRank ranks them (I/O thread).
   void MakeRoomFor(uint64_t connection);
   bool OpenAcceptor(uint16_t port, std::string& error);
   void SetLastError(std::string error) {
@@ -277,19 +281,32 @@ void StandinServer::Impl::Accept() {
 }
 
 void StandinServer::Impl::MakeRoomFor(uint64_t connection) {
-  size_t talking = 0;
-  std::shared_ptr<MarketSession> idlest;
+  std::vector<std::pair<uint64_t, std::shared_ptr<MarketSession>>> talking;
+  std::map<std::string, size_t> held;  // talking links by peer address
   for (const auto& entry : sessions_) {
     std::shared_ptr<MarketSession> session = entry.second.lock();
     if (!session || !session->IsOpen() || !session->Talked()) continue;
-    ++talking;
-    // The earliest last frame; of equals the older link (the map ascends).
-    if (entry.first != connection && (!idlest || session->LastFrame() < idlest->LastFrame())) idlest = session;
+    ++held[peers_[entry.first]];
+    talking.emplace_back(entry.first, std::move(session));
   }
-  if (talking <= kMaxConnectionsPerPort || !idlest) return;
-  KivTrace("standin: market-data connection %llu closed: idle longest of %zu talking, making room\r\n",
-           static_cast<unsigned long long>(idlest->Connection()), talking);
-  idlest->Close();
+  if (talking.size() <= kMaxConnectionsPerPort) return;
+  const std::string& own = peers_[connection];
+  std::shared_ptr<MarketSession> closing;
+  LinkRank closingRank;
+  for (const auto& [id, session] : talking) {
+    if (id == connection) continue;
+    const std::string& peer = peers_[id];
+    const LinkRank rank{held[peer], peer == own, session->Answered(), session->LastFrame(), id};
+    if (!closing || rank.GoesBefore(closingRank)) {
+      closing = session;
+      closingRank = rank;
+    }
+  }
+  if (!closing) return;
+  KivTrace("standin: market-data connection %llu closed: %s of %zu talking, making room\r\n",
+           static_cast<unsigned long long>(closing->Connection()),
+           closingRank.answered ? "idle longest" : "only kept alive", talking.size());
+  closing->Close();
 }
 
 void StandinServer::Impl::OnUserAnnounced(uint64_t connection, int32_t userId) {
