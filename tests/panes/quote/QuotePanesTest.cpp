@@ -221,6 +221,32 @@ TEST_F(QuotePaneTest, TickPaneAxisLabelsLeftOfTheChartDoNotOverlap) {
   }
 }
 
+// The caption's legends stay left of the right axis's labels, whose top
+// one reaches up into the caption's row: in the side dialog's narrow pane,
+// where the caption as written is wider than the chart, and in the stock
+// view's wide one.
+TEST_F(QuotePaneTest, TickPaneCaptionEndsBeforeTheRightAxisLabels) {
+  struct Case {
+    CSize size;
+    BOOL wide;
+  };
+  for (const Case c : {Case{CSize(300, 224), FALSE}, Case{CSize(800, 400), TRUE}}) {
+    SCOPED_TRACE(::testing::Message() << c.size.cx << "x" << c.size.cy);
+    CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", c.size.cx, c.size.cy, c.wide);
+    tick.SetStock(kSh600000);
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
+    tick.SendMessage(WM_SIZE, 0, MAKELPARAM(c.size.cx, c.size.cy));
+    Repaint();
+    const CRect chart = tick.ChartRect();
+    // The legend "--均价" is drawn in the average colour in the caption's row.
+    EXPECT_GT(CountColour(CRect(chart.left, 1, chart.right + 4, chart.top - 2), kHighlight), 10);
+    // Nothing of it in the label column right of the chart.
+    EXPECT_EQ(CountColour(CRect(chart.right + 4, 1, c.size.cx - 1, chart.top + 4), kHighlight), 0);
+    pane_->DestroyWindow();
+    pane_.reset();
+  }
+}
+
 // The boxed tags (time, price, percentage) and the crosshair follow the
 // pointer over this stock's chart: none before it was seen, none for a
 // newly opened stock until it moves again.
