@@ -122,6 +122,8 @@ void CKIVDesk_Tick::OnShowWindow(BOOL show, UINT status) {
 
 void CKIVDesk_Tick::OnMouseMove(UINT flags, CPoint point) {
   mouse_ = point;
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+  ::TrackMouseEvent(&track);
   mouseSeen_ = true;
   Invalidate(TRUE);
   StockPane::OnMouseMove(flags, point);
@@ -137,6 +139,15 @@ void CKIVDesk_Tick::OnLButtonDown(UINT flags, CPoint point) {
 
 LRESULT CKIVDesk_Tick::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_KLINE_KEY_LEFT || msg == WM_KIV_KLINE_KEY_RIGHT) return StepCrosshair(msg == WM_KIV_KLINE_KEY_LEFT);
+  if (msg == WM_MOUSELEAVE) {
+    // The pointer went off the pane: its tags go with it, unless the
+    // crosshair holds them (it goes with a click or with the page).
+    if (!crosshair_ && mouseSeen_) {
+      mouseSeen_ = false;
+      Invalidate(TRUE);
+    }
+    return 0;
+  }
   return StockPane::OnMessage(msg, wParam, lParam);
 }
 

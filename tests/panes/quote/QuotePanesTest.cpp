@@ -290,6 +290,60 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
   EXPECT_GE(tags(), 2);
 }
 
+// The tags follow the pointer over the pane and go when it leaves it (to
+// another window, off the program's windows); the crosshair keeps them.
+TEST_F(QuotePaneTest, TickPaneTagsGoWithThePointerUnlessTheCrosshairHoldsThem) {
+  CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
+  tick.SetStock(kSh600000);
+  ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
+  Repaint();
+  auto tags = [&] {
+    gdi::ScopedDrawingLog log;
+    Repaint();
+    std::set<std::tuple<int, int, std::string>> shown;
+    for (const gdi::LoggedText& t : gdi::DrawingLog::Texts()) {
+      if (t.color == 0xFFFFFFu) shown.insert({t.x, t.y, t.text});
+    }
+    return static_cast<int>(shown.size());
+  };
+  const CRect chart = tick.ChartRect();
+  CPoint inPrices(chart.left + 100, chart.top + 20);
+  tick.ClientToScreen(&inPrices);
+  Top("other", CRect(900, 100, 940, 140));
+  const CPoint elsewhere(920, 120), offWindows(1300, 700);
+  struct Step {
+    const char* name;
+    CPoint to;
+    int tags;
+  };
+  const Step steps[] = {
+      {"over the prices", inPrices, 3},
+      {"another window", elsewhere, 0},
+      {"back", inPrices, 3},
+      {"off every window", offWindows, 0},
+  };
+  // A move routed off every window posts the leave while the pump ends:
+  // a second pump takes it.
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Screen().MoveMouse(step.to);
+    Pump();
+    Pump();
+    EXPECT_EQ(tags(), step.tags);
+  }
+  Screen().MoveMouse(inPrices);
+  Pump();
+  Screen().Click(inPrices);
+  Pump();
+  ASSERT_TRUE(tick.CrosshairOn());
+  for (const CPoint to : {elsewhere, offWindows}) {
+    Screen().MoveMouse(to);
+    Pump();
+    Pump();
+    EXPECT_EQ(tags(), 3) << "held by the crosshair";
+  }
+}
+
 TEST_F(QuotePaneTest, TickPaneKeepsItsBaseLayerWhileOnlyTheMouseMoves) {
   CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
   tick.SetStock(kSh600000);
