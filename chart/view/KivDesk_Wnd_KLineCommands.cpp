@@ -367,8 +367,10 @@ void CKivDesk_Wnd_KLine::ToggleF10() {
       ScopedWriteLock write(&lock_);
       savedTab_ = PeriodItem();
     }
-    // The key lights the item as a click on it does.
+    // The key lights the item and arranges the strip's buttons as a click
+    // on it does.
     SelectPeriodItem(kViewTabF10);
+    Layout(isIndex_);
     if (chart_) chart_->ShowWindow(SW_HIDE);
     if (indexPane_) indexPane_->ShowWindow(SW_HIDE);
     if (StockViewPane* tick = Pane(StockViewPaneKind::kTickPane)) tick->Window().ShowWindow(SW_HIDE);

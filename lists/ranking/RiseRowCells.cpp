@@ -82,26 +82,34 @@ void RiseRowCells(KivNetPack& g, const RiseColumns& c, int r, const CKIVDesk_ZiX
   out[5] = bid <= 0 ? RightMissing(id) : RightFloat(bid / 10000.0, "%.2f", AgainstClose(bid, prevClose), id);
   out[6] = ask <= 0 ? RightMissing(id) : RightFloat(ask / 10000.0, "%.2f", AgainstClose(ask, prevClose), id);
   out[7] = RightFloat(prevClose / 10000.0, "%.2f", level, id);
+  // A figure that does not exist (no trade today: a suspended share; no
+  // book value, earnings, turnover or share capital: a bond) comes as 0 and
+  // shows "--", as the bid and ask without an order do.
   const int32_t open = g.GetInt32(c.open, r);
-  out[8] = RightFloat(open / 10000.0, "%.2f", AgainstClose(open, prevClose), id);
+  out[8] = open == 0 ? RightMissing(id) : RightFloat(open / 10000.0, "%.2f", AgainstClose(open, prevClose), id);
   // The high and low in thousandths, compared with the close in the same unit.
   const int32_t high = g.GetInt32(c.high, r);
   const int32_t low = g.GetInt32(c.low, r);
-  out[9] = RightFloat(high / 1000.0, "%.2f", AgainstClose(int64_t{high} * 10, prevClose), id);
-  out[10] = RightFloat(low / 1000.0, "%.2f", AgainstClose(int64_t{low} * 10, prevClose), id);
+  out[9] =
+      high == 0 ? RightMissing(id) : RightFloat(high / 1000.0, "%.2f", AgainstClose(int64_t{high} * 10, prevClose), id);
+  out[10] =
+      low == 0 ? RightMissing(id) : RightFloat(low / 1000.0, "%.2f", AgainstClose(int64_t{low} * 10, prevClose), id);
   out[11] = RightFloat(g.GetInt64(c.volume, r) / 10000.0, "%.02f 万", highlight, id);
   out[12] = RightFloat(g.GetInt64(c.amount, r) / 10000.0, "%.01f 万", highlight, id);
   KivListCell lots = ListNumberCell(g.GetInt32(c.lastLots, r), id);
   lots.colour = text;
   out[13] = lots;
-  out[14] = RightFloat(g.GetInt32(c.turnover, r) / 100.0, "%.2f", text, id);
-  out[15] = RightFloat(g.GetInt32(c.pb, r) / 10000.0, "%.2f", text, id);
-  out[16] = RightFloat(g.GetInt32(c.pe, r) / 10000.0, "%.2f", text, id);
+  auto unlessZero = [&](double value, const char* format) {
+    return value == 0 ? RightMissing(id) : RightFloat(value, format, text, id);
+  };
+  out[14] = unlessZero(g.GetInt32(c.turnover, r) / 100.0, "%.2f");
+  out[15] = unlessZero(g.GetInt32(c.pb, r) / 10000.0, "%.2f");
+  out[16] = unlessZero(g.GetInt32(c.pe, r) / 10000.0, "%.2f");
   out[17] = RightFloat(g.GetInt32(c.volumeRatio, r) / 10000.0, "%.2f", text, id);
   const int32_t bidRatio = g.GetInt32(c.bidRatio, r);
   out[18] = RightFloat(bidRatio / 10000.0, "%.2f", ListChangeColour(bidRatio), id);
-  out[19] = RightFloat(g.GetInt64(c.floatValue, r) / 10000.0, "%.01f", text, id);
-  out[20] = RightFloat(g.GetInt64(c.totalValue, r) / 10000.0, "%.01f", text, id);
+  out[19] = unlessZero(g.GetInt64(c.floatValue, r) / 10000.0, "%.01f");
+  out[20] = unlessZero(g.GetInt64(c.totalValue, r) / 10000.0, "%.01f");
 }
 
 std::string RiseCellText(const KivListCell& cell) {

@@ -122,6 +122,8 @@ void CKIVDesk_Tick::OnShowWindow(BOOL show, UINT status) {
 
 void CKIVDesk_Tick::OnMouseMove(UINT flags, CPoint point) {
   mouse_ = point;
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+  ::TrackMouseEvent(&track);
   mouseSeen_ = true;
   Invalidate(TRUE);
   StockPane::OnMouseMove(flags, point);
@@ -137,6 +139,15 @@ void CKIVDesk_Tick::OnLButtonDown(UINT flags, CPoint point) {
 
 LRESULT CKIVDesk_Tick::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_KIV_KLINE_KEY_LEFT || msg == WM_KIV_KLINE_KEY_RIGHT) return StepCrosshair(msg == WM_KIV_KLINE_KEY_LEFT);
+  if (msg == WM_MOUSELEAVE) {
+    // The pointer went off the pane: its tags go with it, unless the
+    // crosshair holds them (it goes with a click or with the page).
+    if (!crosshair_ && mouseSeen_) {
+      mouseSeen_ = false;
+      Invalidate(TRUE);
+    }
+    return 0;
+  }
   return StockPane::OnMessage(msg, wParam, lParam);
 }
 
@@ -214,9 +225,11 @@ void CKIVDesk_Tick::DrawBase(CDC& dc, const CRect& client) {
   const bool hasRecord = !held_.empty();
   chart_.left = client.left + margin.cx + 10;
   chart_.top = client.top + textHeight * 3 / 2 + 1;
-  if (hasRecord) DrawCaption(dc, margin.cx + 15, client.right - 1);
   chart_.bottom = client.bottom - 3 - textHeight;
   chart_.right = client.right - dc.GetTextExtent("-00.00%").cx - (wide_ ? 10 : 5);
+  // The caption's row reaches down to the right axis's top label: the
+  // caption ends where that label's column begins.
+  if (hasRecord) DrawCaption(dc, margin.cx + 15, std::min<int>(client.right - 1, chart_.right + 3));
   third_ = (chart_.bottom - chart_.top) / 3;
   closeLine_ = chart_.top + third_;
   border_ = chart_.top + 2 * third_;
@@ -233,7 +246,7 @@ void CKIVDesk_Tick::DrawBase(CDC& dc, const CRect& client) {
 // The caption line: code and name, then the two curves' legends. Where the
 // pane is too narrow for it as written, the legends keep two of their
 // leading spaces, then the line takes a smaller font; what still does not
-// fit is cut at the pane's frame, never drawn on it.
+// fit is cut at `right`, never drawn on the frame or the right axis's labels.
 void CKIVDesk_Tick::DrawCaption(CDC& dc, int x, int right) {
   const KivUiTheme& theme = UiTheme();
   TickHead head;

@@ -517,6 +517,19 @@ struct SdlDisplay::Impl {
           if (::IsIconic(h)) ::PostMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
         } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && h) {
           if (!::IsIconic(h) && ::IsWindowVisible(h)) ::PostMessage(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+          // The pointer went off this window. Onto the bare screen no motion
+          // follows: a move to where it is lets the window it left hear so.
+          int x = 0, y = 0;
+          SDL_GetGlobalMouseState(&x, &y);
+          const POINT at{x, y};
+          if (!::WindowFromPoint(at)) {
+            in.kind = win::InputEvent::kMouseMove;
+            in.screen = at;
+            pushedPlaceKnown = true;
+            pushedPlace = at;
+            win::PushInput(in);
+          }
         }
         return;
       }

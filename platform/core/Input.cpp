@@ -135,19 +135,29 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
   UINT clientMsg = e.kind == InputEvent::kMouseMove ? WM_MOUSEMOVE : ClientButtonMessage(e.kind, e.button);
   Window* target = nullptr;
   LRESULT hit = HTCLIENT;
+  // The window watched for the pointer leaving it hears so when the point
+  // goes to another window or to none of the program's.
+  auto leaveFor = [&ui](HWND now) {
+    if (!ui.leaveTracked || ui.leaveTracked == now) return;
+    const HWND left = ui.leaveTracked;
+    ui.leaveTracked = nullptr;
+    if (Get(left)) ::PostMessage(left, WM_MOUSELEAVE, 0, 0);
+  };
   if (Window* cap = Get(ui.capture)) {
     target = cap;
   } else {
     for (Window* w : WindowsAt(e.screen)) {
       // A disabled control (or one inside a disabled child) lets its parent
       // have the click; a disabled top-level window (a modal owner) eats it,
-      // and the controls on it with it.
+      // and the controls on it with it, and the window the pointer was over
+      // hears that it has left.
       Window* disabled = nullptr;
       for (Window* p = w; p && !disabled; p = p->IsChild() ? p->parent : nullptr) {
         if (!p->Enabled()) disabled = p;
       }
       if (disabled) {
         if (disabled->IsChild()) continue;
+        leaveFor(w->hwnd);
         return;
       }
       hit = ::SendMessage(w->hwnd, WM_NCHITTEST, 0, MAKELPARAM(e.screen.x, e.screen.y));
@@ -156,9 +166,13 @@ void RouteMouse(WindowThread& t, const InputEvent& e) {
       target = w;
       break;
     }
-    if (!target || hit == HTNOWHERE || hit == HTERROR) return;
+    if (!target || hit == HTNOWHERE || hit == HTERROR) {
+      leaveFor(nullptr);
+      return;
+    }
   }
   HWND hwnd = target->hwnd;
+  leaveFor(hit == HTCLIENT ? hwnd : nullptr);
   ui.lastMouseHwnd = hwnd;
   if (e.kind != InputEvent::kMouseMove && e.button >= 0 && e.button < 3) {
     UiState::KeyPress& press = ui.buttonPresses[e.button];
@@ -428,6 +442,7 @@ void ForgetWindowInInputState(Window* w) {
   if (ui.active == h) ui.active = nullptr;
   if (ui.lastClickHwnd == h) ui.lastClickHwnd = nullptr;
   if (ui.lastMouseHwnd == h) ui.lastMouseHwnd = nullptr;
+  if (ui.leaveTracked == h) ui.leaveTracked = nullptr;
   if (ui.moving == h) ui.moveEnded = true;
 }
 
@@ -512,6 +527,19 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() { return Get(Ui().capture) ? Ui().capture : nullptr; }
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* event) {
+  if (!event || !(event->dwFlags & TME_LEAVE)) return FALSE;
+  auto& ui = Ui();
+  if (event->dwFlags & TME_CANCEL) {
+    if (ui.leaveTracked == event->hwndTrack) ui.leaveTracked = nullptr;
+    return TRUE;
+  }
+  if (!Get(event->hwndTrack)) return FALSE;
+  // Watched from here: the next routed point elsewhere ends it.
+  ui.leaveTracked = event->hwndTrack;
+  return TRUE;
+}
 
 HWND SetFocus(HWND hwnd) {
   auto& ui = Ui();

@@ -768,6 +768,19 @@ int ReleaseDC(HWND hwnd, HDC dc);
 
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
+// TrackMouseEvent with TME_LEAVE: the window hears WM_MOUSELEAVE once, when
+// the pointer next goes to another window or off the program's windows.
+// One window is tracked at a time; TME_CANCEL | TME_LEAVE stops it. Hover
+// tracking is not offered.
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* event);
 HWND GetCapture();
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

@@ -226,6 +226,8 @@ struct UiState {
   bool moveEnded = false;
   // Where the last mouse message went (for hover state of WM_SETCURSOR).
   HWND lastMouseHwnd = nullptr;
+  // The window TrackMouseEvent watches for the pointer leaving it.
+  HWND leaveTracked = nullptr;
 };
 UiState& Ui();
 

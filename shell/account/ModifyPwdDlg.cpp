@@ -115,6 +115,14 @@ void CModifyPwdDlg::KeepInSavedLogin(const std::string& newPassword) {
 
 void CModifyPwdDlg::SetStatus(const char* text) { SetDlgItemText(kIdcPasswordStatus, text); }
 
+void CModifyPwdDlg::OnCancel() {
+  if (changed_) {
+    EndDialog(IDOK);
+    return;
+  }
+  CDialogEx::OnCancel();
+}
+
 void CModifyPwdDlg::Confirm() {
   if (changing_) return;  // its answer is on the way
   UpdateData(TRUE);
@@ -147,7 +155,10 @@ void CModifyPwdDlg::OnReply(std::unique_ptr<PasswordChangeReply> reply) {
   if (reply->text == "{\"result\":true}") {
     g_LoginPassword = reply->newPassword;
     KeepInSavedLogin(reply->newPassword);
-    OnOK();
+    // The dialog stays with the word on its status line; any way out then
+    // ends it with IDOK.
+    changed_ = true;
+    SetStatus(kChanged);
   } else if (reply->text == "{\"wrong_password\":true}") {
     SetStatus(kWrongOldPassword);
   } else {
@@ -186,7 +197,9 @@ HBRUSH CModifyPwdDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   }
   if (ctlColor == CTLCOLOR_STATIC) {
     const bool status = wnd != nullptr && wnd->GetDlgCtrlID() == kIdcPasswordStatus;
-    dc->SetTextColor(status ? kStatusText : kLabelText);
+    std::string shown;
+    if (status) wnd->GetWindowText(shown);
+    dc->SetTextColor(!status ? kLabelText : shown == kChanged ? kChangedText : kStatusText);
     dc->SetBkColor(kBack);
     return static_cast<HBRUSH>(backBrush_.GetSafeHandle());
   }

@@ -3,10 +3,11 @@
 // user logged in with and the new one typed twice alike, then sends the
 // change; the service's answer closes the dialog (the running program
 // keeps the new password: g_LoginPassword; a saved login of this user with
-// "记住密码" ticked gets it too, for the next start) or says what is wrong on the
-// status line, as does a change that fails (no answer, or an error status:
-// the password stays). Typing clears the status line. Close, Cancel, Enter and Esc
-// end it without a change.
+// "记住密码" ticked gets it too, for the next start) and says so on the status
+// line, or says what is wrong there, as does a change that fails (no answer,
+// or an error status: the password stays). Typing clears the status line.
+// Close, Cancel, Enter and Esc end it: with IDOK once a change was made,
+// else with the class library's results and no change.
 //
 // The request runs on a worker thread (RunOnWorker), whose answer comes
 // back to OnReply; the dialog never waits for the network, and a confirm
@@ -37,6 +38,7 @@ class CModifyPwdDlg : public CDialogEx {
  public:
   static constexpr COLORREF kEditText = 0x54FCFC;
   static constexpr COLORREF kStatusText = 0x0000FF;
+  static constexpr COLORREF kChangedText = 0x54FCFC;  // the status line after a change
   static constexpr COLORREF kLabelText = 0xFFFFFF;
   static constexpr COLORREF kBack = 0x0C0C0C;
   static constexpr const char* kTitle = "密码修改";
@@ -46,6 +48,8 @@ class CModifyPwdDlg : public CDialogEx {
   static constexpr const char* kBadNewPassword = "新密码格式不正确";
   // The service could not be reached, or answered with an error status.
   static constexpr const char* kChangeFailed = "密码修改失败,请稍后再试";
+  // The service took the new password.
+  static constexpr const char* kChanged = "密码修改成功";
 
   explicit CModifyPwdDlg(CWnd* parent = nullptr);
   ~CModifyPwdDlg() override;
@@ -58,9 +62,12 @@ class CModifyPwdDlg : public CDialogEx {
 
   BOOL OnInitDialog() override;
   bool ChangeRunning() const { return changing_; }
+  // The service took a change while the dialog was open.
+  bool Changed() const { return changed_; }
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
+  void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
@@ -96,4 +103,5 @@ class CModifyPwdDlg : public CDialogEx {
   CBrush editBrush_;       // pattern of 203
   CBrush backBrush_;       // kBack
   bool changing_ = false;  // a change is on the way
+  bool changed_ = false;   // the service took a change: the status line says so
 };

@@ -1,5 +1,7 @@
 #include "shell/controls/KivDesk_Wnd_Tab2.h"
 
+#include <algorithm>
+
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Canvas.h"
 #include "shell/look/KivUiTheme.h"
@@ -52,6 +54,20 @@ void CKivDesk_Wnd_Tab2::DrawItems(CDC& dc, const CRect& client) {
   kiv::gdi::ScopedSelect pen(dc, &divider);
 
   const int count = items_.Count();
+  // A strip too narrow for every caption with its full room (the compact
+  // window's) gives each caption less, evenly, so the last one still ends
+  // inside it.
+  int captioned = 0, captionsWidth = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!items_.HasText(i)) continue;
+    ++captioned;
+    captionsWidth += dc.GetTextExtent(items_.Text(i)).cx;
+  }
+  int padding = kItemPadding;
+  if (captioned > 0) {
+    const int room = client.Width() - kFirstItemLeft - captionsWidth;
+    if (room < captioned * kItemPadding) padding = std::max(kLeastItemPadding, room / captioned);
+  }
   int x = kFirstItemLeft;
   for (int i = 0; i < count; ++i) {
     if (!items_.HasText(i)) {
@@ -60,10 +76,10 @@ void CKivDesk_Wnd_Tab2::DrawItems(CDC& dc, const CRect& client) {
     }
     const std::string& text = items_.Text(i);
     const CSize extent = dc.GetTextExtent(text);
-    const CRect rect(x + 1, client.top, x + extent.cx + 10, client.bottom - 1);
+    const CRect rect(x + 1, client.top, x + extent.cx + padding, client.bottom - 1);
     items_.SetItemRect(i, rect);
     dc.SetTextColor(i == items_.CurSel() ? kSelectedText : UiTheme().clrText);
-    dc.TextOut(x + 5, (client.bottom - extent.cy - 1 + client.top) / 2, text);
+    dc.TextOut(x + padding / 2, (client.bottom - extent.cy - 1 + client.top) / 2, text);
     x = rect.right;
     if (i != count - 1) {
       dc.MoveTo(x, (client.bottom - extent.cy - 1 + client.top) / 2 + 4);

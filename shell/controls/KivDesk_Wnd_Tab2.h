@@ -24,6 +24,10 @@ class CKivDesk_Wnd_Tab2 : public CWnd {
   static constexpr COLORREF kSelectedText = 0xDEA000;
   static constexpr COLORREF kBottomLine = 0x555555;
   static constexpr int kFirstItemLeft = 4;  // where the first item's layout starts
+  // Room around a caption inside its item: 5 pixels each side, less (down to
+  // 2) where the captions would not fit the strip's width with it.
+  static constexpr int kItemPadding = 10;
+  static constexpr int kLeastItemPadding = 4;
 
   CKivDesk_Wnd_Tab2() = default;
 

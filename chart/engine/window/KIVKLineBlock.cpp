@@ -239,6 +239,7 @@ LRESULT CKIVKLineBlock::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KIV_KLINE_KEY_LEFT: StepCrosshairByKey(true, wParam); return 0;
     case WM_KIV_KLINE_KEY_RIGHT: StepCrosshairByKey(false, wParam); return 0;
     case WM_KIV_CROSSHAIR_REPAINT: OnCrosshairRepaint(); return 0;
+    case WM_MOUSELEAVE: PointerLeft(); return 0;
     case WM_KIV_CROSSHAIR_TOGGLED:
       m_bCrosshair = wParam != 0;
       InvalidateChart();
@@ -353,8 +354,15 @@ void CKIVKLineBlock::OnMouseMove(UINT flags, CPoint point) {
   rightDown_ = false;
   if (buttons != MK_LBUTTON) m_bDragging = 0;
   if (!InPlots(point)) {
+    PointerLeft();
     CWnd::OnMouseMove(flags, point);
     return;
+  }
+  if (!pointerIn_) {
+    pointerIn_ = true;
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+    InvalidateChart();
   }
   POINT screen = point;
   ClientToScreen(&screen);
@@ -365,6 +373,12 @@ void CKIVKLineBlock::OnMouseMove(UINT flags, CPoint point) {
   if (!SendCrosshairSummary(false)) {
     if (CWnd* parent = GetParent()) parent->PostMessage(WM_KIV_CHART_MOUSE, 0, 0);
   }
+  InvalidateChart();
+}
+
+void CKIVKLineBlock::PointerLeft() {
+  if (!pointerIn_) return;
+  pointerIn_ = false;
   InvalidateChart();
 }
 

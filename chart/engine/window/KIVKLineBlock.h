@@ -126,6 +126,9 @@ class CKIVKLineBlock : public CWnd, public ChartModelHost {
   void OnRButtonDown(UINT flags, CPoint point) override;
   void OnRButtonUp(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
+  // The pointer went off the plots: the tags go with it unless the
+  // crosshair holds them.
+  void PointerLeft();
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -200,6 +203,9 @@ class CKIVKLineBlock : public CWnd, public ChartModelHost {
   CPoint m_DragStart;
   BOOL m_bCrosshair = 0;
   bool crosshairRefresh_ = false;
+  // The pointer is over the plots: the time and value tags follow it there;
+  // with the crosshair off they go when it leaves.
+  bool pointerIn_ = false;
   bool rightDown_ = false;
   CPoint rightPoint_;  // client
   bool rightDrag_ = false;

@@ -184,7 +184,7 @@ void CKIVKLineBlock::DrawInfoPanel(CDC* dc) {
     dc->SetBkColor(0x111111);
     dc->SetBkMode(TRANSPARENT);
     DrawRightSelection(dc, cursor);
-    DrawCursorLabels(dc, hovered, cursor, textHeight);
+    if (m_bCrosshair || pointerIn_) DrawCursorLabels(dc, hovered, cursor, textHeight);
     if (m_bCrosshair) DrawPanelValues(dc, hovered, panel);
     DrawLegends(dc, m_bCrosshair ? hovered.bar : main->GetCount() - 1);
   }

@@ -512,6 +512,45 @@ TEST_F(StockViewHostTest, TheF10KeyLightsItsItemOnTheScreen) {
   EXPECT_FALSE(LitOnScreen(Screen(), view.PeriodTab(), kViewTabF10));
 }
 
+// The F10 key leaves the strip's buttons as a click on the F10 item does:
+// from a share's day chart, from its week chart and from an index.
+TEST_F(StockViewHostTest, TheF10KeyArrangesTheButtonsAsAClickOnItsItem) {
+  struct Case {
+    const char* name;
+    int item;
+    StockId stock;
+  };
+  const UINT buttons[] = {kIdcViewShortStocks, kIdcViewShortIndices, kIdcViewExRights, kIdcViewAddWatch,
+                          kIdcViewMidTerm,     kIdcViewAdvice,       kIdcViewEnlarge,  kIdcViewRestore};
+  for (const Case& c : {Case{"day", kViewTabDay, kShare600000}, Case{"week", 7, kShare600000},
+                        Case{"index day", kViewTabDay, kIndex000001}}) {
+    SCOPED_TRACE(c.name);
+    CKivDesk_Wnd_KLine& view = OpenView();
+    Select(kIdcViewPeriodTab, c.item);
+    Open(c.stock);
+    auto shown = [&] {
+      std::vector<bool> out;
+      for (UINT id : buttons) out.push_back(view.Button(id)->IsWindowVisible() != FALSE);
+      return out;
+    };
+    const std::vector<bool> onChart = shown();
+    Select(kIdcViewPeriodTab, kViewTabF10);
+    ASSERT_TRUE(view.IsF10Shown());
+    const std::vector<bool> clicked = shown();
+    Select(kIdcViewPeriodTab, c.item);
+    ASSERT_FALSE(view.IsF10Shown());
+    EXPECT_EQ(shown(), onChart);
+    view.PostMessage(WM_KIV_KLINE_KEY_F10, 0, 0);
+    Pump();
+    ASSERT_TRUE(view.IsF10Shown());
+    EXPECT_EQ(shown(), clicked);
+    view.PostMessage(WM_KIV_KLINE_KEY_F10, 0, 0);
+    Pump();
+    EXPECT_EQ(shown(), onChart);
+    CloseView();
+  }
+}
+
 struct F10SwitchCase {
   const char* name;
   StockId next;

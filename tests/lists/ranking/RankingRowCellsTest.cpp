@@ -67,7 +67,20 @@ INSTANTIATE_TEST_SUITE_P(
                           "volume in ten thousands", {FIELD_RISE_VOLUME, 1234567, true}, 11, "123.46 万", 0x40FFFF},
                       RiseCase{"turnover in hundredths", {FIELD_RISE_TURNOVER, 125}, 14, "1.25", kFlat},
                       RiseCase{"bid ratio below zero", {FIELD_RISE_BID_RATIO, -52500}, 18, "-5.25", kFall},
-                      RiseCase{"float value", {FIELD_RISE_FLOAT_VALUE, 123456789, true}, 19, "12345.7", kFlat}),
+                      RiseCase{"float value", {FIELD_RISE_FLOAT_VALUE, 123456789, true}, 19, "12345.7", kFlat},
+                      // No trade today, or a figure a bond does not have.
+                      RiseCase{"no open", {FIELD_RISE_OPEN, 0}, 8, "--", kFlat},
+                      RiseCase{"no high", {FIELD_RISE_HIGH, 0}, 9, "--", kFlat},
+                      RiseCase{"no low", {FIELD_RISE_LOW, 0}, 10, "--", kFlat},
+                      RiseCase{"open below the close", {FIELD_RISE_OPEN, 99500}, 8, "9.95", kFall},
+                      RiseCase{"no turnover", {FIELD_RISE_TURNOVER, 0}, 14, "--", kFlat},
+                      RiseCase{"no book value", {FIELD_RISE_PB, 0}, 15, "--", kFlat},
+                      RiseCase{"book value", {FIELD_RISE_PB, 12500}, 15, "1.25", kFlat},
+                      RiseCase{"no earnings ratio", {FIELD_RISE_PE, 0}, 16, "--", kFlat},
+                      RiseCase{"a loss", {FIELD_RISE_PE, -125000}, 16, "-12.50", kFlat},
+                      RiseCase{"no float value", {FIELD_RISE_FLOAT_VALUE, 0, true}, 19, "--", kFlat},
+                      RiseCase{"no total value", {FIELD_RISE_TOTAL_VALUE, 0, true}, 20, "--", kFlat},
+                      RiseCase{"total value", {FIELD_RISE_TOTAL_VALUE, 50000, true}, 20, "5.0", kFlat}),
     CaseName());
 
 TEST(RiseCellsTest, ShowsTenThousandOrMoreInHundredMillionsInItsThreeColumns) {

@@ -221,6 +221,32 @@ TEST_F(QuotePaneTest, TickPaneAxisLabelsLeftOfTheChartDoNotOverlap) {
   }
 }
 
+// The caption's legends stay left of the right axis's labels, whose top
+// one reaches up into the caption's row: in the side dialog's narrow pane,
+// where the caption as written is wider than the chart, and in the stock
+// view's wide one.
+TEST_F(QuotePaneTest, TickPaneCaptionEndsBeforeTheRightAxisLabels) {
+  struct Case {
+    CSize size;
+    BOOL wide;
+  };
+  for (const Case c : {Case{CSize(300, 224), FALSE}, Case{CSize(800, 400), TRUE}}) {
+    SCOPED_TRACE(::testing::Message() << c.size.cx << "x" << c.size.cy);
+    CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", c.size.cx, c.size.cy, c.wide);
+    tick.SetStock(kSh600000);
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
+    tick.SendMessage(WM_SIZE, 0, MAKELPARAM(c.size.cx, c.size.cy));
+    Repaint();
+    const CRect chart = tick.ChartRect();
+    // The legend "--均价" is drawn in the average colour in the caption's row.
+    EXPECT_GT(CountColour(CRect(chart.left, 1, chart.right + 4, chart.top - 2), kHighlight), 10);
+    // Nothing of it in the label column right of the chart.
+    EXPECT_EQ(CountColour(CRect(chart.right + 4, 1, c.size.cx - 1, chart.top + 4), kHighlight), 0);
+    pane_->DestroyWindow();
+    pane_.reset();
+  }
+}
+
 // The boxed tags (time, price, percentage) and the crosshair follow the
 // pointer over this stock's chart: none before it was seen, none for a
 // newly opened stock until it moves again.
@@ -262,6 +288,60 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
   EXPECT_EQ(tags(), 0);
   EXPECT_EQ(tick.SendMessage(WM_KIV_KLINE_KEY_LEFT, 0, 0), 1);
   EXPECT_GE(tags(), 2);
+}
+
+// The tags follow the pointer over the pane and go when it leaves it (to
+// another window, off the program's windows); the crosshair keeps them.
+TEST_F(QuotePaneTest, TickPaneTagsGoWithThePointerUnlessTheCrosshairHoldsThem) {
+  CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
+  tick.SetStock(kSh600000);
+  ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
+  Repaint();
+  auto tags = [&] {
+    gdi::ScopedDrawingLog log;
+    Repaint();
+    std::set<std::tuple<int, int, std::string>> shown;
+    for (const gdi::LoggedText& t : gdi::DrawingLog::Texts()) {
+      if (t.color == 0xFFFFFFu) shown.insert({t.x, t.y, t.text});
+    }
+    return static_cast<int>(shown.size());
+  };
+  const CRect chart = tick.ChartRect();
+  CPoint inPrices(chart.left + 100, chart.top + 20);
+  tick.ClientToScreen(&inPrices);
+  Top("other", CRect(900, 100, 940, 140));
+  const CPoint elsewhere(920, 120), offWindows(1300, 700);
+  struct Step {
+    const char* name;
+    CPoint to;
+    int tags;
+  };
+  const Step steps[] = {
+      {"over the prices", inPrices, 3},
+      {"another window", elsewhere, 0},
+      {"back", inPrices, 3},
+      {"off every window", offWindows, 0},
+  };
+  // A move routed off every window posts the leave while the pump ends:
+  // a second pump takes it.
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Screen().MoveMouse(step.to);
+    Pump();
+    Pump();
+    EXPECT_EQ(tags(), step.tags);
+  }
+  Screen().MoveMouse(inPrices);
+  Pump();
+  Screen().Click(inPrices);
+  Pump();
+  ASSERT_TRUE(tick.CrosshairOn());
+  for (const CPoint to : {elsewhere, offWindows}) {
+    Screen().MoveMouse(to);
+    Pump();
+    Pump();
+    EXPECT_EQ(tags(), 3) << "held by the crosshair";
+  }
 }
 
 TEST_F(QuotePaneTest, TickPaneKeepsItsBaseLayerWhileOnlyTheMouseMoves) {

@@ -13,6 +13,7 @@
 #include "chart/engine/ChartModel.h"
 #include "chart/engine/CrosshairBarSummary.h"
 #include "chart/engine/KLineViewState.h"
+#include "panes/quote/KIVDesk_Tick.h"
 #include "panes/side/KivDesk_StockInfo_Small.h"
 #include "panes/side/SideIds.h"
 #include "platform/gdi/DrawingLog.h"
@@ -316,11 +317,15 @@ TEST_F(StockSideDialogTest, NarrowPagesKeepTheirLegendsWhole) {
   CWnd& tick = *dialog.PageWindow(kSidePageTick);
   CRect client;
   tick.GetClientRect(&client);
+  // The right axis's labels stand right of the chart from 4 pixels on, the
+  // top one reaching up into the caption's row: the legend ends before them.
+  const int labelColumn = dynamic_cast<CKIVDesk_Tick&>(tick).ChartRect().right + 4;
+  ASSERT_LT(labelColumn, client.right);
   for (const gdi::LoggedText& t : drawnUntil(tick, "--均价")) {
     if (t.text.find("--均价") == std::string::npos) continue;
     // Written as is in the pane's font, or closer in either font.
     const bool asWritten = t.text == "   --均价";
-    EXPECT_LE(t.x + widthIn(asWritten ? normal : small, t.text), client.right - 1) << t.text;
+    EXPECT_LE(t.x + widthIn(asWritten ? normal : small, t.text), labelColumn - 1) << t.text;
   }
 
   gdi::DrawingLog::Clear();

@@ -175,6 +175,56 @@ TEST_F(InputTest, CaptureTakesEveryMouseMessageUntilReleased) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A window TrackMouseEvent watches hears WM_MOUSELEAVE once, when the
+// pointer goes to another window (a sibling, its parent) or off every
+// window; moves inside it keep the watch, a cancel ends it, and a window
+// never watched hears nothing.
+TEST_F(InputTest, ATrackedWindowHearsThePointerLeaveItOnce) {
+  TestWnd* top = Top("top", CRect(0, 0, 400, 400));
+  TestWnd* a = Child(top, "a", CRect(10, 10, 110, 110));
+  Child(top, "b", CRect(200, 10, 300, 110));
+  auto track = [&](DWORD flags) {
+    TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), flags, a->m_hWnd, 0};
+    EXPECT_TRUE(::TrackMouseEvent(&t));
+  };
+  a->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_MOUSEMOVE) track(TME_LEAVE);
+    return false;
+  };
+  Pump();
+  struct Step {
+    const char* name;
+    CPoint to;
+    size_t leaves;  // heard by a so far
+  };
+  const Step steps[] = {
+      {"into a", Pt(20, 20), 0},          {"inside a", Pt(60, 60), 0},           {"to its sibling", Pt(250, 50), 1},
+      {"on the sibling", Pt(260, 60), 1}, {"back into a", Pt(20, 20), 1},        {"to the parent", Pt(150, 200), 2},
+      {"back again", Pt(20, 20), 2},      {"off every window", Pt(600, 500), 3}, {"still off", Pt(610, 500), 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Screen().MoveMouse(step.to);
+    Pump();
+    Pump();
+    EXPECT_EQ(Of("a", WM_MOUSELEAVE).size(), step.leaves);
+  }
+  EXPECT_TRUE(Of("b", WM_MOUSELEAVE).empty());
+  EXPECT_TRUE(Of("top", WM_MOUSELEAVE).empty());
+
+  // A cancelled watch says nothing.
+  Screen().MoveMouse(Pt(20, 20));
+  Pump();
+  a->hook = nullptr;
+  track(TME_CANCEL | TME_LEAVE);
+  Screen().MoveMouse(Pt(250, 50));
+  Pump();
+  Pump();
+  EXPECT_EQ(Of("a", WM_MOUSELEAVE).size(), 3u);
+  TRACKMOUSEEVENT hover{sizeof(TRACKMOUSEEVENT), 0, a->m_hWnd, 0};
+  EXPECT_FALSE(::TrackMouseEvent(&hover)) << "hover tracking is not offered";
+}
+
 TEST_F(InputTest, TwoQuickClicksMakeADoubleClickAndAThirdStartsOver) {
   Top("w", CRect(0, 0, 100, 100));
   Pump();

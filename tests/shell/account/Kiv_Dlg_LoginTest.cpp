@@ -332,6 +332,8 @@ TEST_F(LoginDialogTest, AfterAPasswordChangeTheNextAutomaticLoginSendsTheNewPass
         change.SetDlgItemText(kIdcRepeatPassword, "n3w");
       });
       Click(d, [&] { return CentreOn(change, kIdcDialogAccept); });
+      ASSERT_TRUE(d.WaitOnUi([&] { return change.Changed(); }));
+      Click(d, [&] { return CentreOn(change, kIdcDialogClose); });
     });
     ASSERT_EQ(result, IDOK);
   }

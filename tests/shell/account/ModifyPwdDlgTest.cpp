@@ -49,6 +49,32 @@ class ModifyPwdDlgTest : public AccountTest {
     return text;
   }
   size_t ChangeRequests() const { return Requested("/account.html").size(); }
+  // After a change the service took: the status line says so, in the
+  // change's colour, with the dialog still open; its close button ends it.
+  void CloseAfterTheChange(ModalDriver& d, CModifyPwdDlg& dlg) {
+    ASSERT_TRUE(d.WaitOnUi([&] { return !dlg.ChangeRunning(); }));
+    EXPECT_TRUE(dlg.Changed());
+    EXPECT_EQ(Status(d, dlg), CModifyPwdDlg::kChanged);
+    EXPECT_TRUE(d.WaitOnUi([&] {
+      CRect r;
+      dlg.GetDlgItem(kIdcPasswordStatus)->GetWindowRect(&r);
+      bool coloured = false;
+      for (int y = r.top; y < r.bottom && !coloured; ++y) {
+        for (int x = r.left; x < r.right && !coloured; ++x) {
+          coloured = Screen().ScreenPixel(x, y) == CModifyPwdDlg::kChangedText;
+        }
+      }
+      return coloured;
+    })) << "the word drawn on the status line";
+    EXPECT_TRUE(d.AskUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
+    clock_.Advance(1000);
+    d.OnUi([&] {
+      CRect r;
+      dlg.GetDlgItem(kIdcDialogClose)->GetWindowRect(&r);
+      Screen().Click(r.CenterPoint());
+      Pump();
+    });
+  }
 };
 
 TEST_F(ModifyPwdDlgTest, EachCaseShowsItsStatus) {
@@ -124,6 +150,7 @@ TEST_F(ModifyPwdDlgTest, AFailingServiceIsNamedAndTheNextConfirmTriesAgain) {
     shown = Status(d, dlg);
     Http().FailEndpoint("/account.html", 0);
     Confirm(d, dlg);  // the service is back
+    CloseAfterTheChange(d, dlg);
   });
   EXPECT_EQ(shown, CModifyPwdDlg::kChangeFailed);
   EXPECT_EQ(result, IDOK);
@@ -186,6 +213,7 @@ TEST_F(ModifyPwdDlgTest, ASuccessfulChangeIsKeptAndTheNextChangeNeedsTheNewPassw
       ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
       Type(d, dlg, "123456", fresh, fresh);
       Confirm(d, dlg);
+      CloseAfterTheChange(d, dlg);
     });
     EXPECT_EQ(result, IDOK);
   }
@@ -202,6 +230,7 @@ TEST_F(ModifyPwdDlgTest, ASuccessfulChangeIsKeptAndTheNextChangeNeedsTheNewPassw
     withTheOldOne = Status(d, again);
     Type(d, again, fresh, "123456", "123456");
     Confirm(d, again);
+    CloseAfterTheChange(d, again);
   });
   EXPECT_EQ(withTheOldOne, "原密码不正确");
   EXPECT_EQ(result, IDOK);
@@ -250,7 +279,10 @@ TEST_F(ModifyPwdDlgTest, AChangeReachesTheSavedLoginOnlyWhenItHoldsThisUsersPass
       ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
       Type(d, dlg, old, fresh, fresh);
       Confirm(d, dlg);
-      if (c.accepted) return;  // the dialog ends itself
+      if (c.accepted) {
+        CloseAfterTheChange(d, dlg);
+        return;
+      }
       ASSERT_TRUE(d.WaitOnUi([&] { return !dlg.ChangeRunning(); }));
       d.OnUi([&] { dlg.EndDialog(IDCANCEL); });
     });

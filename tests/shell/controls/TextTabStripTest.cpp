@@ -3,6 +3,7 @@
 // itself, and its surface at a new size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TextLayoutCase{"pool_strip", {"推荐", "排行榜", "盯盘", "价值排行", "热点板块", "主力动向"}, 0},
                       TextLayoutCase{"empty_item_takes_no_room", {"推荐", "", "盯盘"}, 2}),
     CaseName());
+
+// A strip narrower than the captions with their full room (the compact
+// window's) gives each less room, evenly, so that the last caption ends
+// inside it; the captions stay apart, each inside its item, and the full
+// room comes back at a width that holds it.
+TEST_F(TabStripTest, TextStripFitsItsCaptionsToANarrowWidth) {
+  const std::vector<const char*> texts = {"推荐", "排行榜", "盯盘", "价值排行", "热点板块", "主力动向"};
+  int captions = 0;
+  for (const char* text : texts) captions += CaptionWidth(text);
+  const int full = CKivDesk_Wnd_Tab2::kFirstItemLeft + captions + 10 * static_cast<int>(texts.size());
+  for (const int width : {full + 20, full, full - 1, 290, 260}) {
+    SCOPED_TRACE(width);
+    if (width < CKivDesk_Wnd_Tab2::kFirstItemLeft + captions + 4 * static_cast<int>(texts.size())) continue;
+    TextTab strip;
+    CreateTab2(strip, width);
+    SetItems(strip, texts);
+    ASSERT_EQ(strip.SetCurSel(5), 5);
+    Pump();
+    int x = CKivDesk_Wnd_Tab2::kFirstItemLeft;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      SCOPED_TRACE(texts[i]);
+      const CRect rect = ItemRect(strip, static_cast<int>(i));
+      EXPECT_EQ(rect.left, x + 1);
+      const int padding = rect.right - x - CaptionWidth(texts[i]);
+      const int room = width - CKivDesk_Wnd_Tab2::kFirstItemLeft - captions;
+      EXPECT_EQ(padding, width >= full ? 10 : std::max(4, room / 6));
+      x = rect.right;
+    }
+    EXPECT_LE(x, width) << "the last item ends inside the strip";
+    // The last caption, selected, drawn whole inside its item: nothing of
+    // it beyond the item's right edge.
+    const CRect last = ItemRect(strip, 5);
+    EXPECT_GT(CountColour(strip, last, CKivDesk_Wnd_Tab2::kSelectedText), 0);
+    EXPECT_EQ(CountColour(strip, CRect(last.right, 0, width, kTextTabHeight), CKivDesk_Wnd_Tab2::kSelectedText), 0);
+    strip.DestroyWindow();
+  }
+}
 
 TEST_F(TabStripTest, TextStripRepaintsTheSelectionItIsGiven) {
   TextTab strip;

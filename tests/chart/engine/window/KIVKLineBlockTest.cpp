@@ -300,6 +300,53 @@ TEST_F(KLineBlockWindowTest, AClickTogglesTheCrosshairAndItsPanelShowsTheHovered
   EXPECT_EQ(Of("host", WM_KIV_CROSSHAIR_SHOW).back().wParam, 0u);
 }
 
+// The time and value tags follow the pointer over the plots; with the
+// crosshair off they go when it leaves the plots (to the axis column, to
+// another window, off the program's windows), and the crosshair keeps them.
+TEST_F(KLineBlockWindowTest, TagsGoWithThePointerUnlessTheCrosshairHoldsThem) {
+  Open();
+  Show(Zigzag(30));
+  const CPoint body = BodyCentre(3);
+  const CPoint inPlots = ToScreen(body.x, 100);
+  auto tags = [&] {
+    int boxed = 0;
+    for (const gdi::LoggedText& t : PaintTexts()) boxed += t.opaque && t.background == 0xC00000u ? 1 : 0;
+    return boxed;
+  };
+  Top("other", CRect(kLeft + 700, kTop, kLeft + 740, kTop + 40));  // clear of the chart
+  const CPoint elsewhere(kLeft + 720, kTop + 20), offWindows(kLeft + 650, kTop + 300);
+  struct Step {
+    const char* name;
+    CPoint to;
+    int tags;
+  };
+  const Step offSteps[] = {
+      {"over the plots", inPlots, 2},      {"the axis column", ToScreen(chart_->Plots().price.left / 2, 100), 0},
+      {"back over the plots", inPlots, 2}, {"another window", elsewhere, 0},
+      {"back again", inPlots, 2},          {"off every window", offWindows, 0},
+  };
+  // A move routed off every window posts the leave while the pump ends:
+  // a second pump takes it.
+  for (const Step& step : offSteps) {
+    SCOPED_TRACE(step.name);
+    Screen().MoveMouse(step.to);
+    Pump();
+    Pump();
+    EXPECT_EQ(tags(), step.tags);
+  }
+  Screen().MoveMouse(inPlots);
+  Pump();
+  Screen().Click(inPlots);
+  Pump();
+  ASSERT_TRUE(chart_->IsCrosshair());
+  for (const CPoint to : {elsewhere, offWindows}) {
+    Screen().MoveMouse(to);
+    Pump();
+    Pump();
+    EXPECT_EQ(tags(), 2) << "held by the crosshair";
+  }
+}
+
 TEST_F(KLineBlockWindowTest, ChangeOverAZeroPreviousCloseShowsZero) {
   Open();
   Show(Series({DayBar(0, 0, 10, 0, 9), DayBar(1, 9, 10, 8, 9.5f)}));
