@@ -140,18 +140,10 @@ CRect CKivDesk_Wnd_MarkRisk::CellRect(int index) {
 void CKivDesk_Wnd_MarkRisk::OnLButtonDown(UINT flags, CPoint point) {
   CRect client;
   GetClientRect(&client);
-  StockId stock = 0;
-  bool hit = false;
-  {
-    // Under the lock, as painting: a reply may swap the rows meanwhile.
-    OldReadLock read(&lock_);
-    const int cell = RiskCellAt(client, static_cast<int>(rows_.size()), point);
-    if (cell >= 0) {
-      stock = rows_[static_cast<size_t>(cell)].stock;
-      hit = true;
-    }
-  }
-  if (hit) {
+  // What the screen shows there: a reply may have swapped the rows since.
+  const int cell = RiskCellAt(client, static_cast<int>(drawn_.size()), point);
+  if (cell >= 0) {
+    const StockId stock = drawn_[static_cast<size_t>(cell)];
     if (CWnd* parent = GetParent()) PostOwned(parent->m_hWnd, WM_KIV_OPEN_STOCK, std::make_unique<StockId>(stock), 0);
   }
   CWnd::OnLButtonDown(flags, point);
@@ -198,7 +190,11 @@ void CKivDesk_Wnd_MarkRisk::DrawAll(CDC& dc, const CRect& client) {
   OldReadLock read(&lock_);
   const int shown = std::min<int>(static_cast<int>(rows_.size()), kRiskCells);
   discs_.fill(RiskDisc());
-  for (int i = 0; i < shown; ++i) DrawCell(dc, RiskCellRect(client, i), rows_[static_cast<size_t>(i)], hhmm, i);
+  drawn_.clear();
+  for (int i = 0; i < shown; ++i) {
+    DrawCell(dc, RiskCellRect(client, i), rows_[static_cast<size_t>(i)], hhmm, i);
+    drawn_.push_back(rows_[static_cast<size_t>(i)].stock);
+  }
 }
 
 RiskDisc CKivDesk_Wnd_MarkRisk::LastDisc(int index) const {

@@ -3,7 +3,8 @@
 // down, each with the index's level, change, volume, amount, net inflow,
 // long/short signal and a disc splitting the day's amount into big-order
 // inflow, outflow and the rest. A click on a cell opens its index in the
-// stock view (WM_KIV_OPEN_STOCK to the parent, a heap StockId, lParam 0).
+// stock view (WM_KIV_OPEN_STOCK to the parent, a heap StockId, lParam 0):
+// the index the last picture drew there, whatever rows came since.
 //
 // It asks for the cells (20000028) at creation and every 5 s while shown,
 // keeps the last rows and stores the reply's rows as markrise.data in the
@@ -99,6 +100,7 @@ class CKivDesk_Wnd_MarkRisk : public kiv::ListPage, public kiv::RequestWindow {
   std::atomic<bool> dirty_{true};
   kiv::gdi::KeptCanvas canvas_;
   std::array<kiv::RiskDisc, kiv::kRiskCells> discs_{};  // UI thread
+  std::vector<StockId> drawn_;                          // the cells' indexes as last drawn (UI thread)
   CFont nameFont_;
   CFont labelFont_;
   CFont percentFont_;

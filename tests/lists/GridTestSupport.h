@@ -258,7 +258,9 @@ class GridTest : public WindowTest {
     clock_.Advance(1000);
     Screen().Click(ToScreen(list, at));
     Pump();
-    if (clicked == picked) EXPECT_NE(list.StockAtPosition(DisplayPositions(list)[static_cast<size_t>(after)]), picked);
+    if (clicked == picked) {
+      EXPECT_NE(list.StockAtPosition(DisplayPositions(list)[static_cast<size_t>(after)]), picked);
+    }
     list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     Pump();
     ASSERT_EQ(opened_.size(), opened + 1);

@@ -141,6 +141,7 @@ TEST_F(MarkRiskPageTest, OpensTheIndexOfTheCellClicked) {
   Serve(5);
   CKivDesk_Wnd_MarkRisk& page = Open();
   ASSERT_TRUE(PumpUntil([&] { return page.RowCount() == 5; }));
+  Paint();
   struct Case {
     const char* name;
     CPoint point;
@@ -166,6 +167,35 @@ TEST_F(MarkRiskPageTest, OpensTheIndexOfTheCellClicked) {
       EXPECT_EQ(opened_[0].origin, 0);
     }
   }
+}
+
+TEST_F(MarkRiskPageTest, AClickOpensTheIndexDrawnThereThoughARepliesRowsAreNotDrawnYet) {
+  Serve(5);
+  CKivDesk_Wnd_MarkRisk& page = Open();
+  ASSERT_TRUE(PumpUntil([&] { return page.RowCount() == 5; }));
+  Paint();
+  // A reply with the cells in reverse order, not drawn before the click.
+  KivNetPack group = RiskGroup(5);
+  for (int r = 0; r < 5; ++r) group.SetInt32(static_cast<int32_t>(MakeStockId(5 - r, 1)), FIELD_STOCK_ID, r);
+  KivNetPack reversed;
+  reversed.SetPack(group, GROUP_MARKET_RISK, 0);
+  const uint32_t type = DT_MARKET_RISK, extra = 0;
+  ASSERT_TRUE(page.OnPacket(reversed, type, extra));
+  opened_.clear();
+  CPoint screen(10, 10);
+  page.ClientToScreen(&screen);
+  Screen().Click(screen);
+  Pump();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].stock, MakeStockId(1, 1)) << "the index the screen showed there";
+  // Drawn anew, the first cell is the other index's.
+  Paint();
+  opened_.clear();
+  clock_.Advance(1000);  // a click of its own, not the second of a pair
+  Screen().Click(screen);
+  Pump();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].stock, MakeStockId(5, 1));
 }
 
 TEST_F(MarkRiskPageTest, ShowsOnlyEightOfNineCells) {
