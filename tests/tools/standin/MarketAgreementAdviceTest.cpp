@@ -39,9 +39,9 @@ KivNetPack AdviceRequest(StockId stock) {
 // construction, whatever the minute; every minute of a day would cost a
 // whole day's industry strengths each.
 std::vector<int64_t> MinutesOf(int year, int month, int day) {
-  std::vector<int64_t> out{BeijingTime(year, month, day, 9, 0, 0), BeijingTime(year, month, day, 12, 0, 0),
+  std::vector<int64_t> out{BeijingTime(year, month, day, 9, 0, 0),   BeijingTime(year, month, day, 12, 0, 0),
                            BeijingTime(year, month, day, 15, 30, 0), BeijingTime(year, month, day, 11, 30, 0),
-                           BeijingTime(year, month, day, 13, 1, 0), BeijingTime(year, month, day, 15, 0, 0),
+                           BeijingTime(year, month, day, 13, 1, 0),  BeijingTime(year, month, day, 15, 0, 0),
                            BeijingTime(year, month, day, 14, 5, 0)};
   for (int m = 9 * 60 + 30; m < 11 * 60 + 30; m += 10) out.push_back(BeijingTime(year, month, day, m / 60, m % 60, 0));
   for (int m = 13 * 60 + 10; m < 15 * 60; m += 10) out.push_back(BeijingTime(year, month, day, m / 60, m % 60, 0));
