@@ -78,15 +78,11 @@ bool CAnalysisallDlg::OnPacket(KivNetPack& reply, const uint32_t& type, const ui
     resolve.GetMidVolumePrice(phrases, advice);
     t.volumePrice = phrases.find("量价同步") != std::string::npos ? "量价同步" : "量价背离";
     // Each lookup into a text of its own, cleared first: a code without a
-    // rule shows nothing there.
-    t.state.clear();
-    resolve.GetIndexState(t.state, advice, index);
-    t.servicePlan.clear();
-    resolve.GetServicePlan(t.servicePlan, advice);
-    t.forecast.clear();
-    resolve.GetMarketForecast(t.forecast, advice);
-    t.strategy.clear();
-    resolve.GetMarketStrategy(t.strategy, advice);
+    // rule shows a dash there.
+    kiv::TextOrDash(t.state, [&](std::string& out) { return resolve.GetIndexState(out, advice, index); });
+    kiv::TextOrDash(t.servicePlan, [&](std::string& out) { return resolve.GetServicePlan(out, advice); });
+    kiv::TextOrDash(t.forecast, [&](std::string& out) { return resolve.GetMarketForecast(out, advice); });
+    kiv::TextOrDash(t.strategy, [&](std::string& out) { return resolve.GetMarketStrategy(out, advice); });
   }
   // The state control takes its text on the UI thread.
   ::PostMessage(m_hWnd, WM_KIV_PLAN_TEXTS, 0, 0);

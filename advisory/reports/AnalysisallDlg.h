@@ -8,8 +8,8 @@
 // The stock view's 投顾 runs it for an index through the mask: SetStock,
 // then DoModal. The request goes out in OnInitDialog; the texts are empty
 // until the reply comes and are painted again then. Every lookup writes into
-// a text cleared for it, so a state code without a rule leaves that text
-// empty rather than showing an earlier one.
+// a text cleared for it, and a state code without a rule shows "--" there
+// rather than an empty heading or an earlier text.
 //
 // Threads: OnPacket runs on the network service's I/O thread, bound to the
 // dialog's window (a reply after the dialog went is dropped); it writes the

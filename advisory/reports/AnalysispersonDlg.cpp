@@ -158,13 +158,14 @@ void CAnalysispersonDlg::OnRecordReady(const TGRecord& r) {
   t.code = code;
   t.header = kiv::ProposalHeader(t.name, static_cast<int>(StockCode(r.stock)));
   t.industryName = TextOf(r.industry.industryName);
-  // Every lookup into a fresh text: a code without a rule shows nothing.
-  resolve.GetIndexState(t.indexState, market, r.marketIndex);
-  resolve.GetMarketForecast(t.marketForecast, market);
-  resolve.GetMarketStrategy(t.marketStrategy, market);
-  resolve.GetIndustryState(t.industryState, industry, t.industryName);
-  resolve.GetIndustryForecast(t.industryForecast, industry);
-  resolve.GetIndustryStrategy(t.industryStrategy, industry);
+  // Every rule text into a fresh text: a code without a rule shows a dash.
+  kiv::TextOrDash(t.indexState, [&](std::string& out) { return resolve.GetIndexState(out, market, r.marketIndex); });
+  kiv::TextOrDash(t.marketForecast, [&](std::string& out) { return resolve.GetMarketForecast(out, market); });
+  kiv::TextOrDash(t.marketStrategy, [&](std::string& out) { return resolve.GetMarketStrategy(out, market); });
+  kiv::TextOrDash(t.industryState,
+                  [&](std::string& out) { return resolve.GetIndustryState(out, industry, t.industryName); });
+  kiv::TextOrDash(t.industryForecast, [&](std::string& out) { return resolve.GetIndustryForecast(out, industry); });
+  kiv::TextOrDash(t.industryStrategy, [&](std::string& out) { return resolve.GetIndustryStrategy(out, industry); });
   t.changeText = TextOf(r.changeText);
   t.concentrationText = TextOf(r.concentrationText);
   t.accounts = Decimal(r.accounts);
@@ -182,10 +183,10 @@ void CAnalysispersonDlg::OnRecordReady(const TGRecord& r) {
   std::string shortState, shortTrend, shortComment;
   resolve.GetShortSignalText(shortState, stock);
   resolve.GetShortVolumePrice(shortTrend, stock);
-  resolve.GetShortComment(shortComment, stock);
+  kiv::TextOrDash(shortComment, [&](std::string& out) { return resolve.GetShortComment(out, stock); });
   resolve.GetMidSignalText(t.midSignal, stock);
   resolve.GetMidVolumePrice(t.midVolumePrice, stock);
-  resolve.GetMidComment(t.midComment, stock);
+  kiv::TextOrDash(t.midComment, [&](std::string& out) { return resolve.GetMidComment(out, stock); });
   texts_ = std::move(t);
 
   SetDlgItemText(kIdcProposalHeader, texts_.header.c_str());

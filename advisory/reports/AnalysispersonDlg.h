@@ -11,8 +11,9 @@
 // The stock view's 投顾 runs it for a share through the mask: SetStock, then
 // DoModal. The first proposal opens the advice table (Data/Pstock/TG.dat)
 // unless it is open; every reply's record is stored there, so it stays for
-// the next opening. Every lookup writes into a text cleared for it, so a
-// code without a rule leaves that text empty.
+// the next opening. Every rule text (states, outlooks, strategies, comments) is
+// written into a text cleared for it, and a code without a rule shows "--"
+// there rather than an empty heading.
 //
 // Threads: OnPacket runs on the network service's I/O thread, bound to the
 // dialog's window (a reply after the dialog went is dropped): it decodes

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "advisory/export/WordOffice.h"
@@ -23,6 +24,18 @@
 #include "shell/plugins/ShellPlugins.h"
 
 namespace kiv {
+
+// What a report shows for a rule text the resolver has no rule for (a state
+// code outside its tables): a dash rather than an empty heading.
+constexpr char kNoRuleText[] = "--";
+
+// Looks a text up into `out`, cleared first, and gives it kNoRuleText when
+// the lookup finds no rule.
+template <class Lookup>
+void TextOrDash(std::string& out, Lookup lookup) {
+  out.clear();
+  if (!lookup(out)) out = kNoRuleText;
+}
 
 class ReportDialogBase : public CDialog, public AdviceDialog {
  public:

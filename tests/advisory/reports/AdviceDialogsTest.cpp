@@ -278,8 +278,9 @@ KivNetPack AdvicePayload(StockId stock, int64_t stockCode, const std::function<v
 
 // The service plan's words for codes the resolver finds no rule for, or
 // only some: a field of 0 leaves its word empty, a lookup without a rule
-// its text, and the volume-price word says 背离 unless the phrases say 同步.
-TEST_F(AdviceDialogTest, TheServicePlanLeavesWhatNoRuleCoversEmpty) {
+// shows "--" for its text (never an empty heading), and the volume-price
+// word says 背离 unless the phrases say 同步.
+TEST_F(AdviceDialogTest, TheServicePlanShowsADashWhereNoRuleCovers) {
   struct Case {
     const char* name;
     AdviceCode code;
@@ -294,6 +295,9 @@ TEST_F(AdviceDialogTest, TheServicePlanLeavesWhatNoRuleCoversEmpty) {
       {"strong bull, volumes in step", WithField(MakeTrendCode(1, 1, 1, 1), kMidSignalField, 1), "18日走多", "量价同步",
        true, true},
       {"mid signal 2 adds no phrase", mid2 | MakeTrendCode(1, 2, 1, 1), "18日走空", "量价背离", true, true},
+      // A state with a level mid trend has a name and a plan, but no outlook
+      // or strategy in the market tables.
+      {"strong bull market, mid trend level", mid2 | MakeTrendCode(1, 3, 1, 1), "18日走平", "量价背离", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,15 +316,20 @@ TEST_F(AdviceDialogTest, TheServicePlanLeavesWhatNoRuleCoversEmpty) {
     EXPECT_EQ(shown.midTrend, c.midTrend);
     EXPECT_EQ(shown.longTrend, "90日走多");
     EXPECT_EQ(shown.volumePrice, c.volumePrice);
-    EXPECT_EQ(!shown.state.empty(), c.stateFound) << shown.state;
-    EXPECT_EQ(!shown.forecast.empty(), c.forecastFound) << shown.forecast;
-    EXPECT_EQ(!shown.strategy.empty(), c.forecastFound) << shown.strategy;
+    for (const std::string* text : {&shown.state, &shown.servicePlan, &shown.forecast, &shown.strategy}) {
+      EXPECT_FALSE(text->empty());
+    }
+    EXPECT_EQ(shown.state != "--", c.stateFound) << shown.state;
+    EXPECT_EQ(shown.servicePlan != "--", c.stateFound) << shown.servicePlan;
+    EXPECT_EQ(shown.forecast != "--", c.forecastFound) << shown.forecast;
+    EXPECT_EQ(shown.strategy != "--", c.forecastFound) << shown.strategy;
   }
 }
 
 // Finance values in thousandths: 12345 is 12.35% in a rate's row and 12.35
 // in the two ratios'; a code of 1 shows as 000001 in the header, which
-// ends in a blank.
+// ends in a blank. Codes of 0, which no rule covers, show "--" for every
+// rule text.
 TEST_F(AdviceDialogTest, TheProposalWritesFinanceValuesAndTheCodeAsTheReportShowsThem) {
   const StockId stock = MakeStockId(1, kMarketShenzhen);
   const KivNetPack reply = AdvicePayload(stock, 0, [](KivNetPack& outer) {
@@ -341,10 +350,17 @@ TEST_F(AdviceDialogTest, TheProposalWritesFinanceValuesAndTheCodeAsTheReportShow
         }
       }
       texts[kIdcProposalHeader] = ItemText(proposal, kIdcProposalHeader);
+      for (UINT id : {kIdcMarketForecast, kIdcIndustryForecast, kIdcShortComment}) texts[id] = ItemText(proposal, id);
       proposal.EndDialog(IDOK);
     });
   });
   EXPECT_EQ(texts[kIdcProposalHeader], "ABCD 000001 ");
+  for (UINT id : {kIdcMarketForecast, kIdcIndustryForecast, kIdcShortComment}) EXPECT_EQ(texts[id], "--") << id;
+  const ProposalTexts& shown = proposal.Texts();
+  for (const std::string* text :
+       {&shown.indexState, &shown.marketStrategy, &shown.industryState, &shown.industryStrategy, &shown.midComment}) {
+    EXPECT_EQ(*text, "--");
+  }
   for (int row = 0; row < 6; ++row) {
     const char* expected = row < 4 ? "12.35%" : "12.35";
     EXPECT_EQ(texts[kIdcFinanceStock[row]], expected) << row;

@@ -125,6 +125,9 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
       const uint64_t code = service.Advice().CodeOf(s.id, now);
       if (code == 0) continue;
       ASSERT_TRUE(FieldsInRange(code, AdviceModel::IndustryOf(s) != 0)) << s.id << " " << code;
+      if (IsIndexGroup(s.group) || s.group == SecurityGroup::kIndustrySector) {
+        EXPECT_NE(AdviceFieldOf(code, kMidTrend), 3u) << s.id;
+      }
       trends.insert(AdviceFieldOf(code, kLongTrend) | AdviceFieldOf(code, kMidTrend) << 2 |
                     AdviceFieldOf(code, kTrendCross) << 4 | AdviceFieldOf(code, kVolumeCross) << 6);
       for (int bit = 0; bit < 64; ++bit) {
@@ -136,9 +139,11 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
       newMid.insert(AdviceFieldOf(code, kNewStockMid));
     }
   }
+  // The mid trend has no level (3): the market and industry tables have no
+  // rule for one.
   std::string missing;
   for (uint64_t l = 1; l <= 3; ++l) {
-    for (uint64_t m = 1; m <= 3; ++m) {
+    for (uint64_t m = 1; m <= 2; ++m) {
       for (uint64_t t = 1; t <= 3; ++t) {
         for (uint64_t v = 1; v <= 3; ++v) {
           if (trends.count(l | m << 2 | t << 4 | v << 6) == 0) {
@@ -196,11 +201,11 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
     std::vector<int> flagsClear;
   };
   std::vector<Case> cases;
-  cases.push_back({"a flat market is flat and level everywhere",
+  cases.push_back({"a flat market is flat and level everywhere but in its mid trend, which has no level",
                    Series(Line(130, 10, 0)),
                    false,
                    {{kLongTrend, 3},
-                    {kMidTrend, 3},
+                    {kMidTrend, 1},
                     {kAuxRelation, 3},
                     {kTrendCross, 3},
                     {kVolumeCross, 3},

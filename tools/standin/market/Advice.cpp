@@ -13,7 +13,6 @@ namespace {
 
 // Bands within which two figures count as level ("flat", "=").
 constexpr double kLongTrendBand = 0.003;
-constexpr double kMidTrendBand = 0.007;
 constexpr double kAuxBand = 0.01;
 constexpr double kTrendCrossBand = 0.015;
 constexpr double kVolumeCrossBand = 0.08;
@@ -102,7 +101,10 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   const size_t n = bars.size();
   uint64_t code = 0;
   code = WithAdviceField(code, kLongTrend, Compare(Ma(bars, 90), Ma(bars, 90, 5), kLongTrendBand));
-  code = WithAdviceField(code, kMidTrend, Compare(Ma(bars, 18), Ma(bars, 18, 3), kMidTrendBand));
+  // The mid trend has no level band: the market and industry outlooks and
+  // strategies have rules for a rising or a falling one only.
+  const double midBefore = Ma(bars, 18, 3);
+  code = WithAdviceField(code, kMidTrend, midBefore <= 0 ? 3 : Ma(bars, 18) >= midBefore ? 1 : 2);
   code = WithAdviceField(code, kAuxRelation, Compare(today.close, Ma(bars, 18), kAuxBand));
   code = WithAdviceField(code, kTrendCross, Compare(Ma(bars, 18), Ma(bars, 90), kTrendCrossBand));
   code = WithAdviceField(code, kVolumeCross, Compare(Mav(bars, 6), Mav(bars, 36), kVolumeCrossBand));

@@ -11,7 +11,11 @@
 //   bits   field             rule
 //   0-1    LongTrend         MA90 against MA90 five bars ago: up by more
 //                            than 0.3 % 1 (up), down by more 2, else 3 (flat)
-//   2-3    MidTrend          MA18 against MA18 three bars ago, band 0.5 %
+//   2-3    MidTrend          MA18 against MA18 three bars ago, no band: 1
+//                            when not below it, 2 below; 3 only without
+//                            three bars before (a share's first days), so
+//                            that every index's and industry's code has an
+//                            outlook and a strategy in the rule tables
 //   4-5    AuxRelation       close against MA18, band 1 %: 1 above, 2 below, 3
 //   6-7    TrendCross        MA18 against MA90, band 1 %: 1 >, 2 <, 3 =
 //   8-9    VolumeCross       MAV6 against MAV36, band 8 %: 1 >, 2 <, 3 =

@@ -70,6 +70,8 @@ std::shared_ptr<const std::vector<QuarterReport>> FinanceModel::ReportsOf(const 
     r.scores = f.scores;
     r.sectorAverages = (*averages)[static_cast<size_t>(QuarterOfDate(f.quarterEnd) - kFirstQuarter)];
     SetRatios(r, ValuationAt(f, price));
+    r.periodPbX10000 = r.pbX10000;
+    r.periodPeX10000 = r.peX10000;
     r.bookPerShare = f.bookPerShare;
     r.earningsPerShare = f.earningsPerShare;
     r.shareholders = f.shareholders;

@@ -45,9 +45,14 @@ struct QuarterReport {
   int32_t pbValid = 0;                                // 1 when the book value is positive
   int32_t peX10000 = 0;                               // price to trailing earnings (negative on losses)
   int32_t peValid = 0;                                // 1 when the trailing earnings are positive
-  double bookPerShare = 0;                            // yuan (ShareFinance)
-  double earningsPerShare = 0;                        // trailing four quarters, yuan; negative: a loss
-  int64_t shareholders = 0;                           // accounts
+  // The two ratios at priceX1000, the quarter end's price: the newest
+  // report's pbX10000 and peX10000 move to the price at the clock, these
+  // stay with the price they are of.
+  int32_t periodPbX10000 = 0;
+  int32_t periodPeX10000 = 0;
+  double bookPerShare = 0;      // yuan (ShareFinance)
+  double earningsPerShare = 0;  // trailing four quarters, yuan; negative: a loss
+  int64_t shareholders = 0;     // accounts
 };
 
 class FinanceModel {

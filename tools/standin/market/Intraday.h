@@ -7,7 +7,8 @@
 // Trades: the opening match at 09:30 (minute 0, at the open, with the
 // opening lots), then one to five trades in each minute m = 1.. walking from
 // path[m - 1] to path[m] on the security's tick, their lots summing to the
-// minute's. A trade above the one before is a buy at the ask (bid one tick
+// minute's: hashed, uneven sizes of at least three lots on average, never
+// one size three times running. A trade above the one before is a buy at the ask (bid one tick
 // below), one below is a sell at the bid (ask one tick above), one at the
 // same price keeps the side of the one before. An index trades once a
 // minute, at its level, without bid or ask.

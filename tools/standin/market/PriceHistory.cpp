@@ -221,6 +221,74 @@ std::vector<std::pair<int, double>> SortedAnchors(int highAt, int lowAt, double 
   return anchors;
 }
 
+// The relative lots of each minute 1..240 (index 0 unused): more at the
+// open and the close, hashed about that.
+std::vector<double> MinuteWeights(uint64_t seed, uint64_t id, int64_t day) {
+  std::vector<double> weight(kMinutes + 1, 0.0);
+  for (int m = 1; m <= kMinutes; ++m) {
+    const double x = (m - 120.5) / 120.0;
+    weight[m] = (1.0 + 1.5 * x * x) * (0.6 + 0.8 * UnitInterval(Hash(seed, HashKind::kVolume, id, day, m)));
+  }
+  return weight;
+}
+
+// Bends a day's path (between its anchors, which stay) so that its mean
+// weighted by the minutes' lots, each minute at the mean of its two ends as
+// the amounts price it, is the day's average price, (open + high + low +
+// close) / 4, which its amount is of: every point moves a share of its way
+// towards the high (or the low), that share largest mid-leg and none at the
+// anchors, so the path keeps its moves and never runs into an extreme. At
+// most kMostBent of the way: a day whose average lies further off keeps the
+// rest between its mean and its amount.
+void FitMeanToAverage(std::vector<double>& path, const std::vector<std::pair<int, double>>& anchors, double low,
+                      double high, const std::vector<double>& weights) {
+  constexpr double kMostBent = 0.85;
+  const double range = high - low;
+  if (range <= 0 || anchors.size() < 2) return;
+  double target = 0;
+  for (const auto& anchor : anchors) {
+    if (anchor.first == 0 || anchor.first == kMinutes) target += anchor.second;
+  }
+  // The open and the close, and the high and the low the bar gives.
+  target = (target + low + high) / 4;
+  std::vector<double> bump(PriceHistory::kPathPoints, 0.0);
+  for (size_t a = 0; a + 1 < anchors.size(); ++a) {
+    const int from = anchors[a].first, to = anchors[a + 1].first;
+    for (int t = from + 1; t < to; ++t) bump[t] = std::sin(3.141592653589793 * (t - from) / (to - from));
+  }
+  double totalWeight = 0;
+  for (int m = 1; m <= kMinutes; ++m) totalWeight += weights[m];
+  if (totalWeight <= 0) return;
+  // A point bent by `share` (-1 .. 1): towards the high when positive.
+  auto bent = [&](int t, double share) {
+    const double p = std::clamp(path[t], low, high);
+    return share >= 0 ? p + share * bump[t] * (high - p) : p + share * bump[t] * (p - low);
+  };
+  auto meanAt = [&](double share) {
+    double sum = 0, before = bent(0, share);
+    for (int m = 1; m <= kMinutes; ++m) {
+      const double at = bent(m, share);
+      sum += weights[m] * (before + at) / 2;
+      before = at;
+    }
+    return sum / totalWeight;
+  };
+  // The mean rises with the share: halve the interval about it.
+  double below = -kMostBent, above = kMostBent;
+  if (meanAt(below) >= target) {
+    above = below;
+  } else if (meanAt(above) <= target) {
+    below = above;
+  } else {
+    for (int i = 0; i < 30; ++i) {
+      const double mid = (below + above) / 2;
+      (meanAt(mid) < target ? below : above) = mid;
+    }
+  }
+  const double share = (below + above) / 2;
+  for (int t = 0; t < PriceHistory::kPathPoints; ++t) path[t] = bent(t, share);
+}
+
 }  // namespace
 
 bool BarPeriodOf(uint32_t dataType, BarPeriod& out) {
@@ -522,8 +590,9 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   const auto [highAt, lowAt] = ExtremeMinutes(seed, id, record.day);
   const std::vector<std::pair<int, double>> anchors =
       SortedAnchors(highAt, lowAt, double(bar.open), double(bar.high), double(bar.low), double(bar.close));
-  const std::vector<double> bridge =
+  std::vector<double> bridge =
       BridgeBetween(seed, id, record.day, anchors, double(bar.low), double(bar.high), history.tick / 2.0);
+  FitMeanToAverage(bridge, anchors, double(bar.low), double(bar.high), MinuteWeights(seed, id, record.day));
   std::vector<int32_t> path(kPathPoints);
   for (int t = 0; t < kPathPoints; ++t) path[t] = std::clamp(RoundTo(bridge[t], history.tick), bar.low, bar.high);
   for (const auto& anchor : anchors) path[anchor.first] = static_cast<int32_t>(anchor.second);
@@ -583,6 +652,7 @@ std::vector<double> PriceHistory::ModelPath(const Security& s, int64_t day, cons
   const std::vector<std::pair<int, double>> anchors =
       SortedAnchors(highAt, lowAt, shape.open, shape.high, shape.low, shape.close);
   std::vector<double> path = BridgeBetween(seed, s.id, day, anchors, shape.low, shape.high, tickShare / 2);
+  FitMeanToAverage(path, anchors, shape.low, shape.high, MinuteWeights(seed, s.id, day));
   for (const auto& anchor : anchors) path[anchor.first] = anchor.second;
   return path;
 }
@@ -592,13 +662,9 @@ namespace {
 // Lots traded in each minute 1..240, summing to the day's volume: more at
 // the open and the close.
 std::vector<int64_t> MinuteVolumes(uint64_t seed, uint64_t id, int64_t day, int64_t volume) {
-  std::vector<double> weight(kMinutes + 1, 0.0);
+  const std::vector<double> weight = MinuteWeights(seed, id, day);
   double total = 0;
-  for (int m = 1; m <= kMinutes; ++m) {
-    const double x = (m - 120.5) / 120.0;
-    weight[m] = (1.0 + 1.5 * x * x) * (0.6 + 0.8 * UnitInterval(Hash(seed, HashKind::kVolume, id, day, m)));
-    total += weight[m];
-  }
+  for (int m = 1; m <= kMinutes; ++m) total += weight[m];
   std::vector<int64_t> out(kMinutes + 1, 0);
   int64_t given = 0;
   for (int m = 1; m <= kMinutes; ++m) {

@@ -250,22 +250,30 @@ KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, In
   return reply;
 }
 
-KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history, const KivNetPack& request,
-                                int64_t nowUtc) {
+KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
+                                const KivNetPack& request, int64_t nowUtc) {
   const Security* security = AskedSecurity(universe, request);
   if (security == nullptr) return KivNetPack();
-  const std::vector<MarketBar> bars = history.Bars(security->id, BarPeriod::kDay, nowUtc, 130);
+  // An index's and a sector's bars and quote at their levels, made from
+  // their members, as their chart and their quote show them; a share's its
+  // own.
+  const bool computed = indices.Computes(security->id);
+  const std::vector<MarketBar> bars = history.Bars(
+      security->id, BarPeriod::kDay, nowUtc, 130,
+      computed ? indices.DayBarShaperOf(security->id, nowUtc, IndexLevels::OldestDayShown(BarPeriod::kDay, nowUtc, 130))
+               : PriceHistory::DayBarShaper());
   MarketQuote quote;
-  if (bars.empty() || !history.QuoteAt(security->id, nowUtc, &quote) || quote.previousClose <= 0) {
-    return KivNetPack();
-  }
+  const bool quoted =
+      computed ? indices.QuoteAt(security->id, nowUtc, &quote) : history.QuoteAt(security->id, nowUtc, &quote);
+  if (bars.empty() || !quoted || quote.previousClose <= 0) return KivNetPack();
   const MarketBar& today = bars.back();
   const uint64_t h =
       Hash(universe.Seed(), HashKind::kCommentary, security->id, static_cast<uint64_t>(today.time / 86400));
   std::u16string text = DecodeToUtf16(936, security->name);
   const double change = (quote.last - quote.previousClose) * 100.0 / quote.previousClose;
-  text += u"现报" + Ascii16(TwoDecimals(quote.last / 10000.0)) + u"元，" + (change >= 0 ? u"上涨" : u"下跌") +
-          Ascii16(TwoDecimals(std::fabs(change))) + u"%。";
+  // A level is in points, a price in yuan.
+  text += u"现报" + Ascii16(TwoDecimals(quote.last / 10000.0)) + (TradesAsAggregate(*security) ? u"点，" : u"元，") +
+          (change >= 0 ? u"上涨" : u"下跌") + Ascii16(TwoDecimals(std::fabs(change))) + u"%。";
   switch (today.signal & 0xF) {
     case 1: text += u"短线出现买入信号，可适当关注。"; break;
     case 4: text += u"短线维持多头格局。"; break;
@@ -277,7 +285,8 @@ KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history,
   double sum = 0;
   for (size_t i = bars.size() - n; i < bars.size(); ++i) sum += bars[i].close;
   const bool above = today.close * double(n) >= sum;
-  text += above ? u"股价运行于20日均线之上，中期趋势偏强。" : u"股价运行于20日均线之下，中期趋势偏弱。";
+  const std::u16string what = TradesAsAggregate(*security) ? u"指数" : u"股价";
+  text += what + (above ? u"运行于20日均线之上，中期趋势偏强。" : u"运行于20日均线之下，中期趋势偏弱。");
   if (h & 1) {
     int64_t net = 0;
     for (size_t i = bars.size() - std::min<size_t>(bars.size(), 5); i < bars.size(); ++i) {

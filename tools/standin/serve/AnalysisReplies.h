@@ -29,8 +29,10 @@
 //   today's bar under its crosshair.
 // 20000054 commentary: 100010069 row 0: 700000021, UTF-16LE in a field of
 //   kCommentaryFieldBytes, NUL-terminated: three to five sentences from the
-//   share's quote, short-term signal, trend and flow; some end in an ASCII
-//   word after a blank, the rest in "。".
+//   security's quote, short-term signal, trend and flow; some end in an
+//   ASCII word after a blank, the rest in "。". A share's price is in 元, an
+//   index's or a sector's level in 点, the level and change its quote's and
+//   its trend its own day bars' (made from its members, IndexLevels).
 // 20000040 today's alerts (market/Alerts.h): 100010055 row 0: 200000014
 //   count (16-bit), nested 100010039 oldest first: 300000025 hhmm, 300000109
 //   kind, 700000018 text (16 bytes; "0" for an alert without a figure).
@@ -63,8 +65,8 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
 KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const KivNetPack& request, int64_t nowUtc);
 KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
                              const KivNetPack& request, int64_t nowUtc);
-KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history, const KivNetPack& request,
-                                int64_t nowUtc);
+KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
+                                const KivNetPack& request, int64_t nowUtc);
 KivNetPack BuildShortAlertsReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
                                  const KivNetPack& request, int64_t nowUtc);
 KivNetPack BuildBigVolumeReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,

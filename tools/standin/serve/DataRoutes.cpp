@@ -120,7 +120,7 @@ std::string InsiderRecord(uint64_t seed, const Security* security, unsigned code
   add("changedate", date.empty() ? Date(i) : date);
   add("changecount", std::to_string(shares));
   add("avgprice", price.empty() ? std::to_string(10 + i) + ".50" : price);
-  add("changereason", i == 1 ? "" : (h % 3 == 0 ? u8"竞价交易" : u8"二级市场买卖"));
+  add("changereason", h % 3 == 0 ? u8"竞价交易" : u8"二级市场买卖");
   add("changeper", ratio);
   add("savecount", std::to_string(heldBefore + shares));
   add("djgname", person.insider);

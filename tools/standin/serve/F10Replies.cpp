@@ -78,7 +78,7 @@ std::string FinanceSection(const Security& s, FinanceModel& finance, int64_t now
     const QuarterReport& r = reports[i];
     t += F10Format("%s  股价 %.2f  盈利 %d  偿债 %d  成长 %d  估值 %d  市净率 %.2f", F10Ymd(r.quarterEnd).c_str(),
                    r.priceX1000 / 1000.0, r.scores[0] / 10000, r.scores[1] / 10000, r.scores[2] / 10000,
-                   r.scores[3] / 10000, r.pbX10000 / 10000.0) +
+                   r.scores[3] / 10000, r.periodPbX10000 / 10000.0) +
          kLineEnd;
   }
   if (reports.empty()) t += std::string("暂无财务报告。") + kLineEnd;

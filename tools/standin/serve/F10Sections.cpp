@@ -159,8 +159,8 @@ std::string Business(const F10Source& src) {
   t += F10Format("报告期%s：近四季每股收益%.3f元，净利润%.2f亿元（总股本%.2f亿股）。", F10Ymd(r.quarterEnd).c_str(),
                  eps, eps * double(r.shareCapital) / 1e8, double(r.shareCapital) / 1e8) +
        kEnd;
-  t += F10Format("期末股价%.2f元，市盈率%.2f，市净率%.2f。", r.priceX1000 / 1000.0, r.peX10000 / 10000.0,
-                 r.pbX10000 / 10000.0) +
+  t += F10Format("期末股价%.2f元，市盈率%.2f，市净率%.2f。", r.priceX1000 / 1000.0, r.periodPeX10000 / 10000.0,
+                 r.periodPbX10000 / 10000.0) +
        kEnd;
   return t;
 }
@@ -292,7 +292,7 @@ std::string Appendix(const F10Source& src, int k) {
   for (const QuarterReport& r : reports) {
     if (r.quarterEnd / 10000 != year) continue;
     t += F10Format("%s  股价%.2f元  每股收益%.3f元  每股净资产%.2f元  市净率%.2f", F10Ymd(r.quarterEnd).c_str(),
-                   r.priceX1000 / 1000.0, EarningsPerShare(r), BookPerShare(r), r.pbX10000 / 10000.0) +
+                   r.priceX1000 / 1000.0, EarningsPerShare(r), BookPerShare(r), r.periodPbX10000 / 10000.0) +
          kEnd;
     ++n;
   }

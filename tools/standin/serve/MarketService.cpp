@@ -124,7 +124,7 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
     case DT_STOCK_MARKET_INFO: return BuildIndexMarketReply(universe_, history_, indices_, shares_, request, nowUtc);
     case DT_GXD: return BuildContributionReply(indices_, shares_, request, nowUtc);
     case DT_NET_FLOW: return BuildNetFlowReply(universe_, history_, indices_, request, nowUtc);
-    case DT_JIEPAN: return BuildCommentaryReply(universe_, history_, request, nowUtc);
+    case DT_JIEPAN: return BuildCommentaryReply(universe_, history_, indices_, request, nowUtc);
     case DT_SHORT_FAIRY: return BuildShortAlertsReply(universe_, history_, indices_, request, nowUtc);
     case DT_BIG_VOLUME: return BuildBigVolumeReply(universe_, history_, indices_, request, nowUtc);
     case DT_OWN_STOCKS: return BuildOwnStockQuotesReply(universe_, history_, indices_, finance_, request, nowUtc);

@@ -5,6 +5,7 @@
 
 #include "net/FieldIds.h"
 #include "tools/standin/market/Intraday.h"
+#include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 
@@ -39,6 +40,19 @@ bool ResolveSession(const Universe& universe, PriceHistory& history, IndexLevels
   out->security = security;
   out->index = IsIndexGroup(security->group) || IsSectorGroup(security->group);
   return true;
+}
+
+// A share's float shares; an index's or a sector's its members' listed by
+// the session's day, summed (what its turnover is of).
+int64_t FloatSharesOf(IndexLevels& indices, const Security& security, int64_t day) {
+  if (!indices.Computes(security.id)) return security.floatShares;
+  int64_t sum = 0;
+  for (const Security* member : indices.Members(security.id)) {
+    const int32_t listed = member->listDate;
+    if (listed > 0 && DaysFromCivil(listed / 10000, listed / 100 % 100, listed % 100) > day) continue;
+    sum += member->floatShares;
+  }
+  return sum;
 }
 
 int32_t Narrow(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
@@ -105,7 +119,7 @@ KivNetPack BuildQuoteReply(const Universe& universe, PriceHistory& history, Inde
   group.SetInt32(quote.previousClose, FIELD_PREV_CLOSE, 0);
   group.SetInt64(quote.volume, kQuoteFieldVolume, 0);
   group.SetInt64(quote.amount / 10000, kQuoteFieldAmount, 0);
-  group.SetInt32(Narrow(found.security->floatShares / 10000), kFieldFloatShares, 0);
+  group.SetInt32(Narrow(FloatSharesOf(indices, *found.security, found.session.day) / 10000), kFieldFloatShares, 0);
   KivNetPack levels;
   for (size_t i = 0; i < quote.levels.size(); ++i) {
     const int32_t row = static_cast<int32_t>(i);

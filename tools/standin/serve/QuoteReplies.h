@@ -14,7 +14,8 @@
 //   and 300000130 inner lots, 300000006 open, 300000007 high, 300000008 low
 //   (0 before the open), 300000037 last, 300000005 previous close (x 10000),
 //   500000010 lots, 500000011 amount in units of 10 000 yuan, 300000106
-//   float shares in units of 10 000; nested 100010038 rows 0-4 (level 1
+//   float shares in units of 10 000 (an index's or a sector's its listed
+//   members'); nested 100010038 rows 0-4 (level 1
 //   first): 300000003 bid, 300000107 bid lots, 300000009 ask, 300000108 ask
 //   lots (0 where the level is empty).
 // 20000049 latest trades: 100010060 row 0: 700000005, 300000001; nested
