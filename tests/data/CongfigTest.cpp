@@ -457,7 +457,9 @@ TEST_F(CongfigTest, OnAFullDiskTheStoreIsKeptInMemoryForTheSession) {
     kiv::SetReserveSeamForTesting(nullptr);
     // The file keeps what it held; a new one, holding nothing, is gone.
     EXPECT_EQ(std::filesystem::exists(ConfigFile()), c.existing);
-    if (c.existing) EXPECT_EQ(Head(ConfigFile()), before);
+    if (c.existing) {
+      EXPECT_EQ(Head(ConfigFile()), before);
+    }
     kiv::ResetDiskFullReportForTesting();
   }
 }

@@ -9,12 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/sys/DiskFull.h"
+#include "platform/sys/Trace.h"
 #include "tests/support/DiskGate.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
 
 namespace kiv::test {
@@ -158,6 +164,37 @@ TEST(FileWriterTest, FinishIsBoundedAndLaterWritesAreDoneAtOnce) {
   }                                                        // the gate opens: the held write ends on its own
   writer.Write(folder.File("late"), "written by the caller");
   EXPECT_EQ(ReadFileBytes(folder.File("late")), "written by the caller");
+}
+
+// In a child with a full tmpfs of its own over the folder: a write that
+// finds no room leaves the old file, and the disk is reported full, once.
+TEST(FileWriterTest, AWriteThatFindsNoRoomLeavesTheOldFileAndSaysTheDiskIsFull) {
+  ScratchFolder folder;
+  const std::string small = folder.File("small");
+  fs::create_directories(small);
+  ResetDiskFullReportForTesting();
+  const ChildRun run = RunInChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return "skip";
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "skip";
+    if (::mount("kivfull", small.c_str(), "tmpfs", 0, "size=64k") != 0) return "skip";
+    const std::string path = small + "/list.data";
+    WriteFileBytes(path, "old rows");
+    WriteFileBytes(small + "/filler", std::string(1 << 20, 'x'));  // as much as fits
+    int notices = 0;
+    SetTraceSinkForTesting(
+        [&](const std::string& line) { notices += line.find("disk full") != std::string::npos ? 1 : 0; });
+    FileWriter writer;
+    writer.Write(path, std::string(32768, 'n'));
+    writer.Write(small + "/other.data", std::string(32768, 'o'));
+    const bool flushed = writer.Flush(kGenerous);
+    SetTraceSinkForTesting(nullptr);
+    return std::string(flushed ? "flushed" : "held") + " " + ReadFileBytes(path) + " failed " +
+           std::to_string(writer.GetCounts().failed) + " notices " + std::to_string(notices) +
+           (DiskFullReported() ? " reported" : "");
+  });
+  ASSERT_TRUE(run.exited) << run.Describe();
+  if (run.report == "skip") GTEST_SKIP() << "no file system of its own can be made here";
+  EXPECT_EQ(run.report, "flushed old rows failed 2 notices 1 reported");
 }
 
 }  // namespace

@@ -357,7 +357,9 @@ TEST_F(TickerTest, AFullDiskIsSaidOnceInTheClocksPlaceForAMinute) {
     clock_.Advance(kTickerMs);
     Pump();
     EXPECT_FALSE(ticker.ShowsDiskNotice());
-    if (wide) EXPECT_FALSE(AreaHas(*Shot(), ticker.ClockRect(), UiTheme().clrRise));
+    if (wide) {
+      EXPECT_FALSE(AreaHas(*Shot(), ticker.ClockRect(), UiTheme().clrRise));
+    }
     CloseTicker();
     ResetDiskFullReportForTesting();
   }
