@@ -9,7 +9,11 @@
 # KIV_SHARD_SECONDS of its measured cost (GoogleTest deals its cases out to
 # the shards in turn, so a suite's cases spread over all of them), and each
 # shard carries its share of the cost as CTest's COST, so that a run starts
-# the costliest shards first, before it knows their times of its own.
+# the costliest shards first, before it knows their times of its own. A
+# shard of an executable that starts the stand-in pays for its market's
+# models (some twenty CPU seconds under AddressSanitizer): two minutes a
+# shard keeps those starts few while the longest shard stays a small part of
+# the run.
 #
 # The costs are CPU seconds of all the executable's cases under each
 # sanitizer, measured with scripts/test-costs.py (a tree's tests run as
@@ -18,7 +22,8 @@
 # its tree's table runs in four shards. Measure again when an executable's
 # tests grow by much.
 
-set(KIV_SHARD_SECONDS 60 CACHE STRING "Measured CPU seconds of test cases per shard in the sanitizer trees")
+# Measured CPU seconds of test cases per shard.
+set(KIV_SHARD_SECONDS 120)
 
 # <executable> <CPU seconds>, under AddressSanitizer + UndefinedBehaviorSanitizer
 # (measured on 2026-12-14, the costliest first).
