@@ -72,6 +72,17 @@ function(kiv_speed_up_library target)
   endif()
 endfunction()
 
+# kiv_optimise_when_sanitized(<target>): a library whose loops run over
+# millions of items (pixels, a market's days) in every test that touches it
+# is compiled at -O2 in the sanitizer trees too, which build the rest at
+# -O0; the sanitizer still instruments and checks it. Elsewhere it keeps the
+# tree's flags.
+function(kiv_optimise_when_sanitized target)
+  if(NOT KIV_SANITIZE STREQUAL "")
+    target_compile_options(${target} PRIVATE -O2)
+  endif()
+endfunction()
+
 # kiv_speed_up_test_main(<target>): the library every test links builds the
 # shared precompiled header. GCC takes a precompiled header only where the
 # flags that shape it match and where every macro it was built with is

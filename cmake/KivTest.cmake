@@ -1,11 +1,13 @@
 # kiv_add_test(<name> SOURCES <files...> LIBS <targets...> [CONCURRENCY])
 #
 # One GoogleTest executable, which CTest runs one suite at a time (a
-# sanitizer tree runs it in four shards). CONCURRENCY marks a test that exercises
+# sanitizer tree runs it in shards, as many as its cost asks for: see
+# KivTestShards.cmake). CONCURRENCY marks a test that exercises
 # threads: it is labelled "concurrency" and is the only kind built in the
 # ThreadSanitizer tree. Every test target joins the custom target kiv_tests,
 # so sanitizer trees build tests and what they link, nothing else.
 set_property(GLOBAL PROPERTY KIV_TEST_TARGETS "")
+include(${CMAKE_CURRENT_LIST_DIR}/KivTestShards.cmake)
 
 # The environment of the tests (time zone, configuration and scratch folders)
 # is set by their shared main, so it holds however a test binary is started.
@@ -85,13 +87,19 @@ function(kiv_add_test name)
     # A sanitizer tree runs each executable in a few shards rather than case
     # by case: a sanitized process pays for its start (shadow memory, fonts,
     # skins, the stand-in's models) and its leak check at exit, which cost
-    # several times the work of most cases. A failing case is still named in
-    # its shard's output.
-    foreach(shard RANGE 0 3)
+    # several times the work of most cases. How many shards follows from
+    # the executable's measured cost (KivTestShards.cmake), so that no shard
+    # of a costly executable sets the length of the whole run and no cheap
+    # one pays for starts it does not need; the costliest start first. A
+    # failing case is still named in its shard's output.
+    kiv_test_shards(${name} shards shard_cost)
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE 0 ${last})
       add_test(NAME ${name}/shard${shard} COMMAND ${name})
       set_tests_properties(${name}/shard${shard} PROPERTIES
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}"
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
         LABELS "${labels}"
+        COST ${shard_cost}
         TIMEOUT 1800)
     endforeach()
   else()

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/GdiTypes.h"
@@ -51,6 +52,28 @@ COLORREF Surface::PixelAt(int x, int y) const {
   return FromPixel(p);
 }
 
+std::vector<COLORREF> Surface::PixelsIn(const RECT& rect) const {
+  const int width = std::max(0, static_cast<int>(rect.right - rect.left));
+  const int height = std::max(0, static_cast<int>(rect.bottom - rect.top));
+  std::vector<COLORREF> out(static_cast<size_t>(width) * height, CLR_INVALID);
+  // The part of the rectangle inside the image.
+  const int left = std::max(0, static_cast<int>(rect.left)), right = std::min(width_, static_cast<int>(rect.right));
+  const int top = std::max(0, static_cast<int>(rect.top)), bottom = std::min(height_, static_cast<int>(rect.bottom));
+  if (left >= right || top >= bottom) return out;
+  const uint8_t* data = Pixels();
+  const size_t stride = static_cast<size_t>(Stride());
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* row = data + y * stride;
+    COLORREF* to = out.data() + static_cast<size_t>(y - rect.top) * width + (left - rect.left);
+    for (int x = left; x < right; ++x) {
+      uint32_t p;
+      std::memcpy(&p, row + 4 * x, 4);
+      *to++ = FromPixel(p);
+    }
+  }
+  return out;
+}
+
 void Surface::SetPixelAt(int x, int y, COLORREF c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint8_t* row = Pixels() + static_cast<size_t>(y) * Stride();
@@ -62,12 +85,12 @@ void Surface::SetPixelAt(int x, int y, COLORREF c) {
 void Surface::Fill(COLORREF c) {
   if (width_ == 0 || height_ == 0) return;
   uint8_t* data = Pixels();
-  int stride = Stride();
-  uint32_t p = ToPixel(c);
-  for (int y = 0; y < height_; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-    std::fill(row, row + width_, p);
-  }
+  const size_t stride = static_cast<size_t>(Stride());
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  // The first row pixel by pixel, every other row copied from it whole.
+  uint32_t* first = reinterpret_cast<uint32_t*>(data);
+  std::fill(first, first + width_, ToPixel(c));
+  for (int y = 1; y < height_; ++y) std::memcpy(data + y * stride, data, rowBytes);
   MarkDirty();
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/ColorRef.h"
 #include "platform/sys/Geometry.h"
@@ -49,6 +50,10 @@ class Surface {
 
   // The colour at (x, y); CLR_INVALID (0xFFFFFFFF) outside the image.
   COLORREF PixelAt(int x, int y) const;
+  // The colours of a rectangle's pixels, a row at a time from its top left,
+  // as PixelAt gives them (CLR_INVALID outside the image): one read instead
+  // of one per pixel.
+  std::vector<COLORREF> PixelsIn(const RECT& rect) const;
   void SetPixelAt(int x, int y, COLORREF c);
   void Fill(COLORREF c);
   // Copies the whole of another surface at (x, y), clipped to this one.

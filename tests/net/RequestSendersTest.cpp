@@ -151,8 +151,9 @@ class SendersFixture : public ::testing::Test {
     options.fixedNowUtc = kiv::standin::BeijingTime(2026, 3, 16, 10, 30, 0);
     server_ = std::make_unique<kiv::standin::StandinServer>(options);
     // The market's first build costs seconds under a sanitizer on a busy
-    // machine: it is paid here, outside the cases' bounded waits.
-    server_->PrepareMarket();
+    // machine: it is paid here, outside the cases' bounded waits. Some of
+    // the cases ask the robots.
+    server_->PrepareMarket(kiv::standin::MarketParts::kMarketAndRobots);
     ASSERT_TRUE(server_->Start()) << server_->LastError();
     ASSERT_TRUE(service_.AddServer("127.0.0.1", server_->MarketPort(), "上海电信一"));
   }

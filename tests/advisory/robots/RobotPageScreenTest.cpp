@@ -53,7 +53,7 @@ class RobotPageScreenTest : public WindowTest {
     ASSERT_TRUE(screen_.Open(1366, 768));
     // The robots' book costs seconds of a core the first time: built here,
     // outside the bounded waits for the page's replies.
-    server_.PrepareMarket();
+    server_.PrepareMarket(standin::MarketParts::kMarketAndRobots);
     ASSERT_NO_FATAL_FAILURE(ConnectToStandin(server_, service_));
     connected_ = true;
   }

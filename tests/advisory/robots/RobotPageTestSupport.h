@@ -92,7 +92,7 @@ class RobotPageTest : public AdvisoryWindowTest {
     ASSERT_NO_FATAL_FAILURE(AdvisoryWindowTest::SetUp());
     // The robots' book costs seconds of a core the first time: built here,
     // outside the bounded waits for the page's replies.
-    server_.PrepareMarket();
+    server_.PrepareMarket(standin::MarketParts::kMarketAndRobots);
     ASSERT_NO_FATAL_FAILURE(ConnectNetwork());
     ASSERT_TRUE(host_.CreateEx(0, "RobotHost", "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                                CRect(0, 0, kWidth, kHeight), nullptr, 0));

@@ -140,16 +140,12 @@ class ChartPaneTest : public KLineBlockTest {
     std::shared_ptr<gdi::Surface> shot(Screen().ComposeScreen().release());
     return [shot](int x, int y) { return shot->PixelAt(x, y); };
   }
-  // The client pixels of a window on the composed screen.
+  // The client pixels of a window on the composed screen, rows top first.
   std::vector<COLORREF> ClientPixels(CWnd& wnd) {
-    const std::function<COLORREF(int, int)> pixel = ScreenReader();
     CRect r;
     wnd.GetClientRect(&r);
     wnd.ClientToScreen(&r);
-    std::vector<COLORREF> out;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) out.push_back(pixel(x, y));
-    return out;
+    return Screen().ComposeScreen()->PixelsIn(r);
   }
   // Whether each window shows what drawing it anew shows: a window left
   // with a picture of other bars fails.

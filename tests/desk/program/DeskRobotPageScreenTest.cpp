@@ -56,6 +56,11 @@ int CountColour(const Screenshot& s, const CRect& box, COLORREF colour) {
 
 class DeskRobotPageScreenTest : public DeskProgramTest {
  protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DeskProgramTest::SetUp());
+    // The robots' book as well as the market, before the program asks.
+    standin_.PrepareMarket(standin::MarketParts::kMarketAndRobots);
+  }
   size_t Asked(uint32_t type, int32_t stock = -1) {
     size_t n = 0;
     for (const standin::LoggedRequest& r : standin_.RequestsOfType(type)) {

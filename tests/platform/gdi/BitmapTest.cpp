@@ -141,6 +141,29 @@ TEST(SurfaceTest, PixelsAreOpaqueBgraRowsAndPngsRoundTrip) {
   EXPECT_FALSE(copy.WritePng("/nonexistent-folder/x.png"));
 }
 
+// A rectangle's pixels read at once are what PixelAt reads one by one,
+// inside the image, across its edges and wholly outside it; filling a wide
+// surface fills every row.
+TEST(SurfaceTest, PixelsInReadsARectangleAsPixelAtDoes) {
+  Surface surface(5, 4, kBlue);
+  surface.SetPixelAt(0, 0, kRed);
+  surface.SetPixelAt(4, 3, kGreen);
+  surface.SetPixelAt(2, 1, kWhite);
+  const CRect rects[] = {CRect(0, 0, 5, 4), CRect(1, 1, 3, 3), CRect(-2, -1, 2, 2), CRect(3, 2, 8, 6),
+                         CRect(6, 0, 9, 2), CRect(2, 2, 2, 4), CRect(3, 3, 1, 1)};
+  for (const CRect& r : rects) {
+    SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " " << r.right << "," << r.bottom);
+    std::vector<COLORREF> expected;
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x) expected.push_back(surface.PixelAt(x, y));
+    EXPECT_EQ(surface.PixelsIn(r), expected);
+  }
+  Surface wide(300, 3, kGreen);
+  EXPECT_EQ(wide.PixelsIn(CRect(0, 0, 300, 3)), std::vector<COLORREF>(900, kGreen));
+  wide.Fill(kRed);
+  EXPECT_EQ(wide.PixelsIn(CRect(0, 0, 300, 3)), std::vector<COLORREF>(900, kRed));
+}
+
 TEST(BitmapTest, CreateBitmapReadsMonochromeAndColourRows) {
   // Rows padded to 16 bits: 0b10100000 for a 3-pixel row.
   const uint8_t mono[] = {0xA0, 0x00, 0x40, 0x00};

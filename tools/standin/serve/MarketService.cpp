@@ -37,12 +37,12 @@ std::shared_ptr<MarketService::Models> MarketService::ModelsOf(uint64_t seed) {
 
 MarketService::MarketService(uint64_t seed) : models_(ModelsOf(seed)) {}
 
-void MarketService::Prepare(int64_t nowUtc) {
+void MarketService::Prepare(int64_t nowUtc, MarketParts parts) {
   IndexQuote quote;
   indices_.QuoteAt(MakeStockId(1, kMarketShanghai), nowUtc, &quote);
   indices_.QuoteAt(MakeStockId(399001, kMarketShenzhen), nowUtc, &quote);
   shares_.At(nowUtc);
-  robots_.BookAt(nowUtc);
+  if (parts == MarketParts::kMarketAndRobots) robots_.BookAt(nowUtc);
 }
 
 namespace {

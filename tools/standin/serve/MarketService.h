@@ -33,6 +33,7 @@
 #include "tools/standin/market/Robots.h"
 #include "tools/standin/market/Universe.h"
 #include "tools/standin/serve/BarReplies.h"
+#include "tools/standin/serve/MarketParts.h"
 
 namespace kiv::standin {
 
@@ -63,13 +64,13 @@ class MarketService {
   // market clock at nowUtc (seconds since 1970 UTC).
   KivNetPack Reply(uint32_t type, const KivNetPack& request, int64_t nowUtc);
 
-  // Computes now what the first market-wide reply would (every share's
-  // price history and both markets' index levels through the session at
-  // nowUtc, and the robots' book of that day): an embedding test calls it
-  // before it waits for any reply within a bound, since that first reply
-  // costs seconds of a core (several times as many under a sanitizer), and
-  // on a busy machine a minute or more.
-  void Prepare(int64_t nowUtc);
+  // Computes now what the first market-wide reply would, with the market
+  // clock at nowUtc: an embedding test calls it before it waits for any
+  // reply within a bound, since that first reply costs seconds of a core
+  // (several times as many under a sanitizer), and on a busy machine a
+  // minute or more. The robots' book of that day comes only with
+  // kMarketAndRobots: a test that asks for no robot's reply leaves it out.
+  void Prepare(int64_t nowUtc, MarketParts parts = MarketParts::kMarket);
 
   // Whether the type has a reply of its own (others are answered empty).
   static bool Serves(uint32_t type);

@@ -515,7 +515,7 @@ void StandinServer::SetBatchSize(size_t count) {
   if (count <= 1) FlushBatches();
 }
 
-void StandinServer::PrepareMarket() { impl_->state_->service.Prepare(impl_->state_->NowUtc()); }
+void StandinServer::PrepareMarket(MarketParts parts) { impl_->state_->service.Prepare(impl_->state_->NowUtc(), parts); }
 
 void StandinServer::FlushBatches() {
   Impl* impl = impl_.get();

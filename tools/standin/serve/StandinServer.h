@@ -56,6 +56,7 @@
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/BoundedLog.h"
+#include "tools/standin/serve/MarketParts.h"
 #include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
@@ -203,8 +204,9 @@ class StandinServer {
   // switching off flushes what is held. FlushBatches writes held replies now.
   void SetBatchSize(size_t count);
   void FlushBatches();
-  // MarketService::Prepare at the market clock's now, on the caller's thread.
-  void PrepareMarket();
+  // MarketService::Prepare at the market clock's now, on the caller's thread:
+  // the market, and the robots' book only for a test that asks a robot.
+  void PrepareMarket(MarketParts parts = MarketParts::kMarket);
   // Any message the server may send unasked: type, id and payload as given,
   // extra 0.
   void Push(uint32_t type, uint64_t requestId, const KivNetPack& payload, uint64_t connection = 0);
