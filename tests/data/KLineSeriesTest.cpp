@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/CachePath.h"
 #include "data/KLineCacheFile.h"
+#include "platform/sys/AtomicFile.h"
 #include "tests/data/DataScratchFolder.h"
 #include "tests/support/DiskGate.h"
 
@@ -482,6 +488,41 @@ TEST_F(KLineCacheTest, ALongFileCutShortIsRefused) {
     EXPECT_EQ(read.LoadFromFile(), 0);
     EXPECT_EQ(read.GetCount(), 0);
     EXPECT_FALSE(FileExists(path));
+  }
+}
+
+// A process killed at any moment of a stock's save leaves the file whole:
+// the bars of one save or of another, never a torn file. A child saves
+// three series in turn, through the file writer's own replacement, until
+// it is killed.
+TEST_F(KLineCacheTest, AKillDuringASaveLeavesTheFileWhole) {
+  const std::string path = PathOf(MakeStockId(600000, 1));
+  const int sizes[] = {1000, 5000, kKLineCacheKeptBars};
+  std::vector<std::string> saves;
+  for (int bars : sizes) {
+    CKLineSeries series;
+    Fill(series, bars);
+    saves.push_back(KLineCacheCodec::Encode(series));
+  }
+  ASSERT_TRUE(kiv::ReplaceFileAtomically(path, saves[0], 0644));
+  std::mt19937 random(67);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (size_t i = 0;; ++i) kiv::ReplaceFileAtomically(path, saves[i % saves.size()], 0644);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 40000)(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    CKLineSeries loaded;
+    loaded.SetDataType(kiv::kDataTypeDay);
+    loaded.SetStock(MakeStockId(600000, 1));
+    ASSERT_EQ(loaded.LoadFromFile(), 1);
+    EXPECT_TRUE(loaded.GetCount() == sizes[0] || loaded.GetCount() == sizes[1] || loaded.GetCount() == sizes[2])
+        << loaded.GetCount();
   }
 }
 
