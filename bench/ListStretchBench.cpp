@@ -26,6 +26,10 @@
 //            and the market-risk page made over a well-formed 60 MB cache
 //            file, until its rows are shown. Anchor: the same file read on
 //            the UI thread, and the lists read on a worker (Start above).
+//   BigDay:  a stock whose .day cache is 60 MB (1.31 M bars) opened, 30 s
+//            of showing it (six polls' replies, handed in at once rather
+//            than waited for, the clock moved 5 s a poll), then another
+//            stock opened.
 //
 // Each run's counter frames_held is the longest stretch against one 16 ms
 // frame, frames_cpu the longest a message took of the UI thread's own
@@ -39,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,10 +54,12 @@
 #include "bench/RatioReporter.h"
 #include "bench/RiseReplies.h"
 #include "bench/WindowlessChartHost.h"
+#include "chart/engine/ChartBarDelivery.h"
 #include "chart/engine/ChartIds.h"
 #include "chart/engine/ChartModel.h"
 #include "data/CachePath.h"
 #include "data/Congfig.h"
+#include "data/KLineCacheFile.h"
 #include "lists/ListIds.h"
 #include "lists/model/ListCacheFile.h"
 #include "lists/monitor/KivDesk_Wnd_ShortEx.h"
@@ -608,6 +615,159 @@ void BM_BigCacheOnUiThread(benchmark::State& state, BigFile file) {
   }
   Report(state, std::string("BM_BigCacheOnUiThread_") + BigFileName(file), longest);
 }
+
+// --- a stock with a 60 MB .day ---------------------------------------------
+
+// The chart model's host with a window of the layer, as the chart window
+// is: what the model posts to its chart (series, ex-rights, the results of
+// its workers) comes back to it through the window, timed with the rest.
+// Workers run; timers are not kept (the benchmark hands the polls' replies
+// in itself).
+class WindowedChartHost : public kiv::ChartModelHost {
+ public:
+  WindowedChartHost() : window_(this) {
+    window_.CreateEx(0, "ChartHost", "chart", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
+  }
+  ~WindowedChartHost() override { window_.DestroyWindow(); }
+  HWND ChartHwnd() const override { return window_.GetSafeHwnd(); }
+  BOOL PostToChart(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    return ::PostMessage(window_.GetSafeHwnd(), msg, wParam, lParam);
+  }
+  LRESULT SendToParent(UINT, WPARAM, LPARAM) override { return 0; }
+  void SetChartTimer(UINT, UINT) override {}
+  void KillChartTimer(UINT) override {}
+  CWinThreadPtr StartWorker(AFX_THREADPROC proc, void* param) override { return AfxBeginThread(proc, param); }
+  int64_t Now() const override { return now; }
+  void InvalidateChart() override {}
+  void DestroyWindow() { window_.DestroyWindow(); }
+
+  kiv::ChartModel* model = nullptr;
+  int64_t now = 2000000000;
+  std::atomic<int> seriesHandled{0};
+
+ private:
+  class HostWnd : public CWnd {
+   public:
+    explicit HostWnd(WindowedChartHost* host) : host_(host) {}
+
+   protected:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+      LRESULT result = 0;
+      if (msg >= WM_USER && host_->model && host_->model->HandleMessage(msg, wParam, lParam, &result)) {
+        if (msg == kiv::WM_KIV_SERIES_READY) ++host_->seriesHandled;
+        return result;
+      }
+      return CWnd::OnMessage(msg, wParam, lParam);
+    }
+
+   private:
+    WindowedChartHost* host_;
+  };
+  HostWnd window_;
+};
+
+constexpr int64_t kBigDayLastBar = 1999900800;  // the day before the host's "now", 00:00 UTC
+constexpr size_t kBigDayBytes = 60u << 20;
+
+// A well-formed .day of just over 60 MB (1.31 M bars a minute apart, as two
+// decades of minutes or a planted file hold), written byte by byte so that
+// no bound of the program's own encoder shortens it.
+void WriteBigDayFile(StockId stock) {
+  const int32_t bars = static_cast<int32_t>((kBigDayBytes - kKLineCacheHeaderSize) / kKLineCacheBytesPerBar) + 1;
+  std::string bytes;
+  bytes.reserve(kKLineCacheHeaderSize + kKLineCacheBytesPerBar * static_cast<size_t>(bars));
+  const auto put = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
+  const uint32_t version = kKLineCacheVersion, type = kiv::kDataTypeDay;
+  const uint16_t variant = 0;
+  const char reserved[16] = {};
+  put(&version, 4);
+  put(&stock, 4);
+  put(reserved, sizeof reserved);
+  put(&type, 4);
+  put(&variant, 2);
+  put(&bars, 4);
+  for (int32_t i = 0; i < bars; ++i) {
+    KLineBar bar{};
+    bar.time = kBigDayLastBar - int64_t(bars - 1 - i) * 60;
+    bar.close = 10.0f + static_cast<float>(i % 50) / 10.0f;
+    bar.open = bar.close - 0.1f;
+    bar.high = bar.close + 0.2f;
+    bar.low = bar.close - 0.2f;
+    bar.volume = 1000;
+    bar.amount = 100000;
+    put(&bar, sizeof bar);
+  }
+  const uint32_t flags = 1;
+  const float value = 0;
+  for (int32_t i = 0; i < bars; ++i) put(&flags, 4);
+  for (int32_t i = 0; i < 2 * bars; ++i) put(&value, 4);
+  StockId id = stock;
+  const std::string path = kiv::NativePath(kiv::CachePathOf(&id, kiv::kDataTypeDay));
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  kiv::ReplaceFileAtomically(path, bytes, 0644);
+}
+
+// A stock whose .day is 60 MB opened, and 30 s of showing it: the poll's
+// reply every 5 s, six times, each coming through the network's I/O thread
+// as the bar handler does (the cached bars with the reply's newest bar,
+// posted to the chart), while the UI thread handles what comes; the host's
+// clock moves 5 s a poll, so the model saves as it does every 30 s. The
+// timers themselves are not waited for: the replies they ask for are handed
+// in at once. Then another stock is opened (the big one's bars saved). Each
+// iteration starts from the 60 MB file again.
+void BM_BigDayStretch(benchmark::State& state) {
+  StretchScene scene;
+  const StockId big = MakeStockId(600000, kMarketShanghai), other = MakeStockId(600004, kMarketShanghai);
+  Stretch longest;
+  Stretch ignored;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PumpTimedUntil(&ignored, AllWritten);
+    WriteBigDayFile(big);
+    state.ResumeTiming();
+    WindowedChartHost host;
+    auto model = std::make_unique<kiv::ChartModel>(host, kiv::ChartServices{});
+    host.model = model.get();
+    model->OnShowWindow(TRUE);
+    StockId id = big;
+    {
+      const StretchTimer timer;
+      model->SetStock(&id, kiv::kDataTypeDay);
+      longest.Keep(timer.Stop());
+    }
+    PumpTimedUntil(&longest, [&] { return model->Series() && model->Series()->GetCount() > 0; });
+    for (int poll = 0; poll < 6; ++poll) {
+      host.now += 5;
+      const int handled = host.seriesHandled;
+      const HWND chart = host.ChartHwnd();
+      std::atomic<bool> done{false};
+      std::thread network([&, chart] {
+        std::unique_ptr<CKLineSeries> series = kiv::NewCachedSeries(big, kiv::kDataTypeDay, nullptr);
+        KLineBar bar{};
+        bar.time = kBigDayLastBar + 86400;
+        bar.close = bar.open = bar.high = bar.low = 11.0f + static_cast<float>(poll) / 10.0f;
+        bar.volume = 1000;
+        series->AddBar(bar, 0, 0, 0, 1);
+        kiv::PostSeries(chart, std::move(series));
+        done = true;
+      });
+      PumpTimedUntil(&longest, [&] { return done.load() && host.seriesHandled > handled; });
+      network.join();
+    }
+    id = other;
+    {
+      const StretchTimer timer;
+      model->SetStock(&id, kiv::kDataTypeDay);
+      longest.Keep(timer.Stop());
+    }
+    PumpTimed(&longest);
+    host.DestroyWindow();
+    model.reset();
+    PumpTimed(&ignored);
+  }
+  PumpTimedUntil(&ignored, AllWritten);
+  Report(state, "BM_BigDayStretch", longest);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -647,6 +807,10 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Iterations(3);
   }
+  benchmark::RegisterBenchmark("BM_BigDayStretch", BM_BigDayStretch)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(2);
   return RunBenchmarks(argc, argv, [](const RatioReporter&) {
     for (const auto& [name, longest] : Longest()) {
       std::printf(

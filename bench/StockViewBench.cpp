@@ -5,9 +5,10 @@
 // pane have painted.
 //
 //   StockViewSwitch:  view.SetStock(other), then the messages it leaves
-//                     (the series to the pane, the paints) handled until
-//                     none is pending: the cache file read, the lines
-//                     computed, the chart and the KDJ drawn.
+//                     (the cached series from the chart's worker, the
+//                     series to the pane, the paints) handled until the
+//                     cached bars are painted: the cache file read, the
+//                     lines computed, the chart and the KDJ drawn.
 //   AnchorCacheLoad:  the anchor: the same cache files read alternately
 //                     into one series, as the chart reads them.
 //   StockViewSwitchWithQuotePanes: the same switch with the quote strip,
@@ -165,8 +166,10 @@ struct ViewScene {
   void Switch(int which) {
     StockId id = kStocks[which];
     view->SetStock(&id);
-    PumpUntilIdle();
     shown = which;
+    // The cached bars come from the chart's worker: until they are painted.
+    kiv::PumpUntil([this] { return ShowsAll(); }, 60000);
+    PumpUntilIdle();
   }
   // The chart shows all the cached bars of the stock last opened, and both
   // it and the pane have painted them.

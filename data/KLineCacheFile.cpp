@@ -1,12 +1,13 @@
 #include "data/KLineCacheFile.h"
 
-#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 
+#include "data/BarCacheWork.h"
 #include "data/KLineSeries.h"
 #include "platform/sys/ByteOrder.h"
 
@@ -34,22 +35,15 @@ size_t ReadUpTo(int fd, unsigned char* out, size_t size) {
   return done;
 }
 
-// Fills the buffers in order; false when the file ends or fails first.
-bool ReadAll(int fd, iovec* parts, int count) {
-  while (count > 0) {
-    const ssize_t got = ::readv(fd, parts, count);
+// Fills size bytes from the file's offset; false when the file ends or
+// fails first.
+bool ReadAt(int fd, unsigned char* out, size_t size, uint64_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    size_t left = static_cast<size_t>(got);
-    while (count > 0 && left >= parts->iov_len) {
-      left -= parts->iov_len;
-      ++parts;
-      --count;
-    }
-    if (count > 0) {
-      parts->iov_base = static_cast<char*>(parts->iov_base) + left;
-      parts->iov_len -= left;
-    }
+    done += static_cast<size_t>(got);
   }
   return true;
 }
@@ -57,8 +51,19 @@ bool ReadAll(int fd, iovec* parts, int count) {
 }  // namespace
 
 std::string KLineCacheCodec::Encode(const CKLineSeries& series) {
-  const int count = series.count_ > 0 ? series.count_ : 0;
   std::string out;
+  Encode(series, &out);
+  return out;
+}
+
+void KLineCacheCodec::Encode(const CKLineSeries& series, std::string* bytes) {
+  kiv::NoteBarCacheWork(kiv::BarCacheWork::kEncode);
+  const int all = series.count_ > 0 ? series.count_ : 0;
+  // The newest bars only: older ones beyond the bound are left out.
+  const int first = all > kKLineCacheKeptBars ? all - kKLineCacheKeptBars : 0;
+  const int count = all - first;
+  std::string& out = *bytes;
+  out.clear();
   out.reserve(kKLineCacheHeaderSize + kKLineCacheBytesPerBar * static_cast<size_t>(count));
   kiv::ByteWriter writer(&out);
   writer.Le32(kKLineCacheVersion)
@@ -70,13 +75,13 @@ std::string KLineCacheCodec::Encode(const CKLineSeries& series) {
   const size_t n = static_cast<size_t>(count);
   if constexpr (kiv::kHostIsLittleEndian) {
     // The sections are the arrays' own bytes (see the top of the header).
-    writer.Bytes(series.bars_.data(), sizeof(KLineBar) * n)
-        .Bytes(series.flags_.data(), sizeof(uint32_t) * n)
-        .Bytes(series.value1_.data(), sizeof(float) * n)
-        .Bytes(series.value2_.data(), sizeof(float) * n);
-    return out;
+    writer.Bytes(series.bars_.data() + first, sizeof(KLineBar) * n)
+        .Bytes(series.flags_.data() + first, sizeof(uint32_t) * n)
+        .Bytes(series.value1_.data() + first, sizeof(float) * n)
+        .Bytes(series.value2_.data() + first, sizeof(float) * n);
+    return;
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = first; i < all; ++i) {
     const KLineBar& bar = series.bars_[i];
     writer.Le64(static_cast<uint64_t>(bar.time))
         .LeFloat(bar.open)
@@ -87,10 +92,9 @@ std::string KLineCacheCodec::Encode(const CKLineSeries& series) {
         .LeFloat(bar.amount)
         .Le32(bar.extra);
   }
-  for (int i = 0; i < count; ++i) writer.Le32(series.flags_[i]);
-  for (int i = 0; i < count; ++i) writer.LeFloat(series.value1_[i]);
-  for (int i = 0; i < count; ++i) writer.LeFloat(series.value2_[i]);
-  return out;
+  for (int i = first; i < all; ++i) writer.Le32(series.flags_[i]);
+  for (int i = first; i < all; ++i) writer.LeFloat(series.value1_[i]);
+  for (int i = first; i < all; ++i) writer.LeFloat(series.value2_[i]);
 }
 
 KLineCacheResult KLineCacheCodec::ReadHeader(const unsigned char* bytes, size_t available, uint64_t fileSize,
@@ -149,16 +153,21 @@ void KLineCacheCodec::ToHostOrder(CKLineSeries* series, int32_t count) {
 template <class Fill>
 KLineCacheResult KLineCacheCodec::Load(const unsigned char* header, size_t available, uint64_t fileSize,
                                        CKLineSeries* series, Fill fill) {
-  int32_t count = 0;
-  const KLineCacheResult result = ReadHeader(header, available, fileSize, series, &count);
-  if (result != KLineCacheResult::kLoaded || count == 0) return result;
+  int32_t all = 0;
+  const KLineCacheResult result = ReadHeader(header, available, fileSize, series, &all);
+  if (result != KLineCacheResult::kLoaded || all == 0) return result;
+  // The newest bars only: the part of each section from the first kept bar.
+  const int32_t count = std::min(all, kKLineCacheKeptBars);
+  const uint64_t total = static_cast<uint64_t>(all), skipped = static_cast<uint64_t>(all - count);
   series->ReserveForLoad(count);
   const size_t n = static_cast<size_t>(count);
+  const uint64_t bars = kKLineCacheHeaderSize, flags = bars + sizeof(KLineBar) * total,
+                 value1 = flags + sizeof(uint32_t) * total, value2 = value1 + sizeof(float) * total;
   Section sections[kSections] = {
-      {series->bars_.data(), sizeof(KLineBar) * n},
-      {series->flags_.data(), sizeof(uint32_t) * n},
-      {series->value1_.data(), sizeof(float) * n},
-      {series->value2_.data(), sizeof(float) * n},
+      {series->bars_.data(), sizeof(KLineBar) * n, bars + sizeof(KLineBar) * skipped},
+      {series->flags_.data(), sizeof(uint32_t) * n, flags + sizeof(uint32_t) * skipped},
+      {series->value1_.data(), sizeof(float) * n, value1 + sizeof(float) * skipped},
+      {series->value2_.data(), sizeof(float) * n, value2 + sizeof(float) * skipped},
   };
   if (!fill(sections)) {
     series->Clear();  // no partial series
@@ -173,11 +182,7 @@ KLineCacheResult KLineCacheCodec::Decode(const char* data, size_t size, CKLineSe
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
   return Load(bytes, size, size, series, [bytes](Section(&sections)[kSections]) {
     // The header's check against the size vouches for every section's bytes.
-    const unsigned char* from = bytes + kKLineCacheHeaderSize;
-    for (const Section& section : sections) {
-      std::memcpy(section.data, from, section.bytes);
-      from += section.bytes;
-    }
+    for (const Section& section : sections) std::memcpy(section.data, bytes + section.offset, section.bytes);
     return true;
   });
 }
@@ -186,8 +191,9 @@ KLineCacheResult KLineCacheCodec::ReadFile(int fd, uint64_t fileSize, CKLineSeri
   unsigned char header[kKLineCacheHeaderSize];
   const size_t got = ReadUpTo(fd, header, sizeof header);
   return Load(header, got, fileSize, series, [fd](Section(&sections)[kSections]) {
-    iovec parts[kSections];
-    for (int i = 0; i < kSections; ++i) parts[i] = {sections[i].data, sections[i].bytes};
-    return ReadAll(fd, parts, kSections);
+    for (const Section& section : sections) {
+      if (!ReadAt(fd, static_cast<unsigned char*>(section.data), section.bytes, section.offset)) return false;
+    }
+    return true;
   });
 }

@@ -35,6 +35,12 @@ constexpr size_t kKLineCacheBytesPerBar = 48;
 // A sane bound on the bars of one file (a one-minute series of decades stays
 // far below it); a count above it is damage.
 constexpr int32_t kKLineCacheMaxBars = 4000000;
+// The newest bars a file keeps and a load takes: the most the chart asks
+// for in one request (20480), which a reply to an old cache refills whole.
+// Older bars of a longer file are skipped unread, and the next save leaves
+// them out: a file the program writes holds at most 34 + 48 x 20480 bytes
+// (983,074).
+constexpr int32_t kKLineCacheKeptBars = 20480;
 
 enum class KLineCacheResult {
   kLoaded,
@@ -46,14 +52,17 @@ enum class KLineCacheResult {
 
 class KLineCacheCodec {
  public:
-  // The file's bytes for the series' first Count() bars.
+  // The file's bytes for the series' newest bars, at most
+  // kKLineCacheKeptBars of its Count().
   static std::string Encode(const CKLineSeries& series);
-  // Fills the series from a file's bytes. Anything but kLoaded leaves no bar
-  // in the series.
+  // The same into *out, whose storage is reused when large enough.
+  static void Encode(const CKLineSeries& series, std::string* out);
+  // Fills the series from a file's bytes: its newest bars, at most
+  // kKLineCacheKeptBars. Anything but kLoaded leaves no bar in the series.
   static KLineCacheResult Decode(const char* data, size_t size, CKLineSeries* series);
-  // The same from an open file of fileSize bytes, read from its start: the
-  // header first, checked against fileSize, then the bars in one read into
-  // the series' arrays.
+  // The same from an open file of fileSize bytes: the header first, checked
+  // against fileSize, then the newest bars' part of each section, read
+  // straight into the series' arrays.
   static KLineCacheResult ReadFile(int fd, uint64_t fileSize, CKLineSeries* series);
 
  private:
@@ -61,6 +70,7 @@ class KLineCacheCodec {
   struct Section {
     void* data;
     size_t bytes;
+    uint64_t offset;  // of the part kept, from the file's start
   };
   static constexpr int kSections = 4;
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "data/BarCacheWork.h"
 #include "data/CachePath.h"
 #include "data/KLineCacheFile.h"
 #include "platform/sys/AtomicFile.h"
@@ -251,6 +252,25 @@ int CKLineSeries::MergeSlot(const KLineBar& bar, uint32_t flags, float value1, f
   return count_ - 1;
 }
 
+void CKLineSeries::CopyBarsFrom(const CKLineSeries& other, int newest) {
+  if (&other == this) return;
+  Clear();
+  dataType_ = other.dataType_;
+  stock_ = other.stock_;
+  std::memcpy(reserved_, other.reserved_, sizeof reserved_);
+  variant_ = other.variant_;
+  const int all = other.count_ > 0 ? other.count_ : 0;
+  const int count = std::min(all, std::max(newest, 0));
+  if (count == 0) return;
+  const int first = all - count;
+  ReserveForLoad(count);
+  std::copy_n(other.bars_.begin() + first, count, bars_.begin());
+  std::copy_n(other.flags_.begin() + first, count, flags_.begin());
+  std::copy_n(other.value1_.begin() + first, count, value1_.begin());
+  std::copy_n(other.value2_.begin() + first, count, value2_.begin());
+  count_ = count;
+}
+
 int CKLineSeries::SaveToFile() {
   const std::string path = kiv::CachePathOf(&stock_, dataType_);
   if (path.empty()) return 0;
@@ -264,6 +284,7 @@ int CKLineSeries::SaveToFile() {
 int CKLineSeries::LoadFromFile() {
   const std::string path = kiv::CachePathOf(&stock_, dataType_);
   if (path.empty()) return 0;
+  kiv::NoteBarCacheWork(kiv::BarCacheWork::kRead);
   const std::string native = kiv::NativePath(path);
   FileLockHold hold(CKivRWLock::kWrite);
   std::string stored;

@@ -13,6 +13,7 @@
 // save or load, shared (read mode) for GetLastBarTime.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -63,6 +64,11 @@ class CKLineSeries {
   // damaged file; it never leaves a partial series.
   int SaveToFile();
   int LoadFromFile();
+
+  // Makes the series a copy of other's identity and of its newest bars (at
+  // most `newest`) with their flags and values; no holder texts, marks,
+  // spare words or indicator caches.
+  void CopyBarsFrom(const CKLineSeries& other, int newest = INT32_MAX);
 
   // Time of the last bar; 0 when the series has no bar.
   int64_t GetLastBarTime() const;

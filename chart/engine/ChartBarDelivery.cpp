@@ -5,6 +5,7 @@
 
 #include "chart/engine/ChartBarDecoders.h"
 #include "chart/engine/ChartIds.h"
+#include "data/BarCacheWork.h"
 #include "data/CachePath.h"
 #include "data/HttpClient.h"
 
@@ -62,6 +63,7 @@ bool PostBarReply(KivNetPack& reply, uint32_t type, HWND chart, CKivStockTable* 
   if (!OpenBarReply(reply, stock, bars)) return false;
   if (stock == 0) return false;  // a reply that names no stock has no cache or chart
   std::unique_ptr<CKLineSeries> series = NewCachedSeries(stock, type, stocks);
+  NoteBarCacheWork(BarCacheWork::kMerge);
   AddReplyBars(bars, type, series.get());
   PostSeries(chart, std::move(series));
   return true;
@@ -129,6 +131,7 @@ void ChartHttpLoaders::LoadHourBarsHttp(const KLineLoadJob& job) {
   std::string body;
   if (host.empty() || !Fetch(HourUrl(host, job.stock, job.count), body)) return;
   std::unique_ptr<CKLineSeries> series = NewLoadedSeries(job, kDataTypeHour, stocks_);
+  NoteBarCacheWork(BarCacheWork::kMerge);
   if (!DecodeHourBarsJson(body, series.get())) return;
   DeliverSeries(job.hwnd, job.life, std::move(series));
 }
@@ -138,6 +141,7 @@ void ChartHttpLoaders::LoadMinuteBarsHttp(const KLineLoadJob& job) {
   std::string body;
   if (host.empty() || !Fetch(MinuteUrl(host, job.stock, job.count), body)) return;
   std::unique_ptr<CKLineSeries> series = NewLoadedSeries(job, kDataTypeMin1, stocks_);
+  NoteBarCacheWork(BarCacheWork::kMerge);
   if (!DecodeMinuteBarsJson(body, series.get())) return;
   DeliverSeries(job.hwnd, job.life, std::move(series));
 }
@@ -148,6 +152,7 @@ void ChartHttpLoaders::LoadFuturesBarsHttp(const KLineLoadJob& job) {
   std::string body;
   if (host.empty() || !Fetch(FuturesUrl(host, job.stock, job.count), body)) return;
   std::unique_ptr<CKLineSeries> series = NewCachedSeries(job.stock, job.period, nullptr);
+  NoteBarCacheWork(BarCacheWork::kMerge);
   std::string name;
   if (!DecodeFuturesBarsJson(body, series.get(), &name)) return;
   SetSeriesName(series.get(), name);

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "chart/engine/ChartBarDecoders.h"
@@ -17,9 +19,11 @@
 #include "data/WorkerFetches.h"
 #include "net/BindAlive.h"
 #include "net/FieldIds.h"
+#include "platform/post/RunOnWorker.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/KernelObjects.h"
 #include "requests/RequestProcedures.h"
 
 namespace kiv {
@@ -31,6 +35,9 @@ namespace {
 // An ex-rights cache file is one small serialised pack; anything larger is
 // not one of ours.
 constexpr size_t kMaxExRightsFileBytes = 1 << 20;
+
+// A cache file keeps at least the largest reply the chart asks for.
+static_assert(kKLineCacheKeptBars >= kMaxBarCount, "a cache keeps what a full reply brings");
 
 struct IndexCache {
   uint32_t code;
@@ -80,7 +87,7 @@ ChartModel::ChartModel(ChartModelHost& host, ChartServices services)
 ChartModel::~ChartModel() {
   // Callbacks bound to the model stop before anything they touch goes.
   life_.Revoke();
-  SaveSeries(true);
+  SaveAndReleaseSeries();
 }
 
 // ---------------------------------------------------------------- requests
@@ -144,8 +151,9 @@ void ChartModel::SetStock(StockId* id, DataType period) {
   }
   chartHwnd_ = host_.ChartHwnd();
   host_.KillChartTimer(kPollTimerId);
-  // What the shown series gained since its last save is kept before it goes.
-  SaveSeries(true);
+  ScopedSpinWriteLock hold(&m_SeriesLock);
+  // What the shown series gained since its last save is kept as it goes.
+  SaveAndReleaseSeries();
 
   if (StockMarket(*id) == kMarketNone) {
     const int32_t cls = ClassifyCode(static_cast<int32_t>(StockCode(*id)));
@@ -159,35 +167,19 @@ void ChartModel::SetStock(StockId* id, DataType period) {
   }
   if (period != 0) m_DataType = period;
 
-  ScopedSpinWriteLock hold(&m_SeriesLock);
   m_bRequestPending = 0;
   host_.SendToParent(WM_KIV_SERIES_READY, 0, 0);
   m_pAdjustedSeries.reset();
   adjustedGeneration_ = 0;
-  if (!m_pSeries) m_pSeries = std::make_unique<CKLineSeries>();
-  m_pSeries->SetStock(m_StockId);
-  m_pSeries->SetDataType(m_DataType);
-  if (StockMarket(m_StockId) == kMarketFourthBoard && IsIntradayPeriod(m_DataType)) {
-    m_DataType = kDataTypeDay;
-    m_pSeries->SetDataType(kDataTypeDay);
-  }
+  if (StockMarket(m_StockId) == kMarketFourthBoard && IsIntradayPeriod(m_DataType)) m_DataType = kDataTypeDay;
   dirty_ = false;
   savedSinceSwitch_ = false;
-  if (!m_pSeries->LoadFromFile()) {
-    m_pSeries.reset();
-    rawGeneration_ = 0;
-    g_data.m_StartIndex = 0;
-    lines_.Clear();
-  } else {
-    rawGeneration_ = nextGeneration_++;
-    // Until the adjusted series is rebuilt, lines drawn on it stay empty.
-    const bool adjustedDrawn = (m_DisplayOptions & kExRightsBit) || IsDerivedSeriesPeriod(m_DataType);
-    lines_.ComputeAverages(adjustedDrawn ? nullptr : m_pSeries.get(), adjustedDrawn ? 0 : rawGeneration_);
-    lines_.ComputeExtraLines(m_pSeries.get(), rawGeneration_);
-    g_data.m_StartIndex = g_data.RightAlignedStart(m_pSeries->GetCount(), plotWidth_);
-    m_bRedraw = 1;
-    host_.SendToParent(WM_KIV_SERIES_READY, reinterpret_cast<WPARAM>(m_pSeries.get()), 1);
-  }
+  // The old series goes; the cached one is read on a worker and shown when
+  // it comes (OnCacheRead), unless a reply of the stock came first.
+  m_pSeries.reset();
+  rawGeneration_ = 0;
+  g_data.m_StartIndex = 0;
+  lines_.Clear();
   m_bHolderRecords = 0;
   m_bReplaceSeries = 0;
   host_.InvalidateChart();
@@ -195,16 +187,40 @@ void ChartModel::SetStock(StockId* id, DataType period) {
   // for: its late records are dropped, and a new fetch waits for it.
 
   m_bReplaceSeries = 1;
-  StartBarRequest();
+  // The bars are asked for once the cache says which are missing; the poll
+  // asks if the read never answers.
+  ++switchNumber_;
+  requestAwaitsCache_ = true;
   m_bRequestPending = 1;
   host_.SetChartTimer(kPollTimerId, kPollPeriodMs);
-
-  ReplayExRightsCache();
+  StartCacheRead();
   if (StockMarket(m_StockId) != kMarketFourthBoard && services_.net) RequestKLineBlockData(this, *services_.net);
 }
 
-void ChartModel::ReplayExRightsCache() {
-  const std::string path = ExRightsFile(m_StockId);
+void ChartModel::StartCacheRead() {
+  auto read = std::make_shared<ChartCacheRead>();
+  read->switchNumber = switchNumber_;
+  read->stock = m_StockId;
+  read->period = m_DataType;
+  const HWND chart = host_.ChartHwnd();
+  WindowRef life = life_.Ref();
+  RunCacheJob([read, chart, life, this] {
+    ReadCaches(read.get());
+    auto result = std::make_unique<ChartCacheRead>(std::move(*read));
+    // Handed to OnCacheRead on the chart's thread while the model lives;
+    // freed otherwise.
+    using Reply = post::MemberReply<ChartModel, void (ChartModel::*)(std::unique_ptr<ChartCacheRead>), ChartCacheRead>;
+    post::PostWorkerReply(chart, std::make_unique<Reply>(life, this, &ChartModel::OnCacheRead, std::move(result)));
+  });
+}
+
+void ChartModel::ReadCaches(ChartCacheRead* read) {
+  auto series = std::make_unique<CKLineSeries>();
+  series->SetStock(read->stock);
+  series->SetDataType(read->period);
+  if (series->LoadFromFile()) read->series = std::move(series);
+
+  const std::string path = ExRightsFile(read->stock);
   if (path.empty()) return;
   std::string bytes;
   bool cut = false;
@@ -218,8 +234,64 @@ void ChartModel::ReplayExRightsCache() {
     ::unlink(NativePath(path).c_str());  // damaged: the next reply writes it anew
     return;
   }
-  pendingExRights_ = std::move(pack);
-  host_.PostToChart(WM_KIV_EXRIGHTS_READY, 0, 0);
+  read->exRights = std::move(pack);
+}
+
+void ChartModel::OnCacheRead(std::unique_ptr<ChartCacheRead> read) {
+  ++cacheReadsDone_;
+  // A read for an earlier switch: the stock or period shown is another.
+  if (!read || read->switchNumber != switchNumber_) return;
+  ScopedSpinWriteLock hold(&m_SeriesLock);
+  if (read->exRights && exRightsStock_ != m_StockId && !pendingExRights_) {
+    pendingExRights_ = std::move(read->exRights);
+    host_.PostToChart(WM_KIV_EXRIGHTS_READY, 0, 0);
+  }
+  // A reply that came first holds the cached bars already (its thread read
+  // them and merged its bars behind): it stays.
+  if (!m_pSeries && read->series && IsForShownStock(*read->series)) {
+    m_pSeries = std::move(read->series);
+    rawGeneration_ = nextGeneration_++;
+    // Until the adjusted series is rebuilt, lines drawn on it stay empty.
+    const bool adjustedDrawn = (m_DisplayOptions & kExRightsBit) || IsDerivedSeriesPeriod(m_DataType);
+    lines_.ComputeAverages(adjustedDrawn ? nullptr : m_pSeries.get(), adjustedDrawn ? 0 : rawGeneration_);
+    lines_.ComputeExtraLines(m_pSeries.get(), rawGeneration_);
+    g_data.m_StartIndex = g_data.RightAlignedStart(m_pSeries->GetCount(), plotWidth_);
+    m_bRedraw = 1;
+    host_.SendToParent(WM_KIV_SERIES_READY, reinterpret_cast<WPARAM>(m_pSeries.get()), 1);
+    host_.InvalidateChart();
+  }
+  if (requestAwaitsCache_) {
+    requestAwaitsCache_ = false;
+    StartBarRequest();
+  }
+}
+
+void ChartModel::RunCacheJob(std::function<void()> job) {
+  struct Task {
+    std::function<void()> job;
+    CWinThreadPtr previous;
+    static UINT Run(void* param) {
+      std::unique_ptr<Task> task(static_cast<Task*>(param));
+      // One file's reads and saves in the order asked.
+      if (task->previous) WaitForSingleObject(task->previous->m_hThread, INFINITE);
+      task->job();
+      return 0;
+    }
+  };
+  auto task = std::make_unique<Task>(Task{std::move(job), cacheThread_});
+  CWinThreadPtr thread = AfxBeginThread(&Task::Run, task.get());
+  if (!thread) {
+    // No thread: done here rather than lost.
+    Task::Run(task.release());
+    return;
+  }
+  task.release();  // the worker's now
+  cacheThread_ = std::move(thread);
+}
+
+bool ChartModel::WaitForCacheWork(DWORD timeoutMs) const {
+  if (!cacheThread_) return true;
+  return WaitForSingleObject(cacheThread_->m_hThread, timeoutMs) == WAIT_OBJECT_0;
 }
 
 // ---------------------------------------------------------------- arrivals
@@ -279,6 +351,7 @@ LRESULT ChartModel::OnSeriesReady(WPARAM wParam, LPARAM lParam) {
   if (series && !IsForShownStock(*series)) return 0;
   m_bRequestPending = 0;
   if (!series) return 0;
+  requestAwaitsCache_ = false;  // a reply came: the polls ask from here on
 
   ScopedSpinWriteLock hold(&m_SeriesLock);
   const DataType type = series->GetDataType();
@@ -323,7 +396,13 @@ LRESULT ChartModel::OnSeriesReady(WPARAM wParam, LPARAM lParam) {
   rawGeneration_ = nextGeneration_++;
 
   m_bReplaceSeries = lParam != 0;
-  BuildAdjustedSeries();
+  if (AdjustedDrawn()) {
+    BuildAdjustedSeries();
+  } else {
+    // Built when it is drawn (复权 turned on): a stale one goes.
+    m_pAdjustedSeries.reset();
+    adjustedGeneration_ = 0;
+  }
   ComputeEmaSlopeSignals(m_pSeries.get(), m_pAdjustedSeries.get());
   if (m_pSeries->GetStock() == m_StockId) ComputeIntradaySignals(m_pSeries.get());
 
@@ -362,7 +441,7 @@ LRESULT ChartModel::OnExRightsReady(WPARAM, LPARAM) {
 
   host_.SendToParent(WM_KIV_SERIES_READY, 0, 0);
   WriteExRightsCache();
-  if ((m_DisplayOptions & kExRightsBit) || IsDerivedSeriesPeriod(m_DataType)) BuildAdjustedSeries();
+  if (AdjustedDrawn()) BuildAdjustedSeries();
   RecomputeLinesOnDrawn();
   host_.SendToParent(WM_KIV_SERIES_READY, reinterpret_cast<WPARAM>(DrawnSeries()), 0);
   m_bRedraw = 1;
@@ -390,13 +469,15 @@ void ChartModel::BuildAdjustedSeries() {
   adjustedGeneration_ = 0;
   const int count = m_pSeries->GetCount();
   if (count < 1) return;
-  // An exact copy: bars, signal flags and both value arrays through the
-  // cache layout, then the confirmation words; holder texts and marks stay
-  // with the raw series.
+  // An exact copy: bars, signal flags and both value arrays, then the
+  // confirmation words; holder texts and marks stay with the raw series.
   auto adjusted = std::make_unique<CKLineSeries>();
-  const std::string bytes = KLineCacheCodec::Encode(*m_pSeries);
-  if (KLineCacheCodec::Decode(bytes.data(), bytes.size(), adjusted.get()) != KLineCacheResult::kLoaded) return;
-  for (int i = 0; i < count; ++i) adjusted->SpareWord(i) = m_pSeries->SpareWord(i);
+  adjusted->CopyBarsFrom(*m_pSeries);
+  // Confirmation words live in the extras, which a series without any has
+  // not allocated.
+  for (int i = 0; i < count; ++i) {
+    if (const uint32_t word = m_pSeries->SpareWordAt(i)) adjusted->SpareWord(i) = word;
+  }
   if (exRightsStock_ == m_StockId && !exRightsRows_.empty()) {
     const int rows = static_cast<int>(exRightsRows_.size());
     const int start = 0;
@@ -406,8 +487,12 @@ void ChartModel::BuildAdjustedSeries() {
   adjustedGeneration_ = nextGeneration_++;
 }
 
+bool ChartModel::AdjustedDrawn() const {
+  return (m_DisplayOptions & kExRightsBit) || IsDerivedSeriesPeriod(m_DataType);
+}
+
 const CKLineSeries* ChartModel::DrawnSeries() const {
-  if (m_pAdjustedSeries && ((m_DisplayOptions & kExRightsBit) || IsDerivedSeriesPeriod(m_DataType))) {
+  if (m_pAdjustedSeries && AdjustedDrawn()) {
     return m_pAdjustedSeries.get();
   }
   return m_pSeries.get();
@@ -540,6 +625,7 @@ void ChartModel::OnTimer(UINT id) {
   if (id == kPollTimerId) {
     host_.KillChartTimer(kPollTimerId);
     ScopedSpinWriteLock hold(&m_SeriesLock);
+    requestAwaitsCache_ = false;
     StartBarRequest();
     host_.SetChartTimer(kPollTimerId, kPollPeriodMs);
   } else if (id == kHolderTimerId) {
@@ -578,9 +664,49 @@ void ChartModel::SaveSeries(bool force) {
   if (!m_pSeries || !dirty_) return;
   const int64_t now = host_.Now();
   if (!force && savedSinceSwitch_ && now - lastSaveTime_ < kSaveIntervalSeconds) return;
-  if (!m_pSeries->SaveToFile()) return;  // stays dirty: the next arrival tries again
+  StockId stock = m_pSeries->GetStock();
+  const std::string path = CachePathOf(&stock, m_pSeries->GetDataType());
+  if (path.empty()) return;  // no file: stays dirty
+  // Encoded on a worker, after the model's earlier reads and saves, from
+  // the shown series under the series lock while the model lives and shows
+  // the same opening; the file writer gets the bytes.
+  const uint64_t opening = switchNumber_;
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  saveEncoded_ = done;
+  RunCacheJob([this, life = life_.Ref(), opening, path, done] {
+    // The bytes' storage made here, outside the lock.
+    std::string bytes(kKLineCacheHeaderSize + kKLineCacheBytesPerBar * kKLineCacheKeptBars, '\0');
+    bool encoded = false;
+    life.RunIfAlive([&] {
+      ScopedSpinReadLock hold(&m_SeriesLock);
+      if (switchNumber_ != opening || !m_pSeries) return;  // gone with its opening, saved as it went
+      KLineCacheCodec::Encode(*m_pSeries, &bytes);
+      encoded = true;
+      done->store(true);
+    });
+    if (encoded) FileWriter::Shared().Write(NativePath(path), std::move(bytes));
+  });
+  CountSave(*m_pSeries, now);
+}
+
+void ChartModel::SaveAndReleaseSeries() {
+  std::shared_ptr<CKLineSeries> series(std::move(m_pSeries));
+  // A save asked for and not encoded by now never will be (its opening or
+  // the model is gone): this one takes its place.
+  const bool unsaved = saveEncoded_ && !saveEncoded_->load();
+  saveEncoded_.reset();
+  if (!series || !(dirty_ || unsaved)) return;
+  StockId stock = series->GetStock();
+  if (CachePathOf(&stock, series->GetDataType()).empty()) return;
+  // The series is the worker's now: encoded and saved there.
+  RunCacheJob([series] { series->SaveToFile(); });
+  CountSave(*series, host_.Now());
+}
+
+void ChartModel::CountSave(const CKLineSeries& series, int64_t now) {
   ++saveCount_;
-  bytesSaved_ += 34 + 48 * static_cast<uint64_t>(m_pSeries->GetCount());
+  const int count = std::min(series.GetCount(), kKLineCacheKeptBars);
+  bytesSaved_ += kKLineCacheHeaderSize + kKLineCacheBytesPerBar * static_cast<uint64_t>(count);
   lastSaveTime_ = now;
   savedSinceSwitch_ = true;
   dirty_ = false;

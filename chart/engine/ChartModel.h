@@ -1,6 +1,6 @@
 // ChartModel: the data half of the K-line chart (CKIVKLineBlock), without a
 // window. It shows the bars of one stock in one period: the cached series
-// at once, then what the market-data link or the HTTP loaders deliver,
+// as soon as a worker has read it, then what the market-data link or the HTTP loaders deliver,
 // merged bar by bar; the ex-rights adjusted copy; the moving-average lines;
 // the signal flags; the insider-change texts. The chart window hosts it and
 // hands it its messages and timers; it reaches out only through the host
@@ -16,7 +16,14 @@
 // valid until the next WM_KIV_SERIES_READY.
 //
 // Threads: everything runs on the UI thread, except callbacks that never
-// touch a member but the one said here:
+// touch a member but the one said here, and the cache work:
+//   - the cached bars and ex-rights of a stock opened are read on a worker
+//     (OnCacheRead gets them on the UI thread while the model lives, and
+//     drops them when another SetStock came meanwhile); a save is encoded
+//     on a worker, from the shown series under m_SeriesLock while the
+//     model lives, or from the series itself when it goes (a switch, the
+//     end), and handed to the file writer. Reads and saves run one after
+//     another in the order asked;
 //   - the reply handlers run bound to the model's Lifeline (BindAlive); a
 //     bar reply, through either handler, reads only the stock table, decodes
 //     without any lock of the model's data and posts the series to the chart
@@ -32,6 +39,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +84,16 @@ struct ChartServices {
 bool IsDerivedSeriesPeriod(DataType type);
 // Market 1 below code 999, market 2 above 399000, and every market-4 instrument.
 bool IsIndexStock(StockId id);
+
+// What a worker read for a stock opened: its cached bars (null: none, or a
+// damaged file, deleted) and its cached ex-rights reply (null: none).
+struct ChartCacheRead {
+  uint64_t switchNumber = 0;  // the SetStock it answers
+  StockId stock = 0;
+  DataType period = 0;
+  std::unique_ptr<CKLineSeries> series;
+  std::unique_ptr<KivNetPack> exRights;
+};
 
 class ChartModel : public KLineBlockRequester, public StockWindow {
  public:
@@ -156,6 +174,11 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   StockId ExRightsStock() const { return exRightsStock_; }
   // Cache writes of the shown series since construction, and their bytes.
   uint64_t SaveCount() const { return saveCount_; }
+  // Cache reads handed back to the model (current or not).
+  uint64_t CacheReadsDone() const { return cacheReadsDone_; }
+  // Waits at most timeoutMs for the model's cache reads and saves to end
+  // (a read's result still to be handled); true when they did.
+  bool WaitForCacheWork(DWORD timeoutMs) const;
   uint64_t BytesSaved() const { return bytesSaved_; }
   CKivRWLock& PaintLock() KIV_RETURN_CAPABILITY(m_RWLock) { return m_RWLock; }
 
@@ -184,7 +207,14 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
 
   void DeleteFirstLoadIndexCaches();
   void StartBarRequest();
-  void ReplayExRightsCache() KIV_REQUIRES(m_SeriesLock);
+  // Reads the shown stock's cached bars and ex-rights on a worker, for
+  // OnCacheRead.
+  void StartCacheRead();
+  static void ReadCaches(ChartCacheRead* read);
+  void OnCacheRead(std::unique_ptr<ChartCacheRead> read);
+  // Runs job on a worker after the model's earlier cache jobs (on the
+  // calling thread when no worker starts).
+  void RunCacheJob(std::function<void()> job);
   void WriteExRightsCache();
   void BuildAdjustedSeries();
   void RecomputeLines(const CKLineSeries* drawn, uint64_t generation);
@@ -195,7 +225,15 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   bool IsForShownStock(const CKLineSeries& series) const;
   void StartHolderWorker();
   void BuildHolderMarksOfSeries();
-  void SaveSeries(bool force);
+  // A save of the shown series when it changed (at most every 30 s unless
+  // forced), encoded on a worker.
+  void SaveSeries(bool force) KIV_REQUIRES(m_SeriesLock);
+  // The shown series goes (a switch, the end): a worker saves it when it
+  // changed or its last save was not encoded, and frees it. Under
+  // m_SeriesLock, or with the model's liveness revoked.
+  void SaveAndReleaseSeries();
+  void CountSave(const CKLineSeries& series, int64_t now);
+  bool AdjustedDrawn() const;
   void RightAlign();
 
   ChartModelHost& host_;
@@ -236,6 +274,12 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   bool savedSinceSwitch_ = false;
   uint64_t saveCount_ = 0;
   uint64_t bytesSaved_ = 0;
+  uint64_t switchNumber_ = 0;        // SetStock calls, which a cache read answers
+  bool requestAwaitsCache_ = false;  // the switch's bar request waits for the cache read
+  uint64_t cacheReadsDone_ = 0;
+  CWinThreadPtr cacheThread_;  // the last cache read or save started
+  // Set by the worker once the last save of the shown series is encoded.
+  std::shared_ptr<std::atomic<bool>> saveEncoded_;
 
   // The chart window's handle as the I/O thread reads it (copied from the
   // host on the UI thread at every switch).

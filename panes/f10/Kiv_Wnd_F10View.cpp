@@ -137,25 +137,44 @@ void CKiv_Wnd_F10View::LoadText() {
   // Shenzhen share's file.
   if (IsMarketFifty(m_StockId) || StockCode(m_StockId) == 0) return;
 
+  // The cached text is read on a worker; OnCacheRead shows it (or
+  // downloads when there is none) if no later load came meanwhile.
+  const unsigned load = load_;
   const std::string cachePath = F10CachePath(m_StockId);
-  const std::string folder = cachePath.substr(0, cachePath.rfind('/'));
-  const bool folderMade = CreateFolders(NativePath(folder), kCacheFolderMode);
-  std::string cached;
-  bool cut = false;
-  std::error_code error;
-  const bool exists = folderMade && std::filesystem::exists(NativePath(cachePath), error);
-  if (exists && ReadWholeFile(NativePath(cachePath), &cached, kMaxF10TextBytes, &cut) && !cut && !cached.empty()) {
+  auto read = [load, cachePath] {
+    auto result = std::make_unique<F10CachedText>();
+    result->load = load;
+    result->cachePath = cachePath;
+    const std::string folder = cachePath.substr(0, cachePath.rfind('/'));
+    result->folderMade = CreateFolders(NativePath(folder), kCacheFolderMode);
+    std::error_code error;
+    result->exists = result->folderMade && std::filesystem::exists(NativePath(cachePath), error);
+    bool cut = false;
+    if (result->exists && (!ReadWholeFile(NativePath(cachePath), &result->text, kMaxF10TextBytes, &cut) || cut)) {
+      result->text.clear();
+    }
+    return result;
+  };
+  // Counted with the downloads: the page is still being loaded.
+  if (RunOnWorker(this, read, &CKiv_Wnd_F10View::OnCacheRead)) ++downloadsOut_;
+}
+
+void CKiv_Wnd_F10View::OnCacheRead(std::unique_ptr<F10CachedText> read) {
+  --downloadsOut_;
+  // A later load (another stock, a reload) owns the page now.
+  if (!read || read->load != load_) return;
+  if (!read->text.empty()) {
     {
       ScopedWriteLock write(&m_Lock);
-      keptText_ = std::move(cached);
+      keptText_ = std::move(read->text);
       sections_ = SplitSections(keptText_);
     }
     ShowSections();
     // Fresh text for the next load; this one keeps what it shows.
-    StartDownload(cachePath, 1, false);
+    StartDownload(read->cachePath, 1, false);
     return;
   }
-  StartDownload(folderMade ? cachePath : std::string(), exists ? 1 : kF10UncachedTries, true);
+  StartDownload(read->folderMade ? read->cachePath : std::string(), read->exists ? 1 : kF10UncachedTries, true);
 }
 
 void CKiv_Wnd_F10View::StartDownload(const std::string& cachePath, int tries, bool split) {

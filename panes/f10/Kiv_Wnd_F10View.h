@@ -7,10 +7,11 @@
 //
 // The stock view makes it as its kF10Viewer pane, gives it the stock
 // (SetStock, which loads nothing) and posts WM_KIV_F10_LOAD when the page
-// is to be (re)loaded. A load shows the cached text at once and refreshes
-// the cache in the background for the next load; without a usable cache
-// it downloads (twice when there is no cache file at all) and shows what
-// came. Downloads never run on the UI thread: a worker (RunOnWorker) writes
+// is to be (re)loaded. A load shows the cached text as soon as a worker
+// has read it, and refreshes the cache in the background for the next
+// load; without a usable cache it downloads (twice when there is no cache
+// file at all) and shows what came. Neither the cache read nor a download
+// runs on the UI thread: a worker (RunOnWorker) writes
 // the cache through a temporary file and rename, only from a whole
 // status-200 reply, and hands the text back to OnDownloaded; the viewer
 // takes its lock only to swap the text in. A result for an earlier load, or for a
@@ -48,6 +49,16 @@ struct F10Download {
   std::string text;
 };
 
+// What the cache read of a load hands back to its viewer: the cached text
+// (empty when there is none, or it is empty, or longer than a text can be).
+struct F10CachedText {
+  unsigned load = 0;
+  std::string cachePath;    // GBK
+  bool folderMade = false;  // its folder exists
+  bool exists = false;      // the cache file exists
+  std::string text;
+};
+
 // The cache file and URL of a stock's text: Data/F10Data/sh/%06d.txt for
 // market 1, .../sz/%06d.txt for every other; "http://<host>/sh/%06d.txt"
 // likewise. Paths are GBK.
@@ -76,7 +87,7 @@ class CKiv_Wnd_F10View : public CWnd, public StockViewPane {
   std::string SectionTitle(int i);
   std::string SectionText(int i);
   std::string KeptText();
-  // Downloads started and not yet reported back.
+  // Cache reads and downloads started and not yet reported back.
   int DownloadsOut() const { return downloadsOut_; }
   CKivDesk_Wnd_TabF10* Strip() const { return strip_.get(); }
   CEditEx* Edit() const { return edit_.get(); }
@@ -92,6 +103,7 @@ class CKiv_Wnd_F10View : public CWnd, public StockViewPane {
  private:
   void StartDownload(const std::string& cachePath, int tries, bool split);
   void OnDownloaded(std::unique_ptr<F10Download> result);
+  void OnCacheRead(std::unique_ptr<F10CachedText> read);
   // The strip gets the titles (and one empty item after them), item 0.
   void ShowSections();
   void OnSelect(UINT id, int item);

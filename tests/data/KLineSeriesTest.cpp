@@ -2,19 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/CachePath.h"
 #include "data/KLineCacheFile.h"
+#include "platform/sys/AtomicFile.h"
 #include "tests/data/DataScratchFolder.h"
 #include "tests/support/DiskGate.h"
 
@@ -378,6 +385,145 @@ TEST_F(KLineCacheTest, AFailedSaveKeepsTheOldFileAndTheNextSaveGoesThrough) {
   EXPECT_EQ(series.SaveToFile(), 1);
   ASSERT_TRUE(kiv::test::WaitForFileWrites());
   EXPECT_EQ(FileSize(PathOf(MakeStockId(600000, 1))), 34 + 48 * 3);
+}
+
+// A file of every bar of the series, as an older program or a planted file
+// holds it: the layout written field by field, past any bound of the encoder.
+std::string WholeFile(const CKLineSeries& series) {
+  std::string bytes = KLineCacheCodec::Encode(series);
+  bytes.resize(kKLineCacheHeaderSize);
+  const int32_t n = series.GetCount();
+  std::memcpy(&bytes[30], &n, 4);
+  const auto put = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
+  for (int i = 0; i < n; ++i) put(&series.Bar(i), sizeof(KLineBar));
+  for (int i = 0; i < n; ++i) {
+    const uint32_t flags = series.Flags(i);
+    put(&flags, 4);
+  }
+  for (int i = 0; i < n; ++i) {
+    const float v = series.Value1(i);
+    put(&v, 4);
+  }
+  for (int i = 0; i < n; ++i) {
+    const float v = series.Value2(i);
+    put(&v, 4);
+  }
+  return bytes;
+}
+
+// The newest `count` bars of `whole` are what `part` holds, entry by entry.
+void ExpectNewest(const CKLineSeries& whole, const CKLineSeries& part, int count) {
+  ASSERT_EQ(part.GetCount(), count);
+  const int first = whole.GetCount() - count;
+  for (int i = 0; i < count; i += std::max(1, count / 97)) {
+    ASSERT_EQ(std::memcmp(&part.Bar(i), &whole.Bar(first + i), sizeof(KLineBar)), 0) << i;
+    ASSERT_EQ(part.Flags(i), whole.Flags(first + i)) << i;
+    ASSERT_EQ(part.Value1(i), whole.Value1(first + i)) << i;
+    ASSERT_EQ(part.Value2(i), whole.Value2(first + i)) << i;
+  }
+  EXPECT_EQ(part.GetLastBarTime(), whole.GetLastBarTime());
+}
+
+// A file holds, and a load takes, the newest bars up to the bound: a longer
+// file (years of minutes, or a planted one) is read only from its kept part,
+// and the next save leaves the older bars out.
+TEST_F(KLineCacheTest, AFileKeepsAndALoadTakesTheNewestBarsUpToTheBound) {
+  const int kept = kKLineCacheKeptBars;
+  CKLineSeries longest;
+  Fill(longest, kept + 1000);
+  const std::string path = PathOf(MakeStockId(600000, 1));
+  struct Case {
+    const char* what;
+    int bars;
+    int loaded;
+  } cases[] = {
+      {"a short file whole", 10, 10},
+      {"a file at the bound whole", kept, kept},
+      {"a longer file: its newest bars", kept + 1000, kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKLineSeries whole;
+    whole.CopyBarsFrom(longest, c.bars);
+    const std::string bytes = WholeFile(whole);
+    ASSERT_EQ(bytes.size(), 34u + 48u * static_cast<size_t>(c.bars));
+    WriteFile(path, bytes);
+    CKLineSeries read;
+    read.SetDataType(kiv::kDataTypeDay);
+    read.SetStock(MakeStockId(600000, 1));
+    ASSERT_EQ(read.LoadFromFile(), 1);
+    ExpectNewest(whole, read, c.loaded);
+    CKLineSeries decoded;
+    ASSERT_EQ(KLineCacheCodec::Decode(bytes.data(), bytes.size(), &decoded), KLineCacheResult::kLoaded);
+    ExpectNewest(whole, decoded, c.loaded);
+    EXPECT_EQ(KLineCacheCodec::Encode(whole).size(), 34u + 48u * static_cast<size_t>(c.loaded));
+  }
+
+  // A series grown past the bound saves its newest bars.
+  ASSERT_EQ(longest.SaveToFile(), 1);
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());
+  EXPECT_EQ(FileSize(path), 34 + 48 * kept);
+  CKLineSeries saved;
+  saved.SetDataType(kiv::kDataTypeDay);
+  saved.SetStock(MakeStockId(600000, 1));
+  ASSERT_EQ(saved.LoadFromFile(), 1);
+  ExpectNewest(longest, saved, kept);
+  EXPECT_EQ(saved.GetVariant(), 100);
+  EXPECT_EQ(std::memcmp(saved.Reserved(), longest.Reserved(), 16), 0);
+}
+
+// A long file cut short in any section is refused whole, though only its
+// kept part is read.
+TEST_F(KLineCacheTest, ALongFileCutShortIsRefused) {
+  CKLineSeries whole;
+  Fill(whole, kKLineCacheKeptBars + 10);
+  const std::string bytes = WholeFile(whole);
+  const std::string path = PathOf(MakeStockId(600000, 1));
+  for (size_t cut : {size_t{1}, size_t{4 * 10}, size_t{48 * 10}}) {
+    SCOPED_TRACE(cut);
+    WriteFile(path, bytes.substr(0, bytes.size() - cut));
+    CKLineSeries read;
+    read.SetDataType(kiv::kDataTypeDay);
+    read.SetStock(MakeStockId(600000, 1));
+    EXPECT_EQ(read.LoadFromFile(), 0);
+    EXPECT_EQ(read.GetCount(), 0);
+    EXPECT_FALSE(FileExists(path));
+  }
+}
+
+// A process killed at any moment of a stock's save leaves the file whole:
+// the bars of one save or of another, never a torn file. A child saves
+// three series in turn, through the file writer's own replacement, until
+// it is killed.
+TEST_F(KLineCacheTest, AKillDuringASaveLeavesTheFileWhole) {
+  const std::string path = PathOf(MakeStockId(600000, 1));
+  const int sizes[] = {1000, 5000, kKLineCacheKeptBars};
+  std::vector<std::string> saves;
+  for (int bars : sizes) {
+    CKLineSeries series;
+    Fill(series, bars);
+    saves.push_back(KLineCacheCodec::Encode(series));
+  }
+  ASSERT_TRUE(kiv::ReplaceFileAtomically(path, saves[0], 0644));
+  std::mt19937 random(67);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (size_t i = 0;; ++i) kiv::ReplaceFileAtomically(path, saves[i % saves.size()], 0644);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 40000)(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    CKLineSeries loaded;
+    loaded.SetDataType(kiv::kDataTypeDay);
+    loaded.SetStock(MakeStockId(600000, 1));
+    ASSERT_EQ(loaded.LoadFromFile(), 1);
+    EXPECT_TRUE(loaded.GetCount() == sizes[0] || loaded.GetCount() == sizes[1] || loaded.GetCount() == sizes[2])
+        << loaded.GetCount();
+  }
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "chart/engine/KLineViewState.h"
+#include "data/BarCacheWork.h"
 #include "data/CachePath.h"
 #include "net/FieldIds.h"
 #include "platform/sys/Files.h"
@@ -62,9 +64,12 @@ class ChartModelTest : public ::testing::Test {
     ASSERT_TRUE(PostOwned(host_->ChartHwnd(), WM_KIV_SERIES_READY, std::move(series), replace));
     PumpPendingMessages();
   }
+  // Opens the stock, until its cache read (on a worker) is handled.
   void Show(StockId stock, DataType period) {
     StockId id = stock;
+    const uint64_t reads = model_->CacheReadsDone();
     model_->SetStock(&id, period);
+    ASSERT_TRUE(PumpUntil([&] { return model_->CacheReadsDone() > reads; }, 60000));
     PumpPendingMessages();
   }
 
@@ -73,7 +78,7 @@ class ChartModelTest : public ::testing::Test {
   std::unique_ptr<ChartModel> model_;
 };
 
-TEST_F(ChartModelTest, SetStockShowsTheCacheAtOnceAndTellsTheParentInOrder) {
+TEST_F(ChartModelTest, SetStockShowsTheCacheOnceReadAndTellsTheParentInOrder) {
   WriteCache(kShare, kDataTypeDay, 30);
   Show(kShare, kDataTypeDay);
   EXPECT_EQ(host_->SentMessages(), (std::vector<UINT>{WM_KIV_SERIES_READY, WM_KIV_SERIES_READY}));
@@ -479,6 +484,127 @@ TEST_F(ChartModelTest, HiddenChartsDoNotPoll) {
   model_->OnShowWindow(TRUE);
   model_->OnTimer(kPollTimerId);
   EXPECT_EQ(host_->timers[kPollTimerId], kPollPeriodMs);
+}
+
+// The bar cache's file work (read, the merge of a reply's bars with the
+// cached ones, the encoding of a save) runs off the UI thread: the opening
+// of a stock, a bar reply through the bar handler (as the I/O thread runs
+// it), saves every 30 s, a switch and the model's end.
+TEST_F(ChartModelTest, TheUiThreadNeitherReadsMergesNorEncodesABarCache) {
+  WriteCache(kShare, kDataTypeDay, 30);
+  struct Record {
+    BarCacheWork work;
+    std::thread::id thread;
+  };
+  std::mutex lock;
+  std::vector<Record> records;
+  SetBarCacheWorkObserver([&](BarCacheWork work) {
+    std::lock_guard<std::mutex> hold(lock);
+    records.push_back({work, std::this_thread::get_id()});
+  });
+  const std::thread::id ui = std::this_thread::get_id();
+
+  Show(kShare, kDataTypeDay);
+  ASSERT_NE(model_->Series(), nullptr);
+  EXPECT_EQ(model_->Series()->GetCount(), 30);
+  const standin::Universe universe(standin::kDefaultSeed);
+  standin::PriceHistory history(universe);
+  KivNetPack request;
+  request.SetInt16(0, FIELD_FIRST_ROW, 0);
+  request.SetInt16(40, FIELD_ROW_COUNT, 0);
+  request.SetInt32(static_cast<int32_t>(kShare), FIELD_STOCK_ID, 0);
+  for (int poll = 0; poll < 8; ++poll) {
+    host_->now += 5;
+    // A day further each time: the series changes, and is saved every 30 s.
+    KivNetPack reply = standin::BuildBarReply(history, kDataTypeDay, request,
+                                              standin::BeijingTime(2026, 3, 16, 15, 30, 0) + poll * 86400);
+    PacketHandler handler = model_->BarHandler();
+    const int posts = host_->seriesPosts;
+    std::thread([handler, reply]() mutable { handler(reply, kDataTypeDay, 0); }).join();
+    ASSERT_TRUE(PumpUntil([&] { return host_->seriesPosts > posts; }, 60000));
+  }
+  EXPECT_GE(model_->SaveCount(), 2u);
+  Show(kOther, kDataTypeDay);
+  Deliver(test::MakeSeries(kOther, kDataTypeDay, 5, [](int i) { return 20.0f + i; }));
+  ASSERT_TRUE(model_->WaitForCacheWork(60000));
+  host_->DestroyWindow();
+  model_.reset();  // saves what changed
+  ASSERT_TRUE(test::WaitForFileWrites());
+  SetBarCacheWorkObserver(nullptr);
+
+  int kinds[3] = {};
+  for (const Record& r : records) {
+    EXPECT_NE(r.thread, ui) << "work " << static_cast<int>(r.work) << " on the UI thread";
+    ++kinds[static_cast<int>(r.work)];
+  }
+  EXPECT_GE(kinds[static_cast<int>(BarCacheWork::kRead)], 2 + 8) << "two openings and every reply";
+  EXPECT_GE(kinds[static_cast<int>(BarCacheWork::kMerge)], 8);
+  EXPECT_GE(kinds[static_cast<int>(BarCacheWork::kEncode)], 3) << "saves while shown, at the switch and at the end";
+  CKLineSeries saved;
+  saved.SetStock(kOther);
+  saved.SetDataType(kDataTypeDay);
+  ASSERT_EQ(saved.LoadFromFile(), 1);
+  EXPECT_EQ(saved.GetCount(), 5) << "the model's last save is on disk";
+}
+
+// A cache read answers the opening that asked: one read for an earlier
+// stock or period, or for a model destroyed meanwhile, is dropped; a reply
+// of the stock that comes before the read is shown, and the read behind it
+// (whose bars the reply carries already) changes nothing.
+TEST_F(ChartModelTest, CacheReadsForAnotherOpeningOrAGoneModelAreDropped) {
+  WriteCache(kShare, kDataTypeDay, 30);
+  WriteCache(kShare, kDataTypeWeek, 12);
+  WriteCache(kOther, kDataTypeDay, 5);
+  struct Case {
+    const char* what;
+    StockId first;
+    DataType firstPeriod;
+    StockId then;
+    DataType thenPeriod;
+    int shown;
+  } cases[] = {
+      {"another stock opened before the read came", kShare, kDataTypeDay, kOther, kDataTypeDay, 5},
+      {"another period asked before the read came", kShare, kDataTypeDay, kShare, kDataTypeWeek, 12},
+      {"the same stock opened again", kOther, kDataTypeDay, kOther, kDataTypeDay, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t reads = model_->CacheReadsDone();
+    StockId id = c.first;
+    model_->SetStock(&id, c.firstPeriod);
+    id = c.then;
+    model_->SetStock(&id, c.thenPeriod);
+    ASSERT_TRUE(PumpUntil([&] { return model_->CacheReadsDone() >= reads + 2; }, 60000));
+    PumpPendingMessages();
+    ASSERT_NE(model_->Series(), nullptr);
+    EXPECT_EQ(model_->Series()->GetStock(), c.then);
+    EXPECT_EQ(model_->Series()->GetDataType(), c.thenPeriod);
+    EXPECT_EQ(model_->Series()->GetCount(), c.shown);
+    EXPECT_EQ(host_->sentCounts.back(), c.shown);
+  }
+
+  // A reply first: the cache read is held at the cache files' lock while
+  // the reply (the cached bars and one more, as its thread makes it) lands.
+  ASSERT_TRUE(g_KLineFileLock.Lock(CKivRWLock::kRead, -1));
+  StockId id = kShare;
+  const uint64_t reads = model_->CacheReadsDone();
+  model_->SetStock(&id, kDataTypeDay);
+  Deliver(test::MakeSeries(kShare, kDataTypeDay, 31, [](int i) { return 10.0f + i; }));
+  ASSERT_NE(model_->Series(), nullptr);
+  EXPECT_EQ(model_->Series()->GetCount(), 31) << "the reply is shown without waiting for the read";
+  g_KLineFileLock.Unlock();
+  ASSERT_TRUE(PumpUntil([&] { return model_->CacheReadsDone() > reads; }, 60000));
+  EXPECT_EQ(model_->Series()->GetCount(), 31) << "the read behind the reply changes nothing";
+
+  // The model goes before its read comes: the read is freed unseen.
+  ASSERT_TRUE(g_KLineFileLock.Lock(CKivRWLock::kRead, -1));
+  id = kOther;
+  model_->SetStock(&id, kDataTypeDay);
+  host_->model = nullptr;
+  model_.reset();
+  g_KLineFileLock.Unlock();
+  ASSERT_TRUE(PumpUntil([] { return WaitForWorkerThreads(0); }, 60000));
+  PumpPendingMessages();
 }
 
 }  // namespace

@@ -56,9 +56,13 @@ class ChartStandinTest : public ::testing::Test {
     ResetWindowSystemForTesting();
     SetClockForTesting(nullptr);
   }
+  // Opens the stock, until its cache read (on a worker) is handled and the
+  // bars are asked for.
   void Show(StockId stock, DataType period) {
     StockId id = stock;
+    const uint64_t reads = model_->CacheReadsDone();
     model_->SetStock(&id, period);
+    ASSERT_TRUE(PumpUntil([&] { return model_->CacheReadsDone() > reads; }, 60000));
   }
   // Pumps until the model has taken a served series.
   bool WaitForArrival() {

@@ -45,13 +45,14 @@ TEST_F(F10ViewTest, AnUncachedLoadShowsTheServedSectionsOnTwoRowsAndCachesTheTex
   EXPECT_EQ(edit.top, 2 * 24 + 15);
 }
 
-TEST_F(F10ViewTest, ACachedLoadShowsTheCacheAtOnceAndRefreshesItForTheNextLoad) {
+TEST_F(F10ViewTest, ACachedLoadShowsTheCacheOnceReadAndRefreshesItForTheNextLoad) {
   const std::string old = "☆☆☆ 旧资料 ☆☆☆\r\n☆旧的概况☆\r\n旧文字\r\n";
   WriteCache(kSh600000, old);
   CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
   viewer.SetStock(kSh600000);
   viewer.LoadText();
-  // Shown before any reply: the cache alone.
+  // Shown once a worker read it, before any reply: the cache alone.
+  ASSERT_TRUE(PumpUntil([&] { return viewer.SectionCount() > 0; }, 60000));
   ASSERT_EQ(viewer.SectionCount(), 1);
   EXPECT_EQ(viewer.SectionTitle(0), "旧的概况");
   ASSERT_TRUE(WaitForDownloads());
@@ -66,10 +67,27 @@ TEST_F(F10ViewTest, ACachedLoadShowsTheCacheAtOnceAndRefreshesItForTheNextLoad) 
   // The next load shows the fresh text at once, with the stand-in stopped.
   server_.Stop();
   viewer.LoadText();
+  ASSERT_TRUE(PumpUntil([&] { return viewer.SectionCount() > 0; }, 60000));
   EXPECT_EQ(ViewerTitles(), ServedTitles(kSh600000));
   ASSERT_TRUE(WaitForDownloads());
   EXPECT_EQ(ViewerTitles(), ServedTitles(kSh600000)) << "a failed refresh keeps the page";
   EXPECT_EQ(CacheFile(kSh600000), served);
+}
+
+// A load's cache read answers that load only: one overtaken by another
+// load (another stock) is dropped, whenever it comes.
+TEST_F(F10ViewTest, ACacheReadOvertakenByAnotherLoadIsDropped) {
+  WriteCache(kSh600000, "☆☆☆ 甲 ☆☆☆\r\n☆甲的概况☆\r\n甲\r\n");
+  WriteCache(kShenzhenShare, "☆☆☆ 乙 ☆☆☆\r\n☆乙的概况☆\r\n乙\r\n☆乙的股东☆\r\n乙\r\n");
+  server_.Stop();  // the cached texts alone
+  CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
+  viewer.LoadText();
+  viewer.SetStock(kShenzhenShare);
+  viewer.LoadText();
+  ASSERT_TRUE(WaitForDownloads());
+  ASSERT_EQ(viewer.SectionCount(), 2);
+  EXPECT_EQ(viewer.SectionTitle(0), "乙的概况");
+  EXPECT_EQ(viewer.SectionTitle(1), "乙的股东");
 }
 
 TEST_F(F10ViewTest, AFailingDownloadIsTriedTwiceWithoutCacheAndOnceWithAnEmptyOne) {
