@@ -66,16 +66,9 @@ const char* ManualName(int which) { return which == 0 ? kManualName : kJudgeManu
 
 void CRYKIVDeskDlg::OnTrayNotify(UINT id, UINT mouseMessage) {
   if (id != kTrayIconId) return;
-  // A modal dialog is up (the main window disabled): a click brings that
-  // dialog forward, and nothing restores, ends or changes the program
-  // behind it.
-  if (!IsWindowEnabled()) {
-    if (mouseMessage == WM_LBUTTONDOWN || mouseMessage == WM_LBUTTONDBLCLK || mouseMessage == WM_RBUTTONDOWN) {
-      const HWND popup = ::GetLastActivePopup(m_hWnd);
-      if (popup && popup != m_hWnd) ::SetForegroundWindow(popup);
-    }
-    return;
-  }
+  // A modal dialog is up (the main window disabled): the icon restores,
+  // ends and changes nothing behind it, and shows no menu.
+  if (!IsWindowEnabled()) return;
   switch (mouseMessage) {
     case WM_MOUSEMOVE:
       if (!m_bHoverMonitor) return;

@@ -2,7 +2,8 @@
 // the program's rooms: while it is up, a click on the main window's close
 // button or on a page button does nothing, the main window, the side dialog,
 // the mask, the monitor window and an alert pop-up take no input, and when
-// it ends exactly the windows that were enabled before are enabled again.
+// it ends exactly the windows that were enabled before are enabled again; a
+// click on the tray icon shows no menu and restores nothing.
 // The interval statistics of a chart go when the stock view is hidden.
 #include <gtest/gtest.h>
 
@@ -171,7 +172,15 @@ TEST_F(DeskModalsTest, EveryModalDialogKeepsTheMainWindowAndItsPopupsStillAndGiv
           });
           ++probeClicks;
           ASSERT_TRUE(d.WaitOnUi([&] { return Of("probe", WM_LBUTTONUP).size() == probeClicks; }));
+          // The tray icon: no menu, no restore.
+          size_t menus = 0;
+          d.OnUi([&] {
+            menus = menus_.size();
+            dialog.PostMessage(WM_KIV_TRAY, kTrayIconId, WM_RBUTTONDOWN);
+            dialog.PostMessage(WM_KIV_TRAY, kTrayIconId, WM_LBUTTONDOWN);
+          });
           for (int round = 0; round < 3; ++round) d.OnUi([] {});
+          EXPECT_TRUE(d.AskUi([&] { return menus_.size() == menus; }));
           EXPECT_TRUE(d.AskUi([&] { return ::IsWindowVisible(dialog.m_hWnd) && dialog.Page() == page; }));
           EXPECT_TRUE(d.AskUi([&] { return ::IsWindow(modal) && ::IsWindowVisible(modal); }));
           d.OnUi([&] { ::EndDialog(modal, IDCANCEL); });
