@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Runs the terminal RYKIVDesk against the stand-in on this machine's display:
-#   1. installs the Debian packages the build and the display need (sudo
+#   1. makes a run folder, build/run-terminal/, with a settings folder of its
+#      own (the login settings are kept there, not in your ~/.config), and
+#      takes the run folder's lock (run-terminal.lock), held until the
+#      terminal it starts holds its single instance: a second run command
+#      started meanwhile waits there. When a terminal already runs in that
+#      folder, it is brought forward and the script ends with status 0,
+#      building nothing and changing nothing that terminal uses (with
+#      --open CODE it asks that terminal to open the stock instead, and
+#      builds only when kivdesk_settings is not built yet);
+#   2. installs the Debian packages the build and the display need (sudo
 #      when not root), builds RYKIVDesk, kivstandin and kivdesk_settings in
 #      build/release;
-#   2. makes a run folder, build/run-terminal/, with a settings folder of its
-#      own (the login settings are kept there, not in your ~/.config); when
-#      a terminal already runs in that folder, it is brought forward and
-#      the script ends there, changing nothing that terminal uses (with
-#      --open CODE it asks that terminal to open the stock instead);
 #   3. starts kivstandin on loopback on free ports and writes kivdesk.ini's
 #      [Servers] for it;
 #   4. on the run folder's first run (no login saved there yet) pre-fills
@@ -19,6 +23,9 @@
 #      when it ends.
 # The stand-in's accounts are printed before the terminal starts.
 # KIV_BUILD_JOBS sets the build's parallel jobs (default: every core).
+# For tests: KIV_RUN_TERMINAL_BIN=DIR runs the programs from DIR (laid out
+# as build/release) instead of build/release, KIV_RUN_TERMINAL_FOLDER=DIR
+# is the run folder, and KIV_RUN_TERMINAL_PROGRAM=PATH the terminal.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -83,13 +90,18 @@ if [ "$open_asked" -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-
   exit 1
 fi
 
-install_packages
+bin=${KIV_RUN_TERMINAL_BIN:-$root/build/release}
+run=${KIV_RUN_TERMINAL_FOLDER:-$root/build/run-terminal}
+settings_tool=$bin/desk/kivdesk_settings
+terminal=${KIV_RUN_TERMINAL_PROGRAM:-$bin/desk/RYKIVDesk}
 
-echo "== building RYKIVDesk, kivstandin and kivdesk_settings"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release --target RYKIVDesk kivstandin kivdesk_settings -j "${KIV_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+build_programs() {
+  install_packages
+  echo "== building RYKIVDesk, kivstandin and kivdesk_settings"
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build/release --target RYKIVDesk kivstandin kivdesk_settings -j "${KIV_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+}
 
-run=$root/build/run-terminal
 mkdir -p "$run/settings" "$run/runtime"
 chmod 700 "$run/runtime"
 
@@ -97,34 +109,53 @@ chmod 700 "$run/runtime"
 export XDG_CONFIG_HOME=$run/settings
 export XDG_RUNTIME_DIR=$run/runtime
 
-# A terminal already running here keeps its saved login, its kivdesk.ini
-# and its stand-in: it is only brought forward.
+# The run folder's lock: held from here until the terminal started below
+# holds its single instance (or has ended), so that a second run command
+# neither builds over this one's build nor starts a stand-in and a terminal
+# of its own, nor rewrites kivdesk.ini; it waits, then finds the terminal
+# running. The stand-in and the terminal do not inherit it.
+exec 9>>"$run/run-terminal.lock"
+if ! flock -n 9; then
+  echo "== another run command is starting a terminal in $run: waiting for it"
+  flock 9
+fi
+
+# --open: the terminal already running here is asked; with kivdesk_settings
+# built, nothing is installed or built first.
 if [ "$open_asked" -eq 1 ]; then
+  [ -x "$settings_tool" ] || build_programs
   opened=0
-  build/release/desk/kivdesk_settings --open "$open_code" || opened=$?
+  "$settings_tool" --open "$open_code" || opened=$?
   case "$opened" in
     3) echo "run-terminal: no terminal runs in $run to open $open_code: start one first" >&2 ;;
   esac
   exit "$opened"
 fi
 
-running=0
-build/release/desk/kivdesk_settings --raise || running=$?
-case "$running" in
-  0) echo "== RYKIVDesk already runs in $run: brought it forward, changed nothing"
-     exit 0 ;;
-  3) ;;
-  *) echo "run-terminal: could not tell whether RYKIVDesk runs in $run" >&2
-     exit 1 ;;
-esac
+# A terminal already running here keeps its saved login, its kivdesk.ini,
+# its stand-in and its programs: it is only brought forward.
+bring_forward() {
+  local running=0
+  "$settings_tool" --raise || running=$?
+  case "$running" in
+    0) echo "== RYKIVDesk already runs in $run: brought it forward, changed nothing"
+       exit 0 ;;
+    3) ;;
+    *) echo "run-terminal: could not tell whether RYKIVDesk runs in $run" >&2
+       exit 1 ;;
+  esac
+}
+if [ -x "$settings_tool" ]; then bring_forward; fi
+build_programs
+bring_forward
 
 # The stand-in, on loopback and free ports: its first line names them.
 standin_out=$run/kivstandin.out
 : > "$standin_out"
 # The accounts' watch lists and passwords are kept in the run folder, so
 # that what a user changes is there at the next run.
-build/release/tools/standin/kivstandin --market-port 0 --block-port 0 --list-port 0 --http-port 0 \
-  --account-store "$run/kivstandin-accounts.json" "${standin_now[@]}" > "$standin_out" 2>&1 &
+"$bin/tools/standin/kivstandin" --market-port 0 --block-port 0 --list-port 0 --http-port 0 \
+  --account-store "$run/kivstandin-accounts.json" "${standin_now[@]}" > "$standin_out" 2>&1 9>&- &
 standin_pid=$!
 stop_standin() {
   if kill -0 "$standin_pid" 2>/dev/null; then
@@ -169,7 +200,7 @@ AccountRootHost=127.0.0.1
 MakerWebHost=127.0.0.1
 INI
 
-prefill_login build/release/desk/kivdesk_settings "$auto_login"
+prefill_login "$settings_tool" "$auto_login"
 
 cat <<TEXT
 == kivstandin is serving on 127.0.0.1: $ports
@@ -182,7 +213,19 @@ cat <<TEXT
 == running RYKIVDesk in $run (kivstandin's log: $standin_out)
 TEXT
 
+# The run folder's lock stays with a watcher until the terminal holds its
+# single instance; the terminal itself runs in the foreground (Ctrl+C
+# reaches it) and does not inherit the lock.
+(
+  until "$settings_tool" --running >/dev/null; do
+    kill -0 $$ 2>/dev/null || exit 0
+    sleep 0.1
+  done
+) &
+watcher_pid=$!
+exec 9>&-
 status=0
-(cd "$run" && "$root/build/release/desk/RYKIVDesk") || status=$?
+(cd "$run" && "$terminal") || status=$?
+kill "$watcher_pid" 2>/dev/null || true
 echo "== RYKIVDesk ended with status $status; stopping kivstandin"
 exit "$status"

@@ -73,7 +73,12 @@ BOOL CKiv_Dlg_Interval::SetData(const StockRecord& stock, const KLineBar* bars, 
   return TRUE;
 }
 
-INT_PTR CKiv_Dlg_Interval::RunModal(CWnd*) { return DoModal(); }
+INT_PTR CKiv_Dlg_Interval::RunModal(CWnd* parent) {
+  // Over the chart: its top-level window and that window's pop-ups take no
+  // input while the dialog is up.
+  SetParentWindow(parent);
+  return DoModal();
+}
 
 StockId CKiv_Dlg_Interval::OpenStock() const {
   if (!m_hWnd || !shown_) return 0;

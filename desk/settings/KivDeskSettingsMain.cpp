@@ -22,6 +22,13 @@
 // Nothing is written. Exit status 0 when one runs (brought forward, or at
 // its login, which cannot be), 3 when none does.
 //
+//   kivdesk_settings --running
+//
+// tells by its status alone whether a RYKIVDesk holds the single instance
+// for these settings: 0 when one does (at its login too), 3 when none does.
+// Nothing is sent to it and nothing is written; the run command waits on it
+// for the terminal it started.
+//
 //   kivdesk_settings --open CODE
 //
 // asks that running RYKIVDesk to open a stock (600000, or a sector such as
@@ -49,6 +56,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kivdesk_settings --user NAME --password TEXT [--auto] [--unless-saved]\n"
                "       kivdesk_settings --raise\n"
+               "       kivdesk_settings --running\n"
                "       kivdesk_settings --open CODE\n");
   return 2;
 }
@@ -117,6 +125,9 @@ int OpenInRunningTerminal(const std::string& code) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--raise") == 0) return RaiseRunningTerminal();
+  if (argc == 2 && std::strcmp(argv[1], "--running") == 0) {
+    return kiv::SingleInstance::HeldElsewhere(kiv::kDeskInstanceName) ? 0 : kNoneRunning;
+  }
   if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return OpenInRunningTerminal(argv[2]);
   std::string user;
   std::string password;

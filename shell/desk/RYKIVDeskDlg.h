@@ -158,6 +158,13 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   void OnSize(UINT type, int cx, int cy) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnTimer(UINT_PTR id) override;
+  // The monitor window and the alert pop-ups, top-level windows of no
+  // owner, take input only while this window does: a modal dialog that
+  // disables this window disables them too (an alert that comes meanwhile
+  // as well), and each comes back with this window when it was enabled
+  // before.
+  void OnEnable(BOOL enable) override;
+  void DisableWithMe(HWND follower);
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
   void OnPaint() override;
   HCURSOR OnQueryDragIcon() override;
@@ -249,7 +256,8 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   BOOL m_bSearchOpen KIV_GUARDED_BY(m_lock) = FALSE;
   BOOL m_bCopyDataTab KIV_GUARDED_BY(m_lock) = FALSE;
   BOOL m_bTrayMenuOpen = FALSE;
-  std::string m_strTyped;  // GBK bytes typed, not yet handed to the search
+  std::vector<HWND> disabledWithMe_;  // the windows OnEnable (or DisableWithMe) disabled
+  std::string m_strTyped;             // GBK bytes typed, not yet handed to the search
   int m_nTypedPrev = 0;
   int m_nTypedCount = 0;
   UINT m_nSearchKey = 0;  // a letter key pressed whose character opens the search

@@ -66,6 +66,9 @@ const char* ManualName(int which) { return which == 0 ? kManualName : kJudgeManu
 
 void CRYKIVDeskDlg::OnTrayNotify(UINT id, UINT mouseMessage) {
   if (id != kTrayIconId) return;
+  // A modal dialog is up (the main window disabled): the icon restores,
+  // ends and changes nothing behind it, and shows no menu.
+  if (!IsWindowEnabled()) return;
   switch (mouseMessage) {
     case WM_MOUSEMOVE:
       if (!m_bHoverMonitor) return;
@@ -89,6 +92,28 @@ void CRYKIVDeskDlg::OnTrayNotify(UINT id, UINT mouseMessage) {
     case WM_RBUTTONDOWN: ShowTrayMenu(); return;
     default: return;
   }
+}
+
+void CRYKIVDeskDlg::OnEnable(BOOL enable) {
+  CKivDialogBase::OnEnable(enable);
+  if (enable) {
+    std::vector<HWND> followers;
+    followers.swap(disabledWithMe_);
+    for (HWND follower : followers) {
+      if (::IsWindow(follower)) ::EnableWindow(follower, TRUE);
+    }
+    return;
+  }
+  if (m_pTipDlg) DisableWithMe(m_pTipDlg->m_hWnd);
+  for (const auto& alert : m_pAlertSlots) {
+    if (alert) DisableWithMe(alert->m_hWnd);
+  }
+}
+
+void CRYKIVDeskDlg::DisableWithMe(HWND follower) {
+  if (!follower || !::IsWindow(follower) || !::IsWindowEnabled(follower)) return;
+  ::EnableWindow(follower, FALSE);
+  disabledWithMe_.push_back(follower);
 }
 
 void CRYKIVDeskDlg::ShowMonitorAtTray() {
@@ -230,6 +255,7 @@ void CRYKIVDeskDlg::OnShowAlert(std::unique_ptr<WatchAlert> alert, LPARAM flags)
     }
   }
   if (!shown) return;
+  if (!IsWindowEnabled()) DisableWithMe(shown->m_hWnd);
   // Shown without taking the keyboard from the main window.
   shown->ShowWindow(SW_SHOWNOACTIVATE);
 }

@@ -230,6 +230,9 @@ void CKIVKLineBlock::OnTimer(UINT_PTR id) {
 void CKIVKLineBlock::OnShowWindow(BOOL show, UINT status) {
   CWnd::OnShowWindow(show, status);
   model_.OnShowWindow(show);
+  // The statistics go with the chart they were taken on: a hidden chart
+  // (its view hidden, the compact window shown) leaves no box behind.
+  if (!show && m_IntervalDlg && m_IntervalDlg->OpenStock() != 0) m_IntervalDlg->Close();
 }
 
 // ---------------------------------------------------------------- messages

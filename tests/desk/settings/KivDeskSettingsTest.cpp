@@ -1,6 +1,7 @@
 // kivdesk_settings run as a process: it leaves the login settings as the
 // login dialog reads them, a wrong command line writes nothing, and --raise
-// finds a running terminal, brings it forward and writes nothing; --open
+// finds a running terminal, brings it forward and writes nothing, --running
+// only tells whether one runs; --open
 // hands a running terminal a stock code through the same channel and says
 // what the terminal made of it. The run command's pre-fill
 // (scripts/run-terminal-login.sh) fills in a run folder's first login only.
@@ -147,6 +148,7 @@ TEST_F(KivDeskSettingsTest, RaiseBringsARunningTerminalForwardAndWritesNothing) 
   ASSERT_EQ(Run({"--user", "ry0001", "--password", "kept"}), 0);
   // None runs: said by the status alone.
   EXPECT_EQ(Run({"--raise"}), 3);
+  EXPECT_EQ(Run({"--running"}), 3);
   // One at its login: it runs, but has nothing to bring forward yet.
   SingleInstance terminal(kDeskInstanceName, runtime_.path());
   ASSERT_EQ(terminal.Acquire(), SingleInstance::Role::kFirst);
@@ -156,13 +158,18 @@ TEST_F(KivDeskSettingsTest, RaiseBringsARunningTerminalForwardAndWritesNothing) 
   terminal.SetRaiseHandler([&raises] { ++raises; });
   EXPECT_EQ(Run({"--raise"}), 0);
   EXPECT_EQ(raises.load(), 1);
+  // --running only tells: nothing is sent.
+  EXPECT_EQ(Run({"--running"}), 0);
+  EXPECT_EQ(raises.load(), 1);
   // Gone: none runs again.
   terminal.Release();
   EXPECT_EQ(Run({"--raise"}), 3);
+  EXPECT_EQ(Run({"--running"}), 3);
   // The saved login was never touched, and --raise takes nothing else.
   EXPECT_EQ(Setting("PassWord"), "kept");
   EXPECT_EQ(Setting("AutoLogin"), "0");
   EXPECT_EQ(Run({"--raise", "--auto"}), 2);
+  EXPECT_EQ(Run({"--running", "--auto"}), 2);
   EXPECT_EQ(Setting("AutoLogin"), "0");
 }
 
