@@ -13,6 +13,9 @@ TEST_F(F10ViewTest, AViewerDestroyedDuringItsDownloadNeverSeesTheResult) {
   server_.Http().StallEndpoint("/sh/", true);
   CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
   Load(kSh600000);
+  // The cache is read on a worker first; the download is out once the
+  // stand-in holds its request.
+  ASSERT_TRUE(PumpUntil([&] { return server_.Http().HeldRequests() == 1; }, 60000));
   ASSERT_EQ(viewer.DownloadsOut(), 1);
   EXPECT_EQ(viewer.SectionCount(), 0);
   view_->DestroyWindow();
@@ -28,10 +31,14 @@ TEST_F(F10ViewTest, AResultForAnEarlierLoadIsDropped) {
   server_.Http().StallEndpoint("/sh/", true);
   CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
   Load(kSh600000);
+  // 600000's download is out (past its cache read on a worker) when the
+  // stand-in holds its request.
+  ASSERT_TRUE(PumpUntil([&] { return server_.Http().HeldRequests() == 1; }, 60000));
   // The stock view moves on before the first text came.
   Load(kShenzhenShare);
-  ASSERT_TRUE(PumpUntil([&] { return viewer.DownloadsOut() == 1; }, 60000)) << "000001's came";
-  ASSERT_EQ(ViewerTitles(), ServedTitles(kShenzhenShare));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return viewer.DownloadsOut() == 1 && ViewerTitles() == ServedTitles(kShenzhenShare); }, 60000))
+      << "000001's came";
   // 600000's second try comes through late, for a load that is over.
   server_.Http().StallEndpoint("/sh/", false);
   ASSERT_TRUE(WaitForDownloads());
