@@ -36,8 +36,8 @@ TEST_F(F10ViewTest, AResultForAnEarlierLoadIsDropped) {
   ASSERT_TRUE(PumpUntil([&] { return server_.Http().HeldRequests() == 1; }, 60000));
   // The stock view moves on before the first text came.
   Load(kShenzhenShare);
-  ASSERT_TRUE(PumpUntil(
-      [&] { return viewer.DownloadsOut() == 1 && ViewerTitles() == ServedTitles(kShenzhenShare); }, 60000))
+  ASSERT_TRUE(
+      PumpUntil([&] { return viewer.DownloadsOut() == 1 && ViewerTitles() == ServedTitles(kShenzhenShare); }, 60000))
       << "000001's came";
   // 600000's second try comes through late, for a load that is over.
   server_.Http().StallEndpoint("/sh/", false);
