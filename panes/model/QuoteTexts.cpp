@@ -125,7 +125,9 @@ ChangeTexts PanelChangeTexts(int32_t last, int32_t preClose) {
 }
 
 std::string PanelPriceText(int32_t price) {
-  if (price < 1 || price > 9999999) return "--";
+  // An index's or a sector's level passes 1000 (10,000,000 x 10000), and is
+  // shown like a share's price; only a price below 0.0001 is missing.
+  if (price < 1) return "--";
   return Format("%.2f", price / 10000.0);
 }
 

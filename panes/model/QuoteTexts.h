@@ -61,7 +61,8 @@ ChangeTexts QuoteChangeTexts(int32_t last, int32_t preClose, int decimals);
 // 0.001 yuan ("▲ %.2f", "+%.2f%%"; "▼ %.2f", "%.2f%%"), flat otherwise;
 // a previous close of 0 gives a percentage of "--".
 ChangeTexts PanelChangeTexts(int32_t last, int32_t preClose);
-// A price of the compact panel: "%.2f", "--" outside 1..9999999.
+// A price (x 10000) of the compact panel: "%.2f", "--" below 1 (no price);
+// an index's or a sector's level of thousands shows as a share's price does.
 std::string PanelPriceText(int32_t price);
 
 // The daily limit texts of a previous close: "(涨停:%.2f)" and "(跌停:%.2f)"

@@ -23,9 +23,9 @@ namespace kiv::test {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::chrono::minutes kGenerous(1);
+constexpr std::chrono::minutes kSweepBound(1);
 
-std::chrono::steady_clock::time_point Later() { return std::chrono::steady_clock::now() + kGenerous; }
+std::chrono::steady_clock::time_point Later() { return std::chrono::steady_clock::now() + kSweepBound; }
 
 // A file with its folders made on the way.
 void Put(const std::string& path, const std::string& bytes) {
@@ -178,7 +178,7 @@ TEST(TemporaryFilesTest, AFileMidWriteOfThisProcessIsNeverRemoved) {
     EXPECT_TRUE(fs::exists(download.Path()));
     ::unlink(download.Path().c_str());
     gate.Open();
-    ASSERT_TRUE(writer.Flush(kGenerous));
+    ASSERT_TRUE(writer.Flush(kSweepBound));
   }
   EXPECT_EQ(ReadFileBytes(path), "new rows");
   EXPECT_EQ(writer.GetCounts().failed, 0u);

@@ -198,6 +198,10 @@ TEST(QuoteTextsTest, CompactPanelChangeAndPrices) {
   EXPECT_EQ(PanelChangeTexts(100000, 0).percent, "--");
   EXPECT_EQ(PanelPriceText(0), "--");
   EXPECT_EQ(PanelPriceText(123400), "12.34");
+  EXPECT_EQ(PanelPriceText(-5), "--");
+  // An index's or a sector's level, above 1000 points.
+  EXPECT_EQ(PanelPriceText(21143700), "2114.37");
+  EXPECT_EQ(PanelPriceText(71443400), "7144.34");
 }
 
 TEST(QuoteTextsTest, OuterAndInnerVolumes) {
