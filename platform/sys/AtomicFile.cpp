@@ -48,14 +48,16 @@ bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t m
 
 namespace {
 
+// Never destroyed, as the names below: the file writer's thread passes the
+// seam while the process exits, after static destructors have run.
 std::mutex& DiskSeamLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
 }
 
 std::shared_ptr<const DiskSeam>& DiskSeamSlot() {
-  static std::shared_ptr<const DiskSeam> seam;
-  return seam;
+  static auto* const seam = new std::shared_ptr<const DiskSeam>;
+  return *seam;
 }
 
 // Runs the seam, when one is set, outside its lock: a seam may block.
@@ -102,14 +104,19 @@ namespace {
 // is renamed or removed, and a sweep looks it up and removes a file under
 // the same lock: a file the sweep finds and does not see taken is no
 // writer's of this process.
+//
+// Never destroyed: the program's file writer finishes its writes at exit
+// after the destructors of the statics made since it started (these among
+// them), or still writes when the process ends, and its temporary files
+// take and give up names all the same.
 std::mutex& OwnedNamesLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
 }
 
 std::unordered_set<std::string>& OwnedNames() {
-  static std::unordered_set<std::string> names;
-  return names;
+  static auto* const names = new std::unordered_set<std::string>;
+  return *names;
 }
 
 std::string LastPart(const std::string& path) {

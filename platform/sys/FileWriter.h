@@ -31,7 +31,10 @@
 //              after Finish are written on the caller's thread. Shared()'s
 //              writer finishes so by itself when the program calls exit (or
 //              returns from main), within 3 s: a short-lived program's
-//              settings are on disk when it ends.
+//              settings are on disk when it ends. That finish comes after
+//              the destructors of statics made since the writer was, so
+//              what its thread uses (temporary files' names, the disk
+//              seam, the trace) is never destroyed.
 //
 // Ownership: Shared() is the program's writer, never destroyed (a write
 // still under way at the process's end is cut off with it); a test may own

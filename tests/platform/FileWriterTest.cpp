@@ -4,14 +4,17 @@
 // not written, the bytes
 // given last readable while their write waits, a failed write leaving the
 // old file, and a bounded finish at exit after which writes are done at
-// once.
+// once, a program's write still under way at its exit ending whole.
 #include "platform/sys/FileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <sched.h>
+#include <spawn.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -164,6 +167,25 @@ TEST(FileWriterTest, FinishIsBoundedAndLaterWritesAreDoneAtOnce) {
   }                                                        // the gate opens: the held write ends on its own
   writer.Write(folder.File("late"), "written by the caller");
   EXPECT_EQ(ReadFileBytes(folder.File("late")), "written by the caller");
+}
+
+// The program's writer finishes at exit after the destructors of the static
+// objects made after it, those its own thread made among them: a program
+// whose write the disk holds until then ends whole, and so does its file.
+TEST(FileWriterTest, AWriteHeldPastTheExitsStaticDestructorsEndsWhole) {
+  ScratchFolder folder;
+  const std::string path = folder.File("settings.data");
+  std::vector<char*> argv{const_cast<char*>(KIV_EXIT_WRITE_PROBE), const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Written within the exit's grace; a slower disk leaves the last whole file.
+  const std::string content = fs::exists(path) ? ReadFileBytes(path) : "(none)";
+  EXPECT_TRUE(content == "second" || content == "first" || content == "(none)") << content;
 }
 
 // In a child with a full tmpfs of its own over the folder: a write that
