@@ -251,7 +251,8 @@ INT_PTR CDialog::DoModal() {
   HWND owner = parent && parent->m_hWnd ? ::GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
   // The owner's windows are disabled before the dialog exists, so that
   // nothing done from OnInitDialog reaches them.
-  const std::vector<HWND> disabled = DisableForModal(owner);
+  modalOwner_ = owner;
+  modalDisabled_ = DisableForModal(owner);
   INT_PTR result = -1;
   if (MakeWindow(parent)) {
     HWND self = m_hWnd;
@@ -259,12 +260,7 @@ INT_PTR CDialog::DoModal() {
     ::SetActiveWindow(self);
     result = kiv::RunModalLoop(self);
   }
-  // The windows come back before the dialog goes, so that the owner is the
-  // window activated next; the owner last, as it was disabled first.
-  for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) {
-    if (::IsWindow(*it)) ::EnableWindow(*it, TRUE);
-  }
-  if (!disabled.empty() && disabled.front() == owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
+  GiveBackModalOwners();  // when the loop ended otherwise than by EndDialog
   if (m_hWnd && ::IsWindow(m_hWnd)) CWnd::DestroyWindow();
   modal_ = false;
   return result;
@@ -289,10 +285,23 @@ BOOL CDialog::CreateModeless(CWnd* parent) {
   return TRUE;
 }
 
+// The windows come back before the dialog goes, so that the owner is the
+// window activated next and no moment shows the owner alone but disabled (a
+// click there would be lost); the owner last, as it was disabled first.
+void CDialog::GiveBackModalOwners() {
+  std::vector<HWND> disabled;
+  disabled.swap(modalDisabled_);
+  for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) {
+    if (::IsWindow(*it)) ::EnableWindow(*it, TRUE);
+  }
+  if (!disabled.empty() && disabled.front() == modalOwner_ && ::IsWindow(modalOwner_)) ::SetActiveWindow(modalOwner_);
+}
+
 void CDialog::EndDialog(int result) {
   if (!m_hWnd) return;
   if (modal_) {
     ::EndDialog(m_hWnd, result);
+    GiveBackModalOwners();
   }
   ShowWindow(SW_HIDE);
 }

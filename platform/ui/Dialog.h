@@ -112,6 +112,8 @@ class CDialog : public CWnd {
  private:
   BOOL MakeWindow(CWnd* parent);
   BOOL CreateModeless(CWnd* parent);
+  // Enables what DoModal disabled, the owner last, and activates the owner.
+  void GiveBackModalOwners();
   std::vector<HWND> TabStops() const;
 
   std::shared_ptr<const kiv::ui::DialogTemplate> tmpl_;
@@ -122,6 +124,9 @@ class CDialog : public CWnd {
   CBrush backBrush_;
   std::vector<std::unique_ptr<CWnd>> controls_;  // the controls the template made
   bool modal_ = false;
+  // The windows DoModal disabled and has not given back, owner first.
+  std::vector<HWND> modalDisabled_;
+  HWND modalOwner_ = nullptr;
   UINT defId_ = IDOK;
 };
 

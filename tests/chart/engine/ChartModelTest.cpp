@@ -524,11 +524,13 @@ TEST_F(ChartModelTest, TheUiThreadNeitherReadsMergesNorEncodesABarCache) {
     ASSERT_TRUE(PumpUntil([&] { return host_->seriesPosts > posts; }, 60000));
   }
   EXPECT_GE(model_->SaveCount(), 2u);
+  const int shownBars = model_->Series()->GetCount();
   Show(kOther, kDataTypeDay);
   Deliver(test::MakeSeries(kOther, kDataTypeDay, 5, [](int i) { return 20.0f + i; }));
   ASSERT_TRUE(model_->WaitForCacheWork(60000));
   host_->DestroyWindow();
-  model_.reset();  // saves what changed
+  model_.reset();  // saves what changed, on a worker of its own
+  ASSERT_TRUE(PumpUntil([] { return WaitForWorkerThreads(0); }, 60000));
   ASSERT_TRUE(test::WaitForFileWrites());
   SetBarCacheWorkObserver(nullptr);
 
@@ -539,7 +541,15 @@ TEST_F(ChartModelTest, TheUiThreadNeitherReadsMergesNorEncodesABarCache) {
   }
   EXPECT_GE(kinds[static_cast<int>(BarCacheWork::kRead)], 2 + 8) << "two openings and every reply";
   EXPECT_GE(kinds[static_cast<int>(BarCacheWork::kMerge)], 8);
-  EXPECT_GE(kinds[static_cast<int>(BarCacheWork::kEncode)], 3) << "saves while shown, at the switch and at the end";
+  // A save still waiting for its worker when the stock switches is left
+  // to the switch's own, which holds all it would have: at least one
+  // encoding for the first stock and one at the end.
+  EXPECT_GE(kinds[static_cast<int>(BarCacheWork::kEncode)], 2) << "while shown or at the switch, and at the end";
+  CKLineSeries first;
+  first.SetStock(kShare);
+  first.SetDataType(kDataTypeDay);
+  ASSERT_EQ(first.LoadFromFile(), 1);
+  EXPECT_EQ(first.GetCount(), shownBars) << "the first stock's last bars are on disk";
   CKLineSeries saved;
   saved.SetStock(kOther);
   saved.SetDataType(kDataTypeDay);

@@ -238,6 +238,7 @@ TEST_F(DialogTest, AModalDisablesItsOwnerChainAndTheMainWindowsPopupsAndRestores
     };
     const std::string before = enabled();
     std::string during;
+    std::string atEnd;
     CWnd* parent = std::string(c.parent) == "view"   ? static_cast<CWnd*>(view)
                    : std::string(c.parent) == "mask" ? mask
                    : std::string(c.parent) == "box"  ? box
@@ -253,10 +254,16 @@ TEST_F(DialogTest, AModalDisablesItsOwnerChainAndTheMainWindowsPopupsAndRestores
         d.PostMessage(WM_COMMAND, MAKEWPARAM(kApply, BN_CLICKED), 0);
       };
       dlg.onCommand = [&](int id, int) {
-        if (id == kApply) dlg.EndDialog(IDOK);
+        if (id == kApply) {
+          dlg.EndDialog(IDOK);
+          // Hidden, the loop not yet left: a click on the owner now is
+          // the owner's.
+          atEnd = enabled();
+        }
         return id == kApply;
       };
       EXPECT_EQ(dlg.DoModal(), IDOK);
+      EXPECT_EQ(atEnd, before) << "given back when the dialog ends, not when its loop is left";
     } else {
       ui::SetMessageBoxAnswererForTesting([&](const ui::MessageBoxRequest&) {
         during = enabled();
