@@ -15,14 +15,16 @@ namespace kiv {
 
 namespace {
 
+// Made once and never destroyed: a table may still grow on a worker while
+// the process runs its static destructors.
 std::mutex& ReserveSeamLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* lock = new std::mutex;
+  return *lock;
 }
 
 std::shared_ptr<const ReserveSeam>& ReserveSeamSlot() {
-  static std::shared_ptr<const ReserveSeam> seam;
-  return seam;
+  static auto* seam = new std::shared_ptr<const ReserveSeam>;
+  return *seam;
 }
 
 // The seam's verdict on a reservation of path: 0 lets it go ahead.
