@@ -33,6 +33,17 @@ class IconvHandle {
   iconv_t cd_;
 };
 
+// iconv loads a converter as a shared module at its first open and, when a
+// later close finds a module no descriptor uses any more, unloads it. Loads
+// and unloads then follow each other on every thread that converts: the
+// window system's library converts each key's Latin-1 text on the UI thread
+// and a worker's exit closes its GBK descriptors, each load or unload racing
+// another thread's in the eyes of a thread checker. One descriptor per
+// converter, opened while the process starts and never closed, keeps the
+// modules loaded for the whole run.
+[[maybe_unused]] const iconv_t g_loadedConverters[] = {iconv_open("UTF-16LE", "CP936"), iconv_open("CP936", "UTF-16LE"),
+                                                       iconv_open("UTF-8", "ISO-8859-1")};
+
 iconv_t GbkDecoder() {
   thread_local IconvHandle handle("UTF-16LE", "CP936");
   return handle.Valid() ? handle.get() : reinterpret_cast<iconv_t>(-1);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+#include <link.h>
+
 #include <string>
+#include <thread>
 
 #include "tests/support/HexText.h"
 
@@ -79,6 +83,31 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(std::string(out, n), "a??z");
   EXPECT_TRUE(used);
   EXPECT_EQ(kiv::EncodeFromUtf16(CP_UTF8, u"\U0001F600"), "\xf0\x9f\x98\x80");
+}
+
+// The converters' modules stay loaded while threads that converted end and
+// descriptors of another converter come and go (a library converting key
+// text): a module unloaded on one thread while another loads one is a race
+// a thread checker reports.
+TEST(CodePage, ConvertersStayLoadedWhileThreadsAndDescriptorsComeAndGo) {
+  auto unloads = [] {
+    unsigned long long subs = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+          *static_cast<unsigned long long*>(out) = info->dlpi_subs;
+          return 1;
+        },
+        &subs);
+    return subs;
+  };
+  const unsigned long long before = unloads();
+  for (int round = 0; round < 6; ++round) {
+    std::thread([] { EXPECT_EQ(kiv::Utf8ToGbk(kiv::GbkToUtf8(kGbk)), kGbk); }).join();
+    iconv_t latin = iconv_open("UTF-8", "ISO-8859-1");
+    ASSERT_NE(latin, reinterpret_cast<iconv_t>(-1));
+    iconv_close(latin);
+  }
+  EXPECT_EQ(unloads(), before) << "a converter's module was unloaded";
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ class AdviceDialogTest : public AdvisoryWindowTest {
           return true;
         },
         stock));
-    EXPECT_TRUE(PumpUntil([&] { return done->load(); }, 60000)) << "no advice reply";
+    // The stand-in's first advice reply builds its market's histories: 20 s
+    // under ThreadSanitizer on a busy machine, and more when it is busier.
+    EXPECT_TRUE(PumpUntil([&] { return done->load(); }, 300000)) << "no advice reply";
     return *reply;
   }
 
