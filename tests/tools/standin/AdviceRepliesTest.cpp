@@ -355,6 +355,13 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
                      {},
                      {}});
   }
+  {
+    std::vector<MarketBar> bars = Series(Line(130, 10, 0));
+    for (MarketBar& bar : bars) bar.volume = 0;
+    cases.push_back(
+        {"a series without turnover: a share's volume is not below", bars, false, false, {{kVolumeCross, 1}}, {}, {}});
+    cases.push_back({"the same of an index", bars, false, true, {{kVolumeCross, 3}}, {}, {}});
+  }
   cases.push_back({"fewer than 120 bars: the mean of all of them stands for MA120",
                    Series(Line(100, 10, 0.1)),
                    false,

@@ -111,7 +111,7 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   // comments know a rising or a falling volume only.
   const double volumeShort = Mav(bars, 6), volumeLong = Mav(bars, 36);
   code = WithAdviceField(code, kVolumeCross,
-                         index || volumeLong <= 0    ? Compare(volumeShort, volumeLong, kVolumeCrossBand)
+                         index                       ? Compare(volumeShort, volumeLong, kVolumeCrossBand)
                          : volumeShort >= volumeLong ? 1
                                                      : 2);
 
