@@ -109,10 +109,8 @@ TEST(AdviceReplyTest, ShareRepliesCarryEveryFieldInBothGroups) {
 
 TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
   MarketService service(20050104);
-  // LongTrend, MidTrend, TrendCross, VolumeCross, two bits each: of the
-  // indices and of everything else.
-  std::set<uint64_t> trends, indexTrends;
-  std::set<int> flags;  // bits set
+  std::set<uint64_t> trends;  // LongTrend, MidTrend, TrendCross, VolumeCross, two bits each
+  std::set<int> flags;        // bits set
   std::set<uint64_t> shortSignals, midSignals, newShort, newMid;
   const int64_t clocks[] = {kMorning,
                             BeijingTime(2025, 11, 20, 15, 30, 0),
@@ -133,10 +131,11 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
       }
       const uint64_t trend = AdviceFieldOf(code, kLongTrend) | AdviceFieldOf(code, kMidTrend) << 2 |
                              AdviceFieldOf(code, kTrendCross) << 4 | AdviceFieldOf(code, kVolumeCross) << 6;
-      // Only an index's volume is ever level: the proposal knows a rising or
-      // a falling one only.
-      (IsIndexGroup(s.group) ? indexTrends : trends).insert(trend);
-      if (!IsIndexGroup(s.group)) {
+      // Only an index's or a sector's volume is ever level: the proposal
+      // knows a rising or a falling one only.
+      const bool aggregate = IsIndexGroup(s.group) || IsSectorGroup(s.group);
+      trends.insert(trend);
+      if (!aggregate) {
         EXPECT_NE(AdviceFieldOf(code, kVolumeCross), 3u) << s.id;
       }
       for (int bit = 0; bit < 64; ++bit) {
@@ -149,10 +148,16 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
     }
   }
   // The mid trend has no level (3): the market and industry tables have no
-  // rule for one. Every other combination, a level volume the indices'.
+  // rule for one. Every other combination of a rising or a falling volume;
+  // a level volume, which only the indices and sectors show, with every
+  // long and mid trend (the TrendCross of each is more than their few
+  // series meet at nine clocks).
   std::string missing;
   for (uint64_t l = 1; l <= 3; ++l) {
     for (uint64_t m = 1; m <= 2; ++m) {
+      const bool level = std::any_of(trends.begin(), trends.end(),
+                                     [&](uint64_t t) { return (t & 0xF) == (l | m << 2) && (t >> 6) == 3; });
+      if (!level) missing += " L" + std::to_string(l) + "M" + std::to_string(m) + "V3";
       for (uint64_t t = 1; t <= 3; ++t) {
         for (uint64_t v = 1; v <= 2; ++v) {
           if (trends.count(l | m << 2 | t << 4 | v << 6) == 0) {
@@ -164,7 +169,6 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
     }
   }
   EXPECT_EQ(missing, "");
-  EXPECT_TRUE(std::any_of(indexTrends.begin(), indexTrends.end(), [](uint64_t t) { return (t >> 6) == 3; }));
   for (int bit :
        {kMidVolumeChanceBit, kMidVolumeRiskBit, kShortVolumeChanceBit, kShortVolumeRiskBit, kGapBit, kOverboughtBit}) {
     EXPECT_EQ(flags.count(bit), 1u) << "flag " << bit;

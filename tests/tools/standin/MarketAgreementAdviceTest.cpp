@@ -150,11 +150,13 @@ TEST(MarketAgreementTest, EveryAdviceReplyThroughTheDayResolvesToEveryMarketAndI
 // between and after both sessions, and at a few clocks besides, a
 // weekend's among them: each code in every table its report reads. An
 // index's in the service plan's (the state as the bare state name: only
-// four indices have names of their own); any other's in the proposal's
-// stock sections, an industry's in the industry sections as well. These are
-// the market and industry codes of every share's reply too. Every minute
-// would cost a whole universe's codes each; what a minute changes, today's
-// forming bar, the test below walks through its whole range.
+// four indices have names of their own); an industry's in the industry
+// sections every share's proposal shows; a share's, or any other's the
+// proposal opens on (a sector has no 投顾), in the proposal's stock
+// sections. These are the market and industry codes of every share's reply
+// too. Every minute would cost a whole universe's codes each; what a minute
+// changes, today's forming bar, the test below walks through its whole
+// range.
 TEST(MarketAgreementTest, EverySecuritysCodeResolvesInEveryTableItsReportReads) {
   const CResolve resolve;
   std::vector<int64_t> clocks = {BeijingTime(2026, 3, 21, 11, 0, 0), BeijingTime(2025, 11, 20, 9, 45, 0)};
@@ -174,13 +176,12 @@ TEST(MarketAgreementTest, EverySecuritysCodeResolvesInEveryTableItsReportReads) 
       if (IsIndexGroup(s.group)) {
         ++indices;
         found = MarketGaps(resolve, code);
-      } else {
+      } else if (s.group == SecurityGroup::kIndustrySector) {
+        ++industries;
+        found = IndustryGaps(resolve, code);
+      } else if (!IsSectorGroup(s.group)) {
         ++others;
         found = StockGaps(resolve, code);
-        if (s.group == SecurityGroup::kIndustrySector) {
-          ++industries;
-          found += IndustryGaps(resolve, code);
-        }
       }
       if (!found.empty() && std::count(gaps.begin(), gaps.end(), '\n') < 20) {
         gaps +=
@@ -210,12 +211,13 @@ TEST(MarketAgreementTest, AnyBarTodayLeavesEveryCodeResolved) {
     if (bars.size() < 2) continue;
     const uint64_t served = Service().Advice().CodeOf(s.id, now);
     const bool index = IsIndexGroup(s.group);
+    const bool aggregate = index || IsSectorGroup(s.group);
     const bool shareSeries =
         IsAShareGroup(s.group) || s.group == SecurityGroup::kShBShare || s.group == SecurityGroup::kSzBShare;
     const bool newListing = shareSeries && bars.size() <= AdviceModel::kNewListingBars;
     const int strength = static_cast<int>(AdviceFieldOf(served, kIndustryStrength));
     // The bars are the ones the served code reads.
-    ASSERT_EQ(AdviceCodeOfBars(bars, strength, newListing, index), served) << StockCode(s.id);
+    ASSERT_EQ(AdviceCodeOfBars(bars, strength, newListing, aggregate), served) << StockCode(s.id);
     const MarketBar yesterday = bars[bars.size() - 2];
     const MarketBar today = bars.back();
     for (int percent = -10; percent <= 10; percent += 2) {
@@ -227,10 +229,12 @@ TEST(MarketAgreementTest, AnyBarTodayLeavesEveryCodeResolved) {
         bar.low = std::min({bar.open, bar.close, today.low});
         bar.volume = static_cast<int64_t>(static_cast<double>(yesterday.volume) * volume) + 1;
         ContinueSignalWords(bars, bars.size() - 1, 0);
-        const AdviceCode code = static_cast<AdviceCode>(AdviceCodeOfBars(bars, strength, newListing, index));
+        const AdviceCode code = static_cast<AdviceCode>(AdviceCodeOfBars(bars, strength, newListing, aggregate));
         ++codes;
-        std::string found = index ? MarketGaps(resolve, code) : StockGaps(resolve, code);
-        if (s.group == SecurityGroup::kIndustrySector) found += IndustryGaps(resolve, code);
+        std::string found = index                                       ? MarketGaps(resolve, code)
+                            : s.group == SecurityGroup::kIndustrySector ? IndustryGaps(resolve, code)
+                            : aggregate                                 ? std::string()
+                                                                        : StockGaps(resolve, code);
         if (!found.empty() && std::count(gaps.begin(), gaps.end(), '\n') < 20) {
           gaps +=
               std::to_string(StockCode(s.id)) + " " + std::to_string(percent) + "% " + Hex(code) + ":" + found + "\n";

@@ -95,7 +95,7 @@ std::array<double, 6> FiguresOf(double zProfit, double zGrowth, double zValue) {
 
 }  // namespace
 
-uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing, bool index) {
+uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing, bool aggregate) {
   if (bars.empty()) return 0;
   const MarketBar& today = bars.back();
   const size_t n = bars.size();
@@ -106,12 +106,13 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   code = WithAdviceField(code, kMidTrend, midBefore <= 0 ? 3 : Ma(bars, 18) >= midBefore ? 1 : 2);
   code = WithAdviceField(code, kAuxRelation, Compare(today.close, Ma(bars, 18), kAuxBand));
   code = WithAdviceField(code, kTrendCross, Compare(Ma(bars, 18), Ma(bars, 90), kTrendCrossBand));
-  // An index's volume may be level (the service plan's "6日 = 36日"); anything
-  // else is read by the proposal, whose volume-price words and mid-term
-  // comments know a rising or a falling volume only.
+  // An index's or a sector's volume may be level (the service plan's
+  // "6日 = 36日", the market's and the industries' outlooks); a share's, or
+  // anything else's the proposal reads, not: its volume-price words and
+  // mid-term comments know a rising or a falling volume only.
   const double volumeShort = Mav(bars, 6), volumeLong = Mav(bars, 36);
   code = WithAdviceField(code, kVolumeCross,
-                         index                       ? Compare(volumeShort, volumeLong, kVolumeCrossBand)
+                         aggregate                   ? Compare(volumeShort, volumeLong, kVolumeCrossBand)
                          : volumeShort >= volumeLong ? 1
                                                      : 2);
 
@@ -149,10 +150,11 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   if (shortSignal == 0 && newListing) shortSignal = kShortOfNewState[AdviceFieldOf(code, kNewStockShort)];
   if (shortSignal == 0) shortSignal = today.close >= Ma(bars, 18) ? 2 : 4;
   code = WithAdviceField(code, kShortSignal, shortSignal);
-  // Outside an index, the long state over a rising MA18 on a volume neither
-  // rising nor bursting: a close at or under MA18 counts as above it, the
-  // pullback of a rising trend (the short-term comments read that state so).
-  if (!index && shortSignal == 2 && AdviceFieldOf(code, kMidTrend) == 1 && AdviceFieldOf(code, kVolumeCross) != 1 &&
+  // Outside an index or a sector, the long state over a rising MA18 on a
+  // volume neither rising nor bursting: a close at or under MA18 counts as
+  // above it, the pullback of a rising trend (the short-term comments read
+  // that state so).
+  if (!aggregate && shortSignal == 2 && AdviceFieldOf(code, kMidTrend) == 1 && AdviceFieldOf(code, kVolumeCross) != 1 &&
       AdviceFieldOf(code, kAuxRelation) != 1 &&
       (code & (Flag(kShortVolumeChanceBit) | Flag(kShortVolumeRiskBit))) == 0) {
     code = WithAdviceField(code, kAuxRelation, 1);
@@ -175,13 +177,13 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   }
   code = WithAdviceField(code, kMidSignal, midSignal);
 
-  // The long trend: MA90 against itself five bars before, band 0.3 %. Outside
-  // an index, a trend or a downtrend of MA60 over MA120 (MidSignal 3 or 6)
-  // reads MA90 as rising or falling without a level: the mid-term comments
-  // of those states know no level long trend.
+  // The long trend: MA90 against itself five bars before, band 0.3 %.
+  // Outside an index or a sector, a trend or a downtrend of MA60 over MA120
+  // (MidSignal 3 or 6) reads MA90 as rising or falling without a level: the
+  // mid-term comments of those states know no level long trend.
   const double longNow = Ma(bars, 90), longBefore = Ma(bars, 90, 5);
   uint64_t longTrend = Compare(longNow, longBefore, kLongTrendBand);
-  if (!index && longTrend == 3 && (midSignal == 3 || midSignal == 6) && longBefore > 0) {
+  if (!aggregate && longTrend == 3 && (midSignal == 3 || midSignal == 6) && longBefore > 0) {
     longTrend = longNow >= longBefore ? 1 : 2;
   }
   code = WithAdviceField(code, kLongTrend, longTrend);
@@ -269,7 +271,7 @@ uint64_t AdviceModel::CodeOf(StockId id, int64_t nowUtc) {
   const bool shareSeries =
       IsAShareGroup(s->group) || s->group == SecurityGroup::kShBShare || s->group == SecurityGroup::kSzBShare;
   const bool newListing = shareSeries && bars.size() <= kNewListingBars;
-  return AdviceCodeOfBars(bars, strength, newListing, IsIndexGroup(s->group));
+  return AdviceCodeOfBars(bars, strength, newListing, IsIndexGroup(s->group) || IsSectorGroup(s->group));
 }
 
 uint32_t AdviceModel::GradeOf(StockId share, int64_t nowUtc) {

@@ -11,23 +11,23 @@
 //   bits   field             rule
 //   0-1    LongTrend         MA90 against MA90 five bars ago: up by more
 //                            than 0.3 % 1 (up), down by more 2, else 3 (flat);
-//                            outside an index, with MidSignal 3 or 6 no
-//                            level: 1 when not below, else 2
+//                            outside an index or a sector, with MidSignal 3
+//                            or 6 no level: 1 when not below, else 2
 //   2-3    MidTrend          MA18 against MA18 three bars ago, no band: 1
 //                            when not below it, 2 below; 3 only without
 //                            three bars before (a share's first days), so
 //                            that every index's and industry's code has an
 //                            outlook and a strategy in the rule tables
 //   4-5    AuxRelation       close against MA18, band 1 %: 1 above, 2 below,
-//                            3; outside an index 1 in the long state
-//                            (ShortSignal 2) over a rising MA18 (MidTrend 1)
-//                            without a rising volume (VolumeCross 1) or a
-//                            short-term burst (bits 14, 15): a pullback of a
-//                            rising trend
+//                            3; outside an index or a sector 1 in the long
+//                            state (ShortSignal 2) over a rising MA18
+//                            (MidTrend 1) without a rising volume
+//                            (VolumeCross 1) or a short-term burst (bits 14,
+//                            15): a pullback of a rising trend
 //   6-7    TrendCross        MA18 against MA90, band 1 %: 1 >, 2 <, 3 =
-//   8-9    VolumeCross       MAV6 against MAV36: an index's with a band of
-//                            8 %, 1 >, 2 <, 3 =; anything else's without a
-//                            band, 1 when not below, else 2
+//   8-9    VolumeCross       MAV6 against MAV36: an index's or a sector's with
+//                            a band of 8 %, 1 >, 2 <, 3 =; anything else's
+//                            without a band, 1 when not below, else 2
 //   10/11  mid-term volume   the largest volume of the last 10 bars at least
 //                            2.5 times MAV90 before them: 10 when the close
 //                            is above the close 10 bars ago, else 11
@@ -62,10 +62,12 @@
 //                            against MA10: 2 crossing up, 3 above, 4
 //                            crossing down, 5 below
 //
-// So every code of a share, a sector or any other security the proposal
-// reads has a short-term and a mid-term comment, a signal word each and a
-// short-term volume-price word in the terminal's rule tables, and every
-// index's code the service plan's state, outlook, strategy and plan.
+// So every code of a share, or of any other security the proposal reads
+// (an index or a sector has the service plan, or no report), has a
+// short-term and a mid-term comment, a signal word each and a short-term
+// volume-price word in the terminal's rule tables; every index's code the
+// market's state, outlook, strategy and plan, and every industry's the
+// industry's state, outlook and strategy, their level values included.
 //
 // Bits 12, 13, 16, 17 and 34-63 stay 0.
 //
@@ -163,9 +165,10 @@ struct ShareholderFigures {
 
 // The AdviceCode of a series of day bars, oldest first, the newest today's;
 // industryStrength 0, 1 or 2 goes into its field as it is; newListing makes
-// the new-stock fields (the series then starts at the listing); index keeps
-// the level bands of an index's code (the service plan's).
-uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing, bool index);
+// the new-stock fields (the series then starts at the listing); aggregate
+// (an index's or a sector's series) keeps the level bands the market's and
+// the industries' tables read.
+uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing, bool aggregate);
 
 // GradeCode of four scores x 10000 (0 .. 1 000 000): profitability,
 // solvency, growth, valuation.
