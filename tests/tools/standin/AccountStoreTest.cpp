@@ -3,7 +3,10 @@
 // damaged file is set aside with a message rather than read or overwritten.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -381,6 +384,70 @@ TEST(AccountStoreTest, EachSaveWritesANewFileOfItsOwnName) {
     EXPECT_EQ(std::count(made.begin(), made.end(), name), 0) << name;
     made.push_back(name);
   }
+}
+
+// A stand-in killed while it saved leaves its new file beside the store:
+// the next start removes what it knows for one of its store's, and nothing
+// else, nor the new file of a stand-in saving to the same store as it
+// starts (which holds that file's lock).
+TEST(AccountStoreTest, AStartRemovesTheUnfinishedSavesOfItsStoreOnly) {
+  test::ScratchFolder folder;
+  const std::string store = folder.File("accounts.json");
+  const std::string outside = folder.File("outside");
+  test::WriteFileBytes(outside, "someone else's");
+  {
+    Accounts first(1773900000);
+    ASSERT_EQ(first.UseStore(store), "");
+    ASSERT_TRUE(first.AddStock(10001, MakeStockId(600519, kMarketShanghai)));
+  }
+  const std::string sound = test::ReadFileBytes(store);
+  const std::vector<std::string> leftovers = {"accounts.json.new.a1B2c3", "accounts.json.new.zzzzzz"};
+  for (const std::string& name : leftovers) test::WriteFileBytes(folder.File(name), "{\"users\":[");
+  // What only looks alike, or is no file of a save.
+  const std::vector<std::string> kept = {"accounts.json.new.a1B2c",   "accounts.json.new.a1B2c34",
+                                         "accounts.json.new.a1-2c3",  "accounts.json.new",
+                                         "accounts.json.new.a1B2c3x", "other.json.new.a1B2c3",
+                                         "accounts.json.damaged",     "xaccounts.json.new.a1B2c3"};
+  for (const std::string& name : kept) test::WriteFileBytes(folder.File(name), "kept");
+  std::filesystem::create_directories(folder.File("accounts.json.new.Folder"));
+  std::filesystem::create_symlink(outside, folder.File("accounts.json.new.Link00"));
+  // A save under way in another stand-in: its new file locked.
+  const std::string saving = folder.File("accounts.json.new.Saving");
+  test::WriteFileBytes(saving, "{\"users\":[");
+  const int held = ::open(saving.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  Accounts next(1773900000);
+  const std::string said = next.UseStore(store);
+  for (const std::string& name : leftovers) {
+    EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
+    EXPECT_NE(said.find(folder.File(name)), std::string::npos) << said;
+  }
+  for (const std::string& name : kept) {
+    EXPECT_EQ(test::ReadFileBytes(folder.File(name)), "kept") << name;
+    EXPECT_EQ(said.find(name + ","), std::string::npos) << said;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder.File("accounts.json.new.Folder")));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("accounts.json.new.Link00")));
+  EXPECT_EQ(test::ReadFileBytes(outside), "someone else's");
+  EXPECT_TRUE(std::filesystem::exists(saving));
+  EXPECT_EQ(said.find("Saving"), std::string::npos) << said;
+  // The store itself is read as it was, and written as before.
+  EXPECT_EQ(test::ReadFileBytes(store), sound);
+  EXPECT_EQ(next.WatchList(10001).size(), 4u);
+  EXPECT_TRUE(next.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+
+  // Once that save is over (its lock let go), the next start takes it too;
+  // a start with nothing left over says nothing.
+  ::close(held);
+  Accounts later(1773900000);
+  const std::string laterSaid = later.UseStore(store);
+  EXPECT_NE(laterSaid.find(saving), std::string::npos) << laterSaid;
+  EXPECT_FALSE(std::filesystem::exists(saving));
+  EXPECT_EQ(later.WatchList(10001).size(), 5u);
+  Accounts last(1773900000);
+  EXPECT_EQ(last.UseStore(store), "");
 }
 
 TEST(AccountStoreTest, FullWatchListsStillMakeAStoreThatLoads) {

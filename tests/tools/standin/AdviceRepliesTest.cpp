@@ -6,6 +6,7 @@
 // them; nothing for a security the market does not list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -128,8 +129,15 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
       if (IsIndexGroup(s.group) || s.group == SecurityGroup::kIndustrySector) {
         EXPECT_NE(AdviceFieldOf(code, kMidTrend), 3u) << s.id;
       }
-      trends.insert(AdviceFieldOf(code, kLongTrend) | AdviceFieldOf(code, kMidTrend) << 2 |
-                    AdviceFieldOf(code, kTrendCross) << 4 | AdviceFieldOf(code, kVolumeCross) << 6);
+      const uint64_t trend = AdviceFieldOf(code, kLongTrend) | AdviceFieldOf(code, kMidTrend) << 2 |
+                             AdviceFieldOf(code, kTrendCross) << 4 | AdviceFieldOf(code, kVolumeCross) << 6;
+      // Only an index's or a sector's volume is ever level: the proposal
+      // knows a rising or a falling one only.
+      const bool aggregate = IsIndexGroup(s.group) || IsSectorGroup(s.group);
+      trends.insert(trend);
+      if (!aggregate) {
+        EXPECT_NE(AdviceFieldOf(code, kVolumeCross), 3u) << s.id;
+      }
       for (int bit = 0; bit < 64; ++bit) {
         if ((code >> bit) & 1) flags.insert(bit);
       }
@@ -140,12 +148,18 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
     }
   }
   // The mid trend has no level (3): the market and industry tables have no
-  // rule for one.
+  // rule for one. Every other combination of a rising or a falling volume;
+  // a level volume, which only the indices and sectors show, with every
+  // long and mid trend (the TrendCross of each is more than their few
+  // series meet at nine clocks).
   std::string missing;
   for (uint64_t l = 1; l <= 3; ++l) {
     for (uint64_t m = 1; m <= 2; ++m) {
+      const bool level = std::any_of(trends.begin(), trends.end(),
+                                     [&](uint64_t t) { return (t & 0xF) == (l | m << 2) && (t >> 6) == 3; });
+      if (!level) missing += " L" + std::to_string(l) + "M" + std::to_string(m) + "V3";
       for (uint64_t t = 1; t <= 3; ++t) {
-        for (uint64_t v = 1; v <= 3; ++v) {
+        for (uint64_t v = 1; v <= 2; ++v) {
           if (trends.count(l | m << 2 | t << 4 | v << 6) == 0) {
             missing +=
                 " L" + std::to_string(l) + "M" + std::to_string(m) + "T" + std::to_string(t) + "V" + std::to_string(v);
@@ -159,7 +173,8 @@ TEST(AdviceReplyTest, WalkingTheUniverseFindsEveryTrendCombinationAndSignal) {
        {kMidVolumeChanceBit, kMidVolumeRiskBit, kShortVolumeChanceBit, kShortVolumeRiskBit, kGapBit, kOverboughtBit}) {
     EXPECT_EQ(flags.count(bit), 1u) << "flag " << bit;
   }
-  EXPECT_EQ(shortSignals, (std::set<uint64_t>{0, 1, 2, 3, 4}));
+  // Every series has a short-term state, its first bars too.
+  EXPECT_EQ(shortSignals, (std::set<uint64_t>{1, 2, 3, 4}));
   EXPECT_EQ(midSignals, (std::set<uint64_t>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_GT(newShort.size(), 1u);  // some share listed within 60 bars of a clock
   EXPECT_GT(newMid.size(), 1u);
@@ -196,6 +211,7 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
     const char* what;
     std::vector<MarketBar> bars;
     bool newListing;
+    bool index;
     std::vector<Expect> fields;
     std::vector<int> flagsSet;
     std::vector<int> flagsClear;
@@ -204,6 +220,7 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
   cases.push_back({"a flat market is flat and level everywhere but in its mid trend, which has no level",
                    Series(Line(130, 10, 0)),
                    false,
+                   true,
                    {{kLongTrend, 3},
                     {kMidTrend, 1},
                     {kAuxRelation, 3},
@@ -213,40 +230,53 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
                     {kNewStockShort, 0}},
                    {},
                    {kGapBit, kOverboughtBit, kShortVolumeChanceBit}});
-  cases.push_back({"a steady rise trends up, the 18 over the 90, overbought",
-                   Series(Line(130, 10, 0.1)),
-                   false,
-                   {{kLongTrend, 1}, {kMidTrend, 1}, {kAuxRelation, 1}, {kTrendCross, 1}, {kMidSignal, 3}},
-                   {kOverboughtBit},
-                   {}});
-  cases.push_back({"a steady fall trends down, the 18 under the 90",
-                   Series(Line(130, 30, -0.1)),
-                   false,
-                   {{kLongTrend, 2}, {kMidTrend, 2}, {kAuxRelation, 2}, {kTrendCross, 2}, {kMidSignal, 6}},
-                   {},
-                   {kOverboughtBit}});
+  cases.push_back(
+      {"a steady rise trends up, the 18 over the 90, overbought",
+       Series(Line(130, 10, 0.1)),
+       false,
+       false,
+       {{kLongTrend, 1}, {kMidTrend, 1}, {kAuxRelation, 1}, {kTrendCross, 1}, {kMidSignal, 3}, {kShortSignal, 2}},
+       {kOverboughtBit},
+       {}});
+  cases.push_back(
+      {"a steady fall trends down, the 18 under the 90",
+       Series(Line(130, 30, -0.1)),
+       false,
+       false,
+       {{kLongTrend, 2}, {kMidTrend, 2}, {kAuxRelation, 2}, {kTrendCross, 2}, {kMidSignal, 6}, {kShortSignal, 4}},
+       {},
+       {kOverboughtBit}});
   cases.push_back({"a listing's first three days",
                    Series(Line(3, 10, 0.1)),
                    true,
-                   {{kNewStockShort, 1}, {kNewStockMid, 1}, {kMidSignal, 0}},
+                   false,
+                   {{kNewStockShort, 1}, {kNewStockMid, 1}, {kMidSignal, 0}, {kShortSignal, 2}},
                    {},
                    {}});
   cases.push_back({"a new listing rising above its averages",
                    Series(Line(20, 10, 0.1)),
                    true,
-                   {{kNewStockShort, 3}, {kNewStockMid, 3}},
+                   false,
+                   {{kNewStockShort, 3}, {kNewStockMid, 3}, {kShortSignal, 2}, {kMidSignal, 0}},
                    {},
                    {}});
   cases.push_back({"a new listing falling below its averages",
                    Series(Line(20, 20, -0.1)),
                    true,
-                   {{kNewStockShort, 5}, {kNewStockMid, 5}},
+                   false,
+                   {{kNewStockShort, 5}, {kNewStockMid, 5}, {kShortSignal, 4}},
                    {},
                    {}});
   {
     std::vector<double> closes = Line(20, 20, -0.1);
     closes.push_back(closes.back() * 1.1);  // today crosses its MA5 upwards
-    cases.push_back({"a new listing crossing its MA5 today", Series(closes), true, {{kNewStockShort, 2}}, {}, {}});
+    cases.push_back({"a new listing crossing its MA5 today",
+                     Series(closes),
+                     true,
+                     false,
+                     {{kNewStockShort, 2}, {kShortSignal, 1}},
+                     {},
+                     {}});
   }
   {
     std::vector<MarketBar> bars = Series(Line(40, 10, 0));
@@ -255,6 +285,7 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
     bars.back().volume = 5000;
     cases.push_back({"a gap up on five times the volume",
                      bars,
+                     false,
                      false,
                      {{kVolumeCross, 1}},
                      {kGapBit, kShortVolumeChanceBit},
@@ -267,6 +298,7 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
     cases.push_back({"a falling day on three times the volume",
                      bars,
                      false,
+                     false,
                      {},
                      {kShortVolumeRiskBit},
                      {kShortVolumeChanceBit, kGapBit}});
@@ -278,6 +310,7 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
     cases.push_back({"a burst of volume in the last ten days on a rise",
                      bars,
                      false,
+                     false,
                      {},
                      {kMidVolumeChanceBit},
                      {kMidVolumeRiskBit}});
@@ -285,22 +318,95 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
   {
     std::vector<MarketBar> bars = Series(Line(130, 10, 0));
     bars.back().signal = 0x301;  // buy point today, mid-term sell crossing
-    cases.push_back({"today's signal word", bars, false, {{kShortSignal, 1}, {kMidSignal, 5}}, {}, {}});
+    cases.push_back({"today's signal word", bars, false, false, {{kShortSignal, 1}, {kMidSignal, 5}}, {}, {}});
     bars.back().signal = 0x104;
-    cases.push_back(
-        {"today's long state and a mid-term buy crossing", bars, false, {{kShortSignal, 2}, {kMidSignal, 1}}, {}, {}});
+    cases.push_back({"today's long state and a mid-term buy crossing",
+                     bars,
+                     false,
+                     false,
+                     {{kShortSignal, 2}, {kMidSignal, 1}},
+                     {},
+                     {}});
     bars.back().signal = 0x2;
-    cases.push_back({"today's short state", bars, false, {{kShortSignal, 4}}, {}, {}});
+    cases.push_back({"today's short state", bars, false, false, {{kShortSignal, 4}}, {}, {}});
+  }
+  cases.push_back({"a flat share's volume has no level: not below is rising",
+                   Series(Line(130, 10, 0)),
+                   false,
+                   false,
+                   {{kLongTrend, 3}, {kVolumeCross, 1}, {kMidSignal, 4}},
+                   {},
+                   {}});
+  {
+    // MA60 under MA120, the close 3 % under MA60, MA90 down by 0.03 % in
+    // five bars: level for an index, falling for a share.
+    std::vector<double> closes(30, 12);
+    const std::vector<double> tens(99, 10);
+    closes.insert(closes.end(), tens.begin(), tens.end());
+    closes.push_back(9.7);
+    cases.push_back({"an index's MA90 within its band is level",
+                     Series(closes),
+                     false,
+                     true,
+                     {{kLongTrend, 3}, {kMidSignal, 6}, {kShortSignal, 4}},
+                     {},
+                     {}});
+    cases.push_back({"a share's MA90 in a downtrend has no level",
+                     Series(closes),
+                     false,
+                     false,
+                     {{kLongTrend, 2}, {kMidSignal, 6}},
+                     {},
+                     {}});
+  }
+  {
+    std::vector<MarketBar> bars = Series(Line(130, 10, 0));
+    for (MarketBar& bar : bars) bar.volume = 0;
+    cases.push_back(
+        {"a series without turnover: a share's volume is not below", bars, false, false, {{kVolumeCross, 1}}, {}, {}});
+    cases.push_back({"the same of an index", bars, false, true, {{kVolumeCross, 3}}, {}, {}});
+  }
+  cases.push_back({"fewer than 120 bars: the mean of all of them stands for MA120",
+                   Series(Line(100, 10, 0.1)),
+                   false,
+                   false,
+                   {{kMidSignal, 3}},
+                   {},
+                   {}});
+  {
+    // The long state over a rising MA18, today 3.5 % down on a volume that
+    // has waned for six days: the close 2.5 % under MA18.
+    std::vector<MarketBar> bars = Series(Line(130, 10, 0.01));
+    for (size_t i = bars.size() - 6; i < bars.size(); ++i) bars[i].volume = 500;
+    bars.back().close = bars.back().open = 109000;
+    bars.back().high = 110090;
+    bars.back().low = 107910;
+    bars.back().signal = 0x4;
+    cases.push_back({"a pullback of the long state on waning volume counts as above MA18",
+                     bars,
+                     false,
+                     false,
+                     {{kShortSignal, 2}, {kMidTrend, 1}, {kVolumeCross, 2}, {kAuxRelation, 1}},
+                     {},
+                     {kShortVolumeChanceBit, kShortVolumeRiskBit}});
+    for (MarketBar& bar : bars) bar.volume = 1000;
+    cases.push_back({"the same pullback on a level volume",
+                     bars,
+                     false,
+                     false,
+                     {{kShortSignal, 2}, {kMidTrend, 1}, {kVolumeCross, 1}, {kAuxRelation, 2}},
+                     {},
+                     {}});
   }
   for (const Case& c : cases) {
-    const uint64_t code = AdviceCodeOfBars(c.bars, 2, c.newListing);
+    const uint64_t code = AdviceCodeOfBars(c.bars, 2, c.newListing, c.index);
     EXPECT_EQ(AdviceFieldOf(code, kIndustryStrength), 2u) << c.what;
     for (const Expect& e : c.fields)
       EXPECT_EQ(AdviceFieldOf(code, e.field), e.value) << c.what << " bit " << e.field.shift;
     for (int bit : c.flagsSet) EXPECT_TRUE((code >> bit) & 1) << c.what << " flag " << bit;
     for (int bit : c.flagsClear) EXPECT_FALSE((code >> bit) & 1) << c.what << " flag " << bit;
   }
-  EXPECT_EQ(AdviceCodeOfBars({}, 1, false), 0u);
+  EXPECT_EQ(AdviceCodeOfBars({}, 1, false, false), 0u);
 }
 
 TEST(AdviceCodeOfBarsTest, GradesBySixthsOfTheScale) {

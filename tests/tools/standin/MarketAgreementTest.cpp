@@ -586,7 +586,7 @@ TEST(MarketAgreementTest, TheAdvicesSectorFieldsReadItsMembersDays) {
       KivNetPack outer = GroupOf(Service().Reply(DT_STOCK_ANALYSIS, StockRequest(sector->id), now), {100010056});
       const uint64_t code = static_cast<uint64_t>(outer.GetInt64(500000008, 0));
       const int strength = static_cast<int>(AdviceFieldOf(code, kIndustryStrength));
-      EXPECT_EQ(code, AdviceCodeOfBars(bars, strength, false));
+      EXPECT_EQ(code, AdviceCodeOfBars(bars, strength, false, true));
       if (sector->group != SecurityGroup::kIndustrySector) continue;
       const std::vector<const Security*> members = Service().Indices().Members(sector->id);
       ASSERT_FALSE(members.empty());

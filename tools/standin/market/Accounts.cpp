@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,53 @@ std::string MoveAside(const std::string& path, std::vector<std::string>* removed
   return std::string();
 }
 
+// Whether `name` is one of the new files a save of the store `base` (its
+// file name) makes: base + ".new." and the six letters or digits mkostemp
+// puts in place of its XXXXXX.
+bool IsSaveName(const std::string& name, const std::string& base) {
+  const std::string prefix = base + ".new.";
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+// Removes the new files that saves of the store at `path` left unfinished
+// (a stand-in killed while it saved): files of that name (IsSaveName),
+// regular files of this user's, that no save is writing. Every save holds
+// a lock on its new file from its creation until it is renamed over the
+// store or removed, so a file whose lock is free is nobody's any more; one
+// whose lock is held (another stand-in on the same store, saving now) is
+// left as it is, as is anything else: links, folders, other stores' files.
+// The names removed.
+std::vector<std::string> RemoveUnfinishedSaves(const std::string& path) {
+  std::vector<std::string> removed;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return removed;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsSaveName(name, base)) continue;
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;  // a link, or gone
+    struct stat opened {};
+    struct stat named {};
+    // Still the file of that name once locked: not renamed over the store
+    // or removed by the save that made it meanwhile.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino && ::unlinkat(dirFd, name.c_str(), 0) == 0) {
+      removed.push_back(folder + name);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
+
 constexpr const char* kChangesRefused = "every change to the accounts is refused while the stand-in runs";
 
 }  // namespace
@@ -174,6 +222,16 @@ std::string Accounts::UseStore(const std::string& path) {
   std::lock_guard<std::mutex> hold(mutex_);
   storePath_ = path;
   storeLeftAlone_ = false;
+  std::string cleared;
+  for (const std::string& name : RemoveUnfinishedSaves(path)) {
+    cleared += (cleared.empty() ? "the unfinished save " : ", ") + name;
+  }
+  if (!cleared.empty()) cleared += " of an earlier run removed";
+  const std::string said = ReadStoreLocked(path);
+  return said.empty() || cleared.empty() ? said + cleared : said + "; " + cleared;
+}
+
+std::string Accounts::ReadStoreLocked(const std::string& path) {
   // Opened without waiting on a pipe or device, then refused unless it is a
   // regular file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -292,7 +350,10 @@ bool Accounts::SaveLocked() const {
     error = errno;
   } else {
     step = "write";
-    if (::fchmod(fd, 0600) != 0) error = errno;  // whatever the umask
+    // Held until the file is renamed or removed: a start of the stand-in
+    // on this store leaves a locked new file alone (RemoveUnfinishedSaves).
+    if (::flock(fd, LOCK_EX) != 0) error = errno;
+    if (error == 0 && ::fchmod(fd, 0600) != 0) error = errno;  // whatever the umask
     for (size_t at = 0; error == 0 && at < text.size();) {
       const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
       if (n < 0 && errno == EINTR) continue;
@@ -303,12 +364,14 @@ bool Accounts::SaveLocked() const {
       at += static_cast<size_t>(n);
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0) {
       step = "rename";
       if (std::rename(fresh.c_str(), storePath_.c_str()) != 0) error = errno;
     }
     if (error != 0) ::unlink(fresh.c_str());
+    // Closed (its lock let go) only once it is renamed or removed; what it
+    // holds is on the disk already (fsync).
+    ::close(fd);
   }
   if (error == 0) return true;
   std::fprintf(stderr, "kivstandin: cannot save the account store %s (%s %s: %s): the change is refused\n",

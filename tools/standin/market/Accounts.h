@@ -112,8 +112,14 @@ class Accounts {
 
   // Keeps the users' changes in the file at `path` (UTF-8 JSON): reads it
   // now when it exists (narrowing its mode to its owner) and writes it
-  // after every change (a new file of a name unique to the save, mode
-  // 0600, renamed over the old). A file that cannot be read as a store (not
+  // after every change (a new file of a name unique to the save, `path` +
+  // ".new." and six letters or digits, mode 0600, locked (flock) until it
+  // is renamed over the old). First removes the new files of saves an
+  // earlier run left unfinished (killed while it saved): regular files of
+  // this user's of that pattern beside `path` whose lock is free, never one
+  // a running stand-in on the same store is writing, nor a link or a
+  // folder, nor another store's; the names removed are said in the text
+  // returned. A file that cannot be read as a store (not
   // JSON, a value of the wrong type, a number that is no integer in its
   // field's range, larger than kMaxAccountStoreBytes) is moved aside to
   // the name after the last copy, `path` + ".damaged", ".damaged.2", ...
@@ -121,7 +127,7 @@ class Accounts {
   // kMaxDamagedStoreCopies) and the defaults stand. A store that cannot be
   // read, is no file, or cannot be moved aside is left alone, and every
   // change is refused (it could not be kept). Returns an empty text, or
-  // what went wrong, naming the file.
+  // what went wrong, naming the files.
   std::string UseStore(const std::string& path);
 
   // Case-insensitive name; empty when unknown.
@@ -159,6 +165,8 @@ class Accounts {
   // the caller undoes its change, so that what it answers is what the next
   // start reads.
   bool SaveLocked() const;
+  // UseStore's reading of the store, under the lock.
+  std::string ReadStoreLocked(const std::string& path);
 
   enum class Change { kDone, kRefused, kNotSaved };
   Change ChangeWatchList(int32_t uid, uint32_t stockId, bool add);

@@ -95,19 +95,26 @@ std::array<double, 6> FiguresOf(double zProfit, double zGrowth, double zValue) {
 
 }  // namespace
 
-uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing) {
+uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing, bool aggregate) {
   if (bars.empty()) return 0;
   const MarketBar& today = bars.back();
   const size_t n = bars.size();
   uint64_t code = 0;
-  code = WithAdviceField(code, kLongTrend, Compare(Ma(bars, 90), Ma(bars, 90, 5), kLongTrendBand));
   // The mid trend has no level band: the market and industry outlooks and
   // strategies have rules for a rising or a falling one only.
   const double midBefore = Ma(bars, 18, 3);
   code = WithAdviceField(code, kMidTrend, midBefore <= 0 ? 3 : Ma(bars, 18) >= midBefore ? 1 : 2);
   code = WithAdviceField(code, kAuxRelation, Compare(today.close, Ma(bars, 18), kAuxBand));
   code = WithAdviceField(code, kTrendCross, Compare(Ma(bars, 18), Ma(bars, 90), kTrendCrossBand));
-  code = WithAdviceField(code, kVolumeCross, Compare(Mav(bars, 6), Mav(bars, 36), kVolumeCrossBand));
+  // An index's or a sector's volume may be level (the service plan's
+  // "6日 = 36日", the market's and the industries' outlooks); a share's, or
+  // anything else's the proposal reads, not: its volume-price words and
+  // mid-term comments know a rising or a falling volume only.
+  const double volumeShort = Mav(bars, 6), volumeLong = Mav(bars, 36);
+  code = WithAdviceField(code, kVolumeCross,
+                         aggregate                   ? Compare(volumeShort, volumeLong, kVolumeCrossBand)
+                         : volumeShort >= volumeLong ? 1
+                                                     : 2);
 
   if (n > 10) {
     int64_t largest = 0;
@@ -127,16 +134,40 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   if (Rsi(bars, 14) > 80) code |= Flag(kOverboughtBit);
   code = WithAdviceField(code, kIndustryStrength, static_cast<uint64_t>(industryStrength));
 
-  // Nibble 0: 1 buy point, 2 short, 3 sell point, 4 long.
+  if (newListing) {
+    const uint64_t shortState = n <= 3 ? 1 : NewStockState(today.close, Ma(bars, 5), bars[n - 2].close, Ma(bars, 5, 1));
+    const uint64_t midState = n <= 5 ? 1 : NewStockState(Ma(bars, 5), Ma(bars, 10), Ma(bars, 5, 1), Ma(bars, 10, 1));
+    code = WithAdviceField(code, kNewStockShort, shortState);
+    code = WithAdviceField(code, kNewStockMid, midState);
+  }
+
+  // Nibble 0: 1 buy point, 2 short, 3 sell point, 4 long. Before the state
+  // machine's first bar: a new listing's state against its MA5, anything
+  // else's close against its MA18 (long at or above it).
   static const uint64_t kShortOfNibble[16] = {0, 1, 4, 3, 2};
-  code = WithAdviceField(code, kShortSignal, kShortOfNibble[today.signal & 0xF]);
+  static const uint64_t kShortOfNewState[6] = {0, 0, 1, 2, 3, 4};
+  uint64_t shortSignal = kShortOfNibble[today.signal & 0xF];
+  if (shortSignal == 0 && newListing) shortSignal = kShortOfNewState[AdviceFieldOf(code, kNewStockShort)];
+  if (shortSignal == 0) shortSignal = today.close >= Ma(bars, 18) ? 2 : 4;
+  code = WithAdviceField(code, kShortSignal, shortSignal);
+  // Outside an index or a sector, the long state over a rising MA18 on a
+  // volume neither rising nor bursting: a close at or under MA18 counts as
+  // above it, the pullback of a rising trend (the short-term comments read
+  // that state so).
+  if (!aggregate && shortSignal == 2 && AdviceFieldOf(code, kMidTrend) == 1 && AdviceFieldOf(code, kVolumeCross) != 1 &&
+      AdviceFieldOf(code, kAuxRelation) != 1 &&
+      (code & (Flag(kShortVolumeChanceBit) | Flag(kShortVolumeRiskBit))) == 0) {
+    code = WithAdviceField(code, kAuxRelation, 1);
+  }
+
   const uint32_t mid = (today.signal >> 8) & 0xF;
   uint64_t midSignal = 0;
   if (mid == 1) {
     midSignal = 1;
   } else if (mid == 3) {
     midSignal = 5;
-  } else if (n >= 120) {
+  } else if (!newListing && n > 60) {
+    // With fewer than 120 bars, the mean of all of them stands for MA120.
     const double ma60 = Ma(bars, 60), ma120 = Ma(bars, 120), close = today.close;
     if (ma60 > ma120) {
       midSignal = close >= ma60 && close <= ma60 * 1.02 ? 2 : 3;
@@ -146,12 +177,16 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   }
   code = WithAdviceField(code, kMidSignal, midSignal);
 
-  if (newListing) {
-    const uint64_t shortState = n <= 3 ? 1 : NewStockState(today.close, Ma(bars, 5), bars[n - 2].close, Ma(bars, 5, 1));
-    const uint64_t midState = n <= 5 ? 1 : NewStockState(Ma(bars, 5), Ma(bars, 10), Ma(bars, 5, 1), Ma(bars, 10, 1));
-    code = WithAdviceField(code, kNewStockShort, shortState);
-    code = WithAdviceField(code, kNewStockMid, midState);
+  // The long trend: MA90 against itself five bars before, band 0.3 %.
+  // Outside an index or a sector, a trend or a downtrend of MA60 over MA120
+  // (MidSignal 3 or 6) reads MA90 as rising or falling without a level: the
+  // mid-term comments of those states know no level long trend.
+  const double longNow = Ma(bars, 90), longBefore = Ma(bars, 90, 5);
+  uint64_t longTrend = Compare(longNow, longBefore, kLongTrendBand);
+  if (!aggregate && longTrend == 3 && (midSignal == 3 || midSignal == 6) && longBefore > 0) {
+    longTrend = longNow >= longBefore ? 1 : 2;
   }
+  code = WithAdviceField(code, kLongTrend, longTrend);
   return code;
 }
 
@@ -236,7 +271,7 @@ uint64_t AdviceModel::CodeOf(StockId id, int64_t nowUtc) {
   const bool shareSeries =
       IsAShareGroup(s->group) || s->group == SecurityGroup::kShBShare || s->group == SecurityGroup::kSzBShare;
   const bool newListing = shareSeries && bars.size() <= kNewListingBars;
-  return AdviceCodeOfBars(bars, strength, newListing);
+  return AdviceCodeOfBars(bars, strength, newListing, IsIndexGroup(s->group) || IsSectorGroup(s->group));
 }
 
 uint32_t AdviceModel::GradeOf(StockId share, int64_t nowUtc) {

@@ -10,15 +10,24 @@
 //
 //   bits   field             rule
 //   0-1    LongTrend         MA90 against MA90 five bars ago: up by more
-//                            than 0.3 % 1 (up), down by more 2, else 3 (flat)
+//                            than 0.3 % 1 (up), down by more 2, else 3 (flat);
+//                            outside an index or a sector, with MidSignal 3
+//                            or 6 no level: 1 when not below, else 2
 //   2-3    MidTrend          MA18 against MA18 three bars ago, no band: 1
 //                            when not below it, 2 below; 3 only without
 //                            three bars before (a share's first days), so
 //                            that every index's and industry's code has an
 //                            outlook and a strategy in the rule tables
-//   4-5    AuxRelation       close against MA18, band 1 %: 1 above, 2 below, 3
+//   4-5    AuxRelation       close against MA18, band 1 %: 1 above, 2 below,
+//                            3; outside an index or a sector 1 in the long
+//                            state (ShortSignal 2) over a rising MA18
+//                            (MidTrend 1) without a rising volume
+//                            (VolumeCross 1) or a short-term burst (bits 14,
+//                            15): a pullback of a rising trend
 //   6-7    TrendCross        MA18 against MA90, band 1 %: 1 >, 2 <, 3 =
-//   8-9    VolumeCross       MAV6 against MAV36, band 8 %: 1 >, 2 <, 3 =
+//   8-9    VolumeCross       MAV6 against MAV36: an index's or a sector's with
+//                            a band of 8 %, 1 >, 2 <, 3 =; anything else's
+//                            without a band, 1 when not below, else 2
 //   10/11  mid-term volume   the largest volume of the last 10 bars at least
 //                            2.5 times MAV90 before them: 10 when the close
 //                            is above the close 10 bars ago, else 11
@@ -31,14 +40,20 @@
 //                            industry's 20-bar return is at least the median
 //                            of the 28 industries', else 2; 0 elsewhere
 //   22-24  ShortSignal       nibble 0 of today's signal word: buy point 1,
-//                            long 2, sell point 3, short 4 (0 none)
+//                            long 2, sell point 3, short 4; where the word
+//                            has none (a series' first 89 bars) a new
+//                            listing's NewStockShort 2-5 as 1-4 (its first
+//                            three bars, and anything else, 2 with the close
+//                            at or above MA18, else 4): never 0
 //   25-27  MidSignal         nibble 2 of today's signal word: 1 at an MA60
 //                            over MA120 crossing, 5 at the crossing down;
 //                            otherwise with MA60 above MA120 2 when the close
 //                            lies within 2 % above MA60 (a dip to add on),
 //                            else 3; with MA60 below MA120 4 when the close
 //                            lies within 2 % below MA60 (a rally to leave
-//                            on), else 6; 0 with fewer than 120 bars
+//                            on), else 6; with fewer than 120 bars the mean
+//                            of all of them stands for MA120; 0 for a new
+//                            listing (its NewStockMid speaks instead)
 //   28-30  NewStockShort     shares with at most 60 bars (listed within 60
 //                            trading days): 1 in the first 3 bars, then the
 //                            close against MA5: 2 crossing up today, 3
@@ -46,6 +61,13 @@
 //   31-33  NewStockMid       likewise: 1 in the first 5 bars, then MA5
 //                            against MA10: 2 crossing up, 3 above, 4
 //                            crossing down, 5 below
+//
+// So every code of a share, or of any other security the proposal reads
+// (an index or a sector has the service plan, or no report), has a
+// short-term and a mid-term comment, a signal word each and a short-term
+// volume-price word in the terminal's rule tables; every index's code the
+// market's state, outlook, strategy and plan, and every industry's the
+// industry's state, outlook and strategy, their level values included.
 //
 // Bits 12, 13, 16, 17 and 34-63 stay 0.
 //
@@ -143,8 +165,10 @@ struct ShareholderFigures {
 
 // The AdviceCode of a series of day bars, oldest first, the newest today's;
 // industryStrength 0, 1 or 2 goes into its field as it is; newListing makes
-// the new-stock fields (the series then starts at the listing).
-uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing);
+// the new-stock fields (the series then starts at the listing); aggregate
+// (an index's or a sector's series) keeps the level bands the market's and
+// the industries' tables read.
+uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing, bool aggregate);
 
 // GradeCode of four scores x 10000 (0 .. 1 000 000): profitability,
 // solvency, growth, valuation.
