@@ -20,6 +20,7 @@
 // After the runs it prints each ratio to its anchor and each cost against
 // one 16 ms frame.
 #include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
