@@ -7,6 +7,8 @@
 //   TableOpenAsked:   what the asking thread does when a pane opens the
 //                     table on a worker: the mark and the worker's start;
 //   TableKeysRead:    the anchor, the 10000 keys read with pread;
+//   AdviceTableSetUp: the proposal dialog's advice table set up where the
+//                     dialog opens it, full (10000 records, 3 MB);
 //   ProfileWrite:     a value set there (read, edited, handed over);
 //   ProfileKeyList:   a section's key names listed there;
 //   ProfileRead:      a value missing from a 1 MB settings file (the cap):
@@ -31,6 +33,7 @@
 #include "bench/BenchDataFolder.h"
 #include "bench/RatioReporter.h"
 #include "data/MapTableEntryLists.h"
+#include "data/MapTables.h"
 #include "data/StockTable.h"
 #include "net/FieldIds.h"
 #include "net/KivNetPack.h"
@@ -83,6 +86,35 @@ void BM_TableSetUp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TableSetUp)->Unit(benchmark::kMillisecond);
+
+// The advice table of the investment proposal, full (10000 records of 304
+// bytes, 3 MB): the proposal dialog opens it on the UI thread.
+void BM_AdviceTableSetUp(benchmark::State& state) {
+  static const std::string path = [] {
+    Folder();
+    const std::string made = MapTablePath(kTGFile);
+    KivMapTG table;
+    if (!table.Load(made, kTGMapping)) return std::string();
+    TGTableRecord record{};
+    for (uint32_t i = 0; i < table.GetLimit(); ++i) {
+      record.key = MakeStockId(100000 + i, 1);
+      if (!table.Put(record)) return std::string();
+    }
+    return made;
+  }();
+  if (path.empty()) {
+    state.SkipWithError("the table could not be made");
+    return;
+  }
+  KivMapTG table;
+  for (auto _ : state) {
+    if (!table.Load(path, kTGMapping)) state.SkipWithError("the table could not be opened");
+    state.PauseTiming();
+    table.Close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AdviceTableSetUp)->Unit(benchmark::kMillisecond);
 
 struct OpenJob {
   KivTradeinfo* table;
@@ -281,6 +313,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("ratio table set-up (open, map, reserve, index) / pread of its keys", "BM_TableSetUp",
                       "BM_TableKeysRead");
+  reporter.PrintRatio("ratio advice table set-up (3 MB) / pread of the trade table's keys", "BM_AdviceTableSetUp",
+                      "BM_TableKeysRead");
   reporter.PrintRatio("ratio the asking thread's part of an open on a worker / the set-up", "BM_TableOpenAsked",
                       "BM_TableSetUp");
   reporter.PrintRatio("ratio 1 MB settings value / plain read", "BM_ProfileRead", "BM_ProfilePlainRead");
@@ -291,6 +325,7 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("ratio 8 MB F10 page section / plain read", "BM_F10PageSection", "BM_F10PagePlainRead");
   reporter.PrintBudget("table set-up, 200 MB", "BM_TableSetUp");
   reporter.PrintBudget("table open asked", "BM_TableOpenAsked");
+  reporter.PrintBudget("advice table set-up, 3 MB", "BM_AdviceTableSetUp");
   reporter.PrintBudget("settings value, 1 MB", "BM_ProfileRead");
   reporter.PrintBudget("settings write, 1 MB", "BM_ProfileWrite");
   reporter.PrintBudget("settings key list, 1 MB", "BM_ProfileKeyList");
