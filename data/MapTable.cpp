@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "data/CachePath.h"
 #include "platform/sys/AtomicFile.h"
@@ -35,19 +36,50 @@ MapTable::MapTable(size_t recordSize, size_t firstRecordOffset, size_t keyOffset
 MapTable::~MapTable() { Close(); }
 
 int MapTable::Load(const std::string& gbkPath, const std::string& mappingName) {
-  kiv::MutexLock hold(lock_);
-  CloseLocked();
-  path_ = gbkPath;
-  name_ = mappingName;
+  kiv::MutexLock loading(loadLock_);
+  return LoadHeld(gbkPath, mappingName, StartsEmpty());
+}
 
+int MapTable::LoadFresh(const std::string& gbkPath, const std::string& mappingName) {
+  kiv::MutexLock loading(loadLock_);
+  return LoadHeld(gbkPath, mappingName, true);
+}
+
+void MapTable::BeginOpen() {
+  kiv::MutexLock hold(lock_);
+  ++opensUnderWay_;
+}
+
+int MapTable::LoadIfClosed(const std::string& gbkPath, const std::string& mappingName) {
+  kiv::MutexLock loading(loadLock_);
+  {
+    kiv::MutexLock hold(lock_);
+    if (mapping_.IsOpen()) return 1;
+  }
+  return LoadHeld(gbkPath, mappingName, StartsEmpty());
+}
+
+void MapTable::EndOpen() {
+  kiv::MutexLock hold(lock_);
+  if (opensUnderWay_ > 0) --opensUnderWay_;
+  if (opensUnderWay_ == 0 && !mapping_.IsOpen()) heldAside_.clear();
+}
+
+int MapTable::LoadHeld(const std::string& gbkPath, const std::string& mappingName, bool fresh) {
+  {
+    kiv::MutexLock hold(lock_);
+    CloseLocked();
+    path_ = gbkPath;
+  }
   const std::string native = kiv::NativePath(gbkPath);
+  if (fresh) ::unlink(native.c_str());
   int fd = ::open(native.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) {
       KivTrace("Can't open file %s (%d)\n", gbkPath.c_str(), errno);
       return 0;
     }
-    return Open(true, kMapFileCapacity);
+    return Open(gbkPath, mappingName, true, kMapFileCapacity);
   }
 
   unsigned char bytes[sizeof(MapFileHeader)];
@@ -93,72 +125,86 @@ int MapTable::Load(const std::string& gbkPath, const std::string& mappingName) {
     return 0;
   }
   // A sound file that cannot be mapped (no address space left) is kept.
-  return Open(false, capacity);
+  return Open(gbkPath, mappingName, false, capacity);
 }
 
-int MapTable::LoadFresh(const std::string& gbkPath, const std::string& mappingName) {
-  {
-    kiv::MutexLock hold(lock_);
-    CloseLocked();
-    ::unlink(kiv::NativePath(gbkPath).c_str());
-  }
-  return MapTable::Load(gbkPath, mappingName);
-}
-
-int MapTable::Open(bool create, uint32_t capacity) {
+int MapTable::Open(const std::string& gbkPath, const std::string& mappingName, bool create, uint32_t capacity) {
+  // Made ready aside, without the table's lock: the table's users wait only
+  // for the mapping to be put in place.
+  kiv::FileMapping mapping;
   const size_t size = static_cast<size_t>(capacity) * recordSize_ + sizeof(MapFileHeader);
-  if (!mapping_.Open(path_, name_, size, create)) {
-    KivTrace("Could not create file mapping object (%d).\n", mapping_.LastError());
+  if (!mapping.Open(gbkPath, mappingName, size, create)) {
+    KivTrace("Could not create file mapping object (%d).\n", mapping.LastError());
     return 0;
   }
   const uint64_t fits = (size - firstRecordOffset_) / recordSize_;
-  limit_ = static_cast<uint32_t>(fits < capacity ? fits : capacity);
+  const uint32_t limit = static_cast<uint32_t>(fits < capacity ? fits : capacity);
+  auto headerCount = [&mapping] { return kiv::LoadLe32(mapping.Data() + 4); };
   // The header and the records in use are written in place from now on:
   // their blocks are made sure of first.
-  uint32_t used = create ? 0 : ReadHeaderLocked().count;
-  if (used > limit_) used = limit_;
+  uint32_t used = create ? 0 : headerCount();
+  if (used > limit) used = limit;
   const size_t inUse = firstRecordOffset_ + static_cast<size_t>(used) * recordSize_;
-  if (!ReserveLocked(0, inUse, create ? 0 : inUse)) {
-    if (!mapping_.IsOpen()) return 0;
+  if (!Reserve(mapping, gbkPath, 0, inUse, create ? 0 : inUse)) {
+    if (!mapping.IsOpen()) return 0;
     // A new file kept in memory holds nothing: the next start makes it
     // again rather than find a file without a header.
-    if (create) ::unlink(kiv::NativePath(path_).c_str());
+    if (create) ::unlink(kiv::NativePath(gbkPath).c_str());
   }
   if (create) {
     // The file is new and sparse: its records read as zeros already.
-    unsigned char* header = mapping_.Data();
+    unsigned char* header = mapping.Data();
     kiv::StoreLe32(header, kMapFileVersion);
     kiv::StoreLe32(header + 4, 0);
     kiv::StoreLe32(header + 8, capacity);
-    mapping_.Flush(0, sizeof(MapFileHeader));
+    mapping.Flush(0, sizeof(MapFileHeader));
   }
-  uint32_t count = ReadHeaderLocked().count;
-  if (count > limit_) count = limit_;
+  uint32_t count = headerCount();
+  if (count > limit) count = limit;
+  std::map<int32_t, uint32_t> index;
+  const unsigned char* records = mapping.Data() + firstRecordOffset_;
   for (uint32_t i = 0; i < count; ++i) {
     int32_t key;
-    std::memcpy(&key, RecordAt(i) + keyOffset_, sizeof key);
-    index_.emplace(key, i);  // a repeated key keeps its first record
+    std::memcpy(&key, records + static_cast<size_t>(i) * recordSize_ + keyOffset_, sizeof key);
+    index.emplace(key, i);  // a repeated key keeps its first record
   }
+
+  kiv::MutexLock hold(lock_);
+  mapping_.Swap(mapping);
+  index_.swap(index);
+  limit_ = limit;
+  TakeHeldAsideLocked();
   return 1;
 }
 
-bool MapTable::ReserveLocked(size_t offset, size_t length, size_t inUse) {
-  if (mapping_.Reserve(offset, length)) return true;
-  const int error = mapping_.LastError();
+void MapTable::TakeHeldAsideLocked() {
+  // Put while the table was opening: newer than what the file held.
+  std::map<int32_t, std::vector<unsigned char>> held;
+  held.swap(heldAside_);
+  for (const auto& [key, bytes] : held) {
+    unsigned char* record = FindOrAddLocked(key);
+    if (!record) break;  // full, or closed for want of room
+    std::memcpy(record, bytes.data(), recordSize_);
+  }
+}
+
+bool MapTable::Reserve(kiv::FileMapping& mapping, const std::string& gbkPath, size_t offset, size_t length,
+                       size_t inUse) {
+  if (mapping.Reserve(offset, length)) return true;
+  const int error = mapping.LastError();
   // No block for a store means SIGBUS at the store: the table stays in
   // this process's memory for the session instead, or, when even that is
   // refused, closes.
-  if (!mapping_.KeepInMemory(inUse)) {
-    KivTrace("table %s closed: no room on disk (%d) nor in memory (%d)\n", path_.c_str(), error, mapping_.LastError());
-    mapping_.Close();
-    index_.clear();
-    limit_ = 0;
+  if (!mapping.KeepInMemory(inUse)) {
+    KivTrace("table %s closed: no room on disk (%d) nor in memory (%d)\n", gbkPath.c_str(), error, mapping.LastError());
+    mapping.Close();
     return false;
   }
   if (kiv::IsDiskFullError(error)) {
-    kiv::ReportDiskFull(path_, error, "tables kept in memory for this session");
+    kiv::ReportDiskFull(gbkPath, error, "tables kept in memory for this session");
   } else {
-    KivTrace("table %s kept in memory for this session: its blocks could not be reserved (%d)\n", path_.c_str(), error);
+    KivTrace("table %s kept in memory for this session: its blocks could not be reserved (%d)\n", gbkPath.c_str(),
+             error);
   }
   return false;
 }
@@ -204,20 +250,37 @@ MapFileHeader MapTable::ReadHeaderLocked() const {
 void MapTable::WriteCountLocked(uint32_t count) { kiv::StoreLe32(mapping_.Data() + 4, count); }
 
 unsigned char* MapTable::FindLocked(int32_t key) {
-  if (!mapping_.IsOpen()) return nullptr;
+  if (!mapping_.IsOpen()) {
+    if (opensUnderWay_ == 0) return nullptr;
+    auto held = heldAside_.find(key);
+    return held == heldAside_.end() ? nullptr : held->second.data();
+  }
   auto found = index_.find(key);
   return found == index_.end() ? nullptr : RecordAt(found->second);
 }
 
 unsigned char* MapTable::FindOrAddLocked(int32_t key) {
-  if (!mapping_.IsOpen()) return nullptr;
+  if (!mapping_.IsOpen()) {
+    if (opensUnderWay_ == 0) return nullptr;
+    auto held = heldAside_.find(key);
+    if (held != heldAside_.end()) return held->second.data();
+    // As many as the table could take.
+    if (heldAside_.size() >= kMapFileCapacity) return nullptr;
+    std::vector<unsigned char> record(recordSize_, 0);
+    std::memcpy(record.data() + keyOffset_, &key, sizeof key);
+    return heldAside_.emplace(key, std::move(record)).first->second.data();
+  }
   auto found = index_.find(key);
   if (found != index_.end()) return RecordAt(found->second);
   const uint32_t count = ReadHeaderLocked().count;
   if (count >= limit_) return nullptr;  // full: a new key would write past the view
   const size_t end = static_cast<size_t>(RecordAt(count) - mapping_.Data());
-  if (!ReserveLocked(end, recordSize_, end)) {
-    if (!mapping_.IsOpen()) return nullptr;
+  if (!Reserve(mapping_, path_, end, recordSize_, end)) {
+    if (!mapping_.IsOpen()) {
+      index_.clear();
+      limit_ = 0;
+      return nullptr;
+    }
   }
   unsigned char* record = RecordAt(count);
   std::memcpy(record + keyOffset_, &key, sizeof key);

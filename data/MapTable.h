@@ -28,12 +28,21 @@
 // record number. Index, header count and records are guarded by the table's
 // own lock: a reader never sees a half-written record, and two writers never
 // claim the same slot. Nothing removes a record: the count only grows.
+//
+// A load does its file work (open, check, map, reserve, index) without the
+// table's lock and takes the lock only to put the ready mapping in place, so
+// that it may run on a worker while other threads use the table. A pane
+// opens a table that way (BeginOpen on its own thread, LoadIfClosed on a
+// worker, EndOpen there): while such an open is under way the records put
+// are held aside in memory, found by the table's readers, and written into
+// the table once it is open, over what the file held for their keys.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/ThreadSafety.h"
@@ -70,6 +79,15 @@ class MapTable {
   // Flushes the whole view, unmaps and closes; empties the index.
   void Close();
 
+  // An open on a worker: BeginOpen marks it under way (the records put
+  // until the table opens are held aside); LoadIfClosed, on the worker,
+  // loads the table unless it is open already (loads of one table run one
+  // at a time); EndOpen ends the mark, and the records held aside go when
+  // no open is under way and the table is still closed. Any thread.
+  void BeginOpen();
+  int LoadIfClosed(const std::string& gbkPath, const std::string& mappingName);
+  void EndOpen();
+
   bool IsOpen() const;
   uint32_t GetCount() const;  // records in use; 0 when closed
   // How many records fit in the file (capacity, or one less when records
@@ -80,22 +98,31 @@ class MapTable {
   // Replaces the file with an empty one before opening it: for tables that
   // hold only what the current run put.
   int LoadFresh(const std::string& gbkPath, const std::string& mappingName);
+  // True for a table that starts each load from an empty file (LoadFresh).
+  virtual bool StartsEmpty() const { return false; }
 
   // For the derived tables' operations, with lock_ held.
   unsigned char* FindLocked(int32_t key) KIV_REQUIRES(lock_);
   // The record of key, appended and indexed when absent; null when the table
-  // is full or closed.
+  // is full or closed. While an open is under way and the table is closed,
+  // both work on the records held aside.
   unsigned char* FindOrAddLocked(int32_t key) KIV_REQUIRES(lock_);
 
   mutable kiv::Mutex lock_;
 
  private:
-  int Open(bool create, uint32_t capacity) KIV_REQUIRES(lock_);
-  // Reserves the blocks of [offset, offset + length) of the view. When the
-  // disk refuses them the table is kept in memory for the session, with
+  // With loadLock_ held (lock_ not).
+  int LoadHeld(const std::string& gbkPath, const std::string& mappingName, bool fresh) KIV_REQUIRES(loadLock_);
+  int Open(const std::string& gbkPath, const std::string& mappingName, bool create, uint32_t capacity)
+      KIV_REQUIRES(loadLock_);
+  // Reserves the blocks of [offset, offset + length) of mapping's view. When
+  // the disk refuses them the table is kept in memory for the session, with
   // the first inUse bytes of the file in it (false, still open, the disk
   // reported full once) or, when that fails too, closed (false, closed).
-  bool ReserveLocked(size_t offset, size_t length, size_t inUse) KIV_REQUIRES(lock_);
+  static bool Reserve(kiv::FileMapping& mapping, const std::string& gbkPath, size_t offset, size_t length,
+                      size_t inUse);
+  // Writes the records held aside into the open table.
+  void TakeHeldAsideLocked() KIV_REQUIRES(lock_);
   unsigned char* RecordAt(uint32_t number) const KIV_REQUIRES(lock_);
   MapFileHeader ReadHeaderLocked() const KIV_REQUIRES(lock_);
   void WriteCountLocked(uint32_t count) KIV_REQUIRES(lock_);
@@ -104,9 +131,11 @@ class MapTable {
   const size_t recordSize_;
   const size_t firstRecordOffset_;
   const size_t keyOffset_;
-  std::string path_;
-  std::string name_;
+  kiv::Mutex loadLock_;  // taken before lock_, never after it
+  std::string path_ KIV_GUARDED_BY(lock_);
   kiv::FileMapping mapping_ KIV_GUARDED_BY(lock_);
-  uint32_t limit_ = 0;
+  uint32_t limit_ KIV_GUARDED_BY(lock_) = 0;
   std::map<int32_t, uint32_t> index_ KIV_GUARDED_BY(lock_);  // key -> record number
+  int opensUnderWay_ KIV_GUARDED_BY(lock_) = 0;
+  std::map<int32_t, std::vector<unsigned char>> heldAside_ KIV_GUARDED_BY(lock_);  // key -> record
 };

@@ -45,10 +45,6 @@ int KivNefFlow::Get(NetFlowRecord& record) {
   return 1;
 }
 
-int KivMapShortFairy::Load(const std::string& gbkPath, const std::string& mappingName) {
-  return LoadFresh(gbkPath, mappingName);
-}
-
 void KivMapShortFairy::SetStock(const StockId* id) {
   if (!id || StockCode(*id) == 0) return;
   kiv::MutexLock hold(lock_);

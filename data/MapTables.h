@@ -1,7 +1,7 @@
 // The memory-mapped tables of fixed-size records (see MapTable.h for the
 // file and the index). Each has one global instance; the pane that uses a
-// table opens it with Load(MapTablePath(file name), mapping name) when it is
-// created. Records are copied in both directions as key word plus the record
+// table opens it on a worker (StockPane::OpenTable) the first time it shows
+// a stock. Records are copied in both directions as key word plus the record
 // type's own copy operation.
 #pragma once
 
@@ -67,7 +67,7 @@ class KivNefFlow : public MapTable {
 class KivMapShortFairy : public MapTable {
  public:
   KivMapShortFairy() : MapTable(sizeof(BS5TableRecord), sizeof(MapFileHeader), 0) {}
-  int Load(const std::string& gbkPath, const std::string& mappingName) override;
+  bool StartsEmpty() const override { return true; }
   // Makes the word the current key, unless its code part is 0.
   void SetStock(const StockId* id);
   StockId GetCurrentStock() const;

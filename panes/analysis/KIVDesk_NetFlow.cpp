@@ -112,7 +112,7 @@ void CKIVDesk_NetFlow::SetStock(StockId stock) {
   }
   if (another) Invalidate(TRUE);
   SetRequestPending(FALSE);
-  OpenPaneTable(Services().netFlows, kNetFlowFile, kNetFlowMapping);
+  OpenTable(Services().netFlows, kNetFlowFile, kNetFlowMapping);
   mode_ = 0;
   crosshairOnToday_ = false;
   KillTimer(kNetFlowRequestTimer);

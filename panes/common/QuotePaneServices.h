@@ -30,8 +30,4 @@ struct QuotePaneServices {
   std::function<std::string()> f10Host;
 };
 
-// Opens a table the first time a pane needs it; later switches keep it
-// open (a load re-maps the whole file).
-void OpenPaneTable(MapTable* table, const char* fileName, const char* mappingName);
-
 }  // namespace kiv

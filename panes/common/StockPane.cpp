@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/FileWork.h"
 #include "data/HttpClient.h"
 #include "net/BindAlive.h"
 #include "net/KivMessages.h"
@@ -66,6 +67,32 @@ void StockPane::StartFetch(const std::string& url) {
 void StockPane::OnFetchDone(std::unique_ptr<PaneFetchResult> result) {
   fetching_ = false;
   if (result && result->ok) OnFetched(result->body);
+}
+
+void StockPane::OpenTable(MapTable* table, const char* fileName, const char* mappingName) {
+  if (!table || table->IsOpen() || tablesOpening_.count(table)) return;
+  if (!m_hWnd) {
+    table->Load(MapTablePath(fileName), mappingName);
+    return;
+  }
+  table->BeginOpen();
+  const StockId asked = CurrentStock();
+  auto job = [table, file = std::string(fileName), mapping = std::string(mappingName), asked] {
+    NoteFileWork(FileWork::kTableSetUp);
+    table->LoadIfClosed(MapTablePath(file.c_str()), mapping);
+    table->EndOpen();
+    return std::make_unique<PaneTableOpen>(PaneTableOpen{table, asked});
+  };
+  if (RunOnWorker(this, job, &StockPane::OnTableOpenDone)) {
+    tablesOpening_.insert(table);
+  } else {
+    table->EndOpen();
+  }
+}
+
+void StockPane::OnTableOpenDone(std::unique_ptr<PaneTableOpen> done) {
+  tablesOpening_.erase(done->table);
+  if (done->asked == CurrentStock()) OnTableOpened();
 }
 
 std::string StockPane::FiftyUrl(int kind, const char* tail) const {

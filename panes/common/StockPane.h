@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "net/BlockingSocket.h"
@@ -40,6 +41,12 @@ namespace kiv {
 struct PaneFetchResult {
   bool ok = false;
   std::string body;
+};
+
+// A table's open on a worker, done: which table, for which stock.
+struct PaneTableOpen {
+  MapTable* table = nullptr;
+  StockId asked = 0;
 };
 
 class StockPane : public CWnd, public StockViewPane, public StockWindow {
@@ -113,6 +120,16 @@ class StockPane : public CWnd, public StockViewPane, public StockWindow {
 
   const QuotePaneServices& Services() const { return services_; }
 
+  // Opens a table the pane keeps its stocks' records in, the first time it
+  // is needed (a closed table), on a worker bound to the pane's liveness
+  // and to the stock asked: the set-up maps and indexes a file of up to
+  // 200 MB. The records put meanwhile are held aside by the table, shown,
+  // and written into it once it is open. Without a window it opens at once.
+  void OpenTable(MapTable* table, const char* fileName, const char* mappingName);
+  // A table OpenTable asked for is open (or could not be opened) while the
+  // pane shows the stock asked: the pane draws itself again.
+  virtual void OnTableOpened() { Invalidate(TRUE); }
+
   void OnPaint() final;
   void OnShowWindow(BOOL show, UINT status) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
@@ -122,6 +139,7 @@ class StockPane : public CWnd, public StockViewPane, public StockWindow {
 
  private:
   void OnFetchDone(std::unique_ptr<PaneFetchResult> result);
+  void OnTableOpenDone(std::unique_ptr<PaneTableOpen> done);
 
   const QuotePaneServices services_;
   const UINT_PTR requestTimer_;
@@ -131,6 +149,7 @@ class StockPane : public CWnd, public StockViewPane, public StockWindow {
   BOOL shown_;
   BOOL requesting_ = FALSE;
   bool fetching_ = false;
+  std::set<MapTable*> tablesOpening_;  // asked by this pane, not heard of yet
   gdi::KeptCanvas canvas_;
 };
 

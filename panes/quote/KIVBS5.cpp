@@ -35,7 +35,7 @@ void CKIVBS5::SetStock(StockId stock) {
     Invalidate(TRUE);
   }
   replyStock_.store(CurrentStock());
-  OpenPaneTable(Services().books, kShortFairyFile, kShortFairyMapping);
+  OpenTable(Services().books, kShortFairyFile, kShortFairyMapping);
   SetRequestPending(FALSE);
   KillTimer(kBookRequestTimer);
   if (!IsShownFlag()) {

@@ -68,7 +68,7 @@ void CKIVDesk_Tick::SetStock(StockId stock) {
   SetRequestPending(FALSE);
   TakeStock(stock);
   fastPoll_ = StockCode(stock);
-  OpenPaneTable(Services().ticks, kTickFile, kTickMapping);
+  OpenTable(Services().ticks, kTickFile, kTickMapping);
   SetRequestPending(TRUE);
   KillTimer(kTickRequestTimer);
   Request();

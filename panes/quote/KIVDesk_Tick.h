@@ -30,9 +30,10 @@ class CKIVDesk_Tick : public StockPane {
 
   void SetStock(StockId stock) override;
 
-  // For tests: the chart rectangle, the cross-hair and how many times the
-  // base layer was drawn.
+  // For tests: the chart rectangle, the cross-hair, how many times the
+  // base layer was drawn and the entries of the record last painted.
   CRect ChartRect() const { return chart_; }
+  int ShownEntries() const { return Count(); }
   bool CrosshairOn() const { return crosshair_; }
   int BaseDraws() const { return baseDraws_; }
 

@@ -35,7 +35,7 @@ int CKivDesk_BS20::OnCreate(LPCREATESTRUCT cs) {
 
 void CKivDesk_BS20::SetStock(StockId stock) {
   if (StockCode(stock) == 0) return;
-  OpenPaneTable(Services().trades, kTradeinfoFile, kTradeinfoMapping);
+  OpenTable(Services().trades, kTradeinfoFile, kTradeinfoMapping);
   TakeStock(stock);
   if (!IsShownFlag()) return;
   KillTimer(kTradeRequestTimer);

@@ -111,7 +111,7 @@ int CKivDesk_StockInfo::OnCreate(LPCREATESTRUCT cs) {
 
 void CKivDesk_StockInfo::SetStock(StockId stock) {
   KeepStock(stock);
-  OpenPaneTable(Services().books, kShortFairyFile, kShortFairyMapping);
+  OpenTable(Services().books, kShortFairyFile, kShortFairyMapping);
   KillTimer(kStripRequestTimer);
   if (!IsMarketFifty(stock)) Request();
   ArmRequestTimer(kPaneFirstRequestMs);

@@ -96,7 +96,7 @@ void CKivDesk_StockInfo_Market::SetStock(StockId stock) {
     return;
   }
   TakeStock(stock);
-  OpenPaneTable(Services().markets, kMarketFile, kMarketMapping);
+  OpenTable(Services().markets, kMarketFile, kMarketMapping);
   Invalidate(TRUE);
   KillTimer(kMarketRequestTimer);
   Request();

@@ -35,7 +35,7 @@ void CKivDesk_StockInfo_Small::SetStock(StockId stock) {
     Invalidate(TRUE);
   }
   replyStock_.store(CurrentStock());
-  OpenPaneTable(Services().books, kShortFairyFile, kShortFairyMapping);
+  OpenTable(Services().books, kShortFairyFile, kShortFairyMapping);
   KillTimer(kPanelRequestTimer);
   Request();
   ArmRequestTimer(kPaneRequestMs);

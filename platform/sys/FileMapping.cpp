@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/sys/Files.h"
 
@@ -46,6 +47,16 @@ void SetReserveSeamForTesting(ReserveSeam seam) {
 }
 
 FileMapping::~FileMapping() { Close(); }
+
+void FileMapping::Swap(FileMapping& other) noexcept {
+  std::swap(path_, other.path_);
+  std::swap(name_, other.name_);
+  std::swap(fd_, other.fd_);
+  std::swap(view_, other.view_);
+  std::swap(size_, other.size_);
+  std::swap(lastError_, other.lastError_);
+  std::swap(inMemory_, other.inMemory_);
+}
 
 bool FileMapping::Open(const std::string& gbkPath, const std::string& mappingName, size_t size, bool createIfMissing,
                        bool ownerOnly) {

@@ -33,6 +33,10 @@ class FileMapping {
   FileMapping(const FileMapping&) = delete;
   FileMapping& operator=(const FileMapping&) = delete;
 
+  // Exchanges everything, the open file and view included, with other: a
+  // mapping made ready aside takes its owner's place at once.
+  void Swap(FileMapping& other) noexcept;
+
   // Opens the file at the GBK path for reading and writing, creating it when
   // missing and createIfMissing is set, grows it to `size` bytes when it is
   // shorter (a longer file keeps its length) and maps the first `size` bytes

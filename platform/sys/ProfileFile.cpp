@@ -85,10 +85,13 @@ DWORD CopyList(const std::vector<std::string>& names, char* buffer, DWORD size) 
 }
 
 bool LookupValue(const char* section, const char* key, const char* fileName, std::string* value) {
-  const ProfileText text = ReadProfile(fileName);
-  const std::string* found = text.Find(section, key);
-  if (!found) return false;
-  *value = std::string(StripQuotes(*found));
+  // Read in place: a value of a settings file at its cap costs a scan of
+  // the text, not a copy of each of its lines.
+  std::string content;
+  if (fileName) ReadProfileFile(kiv::NativePath(fileName), &content);
+  std::string found;
+  if (!ProfileText::FindIn(content, section, key, &found)) return false;
+  *value = std::string(StripQuotes(found));
   return true;
 }
 

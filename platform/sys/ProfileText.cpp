@@ -24,6 +24,11 @@ void AddDistinct(std::vector<std::string>* names, const std::string& name) {
 }  // namespace
 
 ProfileText::ProfileText(std::string_view content) {
+  // One allocation for the lines of a large file, not a move of them all at
+  // each growth.
+  size_t lines = 1;
+  for (const char c : content) lines += c == '\n' ? 1 : 0;
+  lines_.reserve(lines);
   size_t start = 0;
   while (start < content.size()) {
     Line line;
@@ -92,6 +97,35 @@ const std::string* ProfileText::Find(std::string_view section, std::string_view 
     return true;
   });
   return found;
+}
+
+bool ProfileText::FindIn(std::string_view content, std::string_view section, std::string_view key, std::string* value) {
+  section = TrimProfileBlanks(section);
+  key = TrimProfileBlanks(key);
+  bool inSection = false;
+  size_t start = 0;
+  while (start < content.size()) {
+    const size_t newline = content.find('\n', start);
+    size_t textEnd = newline == std::string_view::npos ? content.size() : newline;
+    if (newline != std::string_view::npos && textEnd > start && content[textEnd - 1] == '\r') --textEnd;
+    // As Classify reads a line.
+    const std::string_view text = TrimProfileBlanks(content.substr(start, textEnd - start));
+    start = newline == std::string_view::npos ? content.size() : newline + 1;
+    if (text.empty() || text.front() == ';') continue;
+    if (text.front() == '[') {
+      const size_t close = FindCharGbk(text, ']', 1);
+      if (close == std::string_view::npos) continue;  // damaged header: means nothing
+      inSection = EqualsNoCaseGbk(TrimProfileBlanks(text.substr(1, close - 1)), section);
+      continue;
+    }
+    if (!inSection) continue;
+    const size_t equals = FindCharGbk(text, '=');
+    if (equals == std::string_view::npos) continue;
+    if (!EqualsNoCaseGbk(TrimProfileBlanks(text.substr(0, equals)), key)) continue;
+    *value = std::string(TrimProfileBlanks(text.substr(equals + 1)));
+    return true;
+  }
+  return false;
 }
 
 std::vector<std::string> ProfileText::SectionNames() const {

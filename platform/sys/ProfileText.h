@@ -25,6 +25,10 @@ class ProfileText {
   // (names trimmed and compared without regard to ASCII case), with its
   // quotes as written; null when missing.
   const std::string* Find(std::string_view section, std::string_view key) const;
+  // What Find gives for the text content, read in place: no line is kept,
+  // so that one value of a large file costs a scan of it and nothing more.
+  // False when missing.
+  static bool FindIn(std::string_view content, std::string_view section, std::string_view key, std::string* value);
 
   // Every section name once, in file order (the first spelling).
   std::vector<std::string> SectionNames() const;

@@ -1,7 +1,7 @@
 // The text of a profile file as the profile functions read and edit it.
 // Read back unedited it must give the same bytes; every name it lists must
-// be found; an edit keeps every line it does not touch, and a value it sets
-// reads back as set.
+// be found, read in place too; an edit keeps every line it does not touch,
+// and a value it sets reads back as set.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,7 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(text.Serialise() == content);
 
   for (const std::string& section : text.SectionNames()) {
-    for (const std::string& key : text.KeyNames(section)) Check(text.Find(section, key) != nullptr);
+    for (const std::string& key : text.KeyNames(section)) {
+      const std::string* found = text.Find(section, key);
+      Check(found != nullptr);
+      // Read in place, the same value.
+      std::string inPlace;
+      Check(kiv::ProfileText::FindIn(content, section, key, &inPlace) && found && inPlace == *found);
+    }
   }
 
   // The last bytes (up to 16) name a section, key and value to write.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/ProfileText.h"
 #include "tests/support/DiskGate.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"
@@ -316,6 +317,37 @@ TEST_F(ProfileFileTest, AFileAboveOneMebibyteReadsAsUnreadableAndIsNeverRewritte
   EXPECT_EQ(Get("S", "K"), "value");
   EXPECT_TRUE(WritePrivateProfileStringA("S", "K", "new", file_.c_str()));
   EXPECT_EQ(Get("S", "K"), "new");
+}
+
+}  // namespace
+
+namespace {
+
+// A value read in place gives what the parsed text gives, for sound and
+// damaged texts alike.
+TEST(ProfileTextFindInTest, GivesWhatTheParsedTextFinds) {
+  const std::string texts[] = {
+      "[a]\r\nk=1\r\n[b]\r\nk=2\r\n",
+      "k=0\n[a]\nk = 1 \n[A]\nk=3\nj=4\n",
+      " [ a ] \n ; k=5\nk\n=6\n[a\nk=7\n[a]\nk=\n",
+      "[a]\nk='q'\n[b]\n\xb2\x5b=8\n[\xb2\x5d]\nk=9\n",  // GBK trail bytes that look like '[' and ']'
+      "[a]\nx=1\r",
+      "",
+      "\n\n\r\n",
+  };
+  const char* names[][2] = {{"a", "k"},        {"A", "K"},        {" a ", " k "}, {"b", "k"}, {"a", "j"},
+                            {"b", "\xb2\x5b"}, {"\xb2\x5d", "k"}, {"a", "x"},     {"c", "k"}, {"", "k"}};
+  for (const std::string& text : texts) {
+    const kiv::ProfileText parsed(text);
+    for (const auto& name : names) {
+      SCOPED_TRACE(text + " / [" + name[0] + "] " + name[1]);
+      const std::string* expected = parsed.Find(name[0], name[1]);
+      std::string found;
+      const bool got = kiv::ProfileText::FindIn(text, name[0], name[1], &found);
+      EXPECT_EQ(got, expected != nullptr);
+      if (got && expected) EXPECT_EQ(found, *expected);
+    }
+  }
 }
 
 }  // namespace
