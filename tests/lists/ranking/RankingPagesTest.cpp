@@ -199,6 +199,9 @@ TEST_F(RankingPagesTest, ASectorDoubleClickedReachesTheMainDialogAsAStockToOpen)
   page.PlacePane(2, CRect(0, 0, 880, 560));
   CKivDesk_List_Genre& list = *page.List();
   ASSERT_TRUE(PumpUntil([&] { return ShowsBase(list, 880000); }));
+  // The rows are in while the fill still runs: the click picks what the
+  // picture shows, so the fill ends and the list is painted first.
+  ASSERT_TRUE(WaitForEarlierReplies(service_));
   Pump();
   const CPoint second(100, list.HeaderHeight() + list.RowHeight() + 2);
   KivListCell shown;
