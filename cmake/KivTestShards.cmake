@@ -76,9 +76,31 @@ set(KIV_TEST_COSTS_address
   platform_post_tests 1
 )
 
-# <executable> <CPU seconds>, under ThreadSanitizer (the concurrency tests):
-# not measured, so four shards each.
+# <executable> <CPU seconds>, under ThreadSanitizer (the concurrency tests;
+# measured on 2026-12-14, the costliest first). desk_concurrency_tests' cost
+# is nearly all one case (the wake-up soak), which no shard can split.
 set(KIV_TEST_COSTS_thread
+  desk_concurrency_tests 224
+  lists_concurrency_tests 220
+  panes_concurrency_tests 154
+  standin_concurrency_tests 124
+  advisory_concurrency_tests 106
+  chart_concurrency_tests 46
+  shell_desk_concurrency_tests 28
+  guide_concurrency_tests 27
+  chart_view_concurrency_tests 9
+  platform_core_concurrency_tests 9
+  net_concurrency_tests 8
+  platform_post_concurrency_tests 7
+  chart_dialogs_concurrency_tests 6
+  platform_concurrency_tests 5
+  chart_engine_concurrency_tests 5
+  shell_concurrency_tests 5
+  data_concurrency_tests 4
+  updater_concurrency_tests 4
+  platform_ui_concurrency_tests 3
+  platform_gdi_concurrency_tests 3
+  advisory_model_concurrency_tests 2
 )
 
 # kiv_test_shards(<executable> <shards variable> <cost-per-shard variable>)
