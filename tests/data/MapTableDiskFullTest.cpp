@@ -24,20 +24,13 @@
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/Trace.h"
 #include "tests/data/DataScratchFolder.h"
+#include "tests/data/MarketRecordFixture.h"
 #include "tests/support/PeakMemory.h"
 
 namespace {
 namespace disk_full {
 
-MarketRecord Market(StockId id, int32_t last) {
-  MarketRecord record;
-  std::memset(&record, 0, sizeof record);
-  record.stock = id;
-  record.key = id;
-  std::strcpy(record.name, "index");
-  record.last = last;
-  return record;
-}
+MarketRecord Market(StockId id, int32_t last) { return MakeMarketRecord(id, last); }
 
 NetFlowRecord Flow(StockId id) {
   NetFlowRecord record;

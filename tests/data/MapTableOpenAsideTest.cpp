@@ -15,19 +15,12 @@
 #include "data/MapTables.h"
 #include "platform/sys/FileMapping.h"
 #include "tests/data/DataScratchFolder.h"
+#include "tests/data/MarketRecordFixture.h"
 
 namespace {
 namespace open_aside {
 
-MarketRecord Market(StockId id, int32_t last) {
-  MarketRecord record;
-  std::memset(&record, 0, sizeof record);
-  record.stock = id;
-  record.key = id;
-  std::strcpy(record.name, "index");
-  record.last = last;
-  return record;
-}
+MarketRecord Market(StockId id, int32_t last) { return MakeMarketRecord(id, last); }
 
 int32_t LastOf(KivMapMarket& table, StockId id) {
   MarketRecord record = Market(id, -1);

@@ -9,6 +9,7 @@
 #include "data/MapTableEntryLists.h"
 #include "data/MapTables.h"
 #include "tests/data/DataScratchFolder.h"
+#include "tests/data/MarketRecordFixture.h"
 #include "tests/support/PeakMemory.h"
 
 namespace {
@@ -48,16 +49,7 @@ kiv::test::ChildRun LoadInChild(const std::string& path, const char* mapping, si
       std::chrono::milliseconds(120000), addressSpaceHeadroom);
 }
 
-MarketRecord Market(StockId id, int32_t last) {
-  MarketRecord record;
-  std::memset(&record, 0, sizeof record);
-  record.stock = id;
-  record.key = id;
-  std::strcpy(record.name, "index");
-  record.last = last;
-  record.volume = 1234567890123LL;
-  return record;
-}
+MarketRecord Market(StockId id, int32_t last) { return MakeMarketRecord(id, last, 1234567890123LL); }
 
 NetFlowRecord NetFlow(StockId id, int64_t inflow) {
   NetFlowRecord record;
