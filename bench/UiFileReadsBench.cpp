@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -144,7 +145,9 @@ void BM_TableOpenAsked(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TableOpenAsked)->Unit(benchmark::kMicrosecond);
+// A few iterations: each pays a whole set-up outside the timing, and the
+// asking thread's part is steady from the first.
+BENCHMARK(BM_TableOpenAsked)->Unit(benchmark::kMicrosecond)->Iterations(8);
 
 void BM_TableKeysRead(benchmark::State& state) {
   const std::string path = kiv::NativePath(FullTradeTable());
@@ -230,17 +233,28 @@ std::string StockGroupBytes(size_t limit) {
   KivNetPack pack;
   std::string bytes;
   const int32_t step = 20000;
-  for (int32_t row = 0;; row += step) {
-    for (int32_t r = row; r < row + step; ++r) {
+  int32_t rows = 0;
+  auto addRowsUpTo = [&](int32_t end) {
+    for (; rows < end; ++rows) {
+      const int32_t r = rows;
       pack.SetInt32(static_cast<int32_t>(MakeStockId(static_cast<uint32_t>(r % 1000000), 1 + r / 1000000)),
                     FIELD_STOCK_ID, r);
       char name[32] = {};
       std::snprintf(name, sizeof name, "stock %d", r);
       pack.SetText(name, sizeof name, FIELD_STOCK_NAME, r);
     }
+  };
+  // The first step's size says what a row takes: the rows then go near the
+  // limit at once and grow a step at a time, each growth packed whole.
+  addRowsUpTo(step);
+  if (!KivNetPack(pack).GetAllPackData(bytes) || bytes.size() > limit) return std::string();
+  const size_t perRow = bytes.size() / step + 1;
+  addRowsUpTo(std::max<int32_t>(step, static_cast<int32_t>(limit / perRow) / step * step - step));
+  for (;;) {
     std::string next;
     if (!KivNetPack(pack).GetAllPackData(next) || next.size() > limit) return bytes;
     bytes.swap(next);
+    addRowsUpTo(rows + step);
   }
 }
 
