@@ -1,14 +1,14 @@
 // File work the UI thread leaves to workers: the set-up (open, map, index)
-// of a mapped Data/Pstock table and the read of the main dialog's F10 page
-// text. Each is announced, with the thread doing it, to an observer a test
-// may set (none in the program): the seam that shows which thread does what.
+// of a mapped Data/Pstock table. It is announced, with the thread doing
+// it, to an observer a test may set (none in the program): the seam that
+// shows which thread does what.
 #pragma once
 
 #include <functional>
 
 namespace kiv {
 
-enum class FileWork { kTableSetUp, kF10PageRead };
+enum class FileWork { kTableSetUp };
 
 // Called on the thread doing the work, before it.
 using FileWorkObserver = std::function<void(FileWork)>;
