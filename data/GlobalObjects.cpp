@@ -1,6 +1,7 @@
 #include "data/GlobalObjects.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "data/KLineSeries.h"
@@ -44,6 +45,12 @@ void KivGlobalObjects::Shutdown() {
 
 KivGlobalObjects::~KivGlobalObjects() {
   Shutdown();
+  // A pane's worker may still be opening a table it asked for before its
+  // window went: each table stays whole until that open ends.
+  for (MapTable* table : std::initializer_list<MapTable*>{mapShort_.get(), mapShortFairy_.get(), tradeInfo_.get(),
+                                                          mapMarket_.get(), mapFinance_.get(), mapJiePan_.get(),
+                                                          netFlow_.get(), mapTick_.get(), mapTG_.get()})
+    table->WaitForOpens();
   socketItems_.reset();
   oldWatchList_.reset();
   watchList_.reset();

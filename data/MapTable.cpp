@@ -33,7 +33,10 @@ std::string MapTablePath(const char* fileName) {
 MapTable::MapTable(size_t recordSize, size_t firstRecordOffset, size_t keyOffset)
     : recordSize_(recordSize), firstRecordOffset_(firstRecordOffset), keyOffset_(keyOffset) {}
 
-MapTable::~MapTable() { Close(); }
+MapTable::~MapTable() {
+  WaitForOpens();
+  Close();
+}
 
 int MapTable::Load(const std::string& gbkPath, const std::string& mappingName) {
   kiv::MutexLock loading(loadLock_);
@@ -62,7 +65,15 @@ int MapTable::LoadIfClosed(const std::string& gbkPath, const std::string& mappin
 void MapTable::EndOpen() {
   kiv::MutexLock hold(lock_);
   if (opensUnderWay_ > 0) --opensUnderWay_;
-  if (opensUnderWay_ == 0 && !mapping_.IsOpen()) heldAside_.clear();
+  if (opensUnderWay_ > 0) return;
+  if (!mapping_.IsOpen()) heldAside_.clear();
+  // Under the lock: a waiter that wakes may destroy the table at once.
+  opensEnded_.notify_all();
+}
+
+void MapTable::WaitForOpens() {
+  kiv::MutexLock hold(lock_);
+  opensEnded_.wait(hold.ForWait(), [this]() KIV_NO_THREAD_SAFETY_ANALYSIS { return opensUnderWay_ == 0; });
 }
 
 int MapTable::LoadHeld(const std::string& gbkPath, const std::string& mappingName, bool fresh) {

@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -66,7 +67,7 @@ class MapTable {
   // recordSize bytes per record; the first record at firstRecordOffset (12,
   // or the record size); the key word at keyOffset inside a record.
   MapTable(size_t recordSize, size_t firstRecordOffset, size_t keyOffset);
-  virtual ~MapTable();  // closes the table
+  virtual ~MapTable();  // waits for the opens under way, then closes
   MapTable(const MapTable&) = delete;
   MapTable& operator=(const MapTable&) = delete;
 
@@ -87,6 +88,10 @@ class MapTable {
   void BeginOpen();
   int LoadIfClosed(const std::string& gbkPath, const std::string& mappingName);
   void EndOpen();
+  // Waits until every open begun has ended: the owner calls it before it
+  // destroys the table (a derived table before its own members go), since
+  // a worker's open uses the table until its EndOpen.
+  void WaitForOpens();
 
   bool IsOpen() const;
   uint32_t GetCount() const;  // records in use; 0 when closed
@@ -137,5 +142,6 @@ class MapTable {
   uint32_t limit_ KIV_GUARDED_BY(lock_) = 0;
   std::map<int32_t, uint32_t> index_ KIV_GUARDED_BY(lock_);  // key -> record number
   int opensUnderWay_ KIV_GUARDED_BY(lock_) = 0;
+  std::condition_variable opensEnded_;  // with lock_: opensUnderWay_ fell to 0
   std::map<int32_t, std::vector<unsigned char>> heldAside_ KIV_GUARDED_BY(lock_);  // key -> record
 };

@@ -9,7 +9,9 @@
 #include <memory>
 #include <thread>
 
+#include "data/MapTableEntryLists.h"
 #include "net/DataTypes.h"
+#include "platform/sys/FileMapping.h"
 #include "net/FieldIds.h"
 #include "tests/data/DataScratchFolder.h"
 #include "tests/support/TestSupport.h"
@@ -61,6 +63,46 @@ TEST(GlobalObjects, ReleasedCleanlyWhileRepliesStreamIn) {
   const int atRelease = handled.load();
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(handled.load(), atRelease);
+  server.Stop();
+}
+
+// A pane asks for a table and its window goes at once, as when the program
+// is closed right after a stock was opened: the table's open, on a worker,
+// may still be under way when the globals are released. They wait for it
+// (AddressSanitizer sees the worker use a freed table otherwise).
+TEST(GlobalObjects, ReleasedOnlyOnceATablesOpenOnAWorkerHasEnded) {
+  DataScratchFolder data;
+  test::ScratchFolder folder;
+  standin::StandinServer server;
+  ASSERT_TRUE(server.Start()) << server.LastError();
+  auto globals = std::make_unique<KivGlobalObjects>(StandinOptions(folder, server));
+  KivMapTick& ticks = globals->MapTick();
+
+  std::atomic<bool> inLoad{false}, goOn{false}, released{false};
+  const auto waitFor = [](const std::atomic<bool>& flag) {
+    return test::WaitUntil([&] { return flag.load(); }, 60s);
+  };
+  SetReserveSeamForTesting([&](const std::string&) {
+    if (!inLoad.exchange(true)) waitFor(goOn);
+    return 0;
+  });
+  ticks.BeginOpen();
+  std::thread worker([&ticks] {
+    ticks.LoadIfClosed(MapTablePath(kTickFile), kTickMapping);
+    ticks.EndOpen();
+  });
+  ASSERT_TRUE(waitFor(inLoad));
+  std::thread releaser([&] {
+    globals.reset();
+    released = true;
+  });
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(released.load()) << "released while the table was being opened";
+  goOn = true;
+  releaser.join();
+  worker.join();
+  EXPECT_TRUE(released.load());
+  SetReserveSeamForTesting(nullptr);
   server.Stop();
 }
 
