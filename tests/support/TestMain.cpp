@@ -6,18 +6,25 @@
 // machine's zone instead of the market's clock shows), and a configuration
 // folder and scratch folder inside the build tree, never the user's own.
 // After each test the program's file writer has written what the test gave
-// it, so that no write of one test lands in the next one's folders.
+// it, so that no write of one test lands in the next one's folders. Before
+// the process ends, as the program does, it waits for the worker threads
+// still running (a chart's last save, a table's open): their work would
+// otherwise meet the static objects being destroyed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "platform/sys/FileWriter.h"
+#include "platform/sys/Thread.h"
 
 namespace {
 
@@ -50,5 +57,13 @@ int main(int argc, char** argv) {
   MakeFolder(getenv("XDG_CONFIG_HOME"));
   ::testing::InitGoogleMock(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FinishFileWrites);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  if (!WaitForWorkerThreads(120000)) {
+    // A worker stuck for two minutes is a fault of its own; leaving now
+    // without the static destructors keeps it from ending as a crash.
+    std::fprintf(stderr, "a worker thread still ran two minutes after the last test\n");
+    std::fflush(nullptr);
+    _exit(1);
+  }
+  return result;
 }
