@@ -38,8 +38,8 @@
 // the table once it is open, over what the file held for their keys.
 #pragma once
 
-#include <cstddef>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>

@@ -11,8 +11,8 @@
 
 #include "data/MapTableEntryLists.h"
 #include "net/DataTypes.h"
-#include "platform/sys/FileMapping.h"
 #include "net/FieldIds.h"
+#include "platform/sys/FileMapping.h"
 #include "tests/data/DataScratchFolder.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/ServerListService.h"
@@ -79,9 +79,7 @@ TEST(GlobalObjects, ReleasedOnlyOnceATablesOpenOnAWorkerHasEnded) {
   KivMapTick& ticks = globals->MapTick();
 
   std::atomic<bool> inLoad{false}, goOn{false}, released{false};
-  const auto waitFor = [](const std::atomic<bool>& flag) {
-    return test::WaitUntil([&] { return flag.load(); }, 60s);
-  };
+  const auto waitFor = [](const std::atomic<bool>& flag) { return test::WaitUntil([&] { return flag.load(); }, 60s); };
   SetReserveSeamForTesting([&](const std::string&) {
     if (!inLoad.exchange(true)) waitFor(goOn);
     return 0;
