@@ -47,11 +47,8 @@ function(kiv_add_thread_check name)
   set_target_properties(${check} PROPERTIES
     C_COMPILER_LAUNCHER "/bin/sh;${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh"
     CXX_COMPILER_LAUNCHER "/bin/sh;${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh")
-  # One unity batch for the whole library: without code to make, reading
-  # the headers is nearly all the cost, and they are read once.
-  if(KIV_UNITY)
-    set_target_properties(${check} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-  endif()
+  # The library's own unity batches: what compiles as the library reads so.
+  kiv_speed_up_library(${check})
   if(NOT TARGET kiv_thread_checks)
     add_custom_target(kiv_thread_checks)
   endif()
