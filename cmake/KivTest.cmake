@@ -109,9 +109,16 @@ function(kiv_add_test name)
 endfunction()
 
 # kiv_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
+#
+# A target that compiles sources of the rooms besides its own (see
+# tests/fuzz/CMakeLists.txt) compiles those in unity batches, as their
+# library would; its own file stays out of them, so that nothing it declares
+# reaches the rooms' files.
 function(kiv_add_fuzzer name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
+  kiv_speed_up_library(${name})
+  set_source_files_properties(${F_SOURCES} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)

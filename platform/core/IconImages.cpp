@@ -1,5 +1,6 @@
-// Icons at a requested size (LoadImage) and what an icon is made of
-// (GetIconInfo).
+// Icons at a requested size (LoadImage), what an icon is made of
+// (GetIconInfo) and its release (DestroyIcon): on the GDI's icon records
+// alone, without a display.
 #include <cstring>
 
 #include "platform/core/WinUser.h"
@@ -60,4 +61,9 @@ BOOL GetIconInfo(HICON icon, PICONINFO info) {
     for (int x = 0; x < image.Width(); ++x) out[x] = (in[x] >> 24) == 0 ? 0xFFFFFFFFu : 0xFF000000u;
   });
   return TRUE;
+}
+
+BOOL DestroyIcon(HICON icon) {
+  const kiv::gdi::IconRecord* record = kiv::gdi::IconRecordOf(icon);
+  return record != nullptr && record->icon;
 }

@@ -29,11 +29,6 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
   return kiv::gdi::ResourceIconHandle(id);
 }
 
-BOOL DestroyIcon(HICON icon) {
-  const kiv::gdi::IconRecord* record = kiv::gdi::IconRecordOf(icon);
-  return record != nullptr && record->icon;
-}
-
 HCURSOR SetCursor(HCURSOR cursor) {
   auto& ui = kiv::win::Ui();
   HCURSOR old = ui.cursor;

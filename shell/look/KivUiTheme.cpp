@@ -1,9 +1,9 @@
+// The theme and its fonts' rule, on no window: the fuzz target of the
+// lists' row cells compiles this file for their colours. What asks the
+// screen and sets the message boxes is in KivUiThemeWrite.cpp.
 #include "shell/look/KivUiTheme.h"
 
 #include <cstring>
-
-#include "platform/core/WinUser.h"
-#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -43,15 +43,4 @@ void InitUiFontsForScreen(LOGFONT* fonts, int screenWidth, int screenHeight) {
   if (IsLargeScreen(screenWidth, screenHeight)) return;
   const int small[] = {12, 12, 26, 22, 22};
   for (int i = 0; i < 5; ++i) fonts[i].lfHeight = small[i];
-}
-
-void InitUiFonts(LOGFONT* fonts) {
-  InitUiFontsForScreen(fonts, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-}
-
-void WriteUiTheme() {
-  KivUiTheme& theme = UiTheme();
-  InitUiFonts(theme.Fonts());
-  theme.strMsgCaption = "翠溪提醒";
-  kiv::ui::SetMessageBoxTitle(theme.strMsgCaption);
 }
