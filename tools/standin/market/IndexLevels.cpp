@@ -150,7 +150,7 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
   const long levelDay = DayIndexOf(PriceHistory::LevelDay());
   if (computed_ == 0 && levelDay >= 0) end = std::max(end, static_cast<size_t>(levelDay) + 1);
   if (end <= computed_) return;
-  const size_t first = computed_, days = end - first;
+  const size_t first = computed_;
   // Each share's returns and weights of the new days: a chain of its own
   // (its price moves with its returns), independent of every other share's,
   // so the shares are shared out among a few threads. The sums below then
@@ -159,19 +159,19 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
   auto runShares = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       Member& m = shares_[i];
-      if (first == 0) m.price = prices_.StartPrice(*m.security);
-      returns[i].assign(days, std::nan(""));
+      // NaN on the days it does not trade.
+      returns[i] = prices_.ModelReturns(*m.security, first, end);
+      // The first days reach the level day: the start price comes from them.
+      if (first == 0) m.price = prices_.StartPrice(*m.security, returns[i]);
       m.weights.reserve(end);
-      PriceHistory::ReturnWalk walk(prices_, *m.security);
       for (size_t t = first; t < end; ++t) {
-        if (!prices_.ModelTrades(*m.security, t)) {
+        const double r = returns[i][t - first];
+        if (std::isnan(r)) {
           m.weights.push_back(0.0f);
           continue;
         }
-        const double r = walk.At(t);
         m.weights.push_back(static_cast<float>(double(m.security->floatShares) * m.price));
         m.price *= 1.0 + r;
-        returns[i][t - first] = r;
       }
     }
   };

@@ -162,6 +162,58 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
   return std::clamp(std::expm1(logReturn), -limit, limit);
 }
 
+// DailyReturnOf over one security's trading days in ascending order, bit
+// for bit, at a fraction of its cost: the hash chains' heads (seed, kind,
+// the security) taken once, and each day's own draw carried to the next
+// day, whose previous weekday it is.
+class ReturnSeries {
+ public:
+  ReturnSeries(uint64_t seed, const Security& s)
+      : seed_(seed),
+        security_(s),
+        defaults_(DefaultsOf(s)),
+        share_(HasExRights(s)),
+        suspensionHead_(HashHead(seed, HashKind::kSuspension, s.id)),
+        drawHead_(HashHead(seed, HashKind::kDailyReturn, s.id)),
+        industry_(IndustryWander(seed, s)),
+        own_(OwnWander(seed, s)) {}
+
+  // Whether a share is suspended on the day (SuspendedOn).
+  bool Suspended(int64_t day) const {
+    return share_ && UnitInterval(HashFromHead(suspensionHead_, static_cast<uint64_t>(day))) < 0.002;
+  }
+  // DailyReturnOf(seed, s, defaults, day, marketFactor); `before` is the
+  // weekday before the day.
+  double At(int64_t day, int64_t before, double marketFactor) {
+    if (!share_) return DailyReturnOf(seed_, security_, defaults_, day, marketFactor);
+    const double limit = defaults_.limitPercent / 100.0;
+    const double industryReturn = industry_.At(day) - industry_.At(before);
+    const double drawToday = OwnDraw(day);
+    const double drawBefore = before == carriedDay_ ? carriedDraw_ : OwnDraw(before);
+    carriedDay_ = day;
+    carriedDraw_ = drawToday;
+    const double own =
+        defaults_.volatility * (drawToday - drawBefore) / std::sqrt(2.0) + own_.At(day) - own_.At(before);
+    const double logReturn = defaults_.beta * marketFactor + industryReturn + own;
+    return std::clamp(std::expm1(logReturn), -limit, limit);
+  }
+
+ private:
+  // QuickDayNormal(seed, id, day, 4).
+  double OwnDraw(int64_t day) const { return QuickNormal(HashFromHead(drawHead_, static_cast<uint64_t>(day), 1, 4)); }
+
+  uint64_t seed_;
+  const Security& security_;
+  Defaults defaults_;
+  bool share_;
+  uint64_t suspensionHead_;
+  uint64_t drawHead_;
+  WanderWalk industry_;
+  WanderWalk own_;
+  int64_t carriedDay_ = INT64_MIN;
+  double carriedDraw_ = 0;
+};
+
 // Folds a value back into [low, high] as a walk reflected at both bounds,
 // so that a walk crossing the day's high turns down there instead of
 // running along it.
@@ -445,40 +497,63 @@ std::vector<ExRightsEvent> PriceHistory::BonusIssuesOf(const Security& s, int64_
   return out;
 }
 
-double PriceHistory::GrowthToLevelDay(const Security& s) const {
+std::vector<double> PriceHistory::ModelReturns(const Security& s, size_t from, size_t to) const {
+  to = std::min(to, tradingDays_.size());
+  std::vector<double> out(to > from ? to - from : 0, std::nan(""));
+  const int64_t listDay = s.listDate > 0 ? DayOfDate(s.listDate) : INT64_MIN;
+  ReturnSeries series(universe_.Seed(), s);
+  for (size_t i = from; i < to; ++i) {
+    const int64_t day = tradingDays_[i];
+    if (day < listDay || series.Suspended(day)) continue;
+    // Every weekday trades: the day before is the one before in the list.
+    const int64_t before = i > 0 ? tradingDays_[i - 1] : WeekdayBefore(day);
+    out[i - from] = series.At(day, before, MarketFactor(i));
+  }
+  return out;
+}
+
+size_t PriceHistory::DaysThroughLevelDay() const {
+  return static_cast<size_t>(std::upper_bound(tradingDays_.begin(), tradingDays_.end(), LevelDay()) -
+                             tradingDays_.begin());
+}
+
+double PriceHistory::GrowthToLevelDay(const Security& s, const std::vector<double>& returns) const {
   // The walk of Build without its rounding: the product of the traded days'
   // (1 + return) and of the ex-rights drops (1 - yield) / (1 + bonus).
-  const Defaults d = DefaultsOf(s);
   const uint64_t seed = universe_.Seed();
   const int64_t start = std::max(FirstDay(), s.listDate > 0 ? DayOfDate(s.listDate) : FirstDay());
   double logGrowth = 0;
   int eventYear = 0;
   int64_t pendingExDate = 0;
   bool traded = false;
-  WanderWalk industryWalk = IndustryWander(seed, s);
-  WanderWalk ownWalk = OwnWander(seed, s);
-  for (size_t i = 0; i < tradingDays_.size(); ++i) {
+  const size_t end = std::min(DaysThroughLevelDay(), returns.size());
+  for (size_t i = 0; i < end; ++i) {
     const int64_t day = tradingDays_[i];
-    if (day > LevelDay()) break;
     if (day < start) continue;
     const int year = ToBeijing(CloseStampOf(day)).year;
     if (year != eventYear) {
       eventYear = year;
       pendingExDate = ExDateOf(seed, s.id, year);
     }
-    if (SuspendedOn(seed, s, day)) continue;
+    if (std::isnan(returns[i])) continue;  // suspended
     if (pendingExDate != 0 && day >= pendingExDate && traded) {
       const DividendTerms terms = DividendOf(seed, s.id, year);
       logGrowth += std::log((1.0 - terms.yield) / (1.0 + terms.bonusX1000 / 1000.0));
       pendingExDate = 0;
     }
-    logGrowth += std::log1p(DailyReturnOf(seed, s, d, day, MarketFactor(i), &industryWalk, &ownWalk));
+    logGrowth += std::log1p(returns[i]);
     traded = true;
   }
   return std::exp(logGrowth);
 }
 
-double PriceHistory::StartPriceOf(const Security& s) const {
+bool PriceHistory::StartPriceKnown(const Security& s) const {
+  if (!HasExRights(s)) return true;
+  std::lock_guard<std::mutex> lock(startMutex_);
+  return startPrices_.count(s.id) != 0;
+}
+
+double PriceHistory::StartPriceOf(const Security& s, const std::vector<double>* returns) const {
   const Defaults d = DefaultsOf(s);
   if (!HasExRights(s)) return d.basePrice;
   {
@@ -486,14 +561,21 @@ double PriceHistory::StartPriceOf(const Security& s) const {
     const auto found = startPrices_.find(s.id);
     if (found != startPrices_.end()) return found->second;
   }
+  const size_t levelEnd = DaysThroughLevelDay();
+  std::vector<double> walked;
+  if (returns == nullptr || returns->size() < levelEnd) {
+    walked = ModelReturns(s, 0, levelEnd);
+    returns = &walked;
+  }
   // Bounded, so that no walk before the level day starts at pennies or
   // beyond what a price field holds.
-  const double start = std::clamp(d.basePrice / GrowthToLevelDay(s), 5000.0, 1.0e9);
+  const double start = std::clamp(d.basePrice / GrowthToLevelDay(s, *returns), 5000.0, 1.0e9);
   std::lock_guard<std::mutex> lock(startMutex_);
   return startPrices_.emplace(s.id, start).first->second;
 }
 
-std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay) const {
+std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay,
+                                                                 size_t detailed) const {
   auto history = std::make_shared<History>();
   history->security = &s;
   const Defaults d = DefaultsOf(s);
@@ -503,34 +585,48 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
   const int64_t start = std::max(FirstDay(), s.listDate > 0 ? DayOfDate(s.listDate) : FirstDay());
   const double limit = d.limitPercent / 100.0;
   const bool shares = HasExRights(s);
+  const size_t end =
+      static_cast<size_t>(std::upper_bound(tradingDays_.begin(), tradingDays_.end(), lastDay) - tradingDays_.begin());
+  const size_t first =
+      static_cast<size_t>(std::lower_bound(tradingDays_.begin(), tradingDays_.end(), start) - tradingDays_.begin());
+  // One walk gives the returns of the days and, when not known yet, the
+  // start price, which needs them through the level day.
+  const std::vector<double> returns =
+      ModelReturns(s, 0, StartPriceKnown(s) ? end : std::max(end, DaysThroughLevelDay()));
+  size_t traded = 0;
+  for (size_t i = first; i < end; ++i) traded += std::isnan(returns[i]) ? 0 : 1;
+  // Only the newest `detailed` days get more than their close.
+  const size_t detailFrom = traded > detailed ? traded - detailed : 0;
 
   int eventYear = 0;
   int64_t pendingExDate = 0;
+  int year = 0;
+  int64_t nextYear = INT64_MIN;  // the first day of the year after `year`
   // The walk goes on in the model's own prices, not rounded, so that the
   // rounding of each close never adds up and the level day's close is the
   // level; each day's band is the exchange's, about the rounded close.
-  double model = StartPriceOf(s);
+  double model = StartPriceOf(s, &returns);
   const int32_t tick = d.tick;
   const int32_t floor = tick * 10;
   history->firstReference = std::max(floor, RoundTo(model, tick));
   int32_t previousClose = history->firstReference;
-  history->days.reserve(tradingDays_.size());
-  WanderWalk industryWalk = IndustryWander(seed, s);
-  WanderWalk ownWalk = OwnWander(seed, s);
-  for (size_t i = 0; i < tradingDays_.size(); ++i) {
+  history->days.reserve(traded);
+  for (size_t i = first; i < end; ++i) {
     const int64_t day = tradingDays_[i];
-    if (day > lastDay) break;
-    if (day < start) continue;
-    const BeijingDateTime date = ToBeijing(CloseStampOf(day));
-    if (shares && date.year != eventYear) {
-      eventYear = date.year;
-      pendingExDate = ExDateOf(seed, id, date.year);
+    if (day >= nextYear) {
+      year = ToBeijing(CloseStampOf(day)).year;
+      nextYear = DaysFromCivil(year + 1, 1, 1);
     }
-    if (SuspendedOn(seed, s, day)) continue;
+    if (shares && year != eventYear) {
+      eventYear = year;
+      pendingExDate = ExDateOf(seed, id, year);
+    }
+    const double r = returns[i];
+    if (std::isnan(r)) continue;  // suspended
 
     int32_t reference = previousClose;
     if (shares && pendingExDate != 0 && day >= pendingExDate && !history->days.empty()) {
-      const DividendTerms terms = DividendOf(seed, id, date.year);
+      const DividendTerms terms = DividendOf(seed, id, year);
       ExRightsEvent event;
       event.day = day;
       event.cashX1000 =
@@ -543,7 +639,6 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     }
 
     auto normal = [&](uint64_t k) { return DayNormal(seed, id, day, k); };
-    const double r = DailyReturnOf(seed, s, d, day, MarketFactor(i), &industryWalk, &ownWalk);
     const double up = reference * (1 + limit), down = reference * (1 - limit);
     // Rounded to the tick, then into the band (never below the floor).
     const int64_t highest = static_cast<int64_t>(std::floor(up / tick)) * tick;
@@ -560,21 +655,23 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     MarketBar bar;
     bar.time = CloseStampOf(day);
     bar.close = inBand(ref * (1 + r));
-    bar.open = inBand(ref * (1 + std::clamp(normal(1) * d.volatility * 0.3, -limit, limit)));
-    bar.high = std::max(bar.open, bar.close);
-    bar.low = std::min(bar.open, bar.close);
-    bar.high = std::max(bar.high, inBand(bar.high * (1 + std::fabs(normal(2)) * d.volatility * 0.5)));
-    bar.low = std::min(bar.low, inBand(bar.low * (1 - std::fabs(normal(3)) * d.volatility * 0.5)));
-    const double turnover =
-        std::min(0.05, 0.004 + 0.3 * std::fabs(r) + 0.004 * UnitInterval(Hash(seed, HashKind::kVolume, id, day)));
-    bar.volume = std::max<int64_t>(1, static_cast<int64_t>(d.floatShares / 100 * turnover));
-    const double average = (double(bar.open) + bar.high + bar.low + bar.close) / 4.0 / 10000.0;
-    bar.amount = static_cast<int64_t>(bar.volume * 100 * average);
-    const double tilt = std::clamp(r * 2, -0.05, 0.05);
-    bar.flowIn = static_cast<int64_t>(bar.amount *
-                                      (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 1)) + tilt));
-    bar.flowOut = static_cast<int64_t>(bar.amount *
-                                       (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 2)) - tilt));
+    if (history->days.size() >= detailFrom) {
+      bar.open = inBand(ref * (1 + std::clamp(normal(1) * d.volatility * 0.3, -limit, limit)));
+      bar.high = std::max(bar.open, bar.close);
+      bar.low = std::min(bar.open, bar.close);
+      bar.high = std::max(bar.high, inBand(bar.high * (1 + std::fabs(normal(2)) * d.volatility * 0.5)));
+      bar.low = std::min(bar.low, inBand(bar.low * (1 - std::fabs(normal(3)) * d.volatility * 0.5)));
+      const double turnover =
+          std::min(0.05, 0.004 + 0.3 * std::fabs(r) + 0.004 * UnitInterval(Hash(seed, HashKind::kVolume, id, day)));
+      bar.volume = std::max<int64_t>(1, static_cast<int64_t>(d.floatShares / 100 * turnover));
+      const double average = (double(bar.open) + bar.high + bar.low + bar.close) / 4.0 / 10000.0;
+      bar.amount = static_cast<int64_t>(bar.volume * 100 * average);
+      const double tilt = std::clamp(r * 2, -0.05, 0.05);
+      bar.flowIn = static_cast<int64_t>(
+          bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 1)) + tilt));
+      bar.flowOut = static_cast<int64_t>(
+          bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 2)) - tilt));
+    }
     history->days.push_back(DayRecord{day, bar});
     model = ref * (1 + r);
     previousClose = bar.close;
@@ -971,8 +1068,10 @@ PriceHistory::RecentDays PriceHistory::RecentDaysOf(const Security& security, in
   RecentDays out;
   out.security = &security;
   keep = std::max(keep, kRecentMinimum);
-  // The history lives only through this call, and goes no further than the day.
-  const std::shared_ptr<const History> history = Build(security, day);
+  // The history lives only through this call, and goes no further than the
+  // day; the days older than those kept give their closes alone, which is
+  // all the signal words read.
+  const std::shared_ptr<const History> history = Build(security, day, keep);
   out.tick = history->tick;
   const size_t end = DaysThrough(*history, day);
   if (end == 0) return out;

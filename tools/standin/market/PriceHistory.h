@@ -222,6 +222,12 @@ class PriceHistory {
   // what its own walk and every aggregate over it (the indices' weights)
   // start from.
   double StartPrice(const Security& security) const { return StartPriceOf(security); }
+  // The same for a caller that walks the security's returns from the first
+  // trading day through the level day anyway (ModelReturns(security, 0,
+  // n)): taken from them rather than from a walk of its own.
+  double StartPrice(const Security& security, const std::vector<double>& returns) const {
+    return StartPriceOf(security, &returns);
+  }
 
   // The model beneath the bars, for aggregates over members, computed
   // without building (or keeping) each member's bars:
@@ -233,6 +239,10 @@ class PriceHistory {
   // its return of the day (close over reference, less 1): the value its
   // bar's close is rounded from;
   double ModelReturn(const Security& security, size_t dayIndex) const;
+  // its returns on the trading days [from, to) (element 0 is day `from`'s),
+  // ModelReturn's bit for bit, NaN on a day it does not trade (ModelTrades):
+  // one walk over the days, a fraction of the draws of asking each day;
+  std::vector<double> ModelReturns(const Security& security, size_t from, size_t to) const;
   // the same returns for a walk over a security's days in ascending order,
   // bit for bit, at a fraction of the draws (one walker a security and a
   // thread);
@@ -309,13 +319,23 @@ class PriceHistory {
   // day, so that its model close on kLevelDay is its level (Security::
   // basePrice); the level itself for a security listed later or without a
   // level of its own. Memoised.
-  double StartPriceOf(const Security& security) const;
+  // Taken from `returns` (ModelReturns from day 0) when they reach the level
+  // day, else from a walk of its own.
+  double StartPriceOf(const Security& security, const std::vector<double>* returns = nullptr) const;
+  // Whether StartPriceOf needs no walk (memoised, or no share).
+  bool StartPriceKnown(const Security& security) const;
+  // How many trading days lie on or before the level day.
+  size_t DaysThroughLevelDay() const;
   // The model's product of its days' moves (returns and ex-rights drops)
-  // from its first day through kLevelDay.
-  double GrowthToLevelDay(const Security& security) const;
+  // from its first day through kLevelDay, from its returns from day 0.
+  double GrowthToLevelDay(const Security& security, const std::vector<double>& returns) const;
   // Its days from its first through `lastDay` (days since 1970): the
   // series is built forward, so a shorter build is the longer one's start.
-  std::shared_ptr<const History> Build(const Security& security, int64_t lastDay = INT64_MAX) const;
+  // Only the newest `detailed` days are whole bars; the older ones carry
+  // their time and close alone (the rest 0), which is all the signal words
+  // and the reference prices read.
+  std::shared_ptr<const History> Build(const Security& security, int64_t lastDay = INT64_MAX,
+                                       size_t detailed = SIZE_MAX) const;
   double MarketFactor(size_t dayIndex) const;
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
   // How many of its day records lie on or before `day`.
