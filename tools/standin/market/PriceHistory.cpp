@@ -497,19 +497,37 @@ std::vector<ExRightsEvent> PriceHistory::BonusIssuesOf(const Security& s, int64_
   return out;
 }
 
-std::vector<double> PriceHistory::ModelReturns(const Security& s, size_t from, size_t to) const {
-  to = std::min(to, tradingDays_.size());
-  std::vector<double> out(to > from ? to - from : 0, std::nan(""));
+PriceHistory::Returns PriceHistory::ModelReturns(const Security& s, size_t end) const {
+  end = std::min(end, tradingDays_.size());
+  Returns known;
+  {
+    std::lock_guard<std::mutex> lock(returnsMutex_);
+    const auto found = returns_.find(s.id);
+    if (found != returns_.end()) {
+      if (found->second->size() >= end) return found->second;
+      known = found->second;
+    }
+  }
+  // Walked outside the lock on from the days known: a pure function, so two
+  // walkers agree, and the walk starts afresh at any day.
+  auto walked = std::make_shared<std::vector<double>>();
+  walked->reserve(end);
+  if (known) walked->assign(known->begin(), known->end());
+  const size_t from = walked->size();
+  walked->resize(end, std::nan(""));
   const int64_t listDay = s.listDate > 0 ? DayOfDate(s.listDate) : INT64_MIN;
   ReturnSeries series(universe_.Seed(), s);
-  for (size_t i = from; i < to; ++i) {
+  for (size_t i = from; i < end; ++i) {
     const int64_t day = tradingDays_[i];
     if (day < listDay || series.Suspended(day)) continue;
     // Every weekday trades: the day before is the one before in the list.
     const int64_t before = i > 0 ? tradingDays_[i - 1] : WeekdayBefore(day);
-    out[i - from] = series.At(day, before, MarketFactor(i));
+    (*walked)[i] = series.At(day, before, MarketFactor(i));
   }
-  return out;
+  std::lock_guard<std::mutex> lock(returnsMutex_);
+  Returns& kept = returns_[s.id];
+  if (!kept || kept->size() < walked->size()) kept = std::move(walked);
+  return kept;
 }
 
 size_t PriceHistory::DaysThroughLevelDay() const {
@@ -547,13 +565,7 @@ double PriceHistory::GrowthToLevelDay(const Security& s, const std::vector<doubl
   return std::exp(logGrowth);
 }
 
-bool PriceHistory::StartPriceKnown(const Security& s) const {
-  if (!HasExRights(s)) return true;
-  std::lock_guard<std::mutex> lock(startMutex_);
-  return startPrices_.count(s.id) != 0;
-}
-
-double PriceHistory::StartPriceOf(const Security& s, const std::vector<double>* returns) const {
+double PriceHistory::StartPriceOf(const Security& s) const {
   const Defaults d = DefaultsOf(s);
   if (!HasExRights(s)) return d.basePrice;
   {
@@ -561,21 +573,16 @@ double PriceHistory::StartPriceOf(const Security& s, const std::vector<double>* 
     const auto found = startPrices_.find(s.id);
     if (found != startPrices_.end()) return found->second;
   }
-  const size_t levelEnd = DaysThroughLevelDay();
-  std::vector<double> walked;
-  if (returns == nullptr || returns->size() < levelEnd) {
-    walked = ModelReturns(s, 0, levelEnd);
-    returns = &walked;
-  }
   // Bounded, so that no walk before the level day starts at pennies or
   // beyond what a price field holds.
-  const double start = std::clamp(d.basePrice / GrowthToLevelDay(s, *returns), 5000.0, 1.0e9);
+  const double start =
+      std::clamp(d.basePrice / GrowthToLevelDay(s, *ModelReturns(s, DaysThroughLevelDay())), 5000.0, 1.0e9);
   std::lock_guard<std::mutex> lock(startMutex_);
   return startPrices_.emplace(s.id, start).first->second;
 }
 
-std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay,
-                                                                 size_t detailed) const {
+std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay, size_t detailed,
+                                                                 std::vector<int32_t>* olderCloses) const {
   auto history = std::make_shared<History>();
   history->security = &s;
   const Defaults d = DefaultsOf(s);
@@ -589,10 +596,8 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
       static_cast<size_t>(std::upper_bound(tradingDays_.begin(), tradingDays_.end(), lastDay) - tradingDays_.begin());
   const size_t first =
       static_cast<size_t>(std::lower_bound(tradingDays_.begin(), tradingDays_.end(), start) - tradingDays_.begin());
-  // One walk gives the returns of the days and, when not known yet, the
-  // start price, which needs them through the level day.
-  const std::vector<double> returns =
-      ModelReturns(s, 0, StartPriceKnown(s) ? end : std::max(end, DaysThroughLevelDay()));
+  const Returns walk = ModelReturns(s, end);
+  const std::vector<double>& returns = *walk;
   size_t traded = 0;
   for (size_t i = first; i < end; ++i) traded += std::isnan(returns[i]) ? 0 : 1;
   // Only the newest `detailed` days get more than their close.
@@ -605,12 +610,14 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
   // The walk goes on in the model's own prices, not rounded, so that the
   // rounding of each close never adds up and the level day's close is the
   // level; each day's band is the exchange's, about the rounded close.
-  double model = StartPriceOf(s, &returns);
+  double model = StartPriceOf(s);
   const int32_t tick = d.tick;
   const int32_t floor = tick * 10;
   history->firstReference = std::max(floor, RoundTo(model, tick));
   int32_t previousClose = history->firstReference;
-  history->days.reserve(traded);
+  history->days.reserve(olderCloses != nullptr ? traded - detailFrom : traded);
+  if (olderCloses != nullptr) olderCloses->reserve(detailFrom);
+  size_t ordinal = 0;  // of the day among its traded days
   for (size_t i = first; i < end; ++i) {
     const int64_t day = tradingDays_[i];
     if (day >= nextYear) {
@@ -625,7 +632,7 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     if (std::isnan(r)) continue;  // suspended
 
     int32_t reference = previousClose;
-    if (shares && pendingExDate != 0 && day >= pendingExDate && !history->days.empty()) {
+    if (shares && pendingExDate != 0 && day >= pendingExDate && ordinal > 0) {
       const DividendTerms terms = DividendOf(seed, id, year);
       ExRightsEvent event;
       event.day = day;
@@ -655,7 +662,7 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     MarketBar bar;
     bar.time = CloseStampOf(day);
     bar.close = inBand(ref * (1 + r));
-    if (history->days.size() >= detailFrom) {
+    if (ordinal >= detailFrom) {
       bar.open = inBand(ref * (1 + std::clamp(normal(1) * d.volatility * 0.3, -limit, limit)));
       bar.high = std::max(bar.open, bar.close);
       bar.low = std::min(bar.open, bar.close);
@@ -672,7 +679,12 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
       bar.flowOut = static_cast<int64_t>(
           bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 2)) - tilt));
     }
-    history->days.push_back(DayRecord{day, bar});
+    if (olderCloses != nullptr && ordinal < detailFrom) {
+      olderCloses->push_back(bar.close);
+    } else {
+      history->days.push_back(DayRecord{day, bar});
+    }
+    ++ordinal;
     model = ref * (1 + r);
     previousClose = bar.close;
   }
@@ -1064,26 +1076,95 @@ bool PriceHistory::QuoteAt(StockId stock, int64_t nowUtc, MarketQuote* out) {
   return true;
 }
 
+namespace {
+
+// ContinueSignalWords over a series given by its closes: closeAt(i) for i
+// in 0..n-1, signalAt(i) the word to set for i from `from` on, `state` the
+// short-term state the words carry on from.
+template <typename CloseAt, typename SignalAt>
+void SignalWordsOver(size_t n, const CloseAt& closeAt, const SignalAt& signalAt, size_t from, size_t offset,
+                     uint32_t state) {
+  // The moving averages of the closes at the bar and the two before it,
+  // carried along the series: the running sum adds and drops the closes in
+  // order, which (the closes being whole units below 2^31) keeps it exact.
+  struct Average {
+    size_t period;
+    double sum = 0;
+    double at[3] = {0, 0, 0};  // at bar i, i - 1, i - 2
+    void Step(size_t i, const CloseAt& closeAt) {
+      sum += closeAt(i);
+      if (i >= period) sum -= closeAt(i - period);
+      at[2] = at[1];
+      at[1] = at[0];
+      at[0] = i + 1 >= period ? sum / period / 10000.0 : 0.0;
+    }
+  };
+  Average m18{18}, m90{90}, m60{60}, m120{120};
+  for (size_t i = 0; i < n; ++i) {
+    m18.Step(i, closeAt);
+    m90.Step(i, closeAt);
+    m60.Step(i, closeAt);
+    m120.Step(i, closeAt);
+    if (i < from) continue;
+    const size_t number = i + offset;  // in the whole series
+    if (number == 89) {
+      state = 2;
+    } else if (number >= 90) {
+      const double c = closeAt(i) / 10000.0;
+      double up, down;
+      SignalBandOf(c, &up, &down);
+      switch (state) {
+        case 2: {
+          const double distance = m90.at[0] == 0 ? 0 : (c - m90.at[0]) / m90.at[0];
+          const bool stays =
+              c <= m18.at[0] * up || m18.at[0] <= m18.at[1] || (m90.at[1] > m90.at[0] && distance >= -0.1);
+          state = stays ? 2 : 1;
+          break;
+        }
+        case 4: {
+          const bool falls = m18.at[2] > m18.at[1] && m18.at[1] > m18.at[0] && c < down * m18.at[0] &&
+                             closeAt(i - 1) / 10000.0 < down * m18.at[1];
+          state = falls ? 3 : 4;
+          break;
+        }
+        case 1: state = 4; break;
+        default: state = 2; break;
+      }
+    }
+    uint32_t mid = 0;
+    if (number >= 120) {
+      if (m60.at[1] <= m120.at[1] && m60.at[0] > m120.at[0]) mid = 1;
+      if (m60.at[1] >= m120.at[1] && m60.at[0] < m120.at[0]) mid = 3;
+    }
+    signalAt(i) = state | (mid << 8);
+  }
+}
+
+}  // namespace
+
 PriceHistory::RecentDays PriceHistory::RecentDaysOf(const Security& security, int64_t day, size_t keep) const {
   RecentDays out;
   out.security = &security;
   keep = std::max(keep, kRecentMinimum);
   // The history lives only through this call, and goes no further than the
-  // day; the days older than those kept give their closes alone, which is
-  // all the signal words read.
-  const std::shared_ptr<const History> history = Build(security, day, keep);
+  // day; of the days older than those kept only the closes are made, which
+  // is all the signal words read.
+  std::vector<int32_t> older;
+  const std::shared_ptr<const History> history = Build(security, day, keep, &older);
   out.tick = history->tick;
-  const size_t end = DaysThrough(*history, day);
-  if (end == 0) return out;
-  // The signal words need every bar from the first: the state machine
+  const size_t kept = history->days.size();
+  if (kept == 0) return out;
+  // The signal words need every close from the first: the state machine
   // carries through the whole series.
-  std::vector<MarketBar> all;
-  all.reserve(end);
-  for (size_t i = 0; i < end; ++i) all.push_back(history->days[i].bar);
-  ComputeSignalWords(all);
-  out.before = end > keep ? end - keep : 0;
-  out.bars.assign(all.begin() + static_cast<std::ptrdiff_t>(out.before), all.end());
-  out.lastReference = ReferenceOf(*history, end - 1);
+  out.before = older.size();
+  out.bars.reserve(kept);
+  for (const DayRecord& record : history->days) out.bars.push_back(record.bar);
+  uint32_t olderSignal = 0;
+  SignalWordsOver(
+      out.before + kept, [&](size_t i) { return i < out.before ? older[i] : out.bars[i - out.before].close; },
+      [&](size_t i) -> uint32_t& { return i < out.before ? olderSignal : out.bars[i - out.before].signal; }, 0, 0, 0);
+  // Its day before the last is kept too (at least kRecentMinimum are).
+  out.lastReference = ReferenceOf(*history, kept - 1);
   return out;
 }
 
@@ -1447,53 +1528,9 @@ void SignalBandOf(double c, double* up, double* down) {
 void ComputeSignalWords(std::vector<MarketBar>& bars) { ContinueSignalWords(bars, 0, 0); }
 
 void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset) {
-  const size_t n = bars.size();
-  auto averages = [&](size_t period) {
-    std::vector<double> out(n, 0.0);
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-      sum += bars[i].close;
-      if (i >= period) sum -= bars[i - period].close;
-      if (i + 1 >= period) out[i] = sum / period / 10000.0;
-    }
-    return out;
-  };
-  const std::vector<double> m18 = averages(18), m90 = averages(90), m60 = averages(60), m120 = averages(120);
-  // Closes are whole units below 2^31, so the running sums above are exact
-  // and a window's averages are the whole series' to the bit.
-  uint32_t state = from > 0 ? bars[from - 1].signal & 0xF : 0;
-  for (size_t i = from; i < n; ++i) {
-    const size_t number = i + offset;  // in the whole series
-    if (number == 89) {
-      state = 2;
-    } else if (number >= 90) {
-      const double c = bars[i].close / 10000.0;
-      double up, down;
-      SignalBandOf(c, &up, &down);
-      switch (state) {
-        case 2: {
-          const double distance = m90[i] == 0 ? 0 : (c - m90[i]) / m90[i];
-          const bool stays = c <= m18[i] * up || m18[i] <= m18[i - 1] || (m90[i - 1] > m90[i] && distance >= -0.1);
-          state = stays ? 2 : 1;
-          break;
-        }
-        case 4: {
-          const bool falls = m18[i - 2] > m18[i - 1] && m18[i - 1] > m18[i] && c < down * m18[i] &&
-                             bars[i - 1].close / 10000.0 < down * m18[i - 1];
-          state = falls ? 3 : 4;
-          break;
-        }
-        case 1: state = 4; break;
-        default: state = 2; break;
-      }
-    }
-    uint32_t mid = 0;
-    if (number >= 120) {
-      if (m60[i - 1] <= m120[i - 1] && m60[i] > m120[i]) mid = 1;
-      if (m60[i - 1] >= m120[i - 1] && m60[i] < m120[i]) mid = 3;
-    }
-    bars[i].signal = state | (mid << 8);
-  }
+  SignalWordsOver(
+      bars.size(), [&](size_t i) { return bars[i].close; }, [&](size_t i) -> uint32_t& { return bars[i].signal; }, from,
+      offset, from > 0 ? bars[from - 1].signal & 0xF : 0);
 }
 
 }  // namespace kiv::standin

@@ -25,7 +25,11 @@
 // Bars carry stable stamps: days at 15:00 Beijing, intraday bars at their
 // end, weeks and months at their last weekday's 15:00 even while incomplete.
 //
-// Thread-safe: the memo takes its own lock; the rest is pure.
+// Each security's daily returns are memoised apart from its bars (8 bytes a
+// day: a few tens of MB over the universe), so that its history, its start
+// price and the indices over it share one walk of its days.
+//
+// Thread-safe: each memo takes its own lock; the rest is pure.
 #pragma once
 
 #include <cstdint>
@@ -222,12 +226,6 @@ class PriceHistory {
   // what its own walk and every aggregate over it (the indices' weights)
   // start from.
   double StartPrice(const Security& security) const { return StartPriceOf(security); }
-  // The same for a caller that walks the security's returns from the first
-  // trading day through the level day anyway (ModelReturns(security, 0,
-  // n)): taken from them rather than from a walk of its own.
-  double StartPrice(const Security& security, const std::vector<double>& returns) const {
-    return StartPriceOf(security, &returns);
-  }
 
   // The model beneath the bars, for aggregates over members, computed
   // without building (or keeping) each member's bars:
@@ -239,10 +237,14 @@ class PriceHistory {
   // its return of the day (close over reference, less 1): the value its
   // bar's close is rounded from;
   double ModelReturn(const Security& security, size_t dayIndex) const;
-  // its returns on the trading days [from, to) (element 0 is day `from`'s),
-  // ModelReturn's bit for bit, NaN on a day it does not trade (ModelTrades):
-  // one walk over the days, a fraction of the draws of asking each day;
-  std::vector<double> ModelReturns(const Security& security, size_t from, size_t to) const;
+  // its returns on the trading days from the first through at least day
+  // index end - 1 (element t is day index t's), ModelReturn's bit for bit,
+  // NaN on a day it does not trade (ModelTrades): memoised per security, so
+  // that its history, its start price and the indices over it walk its days
+  // once between them (a later call asking further walks on from the days
+  // known), at a fraction of the draws of asking each day;
+  using Returns = std::shared_ptr<const std::vector<double>>;
+  Returns ModelReturns(const Security& security, size_t end) const;
   // the same returns for a walk over a security's days in ascending order,
   // bit for bit, at a fraction of the draws (one walker a security and a
   // thread);
@@ -319,11 +321,7 @@ class PriceHistory {
   // day, so that its model close on kLevelDay is its level (Security::
   // basePrice); the level itself for a security listed later or without a
   // level of its own. Memoised.
-  // Taken from `returns` (ModelReturns from day 0) when they reach the level
-  // day, else from a walk of its own.
-  double StartPriceOf(const Security& security, const std::vector<double>* returns = nullptr) const;
-  // Whether StartPriceOf needs no walk (memoised, or no share).
-  bool StartPriceKnown(const Security& security) const;
+  double StartPriceOf(const Security& security) const;
   // How many trading days lie on or before the level day.
   size_t DaysThroughLevelDay() const;
   // The model's product of its days' moves (returns and ex-rights drops)
@@ -333,9 +331,11 @@ class PriceHistory {
   // series is built forward, so a shorter build is the longer one's start.
   // Only the newest `detailed` days are whole bars; the older ones carry
   // their time and close alone (the rest 0), which is all the signal words
-  // and the reference prices read.
+  // and the reference prices read. With `olderCloses`, those older days go
+  // there as their closes alone, oldest first, and the history's days are
+  // the newest `detailed`.
   std::shared_ptr<const History> Build(const Security& security, int64_t lastDay = INT64_MAX,
-                                       size_t detailed = SIZE_MAX) const;
+                                       size_t detailed = SIZE_MAX, std::vector<int32_t>* olderCloses = nullptr) const;
   double MarketFactor(size_t dayIndex) const;
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
   // How many of its day records lie on or before `day`.
@@ -358,6 +358,8 @@ class PriceHistory {
   std::map<StockId, std::shared_ptr<const History>> memo_;
   mutable std::mutex startMutex_;
   mutable std::map<StockId, double> startPrices_;
+  mutable std::mutex returnsMutex_;
+  mutable std::map<StockId, Returns> returns_;
 };
 
 // Fills the signal words of a series in order: nibble 0 from the state
