@@ -190,23 +190,35 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
     for (size_t i : definitions_[d].members) countsIn[i].push_back(static_cast<int>(d));
   }
   for (auto& levels : levels_) levels.reserve(end);
-  std::vector<double> sumWeight(definitions_.size()), sumWeighted(definitions_.size());
-  for (size_t t = first; t < end; ++t) {
+  // Each index's sums of a block of days, share after share along each
+  // share's days (every sum still adds its members in universe order): the
+  // block's sums stay in the cache while each share's days are read in turn.
+  constexpr size_t kBlock = 128;
+  std::vector<double> sumWeight(definitions_.size() * kBlock), sumWeighted(definitions_.size() * kBlock);
+  for (size_t block = first; block < end; block += kBlock) {
+    const size_t blockEnd = std::min(end, block + kBlock);
     std::fill(sumWeight.begin(), sumWeight.end(), 0.0);
     std::fill(sumWeighted.begin(), sumWeighted.end(), 0.0);
     for (size_t i = 0; i < shares_.size(); ++i) {
-      const double r = (*returns[i])[t];
-      if (std::isnan(r)) continue;
-      const float weight = shares_[i].weights[t];
+      const std::vector<double>& r = *returns[i];
+      const std::vector<float>& weights = shares_[i].weights;
       for (int d : countsIn[i]) {
-        sumWeight[d] += weight;
-        sumWeighted[d] += double(weight) * r;
+        double* weightOf = &sumWeight[static_cast<size_t>(d) * kBlock];
+        double* weightedOf = &sumWeighted[static_cast<size_t>(d) * kBlock];
+        for (size_t t = block; t < blockEnd; ++t) {
+          if (std::isnan(r[t])) continue;
+          weightOf[t - block] += weights[t];
+          weightedOf[t - block] += double(weights[t]) * r[t];
+        }
       }
     }
-    for (size_t d = 0; d < definitions_.size(); ++d) {
-      const double before = t == 0 ? definitions_[d].base : levels_[d][t - 1];
-      const double r = sumWeight[d] > 0 ? sumWeighted[d] / sumWeight[d] : 0.0;
-      levels_[d].push_back(before * (1.0 + r));
+    for (size_t t = block; t < blockEnd; ++t) {
+      for (size_t d = 0; d < definitions_.size(); ++d) {
+        const double before = t == 0 ? definitions_[d].base : levels_[d][t - 1];
+        const double weight = sumWeight[d * kBlock + (t - block)], weighted = sumWeighted[d * kBlock + (t - block)];
+        const double r = weight > 0 ? weighted / weight : 0.0;
+        levels_[d].push_back(before * (1.0 + r));
+      }
     }
   }
   if (first == 0 && levelDay >= 0 && static_cast<size_t>(levelDay) < end) {

@@ -168,8 +168,12 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
 // day, whose previous weekday it is.
 class ReturnSeries {
  public:
-  ReturnSeries(uint64_t seed, const Security& s)
-      : seed_(seed),
+  // `industryDays`, when given, holds the security's industry's wandering
+  // on every day from `industryFirstDay` on (the values WanderWalk gives).
+  ReturnSeries(uint64_t seed, const Security& s, const double* industryDays = nullptr, int64_t industryFirstDay = 0)
+      : industryDays_(industryDays),
+        industryFirstDay_(industryFirstDay),
+        seed_(seed),
         security_(s),
         defaults_(DefaultsOf(s)),
         share_(HasExRights(s)),
@@ -187,7 +191,7 @@ class ReturnSeries {
   double At(int64_t day, int64_t before, double marketFactor) {
     if (!share_) return DailyReturnOf(seed_, security_, defaults_, day, marketFactor);
     const double limit = defaults_.limitPercent / 100.0;
-    const double industryReturn = industry_.At(day) - industry_.At(before);
+    const double industryReturn = IndustryAt(day) - IndustryAt(before);
     const double drawToday = OwnDraw(day);
     const double drawBefore = before == carriedDay_ ? carriedDraw_ : OwnDraw(before);
     carriedDay_ = day;
@@ -199,9 +203,14 @@ class ReturnSeries {
   }
 
  private:
+  double IndustryAt(int64_t day) {
+    return industryDays_ != nullptr ? industryDays_[day - industryFirstDay_] : industry_.At(day);
+  }
   // QuickDayNormal(seed, id, day, 4).
   double OwnDraw(int64_t day) const { return QuickNormal(HashFromHead(drawHead_, static_cast<uint64_t>(day), 1, 4)); }
 
+  const double* industryDays_;
+  int64_t industryFirstDay_;
   uint64_t seed_;
   const Security& security_;
   Defaults defaults_;
@@ -516,7 +525,7 @@ PriceHistory::Returns PriceHistory::ModelReturns(const Security& s, size_t end) 
   const size_t from = walked->size();
   walked->resize(end, std::nan(""));
   const int64_t listDay = s.listDate > 0 ? DayOfDate(s.listDate) : INT64_MIN;
-  ReturnSeries series(universe_.Seed(), s);
+  ReturnSeries series(universe_.Seed(), s, IndustryDaysOf(s), IndustryFirstDay());
   for (size_t i = from; i < end; ++i) {
     const int64_t day = tradingDays_[i];
     if (day < listDay || series.Suspended(day)) continue;
@@ -528,6 +537,26 @@ PriceHistory::Returns PriceHistory::ModelReturns(const Security& s, size_t end) 
   Returns& kept = returns_[s.id];
   if (!kept || kept->size() < walked->size()) kept = std::move(walked);
   return kept;
+}
+
+int64_t PriceHistory::IndustryFirstDay() { return WeekdayBefore(FirstDay()); }
+
+const double* PriceHistory::IndustryDaysOf(const Security& s) const {
+  const int industry = IndustryOf(s);
+  if (!HasExRights(s) || industry < 0 || industry >= kIndustryCount) return nullptr;
+  // Every industry's wandering on every day a share's return reads it (some
+  // 2 MB), walked once for all the industry's shares.
+  std::call_once(industryOnce_, [this] {
+    const uint64_t seed = universe_.Seed();
+    industryDays_.resize(kIndustryCount);
+    for (int i = 0; i < kIndustryCount; ++i) {
+      Security member;
+      member.industry = i;
+      WanderWalk walk = IndustryWander(seed, member);
+      for (int64_t day = IndustryFirstDay(); day <= LastDay(); ++day) industryDays_[i].push_back(walk.At(day));
+    }
+  });
+  return industryDays_[static_cast<size_t>(industry)].data();
 }
 
 size_t PriceHistory::DaysThroughLevelDay() const {

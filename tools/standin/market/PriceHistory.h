@@ -324,6 +324,11 @@ class PriceHistory {
   double StartPriceOf(const Security& security) const;
   // How many trading days lie on or before the level day.
   size_t DaysThroughLevelDay() const;
+  // The wandering of a share's industry on every day from
+  // IndustryFirstDay() through the last trading day, the same for all its
+  // shares and built once; null for a security whose return follows none.
+  const double* IndustryDaysOf(const Security& security) const;
+  static int64_t IndustryFirstDay();
   // The model's product of its days' moves (returns and ex-rights drops)
   // from its first day through kLevelDay, from its returns from day 0.
   double GrowthToLevelDay(const Security& security, const std::vector<double>& returns) const;
@@ -358,6 +363,8 @@ class PriceHistory {
   std::map<StockId, std::shared_ptr<const History>> memo_;
   mutable std::mutex startMutex_;
   mutable std::map<StockId, double> startPrices_;
+  mutable std::once_flag industryOnce_;
+  mutable std::vector<std::vector<double>> industryDays_;  // per industry, from IndustryFirstDay()
   mutable std::mutex returnsMutex_;
   mutable std::map<StockId, Returns> returns_;
 };
