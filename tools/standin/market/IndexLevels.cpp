@@ -155,17 +155,17 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
   // (its price moves with its returns), independent of every other share's,
   // so the shares are shared out among a few threads. The sums below then
   // add them in one fixed order, so the levels do not depend on the threads.
-  std::vector<PriceHistory::Returns> returns(shares_.size());
+  std::vector<std::vector<double>> returns(shares_.size());
   auto runShares = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       Member& m = shares_[i];
-      // NaN on the days it does not trade; the price model keeps them for
-      // the share's own history.
-      returns[i] = prices_.ModelReturns(*m.security, end);
-      if (first == 0) m.price = prices_.StartPrice(*m.security);
+      // NaN on the days it does not trade.
+      returns[i] = prices_.ModelReturns(*m.security, first, end);
+      // The first days reach the level day: the start price comes from them.
+      if (first == 0) m.price = prices_.StartPrice(*m.security, returns[i]);
       m.weights.reserve(end);
       for (size_t t = first; t < end; ++t) {
-        const double r = (*returns[i])[t];
+        const double r = returns[i][t - first];
         if (std::isnan(r)) {
           m.weights.push_back(0.0f);
           continue;
@@ -200,15 +200,15 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
     std::fill(sumWeight.begin(), sumWeight.end(), 0.0);
     std::fill(sumWeighted.begin(), sumWeighted.end(), 0.0);
     for (size_t i = 0; i < shares_.size(); ++i) {
-      const std::vector<double>& r = *returns[i];
+      const std::vector<double>& r = returns[i];  // from day `first`
       const std::vector<float>& weights = shares_[i].weights;
       for (int d : countsIn[i]) {
         double* weightOf = &sumWeight[static_cast<size_t>(d) * kBlock];
         double* weightedOf = &sumWeighted[static_cast<size_t>(d) * kBlock];
         for (size_t t = block; t < blockEnd; ++t) {
-          if (std::isnan(r[t])) continue;
+          if (std::isnan(r[t - first])) continue;
           weightOf[t - block] += weights[t];
-          weightedOf[t - block] += double(weights[t]) * r[t];
+          weightedOf[t - block] += double(weights[t]) * r[t - first];
         }
       }
     }

@@ -506,37 +506,19 @@ std::vector<ExRightsEvent> PriceHistory::BonusIssuesOf(const Security& s, int64_
   return out;
 }
 
-PriceHistory::Returns PriceHistory::ModelReturns(const Security& s, size_t end) const {
-  end = std::min(end, tradingDays_.size());
-  Returns known;
-  {
-    std::lock_guard<std::mutex> lock(returnsMutex_);
-    const auto found = returns_.find(s.id);
-    if (found != returns_.end()) {
-      if (found->second->size() >= end) return found->second;
-      known = found->second;
-    }
-  }
-  // Walked outside the lock on from the days known: a pure function, so two
-  // walkers agree, and the walk starts afresh at any day.
-  auto walked = std::make_shared<std::vector<double>>();
-  walked->reserve(end);
-  if (known) walked->assign(known->begin(), known->end());
-  const size_t from = walked->size();
-  walked->resize(end, std::nan(""));
+std::vector<double> PriceHistory::ModelReturns(const Security& s, size_t from, size_t to) const {
+  to = std::min(to, tradingDays_.size());
+  std::vector<double> out(to > from ? to - from : 0, std::nan(""));
   const int64_t listDay = s.listDate > 0 ? DayOfDate(s.listDate) : INT64_MIN;
   ReturnSeries series(universe_.Seed(), s, IndustryDaysOf(s), IndustryFirstDay());
-  for (size_t i = from; i < end; ++i) {
+  for (size_t i = from; i < to; ++i) {
     const int64_t day = tradingDays_[i];
     if (day < listDay || series.Suspended(day)) continue;
     // Every weekday trades: the day before is the one before in the list.
     const int64_t before = i > 0 ? tradingDays_[i - 1] : WeekdayBefore(day);
-    (*walked)[i] = series.At(day, before, MarketFactor(i));
+    out[i - from] = series.At(day, before, MarketFactor(i));
   }
-  std::lock_guard<std::mutex> lock(returnsMutex_);
-  Returns& kept = returns_[s.id];
-  if (!kept || kept->size() < walked->size()) kept = std::move(walked);
-  return kept;
+  return out;
 }
 
 int64_t PriceHistory::IndustryFirstDay() { return WeekdayBefore(FirstDay()); }
@@ -594,7 +576,13 @@ double PriceHistory::GrowthToLevelDay(const Security& s, const std::vector<doubl
   return std::exp(logGrowth);
 }
 
-double PriceHistory::StartPriceOf(const Security& s) const {
+bool PriceHistory::StartPriceKnown(const Security& s) const {
+  if (!HasExRights(s)) return true;
+  std::lock_guard<std::mutex> lock(startMutex_);
+  return startPrices_.count(s.id) != 0;
+}
+
+double PriceHistory::StartPriceOf(const Security& s, const std::vector<double>* returns) const {
   const Defaults d = DefaultsOf(s);
   if (!HasExRights(s)) return d.basePrice;
   {
@@ -602,10 +590,15 @@ double PriceHistory::StartPriceOf(const Security& s) const {
     const auto found = startPrices_.find(s.id);
     if (found != startPrices_.end()) return found->second;
   }
+  const size_t levelEnd = DaysThroughLevelDay();
+  std::vector<double> walked;
+  if (returns == nullptr || returns->size() < levelEnd) {
+    walked = ModelReturns(s, 0, levelEnd);
+    returns = &walked;
+  }
   // Bounded, so that no walk before the level day starts at pennies or
   // beyond what a price field holds.
-  const double start =
-      std::clamp(d.basePrice / GrowthToLevelDay(s, *ModelReturns(s, DaysThroughLevelDay())), 5000.0, 1.0e9);
+  const double start = std::clamp(d.basePrice / GrowthToLevelDay(s, *returns), 5000.0, 1.0e9);
   std::lock_guard<std::mutex> lock(startMutex_);
   return startPrices_.emplace(s.id, start).first->second;
 }
@@ -625,8 +618,10 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
       static_cast<size_t>(std::upper_bound(tradingDays_.begin(), tradingDays_.end(), lastDay) - tradingDays_.begin());
   const size_t first =
       static_cast<size_t>(std::lower_bound(tradingDays_.begin(), tradingDays_.end(), start) - tradingDays_.begin());
-  const Returns walk = ModelReturns(s, end);
-  const std::vector<double>& returns = *walk;
+  // One walk gives the returns of the days and, when not known yet, the
+  // start price, which needs them through the level day.
+  const std::vector<double> returns =
+      ModelReturns(s, 0, StartPriceKnown(s) ? end : std::max(end, DaysThroughLevelDay()));
   size_t traded = 0;
   for (size_t i = first; i < end; ++i) traded += std::isnan(returns[i]) ? 0 : 1;
   // Only the newest `detailed` days get more than their close.
@@ -639,7 +634,7 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
   // The walk goes on in the model's own prices, not rounded, so that the
   // rounding of each close never adds up and the level day's close is the
   // level; each day's band is the exchange's, about the rounded close.
-  double model = StartPriceOf(s);
+  double model = StartPriceOf(s, &returns);
   const int32_t tick = d.tick;
   const int32_t floor = tick * 10;
   history->firstReference = std::max(floor, RoundTo(model, tick));

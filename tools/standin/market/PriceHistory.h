@@ -25,10 +25,6 @@
 // Bars carry stable stamps: days at 15:00 Beijing, intraday bars at their
 // end, weeks and months at their last weekday's 15:00 even while incomplete.
 //
-// Each security's daily returns are memoised apart from its bars (8 bytes a
-// day: a few tens of MB over the universe), so that its history, its start
-// price and the indices over it share one walk of its days.
-//
 // Thread-safe: each memo takes its own lock; the rest is pure.
 #pragma once
 
@@ -226,6 +222,12 @@ class PriceHistory {
   // what its own walk and every aggregate over it (the indices' weights)
   // start from.
   double StartPrice(const Security& security) const { return StartPriceOf(security); }
+  // The same for a caller that walks the security's returns from the first
+  // trading day through the level day anyway (ModelReturns(security, 0,
+  // n)): taken from them rather than from a walk of its own.
+  double StartPrice(const Security& security, const std::vector<double>& returns) const {
+    return StartPriceOf(security, &returns);
+  }
 
   // The model beneath the bars, for aggregates over members, computed
   // without building (or keeping) each member's bars:
@@ -237,14 +239,12 @@ class PriceHistory {
   // its return of the day (close over reference, less 1): the value its
   // bar's close is rounded from;
   double ModelReturn(const Security& security, size_t dayIndex) const;
-  // its returns on the trading days from the first through at least day
-  // index end - 1 (element t is day index t's), ModelReturn's bit for bit,
-  // NaN on a day it does not trade (ModelTrades): memoised per security, so
-  // that its history, its start price and the indices over it walk its days
-  // once between them (a later call asking further walks on from the days
-  // known), at a fraction of the draws of asking each day;
-  using Returns = std::shared_ptr<const std::vector<double>>;
-  Returns ModelReturns(const Security& security, size_t end) const;
+  // its returns on the trading days [from, to) (element 0 is day `from`'s),
+  // ModelReturn's bit for bit, NaN on a day it does not trade (ModelTrades):
+  // one walk over the days, at a fraction of the draws of asking each day
+  // (the hash chains' heads taken once, each industry's wandering read from
+  // IndustryDaysOf);
+  std::vector<double> ModelReturns(const Security& security, size_t from, size_t to) const;
   // the same returns for a walk over a security's days in ascending order,
   // bit for bit, at a fraction of the draws (one walker a security and a
   // thread);
@@ -321,7 +321,11 @@ class PriceHistory {
   // day, so that its model close on kLevelDay is its level (Security::
   // basePrice); the level itself for a security listed later or without a
   // level of its own. Memoised.
-  double StartPriceOf(const Security& security) const;
+  // Taken from `returns` (ModelReturns from day 0) when they reach the level
+  // day, else from a walk of its own.
+  double StartPriceOf(const Security& security, const std::vector<double>* returns = nullptr) const;
+  // Whether StartPriceOf needs no walk (memoised, or no share).
+  bool StartPriceKnown(const Security& security) const;
   // How many trading days lie on or before the level day.
   size_t DaysThroughLevelDay() const;
   // The wandering of a share's industry on every day from
@@ -365,8 +369,6 @@ class PriceHistory {
   mutable std::map<StockId, double> startPrices_;
   mutable std::once_flag industryOnce_;
   mutable std::vector<std::vector<double>> industryDays_;  // per industry, from IndustryFirstDay()
-  mutable std::mutex returnsMutex_;
-  mutable std::map<StockId, Returns> returns_;
 };
 
 // Fills the signal words of a series in order: nibble 0 from the state
