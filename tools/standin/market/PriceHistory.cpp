@@ -556,10 +556,15 @@ double PriceHistory::GrowthToLevelDay(const Security& s, const std::vector<doubl
   int64_t pendingExDate = 0;
   bool traded = false;
   const size_t end = std::min(DaysThroughLevelDay(), returns.size());
+  int year = 0;
+  int64_t nextYear = INT64_MIN;  // the first day of the year after `year`
   for (size_t i = 0; i < end; ++i) {
     const int64_t day = tradingDays_[i];
     if (day < start) continue;
-    const int year = ToBeijing(CloseStampOf(day)).year;
+    if (day >= nextYear) {
+      year = ToBeijing(CloseStampOf(day)).year;
+      nextYear = DaysFromCivil(year + 1, 1, 1);
+    }
     if (year != eventYear) {
       eventYear = year;
       pendingExDate = ExDateOf(seed, s.id, year);
