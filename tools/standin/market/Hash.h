@@ -49,17 +49,24 @@ enum class HashKind : uint64_t {
 // The chain of a hash before its last word: Hash(seed, kind, entity, day,
 // minute, index) is Mix64(HashPrefix(seed, kind, entity, day, minute) ^
 // index), so many draws that differ only in the index share one prefix.
+// Its head, the chain of seed, kind and entity, is the same for every draw
+// about one entity: a walk over an entity's days takes it once and chains
+// each draw on from it (HashFromHead), to the same words.
+constexpr uint64_t HashHead(uint64_t seed, HashKind kind, uint64_t entity) {
+  return Mix64(Mix64(Mix64(seed) ^ static_cast<uint64_t>(kind)) ^ entity);
+}
 constexpr uint64_t HashPrefix(uint64_t seed, HashKind kind, uint64_t entity, uint64_t day, uint64_t minute) {
-  uint64_t h = Mix64(seed);
-  h = Mix64(h ^ static_cast<uint64_t>(kind));
-  h = Mix64(h ^ entity);
-  h = Mix64(h ^ day);
-  return Mix64(h ^ minute);
+  return Mix64(Mix64(HashHead(seed, kind, entity) ^ day) ^ minute);
 }
 
 constexpr uint64_t Hash(uint64_t seed, HashKind kind, uint64_t entity, uint64_t day = 0, uint64_t minute = 0,
                         uint64_t index = 0) {
   return Mix64(HashPrefix(seed, kind, entity, day, minute) ^ index);
+}
+
+// Hash(seed, kind, entity, day, minute, index) from its head.
+constexpr uint64_t HashFromHead(uint64_t head, uint64_t day, uint64_t minute = 0, uint64_t index = 0) {
+  return Mix64(Mix64(Mix64(head ^ day) ^ minute) ^ index);
 }
 
 // A uniform number in [0, 1) from a hash.

@@ -150,7 +150,7 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
   const long levelDay = DayIndexOf(PriceHistory::LevelDay());
   if (computed_ == 0 && levelDay >= 0) end = std::max(end, static_cast<size_t>(levelDay) + 1);
   if (end <= computed_) return;
-  const size_t first = computed_, days = end - first;
+  const size_t first = computed_;
   // Each share's returns and weights of the new days: a chain of its own
   // (its price moves with its returns), independent of every other share's,
   // so the shares are shared out among a few threads. The sums below then
@@ -159,19 +159,19 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
   auto runShares = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       Member& m = shares_[i];
-      if (first == 0) m.price = prices_.StartPrice(*m.security);
-      returns[i].assign(days, std::nan(""));
+      // NaN on the days it does not trade.
+      returns[i] = prices_.ModelReturns(*m.security, first, end);
+      // The first days reach the level day: the start price comes from them.
+      if (first == 0) m.price = prices_.StartPrice(*m.security, returns[i]);
       m.weights.reserve(end);
-      PriceHistory::ReturnWalk walk(prices_, *m.security);
       for (size_t t = first; t < end; ++t) {
-        if (!prices_.ModelTrades(*m.security, t)) {
+        const double r = returns[i][t - first];
+        if (std::isnan(r)) {
           m.weights.push_back(0.0f);
           continue;
         }
-        const double r = walk.At(t);
         m.weights.push_back(static_cast<float>(double(m.security->floatShares) * m.price));
         m.price *= 1.0 + r;
-        returns[i][t - first] = r;
       }
     }
   };
@@ -190,23 +190,35 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
     for (size_t i : definitions_[d].members) countsIn[i].push_back(static_cast<int>(d));
   }
   for (auto& levels : levels_) levels.reserve(end);
-  std::vector<double> sumWeight(definitions_.size()), sumWeighted(definitions_.size());
-  for (size_t t = first; t < end; ++t) {
+  // Each index's sums of a block of days, share after share along each
+  // share's days (every sum still adds its members in universe order): the
+  // block's sums stay in the cache while each share's days are read in turn.
+  constexpr size_t kBlock = 128;
+  std::vector<double> sumWeight(definitions_.size() * kBlock), sumWeighted(definitions_.size() * kBlock);
+  for (size_t block = first; block < end; block += kBlock) {
+    const size_t blockEnd = std::min(end, block + kBlock);
     std::fill(sumWeight.begin(), sumWeight.end(), 0.0);
     std::fill(sumWeighted.begin(), sumWeighted.end(), 0.0);
     for (size_t i = 0; i < shares_.size(); ++i) {
-      const double r = returns[i][t - first];
-      if (std::isnan(r)) continue;
-      const float weight = shares_[i].weights[t];
+      const std::vector<double>& r = returns[i];  // from day `first`
+      const std::vector<float>& weights = shares_[i].weights;
       for (int d : countsIn[i]) {
-        sumWeight[d] += weight;
-        sumWeighted[d] += double(weight) * r;
+        double* weightOf = &sumWeight[static_cast<size_t>(d) * kBlock];
+        double* weightedOf = &sumWeighted[static_cast<size_t>(d) * kBlock];
+        for (size_t t = block; t < blockEnd; ++t) {
+          if (std::isnan(r[t - first])) continue;
+          weightOf[t - block] += weights[t];
+          weightedOf[t - block] += double(weights[t]) * r[t - first];
+        }
       }
     }
-    for (size_t d = 0; d < definitions_.size(); ++d) {
-      const double before = t == 0 ? definitions_[d].base : levels_[d][t - 1];
-      const double r = sumWeight[d] > 0 ? sumWeighted[d] / sumWeight[d] : 0.0;
-      levels_[d].push_back(before * (1.0 + r));
+    for (size_t t = block; t < blockEnd; ++t) {
+      for (size_t d = 0; d < definitions_.size(); ++d) {
+        const double before = t == 0 ? definitions_[d].base : levels_[d][t - 1];
+        const double weight = sumWeight[d * kBlock + (t - block)], weighted = sumWeighted[d * kBlock + (t - block)];
+        const double r = weight > 0 ? weighted / weight : 0.0;
+        levels_[d].push_back(before * (1.0 + r));
+      }
     }
   }
   if (first == 0 && levelDay >= 0 && static_cast<size_t>(levelDay) < end) {

@@ -162,6 +162,67 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
   return std::clamp(std::expm1(logReturn), -limit, limit);
 }
 
+// DailyReturnOf over one security's trading days in ascending order, bit
+// for bit, at a fraction of its cost: the hash chains' heads (seed, kind,
+// the security) taken once, and each day's own draw carried to the next
+// day, whose previous weekday it is.
+class ReturnSeries {
+ public:
+  // `industryDays`, when given, holds the security's industry's wandering
+  // on every day from `industryFirstDay` on (the values WanderWalk gives).
+  ReturnSeries(uint64_t seed, const Security& s, const double* industryDays = nullptr, int64_t industryFirstDay = 0)
+      : industryDays_(industryDays),
+        industryFirstDay_(industryFirstDay),
+        seed_(seed),
+        security_(s),
+        defaults_(DefaultsOf(s)),
+        share_(HasExRights(s)),
+        suspensionHead_(HashHead(seed, HashKind::kSuspension, s.id)),
+        drawHead_(HashHead(seed, HashKind::kDailyReturn, s.id)),
+        industry_(IndustryWander(seed, s)),
+        own_(OwnWander(seed, s)) {}
+
+  // Whether a share is suspended on the day (SuspendedOn).
+  bool Suspended(int64_t day) const {
+    return share_ && UnitInterval(HashFromHead(suspensionHead_, static_cast<uint64_t>(day))) < 0.002;
+  }
+  // DailyReturnOf(seed, s, defaults, day, marketFactor); `before` is the
+  // weekday before the day.
+  double At(int64_t day, int64_t before, double marketFactor) {
+    if (!share_) return DailyReturnOf(seed_, security_, defaults_, day, marketFactor);
+    const double limit = defaults_.limitPercent / 100.0;
+    const double industryReturn = IndustryAt(day) - IndustryAt(before);
+    const double drawToday = OwnDraw(day);
+    const double drawBefore = before == carriedDay_ ? carriedDraw_ : OwnDraw(before);
+    carriedDay_ = day;
+    carriedDraw_ = drawToday;
+    const double own =
+        defaults_.volatility * (drawToday - drawBefore) / std::sqrt(2.0) + own_.At(day) - own_.At(before);
+    const double logReturn = defaults_.beta * marketFactor + industryReturn + own;
+    return std::clamp(std::expm1(logReturn), -limit, limit);
+  }
+
+ private:
+  double IndustryAt(int64_t day) {
+    return industryDays_ != nullptr ? industryDays_[day - industryFirstDay_] : industry_.At(day);
+  }
+  // QuickDayNormal(seed, id, day, 4).
+  double OwnDraw(int64_t day) const { return QuickNormal(HashFromHead(drawHead_, static_cast<uint64_t>(day), 1, 4)); }
+
+  const double* industryDays_;
+  int64_t industryFirstDay_;
+  uint64_t seed_;
+  const Security& security_;
+  Defaults defaults_;
+  bool share_;
+  uint64_t suspensionHead_;
+  uint64_t drawHead_;
+  WanderWalk industry_;
+  WanderWalk own_;
+  int64_t carriedDay_ = INT64_MIN;
+  double carriedDraw_ = 0;
+};
+
 // Folds a value back into [low, high] as a walk reflected at both bounds,
 // so that a walk crossing the day's high turns down there instead of
 // running along it.
@@ -445,40 +506,88 @@ std::vector<ExRightsEvent> PriceHistory::BonusIssuesOf(const Security& s, int64_
   return out;
 }
 
-double PriceHistory::GrowthToLevelDay(const Security& s) const {
+std::vector<double> PriceHistory::ModelReturns(const Security& s, size_t from, size_t to) const {
+  to = std::min(to, tradingDays_.size());
+  std::vector<double> out(to > from ? to - from : 0, std::nan(""));
+  const int64_t listDay = s.listDate > 0 ? DayOfDate(s.listDate) : INT64_MIN;
+  ReturnSeries series(universe_.Seed(), s, IndustryDaysOf(s), IndustryFirstDay());
+  for (size_t i = from; i < to; ++i) {
+    const int64_t day = tradingDays_[i];
+    if (day < listDay || series.Suspended(day)) continue;
+    // Every weekday trades: the day before is the one before in the list.
+    const int64_t before = i > 0 ? tradingDays_[i - 1] : WeekdayBefore(day);
+    out[i - from] = series.At(day, before, MarketFactor(i));
+  }
+  return out;
+}
+
+int64_t PriceHistory::IndustryFirstDay() { return WeekdayBefore(FirstDay()); }
+
+const double* PriceHistory::IndustryDaysOf(const Security& s) const {
+  const int industry = IndustryOf(s);
+  if (!HasExRights(s) || industry < 0 || industry >= kIndustryCount) return nullptr;
+  // Every industry's wandering on every day a share's return reads it (some
+  // 2 MB), walked once for all the industry's shares.
+  std::call_once(industryOnce_, [this] {
+    const uint64_t seed = universe_.Seed();
+    industryDays_.resize(kIndustryCount);
+    for (int i = 0; i < kIndustryCount; ++i) {
+      Security member;
+      member.industry = i;
+      WanderWalk walk = IndustryWander(seed, member);
+      for (int64_t day = IndustryFirstDay(); day <= LastDay(); ++day) industryDays_[i].push_back(walk.At(day));
+    }
+  });
+  return industryDays_[static_cast<size_t>(industry)].data();
+}
+
+size_t PriceHistory::DaysThroughLevelDay() const {
+  return static_cast<size_t>(std::upper_bound(tradingDays_.begin(), tradingDays_.end(), LevelDay()) -
+                             tradingDays_.begin());
+}
+
+double PriceHistory::GrowthToLevelDay(const Security& s, const std::vector<double>& returns) const {
   // The walk of Build without its rounding: the product of the traded days'
   // (1 + return) and of the ex-rights drops (1 - yield) / (1 + bonus).
-  const Defaults d = DefaultsOf(s);
   const uint64_t seed = universe_.Seed();
   const int64_t start = std::max(FirstDay(), s.listDate > 0 ? DayOfDate(s.listDate) : FirstDay());
   double logGrowth = 0;
   int eventYear = 0;
   int64_t pendingExDate = 0;
   bool traded = false;
-  WanderWalk industryWalk = IndustryWander(seed, s);
-  WanderWalk ownWalk = OwnWander(seed, s);
-  for (size_t i = 0; i < tradingDays_.size(); ++i) {
+  const size_t end = std::min(DaysThroughLevelDay(), returns.size());
+  int year = 0;
+  int64_t nextYear = INT64_MIN;  // the first day of the year after `year`
+  for (size_t i = 0; i < end; ++i) {
     const int64_t day = tradingDays_[i];
-    if (day > LevelDay()) break;
     if (day < start) continue;
-    const int year = ToBeijing(CloseStampOf(day)).year;
+    if (day >= nextYear) {
+      year = ToBeijing(CloseStampOf(day)).year;
+      nextYear = DaysFromCivil(year + 1, 1, 1);
+    }
     if (year != eventYear) {
       eventYear = year;
       pendingExDate = ExDateOf(seed, s.id, year);
     }
-    if (SuspendedOn(seed, s, day)) continue;
+    if (std::isnan(returns[i])) continue;  // suspended
     if (pendingExDate != 0 && day >= pendingExDate && traded) {
       const DividendTerms terms = DividendOf(seed, s.id, year);
       logGrowth += std::log((1.0 - terms.yield) / (1.0 + terms.bonusX1000 / 1000.0));
       pendingExDate = 0;
     }
-    logGrowth += std::log1p(DailyReturnOf(seed, s, d, day, MarketFactor(i), &industryWalk, &ownWalk));
+    logGrowth += std::log1p(returns[i]);
     traded = true;
   }
   return std::exp(logGrowth);
 }
 
-double PriceHistory::StartPriceOf(const Security& s) const {
+bool PriceHistory::StartPriceKnown(const Security& s) const {
+  if (!HasExRights(s)) return true;
+  std::lock_guard<std::mutex> lock(startMutex_);
+  return startPrices_.count(s.id) != 0;
+}
+
+double PriceHistory::StartPriceOf(const Security& s, const std::vector<double>* returns) const {
   const Defaults d = DefaultsOf(s);
   if (!HasExRights(s)) return d.basePrice;
   {
@@ -486,14 +595,21 @@ double PriceHistory::StartPriceOf(const Security& s) const {
     const auto found = startPrices_.find(s.id);
     if (found != startPrices_.end()) return found->second;
   }
+  const size_t levelEnd = DaysThroughLevelDay();
+  std::vector<double> walked;
+  if (returns == nullptr || returns->size() < levelEnd) {
+    walked = ModelReturns(s, 0, levelEnd);
+    returns = &walked;
+  }
   // Bounded, so that no walk before the level day starts at pennies or
   // beyond what a price field holds.
-  const double start = std::clamp(d.basePrice / GrowthToLevelDay(s), 5000.0, 1.0e9);
+  const double start = std::clamp(d.basePrice / GrowthToLevelDay(s, *returns), 5000.0, 1.0e9);
   std::lock_guard<std::mutex> lock(startMutex_);
   return startPrices_.emplace(s.id, start).first->second;
 }
 
-std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay) const {
+std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay, size_t detailed,
+                                                                 std::vector<int32_t>* olderCloses) const {
   auto history = std::make_shared<History>();
   history->security = &s;
   const Defaults d = DefaultsOf(s);
@@ -503,34 +619,50 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
   const int64_t start = std::max(FirstDay(), s.listDate > 0 ? DayOfDate(s.listDate) : FirstDay());
   const double limit = d.limitPercent / 100.0;
   const bool shares = HasExRights(s);
+  const size_t end =
+      static_cast<size_t>(std::upper_bound(tradingDays_.begin(), tradingDays_.end(), lastDay) - tradingDays_.begin());
+  const size_t first =
+      static_cast<size_t>(std::lower_bound(tradingDays_.begin(), tradingDays_.end(), start) - tradingDays_.begin());
+  // One walk gives the returns of the days and, when not known yet, the
+  // start price, which needs them through the level day.
+  const std::vector<double> returns =
+      ModelReturns(s, 0, StartPriceKnown(s) ? end : std::max(end, DaysThroughLevelDay()));
+  size_t traded = 0;
+  for (size_t i = first; i < end; ++i) traded += std::isnan(returns[i]) ? 0 : 1;
+  // Only the newest `detailed` days get more than their close.
+  const size_t detailFrom = traded > detailed ? traded - detailed : 0;
 
   int eventYear = 0;
   int64_t pendingExDate = 0;
+  int year = 0;
+  int64_t nextYear = INT64_MIN;  // the first day of the year after `year`
   // The walk goes on in the model's own prices, not rounded, so that the
   // rounding of each close never adds up and the level day's close is the
   // level; each day's band is the exchange's, about the rounded close.
-  double model = StartPriceOf(s);
+  double model = StartPriceOf(s, &returns);
   const int32_t tick = d.tick;
   const int32_t floor = tick * 10;
   history->firstReference = std::max(floor, RoundTo(model, tick));
   int32_t previousClose = history->firstReference;
-  history->days.reserve(tradingDays_.size());
-  WanderWalk industryWalk = IndustryWander(seed, s);
-  WanderWalk ownWalk = OwnWander(seed, s);
-  for (size_t i = 0; i < tradingDays_.size(); ++i) {
+  history->days.reserve(olderCloses != nullptr ? traded - detailFrom : traded);
+  if (olderCloses != nullptr) olderCloses->reserve(detailFrom);
+  size_t ordinal = 0;  // of the day among its traded days
+  for (size_t i = first; i < end; ++i) {
     const int64_t day = tradingDays_[i];
-    if (day > lastDay) break;
-    if (day < start) continue;
-    const BeijingDateTime date = ToBeijing(CloseStampOf(day));
-    if (shares && date.year != eventYear) {
-      eventYear = date.year;
-      pendingExDate = ExDateOf(seed, id, date.year);
+    if (day >= nextYear) {
+      year = ToBeijing(CloseStampOf(day)).year;
+      nextYear = DaysFromCivil(year + 1, 1, 1);
     }
-    if (SuspendedOn(seed, s, day)) continue;
+    if (shares && year != eventYear) {
+      eventYear = year;
+      pendingExDate = ExDateOf(seed, id, year);
+    }
+    const double r = returns[i];
+    if (std::isnan(r)) continue;  // suspended
 
     int32_t reference = previousClose;
-    if (shares && pendingExDate != 0 && day >= pendingExDate && !history->days.empty()) {
-      const DividendTerms terms = DividendOf(seed, id, date.year);
+    if (shares && pendingExDate != 0 && day >= pendingExDate && ordinal > 0) {
+      const DividendTerms terms = DividendOf(seed, id, year);
       ExRightsEvent event;
       event.day = day;
       event.cashX1000 =
@@ -543,7 +675,6 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     }
 
     auto normal = [&](uint64_t k) { return DayNormal(seed, id, day, k); };
-    const double r = DailyReturnOf(seed, s, d, day, MarketFactor(i), &industryWalk, &ownWalk);
     const double up = reference * (1 + limit), down = reference * (1 - limit);
     // Rounded to the tick, then into the band (never below the floor).
     const int64_t highest = static_cast<int64_t>(std::floor(up / tick)) * tick;
@@ -560,22 +691,29 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
     MarketBar bar;
     bar.time = CloseStampOf(day);
     bar.close = inBand(ref * (1 + r));
-    bar.open = inBand(ref * (1 + std::clamp(normal(1) * d.volatility * 0.3, -limit, limit)));
-    bar.high = std::max(bar.open, bar.close);
-    bar.low = std::min(bar.open, bar.close);
-    bar.high = std::max(bar.high, inBand(bar.high * (1 + std::fabs(normal(2)) * d.volatility * 0.5)));
-    bar.low = std::min(bar.low, inBand(bar.low * (1 - std::fabs(normal(3)) * d.volatility * 0.5)));
-    const double turnover =
-        std::min(0.05, 0.004 + 0.3 * std::fabs(r) + 0.004 * UnitInterval(Hash(seed, HashKind::kVolume, id, day)));
-    bar.volume = std::max<int64_t>(1, static_cast<int64_t>(d.floatShares / 100 * turnover));
-    const double average = (double(bar.open) + bar.high + bar.low + bar.close) / 4.0 / 10000.0;
-    bar.amount = static_cast<int64_t>(bar.volume * 100 * average);
-    const double tilt = std::clamp(r * 2, -0.05, 0.05);
-    bar.flowIn = static_cast<int64_t>(bar.amount *
-                                      (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 1)) + tilt));
-    bar.flowOut = static_cast<int64_t>(bar.amount *
-                                       (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 2)) - tilt));
-    history->days.push_back(DayRecord{day, bar});
+    if (ordinal >= detailFrom) {
+      bar.open = inBand(ref * (1 + std::clamp(normal(1) * d.volatility * 0.3, -limit, limit)));
+      bar.high = std::max(bar.open, bar.close);
+      bar.low = std::min(bar.open, bar.close);
+      bar.high = std::max(bar.high, inBand(bar.high * (1 + std::fabs(normal(2)) * d.volatility * 0.5)));
+      bar.low = std::min(bar.low, inBand(bar.low * (1 - std::fabs(normal(3)) * d.volatility * 0.5)));
+      const double turnover =
+          std::min(0.05, 0.004 + 0.3 * std::fabs(r) + 0.004 * UnitInterval(Hash(seed, HashKind::kVolume, id, day)));
+      bar.volume = std::max<int64_t>(1, static_cast<int64_t>(d.floatShares / 100 * turnover));
+      const double average = (double(bar.open) + bar.high + bar.low + bar.close) / 4.0 / 10000.0;
+      bar.amount = static_cast<int64_t>(bar.volume * 100 * average);
+      const double tilt = std::clamp(r * 2, -0.05, 0.05);
+      bar.flowIn = static_cast<int64_t>(
+          bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 1)) + tilt));
+      bar.flowOut = static_cast<int64_t>(
+          bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 2)) - tilt));
+    }
+    if (olderCloses != nullptr && ordinal < detailFrom) {
+      olderCloses->push_back(bar.close);
+    } else {
+      history->days.push_back(DayRecord{day, bar});
+    }
+    ++ordinal;
     model = ref * (1 + r);
     previousClose = bar.close;
   }
@@ -967,24 +1105,95 @@ bool PriceHistory::QuoteAt(StockId stock, int64_t nowUtc, MarketQuote* out) {
   return true;
 }
 
+namespace {
+
+// ContinueSignalWords over a series given by its closes: closeAt(i) for i
+// in 0..n-1, signalAt(i) the word to set for i from `from` on, `state` the
+// short-term state the words carry on from.
+template <typename CloseAt, typename SignalAt>
+void SignalWordsOver(size_t n, const CloseAt& closeAt, const SignalAt& signalAt, size_t from, size_t offset,
+                     uint32_t state) {
+  // The moving averages of the closes at the bar and the two before it,
+  // carried along the series: the running sum adds and drops the closes in
+  // order, which (the closes being whole units below 2^31) keeps it exact.
+  struct Average {
+    size_t period;
+    double sum = 0;
+    double at[3] = {0, 0, 0};  // at bar i, i - 1, i - 2
+    void Step(size_t i, const CloseAt& closeAt) {
+      sum += closeAt(i);
+      if (i >= period) sum -= closeAt(i - period);
+      at[2] = at[1];
+      at[1] = at[0];
+      at[0] = i + 1 >= period ? sum / period / 10000.0 : 0.0;
+    }
+  };
+  Average m18{18}, m90{90}, m60{60}, m120{120};
+  for (size_t i = 0; i < n; ++i) {
+    m18.Step(i, closeAt);
+    m90.Step(i, closeAt);
+    m60.Step(i, closeAt);
+    m120.Step(i, closeAt);
+    if (i < from) continue;
+    const size_t number = i + offset;  // in the whole series
+    if (number == 89) {
+      state = 2;
+    } else if (number >= 90) {
+      const double c = closeAt(i) / 10000.0;
+      double up, down;
+      SignalBandOf(c, &up, &down);
+      switch (state) {
+        case 2: {
+          const double distance = m90.at[0] == 0 ? 0 : (c - m90.at[0]) / m90.at[0];
+          const bool stays =
+              c <= m18.at[0] * up || m18.at[0] <= m18.at[1] || (m90.at[1] > m90.at[0] && distance >= -0.1);
+          state = stays ? 2 : 1;
+          break;
+        }
+        case 4: {
+          const bool falls = m18.at[2] > m18.at[1] && m18.at[1] > m18.at[0] && c < down * m18.at[0] &&
+                             closeAt(i - 1) / 10000.0 < down * m18.at[1];
+          state = falls ? 3 : 4;
+          break;
+        }
+        case 1: state = 4; break;
+        default: state = 2; break;
+      }
+    }
+    uint32_t mid = 0;
+    if (number >= 120) {
+      if (m60.at[1] <= m120.at[1] && m60.at[0] > m120.at[0]) mid = 1;
+      if (m60.at[1] >= m120.at[1] && m60.at[0] < m120.at[0]) mid = 3;
+    }
+    signalAt(i) = state | (mid << 8);
+  }
+}
+
+}  // namespace
+
 PriceHistory::RecentDays PriceHistory::RecentDaysOf(const Security& security, int64_t day, size_t keep) const {
   RecentDays out;
   out.security = &security;
   keep = std::max(keep, kRecentMinimum);
-  // The history lives only through this call, and goes no further than the day.
-  const std::shared_ptr<const History> history = Build(security, day);
+  // The history lives only through this call, and goes no further than the
+  // day; of the days older than those kept only the closes are made, which
+  // is all the signal words read.
+  std::vector<int32_t> older;
+  const std::shared_ptr<const History> history = Build(security, day, keep, &older);
   out.tick = history->tick;
-  const size_t end = DaysThrough(*history, day);
-  if (end == 0) return out;
-  // The signal words need every bar from the first: the state machine
+  const size_t kept = history->days.size();
+  if (kept == 0) return out;
+  // The signal words need every close from the first: the state machine
   // carries through the whole series.
-  std::vector<MarketBar> all;
-  all.reserve(end);
-  for (size_t i = 0; i < end; ++i) all.push_back(history->days[i].bar);
-  ComputeSignalWords(all);
-  out.before = end > keep ? end - keep : 0;
-  out.bars.assign(all.begin() + static_cast<std::ptrdiff_t>(out.before), all.end());
-  out.lastReference = ReferenceOf(*history, end - 1);
+  out.before = older.size();
+  out.bars.reserve(kept);
+  for (const DayRecord& record : history->days) out.bars.push_back(record.bar);
+  uint32_t olderSignal = 0;
+  SignalWordsOver(
+      out.before + kept, [&](size_t i) { return i < out.before ? older[i] : out.bars[i - out.before].close; },
+      [&](size_t i) -> uint32_t& { return i < out.before ? olderSignal : out.bars[i - out.before].signal; }, 0, 0, 0);
+  // Its day before the last is kept too (at least kRecentMinimum are).
+  out.lastReference = ReferenceOf(*history, kept - 1);
   return out;
 }
 
@@ -1348,53 +1557,9 @@ void SignalBandOf(double c, double* up, double* down) {
 void ComputeSignalWords(std::vector<MarketBar>& bars) { ContinueSignalWords(bars, 0, 0); }
 
 void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset) {
-  const size_t n = bars.size();
-  auto averages = [&](size_t period) {
-    std::vector<double> out(n, 0.0);
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-      sum += bars[i].close;
-      if (i >= period) sum -= bars[i - period].close;
-      if (i + 1 >= period) out[i] = sum / period / 10000.0;
-    }
-    return out;
-  };
-  const std::vector<double> m18 = averages(18), m90 = averages(90), m60 = averages(60), m120 = averages(120);
-  // Closes are whole units below 2^31, so the running sums above are exact
-  // and a window's averages are the whole series' to the bit.
-  uint32_t state = from > 0 ? bars[from - 1].signal & 0xF : 0;
-  for (size_t i = from; i < n; ++i) {
-    const size_t number = i + offset;  // in the whole series
-    if (number == 89) {
-      state = 2;
-    } else if (number >= 90) {
-      const double c = bars[i].close / 10000.0;
-      double up, down;
-      SignalBandOf(c, &up, &down);
-      switch (state) {
-        case 2: {
-          const double distance = m90[i] == 0 ? 0 : (c - m90[i]) / m90[i];
-          const bool stays = c <= m18[i] * up || m18[i] <= m18[i - 1] || (m90[i - 1] > m90[i] && distance >= -0.1);
-          state = stays ? 2 : 1;
-          break;
-        }
-        case 4: {
-          const bool falls = m18[i - 2] > m18[i - 1] && m18[i - 1] > m18[i] && c < down * m18[i] &&
-                             bars[i - 1].close / 10000.0 < down * m18[i - 1];
-          state = falls ? 3 : 4;
-          break;
-        }
-        case 1: state = 4; break;
-        default: state = 2; break;
-      }
-    }
-    uint32_t mid = 0;
-    if (number >= 120) {
-      if (m60[i - 1] <= m120[i - 1] && m60[i] > m120[i]) mid = 1;
-      if (m60[i - 1] >= m120[i - 1] && m60[i] < m120[i]) mid = 3;
-    }
-    bars[i].signal = state | (mid << 8);
-  }
+  SignalWordsOver(
+      bars.size(), [&](size_t i) { return bars[i].close; }, [&](size_t i) -> uint32_t& { return bars[i].signal; }, from,
+      offset, from > 0 ? bars[from - 1].signal & 0xF : 0);
 }
 
 }  // namespace kiv::standin

@@ -25,7 +25,7 @@
 // Bars carry stable stamps: days at 15:00 Beijing, intraday bars at their
 // end, weeks and months at their last weekday's 15:00 even while incomplete.
 //
-// Thread-safe: the memo takes its own lock; the rest is pure.
+// Thread-safe: each memo takes its own lock; the rest is pure.
 #pragma once
 
 #include <cstdint>
@@ -222,6 +222,12 @@ class PriceHistory {
   // what its own walk and every aggregate over it (the indices' weights)
   // start from.
   double StartPrice(const Security& security) const { return StartPriceOf(security); }
+  // The same for a caller that walks the security's returns from the first
+  // trading day through the level day anyway (ModelReturns(security, 0,
+  // n)): taken from them rather than from a walk of its own.
+  double StartPrice(const Security& security, const std::vector<double>& returns) const {
+    return StartPriceOf(security, &returns);
+  }
 
   // The model beneath the bars, for aggregates over members, computed
   // without building (or keeping) each member's bars:
@@ -233,6 +239,12 @@ class PriceHistory {
   // its return of the day (close over reference, less 1): the value its
   // bar's close is rounded from;
   double ModelReturn(const Security& security, size_t dayIndex) const;
+  // its returns on the trading days [from, to) (element 0 is day `from`'s),
+  // ModelReturn's bit for bit, NaN on a day it does not trade (ModelTrades):
+  // one walk over the days, at a fraction of the draws of asking each day
+  // (the hash chains' heads taken once, each industry's wandering read from
+  // IndustryDaysOf);
+  std::vector<double> ModelReturns(const Security& security, size_t from, size_t to) const;
   // the same returns for a walk over a security's days in ascending order,
   // bit for bit, at a fraction of the draws (one walker a security and a
   // thread);
@@ -309,13 +321,30 @@ class PriceHistory {
   // day, so that its model close on kLevelDay is its level (Security::
   // basePrice); the level itself for a security listed later or without a
   // level of its own. Memoised.
-  double StartPriceOf(const Security& security) const;
+  // Taken from `returns` (ModelReturns from day 0) when they reach the level
+  // day, else from a walk of its own.
+  double StartPriceOf(const Security& security, const std::vector<double>* returns = nullptr) const;
+  // Whether StartPriceOf needs no walk (memoised, or no share).
+  bool StartPriceKnown(const Security& security) const;
+  // How many trading days lie on or before the level day.
+  size_t DaysThroughLevelDay() const;
+  // The wandering of a share's industry on every day from
+  // IndustryFirstDay() through the last trading day, the same for all its
+  // shares and built once; null for a security whose return follows none.
+  const double* IndustryDaysOf(const Security& security) const;
+  static int64_t IndustryFirstDay();
   // The model's product of its days' moves (returns and ex-rights drops)
-  // from its first day through kLevelDay.
-  double GrowthToLevelDay(const Security& security) const;
+  // from its first day through kLevelDay, from its returns from day 0.
+  double GrowthToLevelDay(const Security& security, const std::vector<double>& returns) const;
   // Its days from its first through `lastDay` (days since 1970): the
   // series is built forward, so a shorter build is the longer one's start.
-  std::shared_ptr<const History> Build(const Security& security, int64_t lastDay = INT64_MAX) const;
+  // Only the newest `detailed` days are whole bars; the older ones carry
+  // their time and close alone (the rest 0), which is all the signal words
+  // and the reference prices read. With `olderCloses`, those older days go
+  // there as their closes alone, oldest first, and the history's days are
+  // the newest `detailed`.
+  std::shared_ptr<const History> Build(const Security& security, int64_t lastDay = INT64_MAX,
+                                       size_t detailed = SIZE_MAX, std::vector<int32_t>* olderCloses = nullptr) const;
   double MarketFactor(size_t dayIndex) const;
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
   // How many of its day records lie on or before `day`.
@@ -338,6 +367,8 @@ class PriceHistory {
   std::map<StockId, std::shared_ptr<const History>> memo_;
   mutable std::mutex startMutex_;
   mutable std::map<StockId, double> startPrices_;
+  mutable std::once_flag industryOnce_;
+  mutable std::vector<std::vector<double>> industryDays_;  // per industry, from IndustryFirstDay()
 };
 
 // Fills the signal words of a series in order: nibble 0 from the state
