@@ -150,6 +150,9 @@ class SendersFixture : public ::testing::Test {
   void SetUp() override {
     kiv::standin::StandinOptions options;
     options.fixedNowUtc = kiv::standin::BeijingTime(2026, 3, 16, 10, 30, 0);
+    // With its requests out the client sends no heartbeats: the server must
+    // not close a link as silent while it is still building their replies.
+    options.silentLinkTimeout = std::chrono::minutes(5);
     server_ = std::make_unique<kiv::standin::StandinServer>(options);
     // The market's first build costs seconds under a sanitizer on a busy
     // machine: it is paid here, outside the cases' bounded waits. Some of
