@@ -73,7 +73,9 @@ TEST(HostileHttpTest, TextFallbacksLetGoOfEachFailedBodyFirst) {
   // only one such body may be alive at a time.
   HostileServer server(HostileServer::EndlessBody());
   ASSERT_TRUE(server.ok());
-  HttpSettingsScope scope(BodyLimit(64 * kMiB), kiv::HttpTimeouts{5000, 5000, 60000});
+  // The calls' deadline far from their reads of 64 MiB, which take more
+  // than a minute under AddressSanitizer on a busy machine.
+  HttpSettingsScope scope(BodyLimit(64 * kMiB), kiv::HttpTimeouts{5000, 5000, 480000});
   const ChildRun run = RunInChild(
       [&] {
         std::string text;
@@ -81,7 +83,7 @@ TEST(HostileHttpTest, TextFallbacksLetGoOfEachFailedBodyFirst) {
         const int result = HttpGetText(server.Url("/api"), nullptr, text, error);
         return std::to_string(result) + " " + std::to_string(error) + " " + std::to_string(text.size());
       },
-      std::chrono::milliseconds(90000), size_t(2) << 30);
+      kiv::test::kChildBound, size_t(2) << 30);
   ASSERT_TRUE(run.exited) << run.Describe();
   EXPECT_EQ(run.report, "0 " + std::to_string(kHttpTextException) + " 0");
   EXPECT_EQ(server.Connections(), 3);
@@ -116,7 +118,7 @@ TEST(HostileHttpTest, TheAsioClientBoundsHeadBodyAndTheWholeExchange) {
           AsioHttpGet(io, status);
           return std::to_string(status) + " " + std::to_string(io.size());
         },
-        std::chrono::milliseconds(90000), size_t(1) << 30);
+        kiv::test::kChildBound, size_t(1) << 30);
     ASSERT_TRUE(run.exited) << run.Describe();
     EXPECT_EQ(run.report.substr(0, run.report.find(' ')), std::to_string(kAsioHttpFailed)) << run.report;
     EXPECT_LE(std::stoull(run.report.substr(run.report.find(' ') + 1)), 16 * kMiB);

@@ -46,7 +46,7 @@ kiv::test::ChildRun LoadInChild(const std::string& path, const char* mapping, si
         const int result = table.Load(path, mapping);
         return std::to_string(result) + (table.IsOpen() ? " open" : " closed");
       },
-      std::chrono::milliseconds(120000), addressSpaceHeadroom);
+      kiv::test::kChildBound, addressSpaceHeadroom);
 }
 
 MarketRecord Market(StockId id, int32_t last) { return MakeMarketRecord(id, last, 1234567890123LL); }

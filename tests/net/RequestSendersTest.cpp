@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +150,9 @@ class SendersFixture : public ::testing::Test {
   void SetUp() override {
     kiv::standin::StandinOptions options;
     options.fixedNowUtc = kiv::standin::BeijingTime(2026, 3, 16, 10, 30, 0);
+    // With its requests out the client sends no heartbeats: the server must
+    // not close a link as silent while it is still building their replies.
+    options.silentLinkTimeout = std::chrono::minutes(5);
     server_ = std::make_unique<kiv::standin::StandinServer>(options);
     // The market's first build costs seconds under a sanitizer on a busy
     // machine: it is paid here, outside the cases' bounded waits. Some of
@@ -164,15 +168,27 @@ class SendersFixture : public ::testing::Test {
     };
   }
 
+  // The cases ask for some twenty replies at once, several of them whole
+  // books and histories: the stand-in builds them one after another, and
+  // under a sanitizer on a busy machine it may stay silent longer than the
+  // fast link's inactivity time-out, which would close the link and drop
+  // the requests still unanswered. The link here waits as long as the
+  // cases' bounded waits.
+  static NetTimings PatientTimings() {
+    NetTimings timings = NetTimings::Fast();
+    timings.inactivityTimeout = std::chrono::minutes(2);
+    return timings;
+  }
+
   std::unique_ptr<kiv::standin::StandinServer> server_;
-  CNetService service_{NetTimings::Fast()};
+  CNetService service_{PatientTimings()};
   std::atomic<int> handled_{0};
 };
 
 TEST_F(SendersFixture, EverySenderWritesItsDataTypeAndFieldsInWireOrder) {
   const auto& cases = Cases();
   for (const SenderCase& c : cases) EXPECT_TRUE(c.send(service_, Counting())) << c.name;
-  ASSERT_TRUE(server_->WaitForRequests(cases.size()));
+  ASSERT_TRUE(server_->WaitForRequests(cases.size(), std::chrono::minutes(5)));
   auto log = server_->Requests();
   ASSERT_EQ(cases.size(), log.size());
   std::sort(log.begin(), log.end(),

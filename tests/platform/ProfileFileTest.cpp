@@ -300,7 +300,7 @@ TEST_F(ProfileFileTest, AFileAboveOneMebibyteReadsAsUnreadableAndIsNeverRewritte
           report += " " + std::to_string(WritePrivateProfileStringA("S", "K", "new", file_.c_str()));
           return report;
         },
-        std::chrono::milliseconds(120000), size_t(1) << 30);
+        kiv::test::kChildBound, size_t(1) << 30);
     ASSERT_TRUE(run.exited) << run.Describe();
     EXPECT_EQ(run.report, "default 5 0 0");
     EXPECT_EQ(fs::file_size(file_), c.size);

@@ -44,8 +44,11 @@ class ModalDriver {
     std::thread driver([&] {
       script(*this);
       // A script that failed half-way leaves its dialog (or a box over it)
-      // open: end the active one until the modal loop returns.
-      for (int tries = 0; tries < 10 && !WaitForModalEnd(std::chrono::seconds(5)); ++tries) {
+      // open: end the active one until the modal loop returns. The first
+      // wait is generous: a script that ended its dialog right at the end
+      // (an exit that waits for the program's workers) may see the loop
+      // return seconds later on a busy machine.
+      for (int tries = 0; tries < 10 && !WaitForModalEnd(std::chrono::seconds(tries == 0 ? 60 : 5)); ++tries) {
         if (tries == 0) ADD_FAILURE() << "the script left a modal window open";
         OnUi([&] {
           const HWND dialog = modal();

@@ -132,14 +132,18 @@ inline void WaitForOtherThreadsAsleep(std::chrono::milliseconds bound = std::chr
   }
 }
 
+// How long a child may run before it is killed: generous, for it only ends
+// a child that went wrong. Reading or converting 64 MiB under
+// AddressSanitizer on a busy machine took more than two minutes.
+inline constexpr std::chrono::milliseconds kChildBound = std::chrono::minutes(10);
+
 // Runs `work` in a forked child and returns what it reported. The fork
 // waits (briefly) for the process's other threads to be asleep; a test
 // that has servers of its own running stops those the child does not need
 // first. A child still running after `bound` is killed. addressSpaceHeadroom, when not 0,
 // limits the child's address space to what it had plus that many bytes
 // (plain builds only).
-inline ChildRun RunInChild(const std::function<std::string()>& work,
-                           std::chrono::milliseconds bound = std::chrono::milliseconds(120000),
+inline ChildRun RunInChild(const std::function<std::string()>& work, std::chrono::milliseconds bound = kChildBound,
                            size_t addressSpaceHeadroom = 0) {
   ChildRun run;
   int channel[2];

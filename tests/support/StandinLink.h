@@ -20,8 +20,12 @@ inline standin::StandinOptions StandinAt(int64_t nowUtc) {
 }
 
 // Starts the stand-in and connects the service to its market port; a
-// failure fails the test (call it through ASSERT_NO_FATAL_FAILURE).
+// failure fails the test (call it through ASSERT_NO_FATAL_FAILURE). The
+// market's first build (every share's history, which the rankings, pools and
+// quotes read) is paid here, once a process, outside the tests' bounded
+// waits: under a sanitizer on a busy machine it takes more than a minute.
 inline void ConnectToStandin(standin::StandinServer& server, CNetService& service) {
+  server.PrepareMarket();
   ASSERT_TRUE(server.Start()) << server.LastError();
   ASSERT_TRUE(service.AddServer("127.0.0.1", server.MarketPort(), "standin"));
   ASSERT_TRUE(server.WaitForConnections(1));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -363,10 +364,15 @@ class AdviceOverLoopback : public ::testing::Test {
           return true;
         },
         stock));
-    EXPECT_TRUE(test::WaitUntil([&] {
-      std::lock_guard<std::mutex> lock(fetched->lock);
-      return fetched->done;
-    }));
+    // The stand-in's first advice reply builds its market's histories and
+    // every industry's series: more than a minute under a sanitizer on a
+    // busy machine.
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+          std::lock_guard<std::mutex> lock(fetched->lock);
+          return fetched->done;
+        },
+        std::chrono::minutes(5)));
     return fetched;
   }
 

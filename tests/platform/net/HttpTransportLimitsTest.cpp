@@ -82,7 +82,7 @@ TEST(HttpTransportLimitsTest, RepliesBeyondALimitFailAsTooLargeAtABoundedCost) {
           const HttpTransportResult r = HttpTransportGet(server.Url("/"), &body);
           return Outcome(r, body.size());
         },
-        std::chrono::milliseconds(90000), size_t(1) << 30);
+        kiv::test::kChildBound, size_t(1) << 30);
     ASSERT_TRUE(run.exited) << run.Describe();
     EXPECT_EQ(run.report.rfind("error " + std::to_string(kHttpErrorReplyTooLarge) + " incomplete body ", 0), 0u)
         << run.report;
@@ -114,10 +114,12 @@ TEST(HttpTransportLimitsTest, AnEndlessBodyToAFileStopsAtTheFileLimit) {
 }
 
 TEST(HttpTransportLimitsTest, ATrickledReplyEndsAtTheDeadlineOfTheCall) {
-  // One byte every 50 ms never lets the receive time-out of 5 s expire.
+  // One byte every 50 ms never lets the receive time-out of a minute
+  // expire. The call's deadline leaves the first byte seconds to come: the
+  // server's thread may wait that long for a core on a busy machine.
   HostileServer server(HostileServer::TrickledBody(std::chrono::milliseconds(50)));
   ASSERT_TRUE(server.ok());
-  HttpSettingsScope scope(HttpLimits(), HttpTimeouts{5000, 5000, 400});
+  HttpSettingsScope scope(HttpLimits(), HttpTimeouts{5000, 60000, 4000});
   const ChildRun run = RunInChild([&] {
     std::string body, line;
     const HttpTransportResult whole = HttpTransportGet(server.Url("/"), &body);

@@ -68,6 +68,15 @@ TEST_F(PhoneBindTest, EachPressOrKeyGivesItsAnswer) {
         Screen().PressButton(at);
       });
       if (c.outcome != kDrag) return;
+      // The press posts the dialog its caption press, which starts the move
+      // only while the button is still down: the pointer moves once the
+      // press and that message have been taken (nothing left queued).
+      // Moved and released before, the button is up when the caption press
+      // comes, as after a user's quick click, and nothing moves.
+      ASSERT_TRUE(d.WaitOnUi([] {
+        MSG queued;
+        return ::PeekMessage(&queued, nullptr, 0, 0, PM_NOREMOVE) == FALSE;
+      }));
       const CPoint to = at + CPoint(-40, 25);
       d.OnUi([&] { Screen().MoveMouse(to); });
       d.OnUi([&] { Screen().ReleaseButton(to); });

@@ -57,7 +57,7 @@ TEST(HostileLoginTest, AStalledOrFloodingAccountServerFailsTheLoginWithinItsBoun
               std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
           return seconds < 10 ? std::string("ended before 10 s") : "ended after " + std::to_string(seconds) + " s";
         },
-        std::chrono::milliseconds(120000), size_t(2) << 30);
+        kiv::test::kChildBound, size_t(2) << 30);
     ASSERT_TRUE(run.exited) << run.Describe();
     EXPECT_EQ(run.report, "ended before 10 s");
     EXPECT_LE(server.Connections(), c.connections);
