@@ -13,6 +13,10 @@
 #     same name twice in their anonymous namespaces or as static functions.
 #     Give such helpers names of their own (or share one in a header);
 #     KIV_UNITY=OFF builds file by file to find which file an error is in.
+#     KIV_TEST_UNITY_BATCH, when set, is the batch of the test executables
+#     alone (the libraries keep KIV_UNITY_BATCH): their files share
+#     GoogleTest and the fixtures' headers, and larger batches cost more
+#     memory per compiler than they do in the libraries.
 #   - ccache in depend mode: on a miss it takes the headers from the
 #     compiler's own dependency file instead of running the preprocessor a
 #     second time.
@@ -41,6 +45,9 @@
 
 option(KIV_UNITY "Compile libraries and tests in unity batches" ON)
 set(KIV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# Empty: the test executables take KIV_UNITY_BATCH too.
+set(KIV_TEST_UNITY_BATCH "" CACHE STRING
+  "Source files per unity batch of a test executable (empty: KIV_UNITY_BATCH)")
 option(KIV_TEST_PCH "Share one precompiled header among the test executables" OFF)
 set(KIV_LINKER "auto" CACHE STRING "Linker: auto (lld when present), lld, gold, bfd or default")
 
@@ -82,12 +89,16 @@ elseif(NOT KIV_LINKER STREQUAL "default")
   add_link_options(-fuse-ld=${KIV_LINKER})
 endif()
 
-# kiv_speed_up_library(<target>)
+# kiv_speed_up_library(<target> [<batch size>])
 function(kiv_speed_up_library target)
+  set(batch ${KIV_UNITY_BATCH})
+  if(ARGC GREATER 1 AND NOT "${ARGV1}" STREQUAL "")
+    set(batch ${ARGV1})
+  endif()
   if(KIV_UNITY)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON
-      UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
+      UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 
@@ -132,7 +143,7 @@ endfunction()
 
 # kiv_speed_up_test(<target> <test main target>)
 function(kiv_speed_up_test target test_main)
-  kiv_speed_up_library(${target})
+  kiv_speed_up_library(${target} "${KIV_TEST_UNITY_BATCH}")
   kiv_speed_up_test_code(${target})
   target_link_options(${target} PRIVATE -no-pie)
   if(KIV_TEST_PCH)
