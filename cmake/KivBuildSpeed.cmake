@@ -31,9 +31,10 @@
 #     objects themselves; a library is not to be taken out of its build
 #     tree. ar writes the symbol index as it makes the archive, so ranlib
 #     is not run after it to read every object's symbols a second time.
-#   - In the plain tree the tests' own code compiles at -Og: it is built on
-#     every run and runs briefly, and -O2 doubles its compile time. The
-#     libraries they test, the programs and the benchmarks keep -O2.
+#   - In the plain tree the tests' own code compiles at -O0, as in the
+#     sanitizer trees: it is built on every run and runs briefly, and -Og
+#     costs a third more compile time (-O2 twice as much). The libraries
+#     they test, the programs and the benchmarks keep -O2.
 #   - GCC collects its garbage less often: it lets its heap grow to 512 MB
 #     before the first collection (instead of at most 128 MB). A unity batch
 #     peaks at 0.6 to 1.2 GB, and the collections were a tenth of its time;
@@ -137,7 +138,7 @@ endfunction()
 # kiv_speed_up_test_code(<target>): a target of test code only.
 function(kiv_speed_up_test_code target)
   if(KIV_SANITIZE STREQUAL "" AND NOT KIV_FUZZ)
-    target_compile_options(${target} PRIVATE -Og)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 

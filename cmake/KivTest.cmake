@@ -30,6 +30,11 @@ function(kiv_add_test_main)
     set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/XScreenCapture.cpp PROPERTIES
       COMPILE_DEFINITIONS KIV_TEST_XLIB SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
+  # A screen test polls whole screenshots (a million pixels each) until what
+  # it waits for shows: they are converted optimised in every tree, as the
+  # test code around them is not (still instrumented under a sanitizer).
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/XScreenCapture.cpp PROPERTIES
+    COMPILE_OPTIONS -O2)
   kiv_speed_up_test_main(kiv_test_main)
 endfunction()
 

@@ -134,11 +134,10 @@ fetch_oracle() {
 # tree's build a tenth). For day-to-day rebuilds of single files, configure
 # build/release again with the default (-DKIV_UNITY_BATCH=8).
 unity_batch=-DKIV_UNITY_BATCH=16
-# The AddressSanitizer tree compiles its test executables (not its
-# libraries) in batches of 32: the six test folders of more than 16 files
-# then take 15 % less compile time, the tree 5 % less CPU, and a compiler
-# peaks at 1.8 GB instead of 1.2 GB.
-asan_test_unity_batch=-DKIV_TEST_UNITY_BATCH=32
+# The trees compile their test executables (not their libraries) in
+# batches of 32: the six test folders of more than 16 files then take 15 %
+# less compile time, and a compiler peaks at 1.8 GB instead of 1.2 GB.
+test_unity_batch=-DKIV_TEST_UNITY_BATCH=32
 
 configure() {  # configure <dir> <extra cmake args...>
   local dir=$1
@@ -172,14 +171,22 @@ check_test_names() {  # check_test_names <dir>
 }
 
 build_plain() {
-  configure build/release "$unity_batch"
+  configure build/release "$unity_batch" "$test_unity_batch"
   cmake --build build/release -j "$jobs"
 }
+
+# Test processes allocate and free screen-sized buffers and market series
+# again and again. glibc hands blocks of 128 kB and more back to the kernel
+# at each free and takes them anew, and on a virtual machine each of those
+# page faults and TLB flushes costs more than the work: the plain tests keep
+# their freed memory (up to 32 MB a block, 256 MB before trimming), a
+# sixth less CPU time.
+plain_test_malloc=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=268435456
 
 plain_tests() {
   check_test_names build/release
   local ctest_jobs=$plain_test_jobs
-  run_ctest build/release
+  GLIBC_TUNABLES=$plain_test_malloc run_ctest build/release
 }
 
 # As many benchmarks at once as there are cores, a new one starting as soon
@@ -231,17 +238,22 @@ run_benchmarks() {
 }
 
 build_asan() {
-  configure build/asan -DKIV_SANITIZE=address -DKIV_BENCH=OFF "$unity_batch" "$asan_test_unity_batch"
+  configure build/asan -DKIV_SANITIZE=address -DKIV_BENCH=OFF "$unity_batch" "$test_unity_batch"
   cmake --build build/asan -j "$jobs" --target kiv_tests
 }
 
+# AddressSanitizer's allocator gives unused memory back to the kernel every
+# five seconds, and a process takes it again at once: the page faults and
+# the flushes of every core's TLB cost the AddressSanitizer tests a fifth of
+# their CPU time. Freed memory still goes through the quarantine, so what
+# is found is the same.
 asan_tests() {
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest build/asan
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build/asan
 }
 
 build_tsan() {
-  configure build/tsan -DKIV_SANITIZE=thread -DKIV_BENCH=OFF "$unity_batch"
+  configure build/tsan -DKIV_SANITIZE=thread -DKIV_BENCH=OFF "$unity_batch" "$test_unity_batch"
   cmake --build build/tsan -j "$jobs" --target kiv_tests
 }
 

@@ -1,5 +1,6 @@
 #include "platform/net/HttpTransport.h"
 
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <curl/curl.h>
@@ -22,9 +23,60 @@ std::atomic<uint64_t> g_maxFileBytes{HttpLimits().maxFileBytes};
 // The first-line fallback keeps one line; a line without end is cut here.
 constexpr size_t kMaxLineBytes = size_t(16) << 20;
 
-void GlobalInit() {
+// libcurl, loaded with its thirty-odd libraries at the first exchange
+// rather than at every process's start: most runs of the terminal, and most
+// of the tests, make no HTTP call at all. The header gives the types and
+// constants; these are the functions used.
+struct CurlLibrary {
+  CURLcode (*globalInit)(long flags) = nullptr;
+  CURL* (*easyInit)() = nullptr;
+  CURLcode (*easySetopt)(CURL* curl, CURLoption option, ...) = nullptr;
+  CURLcode (*easyPerform)(CURL* curl) = nullptr;
+  CURLcode (*easyGetinfo)(CURL* curl, CURLINFO info, ...) = nullptr;
+  const char* (*easyStrerror)(CURLcode code) = nullptr;
+  void (*easyCleanup)(CURL* curl) = nullptr;
+};
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function* function) {
+  *function = reinterpret_cast<Function>(dlsym(library, name));
+  return *function != nullptr;
+}
+
+// The loaded and initialised library, or null (the reason in *why) when the
+// machine has none; the library stays loaded for the process's life.
+const CurlLibrary* Curl(std::string* why) {
+  static CurlLibrary curl;
+  static bool loaded = false;
+  static std::string failure;
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    void* library = nullptr;
+    for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4"}) {
+      if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    }
+    if (!library) {
+      const char* error = dlerror();
+      failure = std::string("libcurl could not be loaded: ") + (error ? error : "libcurl.so.4 not found");
+      return;
+    }
+    loaded = Bind(library, "curl_global_init", &curl.globalInit) && Bind(library, "curl_easy_init", &curl.easyInit) &&
+             Bind(library, "curl_easy_setopt", &curl.easySetopt) &&
+             Bind(library, "curl_easy_perform", &curl.easyPerform) &&
+             Bind(library, "curl_easy_getinfo", &curl.easyGetinfo) &&
+             Bind(library, "curl_easy_strerror", &curl.easyStrerror) &&
+             Bind(library, "curl_easy_cleanup", &curl.easyCleanup);
+    if (!loaded) {
+      failure = "libcurl lacks a function it should have";
+      return;
+    }
+    curl.globalInit(CURL_GLOBAL_DEFAULT);
+  });
+  if (!loaded) {
+    *why = failure;
+    return nullptr;
+  }
+  return &curl;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -33,6 +85,7 @@ enum class Sink { kMemory, kFile, kFirstLine };
 
 // State of one exchange, shared by the callbacks on the calling thread.
 struct Exchange {
+  const CurlLibrary* api = nullptr;
   CURL* curl = nullptr;
   Sink sink = Sink::kMemory;
   std::string* body = nullptr;
@@ -121,7 +174,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* ex = static_cast<Exchange*>(user);
   curl_off_t connectUs = 0;
-  curl_easy_getinfo(ex->curl, CURLINFO_CONNECT_TIME_T, &connectUs);
+  ex->api->easyGetinfo(ex->curl, CURLINFO_CONNECT_TIME_T, &connectUs);
   if (connectUs <= 0) {
     ex->Touch();  // still connecting: the connect time-out applies
     return 0;
@@ -165,14 +218,19 @@ uint32_t MapError(CURLcode code, const Exchange& ex, bool httpScheme) {
 }
 
 HttpTransportResult Run(const std::string& url, Exchange& ex, const char* agent) {
-  GlobalInit();
   HttpTransportResult result;
-  CURL* curl = curl_easy_init();
+  const CurlLibrary* api = Curl(&result.errorText);
+  if (!api) {
+    result.error = kHttpErrorInternal;
+    return result;
+  }
+  CURL* curl = api->easyInit();
   if (!curl) {
     result.error = kHttpErrorInternal;
     result.errorText = "curl_easy_init failed";
     return result;
   }
+  ex.api = api;
   ex.curl = curl;
   // A call's own bounds only ever tighten the process-wide ones.
   const auto tighter = [](auto processWide, auto own) { return own > 0 && own < processWide ? own : processWide; };
@@ -182,41 +240,41 @@ HttpTransportResult Run(const std::string& url, Exchange& ex, const char* agent)
   ex.maxLineBytes = tighter(kMaxLineBytes, ex.bounds.maxBodyBytes);
   ex.maxFileBytes = g_maxFileBytes.load();
   char errorBuffer[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent);
+  api->easySetopt(curl, CURLOPT_URL, url.c_str());
+  api->easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easySetopt(curl, CURLOPT_USERAGENT, agent);
   // The operator's servers and the stand-in are reached directly when on
   // this machine, whatever proxy the environment names.
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, tighter(g_connectMs.load(), totalMs));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
+  api->easySetopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  api->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, tighter(g_connectMs.load(), totalMs));
+  api->easySetopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
   // An announced length beyond what the sink may hold fails the call before
   // any body is read; the sinks also count what actually comes.
   const auto asLength = [](uint64_t bytes) {
     return static_cast<curl_off_t>(bytes < uint64_t(INT64_MAX) ? bytes : uint64_t(INT64_MAX));
   };
   if (ex.sink == Sink::kMemory) {
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, asLength(ex.maxBodyBytes));
+    api->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, asLength(ex.maxBodyBytes));
   } else if (ex.sink == Sink::kFile) {
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, asLength(ex.maxFileBytes));
+    api->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, asLength(ex.maxFileBytes));
   }
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ex);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ex);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ex);
+  api->easySetopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  api->easySetopt(curl, CURLOPT_HEADERDATA, &ex);
+  api->easySetopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  api->easySetopt(curl, CURLOPT_WRITEDATA, &ex);
+  api->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  api->easySetopt(curl, CURLOPT_XFERINFODATA, &ex);
   // Replies are taken as the server sends them: no content decoding.
-  curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  api->easySetopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
 
   ex.Touch();
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = api->easyPerform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   result.status = status;
   result.received = status > 0;
   const bool lineEnded = ex.sink == Sink::kFirstLine && ex.lineDone;
@@ -230,10 +288,10 @@ HttpTransportResult Run(const std::string& url, Exchange& ex, const char* agent)
     } else if (ex.timedOut) {
       result.errorText = "receive time-out";
     } else {
-      result.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+      result.errorText = errorBuffer[0] ? errorBuffer : api->easyStrerror(code);
     }
   }
-  curl_easy_cleanup(curl);
+  api->easyCleanup(curl);
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -158,6 +159,13 @@ inline ChildRun RunInChild(const std::function<std::string()>& work, std::chrono
   }
   if (pid == 0) {
     ::close(channel[0]);
+#ifdef __GLIBC__
+    // The child measures what the call holds, not what the allocator keeps
+    // for later: blocks of 128 kB and more go back to the kernel when freed,
+    // whatever the process's malloc settings (GLIBC_TUNABLES).
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
     const size_t start = StatusBytes("VmRSS");
     if (addressSpaceHeadroom != 0 && !kSanitized) {
       const rlim_t limit = StatusBytes("VmSize") + addressSpaceHeadroom;

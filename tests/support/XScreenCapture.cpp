@@ -46,7 +46,7 @@ bool XScreenCapture::Capture(const std::string& display, int* width, int* height
   XImage* image =
       XGetImage(x, RootWindow(x, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
   if (!image) return false;
-  pixels->assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  pixels->resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   const bool plain32 = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
   for (int y = 0; y < h; ++y) {
@@ -54,7 +54,11 @@ bool XScreenCapture::Capture(const std::string& display, int* width, int* height
     if (plain32) {
       const auto* row =
           reinterpret_cast<const unsigned char*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
-      for (int i = 0; i < w; ++i) out[i] = RGB(row[4 * i + 2], row[4 * i + 1], row[4 * i]);
+      // 0x00RRGGBB in memory order B, G, R, X becomes COLORREF's 0x00BBGGRR.
+      for (int i = 0; i < w; ++i, row += 4) {
+        out[i] = static_cast<COLORREF>(row[2]) | (static_cast<COLORREF>(row[1]) << 8) |
+                 (static_cast<COLORREF>(row[0]) << 16);
+      }
     } else {
       for (int i = 0; i < w; ++i) {
         const unsigned long p = XGetPixel(image, i, y);
