@@ -345,7 +345,9 @@ TEST(ProfileTextFindInTest, GivesWhatTheParsedTextFinds) {
       std::string found;
       const bool got = kiv::ProfileText::FindIn(text, name[0], name[1], &found);
       EXPECT_EQ(got, expected != nullptr);
-      if (got && expected) EXPECT_EQ(found, *expected);
+      if (got && expected) {
+        EXPECT_EQ(found, *expected);
+      }
     }
   }
 }
