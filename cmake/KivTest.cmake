@@ -25,10 +25,17 @@ function(kiv_add_test_main)
   # The screen tests read the X screen through Xlib where it is there (and
   # through ImageMagick's import where not); Xlib's macros stay in that file.
   find_package(X11)
+  # Shared memory (MIT-SHM, in libXext) spares each shot its copy through the
+  # socket.
   if(X11_FOUND)
+    set(capture_definitions KIV_TEST_XLIB)
     target_link_libraries(kiv_test_main PUBLIC X11::X11)
+    if(X11_Xext_FOUND AND X11_XShm_INCLUDE_PATH)
+      list(APPEND capture_definitions KIV_TEST_XSHM)
+      target_link_libraries(kiv_test_main PUBLIC X11::Xext)
+    endif()
     set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/XScreenCapture.cpp PROPERTIES
-      COMPILE_DEFINITIONS KIV_TEST_XLIB SKIP_UNITY_BUILD_INCLUSION ON)
+      COMPILE_DEFINITIONS "${capture_definitions}" SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
   # A screen test polls whole screenshots (a million pixels each) until what
   # it waits for shows: they are converted optimised in every tree, as the

@@ -3,6 +3,12 @@
 #ifdef KIV_TEST_XLIB
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#ifdef KIV_TEST_XSHM
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <X11/extensions/XShm.h>
+#endif
 #endif
 
 namespace kiv::test {
@@ -29,9 +35,94 @@ unsigned ChannelOf(unsigned long pixel, unsigned long mask) {
   return static_cast<unsigned>(value * 255 / top);
 }
 
+#ifdef KIV_TEST_XSHM
+// Whether the server refused the segment: XShmAttach's error arrives
+// asynchronously, and Xlib's default handler would end the process.
+bool g_attachRefused = false;
+int NoteAttachError(::Display*, XErrorEvent*) {
+  g_attachRefused = true;
+  return 0;
+}
+#endif
+
 }  // namespace
 
 bool XScreenCapture::Supported() { return true; }
+
+// A fresh image of the screen's size, in shared memory where the server
+// takes a segment of this process's; false when none could be had.
+bool XScreenCapture::KeepImage(int width, int height) {
+  auto* x = static_cast<::Display*>(connection_);
+  const int screen = DefaultScreen(x);
+#ifdef KIV_TEST_XSHM
+  if (XShmQueryExtension(x)) {
+    auto* info = new XShmSegmentInfo{};
+    XImage* image =
+        XShmCreateImage(x, DefaultVisual(x, screen), static_cast<unsigned>(DefaultDepth(x, screen)), ZPixmap, nullptr,
+                        info, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (image) {
+      info->shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height),
+                           IPC_CREAT | 0600);
+      void* address = info->shmid >= 0 ? shmat(info->shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+      if (address != reinterpret_cast<void*>(-1)) {
+        info->shmaddr = image->data = static_cast<char*>(address);
+        info->readOnly = False;
+        XSync(x, False);
+        g_attachRefused = false;
+        auto* previous = XSetErrorHandler(NoteAttachError);
+        const bool attached = XShmAttach(x, info) && (XSync(x, False), !g_attachRefused);
+        XSetErrorHandler(previous);
+        // The segment goes with the last process detached from it, however
+        // this one ends.
+        shmctl(info->shmid, IPC_RMID, nullptr);
+        if (attached) {
+          image_ = image;
+          shmInfo_ = info;
+          return true;
+        }
+        shmdt(address);
+      } else if (info->shmid >= 0) {
+        shmctl(info->shmid, IPC_RMID, nullptr);
+      }
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+    delete info;
+  }
+#endif
+  image_ = XGetImage(x, RootWindow(x, screen), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                     AllPlanes, ZPixmap);
+  return image_ != nullptr;
+}
+
+// Reads the screen into the kept image again.
+bool XScreenCapture::Refill() {
+  auto* x = static_cast<::Display*>(connection_);
+  auto* image = static_cast<XImage*>(image_);
+  const Window root = RootWindow(x, DefaultScreen(x));
+#ifdef KIV_TEST_XSHM
+  if (shmInfo_) return XShmGetImage(x, root, image, 0, 0, AllPlanes);
+#endif
+  return XGetSubImage(x, root, 0, 0, static_cast<unsigned>(image->width), static_cast<unsigned>(image->height),
+                      AllPlanes, ZPixmap, image, 0, 0) != nullptr;
+}
+
+void XScreenCapture::DropImage() {
+  auto* image = static_cast<XImage*>(image_);
+  if (!image) return;
+#ifdef KIV_TEST_XSHM
+  if (auto* info = static_cast<XShmSegmentInfo*>(shmInfo_)) {
+    XShmDetach(static_cast<::Display*>(connection_), info);
+    XSync(static_cast<::Display*>(connection_), False);
+    shmdt(info->shmaddr);
+    image->data = nullptr;
+    delete info;
+    shmInfo_ = nullptr;
+  }
+#endif
+  XDestroyImage(image);
+  image_ = nullptr;
+}
 
 bool XScreenCapture::Capture(const std::string& display, int* width, int* height, std::vector<COLORREF>* pixels) {
   if (connection_ && display != display_) Close();
@@ -43,9 +134,12 @@ bool XScreenCapture::Capture(const std::string& display, int* width, int* height
   auto* x = static_cast<::Display*>(connection_);
   const int screen = DefaultScreen(x);
   const int w = DisplayWidth(x, screen), h = DisplayHeight(x, screen);
-  XImage* image =
-      XGetImage(x, RootWindow(x, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
-  if (!image) return false;
+  if (image_ && (static_cast<XImage*>(image_)->width != w || static_cast<XImage*>(image_)->height != h)) DropImage();
+  // An image made without shared memory is filled as it is made.
+  const bool fresh = !image_;
+  if (!image_ && !KeepImage(w, h)) return false;
+  if ((!fresh || shmInfo_) && !Refill()) return false;
+  const XImage* image = static_cast<const XImage*>(image_);
   pixels->resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   const bool plain32 = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
@@ -61,18 +155,18 @@ bool XScreenCapture::Capture(const std::string& display, int* width, int* height
       }
     } else {
       for (int i = 0; i < w; ++i) {
-        const unsigned long p = XGetPixel(image, i, y);
+        const unsigned long p = XGetPixel(const_cast<XImage*>(image), i, y);
         out[i] = RGB(ChannelOf(p, image->red_mask), ChannelOf(p, image->green_mask), ChannelOf(p, image->blue_mask));
       }
     }
   }
-  XDestroyImage(image);
   *width = w;
   *height = h;
   return true;
 }
 
 void XScreenCapture::Close() {
+  DropImage();
   if (connection_) XCloseDisplay(static_cast<::Display*>(connection_));
   connection_ = nullptr;
   display_.clear();
@@ -83,6 +177,21 @@ void XScreenCapture::Close() {
 bool XScreenCapture::Supported() { return false; }
 bool XScreenCapture::Capture(const std::string&, int*, int*, std::vector<COLORREF>*) { return false; }
 void XScreenCapture::Close() {}
+bool XScreenCapture::KeepImage(int, int) { return false; }
+bool XScreenCapture::Refill() { return false; }
+// Reads the screen into the kept image again.
+bool XScreenCapture::Refill() {
+  auto* x = static_cast<::Display*>(connection_);
+  auto* image = static_cast<XImage*>(image_);
+  const Window root = RootWindow(x, DefaultScreen(x));
+#ifdef KIV_TEST_XSHM
+  if (shmInfo_) return XShmGetImage(x, root, image, 0, 0, AllPlanes);
+#endif
+  return XGetSubImage(x, root, 0, 0, static_cast<unsigned>(image->width), static_cast<unsigned>(image->height),
+                      AllPlanes, ZPixmap, image, 0, 0) != nullptr;
+}
+
+void XScreenCapture::DropImage() {}
 
 #endif
 

@@ -111,6 +111,13 @@ class Screenshot {
     height_ = height;
     pixels_ = std::move(pixels);
   }
+  // Hands over the pixels' storage for the next picture to be read into,
+  // leaving this one empty: polling the screen then allocates no new
+  // screen-sized buffer per shot.
+  std::vector<COLORREF> TakePixels() {
+    width_ = height_ = 0;
+    return std::move(pixels_);
+  }
   // Writes the picture as a PNG file; false when it cannot.
   bool WritePng(const std::string& pngPath) const {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
@@ -335,14 +342,17 @@ class XvfbScreen {
   }
 
   const std::string& Display() const { return server_.Display(); }
+  // Whether shots are read through shared memory (see XScreenCapture.h).
+  bool SharedMemoryCapture() const { return capture_.SharedMemory(); }
 
-  // Reads the whole X screen back; false when that fails. With
+  // Reads the whole X screen back into *shot (reusing its storage); false,
+  // with *shot empty, when that fails. With
   // KIV_KEEP_SNAPSHOTS set each picture is also kept in the test's scratch
   // folder as <name>.<pid>.png (the last of a name stays).
   bool Shoot(Screenshot* shot, const std::string& name = "xvfb-screen") {
     if (!XScreenCapture::Supported()) return ShootThroughImport(shot, name);
     int width = 0, height = 0;
-    std::vector<COLORREF> pixels;
+    std::vector<COLORREF> pixels = shot->TakePixels();
     if (!capture_.Capture(Display(), &width, &height, &pixels)) return false;
     shot->Assign(width, height, std::move(pixels));
     if (std::getenv("KIV_KEEP_SNAPSHOTS")) shot->WritePng(SnapshotPath(name));

@@ -249,6 +249,16 @@ TEST_F(SdlDisplayTest, TheScreenReadThroughXlibIsThePictureImportTakes) {
   EXPECT_EQ(differing, 0);
   EXPECT_GT(grey, 0) << "the text's antialiased edges";
   EXPECT_EQ(viaXlib.Pixel(205, 155), RGB(0, 0, 0)) << "outside the round window's shape";
+  // The picture is read into the image kept from the last shot (through
+  // shared memory on a local Xvfb), and into the shot's own storage: what
+  // changed since shows, and nothing of the old picture stays.
+  EXPECT_TRUE(screen_.SharedMemoryCapture());
+  shaped->fill = RGB(0xC0, 0x90, 0x10);
+  shaped->Invalidate();
+  ASSERT_TRUE(
+      screen_.ShootUntil([](const Screenshot& s) { return s.Pixel(300, 250) == RGB(0xC0, 0x90, 0x10); }, &viaXlib));
+  EXPECT_EQ(viaXlib.Pixel(300, 100), RGB(0x1A, 0x1A, 0x1A));
+  EXPECT_EQ(viaXlib.Pixel(205, 155), RGB(0, 0, 0));
 }
 
 // A window that goes on a button's press (a close picture) may leave that
