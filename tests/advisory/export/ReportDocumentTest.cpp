@@ -474,13 +474,14 @@ TEST_F(ReportDocumentTest, LibreOfficeConvertsBothReportsToPdf) {
   };
   const std::string home = folder_.path().string();
   const std::string out = folder_.File("out");
+  const std::vector<std::string> paths = {reports[0].path, reports[1].path};
+  std::string pdfLog, textLog;
+  ASSERT_EQ(test::ConvertWithLibreOffice(paths, "pdf", home, out, &pdfLog), 0) << pdfLog;
+  ASSERT_EQ(test::ConvertWithLibreOffice(paths, "txt:Text (encoded):UTF8", home, out, &textLog), 0) << textLog;
   for (const Report& report : reports) {
-    std::string log;
-    ASSERT_EQ(test::ConvertWithLibreOffice(report.path, "pdf", home, out, &log), 0) << log;
     const std::string pdf = ReadFileBytes(out + "/" + report.stem + ".pdf");
-    ASSERT_GT(pdf.size(), 1000u) << log;
+    ASSERT_GT(pdf.size(), 1000u) << pdfLog;
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-    ASSERT_EQ(test::ConvertWithLibreOffice(report.path, "txt:Text (encoded):UTF8", home, out, &log), 0) << log;
     const std::string text = ReadFileBytes(out + "/" + report.stem + ".txt");
     for (const std::string& expected : report.texts) {
       EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kiv::test {
 
@@ -46,15 +47,18 @@ inline nlohmann::json ReadDocx(const std::string& path, std::string* error) {
 }
 #endif
 
-// Converts the document with LibreOffice into `outFolder` ("pdf", or
-// "txt:Text (encoded):UTF8" for its text). A private profile under
-// `home`, so that no user's or other test's LibreOffice interferes; a
+// Converts the documents with LibreOffice into `outFolder` ("pdf", or
+// "txt:Text (encoded):UTF8" for their text), all in one start of it: a
+// start costs seconds, the conversion itself little. A private profile
+// under `home`, so that no user's or other test's LibreOffice interferes; a
 // generous bound, a first start is slow. The exit status, the log in *log.
-inline int ConvertWithLibreOffice(const std::string& path, const std::string& format, const std::string& home,
-                                  const std::string& outFolder, std::string* log) {
+inline int ConvertWithLibreOffice(const std::vector<std::string>& paths, const std::string& format,
+                                  const std::string& home, const std::string& outFolder, std::string* log) {
+  std::string files;
+  for (const std::string& path : paths) files += " '" + path + "'";
   return RunCommand("HOME='" + home + "' timeout 600 soffice --headless --norestore " +
                         "-env:UserInstallation=file://" + home + "/profile --convert-to '" + format + "' --outdir '" +
-                        outFolder + "' '" + path + "' 2>&1",
+                        outFolder + "'" + files + " 2>&1",
                     log);
 }
 
