@@ -103,14 +103,18 @@ function(kiv_speed_up_library target)
   endif()
 endfunction()
 
-# kiv_optimise_when_sanitized(<target>): a library whose loops run over
-# millions of items (pixels, a market's days) in every test that touches it
-# is compiled at -O2 in the sanitizer trees too, which build the rest at
-# -O0; the sanitizer still instruments and checks it. Elsewhere it keeps the
-# tree's flags.
+# kiv_optimise_when_sanitized(<target> [<level>]): a library whose loops run
+# over millions of items (pixels, a market's days) in every test that touches
+# it is compiled optimised (-O2, or the level given) in the sanitizer trees
+# too, which build the rest at -O0; the sanitizer still instruments and
+# checks it. Elsewhere it keeps the tree's flags.
 function(kiv_optimise_when_sanitized target)
+  set(level -O2)
+  if(ARGC GREATER 1)
+    set(level ${ARGV1})
+  endif()
   if(NOT KIV_SANITIZE STREQUAL "")
-    target_compile_options(${target} PRIVATE -O2)
+    target_compile_options(${target} PRIVATE ${level})
   endif()
 endfunction()
 
