@@ -2,15 +2,120 @@
 
 #include <cairo.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 namespace gdi {
 
 namespace {
+
+// The pixel stores of surfaces that went, kept for the next surface of the
+// same size. Windows, their back stores and their canvases come and go at a
+// few sizes, a screen's worth each: a fresh store is mapped and faulted in
+// page by page (under AddressSanitizer each one a mapping of its own, its
+// unmapping a TLB flush on every core), a kept one is written over. At
+// most kKeptBytes are kept; a kept store is poisoned for AddressSanitizer,
+// so a stray access to it still shows as one to freed memory.
+// Any thread may make or drop a surface.
+class PixelStores {
+ public:
+  static PixelStores& Instance() {
+    // Never destroyed: a surface may go while the program's statics do.
+    static PixelStores* stores = new PixelStores;
+    return *stores;
+  }
+
+  // A store of `bytes` (a multiple of 64), its contents undefined; null
+  // when there is no memory for it.
+  unsigned char* Take(size_t bytes) {
+    {
+      MutexLock lock(mutex_);
+      for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->first != bytes) continue;
+        unsigned char* store = it->second;
+        kept_.erase(it);
+        keptBytes_ -= bytes;
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(store, bytes);
+#endif
+        return store;
+      }
+    }
+    return static_cast<unsigned char*>(std::aligned_alloc(64, bytes));
+  }
+
+  void Give(unsigned char* store, size_t bytes) {
+    {
+      MutexLock lock(mutex_);
+      if (keptBytes_ + bytes <= kKeptBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(store, bytes);
+#endif
+        kept_.emplace_back(bytes, store);
+        keptBytes_ += bytes;
+        return;
+      }
+    }
+    std::free(store);
+  }
+
+ private:
+  static constexpr size_t kKeptBytes = 64u << 20;
+
+  Mutex mutex_;
+  std::vector<std::pair<size_t, unsigned char*>> kept_ KIV_GUARDED_BY(mutex_);
+  size_t keptBytes_ KIV_GUARDED_BY(mutex_) = 0;
+};
+
+struct KeptStore {
+  unsigned char* data;
+  size_t bytes;
+};
+
+const cairo_user_data_key_t kKeptStoreKey{};
+
+// cairo's destroy notice for the surface's store: back to the kept stores
+// when the surface's last reference goes, whoever held it.
+void GiveBackStore(void* kept) {
+  auto* store = static_cast<KeptStore*>(kept);
+  PixelStores::Instance().Give(store->data, store->bytes);
+  delete store;
+}
+
+// An ARGB32 image surface on a kept store; cairo's own when the size is
+// empty or no store could be had (cairo then reports what went wrong).
+cairo_surface_t* NewImageSurface(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (width <= 0 || height <= 0 || stride <= 0) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  const size_t bytes = (static_cast<size_t>(stride) * static_cast<size_t>(height) + 63) / 64 * 64;
+  unsigned char* data = PixelStores::Instance().Take(bytes);
+  if (!data) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+  auto* kept = new KeptStore{data, bytes};
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kKeptStoreKey, kept, GiveBackStore) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    GiveBackStore(kept);
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  }
+  return surface;
+}
 
 inline uint32_t ToPixel(COLORREF c) {
   return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
@@ -22,9 +127,7 @@ inline COLORREF FromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 
 }  // namespace
 
 Surface::Surface(int width, int height, COLORREF fill)
-    : width_(std::max(0, width)),
-      height_(std::max(0, height)),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)) {
+    : width_(std::max(0, width)), height_(std::max(0, height)), surface_(NewImageSurface(width_, height_)) {
   Fill(fill);
 }
 

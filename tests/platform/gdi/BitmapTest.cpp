@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -162,6 +163,36 @@ TEST(SurfaceTest, PixelsInReadsARectangleAsPixelAtDoes) {
   EXPECT_EQ(wide.PixelsIn(CRect(0, 0, 300, 3)), std::vector<COLORREF>(900, kGreen));
   wide.Fill(kRed);
   EXPECT_EQ(wide.PixelsIn(CRect(0, 0, 300, 3)), std::vector<COLORREF>(900, kRed));
+}
+
+// A surface's pixel store is kept for the next surface of its size once the
+// surface has gone: the next one shows its own fill only, and a store that
+// cairo still holds (a pattern or a context keeps the image alive) is not
+// handed out until that reference goes too.
+TEST(SurfaceTest, AStoreIsReusedOnlyOnceNothingHoldsItsImage) {
+  cairo_surface_t* held = nullptr;
+  {
+    Surface first(64, 48, kRed);
+    first.SetPixelAt(10, 10, kWhite);
+    held = cairo_surface_reference(first.CairoSurface());
+  }
+  Surface second(64, 48, kBlue);
+  EXPECT_EQ(second.PixelsIn(CRect(0, 0, 64, 48)), std::vector<COLORREF>(64 * 48, kBlue));
+  // The image the first surface left behind is whole.
+  cairo_surface_flush(held);
+  const auto* data = cairo_image_surface_get_data(held);
+  const int stride = cairo_image_surface_get_stride(held);
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, data + 10 * stride + 10 * 4, 4);
+  EXPECT_EQ(pixel, 0xFFFFFFFFu);
+  std::memcpy(&pixel, data + 47 * stride + 63 * 4, 4);
+  EXPECT_EQ(pixel, 0xFFFF0000u);
+  cairo_surface_destroy(held);
+  for (int i = 0; i < 3; ++i) {
+    Surface again(64, 48, kGreen);
+    EXPECT_EQ(again.PixelsIn(CRect(0, 0, 64, 48)), std::vector<COLORREF>(64 * 48, kGreen));
+    again.SetPixelAt(0, 0, kWhite);
+  }
 }
 
 TEST(BitmapTest, CreateBitmapReadsMonochromeAndColourRows) {
