@@ -49,6 +49,14 @@ int NoteAttachError(::Display*, XErrorEvent*) {
 
 bool XScreenCapture::Supported() { return true; }
 
+bool XScreenCapture::SharedMemoryBuilt() {
+#ifdef KIV_TEST_XSHM
+  return true;
+#else
+  return false;
+#endif
+}
+
 // A fresh image of the screen's size, in shared memory where the server
 // takes a segment of this process's; false when none could be had.
 bool XScreenCapture::KeepImage(int width, int height) {
@@ -175,22 +183,11 @@ void XScreenCapture::Close() {
 #else
 
 bool XScreenCapture::Supported() { return false; }
+bool XScreenCapture::SharedMemoryBuilt() { return false; }
 bool XScreenCapture::Capture(const std::string&, int*, int*, std::vector<COLORREF>*) { return false; }
 void XScreenCapture::Close() {}
 bool XScreenCapture::KeepImage(int, int) { return false; }
 bool XScreenCapture::Refill() { return false; }
-// Reads the screen into the kept image again.
-bool XScreenCapture::Refill() {
-  auto* x = static_cast<::Display*>(connection_);
-  auto* image = static_cast<XImage*>(image_);
-  const Window root = RootWindow(x, DefaultScreen(x));
-#ifdef KIV_TEST_XSHM
-  if (shmInfo_) return XShmGetImage(x, root, image, 0, 0, AllPlanes);
-#endif
-  return XGetSubImage(x, root, 0, 0, static_cast<unsigned>(image->width), static_cast<unsigned>(image->height),
-                      AllPlanes, ZPixmap, image, 0, 0) != nullptr;
-}
-
 void XScreenCapture::DropImage() {}
 
 #endif

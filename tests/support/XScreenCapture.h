@@ -33,7 +33,9 @@ class XScreenCapture {
   // Drops the kept image and the connection: call before the server stops.
   void Close();
 
-  // Whether the kept image is filled through shared memory.
+  // Whether this build can read through shared memory (it found libXext's
+  // MIT-SHM), and whether the kept image is filled that way.
+  static bool SharedMemoryBuilt();
   bool SharedMemory() const { return shmInfo_ != nullptr; }
 
  private:

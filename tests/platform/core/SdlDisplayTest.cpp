@@ -252,7 +252,7 @@ TEST_F(SdlDisplayTest, TheScreenReadThroughXlibIsThePictureImportTakes) {
   // The picture is read into the image kept from the last shot (through
   // shared memory on a local Xvfb), and into the shot's own storage: what
   // changed since shows, and nothing of the old picture stays.
-  EXPECT_TRUE(screen_.SharedMemoryCapture());
+  EXPECT_EQ(screen_.SharedMemoryCapture(), XScreenCapture::SharedMemoryBuilt());
   shaped->fill = RGB(0xC0, 0x90, 0x10);
   shaped->Invalidate();
   ASSERT_TRUE(
