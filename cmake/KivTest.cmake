@@ -152,8 +152,14 @@ endfunction()
 # kiv_add_test_folder(<prefix> [DIRS <subfolders...>] LIBS <targets...> [PLAIN_TREE_ONLY])
 #
 # The tests of one source folder: every *Test.cpp of the folder is one
-# executable <prefix>_tests, except *ConcurrencyTest.cpp files, which form
-# <prefix>_concurrency_tests (built and run under ThreadSanitizer as well).
+# executable <prefix>_tests. The *ConcurrencyTest.cpp files form
+# <prefix>_concurrency_tests in the ThreadSanitizer tree, which builds and
+# runs them alone; the other trees compile them into <prefix>_tests, where
+# they join its unity batches: an executable of their own cost each of those
+# trees a batch that parses the folder's headers again, and a link, for a
+# file or two (a cold AddressSanitizer build spent 151 of its 688 CPU
+# seconds of test compiling and linking on those 21 executables), and a
+# sanitizer tree a shard of its own.
 # DIRS names subfolders whose tests join the same executables: a room's
 # tests mirror its subrooms in folders without paying for an executable
 # (its link and its start) per subroom.
@@ -181,10 +187,18 @@ function(kiv_add_test_folder prefix)
   if(concurrent)
     list(REMOVE_ITEM plain ${concurrent})
   endif()
+  set(main_built OFF)
   if(plain AND NOT (T_PLAIN_TREE_ONLY AND KIV_SANITIZE))
-    kiv_add_test(${prefix}_tests SOURCES ${plain} ${support} LIBS ${T_LIBS})
+    set(main_built ON)
   endif()
-  if(concurrent)
-    kiv_add_test(${prefix}_concurrency_tests SOURCES ${concurrent} ${support} LIBS ${T_LIBS} CONCURRENCY)
+  if(main_built AND NOT KIV_SANITIZE STREQUAL "thread")
+    kiv_add_test(${prefix}_tests SOURCES ${all} ${support} LIBS ${T_LIBS})
+  else()
+    if(main_built)
+      kiv_add_test(${prefix}_tests SOURCES ${plain} ${support} LIBS ${T_LIBS})
+    endif()
+    if(concurrent)
+      kiv_add_test(${prefix}_concurrency_tests SOURCES ${concurrent} ${support} LIBS ${T_LIBS} CONCURRENCY)
+    endif()
   endif()
 endfunction()

@@ -10,10 +10,11 @@
 # the shards in turn, so a suite's cases spread over all of them), and each
 # shard carries its share of the cost as CTest's COST, so that a run starts
 # the costliest shards first, before it knows their times of its own. A
-# shard of an executable that starts the stand-in pays for its market's
-# models (some twenty CPU seconds under AddressSanitizer): two minutes a
-# shard keeps those starts few while the longest shard stays a small part of
-# the run.
+# shard of an executable that starts the stand-in pays for the market's
+# models it does not find in the run's market cache (tens of CPU seconds
+# under AddressSanitizer, for the first to need a day): two minutes a shard
+# keeps those starts few while the longest shard stays a small part of the
+# run.
 #
 # The costs are CPU seconds of all the executable's cases under each
 # sanitizer, measured with scripts/test-costs.py (a tree's tests run as
@@ -26,54 +27,34 @@
 set(KIV_SHARD_SECONDS 120)
 
 # <executable> <CPU seconds>, under AddressSanitizer + UndefinedBehaviorSanitizer
-# (measured on 2026-12-14, the costliest first).
+# (measured on 2026-12-15, the costliest first).
 set(KIV_TEST_COSTS_address
-  desk_tests 525
-  lists_tests 260
-  panes_tests 131
-  lists_concurrency_tests 123
-  desk_concurrency_tests 107
-  advisory_tests 100
-  shell_desk_tests 81
-  net_tests 80
-  shell_tests 77
-  chart_view_tests 70
-  panes_concurrency_tests 57
-  updater_tests 51
-  advisory_concurrency_tests 48
-  standin_concurrency_tests 47
-  data_tests 42
-  guide_tests 38
-  requests_tests 36
-  advisory_model_tests 36
-  chart_tests 31
-  platform_core_tests 22
-  chart_concurrency_tests 19
-  chart_dialogs_tests 17
-  chart_engine_tests 15
-  lists_model_tests 14
-  shell_desk_concurrency_tests 13
-  platform_tests 12
-  guide_concurrency_tests 10
-  platform_gdi_tests 9
-  platform_ui_tests 8
-  platform_office_tests 7
-  shell_concurrency_tests 7
-  chart_view_concurrency_tests 6
-  chart_engine_concurrency_tests 5
-  chart_dialogs_concurrency_tests 5
-  updater_concurrency_tests 5
-  platform_ui_concurrency_tests 4
-  net_concurrency_tests 4
-  platform_core_concurrency_tests 4
-  platform_net_tests 3
-  data_concurrency_tests 3
-  platform_gdi_concurrency_tests 3
-  platform_concurrency_tests 3
-  platform_post_concurrency_tests 2
-  advisory_model_concurrency_tests 2
-  panes_model_tests 2
+  desk_tests 294
+  lists_tests 112
+  chart_tests 61
+  panes_tests 48
+  shell_tests 46
+  advisory_tests 38
+  data_tests 31
+  shell_desk_tests 30
+  updater_tests 26
+  standin_concurrency_tests 20
+  net_tests 18
+  chart_view_tests 16
+  platform_core_tests 12
+  platform_tests 10
+  chart_engine_tests 9
+  guide_tests 8
+  chart_dialogs_tests 8
+  advisory_model_tests 6
+  requests_tests 4
+  lists_model_tests 4
+  platform_office_tests 3
+  platform_net_tests 2
+  platform_gdi_tests 2
+  platform_ui_tests 2
   platform_post_tests 1
+  panes_model_tests 1
 )
 
 # <executable> <CPU seconds>, under ThreadSanitizer (the concurrency tests;

@@ -145,11 +145,18 @@ configure() {  # configure <dir> <extra cmake args...>
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
+# Every stand-in a run starts (in a test's process or as a program) computes
+# the same whole-market days from the same build: the first to need a day
+# writes it to the run's market cache and the others read it
+# (KIV_STANDIN_MARKET_CACHE). The folder is made empty for each run, so that
+# it only ever holds what this build computed.
 run_ctest() {  # run_ctest <dir> <extra ctest args...>
   local dir=$1
   shift
   mkdir -p "$dir/test-tmp" "$dir/test-home/config"
-  (cd "$dir" && $ctest_prefix ctest --output-on-failure --no-tests=error -j "$ctest_jobs" "$@")
+  rm -rf "$dir/test-tmp/market-cache"
+  (cd "$dir" && KIV_STANDIN_MARKET_CACHE="$root/$dir/test-tmp/market-cache" \
+    $ctest_prefix ctest --output-on-failure --no-tests=error -j "$ctest_jobs" "$@")
 }
 ctest_prefix=""
 ctest_jobs=$test_jobs

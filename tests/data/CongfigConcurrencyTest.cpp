@@ -18,7 +18,7 @@ namespace {
 using kiv::test::ReadFileBytes;
 using kiv::test::WriteFileBytes;
 
-const char kTwoServers[] =
+const char kTwoServerRows[] =
     "Data1Ip,10.0.0.1&上海电信一\n"
     "Data2Ip,10.0.0.2&上海联通二\n"
     "DJGIp,127.0.0.1:8080&董监高\n";
@@ -64,14 +64,14 @@ TEST_F(CongfigListTest, LoadWaitsForTheThreadAndUsesTheFreshList) {
 }
 
 TEST_F(CongfigListTest, ABadOrSlowListLeavesTheOldFile) {
-  WriteFileBytes(folder_.File("IPConfig.CSV"), kTwoServers);
+  WriteFileBytes(folder_.File("IPConfig.CSV"), kTwoServerRows);
   {
     service_->Server().FailEndpoint(kiv::standin::kServerListPath, 500);
     CCongfig store(ThreadOptions());
     EXPECT_TRUE(store.WaitForServerList(20000));
     service_->Server().FailEndpoint(kiv::standin::kServerListPath, 0);
   }
-  EXPECT_EQ(Csv(), kTwoServers);
+  EXPECT_EQ(Csv(), kTwoServerRows);
   {
     kiv::standin::ServerListValues partial = values_;
     partial.erase("OptionIp");
@@ -80,7 +80,7 @@ TEST_F(CongfigListTest, ABadOrSlowListLeavesTheOldFile) {
     EXPECT_TRUE(store.WaitForServerList(20000));
     service_->SetValues(values_);
   }
-  EXPECT_EQ(Csv(), kTwoServers);
+  EXPECT_EQ(Csv(), kTwoServerRows);
   {
     // A list that does not come within Load's bound: Load goes on with the
     // file there is, and the thread is still joined at the end.
@@ -98,7 +98,7 @@ TEST_F(CongfigListTest, ABadOrSlowListLeavesTheOldFile) {
     service_->Server().StallEndpoint(kiv::standin::kServerListPath, false);
     kiv::SetHttpTimeouts(saved);
   }
-  EXPECT_EQ(Csv(), kTwoServers);
+  EXPECT_EQ(Csv(), kTwoServerRows);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace kiv::test {
 namespace {
 
 const StockId k600004 = MakeStockId(600004, kMarketShanghai);
-const StockId kSzComponent = MakeStockId(399001, kMarketShenzhen);
+const StockId kShenzhenComponent = MakeStockId(399001, kMarketShenzhen);
 
 class AnalysisPanesRaceTest : public QuotePaneTest {
  protected:
@@ -75,7 +75,7 @@ TEST_F(AnalysisPanesRaceTest, RepliesAgainstPaintsAndStockSwitches) {
   Pump();
   for (int i = 0; i < 20; ++i) {
     const StockId share = i % 2 ? kSh600000 : k600004;
-    const StockId index = i % 2 ? kShanghaiIndex : kSzComponent;
+    const StockId index = i % 2 ? kShanghaiIndex : kShenzhenComponent;
     for (StockViewPane* pane : std::vector<StockViewPane*>{&commentary, &signals, &flow, &finance})
       pane->SetStock(share);
     lists.SetStock(index);

@@ -24,11 +24,11 @@ namespace {
 constexpr DWORD kWorkerEndMs = 60000;
 
 // A result that counts its own end, so a test sees it freed.
-struct Counted {
-  Counted(int v, std::atomic<int>* freed) : value(v), freed_(freed) {}
-  ~Counted() { ++*freed_; }
-  Counted(const Counted&) = delete;
-  Counted& operator=(const Counted&) = delete;
+struct CountedResult {
+  CountedResult(int v, std::atomic<int>* freed) : value(v), freed_(freed) {}
+  ~CountedResult() { ++*freed_; }
+  CountedResult(const CountedResult&) = delete;
+  CountedResult& operator=(const CountedResult&) = delete;
   int value;
   std::atomic<int>* freed_;
 };
@@ -64,7 +64,7 @@ class WorkerWindow : public CWnd {
         this,
         [value, freed, gate] {
           if (gate) gate->Wait();
-          return std::make_unique<Counted>(value, freed);
+          return std::make_unique<CountedResult>(value, freed);
         },
         &WorkerWindow::OnResult);
   }
@@ -79,7 +79,7 @@ class WorkerWindow : public CWnd {
   bool destroyOnResult = false;  // the member destroys its own window
 
  private:
-  void OnResult(std::unique_ptr<Counted> result) {
+  void OnResult(std::unique_ptr<CountedResult> result) {
     offThread |= std::this_thread::get_id() != uiThread_;
     values.push_back(result ? result->value : -1);
     if (destroyOnResult) DestroyWindow();

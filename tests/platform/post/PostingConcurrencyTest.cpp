@@ -22,7 +22,7 @@
 namespace kiv::test {
 namespace {
 
-constexpr UINT kMsg = 0x0400 + 9;
+constexpr UINT kCrossThreadMsg = 0x0400 + 9;
 
 TEST(LivenessConcurrency, RevokeWaitsForTheRunningCallbackAndStopsLaterOnes) {
   struct Model {
@@ -75,13 +75,13 @@ TEST(PostingConcurrency, ASendFromAnotherThreadRunsWhenTheOwnerServesItsQueue) {
   auto window = RegisterFakeWindow();
   const HWND hwnd = window->hwnd;
   const DWORD owner = GetCurrentThreadId();
-  auto result = std::async(std::launch::async, [hwnd] { return SendMessage(hwnd, kMsg, 6, 0); });
+  auto result = std::async(std::launch::async, [hwnd] { return SendMessage(hwnd, kCrossThreadMsg, 6, 0); });
   auto queue = post::CurrentQueue();
   while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
     post::ServeIncomingSends(*queue);
   }
   EXPECT_EQ(result.get(), 7);
-  EXPECT_EQ(window->delivered, std::vector<UINT>{kMsg});
+  EXPECT_EQ(window->delivered, std::vector<UINT>{kCrossThreadMsg});
   EXPECT_EQ(GetWindowThreadProcessId(hwnd, nullptr), owner);
   post::UnregisterWindow(hwnd);
 }
@@ -93,7 +93,7 @@ TEST(PostingConcurrency, OwnedPayloadsRacingTheEndOfTheirWindowAreDeliveredOrFre
   std::vector<std::thread> posters;
   for (int t = 0; t < 4; ++t) {
     posters.emplace_back([&] {
-      while (PostOwned(hwnd, kMsg, std::unique_ptr<Counted[]>(new Counted[2]), 2)) ++posted;
+      while (PostOwned(hwnd, kCrossThreadMsg, std::unique_ptr<Counted[]>(new Counted[2]), 2)) ++posted;
     });
   }
   // Deliver some, then the window goes with posts still arriving.
@@ -125,8 +125,8 @@ TEST(PostingConcurrency, AThreadThatEndsFreesThePayloadsStillQueuedForIt) {
     post::UnregisterWindow(window->hwnd);
   });
   const HWND hwnd = made.get_future().get();
-  ASSERT_TRUE(PostOwned(hwnd, kMsg, std::make_unique<Counted>()));
-  ASSERT_TRUE(PostOwned(hwnd, kMsg, std::unique_ptr<Counted[]>(new Counted[3]), 3));
+  ASSERT_TRUE(PostOwned(hwnd, kCrossThreadMsg, std::make_unique<Counted>()));
+  ASSERT_TRUE(PostOwned(hwnd, kCrossThreadMsg, std::unique_ptr<Counted[]>(new Counted[3]), 3));
   EXPECT_EQ(Counted::alive.load(), 4);
   posted.set_value();
   owner.join();
@@ -138,7 +138,7 @@ TEST(PostingConcurrency, AThreadThatEndsFreesThePayloadsStillQueuedForIt) {
 std::future<LRESULT> SendFromAnotherThread(HWND hwnd) {
   auto result = std::make_shared<std::promise<LRESULT>>();
   std::future<LRESULT> answer = result->get_future();
-  std::thread([result, hwnd] { result->set_value(SendMessage(hwnd, kMsg, 6, 0)); }).detach();
+  std::thread([result, hwnd] { result->set_value(SendMessage(hwnd, kCrossThreadMsg, 6, 0)); }).detach();
   return answer;
 }
 

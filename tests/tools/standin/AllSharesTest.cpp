@@ -19,10 +19,15 @@
 
 #include "tests/support/CaseName.h"
 #include "tests/support/PeakMemory.h"
+#include "tests/support/TestSupport.h"
 #include "tools/standin/market/MarketTime.h"
 
 namespace kiv::standin {
 namespace {
+
+using kiv::test::ReadFileBytes;
+using kiv::test::ScratchFolder;
+using kiv::test::WriteFileBytes;
 
 constexpr uint64_t kSharesSeed = 20050104;
 
@@ -237,6 +242,117 @@ TEST(AllSharesTest, KeepsAFewMegabytesOverTheWholeMarket) {
   std::printf("%s\n", run.report.c_str());
   // The memoised histories would take some 200 MB.
   test::ExpectPeakBelow(run, 48 * test::kMiB, "every share's recent days");
+}
+
+// Two snapshots of the whole market, field for field.
+void ExpectSameShares(const std::vector<ShareDays>& got, const std::vector<ShareDays>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    ASSERT_EQ(got[i].security, want[i].security) << i;
+    EXPECT_EQ(got[i].quoted, want[i].quoted) << i;
+    EXPECT_EQ(got[i].quote.last, want[i].quote.last) << i;
+    EXPECT_EQ(got[i].quote.previousClose, want[i].quote.previousClose) << i;
+    ASSERT_EQ(got[i].bars.size(), want[i].bars.size()) << i;
+    for (size_t b = 0; b < want[i].bars.size(); ++b) {
+      ASSERT_EQ(BarText(got[i].bars[b]), BarText(want[i].bars[b])) << "share " << i << " bar " << b;
+    }
+  }
+}
+
+void ExpectSameSessions(const std::vector<IntradaySession>& got, const std::vector<IntradaySession>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].day, want[i].day) << i;
+    EXPECT_EQ(got[i].previousClose, want[i].previousClose) << i;
+    EXPECT_EQ(got[i].tick, want[i].tick) << i;
+    EXPECT_EQ(got[i].path, want[i].path) << i;
+    EXPECT_EQ(got[i].volumes, want[i].volumes) << i;
+  }
+}
+
+// What a process reads from the store is what the process that wrote it
+// computed: the same bars, quotes and sessions, without computing the day.
+TEST(RecentDaysStoreTest, AnotherObjectReadsTheDaysBackAsTheyWereComputed) {
+  SharesMarket& market = Market();
+  ScratchFolder folder("recent-days");
+  const int64_t clock = BeijingClock(market.day, 10, 15);
+  const RecentDaysStore store(folder.path().string());
+
+  AllShares writer(market.universe, market.prices, store);
+  ExpectSameShares(*writer.At(clock), *market.shares.At(clock));
+  EXPECT_EQ(writer.DaysComputed(), 1);
+  EXPECT_TRUE(std::filesystem::exists(store.PathOf(kSharesSeed, market.day, AllShares::kDepth + 1)));
+
+  AllShares reader(market.universe, market.prices, store);
+  ExpectSameShares(*reader.At(clock), *market.shares.At(clock));
+  ExpectSameSessions(reader.SessionsAt(clock), market.shares.SessionsAt(clock));
+  EXPECT_EQ(reader.DaysComputed(), 0);
+
+  // Another day is computed, and stored beside the first.
+  const int64_t nextDay = BeijingClock(market.day + 1, 15, 40);
+  ExpectSameShares(*reader.At(nextDay), *market.shares.At(nextDay));
+  EXPECT_EQ(reader.DaysComputed(), 1);
+  // Another universe's shares do not take the file of this one.
+  Universe other(kSharesSeed + 1);
+  PriceHistory otherPrices(other);
+  std::vector<PriceHistory::RecentDays> read;
+  EXPECT_FALSE(
+      RecentDaysStore(folder.path().string())
+          .Load(kSharesSeed + 1, market.day, AllShares::kDepth + 1, AllShares(other, otherPrices).Shares(), &read));
+}
+
+struct DamageCase {
+  const char* name;
+  std::string (*damage)(const std::string& whole);
+};
+
+// A file cut short, changed or made for other shares is passed over: the
+// day is computed again, gives what it gave, and the file is written whole.
+class RecentDaysDamageTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(RecentDaysDamageTest, IsComputedAgainAndWrittenWhole) {
+  SharesMarket& market = Market();
+  ScratchFolder folder("recent-days");
+  const int64_t clock = BeijingClock(market.day, 15, 40);
+  const RecentDaysStore store(folder.path().string());
+  const std::string path = store.PathOf(kSharesSeed, market.day, AllShares::kDepth + 1);
+  AllShares(market.universe, market.prices, store).At(clock);
+  const std::string whole = ReadFileBytes(path);
+  ASSERT_GT(whole.size(), 1000u);
+  WriteFileBytes(path, GetParam().damage(whole));
+
+  AllShares again(market.universe, market.prices, store);
+  ExpectSameShares(*again.At(clock), *market.shares.At(clock));
+  EXPECT_EQ(again.DaysComputed(), 1);
+  EXPECT_EQ(ReadFileBytes(path), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecentDaysDamageTest,
+    ::testing::Values(DamageCase{"Empty", [](const std::string&) { return std::string(); }},
+                      DamageCase{"CutShort", [](const std::string& w) { return w.substr(0, w.size() - 1); }},
+                      DamageCase{"CutAtAShare", [](const std::string& w) { return w.substr(0, w.size() / 2); }},
+                      DamageCase{"OneByteChanged",
+                                 [](const std::string& w) {
+                                   std::string d = w;
+                                   d[d.size() / 3] = static_cast<char>(d[d.size() / 3] ^ 0x10);
+                                   return d;
+                                 }},
+                      DamageCase{"LongerByAByte", [](const std::string& w) { return w + '\0'; }},
+                      DamageCase{"NotOneOfOurs", [](const std::string& w) { return std::string(w.size(), 'x'); }}),
+    kiv::test::CaseName());
+
+// A store that cannot be written costs nothing but the computation.
+TEST(RecentDaysStoreTest, AFolderThatCannotBeWrittenLeavesTheDaysAsComputed) {
+  SharesMarket& market = Market();
+  ScratchFolder folder("recent-days");
+  const std::string notAFolder = folder.File("a-file");
+  WriteFileBytes(notAFolder, "x");
+  const int64_t clock = BeijingClock(market.day, 15, 40);
+  AllShares shares(market.universe, market.prices, RecentDaysStore(notAFolder));
+  ExpectSameShares(*shares.At(clock), *market.shares.At(clock));
+  EXPECT_EQ(shares.DaysComputed(), 1);
+  EXPECT_EQ(ReadFileBytes(notAFolder), "x");
 }
 
 TEST(SignalWordsTest, ContinuedFromAWindowTheyAreTheWholeSeriesWords) {

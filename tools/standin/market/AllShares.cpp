@@ -9,7 +9,8 @@
 
 namespace kiv::standin {
 
-AllShares::AllShares(const Universe& universe, PriceHistory& prices) : universe_(universe), prices_(prices) {
+AllShares::AllShares(const Universe& universe, PriceHistory& prices, RecentDaysStore store)
+    : universe_(universe), prices_(prices), store_(std::move(store)) {
   for (const Security& s : universe_.Securities()) {
     if (IsAShareGroup(s.group)) shares_.push_back(&s);
   }
@@ -48,9 +49,13 @@ std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
     // ever resident.
     recent_.clear();
     recent_.shrink_to_fit();
-    recent_.resize(shares_.size());
-    ForEachShare(
-        [&](size_t i) { recent_[i] = prices_.RecentDaysOf(*shares_[i], phase.day, static_cast<size_t>(kDepth) + 1); });
+    const size_t keep = static_cast<size_t>(kDepth) + 1;
+    if (!store_.Load(universe_.Seed(), phase.day, keep, shares_, &recent_)) {
+      recent_.resize(shares_.size());
+      ForEachShare([&](size_t i) { recent_[i] = prices_.RecentDaysOf(*shares_[i], phase.day, keep); });
+      ++daysComputed_;
+      store_.Save(universe_.Seed(), phase.day, keep, recent_);
+    }
     recentDay_ = phase.day;
     haveRecent_ = true;
   }
@@ -64,6 +69,11 @@ std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
   phase_ = phase;
   snapshot_ = std::move(snapshot);
   return snapshot_;
+}
+
+int AllShares::DaysComputed() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return daysComputed_;
 }
 
 std::vector<IntradaySession> AllShares::SessionsAt(int64_t nowUtc) {

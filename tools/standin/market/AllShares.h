@@ -10,7 +10,9 @@
 //
 // The shares are shared out among a few threads of its own, joined before
 // the call returns, each writing only its own shares, so the results do not
-// depend on the threads. Thread-safe: one lock over the memo; callers asking
+// depend on the threads. With a store (RecentDaysStore), a day's kept days
+// are read from it when another AllShares of the same seed wrote them, and
+// written to it when computed here. Thread-safe: one lock over the memo; callers asking
 // during a computation wait for it and get its result.
 #pragma once
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "tools/standin/market/PriceHistory.h"
+#include "tools/standin/market/RecentDaysStore.h"
 #include "tools/standin/market/Universe.h"
 
 namespace kiv::standin {
@@ -42,7 +45,7 @@ class AllShares {
   static constexpr int kDepth = 260;  // enough for 250-day returns and a 120-bar average
   static constexpr size_t kMaxThreads = 8;
 
-  AllShares(const Universe& universe, PriceHistory& prices);
+  AllShares(const Universe& universe, PriceHistory& prices, RecentDaysStore store = RecentDaysStore());
 
   // Every A share of the universe (Shanghai 600xxx/688xxx, Shenzhen
   // 000/001/002/300), in universe order, at the market clock nowUtc.
@@ -84,6 +87,10 @@ class AllShares {
   // The shares At lists, in its order.
   const std::vector<const Security*>& Shares() const { return shares_; }
 
+  // How many trading days' kept days this object computed itself, rather
+  // than read from its store.
+  int DaysComputed() const;
+
  private:
   // What the bars and quotes at an instant depend on: its day and how much
   // of that day's session the clock has reached.
@@ -99,11 +106,13 @@ class AllShares {
 
   const Universe& universe_;
   PriceHistory& prices_;
+  const RecentDaysStore store_;
   std::vector<const Security*> shares_;
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   int64_t recentDay_ = 0;
   bool haveRecent_ = false;
+  int daysComputed_ = 0;
   std::vector<PriceHistory::RecentDays> recent_;  // per share, through recentDay_
   Phase phase_;
   std::shared_ptr<const std::vector<ShareDays>> snapshot_;  // at phase_

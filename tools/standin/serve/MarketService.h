@@ -84,12 +84,13 @@ class MarketService {
   KivNetPack Build(uint32_t type, const KivNetPack& request, int64_t nowUtc) const;
 
   // One seed's market: the universe and the thread-safe memos that replies
-  // read.
+  // read. The whole market's kept days go through the store the
+  // environment names (KIV_STANDIN_MARKET_CACHE), if any.
   struct Models {
     explicit Models(uint64_t seed) : universe(seed) {}
     const Universe universe;
     PriceHistory history{universe};
-    AllShares shares{universe, history};
+    AllShares shares{universe, history, RecentDaysStore(RecentDaysStore::FolderFromEnvironment())};
     IndexLevels indices{universe, history, &shares};
     FinanceModel finance{universe, history};
     AdviceModel advice{universe, history, indices, finance};
