@@ -24,6 +24,11 @@
 #     test case as a process of its own, and a position-independent test
 #     binary spends a good part of its start applying a million relocations
 #     (sanitizer metadata), for every case.
+#   - In the sanitizer trees the programs the tests start (RYKIVDesk,
+#     kivdesk_settings, KivUpdate, kivstandin) link position-dependent too:
+#     an AddressSanitizer RYKIVDesk carried half a million relocations over
+#     13 MB of data, applied and faulted in at every start. The plain
+#     tree's programs, which users run, stay position-independent.
 #   - lld links, when the machine has it.
 #   - Static libraries are thin archives: an index of the objects where
 #     they lie in the build tree instead of a copy of them (46 MB in the
@@ -115,6 +120,13 @@ function(kiv_optimise_when_sanitized target)
   endif()
   if(NOT KIV_SANITIZE STREQUAL "")
     target_compile_options(${target} PRIVATE ${level})
+  endif()
+endfunction()
+
+# kiv_speed_up_program(<target>): a program the tests start.
+function(kiv_speed_up_program target)
+  if(NOT KIV_SANITIZE STREQUAL "")
+    target_link_options(${target} PRIVATE -no-pie)
   endif()
 endfunction()
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <type_traits>
 
@@ -58,13 +57,19 @@ class Reader {
   template <typename T>
   bool Get(T* value) {
     if (end_ - at_ < sizeof(T)) return false;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The file's order is the machine's: the bytes are the value.
+    std::memcpy(value, bytes_.data() + at_, sizeof(T));
+#else
     using U = typename std::make_unsigned<T>::type;
     U bits = 0;
     for (size_t i = 0; i < sizeof(T); ++i) {
-      bits = static_cast<U>(bits | static_cast<U>(static_cast<U>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i)));
+      bits =
+          static_cast<U>(bits | static_cast<U>(static_cast<U>(static_cast<unsigned char>(bytes_[at_ + i])) << (8 * i)));
     }
-    at_ += sizeof(T);
     *value = static_cast<T>(bits);
+#endif
+    at_ += sizeof(T);
     return true;
   }
   bool Matches(const char* data, size_t length) {
@@ -116,10 +121,13 @@ std::string RecentDaysStore::PathOf(uint64_t seed, int64_t day, size_t keep) con
 bool RecentDaysStore::Load(uint64_t seed, int64_t day, size_t keep, const std::vector<const Security*>& shares,
                            std::vector<PriceHistory::RecentDays>* out) const {
   if (!Enabled() || out == nullptr) return false;
-  std::ifstream in(PathOf(seed, day, keep), std::ios::binary);
+  std::ifstream in(PathOf(seed, day, keep), std::ios::binary | std::ios::ate);
   if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || bytes.size() < sizeof kMagic + 8) return false;
+  const std::streamoff size = in.tellg();
+  if (size < static_cast<std::streamoff>(sizeof kMagic + 8)) return false;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(&bytes[0], size)) return false;
   const size_t body = bytes.size() - 8;
   uint64_t stored = 0;
   for (size_t i = 8; i-- > 0;) stored = stored << 8 | static_cast<unsigned char>(bytes[body + i]);
@@ -137,8 +145,8 @@ bool RecentDaysStore::Load(uint64_t seed, int64_t day, size_t keep, const std::v
     PriceHistory::RecentDays& share = recent[i];
     StockId id = 0;
     uint64_t before = 0, bars = 0;
-    if (!r.Get(&id) || id != shares[i]->id || !r.Get(&share.tick) || !r.Get(&before) ||
-        !r.Get(&share.lastReference) || !r.Get(&bars) || bars > kMaxBars || r.Left() / kBarBytes < bars) {
+    if (!r.Get(&id) || id != shares[i]->id || !r.Get(&share.tick) || !r.Get(&before) || !r.Get(&share.lastReference) ||
+        !r.Get(&bars) || bars > kMaxBars || r.Left() / kBarBytes < bars) {
       return false;
     }
     share.security = shares[i];
