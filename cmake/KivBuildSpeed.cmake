@@ -37,7 +37,7 @@
 #     tree. ar writes the symbol index as it makes the archive, so ranlib
 #     is not run after it to read every object's symbols a second time.
 #   - In the plain tree the tests' own code compiles at -O0, as in the
-#     sanitizer trees: it is built on every run and runs briefly, and -Og
+#     AddressSanitizer tree: it is built on every run and runs briefly, and -Og
 #     costs a third more compile time (-O2 twice as much). The libraries
 #     they test, the programs and the benchmarks keep -O2.
 #   - GCC collects its garbage less often: it lets its heap grow to 512 MB
@@ -111,7 +111,7 @@ endfunction()
 # kiv_optimise_when_sanitized(<target> [<level>]): a library whose loops run
 # over millions of items (pixels, a market's days) in every test that touches
 # it is compiled optimised (-O2, or the level given) in the sanitizer trees
-# too, which build the rest at -O0; the sanitizer still instruments and
+# too, which build the rest at -O0 or -Og; the sanitizer still instruments and
 # checks it. Elsewhere it keeps the tree's flags.
 function(kiv_optimise_when_sanitized target)
   set(level -O2)
