@@ -131,12 +131,14 @@ fetch_oracle() {
 
 # Every tree this script builds is built whole far more often than a file of
 # it is rebuilt: larger unity batches make them cheaper still (the plain
-# tree's build a tenth). For day-to-day rebuilds of single files, configure
-# build/release again with the default (-DKIV_UNITY_BATCH=8).
-unity_batch=-DKIV_UNITY_BATCH=16
-# The trees compile their test executables (not their libraries) in
-# batches of 32: the six test folders of more than 16 files then take 15 %
-# less compile time, and a compiler peaks at 1.8 GB instead of 1.2 GB.
+# tree's build a tenth at 16 files a batch; at 32 the libraries of more
+# than 16 files, the stand-in's among them, compiled in a tenth less again
+# under AddressSanitizer). For day-to-day rebuilds of single files,
+# configure build/release again with the default (-DKIV_UNITY_BATCH=8).
+unity_batch=-DKIV_UNITY_BATCH=32
+# The test executables' batches are as large: the six test folders of more
+# than 16 files then take 15 % less compile time than at 16, and a
+# compiler peaks at 1.8 GB instead of 1.2 GB.
 test_unity_batch=-DKIV_TEST_UNITY_BATCH=32
 
 configure() {  # configure <dir> <extra cmake args...>
