@@ -1,15 +1,12 @@
 #include "tools/standin/market/RecentDaysStore.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <type_traits>
+
+#include "platform/sys/AtomicFile.h"
 
 namespace kiv::standin {
 namespace {
@@ -181,29 +178,9 @@ bool RecentDaysStore::Save(uint64_t seed, int64_t day, size_t keep,
   }
   w.Put(Fnv1a(w.Bytes(), w.Bytes().size()));
 
-  // A name no other writer uses, in the same folder, so that the rename
-  // puts the whole file in place at once.
-  static std::atomic<unsigned> written{0};
-  const std::string path = PathOf(seed, day, keep);
-  const std::string temporary =
-      path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(written.fetch_add(1));
-  std::error_code error;
-  std::filesystem::create_directories(folder_, error);
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(w.Bytes().data(), static_cast<std::streamsize>(w.Bytes().size()));
-    file.close();
-    if (!file) {
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return true;
+  // Written beside its name and renamed into place: a reader sees no file
+  // or a whole one, however many processes write at once.
+  return kiv::CreateFolders(folder_, 0755) && kiv::ReplaceFileAtomically(PathOf(seed, day, keep), w.Bytes(), 0644);
 }
 
 }  // namespace kiv::standin
