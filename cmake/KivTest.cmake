@@ -1,8 +1,7 @@
 # kiv_add_test(<name> SOURCES <files...> LIBS <targets...> [CONCURRENCY])
 #
-# One GoogleTest executable, which CTest runs one suite at a time (a
-# sanitizer tree runs it in shards, as many as its cost asks for: see
-# KivTestShards.cmake). CONCURRENCY marks a test that exercises
+# One GoogleTest executable, which CTest runs in shards, as many as its cost
+# asks for (see KivTestShards.cmake). CONCURRENCY marks a test that exercises
 # threads: it is labelled "concurrency" and is the only kind built in the
 # ThreadSanitizer tree. Every test target joins the custom target kiv_tests,
 # so sanitizer trees build tests and what they link, nothing else.
@@ -45,16 +44,19 @@ function(kiv_add_test_main)
   kiv_speed_up_test_main(kiv_test_main)
 endfunction()
 
-# kiv_discover_test_suites(<target> <labels>)
+# kiv_discover_test_suites(<target> <labels> <shards> <cost per shard>)
 #
-# One CTest test per GoogleTest suite of the executable, "<target>/<suite>"
-# (ctest -R <suite> runs one; the executable's --gtest_filter one case). The
-# suites are listed when CTest starts, from the executable as built, so a new
-# case needs no new configure. A test process pays for its start (a hundred
-# shared libraries mapped, fonts, skins, the stand-in's models) whatever it
-# runs: case by case, that start was half of the plain tree's test time.
+# The plain tree's tests of the executable: its shards, "<target>/shard<N>",
+# and the runs of its AnyZone suites in other zones (KivListTestSuites.cmake).
+# The cases are listed when CTest starts, from the executable as built, so a
+# new case needs no new configure. A test process pays for its start (a
+# hundred shared libraries mapped, fonts, skins, the stand-in's models)
+# whatever it runs, and starting processes is what a busy machine makes
+# dearest: one process a suite cost the plain tree's tests twice the CPU
+# time of a few shards an executable. One case runs by hand through the
+# executable's --gtest_filter.
 set(KIV_LIST_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KivListTestSuites.cmake)
-function(kiv_discover_test_suites target labels)
+function(kiv_discover_test_suites target labels shards shard_cost)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   set(tests_file "${base}_suites.cmake")
   set(exe "$<TARGET_FILE:${target}>")
@@ -69,6 +71,8 @@ function(kiv_discover_test_suites target labels)
     "    set(KIV_TEST_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
     "    set(KIV_TEST_LABELS [==[${labels}]==])\n"
     "    set(KIV_TEST_TIMEOUT 1800)\n"
+    "    set(KIV_TEST_SHARDS ${shards})\n"
+    "    set(KIV_TEST_SHARD_COST ${shard_cost})\n"
     "    set(KIV_TEST_CTEST_FILE [==[${tests_file}]==])\n"
     "    set(KIV_TEST_CASES_FILE [==[${base}_cases.txt]==])\n"
     "    include([==[${KIV_LIST_TEST_SUITES_SCRIPT}]==])\n"
@@ -95,16 +99,17 @@ function(kiv_add_test name)
   if(T_CONCURRENCY)
     set(labels concurrency)
   endif()
+  # Each executable runs in a few shards rather than case by case or suite
+  # by suite: a process pays for its start (shared libraries, fonts, skins,
+  # the stand-in's market models; under a sanitizer shadow memory and the
+  # leak check at exit), which costs several times the work of most cases.
+  # How many shards follows from the executable's measured cost
+  # (KivTestShards.cmake), so that no shard of a costly executable sets the
+  # length of the whole run and no cheap one pays for starts it does not
+  # need; the costliest start first. A failing case is still named in its
+  # shard's output.
+  kiv_test_shards(${name} shards shard_cost)
   if(KIV_SANITIZE)
-    # A sanitizer tree runs each executable in a few shards rather than case
-    # by case: a sanitized process pays for its start (shadow memory, fonts,
-    # skins, the stand-in's models) and its leak check at exit, which cost
-    # several times the work of most cases. How many shards follows from
-    # the executable's measured cost (KivTestShards.cmake), so that no shard
-    # of a costly executable sets the length of the whole run and no cheap
-    # one pays for starts it does not need; the costliest start first. A
-    # failing case is still named in its shard's output.
-    kiv_test_shards(${name} shards shard_cost)
     math(EXPR last "${shards} - 1")
     foreach(shard RANGE 0 ${last})
       add_test(NAME ${name}/shard${shard} COMMAND ${name})
@@ -115,7 +120,7 @@ function(kiv_add_test name)
         TIMEOUT 1800)
     endforeach()
   else()
-    kiv_discover_test_suites(${name} "${labels}")
+    kiv_discover_test_suites(${name} "${labels}" ${shards} ${shard_cost})
   endif()
   set_property(GLOBAL APPEND PROPERTY KIV_TEST_TARGETS ${name})
 endfunction()

@@ -1,12 +1,12 @@
-# How many shards a sanitizer tree runs each test executable in.
+# How many shards a tree runs each test executable in.
 #
-# A sanitized test process pays for its start (a hundred shared libraries,
-# shadow memory, fonts, skins, the stand-in's market models) and its leak
-# check at exit, so a tree runs each executable in a few shards rather than
-# suite by suite. The same number of shards for every executable would let
+# A test process pays for its start (a hundred shared libraries, fonts,
+# skins, the stand-in's market models; a sanitized one shadow memory too,
+# and its leak check at exit), so a tree runs each executable in a few
+# shards rather than suite by suite. The same number of shards for every executable would let
 # the costliest one's shards set the length of the whole run, while cheap
 # ones paid for starts they do not need. Each executable gets one shard per
-# KIV_SHARD_SECONDS of its measured cost (GoogleTest deals its cases out to
+# KIV_SHARD_SECONDS_<tree> of its measured cost (GoogleTest deals its cases out to
 # the shards in turn, so a suite's cases spread over all of them), and each
 # shard carries its share of the cost as CTest's COST, so that a run starts
 # the costliest shards first, before it knows their times of its own. A
@@ -16,15 +16,50 @@
 # keeps those starts few while the longest shard stays a small part of the
 # run.
 #
-# The costs are CPU seconds of all the executable's cases under each
-# sanitizer, measured with scripts/test-costs.py (a tree's tests run as
+# The costs are CPU seconds of all the executable's cases in each tree, measured with scripts/test-costs.py (a tree's tests run as
 # CTest runs them, each process under the kernel's own CPU account, which a
 # busy machine does not inflate as it does wall time). An executable not in
 # its tree's table runs in four shards. Measure again when an executable's
 # tests grow by much.
 
-# Measured CPU seconds of test cases per shard.
-set(KIV_SHARD_SECONDS 120)
+# Measured CPU seconds of test cases per shard. The plain tree's shards are
+# smaller: its run starts a shard for every CPU and two more (its screen
+# tests wait on the display), and its costliest executable would otherwise
+# be one long shard at the end of the run.
+set(KIV_SHARD_SECONDS_plain 30)
+set(KIV_SHARD_SECONDS_address 120)
+set(KIV_SHARD_SECONDS_thread 120)
+
+# <executable> <CPU seconds>, in the plain tree (measured on 2026-12-15, the
+# costliest first).
+set(KIV_TEST_COSTS_plain
+  standin_tests 86
+  desk_tests 62
+  advisory_tests 20
+  lists_tests 17
+  chart_tests 15
+  platform_office_tests 12
+  shell_tests 10
+  data_tests 9
+  panes_tests 9
+  shell_desk_tests 7
+  net_tests 6
+  platform_core_tests 6
+  platform_tests 5
+  chart_view_tests 5
+  updater_tests 5
+  chart_dialogs_tests 4
+  chart_engine_tests 3
+  requests_tests 3
+  guide_tests 3
+  advisory_model_tests 2
+  platform_net_tests 1
+  platform_gdi_tests 1
+  lists_model_tests 1
+  platform_ui_tests 1
+  platform_post_tests 1
+  panes_model_tests 1
+)
 
 # <executable> <CPU seconds>, under AddressSanitizer + UndefinedBehaviorSanitizer
 # (measured on 2026-12-15, the costliest first).
@@ -86,16 +121,21 @@ set(KIV_TEST_COSTS_thread
 
 # kiv_test_shards(<executable> <shards variable> <cost-per-shard variable>)
 function(kiv_test_shards name shards_var cost_var)
-  set(table "${KIV_TEST_COSTS_${KIV_SANITIZE}}")
+  set(tree plain)
+  if(NOT KIV_SANITIZE STREQUAL "")
+    set(tree ${KIV_SANITIZE})
+  endif()
+  set(table "${KIV_TEST_COSTS_${tree}}")
+  set(seconds ${KIV_SHARD_SECONDS_${tree}})
   list(FIND table ${name} at)
   if(at EQUAL -1)
     set(${shards_var} 4 PARENT_SCOPE)
-    set(${cost_var} ${KIV_SHARD_SECONDS} PARENT_SCOPE)
+    set(${cost_var} ${seconds} PARENT_SCOPE)
     return()
   endif()
   math(EXPR at "${at} + 1")
   list(GET table ${at} cost)
-  math(EXPR shards "(${cost} + ${KIV_SHARD_SECONDS} - 1) / ${KIV_SHARD_SECONDS}")
+  math(EXPR shards "(${cost} + ${seconds} - 1) / ${seconds}")
   if(shards LESS 1)
     set(shards 1)
   endif()

@@ -167,7 +167,7 @@ ctest_jobs=$test_jobs
 # build, or it cannot be named in a filter: a parameter without a name of
 # its own shows up as a bare index. Every INSTANTIATE_TEST_SUITE_P passes a
 # name generator (tests/support/CaseName.h). CTest lists each executable's
-# cases (<executable>_cases.txt) as it lists its suites.
+# cases (<executable>_cases.txt) when it makes its shards.
 check_test_names() {  # check_test_names <dir>
   local bad
   (cd "$1" && ctest -N >/dev/null)
@@ -201,8 +201,11 @@ plain_tests() {
 # As many benchmarks at once as there are cores, a new one starting as soon
 # as one ends: each prints ratios against an anchor in its own run, and a
 # third of their time is idle CPU measured over seconds of real time. Their
-# outputs are shown whole, in list order.
+# outputs are shown whole, in list order. The longest starts first: it runs
+# for about a minute, as long as all the others together on two cores, and
+# started in its place in the list it ran on alone at the end.
 bench_logs=build/release/bench-logs
+bench_first=bench_liststretch
 
 run_benchmark() {  # run_benchmark <name>: its output and then its status into bench_logs
   local status=0
@@ -232,7 +235,15 @@ run_benchmarks() {
       benches+=("$bench")
     fi
   done < build/release/bench-targets.txt
+  local start_order=()
   for bench in "${benches[@]}"; do
+    if [ "$bench" = "$bench_first" ]; then
+      start_order=("$bench" "${start_order[@]}")
+    else
+      start_order+=("$bench")
+    fi
+  done
+  for bench in "${start_order[@]}"; do
     if [ "$running" -ge "$jobs" ]; then
       wait -n
       running=$((running - 1))

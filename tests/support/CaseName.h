@@ -1,7 +1,7 @@
 // Names for the cases of a parameterised test. Without one, GoogleTest names
 // a case by its index and CTest by the parameter's raw bytes, pointers among
-// them, so the name changes from build to build and `ctest -R` cannot find
-// it. Every INSTANTIATE_TEST_SUITE_P passes a name generator:
+// them, so the name changes from build to build and `--gtest_filter` cannot
+// find it. Every INSTANTIATE_TEST_SUITE_P passes a name generator:
 //
 //   INSTANTIATE_TEST_SUITE_P(Modes, CombineTest, ::testing::Values(...),
 //                            kiv::test::CaseName());
