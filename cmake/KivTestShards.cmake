@@ -23,10 +23,11 @@
 # tests grow by much.
 
 # Measured CPU seconds of test cases per shard. The plain tree's shards are
-# smaller: its run starts a shard for every CPU and two more (its screen
-# tests wait on the display), and its costliest executable would otherwise
-# be one long shard at the end of the run.
-set(KIV_SHARD_SECONDS_plain 30)
+# smaller: its run keeps four more shards going than there are CPUs (its
+# screen tests wait on the display, the stand-in and the clock), and on a
+# busy machine a shard of half a minute's CPU took two and a half minutes,
+# the end of the run.
+set(KIV_SHARD_SECONDS_plain 15)
 set(KIV_SHARD_SECONDS_address 120)
 set(KIV_SHARD_SECONDS_thread 120)
 
