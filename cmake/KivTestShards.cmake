@@ -3,11 +3,12 @@
 # A test process pays for its start (a hundred shared libraries, fonts,
 # skins, the stand-in's market models; a sanitized one shadow memory too,
 # and its leak check at exit), so a tree runs each executable in a few
-# shards rather than suite by suite. The same number of shards for every executable would let
-# the costliest one's shards set the length of the whole run, while cheap
-# ones paid for starts they do not need. Each executable gets one shard per
-# KIV_SHARD_SECONDS_<tree> of its measured cost (GoogleTest deals its cases out to
-# the shards in turn, so a suite's cases spread over all of them), and each
+# shards rather than suite by suite. The same number of shards for every
+# executable would let the costliest one's shards set the length of the
+# whole run, while cheap ones paid for starts they do not need. Each
+# executable gets one shard per KIV_SHARD_SECONDS_<tree> of its measured
+# cost (GoogleTest deals its cases out to the shards in turn, so a suite's
+# cases spread over all of them), and each
 # shard carries its share of the cost as CTest's COST, so that a run starts
 # the costliest shards first, before it knows their times of its own. A
 # shard of an executable that starts the stand-in pays for the market's
@@ -16,9 +17,10 @@
 # keeps those starts few while the longest shard stays a small part of the
 # run.
 #
-# The costs are CPU seconds of all the executable's cases in each tree, measured with scripts/test-costs.py (a tree's tests run as
-# CTest runs them, each process under the kernel's own CPU account, which a
-# busy machine does not inflate as it does wall time). An executable not in
+# The costs are CPU seconds of all the executable's cases in each tree,
+# measured with scripts/test-costs.py (a tree's tests run as CTest runs
+# them, each process under the kernel's own CPU account, which a busy
+# machine does not inflate as it does wall time). An executable not in
 # its tree's table runs in four shards. Measure again when an executable's
 # tests grow by much.
 
