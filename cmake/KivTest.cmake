@@ -52,8 +52,8 @@ endfunction()
 # new case needs no new configure. A test process pays for its start (a
 # hundred shared libraries mapped, fonts, skins, the stand-in's models)
 # whatever it runs, and starting processes is what a busy machine makes
-# dearest: one process a suite cost the plain tree's tests twice the CPU
-# time of a few shards an executable. One case runs by hand through the
+# dearest: one process a suite cost the plain tree's tests three fifths
+# more CPU time than a few shards an executable. One case runs by hand through the
 # executable's --gtest_filter.
 set(KIV_LIST_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KivListTestSuites.cmake)
 function(kiv_discover_test_suites target labels shards shard_cost)
