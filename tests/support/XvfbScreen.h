@@ -40,6 +40,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -190,27 +192,33 @@ class XvfbServer {
       if (log_ >= 0) unlink(path.c_str());
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Only calls a child of a threaded process may make: no allocation.
-      // The write end, without close-on-exec, for the server to write to.
-      const int out = dup(fds[1]);
-      const int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 1);
-      dup2(log_ >= 0 ? log_ : devnull, 2);
-      char fd[12] = {};
-      int digits = 0;
-      for (int v = out; digits == 0 || v > 0; v /= 10) fd[digits++] = static_cast<char>('0' + v % 10);
-      std::reverse(fd, fd + digits);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd, "-br", "-r", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
+    // Spawned, not forked: a fork copies the page tables of this whole
+    // process (under AddressSanitizer, hundreds of megabytes with their
+    // shadow) and makes every page it writes afterwards fault once more.
+    // The write end goes to a descriptor of its own in the server, above
+    // every one the child is given, where the dup clears close-on-exec.
+    const int serverEnd = std::max({3, fds[1] + 1, log_ + 1});
+    const std::string fd = std::to_string(serverEnd);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], serverEnd);
+    if (log_ >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, log_, 2);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"Xvfb", "-displayfd",   fd.c_str(),  "-br", "-r",   "-screen",
+                          "0",    screen.c_str(), "-nolisten", "tcp", nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    if (pid_ < 0) {
+    if (spawned != 0) {
       close(fds[0]);
-      return Fail("no fork");
+      return Fail(std::string("Xvfb could not be started: ") + std::strerror(spawned));
     }
+    pid_ = pid;
     std::string number;
     bool named = false;
     const auto deadline = std::chrono::steady_clock::now() + kStartBound;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,34 @@ std::string ProgramPath() {
   std::string path(self, static_cast<size_t>(length));
   for (int up = 0; up < 4; ++up) path = path.substr(0, path.rfind('/'));
   return path + "/tools/standin/kivstandin";
+}
+
+// Starts the program with these arguments, its standard output the write
+// end of a new pipe; the read end goes to `readEnd`. Spawned, not forked:
+// a fork would copy the page tables of this process, whose market models
+// are hundreds of megabytes. -1 when it cannot start.
+pid_t StartProgram(const std::vector<std::string>& arguments, int& readEnd) {
+  readEnd = -1;
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return -1;
+  std::vector<std::string> words = {ProgramPath()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  pid_t child = -1;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return -1;
+  }
+  readEnd = out[0];
+  return child;
 }
 
 // The child's first line of standard output, read within the bound.
@@ -88,21 +118,13 @@ TEST(StandinProgramTest, PrintsItsPortsServesAndEndsOnSigterm) {
   const std::string program = ProgramPath();
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << "no program at " << program;
 
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    execl(program.c_str(), program.c_str(), "--market-port", "0", "--block-port", "0", "--list-port", "0",
-          "--http-port", "0", "--seed", "9", "--now", "2026-03-16 10:30:00", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  const std::string line = ReadLine(out[0], std::chrono::seconds(10));
-  close(out[0]);
+  int out = -1;
+  const pid_t child = StartProgram({"--market-port", "0", "--block-port", "0", "--list-port", "0", "--http-port", "0",
+                                    "--seed", "9", "--now", "2026-03-16 10:30:00"},
+                                   out);
+  ASSERT_GT(child, 0);
+  const std::string line = ReadLine(out, std::chrono::seconds(10));
+  close(out);
 
   unsigned market = 0, block = 1, list = 1, http = 1;
   const int parsed =
@@ -130,25 +152,14 @@ TEST(StandinProgramTest, PrintsItsPortsServesAndEndsOnSigterm) {
 class RunningProgram {
  public:
   explicit RunningProgram(const std::vector<std::string>& extra) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    child_ = fork();
-    if (child_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      std::vector<std::string> words = {ProgramPath(), "--market-port", "0", "--block-port", "0", "--list-port",
-                                        "0",           "--http-port",   "0"};
-      words.insert(words.end(), extra.begin(), extra.end());
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    const std::string line = ReadLine(out[0], std::chrono::seconds(60));
-    close(out[0]);
+    std::vector<std::string> words = {"--market-port", "0", "--block-port", "0",
+                                      "--list-port",   "0", "--http-port",  "0"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    int out = -1;
+    child_ = StartProgram(words, out);
+    if (child_ <= 0) return;
+    const std::string line = ReadLine(out, std::chrono::seconds(60));
+    close(out);
     unsigned market = 0, block = 0, list = 0, http = 0;
     if (std::sscanf(line.c_str(), "ports market=%u block=%u list=%u http=%u", &market, &block, &list, &http) == 4) {
       httpPort_ = static_cast<uint16_t>(http);
