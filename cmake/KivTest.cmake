@@ -53,8 +53,8 @@ endfunction()
 # hundred shared libraries mapped, fonts, skins, the stand-in's models)
 # whatever it runs, and starting processes is what a busy machine makes
 # dearest: one process a suite cost the plain tree's tests three fifths
-# more CPU time than a few shards an executable. One case runs by hand through the
-# executable's --gtest_filter.
+# more CPU time than a few shards an executable. One case runs by hand
+# through the executable's --gtest_filter.
 set(KIV_LIST_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/KivListTestSuites.cmake)
 function(kiv_discover_test_suites target labels shards shard_cost)
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
