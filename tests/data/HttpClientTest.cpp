@@ -279,13 +279,11 @@ TEST(HttpGetTextTest, FallsThroughTheTransportsInTurn) {
 }
 
 TEST(HttpGetTextTest, UnreachableAndMissingSubstring) {
-  uint16_t port = 0;
-  const int fd = kiv::test::ListenLoopback(&port);
-  ::close(fd);
+  const kiv::test::RefusingLoopbackPort refusing;
   std::string text;
   DWORD error = 0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(HttpGetText(Url(port, "/"), nullptr, text, error), 0);
+  EXPECT_EQ(HttpGetText(Url(refusing.port(), "/"), nullptr, text, error), 0);
   EXPECT_EQ(error, kHttpTextOpenFailed);
   ScriptedHttpServer server(kOk + "hello");
   EXPECT_EQ(HttpGetText(Url(server.port(), "/"), "absent", text, error), 0);

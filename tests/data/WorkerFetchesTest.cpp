@@ -104,7 +104,7 @@ TEST(CaretParser, RecordsFieldsAndTheLastCharacter) {
   EXPECT_EQ(ParseCaretRecords("header^^^", false, records, count), ParseResult::kNone);
 }
 
-using kiv::test::ClosedLoopbackPort;
+using kiv::test::RefusingLoopbackPort;
 
 // The served texts are dated by the market clock: a fixed one, so that the
 // texts a test predicts are the texts served.
@@ -223,7 +223,8 @@ TEST_F(FetchTest, ListFetchesPostTheirRecords) {
 }
 
 TEST_F(FetchTest, FailuresPostTheMessageEachWindowExpects) {
-  const std::string closed = "127.0.0.1:" + std::to_string(ClosedLoopbackPort());
+  const RefusingLoopbackPort refusing;
+  const std::string closed = "127.0.0.1:" + std::to_string(refusing.port());
   struct Case {
     const char* what;
     std::function<int()> fetch;

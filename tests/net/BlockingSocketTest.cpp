@@ -36,7 +36,7 @@ using standin::BuildRawBlockReply;
 using standin::CompressBlockBody;
 using test::RecordingWnd;
 
-using kiv::test::ClosedLoopbackPort;
+using kiv::test::RefusingLoopbackPort;
 
 class ListSource : public DataServerSource {
  public:
@@ -226,7 +226,8 @@ TEST_F(BlockExchangeTest, BadRepliesFailOrEndTheRequest) {
 }
 
 TEST_F(BlockExchangeTest, RotatesToTheNextServerAndReportsEachConnect) {
-  source_.records = {{"127.0.0.1", "closed", ClosedLoopbackPort()}, {"127.0.0.1", "second", server_.BlockPort()}};
+  const RefusingLoopbackPort closed;
+  source_.records = {{"127.0.0.1", "closed", closed.port()}, {"127.0.0.1", "second", server_.BlockPort()}};
   ASSERT_EQ(Request(), 0);
   EXPECT_EQ(window_.Messages(),
             (std::vector<UINT>{WM_KIV_SERVER_UNREACHABLE, WM_KIV_SERVER_CONNECTED, WM_KIV_FORMULA_RESULT}));
@@ -235,8 +236,8 @@ TEST_F(BlockExchangeTest, RotatesToTheNextServerAndReportsEachConnect) {
 }
 
 TEST_F(BlockExchangeTest, NoServerReachableFailsWithTheUnreachableLabel) {
-  const uint16_t closed = ClosedLoopbackPort();
-  source_.records = {{"127.0.0.1", "a", closed}, {"127.0.0.2", "b", closed}};
+  const RefusingLoopbackPort closed;
+  source_.records = {{"127.0.0.1", "a", closed.port()}, {"127.0.0.2", "b", closed.port()}};
   EXPECT_EQ(Request(), -1);
   EXPECT_EQ(window_.Messages(),
             (std::vector<UINT>{WM_KIV_SERVER_UNREACHABLE, WM_KIV_SERVER_UNREACHABLE, WM_KIV_REQUEST_FAILED}));
@@ -367,8 +368,9 @@ TEST(BlockSocket, ClosedSocketDoesNothingAndRefusedConnectThrows) {
   EXPECT_EQ(socket.Receive(buffer, 4, 100), 0);
   EXPECT_EQ(socket.SendAll(buffer, 4, 100), 0);
   socket.Create();
+  const RefusingLoopbackPort closed;
   try {
-    socket.Connect(CKivBlockingSocket::GetHostByName("127.0.0.1", ClosedLoopbackPort()), 5000);
+    socket.Connect(CKivBlockingSocket::GetHostByName("127.0.0.1", closed.port()), 5000);
     FAIL() << "connect to a closed port succeeded";
   } catch (const CKivBlockingSocketException& e) {
     EXPECT_EQ(e.Step(), "Connect");

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using kiv::test::RefusingLoopbackPort;
 using nettest::WaitUntil;
 
 // A client on its own I/O thread that records what its callbacks saw.
@@ -241,12 +242,8 @@ TEST_F(ClientFixture, SilentCloseNeverReports) {
 }
 
 TEST_F(ClientFixture, AFailedConnectClosesAndReports) {
-  uint16_t port = 0;
-  {
-    nettest::RawServer gone;  // nobody listens on its port once it is destroyed
-    port = gone.port();
-  }
-  const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), port);
+  const RefusingLoopbackPort refusing;
+  const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), refusing.port());
   client_ = std::make_shared<CClientNet>(
       io_.io(), endpoint, [](const char*, uint32_t) { return true; }, [this](bool) { connects_++; },
       [this]() { closes_++; }, NetTimings::Fast());

@@ -25,7 +25,7 @@ namespace kiv {
 namespace {
 
 using namespace std::chrono_literals;
-using test::ClosedLoopbackPort;
+using test::RefusingLoopbackPort;
 using test::WaitUntil;
 
 // A data window of the layer offering every procedure interface.
@@ -114,7 +114,8 @@ constexpr std::time_t kListNow = 1773600000;
 TEST_F(RequestProceduresTest, RequestsMessagesAndResultsByWindowState) {
   const UINT F = kProcedureFailed;
   const ShortExHosts served = Hosts(server_.HttpPort());
-  const ShortExHosts closed = Hosts(ClosedLoopbackPort());
+  const RefusingLoopbackPort refusing;
+  const ShortExHosts closed = Hosts(refusing.port());
   auto refreshShortEx = [](const ShortExHosts& hosts) {
     return [hosts](FakeDataWindow* w, CNetService& s) { return RefreshShortExList(w, s, hosts, kListNow); };
   };

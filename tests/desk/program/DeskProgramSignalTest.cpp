@@ -5,10 +5,7 @@
 // the updater's KILL.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +19,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "tests/desk/program/DeskProgramSupport.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/TestSupport.h"
 
 namespace kiv::test {
 namespace {
@@ -130,25 +128,16 @@ class DeskProgramSignalOverABoxTest : public DeskProgramTest, public ::testing::
 
 TEST_P(DeskProgramSignalOverABoxTest, TheBoxEndsAndThenTheProgramWithStatusZero) {
   const BoxCase& c = GetParam();
+  // A port nobody listens on for the account server; the rest on the
+  // stand-in.
+  const RefusingLoopbackPort refusing;
   std::string text;
   if (c.box == Box::kLoginUnreachable) {
     text = "无法连接服务器";
-    // A port nobody listens on for the account server; the rest on the
-    // stand-in.
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(probe, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(probe);
     WriteFileBytes(folder_.File("kivdesk.ini"),
                    "[Servers]\nMarketPort=" + std::to_string(standin_.MarketPort()) +
-                       "\nBlockPort=" + std::to_string(standin_.BlockPort()) +
-                       "\nListHost=127.0.0.1\nListPort=" + std::to_string(standin_.ListPort()) +
-                       "\nHttpPort=" + std::to_string(ntohs(address.sin_port)) + "\n");
+                       "\nBlockPort=" + std::to_string(standin_.BlockPort()) + "\nListHost=127.0.0.1\nListPort=" +
+                       std::to_string(standin_.ListPort()) + "\nHttpPort=" + std::to_string(refusing.port()) + "\n");
   } else {
     text = kUserSettingsResetText;
     std::filesystem::create_directories(folder_.File("Data/Config"));

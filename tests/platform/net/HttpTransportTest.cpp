@@ -66,10 +66,7 @@ TEST(HttpTransportTest, BodyCutShortIsReceivedButIncomplete) {
 }
 
 TEST(HttpTransportTest, FailuresBeforeAReplyCarryAnErrorNumber) {
-  uint16_t freePort = 0;
-  const int fd = test::ListenLoopback(&freePort);
-  ASSERT_GE(fd, 0);
-  ::close(fd);  // nothing listens there any more
+  const test::RefusingLoopbackPort refusing;
   ScriptedHttpServer garbage("not http at all\r\n\r\n");
   ScriptedHttpServer closing("");
   struct Case {
@@ -77,7 +74,7 @@ TEST(HttpTransportTest, FailuresBeforeAReplyCarryAnErrorNumber) {
     uint32_t error;
   };
   const Case cases[] = {
-      {Url(freePort, "/"), kHttpErrorCannotConnect},
+      {Url(refusing.port(), "/"), kHttpErrorCannotConnect},
       {"ftp://127.0.0.1/", kHttpErrorBadScheme},
       {"http://", kHttpErrorInvalidUrl},
       {Url(garbage.port(), "/"), kHttpErrorInvalidReply},
