@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -25,13 +26,17 @@ namespace gdi {
 
 namespace {
 
-// The pixel stores of surfaces that went, kept for the next surface of the
-// same size. Windows, their back stores and their canvases come and go at a
-// few sizes, a screen's worth each: a fresh store is mapped and faulted in
-// page by page (under AddressSanitizer each one a mapping of its own, its
-// unmapping a TLB flush on every core), a kept one is written over. At
-// most kKeptBytes are kept; a kept store is poisoned for AddressSanitizer,
-// so a stray access to it still shows as one to freed memory.
+// The pixel stores of surfaces that went, kept for the next surfaces.
+// Windows, their back stores and their canvases come and go at a few sizes,
+// a screen's worth each: a fresh store is mapped and faulted in page by page
+// (under AddressSanitizer each one a mapping of its own, its unmapping a TLB
+// flush on every core), a kept one is written over. A surface takes the
+// smallest kept store that holds it and is at most twice its size, so that
+// a window a few pixels larger or smaller than the last one (a resize, a
+// pane beside another) still finds one. At most kKeptBytes are kept, the
+// longest kept going first; a kept store is poisoned for AddressSanitizer,
+// and a surface's store is unpoisoned only as far as its pixels go, so a
+// stray access to the rest still shows.
 // Any thread may make or drop a surface.
 class PixelStores {
  public:
@@ -41,38 +46,52 @@ class PixelStores {
     return *stores;
   }
 
-  // A store of `bytes` (a multiple of 64), its contents undefined; null
-  // when there is no memory for it.
-  unsigned char* Take(size_t bytes) {
+  // A store of at least `bytes` (a multiple of 64), its contents undefined,
+  // and its whole size in *capacity; null when there is no memory for it.
+  unsigned char* Take(size_t bytes, size_t* capacity) {
     {
       MutexLock lock(mutex_);
+      auto best = kept_.end();
       for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-        if (it->first != bytes) continue;
-        unsigned char* store = it->second;
-        kept_.erase(it);
-        keptBytes_ -= bytes;
+        if (it->first < bytes || it->first / 2 > bytes) continue;
+        if (best == kept_.end() || it->first < best->first) best = it;
+        if (best->first == bytes) break;
+      }
+      if (best != kept_.end()) {
+        unsigned char* store = best->second;
+        *capacity = best->first;
+        keptBytes_ -= best->first;
+        kept_.erase(best);
 #if defined(__SANITIZE_ADDRESS__)
         ASAN_UNPOISON_MEMORY_REGION(store, bytes);
 #endif
         return store;
       }
     }
+    *capacity = bytes;
     return static_cast<unsigned char*>(std::aligned_alloc(64, bytes));
   }
 
-  void Give(unsigned char* store, size_t bytes) {
+  // Takes back a store of `capacity` bytes that Take gave.
+  void Give(unsigned char* store, size_t capacity) {
+    if (capacity > kKeptBytes) {
+      std::free(store);
+      return;
+    }
+    std::vector<unsigned char*> dropped;
     {
       MutexLock lock(mutex_);
-      if (keptBytes_ + bytes <= kKeptBytes) {
+      size_t drop = 0;
+      while (keptBytes_ + capacity > kKeptBytes) keptBytes_ -= kept_[drop++].first;
+      for (size_t i = 0; i < drop; ++i) dropped.push_back(kept_[i].second);
+      kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(drop));
 #if defined(__SANITIZE_ADDRESS__)
-        ASAN_POISON_MEMORY_REGION(store, bytes);
+      ASAN_POISON_MEMORY_REGION(store, capacity);
 #endif
-        kept_.emplace_back(bytes, store);
-        keptBytes_ += bytes;
-        return;
-      }
+      kept_.emplace_back(capacity, store);
+      keptBytes_ += capacity;
     }
-    std::free(store);
+    for (unsigned char* old : dropped) std::free(old);
   }
 
  private:
@@ -85,7 +104,7 @@ class PixelStores {
 
 struct KeptStore {
   unsigned char* data;
-  size_t bytes;
+  size_t capacity;
 };
 
 const cairo_user_data_key_t kKeptStoreKey{};
@@ -94,7 +113,7 @@ const cairo_user_data_key_t kKeptStoreKey{};
 // when the surface's last reference goes, whoever held it.
 void GiveBackStore(void* kept) {
   auto* store = static_cast<KeptStore*>(kept);
-  PixelStores::Instance().Give(store->data, store->bytes);
+  PixelStores::Instance().Give(store->data, store->capacity);
   delete store;
 }
 
@@ -104,10 +123,11 @@ cairo_surface_t* NewImageSurface(int width, int height) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
   if (width <= 0 || height <= 0 || stride <= 0) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   const size_t bytes = (static_cast<size_t>(stride) * static_cast<size_t>(height) + 63) / 64 * 64;
-  unsigned char* data = PixelStores::Instance().Take(bytes);
+  size_t capacity = 0;
+  unsigned char* data = PixelStores::Instance().Take(bytes, &capacity);
   if (!data) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
-  auto* kept = new KeptStore{data, bytes};
+  auto* kept = new KeptStore{data, capacity};
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_set_user_data(surface, &kKeptStoreKey, kept, GiveBackStore) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);

@@ -4,6 +4,15 @@
 
 #include <cairo.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,6 +202,31 @@ TEST(SurfaceTest, AStoreIsReusedOnlyOnceNothingHoldsItsImage) {
     EXPECT_EQ(again.PixelsIn(CRect(0, 0, 64, 48)), std::vector<COLORREF>(64 * 48, kGreen));
     again.SetPixelAt(0, 0, kWhite);
   }
+}
+
+// A smaller surface takes the store a larger one left (a window resized a
+// little): it shows its own fill only, and, under AddressSanitizer, the
+// store past its pixels stays poisoned as freed memory does. A store more
+// than twice the size asked for is left for a surface of its own size.
+TEST(SurfaceTest, ASmallerSurfaceTakesALargerStoreUpToTwiceItsSize) {
+  const uint8_t* left = nullptr;
+  {
+    Surface large(331, 211, kRed);
+    left = large.Pixels();
+  }
+  {
+    Surface smaller(330, 200, kBlue);
+    EXPECT_EQ(smaller.Pixels(), left);
+    EXPECT_EQ(smaller.PixelsIn(CRect(0, 0, 330, 200)), std::vector<COLORREF>(330 * 200, kBlue));
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t bytes = static_cast<size_t>(smaller.Stride()) * 200;
+    EXPECT_FALSE(__asan_address_is_poisoned(smaller.Pixels() + bytes - 1));
+    EXPECT_TRUE(__asan_address_is_poisoned(smaller.Pixels() + bytes));
+#endif
+  }
+  Surface small(100, 100, kGreen);  // 40,000 bytes: the kept store is far larger
+  EXPECT_NE(small.Pixels(), left);
+  EXPECT_EQ(small.PixelsIn(CRect(0, 0, 100, 100)), std::vector<COLORREF>(100 * 100, kGreen));
 }
 
 TEST(BitmapTest, CreateBitmapReadsMonochromeAndColourRows) {
