@@ -49,6 +49,7 @@ std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
     // ever resident.
     recent_.clear();
     recent_.shrink_to_fit();
+    summedMinutes_.clear();
     const size_t keep = static_cast<size_t>(kDepth) + 1;
     if (!store_.Load(universe_.Seed(), phase.day, keep, shares_, &recent_)) {
       recent_.resize(shares_.size());
@@ -118,6 +119,11 @@ bool AllShares::SumMinutes(const std::vector<const Security*>& members, int64_t 
   At(nowUtc);  // the kept days through nowUtc's day
   std::lock_guard<std::mutex> lock(mutex_);
   if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return false;  // another clock came between
+  for (const SummedMinutes& kept : summedMinutes_) {
+    if (kept.day != day || kept.members != members) continue;
+    if (kept.any) *out = kept.sum;
+    return kept.any;
+  }
   MinuteTurnover sum;
   bool any = false;
   for (const Security* member : members) {
@@ -125,6 +131,8 @@ bool AllShares::SumMinutes(const std::vector<const Security*>& members, int64_t 
     if (at == shares_.end() || *at != member) continue;
     if (prices_.AddMinuteTurnover(recent_[static_cast<size_t>(at - shares_.begin())], day, sum)) any = true;
   }
+  if (summedMinutes_.size() >= kSummedMinutesKept) summedMinutes_.erase(summedMinutes_.begin());
+  summedMinutes_.push_back(SummedMinutes{members, day, any, any ? sum : MinuteTurnover{}});
   if (any) *out = std::move(sum);
   return any;
 }

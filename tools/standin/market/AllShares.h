@@ -72,7 +72,9 @@ class AllShares {
   // kept days through nowUtc's), summed as their own intraday bars cut it
   // (PriceHistory::AddMinuteTurnover): a sector's minute and hour bars, so
   // that they add up to its day bar. False when no member has a kept bar
-  // that day.
+  // that day. The last sums made are kept with the kept days: a sector's
+  // minute bars, its hour bars and its forming day bar each ask for the
+  // same days, and the sum walks every member's path.
   bool SumMinutes(const std::vector<const Security*>& members, int64_t day, int64_t nowUtc, MinuteTurnover* out);
   // The lots, amount, main-force inflow and outflow of the shares of
   // `members` summed per day bar (by its time) over At(nowUtc)'s bars, the
@@ -116,6 +118,14 @@ class AllShares {
   std::vector<PriceHistory::RecentDays> recent_;  // per share, through recentDay_
   Phase phase_;
   std::shared_ptr<const std::vector<ShareDays>> snapshot_;  // at phase_
+  struct SummedMinutes {
+    std::vector<const Security*> members;
+    int64_t day = 0;
+    bool any = false;
+    MinuteTurnover sum;
+  };
+  static constexpr size_t kSummedMinutesKept = 64;
+  std::vector<SummedMinutes> summedMinutes_;  // through recentDay_, oldest first
 };
 
 }  // namespace kiv::standin

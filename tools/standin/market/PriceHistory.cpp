@@ -320,15 +320,22 @@ void FitMeanToAverage(std::vector<double>& path, const std::vector<std::pair<int
   double totalWeight = 0;
   for (int m = 1; m <= kMinutes; ++m) totalWeight += weights[m];
   if (totalWeight <= 0) return;
-  // A point bent by `share` (-1 .. 1): towards the high when positive.
-  auto bent = [&](int t, double share) {
-    const double p = std::clamp(path[t], low, high);
-    return share >= 0 ? p + share * bump[t] * (high - p) : p + share * bump[t] * (p - low);
-  };
+  // A point bent by `share` (-1 .. 1): towards the high when positive. The
+  // bisection below bends the whole path some thirty times: each point's
+  // place between the extremes is worked out once.
+  std::vector<double> point(PriceHistory::kPathPoints), toHigh(PriceHistory::kPathPoints),
+      toLow(PriceHistory::kPathPoints);
+  for (int t = 0; t < PriceHistory::kPathPoints; ++t) {
+    point[t] = std::clamp(path[t], low, high);
+    toHigh[t] = high - point[t];
+    toLow[t] = point[t] - low;
+  }
+  auto bent = [&](int t, double share) { return point[t] + share * bump[t] * (share >= 0 ? toHigh[t] : toLow[t]); };
   auto meanAt = [&](double share) {
-    double sum = 0, before = bent(0, share);
+    const double* span = share >= 0 ? toHigh.data() : toLow.data();
+    double sum = 0, before = point[0] + share * bump[0] * span[0];
     for (int m = 1; m <= kMinutes; ++m) {
-      const double at = bent(m, share);
+      const double at = point[m] + share * bump[m] * span[m];
       sum += weights[m] * (before + at) / 2;
       before = at;
     }
@@ -724,6 +731,22 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   const MarketBar& bar = record.bar;
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
+  auto same = [&](const KeptPath& kept) {
+    return kept.filled && kept.id == id && kept.day == record.day && kept.open == bar.open && kept.high == bar.high &&
+           kept.low == bar.low && kept.close == bar.close && kept.tick == history.tick;
+  };
+  auto pair = [](int32_t a, int32_t b) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+  };
+  const size_t slot = Mix64(Mix64(Mix64(Mix64(id ^ static_cast<uint64_t>(record.day)) ^ pair(bar.open, bar.high)) ^
+                                  pair(bar.low, bar.close)) ^
+                            static_cast<uint32_t>(history.tick)) %
+                      kKeptPaths;
+  std::mutex& lock = keptPathLocks_[slot % kKeptPathLocks];
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (same(keptPaths_[slot])) return keptPaths_[slot].path;
+  }
   // The path touches the high and the low at hashed minutes.
   const auto [highAt, lowAt] = ExtremeMinutes(seed, id, record.day);
   const std::vector<std::pair<int, double>> anchors =
@@ -734,6 +757,8 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   std::vector<int32_t> path(kPathPoints);
   for (int t = 0; t < kPathPoints; ++t) path[t] = std::clamp(RoundTo(bridge[t], history.tick), bar.low, bar.high);
   for (const auto& anchor : anchors) path[anchor.first] = static_cast<int32_t>(anchor.second);
+  std::lock_guard<std::mutex> hold(lock);
+  keptPaths_[slot] = KeptPath{true, id, record.day, bar.open, bar.high, bar.low, bar.close, history.tick, path};
   return path;
 }
 

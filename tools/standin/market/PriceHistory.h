@@ -28,6 +28,7 @@
 // Thread-safe: each memo takes its own lock; the rest is pure.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -369,6 +370,22 @@ class PriceHistory {
   mutable std::map<StockId, double> startPrices_;
   mutable std::once_flag industryOnce_;
   mutable std::vector<std::vector<double>> industryDays_;  // per industry, from IndustryFirstDay()
+
+  // The day paths PathOf made last, in a slot each by a hash of all a path
+  // is made from: a reply's minute bars, its hour bars and its forming day
+  // bar each walk the same days' paths, and so do the replies after it. A
+  // slot holds the newest path that hashed to it.
+  struct KeptPath {
+    bool filled = false;
+    uint64_t id = 0;
+    int64_t day = 0;
+    int32_t open = 0, high = 0, low = 0, close = 0, tick = 0;
+    std::vector<int32_t> path;
+  };
+  static constexpr size_t kKeptPaths = 4096;
+  static constexpr size_t kKeptPathLocks = 64;  // slot i is guarded by lock i % kKeptPathLocks
+  mutable std::array<std::mutex, kKeptPathLocks> keptPathLocks_;
+  mutable std::vector<KeptPath> keptPaths_ = std::vector<KeptPath>(kKeptPaths);
 };
 
 // Fills the signal words of a series in order: nibble 0 from the state
