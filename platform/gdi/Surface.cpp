@@ -2,15 +2,6 @@
 
 #include <cairo.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -19,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/sys/AddressSanitizer.h"
 #include "platform/sys/ThreadSafety.h"
 
 namespace kiv {

@@ -4,19 +4,11 @@
 
 #include <cairo.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-#define __SANITIZE_ADDRESS__ 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/sys/AddressSanitizer.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
