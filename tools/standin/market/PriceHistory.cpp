@@ -330,12 +330,15 @@ void FitMeanToAverage(std::vector<double>& path, const std::vector<std::pair<int
     toHigh[t] = high - point[t];
     toLow[t] = point[t] - low;
   }
-  auto bent = [&](int t, double share) { return point[t] + share * bump[t] * (share >= 0 ? toHigh[t] : toLow[t]); };
+  // The distances a share bends the points along: to the high when
+  // positive, to the low when not.
+  auto spanOf = [&](double share) { return share >= 0 ? toHigh.data() : toLow.data(); };
+  auto bent = [&](const double* span, int t, double share) { return point[t] + share * bump[t] * span[t]; };
   auto meanAt = [&](double share) {
-    const double* span = share >= 0 ? toHigh.data() : toLow.data();
-    double sum = 0, before = point[0] + share * bump[0] * span[0];
+    const double* span = spanOf(share);
+    double sum = 0, before = bent(span, 0, share);
     for (int m = 1; m <= kMinutes; ++m) {
-      const double at = point[m] + share * bump[m] * span[m];
+      const double at = bent(span, m, share);
       sum += weights[m] * (before + at) / 2;
       before = at;
     }
@@ -354,7 +357,8 @@ void FitMeanToAverage(std::vector<double>& path, const std::vector<std::pair<int
     }
   }
   const double share = (below + above) / 2;
-  for (int t = 0; t < PriceHistory::kPathPoints; ++t) path[t] = bent(t, share);
+  const double* span = spanOf(share);
+  for (int t = 0; t < PriceHistory::kPathPoints; ++t) path[t] = bent(span, t, share);
 }
 
 }  // namespace
@@ -732,8 +736,8 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
   auto same = [&](const KeptPath& kept) {
-    return kept.filled && kept.id == id && kept.day == record.day && kept.open == bar.open && kept.high == bar.high &&
-           kept.low == bar.low && kept.close == bar.close && kept.tick == history.tick;
+    return !kept.path.empty() && kept.id == id && kept.day == record.day && kept.open == bar.open &&
+           kept.high == bar.high && kept.low == bar.low && kept.close == bar.close && kept.tick == history.tick;
   };
   auto pair = [](int32_t a, int32_t b) {
     return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
@@ -758,7 +762,15 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   for (int t = 0; t < kPathPoints; ++t) path[t] = std::clamp(RoundTo(bridge[t], history.tick), bar.low, bar.high);
   for (const auto& anchor : anchors) path[anchor.first] = static_cast<int32_t>(anchor.second);
   std::lock_guard<std::mutex> hold(lock);
-  keptPaths_[slot] = KeptPath{true, id, record.day, bar.open, bar.high, bar.low, bar.close, history.tick, path};
+  KeptPath& kept = keptPaths_[slot];
+  kept.id = id;
+  kept.day = record.day;
+  kept.open = bar.open;
+  kept.high = bar.high;
+  kept.low = bar.low;
+  kept.close = bar.close;
+  kept.tick = history.tick;
+  kept.path = path;  // into the store the slot had
   return path;
 }
 

@@ -375,8 +375,7 @@ class PriceHistory {
   // is made from: a reply's minute bars, its hour bars and its forming day
   // bar each walk the same days' paths, and so do the replies after it. A
   // slot holds the newest path that hashed to it.
-  struct KeptPath {
-    bool filled = false;
+  struct KeptPath {  // empty until a path is kept
     uint64_t id = 0;
     int64_t day = 0;
     int32_t open = 0, high = 0, low = 0, close = 0, tick = 0;
