@@ -110,9 +110,20 @@ function(kiv_add_test name)
   # shard's output.
   kiv_test_shards(${name} shards shard_cost)
   if(KIV_SANITIZE)
+    kiv_test_alone(${name} alone_suites alone_costs)
+    set(others "")
+    foreach(suite cost IN ZIP_LISTS alone_suites alone_costs)
+      add_test(NAME ${name}/${suite} COMMAND ${name} --gtest_filter=${suite}.*)
+      set_tests_properties(${name}/${suite} PROPERTIES LABELS "${labels}" COST ${cost} TIMEOUT 1800)
+      string(APPEND others ":${suite}.*")
+    endforeach()
+    if(others)
+      string(SUBSTRING "${others}" 1 -1 others)
+      set(others --gtest_filter=-${others})
+    endif()
     math(EXPR last "${shards} - 1")
     foreach(shard RANGE 0 ${last})
-      add_test(NAME ${name}/shard${shard} COMMAND ${name})
+      add_test(NAME ${name}/shard${shard} COMMAND ${name} ${others})
       set_tests_properties(${name}/shard${shard} PROPERTIES
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
         LABELS "${labels}"
@@ -157,14 +168,15 @@ endfunction()
 # kiv_add_test_folder(<prefix> [DIRS <subfolders...>] LIBS <targets...> [PLAIN_TREE_ONLY])
 #
 # The tests of one source folder: every *Test.cpp of the folder is one
-# executable <prefix>_tests. The *ConcurrencyTest.cpp files form
-# <prefix>_concurrency_tests in the ThreadSanitizer tree, which builds and
-# runs them alone; the other trees compile them into <prefix>_tests, where
-# they join its unity batches: an executable of their own cost each of those
-# trees a batch that parses the folder's headers again, and a link, for a
-# file or two (a cold AddressSanitizer build spent 151 of its 688 CPU
-# seconds of test compiling and linking on those 21 executables), and a
-# sanitizer tree a shard of its own.
+# executable <prefix>_tests. The *ConcurrencyTest.cpp files of every folder
+# form one executable, concurrency_tests, in the ThreadSanitizer tree, which
+# builds and runs them alone; the other trees compile them into
+# <prefix>_tests, where they join its unity batches. An executable for each
+# folder's one to three files cost each tree a batch that parses the
+# folder's headers again, and a link (a cold AddressSanitizer build spent
+# 151 of its 688 CPU seconds of test compiling and linking on 21 such
+# executables, a cold ThreadSanitizer build a third of its time), and a
+# shard of its own.
 # DIRS names subfolders whose tests join the same executables: a room's
 # tests mirror its subrooms in folders without paying for an executable
 # (its link and its start) per subroom.
@@ -192,18 +204,36 @@ function(kiv_add_test_folder prefix)
   if(concurrent)
     list(REMOVE_ITEM plain ${concurrent})
   endif()
-  set(main_built OFF)
-  if(plain AND NOT (T_PLAIN_TREE_ONLY AND KIV_SANITIZE))
-    set(main_built ON)
-  endif()
-  if(main_built AND NOT KIV_SANITIZE STREQUAL "thread")
-    kiv_add_test(${prefix}_tests SOURCES ${all} ${support} LIBS ${T_LIBS})
-  else()
-    if(main_built)
-      kiv_add_test(${prefix}_tests SOURCES ${plain} ${support} LIBS ${T_LIBS})
-    endif()
+  if(KIV_SANITIZE STREQUAL "thread")
     if(concurrent)
-      kiv_add_test(${prefix}_concurrency_tests SOURCES ${concurrent} ${support} LIBS ${T_LIBS} CONCURRENCY)
+      kiv_add_concurrency_tests(SOURCES ${concurrent} ${support} LIBS ${T_LIBS})
     endif()
+    return()
   endif()
+  if(plain AND NOT (T_PLAIN_TREE_ONLY AND KIV_SANITIZE))
+    kiv_add_test(${prefix}_tests SOURCES ${all} ${support} LIBS ${T_LIBS})
+  elseif(concurrent)
+    # A folder kept out of a sanitizer tree still runs its concurrency tests
+    # there.
+    kiv_add_test(${prefix}_concurrency_tests SOURCES ${concurrent} ${support} LIBS ${T_LIBS} CONCURRENCY)
+  endif()
+endfunction()
+
+# kiv_add_concurrency_tests(SOURCES <files...> LIBS <targets...>): a folder's
+# concurrency tests join concurrency_tests, made by the first folder that
+# has any. Their files share its unity batches, so the names in their
+# anonymous namespaces must differ across folders too. A folder's own
+# definitions for its tests (a program's path, a fixture folder) are set on
+# concurrency_tests as well, where its CMakeLists.txt sets them on
+# <prefix>_tests.
+function(kiv_add_concurrency_tests)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET concurrency_tests)
+    kiv_add_test(concurrency_tests SOURCES ${T_SOURCES} LIBS ${T_LIBS} CONCURRENCY)
+    return()
+  endif()
+  get_target_property(present concurrency_tests SOURCES)
+  list(REMOVE_ITEM T_SOURCES ${present})
+  target_sources(concurrency_tests PRIVATE ${T_SOURCES})
+  target_link_libraries(concurrency_tests PRIVATE ${T_LIBS})
 endfunction()

@@ -31,7 +31,7 @@
 # the end of the run.
 set(KIV_SHARD_SECONDS_plain 15)
 set(KIV_SHARD_SECONDS_address 120)
-set(KIV_SHARD_SECONDS_thread 120)
+set(KIV_SHARD_SECONDS_thread 30)
 
 # <executable> <CPU seconds>, in the plain tree (measured on 2026-12-15, the
 # costliest first).
@@ -95,31 +95,25 @@ set(KIV_TEST_COSTS_address
   panes_model_tests 1
 )
 
-# <executable> <CPU seconds>, under ThreadSanitizer (the concurrency tests;
-# measured on 2026-12-14, the costliest first). desk_concurrency_tests' cost
-# is nearly all one case (the wake-up soak), which no shard can split.
+# <executable> <CPU seconds>, under ThreadSanitizer: the concurrency tests,
+# one executable (measured on 2026-12-15). Its costliest cases (the chart
+# model's stream of replies, the desk's wake-up soak) take a minute each,
+# which no shard can split: smaller shards than the other trees' keep the
+# rest from queueing behind them.
 set(KIV_TEST_COSTS_thread
-  desk_concurrency_tests 224
-  lists_concurrency_tests 220
-  panes_concurrency_tests 154
-  standin_concurrency_tests 124
-  advisory_concurrency_tests 106
-  chart_concurrency_tests 46
-  shell_desk_concurrency_tests 28
-  guide_concurrency_tests 27
-  chart_view_concurrency_tests 9
-  platform_core_concurrency_tests 9
-  net_concurrency_tests 8
-  platform_post_concurrency_tests 7
-  chart_dialogs_concurrency_tests 6
-  platform_concurrency_tests 5
-  chart_engine_concurrency_tests 5
-  shell_concurrency_tests 5
-  data_concurrency_tests 4
-  updater_concurrency_tests 4
-  platform_ui_concurrency_tests 3
-  platform_gdi_concurrency_tests 3
-  advisory_model_concurrency_tests 2
+  concurrency_tests 282
+)
+
+# <executable> <suite> <CPU seconds>: suites that a sanitizer tree runs as
+# tests of their own, apart from the executable's shards, because one of
+# their cases costs as much as a shard. Dealt into a shard with others, such
+# a case makes that shard the run's longest, and whether it starts first or
+# last is left to where the case falls in the list. Alone, it carries its
+# own cost, and CTest starts the costliest first. The shards run the
+# executable's other cases.
+set(KIV_TEST_ALONE_thread
+  concurrency_tests ChartModelConcurrency 62
+  concurrency_tests DeskWakeUpConcurrencyTest 44
 )
 
 # kiv_test_shards(<executable> <shards variable> <cost-per-shard variable>)
@@ -138,6 +132,10 @@ function(kiv_test_shards name shards_var cost_var)
   endif()
   math(EXPR at "${at} + 1")
   list(GET table ${at} cost)
+  kiv_test_alone(${name} alone_suites alone_costs)
+  foreach(alone_cost ${alone_costs})
+    math(EXPR cost "${cost} - ${alone_cost}")
+  endforeach()
   math(EXPR shards "(${cost} + ${seconds} - 1) / ${seconds}")
   if(shards LESS 1)
     set(shards 1)
@@ -145,4 +143,30 @@ function(kiv_test_shards name shards_var cost_var)
   math(EXPR per_shard "${cost} / ${shards}")
   set(${shards_var} ${shards} PARENT_SCOPE)
   set(${cost_var} ${per_shard} PARENT_SCOPE)
+endfunction()
+
+# kiv_test_alone(<executable> <suites variable> <costs variable>): the
+# executable's suites that run alone in this tree, and their costs.
+function(kiv_test_alone name suites_var costs_var)
+  set(suites "")
+  set(costs "")
+  if(NOT KIV_SANITIZE STREQUAL "")
+    set(table "${KIV_TEST_ALONE_${KIV_SANITIZE}}")
+    list(LENGTH table length)
+    set(at 0)
+    while(at LESS length)
+      list(GET table ${at} executable)
+      math(EXPR next "${at} + 1")
+      list(GET table ${next} suite)
+      math(EXPR next "${at} + 2")
+      list(GET table ${next} cost)
+      if(executable STREQUAL name)
+        list(APPEND suites ${suite})
+        list(APPEND costs ${cost})
+      endif()
+      math(EXPR at "${at} + 3")
+    endwhile()
+  endif()
+  set(${suites_var} "${suites}" PARENT_SCOPE)
+  set(${costs_var} "${costs}" PARENT_SCOPE)
 endfunction()

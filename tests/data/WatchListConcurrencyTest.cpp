@@ -34,7 +34,7 @@ bool WholeList(const std::vector<WatchEntry>& entries) {
   return true;
 }
 
-TEST(WatchListConcurrencyTest, ReadersSeeWholeListsWhileDownloadReplacesThem) {
+TEST(WatchListDownloadConcurrencyTest, ReadersSeeWholeListsWhileDownloadReplacesThem) {
   CKivStockTable table;
   KivNetPack group;
   for (int32_t r = 0; r < 7; ++r) {

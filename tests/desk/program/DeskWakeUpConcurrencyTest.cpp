@@ -23,7 +23,7 @@ namespace {
 // 60 changes of the window state and 30 searches, about a minute, in the
 // plain build; the sanitizer trees look for races and lifetimes, which a
 // few rounds show as well.
-constexpr int kRounds = kSanitized ? 8 : 30;
+constexpr int kWakeUpRounds = kSanitized ? 8 : 30;
 
 class DeskWakeUpConcurrencyTest : public DeskProgramTest {
  protected:
@@ -71,7 +71,7 @@ TEST_F(DeskWakeUpConcurrencyTest, OutlivesWindowsComingAndGoingWhileCopyDataRequ
     step = screen_.ShootUntil(shows, &shot, round + what);
     return static_cast<bool>(step);
   };
-  for (; rounds < kRounds && desk->Running(); ++rounds) {
+  for (; rounds < kWakeUpRounds && desk->Running(); ++rounds) {
     round = "wake-" + std::to_string(rounds);
     if (!Xdo("mousemove 215 14 click 1")) break;
     if (!reached([&](const Screenshot& s) { return Maximised(s); }, "-maximised")) break;
@@ -84,10 +84,11 @@ TEST_F(DeskWakeUpConcurrencyTest, OutlivesWindowsComingAndGoingWhileCopyDataRequ
   }
   sending.store(false);
   sender.join();
-  EXPECT_EQ(rounds, kRounds) << "the program stopped answering in round " << rounds << ": " << step.message() << "\n"
-                             << Output("desk.out");
+  EXPECT_EQ(rounds, kWakeUpRounds) << "the program stopped answering in round " << rounds << ": " << step.message()
+                                   << "\n"
+                                   << Output("desk.out");
   ASSERT_TRUE(desk->Running()) << Output("desk.out");
-  EXPECT_GT(delivered.load(), kRounds);
+  EXPECT_GT(delivered.load(), kWakeUpRounds);
 
   // Closed from the compact title bar: status 0, the placement written.
   ASSERT_TRUE(Xdo("mousemove 281 14 click 1"));
