@@ -198,10 +198,9 @@ plain_tests() {
   GLIBC_TUNABLES=$plain_test_malloc run_ctest build/release
 }
 
-# One benchmark more at once than there are cores, a new one starting as
-# soon as one ends: each prints ratios against an anchor in its own run, and
-# a third of their time is idle CPU measured over seconds of real time (a
-# slow disk's waits, a link's replies), which the one more fills. Their
+# As many benchmarks at once as there are cores, a new one starting as soon
+# as one ends: each prints ratios against an anchor in its own run, and a
+# third of their time is idle CPU measured over seconds of real time. Their
 # outputs are shown whole, in list order. The longest starts first: it runs
 # for about a minute, as long as all the others together on two cores, and
 # started in its place in the list it ran on alone at the end.
@@ -245,7 +244,7 @@ run_benchmarks() {
     fi
   done
   for bench in "${start_order[@]}"; do
-    if [ "$running" -gt "$jobs" ]; then
+    if [ "$running" -ge "$jobs" ]; then
       wait -n
       running=$((running - 1))
       show_finished_benchmarks

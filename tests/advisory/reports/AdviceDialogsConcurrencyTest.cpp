@@ -17,7 +17,7 @@ namespace {
 TEST_F(AdviceDialogTest, DialogsEndingWhileTheirRepliesAreOnTheWayRunNothingOfThem) {
   // Each reply a little late and at a different moment, so that some come
   // while the dialog ends and some after.
-  const KivNetPack indexReply = ServedReply(kShanghaiIndex);
+  const KivNetPack indexReply = ServedReply(kAdviceIndex);
   const KivNetPack shareReply = ServedReply(kAdviceShare);
   std::atomic<int> answered{0};
   server_.SetReplyOverride(DT_STOCK_ANALYSIS, [&](const standin::LoggedRequest& request) {
@@ -25,7 +25,7 @@ TEST_F(AdviceDialogTest, DialogsEndingWhileTheirRepliesAreOnTheWayRunNothingOfTh
     KivNetPack asked = request.payload;
     const StockId stock = static_cast<StockId>(asked.GetInt32(FIELD_STOCK_ID, 0));
     ++answered;
-    return stock == kShanghaiIndex ? indexReply : shareReply;
+    return stock == kAdviceIndex ? indexReply : shareReply;
   });
   constexpr int kRounds = 12;
   for (int round = 0; round < kRounds; ++round) {
@@ -33,7 +33,7 @@ TEST_F(AdviceDialogTest, DialogsEndingWhileTheirRepliesAreOnTheWayRunNothingOfTh
     // previous round's replies are in first, however slow the machine.
     ASSERT_TRUE(WaitForEarlierReplies(service_));
     CAnalysisallDlg plan(service_);
-    plan.SetStock(kShanghaiIndex);
+    plan.SetStock(kAdviceIndex);
     RunModal(plan, [&](ModalDriver& d) {
       ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd != nullptr; }));
       d.OnUi([&] { plan.EndDialog(IDOK); });

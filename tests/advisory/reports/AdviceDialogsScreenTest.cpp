@@ -30,7 +30,7 @@
 namespace kiv::test {
 namespace {
 
-const StockId kShanghaiIndex = MakeStockId(1, kMarketShanghai);
+const StockId kAdviceIndex = MakeStockId(1, kMarketShanghai);
 const StockId kShare = MakeStockId(600000, kMarketShanghai);
 
 int Count(const Screenshot& s, const CRect& box, COLORREF colour) {
@@ -111,7 +111,7 @@ class AdviceDialogsScreenTest : public WindowTest {
 
 TEST_F(AdviceDialogsScreenTest, TheServicePlanShowsTheMarketsStateInRedAndClosesByItsPicture) {
   CAnalysisallDlg plan(service_);
-  plan.SetStock(kShanghaiIndex);
+  plan.SetStock(kAdviceIndex);
   ASSERT_NO_FATAL_FAILURE(ShowThenClose(plan, kIdcPlanClose, "advice-plan", [&](const Screenshot& s, const CRect&) {
     const CRect state = ItemOnScreen(plan, kIdcPlanState);
     const CRect label = ItemOnScreen(plan, kIdcPlanStateLabel);

@@ -27,8 +27,8 @@ constexpr COLORREF kTextGrey = 0xCCCCCC;
 TEST_F(AdviceDialogTest, TheServicePlanShowsTheIndexsStateOutlookStrategyAndPlan) {
   int64_t code = 0;
   StockId index = 0;
-  ASSERT_TRUE(DecodeMarketAdvice(ServedReply(kShanghaiIndex), &code, &index));
-  EXPECT_EQ(index, kShanghaiIndex);
+  ASSERT_TRUE(DecodeMarketAdvice(ServedReply(kAdviceIndex), &code, &index));
+  EXPECT_EQ(index, kAdviceIndex);
   const CResolve resolve;
   std::string state, forecast, strategy, plan;
   ASSERT_TRUE(resolve.GetIndexState(state, static_cast<AdviceCode>(code), index));
@@ -38,7 +38,7 @@ TEST_F(AdviceDialogTest, TheServicePlanShowsTheIndexsStateOutlookStrategyAndPlan
   ASSERT_EQ(state.rfind("目前上证指数处于", 0), 0u) << state;
 
   CAnalysisallDlg dialog(service_);
-  dialog.SetStock(kShanghaiIndex);
+  dialog.SetStock(kAdviceIndex);
   CAnalysisallDlg::Texts shown;
   std::unique_ptr<gdi::Surface> shot;
   CRect stateRect, forecastLabel, forecastBand, window;
@@ -133,7 +133,7 @@ TEST_F(AdviceDialogTest, AReplyWithoutItsGroupsLeavesBothDialogsEmpty) {
     return KivNetPack();
   });
   CAnalysisallDlg plan(service_);
-  plan.SetStock(kShanghaiIndex);
+  plan.SetStock(kAdviceIndex);
   RunModal(plan, [&](ModalDriver& d) {
     ASSERT_TRUE(WaitUntil([&] { return answered.load() == 1; }));
     ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd != nullptr; }));
@@ -158,7 +158,7 @@ TEST_F(AdviceDialogTest, AReplyWithoutItsGroupsLeavesBothDialogsEmpty) {
 
 TEST_F(AdviceDialogTest, AnExportWritesANewReportAndOpensItOnceOrNamesTheKeptFile) {
   CAnalysisallDlg plan(service_);
-  plan.SetStock(kShanghaiIndex);
+  plan.SetStock(kAdviceIndex);
   RunModal(plan, [&](ModalDriver& d) {
     ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !ItemText(plan, kIdcPlanState).empty(); }));
     d.OnUi([&] { Screen().Click(ItemRect(plan, kIdcPlanExport).CenterPoint()); });
@@ -188,7 +188,7 @@ TEST_F(AdviceDialogTest, AnExportThatSavesNothingSaysWhyInItsBox) {
   std::filesystem::create_directories(scratch_.path() / "Data");
   std::fclose(std::fopen((scratch_.path() / "Data" / "Reports").c_str(), "w"));
   CAnalysisallDlg plan(service_);
-  plan.SetStock(kShanghaiIndex);
+  plan.SetStock(kAdviceIndex);
   RunModal(plan, [&](ModalDriver& d) {
     ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !ItemText(plan, kIdcPlanState).empty(); }));
     d.OnUi([&] { plan.ExportToWord(); });
@@ -214,7 +214,7 @@ TEST_F(AdviceDialogTest, AnExportInProgressHoldsNeitherTheDialogNorASecondPress)
       {"/bin/sh", "-c",
        "while [ ! -e '" + gate + "' ]; do sleep 0.02; done; printf '%s\\n' \"$0\" >> '" + OpenerLog() + "'"});
   CAnalysisallDlg plan(service_);
-  plan.SetStock(kShanghaiIndex);
+  plan.SetStock(kAdviceIndex);
   RunModal(plan, [&](ModalDriver& d) {
     ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !ItemText(plan, kIdcPlanState).empty(); }));
     d.OnUi([&] { plan.ExportToWord(); });
@@ -301,10 +301,10 @@ TEST_F(AdviceDialogTest, TheServicePlanShowsADashWhereNoRuleCovers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const KivNetPack reply = AdvicePayload(kShanghaiIndex, static_cast<int64_t>(c.code));
+    const KivNetPack reply = AdvicePayload(kAdviceIndex, static_cast<int64_t>(c.code));
     server_.SetReplyOverride(DT_STOCK_ANALYSIS, [reply](const standin::LoggedRequest&) { return reply; });
     CAnalysisallDlg plan(service_);
-    plan.SetStock(kShanghaiIndex);
+    plan.SetStock(kAdviceIndex);
     CAnalysisallDlg::Texts shown;
     RunModal(plan, [&](ModalDriver& d) {
       ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !plan.CurrentTexts().volumePrice.empty(); }));

@@ -41,7 +41,7 @@
 
 namespace kiv::test {
 
-inline const StockId kShanghaiIndex = MakeStockId(1, kMarketShanghai);
+inline const StockId kAdviceIndex = MakeStockId(1, kMarketShanghai);
 inline const StockId kAdviceShare = MakeStockId(600000, kMarketShanghai);
 
 class AdviceDialogTest : public AdvisoryWindowTest {

@@ -34,7 +34,7 @@ struct CountedResult {
 };
 
 // Holds a job until the test lets it go.
-class Gate {
+class WorkerGate {
  public:
   void Open() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -59,7 +59,7 @@ class WorkerWindow : public CWnd {
   }
   bool Open() { return CreateEx(0, "WorkerWindow", "worker", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0) != FALSE; }
 
-  CWinThreadPtr Start(int value, std::atomic<int>* freed, Gate* gate = nullptr) {
+  CWinThreadPtr Start(int value, std::atomic<int>* freed, WorkerGate* gate = nullptr) {
     return RunOnWorker(
         this,
         [value, freed, gate] {
@@ -120,7 +120,7 @@ TEST_F(RunOnWorkerTest, RunsTheJobOffTheWindowsThreadWithoutWaitingForIt) {
   WorkerWindow window;
   ASSERT_TRUE(window.Open());
   std::atomic<int> freed{0};
-  Gate gate;
+  WorkerGate gate;
   const CWinThreadPtr worker = window.Start(7, &freed, &gate);
   ASSERT_TRUE(worker);
   Pump();  // the window's thread goes on while the job is held
@@ -143,7 +143,7 @@ TEST_P(RunOnWorkerWindowGoneTest, FreesTheResultAndCallsNothing) {
     ASSERT_TRUE(window->Open());
     std::atomic<int> freed{0};
     std::atomic<bool> ran{false};
-    Gate gate;
+    WorkerGate gate;
     const CWinThreadPtr worker = window->Start(round, &freed, &gate);
     const CWinThreadPtr plain = window->StartPlain(&ran);
     ASSERT_TRUE(worker && plain);

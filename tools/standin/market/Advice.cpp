@@ -262,16 +262,30 @@ std::array<int, kIndustryCount> AdviceModel::IndustryStrengths(int64_t nowUtc) {
 uint64_t AdviceModel::CodeOf(StockId id, int64_t nowUtc) {
   const Security* s = universe_.Find(id);
   if (s == nullptr) return 0;
+  const std::pair<StockId, int64_t> key(id, nowUtc);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = codes_.find(key);
+    if (found != codes_.end()) return found->second;
+  }
+  // Worked out outside the lock: a pure function of the security and the
+  // clock.
+  uint64_t code = 0;
   const std::vector<MarketBar> bars = DayBars(*s, nowUtc, true);
-  if (bars.empty()) return 0;
-  int strength = 0;
-  const StockId industry = IndustryOf(*s);
-  if (industry != 0) strength = IndustryStrengths(nowUtc)[StockCode(industry) - 880001];
-  // Every series but a share's starts with the model, not with a listing.
-  const bool shareSeries =
-      IsAShareGroup(s->group) || s->group == SecurityGroup::kShBShare || s->group == SecurityGroup::kSzBShare;
-  const bool newListing = shareSeries && bars.size() <= kNewListingBars;
-  return AdviceCodeOfBars(bars, strength, newListing, IsIndexGroup(s->group) || IsSectorGroup(s->group));
+  if (!bars.empty()) {
+    int strength = 0;
+    const StockId industry = IndustryOf(*s);
+    if (industry != 0) strength = IndustryStrengths(nowUtc)[StockCode(industry) - 880001];
+    // Every series but a share's starts with the model, not with a listing.
+    const bool shareSeries =
+        IsAShareGroup(s->group) || s->group == SecurityGroup::kShBShare || s->group == SecurityGroup::kSzBShare;
+    const bool newListing = shareSeries && bars.size() <= kNewListingBars;
+    code = AdviceCodeOfBars(bars, strength, newListing, IsIndexGroup(s->group) || IsSectorGroup(s->group));
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (codes_.size() >= kKeptCodes) codes_.clear();
+  codes_.emplace(key, code);
+  return code;
 }
 
 uint32_t AdviceModel::GradeOf(StockId share, int64_t nowUtc) {

@@ -111,6 +111,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/StockId.h"
@@ -202,6 +203,10 @@ class AdviceModel {
 
  private:
   static constexpr size_t kKeptInstants = 8;  // strength tables memoised
+  // Codes memoised: every share's reply carries its index's and its
+  // industry's codes too, so a walk over the market asks for those again
+  // and again at one clock.
+  static constexpr size_t kKeptCodes = 4096;
 
   // Its day bars up to the clock as its chart shows them: a sector's and an
   // index's at their levels, a sector's lots and amounts its members' (with
@@ -216,6 +221,7 @@ class AdviceModel {
   FinanceModel& finance_;
   std::mutex mutex_;
   std::map<int64_t, std::array<int, kIndustryCount>> strengths_;  // by nowUtc
+  std::map<std::pair<StockId, int64_t>, uint64_t> codes_;         // by (id, nowUtc)
 };
 
 }  // namespace kiv::standin
