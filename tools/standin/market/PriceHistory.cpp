@@ -735,21 +735,15 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   const MarketBar& bar = record.bar;
   const uint64_t seed = universe_.Seed();
   const uint64_t id = history.security->id;
-  auto same = [&](const KeptPath& kept) {
-    return !kept.path.empty() && kept.id == id && kept.day == record.day && kept.open == bar.open &&
-           kept.high == bar.high && kept.low == bar.low && kept.close == bar.close && kept.tick == history.tick;
-  };
-  auto pair = [](int32_t a, int32_t b) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
-  };
-  const size_t slot = Mix64(Mix64(Mix64(Mix64(id ^ static_cast<uint64_t>(record.day)) ^ pair(bar.open, bar.high)) ^
-                                  pair(bar.low, bar.close)) ^
-                            static_cast<uint32_t>(history.tick)) %
-                      kKeptPaths;
+  const PathKey key{static_cast<int64_t>(id), record.day, bar.open, bar.high, bar.low, bar.close, history.tick};
+  uint64_t hash = 0;
+  for (int64_t part : key) hash = Mix64(hash ^ static_cast<uint64_t>(part));
+  const size_t slot = hash % kKeptPaths;
   std::mutex& lock = keptPathLocks_[slot % kKeptPathLocks];
   {
     std::lock_guard<std::mutex> hold(lock);
-    if (same(keptPaths_[slot])) return keptPaths_[slot].path;
+    const KeptPath& kept = keptPaths_[slot];
+    if (!kept.path.empty() && kept.key == key) return kept.path;
   }
   // The path touches the high and the low at hashed minutes.
   const auto [highAt, lowAt] = ExtremeMinutes(seed, id, record.day);
@@ -763,13 +757,7 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   for (const auto& anchor : anchors) path[anchor.first] = static_cast<int32_t>(anchor.second);
   std::lock_guard<std::mutex> hold(lock);
   KeptPath& kept = keptPaths_[slot];
-  kept.id = id;
-  kept.day = record.day;
-  kept.open = bar.open;
-  kept.high = bar.high;
-  kept.low = bar.low;
-  kept.close = bar.close;
-  kept.tick = history.tick;
+  kept.key = key;
   kept.path = path;  // into the store the slot had
   return path;
 }

@@ -375,10 +375,11 @@ class PriceHistory {
   // is made from: a reply's minute bars, its hour bars and its forming day
   // bar each walk the same days' paths, and so do the replies after it. A
   // slot holds the newest path that hashed to it.
+  // What a path is made from: the security, the day, the bar's open, high,
+  // low and close, the tick.
+  using PathKey = std::array<int64_t, 7>;
   struct KeptPath {  // empty until a path is kept
-    uint64_t id = 0;
-    int64_t day = 0;
-    int32_t open = 0, high = 0, low = 0, close = 0, tick = 0;
+    PathKey key{};
     std::vector<int32_t> path;
   };
   static constexpr size_t kKeptPaths = 4096;
