@@ -16,6 +16,7 @@
 #include "platform/post/RunOnWorker.h"
 #include "shell/plugins/StandInDeskPage.h"
 #include "tests/guide/ReferencePageSupport.h"
+#include "tests/support/DiskGate.h"
 #include "tests/support/XvfbScreen.h"
 
 namespace kiv {
@@ -133,6 +134,8 @@ TEST_F(ReferencePageTest, DropsAReplyAskedForTheSegmentChosenBefore) {
   Choose(page, 1);
   ASSERT_TRUE(PumpUntil([&] { return ShowsMarket(list, kMarketShenzhen) && RequestsOut() == 0; }));
   const std::vector<StockId> shown = RowStocks(list);
+  // The Shanghai rows shown are written to their file off the UI thread.
+  ASSERT_TRUE(WaitForFileWrites());
   const std::string shanghaiFile = ReadFileBytes(CachePath(ReferenceList::kShanghaiA));
 
   KivNetPack late = RiseReply({MakeStockId(600000, kMarketShanghai), MakeStockId(600036, kMarketShanghai)});
@@ -140,6 +143,7 @@ TEST_F(ReferencePageTest, DropsAReplyAskedForTheSegmentChosenBefore) {
   Pump();
   EXPECT_EQ(list.LateReplies(), 1);
   EXPECT_EQ(RowStocks(list), shown);
+  ASSERT_TRUE(WaitForFileWrites());
   EXPECT_EQ(ReadFileBytes(CachePath(ReferenceList::kShanghaiA)), shanghaiFile) << "nor written to its file";
 }
 
