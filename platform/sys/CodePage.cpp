@@ -40,9 +40,11 @@ class IconvHandle {
 // and a worker's exit closes its GBK descriptors, each load or unload racing
 // another thread's in the eyes of a thread checker. One descriptor per
 // converter, opened while the process starts and never closed, keeps the
-// modules loaded for the whole run.
-[[maybe_unused]] const iconv_t g_loadedConverters[] = {iconv_open("UTF-16LE", "CP936"), iconv_open("CP936", "UTF-16LE"),
-                                                       iconv_open("UTF-8", "ISO-8859-1")};
+// modules loaded for the whole run. The descriptors stay in the program's
+// data even where the compiler optimises (gnu::used): dropped there, they
+// would be lost to the leak checker.
+[[gnu::used]] const iconv_t g_loadedConverters[] = {iconv_open("UTF-16LE", "CP936"), iconv_open("CP936", "UTF-16LE"),
+                                                    iconv_open("UTF-8", "ISO-8859-1")};
 
 iconv_t GbkDecoder() {
   thread_local IconvHandle handle("UTF-16LE", "CP936");

@@ -208,8 +208,10 @@ class XvfbServer {
       posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd",   fd.c_str(),  "-br", "-r",   "-screen",
-                          "0",    screen.c_str(), "-nolisten", "tcp", nullptr};
+    // Without GLX: the SDL display presents through plain X images, and the
+    // extension's OpenGL renderer (Mesa, LLVM) doubled the server's start.
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-br",        "-r",  "-screen", "0",
+                          screen.c_str(), "-nolisten",  "tcp",      "-extension", "GLX", nullptr};
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);

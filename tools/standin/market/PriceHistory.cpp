@@ -1076,6 +1076,7 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   const size_t daysNeeded = wanted / perDay + 2;
   const size_t first = end > daysNeeded ? end - daysNeeded : 0;
   std::vector<MarketBar> all;
+  all.reserve((end - first) * perDay);
   for (size_t i = first; i < end; ++i) {
     const int minutes = i + 1 == end && days[i].day == now.day ? todayMinutes : kMinutes;
     IntradayBars(*history, days[i], minutes, minutesPer, all, paths, turnover);

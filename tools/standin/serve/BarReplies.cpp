@@ -45,12 +45,6 @@ void AddRow(KivNetPack& rows, int32_t row, const MarketBar& bar, bool day) {
   rows.SetInt64(day ? bar.flowOut : bar.flowIn - bar.flowOut, kFieldFlowOut, row);
 }
 
-std::string Price(int32_t x10000) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.4f", x10000 / 10000.0);
-  return text;
-}
-
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
 }
@@ -209,14 +203,22 @@ std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_
   // As the market-data port's bars: an index's levels, a sector's members' minutes.
   const std::vector<MarketBar> bars = ServedBars(history, indices, stock, BarPeriod::kHour, nowUtc, ClampCount(count));
   std::string text = "{\"count\":" + std::to_string(bars.size()) + ",\"values\":[";
+  // A whole hour history is some ten thousand rows: each is printed into one
+  // buffer and appended, not built from a dozen temporary strings.
+  text.reserve(text.size() + bars.size() * 160 + 2);
+  char row[256];
   for (size_t i = 0; i < bars.size(); ++i) {
     const MarketBar& b = bars[i];
-    text += (i ? ",{" : "{");
-    text += "\"date\":" + std::to_string(b.time) + ",\"open\":" + Price(b.open) + ",\"high\":" + Price(b.high) +
-            ",\"low\":" + Price(b.low) + ",\"close\":" + Price(b.close) + ",\"volume\":" + std::to_string(b.volume) +
-            ",\"amount\":" + std::to_string(b.amount) + ",\"bssign\":" + std::to_string(b.signal) + "}";
+    const int n = std::snprintf(row, sizeof(row),
+                                "%s\"date\":%lld,\"open\":%.4f,\"high\":%.4f,\"low\":%.4f,\"close\":%.4f,"
+                                "\"volume\":%lld,\"amount\":%lld,\"bssign\":%lld}",
+                                i ? ",{" : "{", static_cast<long long>(b.time), b.open / 10000.0, b.high / 10000.0,
+                                b.low / 10000.0, b.close / 10000.0, static_cast<long long>(b.volume),
+                                static_cast<long long>(b.amount), static_cast<long long>(b.signal));
+    text.append(row, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof(row)) - 1)));
   }
-  return text + "]}";
+  text += "]}";
+  return text;
 }
 
 std::string MinuteBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {
