@@ -1075,11 +1075,21 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   const size_t wanted = size_t(count) + kWarmUp;
   const size_t daysNeeded = wanted / perDay + 2;
   const size_t first = end > daysNeeded ? end - daysNeeded : 0;
+  auto minutesOf = [&](size_t i) { return i + 1 == end && days[i].day == now.day ? todayMinutes : kMinutes; };
+  // The bars before the last `count` only warm the signal words up, which
+  // read closes alone: their days go without the minute turnover, which for
+  // an index or a sector sums every member's minutes of the day.
+  size_t turnoverFrom = end;
+  for (size_t i = end, shown = 0; i > first && shown < size_t(count);) {
+    --i;
+    turnoverFrom = i;
+    shown += static_cast<size_t>((std::min(minutesOf(i), kMinutes) + minutesPer - 1) / minutesPer);
+  }
+  const MinuteTurnoverSource none;
   std::vector<MarketBar> all;
   all.reserve((end - first) * perDay);
   for (size_t i = first; i < end; ++i) {
-    const int minutes = i + 1 == end && days[i].day == now.day ? todayMinutes : kMinutes;
-    IntradayBars(*history, days[i], minutes, minutesPer, all, paths, turnover);
+    IntradayBars(*history, days[i], minutesOf(i), minutesPer, all, paths, i >= turnoverFrom ? turnover : none);
   }
   ComputeSignalWords(all);
   const size_t from = all.size() > size_t(count) ? all.size() - count : 0;
