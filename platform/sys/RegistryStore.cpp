@@ -30,6 +30,15 @@ std::string Escape(std::string_view text) {
   return out;
 }
 
+// A value's line that began with ';' would read back as a comment, and the
+// value would be lost: a name's leading ';' is escaped too. Elsewhere ';'
+// stays as it is, as the files written before hold it.
+std::string EscapeName(std::string_view name) {
+  std::string out = Escape(name);
+  if (!out.empty() && out.front() == ';') out.replace(0, 1, "%3B");
+  return out;
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -201,13 +210,13 @@ std::string SerialiseStore(const Store& store) {
   std::string out =
       "; KivDesk registry store (HKEY_CURRENT_USER). Written by the program;\n"
       "; [key path], then name=type:data lines. %XX escapes bytes < 0x20, 0x7F,\n"
-      "; '%', '=', '[' and ']'; non-string types are hex bytes.\n";
+      "; '%', '=', '[' and ']', and a name's leading ';'; non-string types are hex bytes.\n";
   for (const StoredKey& key : store.keys) {
     out += '[';
     out += Escape(key.path);
     out += "]\n";
     for (const StoredValue& value : key.values) {
-      out += Escape(value.name);
+      out += EscapeName(value.name);
       out += '=';
       out += std::to_string(value.type);
       out += ':';

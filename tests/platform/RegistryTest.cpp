@@ -138,6 +138,9 @@ TEST_F(RegistryTest, KeepsEveryTypeAndByteThroughTheFile) {
   ASSERT_EQ(SetText(key, "With zero", std::string("abc\0", 4)), ERROR_SUCCESS);
   ASSERT_EQ(SetText(key, "we=ird[name]%", "x"), ERROR_SUCCESS);
   ASSERT_EQ(SetText(key, "", "default value"), ERROR_SUCCESS);
+  // A name that begins as a comment line does.
+  ASSERT_EQ(SetText(key, ";note", "kept"), ERROR_SUCCESS);
+  ASSERT_EQ(SetText(key, "a;b", ";c"), ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
             ERROR_SUCCESS);
   ASSERT_EQ(SetText(key, "Blob", std::string("\x00\xff\x10", 3), REG_BINARY), ERROR_SUCCESS);
@@ -152,6 +155,8 @@ TEST_F(RegistryTest, KeepsEveryTypeAndByteThroughTheFile) {
   EXPECT_EQ(Query(key, "with zero"), std::string("abc\0", 4));
   EXPECT_EQ(Query(key, "WE=IRD[NAME]%"), "x");
   EXPECT_EQ(Query(key, nullptr), "default value");
+  EXPECT_EQ(Query(key, ";note"), "kept");
+  EXPECT_EQ(Query(key, "a;b"), ";c");
   EXPECT_EQ(Query(key, "Number", &type), std::string(reinterpret_cast<char*>(&number), 4));
   EXPECT_EQ(type, REG_DWORD);
   EXPECT_EQ(Query(key, "Blob", &type), std::string("\x00\xff\x10", 3));
@@ -164,6 +169,8 @@ TEST_F(RegistryTest, KeepsEveryTypeAndByteThroughTheFile) {
   EXPECT_NE(raw.find("Number=4:78563412\n"), std::string::npos);
   EXPECT_NE(raw.find("we%3Dird%5Bname%5D%25=1:x\n"), std::string::npos);
   EXPECT_NE(raw.find("Text=1:a%3Db%5Bc%5D%25d%0A%0D%09%00e 张三 \n"), std::string::npos);
+  EXPECT_NE(raw.find("\n%3Bnote=1:kept\n"), std::string::npos);
+  EXPECT_NE(raw.find("\na;b=1:;c\n"), std::string::npos);  // as files written before hold it
 }
 
 TEST_F(RegistryTest, ReplacesAndDeletesValues) {
