@@ -10,6 +10,7 @@
 #include "net/FieldIds.h"
 #include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/MarketTime.h"
+#include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
 
@@ -187,6 +188,50 @@ TEST(MarketServiceTest, IndexBarsCloseAtTheIndexQuote) {
       EXPECT_EQ(bar.close, levels.CloseOf(index, friday)) << index;
     }
     EXPECT_TRUE(found) << index;
+  }
+}
+
+// An index's intraday bars take their turnover from its members' minutes,
+// and the bars before those asked for only warm the signal words up: the
+// bars shown are the same, field for field, whichever count asks for them
+// (a count that ends inside a day included). Signal words are left out: a
+// longer series runs their state machine from further back.
+TEST(MarketServiceTest, AnIndexsIntradayBarsAreTheSameWhateverCountAsksForThem) {
+  MarketService service(20050104);
+  const StockId indices[] = {MakeStockId(1, 1), MakeStockId(399006, 2)};
+  struct Case {
+    const char* what;
+    BarPeriod period;
+    int longer;
+    std::vector<int> counts;
+  };
+  const Case cases[] = {
+      {"hour bars", BarPeriod::kHour, 200, {1, 5, 8, 60}},
+      {"minute bars", BarPeriod::kMinute1, 600, {1, 7, 241, 300}},
+  };
+  for (const int64_t now : {kMorning, BeijingTime(2026, 3, 16, 15, 30, 0)}) {
+    for (StockId index : indices) {
+      for (const Case& c : cases) {
+        const std::vector<MarketBar> all =
+            ServedBars(service.Prices(), &service.Indices(), index, c.period, now, c.longer);
+        for (int count : c.counts) {
+          SCOPED_TRACE(::testing::Message() << index << " " << c.what << ", " << count << " of " << c.longer);
+          const std::vector<MarketBar> some =
+              ServedBars(service.Prices(), &service.Indices(), index, c.period, now, count);
+          ASSERT_EQ(some.size(), static_cast<size_t>(count));
+          ASSERT_GE(all.size(), some.size());
+          for (size_t i = 0; i < some.size(); ++i) {
+            const MarketBar& a = some[i];
+            const MarketBar& b = all[all.size() - some.size() + i];
+            EXPECT_TRUE(a.time == b.time && a.open == b.open && a.high == b.high && a.low == b.low &&
+                        a.close == b.close && a.volume == b.volume && a.amount == b.amount && a.flowIn == b.flowIn &&
+                        a.flowOut == b.flowOut)
+                << "bar " << i << " at " << a.time << ": volume " << a.volume << " against " << b.volume;
+            EXPECT_GT(a.volume, 0) << "bar " << i;
+          }
+        }
+      }
+    }
   }
 }
 
