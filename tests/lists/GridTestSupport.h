@@ -16,6 +16,7 @@
 #include "lists/grid/KivListCtrl.h"
 #include "platform/gdi/Surface.h"
 #include "platform/post/Posting.h"
+#include "platform/sys/Thread.h"
 #include "res/ResourceTables.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
@@ -191,6 +192,18 @@ class GridTest : public WindowTest {
     return false;
   }
 
+  // Pumps once no other thread holds a fill of the list open. A fill keeps
+  // the list's last picture until it ends (the stored rows a list reads on
+  // a worker when it is made, handed over late and giving way to a reply,
+  // open one too), and a click picks what the picture shows: the fill's
+  // turn, taken and given back, waits for the open one to end, and its end
+  // has the pump draw the rows.
+  void PumpAfterOpenFills(CKivListCtrl& list) {
+    list.BeginFill();
+    list.EndFill();
+    Pump();
+  }
+
   // The client y of the middle of display line `line` of a list.
   static int LineMiddle(CKivListCtrl& list, int line) {
     return list.HeaderHeight() + line * list.RowHeight() + list.RowHeight() / 2;
@@ -224,13 +237,17 @@ class GridTest : public WindowTest {
     const size_t opened = opened_.size();
     const auto posted = [&](size_t i) { return opened_[opened + i]; };
     const StockId picked = stocks[1];
+    // The stored rows the list read when it was made are handed over before
+    // the first feed, never between a feed and its click.
+    ASSERT_TRUE(WaitForWorkerThreads(60000));
+    Pump();
     // Storage row 1 moved to row 4, the rows between moving up one each.
     std::vector<StockId> moved = stocks;
     moved.erase(moved.begin() + 1);
     moved.insert(moved.begin() + 4, picked);
 
     feed(stocks);
-    Pump();
+    PumpAfterOpenFills(list);
     const int before = LineOf(list, picked);
     ASSERT_GE(before, 0);
     clock_.Advance(1000);
@@ -240,7 +257,7 @@ class GridTest : public WindowTest {
     EXPECT_TRUE(LineLit(list, before));
 
     feed(moved);
-    Pump();
+    PumpAfterOpenFills(list);
     const int after = LineOf(list, picked);
     ASSERT_EQ(after, before + 3) << "the reply moves the stock three rows";
     EXPECT_EQ(list.GetSelectedStock(), picked);
@@ -277,7 +294,7 @@ class GridTest : public WindowTest {
     Screen().Click(ToScreen(list, back));
     Pump();
     feed(moved);
-    Pump();
+    PumpAfterOpenFills(list);
     ASSERT_NE(LineOf(list, clicked), line);
     list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(back.x, back.y));
     Pump();
