@@ -114,7 +114,11 @@ function(kiv_add_test name)
     set(others "")
     foreach(suite cost IN ZIP_LISTS alone_suites alone_costs)
       add_test(NAME ${name}/${suite} COMMAND ${name} --gtest_filter=${suite}.*)
-      set_tests_properties(${name}/${suite} PROPERTIES LABELS "${labels}" COST ${cost} TIMEOUT 1800)
+      # A suite renamed in its source and not in the table would leave its
+      # alone test running no case (GoogleTest passes an empty filter): it
+      # fails instead, and says so.
+      set_tests_properties(${name}/${suite} PROPERTIES LABELS "${labels}" COST ${cost} TIMEOUT 1800
+                                                       FAIL_REGULAR_EXPRESSION "Running 0 tests from")
       string(APPEND others ":${suite}.*")
     endforeach()
     if(others)
