@@ -192,18 +192,6 @@ class GridTest : public WindowTest {
     return false;
   }
 
-  // Pumps once no other thread holds a fill of the list open. A fill keeps
-  // the list's last picture until it ends (the stored rows a list reads on
-  // a worker when it is made, handed over late and giving way to a reply,
-  // open one too), and a click picks what the picture shows: the fill's
-  // turn, taken and given back, waits for the open one to end, and its end
-  // has the pump draw the rows.
-  void PumpAfterOpenFills(CKivListCtrl& list) {
-    list.BeginFill();
-    list.EndFill();
-    Pump();
-  }
-
   // The client y of the middle of display line `line` of a list.
   static int LineMiddle(CKivListCtrl& list, int line) {
     return list.HeaderHeight() + line * list.RowHeight() + list.RowHeight() / 2;
@@ -237,8 +225,10 @@ class GridTest : public WindowTest {
     const size_t opened = opened_.size();
     const auto posted = [&](size_t i) { return opened_[opened + i]; };
     const StockId picked = stocks[1];
-    // The stored rows the list read when it was made are handed over before
-    // the first feed, never between a feed and its click.
+    // The stored rows a list reads on a worker when it is made are handed
+    // over before the first feed. Handed over after one, they give way to
+    // it, but the fill they open holds the list's last picture while it
+    // lasts, and a click picks what the picture shows.
     ASSERT_TRUE(WaitForWorkerThreads(60000));
     Pump();
     // Storage row 1 moved to row 4, the rows between moving up one each.
@@ -247,7 +237,7 @@ class GridTest : public WindowTest {
     moved.insert(moved.begin() + 4, picked);
 
     feed(stocks);
-    PumpAfterOpenFills(list);
+    Pump();
     const int before = LineOf(list, picked);
     ASSERT_GE(before, 0);
     clock_.Advance(1000);
@@ -257,7 +247,7 @@ class GridTest : public WindowTest {
     EXPECT_TRUE(LineLit(list, before));
 
     feed(moved);
-    PumpAfterOpenFills(list);
+    Pump();
     const int after = LineOf(list, picked);
     ASSERT_EQ(after, before + 3) << "the reply moves the stock three rows";
     EXPECT_EQ(list.GetSelectedStock(), picked);
@@ -294,7 +284,7 @@ class GridTest : public WindowTest {
     Screen().Click(ToScreen(list, back));
     Pump();
     feed(moved);
-    PumpAfterOpenFills(list);
+    Pump();
     ASSERT_NE(LineOf(list, clicked), line);
     list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(back.x, back.y));
     Pump();
