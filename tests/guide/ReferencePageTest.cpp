@@ -65,7 +65,9 @@ TEST_F(ReferencePageTest, PlacesItsStripAndListInEachForm) {
   InitUiFontsForScreen(UiTheme().Fonts(), 1440, 900);
   ReferencePage& page = OpenPage();
   ReferenceList& list = List(page);
-  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() > 0; }));
+  // The stored rows (read on a worker) and the reply both handed over: a
+  // fill still open would hold the paints that lay the columns out.
+  ASSERT_TRUE(PumpUntil([&] { return list.GetRowCount() > 0 && list.CacheLoadsDone() == 1 && RequestsOut() == 0; }));
   const CRect area(10, 40, 810, 540);
   const PagePlacement cases[] = {
       {"compact: the rectangle, no strip, the list over the page", 1, area, false, CRect(0, 0, 800, 500)},
