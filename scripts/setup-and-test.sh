@@ -267,9 +267,25 @@ build_asan() {
 # the flushes of every core's TLB cost the AddressSanitizer tests a fifth of
 # their CPU time. Freed memory still goes through the quarantine, so what
 # is found is the same.
+#
+# The run does not symbolize: at the exit of every sanitized process the
+# leak check matches the leaks of fontconfig (which keeps its pointers as
+# offsets) against their suppression, and symbolizing their first frame
+# reads the symbols and line tables of every library the process loaded,
+# about a fifth of the CPU time of a terminal the tests start. Suppressions match
+# by library name all the same, and a report shows each frame as its
+# module and offset. When a test fails, the failed tests run again with
+# symbolized reports, so the log shows functions, files and lines.
+asan_options=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1
+ubsan_options=print_stacktrace=1:halt_on_error=1
+
 asan_tests() {
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_release_to_os_interval_ms=-1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build/asan
+  if ASAN_OPTIONS=$asan_options:symbolize=0 UBSAN_OPTIONS=$ubsan_options:symbolize=0 run_ctest build/asan; then
+    return 0
+  fi
+  echo "== the failed AddressSanitizer tests again, their reports symbolized"
+  ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options run_ctest build/asan --rerun-failed || true
+  return 1
 }
 
 build_tsan() {
