@@ -46,6 +46,9 @@ TEST_F(AdviceDialogTest, DialogsEndingWhileTheirRepliesAreOnTheWayRunNothingOfTh
     });
   }
   ASSERT_TRUE(PumpUntil([&] { return answered.load() == 2 * kRounds; }, 60000));
+  // The stand-in has answered them all, but the last may still be on its way
+  // to the handler; the next proposal's request would be its duplicate.
+  ASSERT_TRUE(WaitForEarlierReplies(service_));
   // The last replies handled too: one more proposal, left open until filled.
   CAnalysispersonDlg last(service_, table_);
   last.SetStock(kAdviceShare);
