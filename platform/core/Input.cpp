@@ -318,7 +318,10 @@ void RouteKey(WindowThread& t, const InputEvent& e) {
 void UpdateAsyncState(const InputEvent& e) {
   UiState& ui = Ui();
   switch (e.kind) {
-    case InputEvent::kButtonDown: ui.asyncKeys[ButtonVk(e.button)] |= 0x80; break;
+    case InputEvent::kButtonDown:
+      ui.asyncKeys[ButtonVk(e.button)] |= 0x80;
+      if (e.button == 0) ui.leftPressPos = e.screen;
+      break;
     case InputEvent::kButtonUp: ui.asyncKeys[ButtonVk(e.button)] &= static_cast<BYTE>(~0x80); break;
     case InputEvent::kKeyDown: ui.asyncKeys[e.vk & 0xFF] |= 0x80; break;
     case InputEvent::kKeyUp: ui.asyncKeys[e.vk & 0xFF] &= static_cast<BYTE>(~0x80); break;
@@ -385,6 +388,12 @@ void RouteInputArrivedBefore(WindowThread& t, const MSG& posted, uint64_t arriva
     {
       MutexLock lock(t.queue->mutex);
       if (t.input.empty()) return;
+      // A press posted and not taken (a caption press posted from a
+      // button-down handler, queued behind other posts) is input too: what
+      // follows it waits for the loop it may start, as after a routed press.
+      for (const post::PostedMessage& p : t.queue->posted) {
+        if (IsMouseButtonPress(p.msg.message)) return;
+      }
       const InputEvent& e = t.input.front();
       if (e.arrival >= arrival) return;
       if (e.kind != InputEvent::kMouseMove && e.kind != InputEvent::kButtonDown && e.kind != InputEvent::kButtonUp) {
@@ -456,11 +465,19 @@ void RunMoveLoop(Window* top, POINT) {
   HWND hwnd = top->hwnd;
   ui.moving = hwnd;
   ui.moveEnded = false;
-  // The cursor, not the message's point: programs often post client
-  // coordinates there.
-  ui.moveStart = ui.cursorPos;
+  // The move follows the pointer from where the button went down, not from
+  // the message's point (programs often post client coordinates there) nor
+  // from the cursor: on a busy thread the pointer's moves can be routed
+  // before the posted WM_NCLBUTTONDOWN that starts the loop, and the window
+  // catches up with them at once.
+  ui.moveStart = ui.leftPressPos;
   ui.moveWindowStart = top->rect.TopLeft();
   ::SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  if (ui.cursorPos.x != ui.moveStart.x || ui.cursorPos.y != ui.moveStart.y) {
+    ::SetWindowPos(hwnd, nullptr, ui.moveWindowStart.x + ui.cursorPos.x - ui.moveStart.x,
+                   ui.moveWindowStart.y + ui.cursorPos.y - ui.moveStart.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   while (!ui.moveEnded && Get(hwnd)) {
     MSG msg;
     if (!::GetMessage(&msg, nullptr, 0, 0)) {

@@ -189,6 +189,7 @@ struct UiState {
   HCURSOR cursor = nullptr;
   int cursorShowCount = 0;
   POINT cursorPos;
+  POINT leftPressPos;                // where the left button last went down, in screen coordinates
   BYTE keys[256] = {};               // as retrieved: bit 0x80 down, bit 0x01 toggled
   BYTE asyncKeys[256] = {};          // as the device reports them now
   std::string imeResult;             // of the WM_IME_COMPOSITION being handled
@@ -304,7 +305,8 @@ bool RouteInput(WindowThread& t);
 // then); so does what follows a press, whose window may start a loop of
 // its own that reads the input after it (the caption's move), and what
 // comes before a posted mouse message, which is input itself (a caption
-// press posted from a button-down handler starts the move).
+// press posted from a button-down handler starts the move), and what comes
+// while a posted press still waits in the queue behind other posts.
 void RouteInputArrivedBefore(WindowThread& t, const MSG& posted, uint64_t arrival);
 void ForgetWindowInInputState(Window* w);
 void NoteMessageRetrieved(const MSG& msg);

@@ -138,6 +138,50 @@ TEST_F(InputTest, PostedCaptionPressFromAButtonDownHandlerMovesTheTopLevelWindow
   EXPECT_EQ(r, CRect(140, 120, 340, 320));
 }
 
+TEST_F(InputTest, APostedCaptionPressReachedAfterThePointerMovedMovesFromWhereTheButtonWentDown) {
+  // A busy thread can route the pointer's first moves before it reaches the
+  // caption press its button-down handler posted: the window still follows
+  // the pointer from the press, catching up with the moves it missed.
+  TestWnd* top = Top("top", CRect(100, 100, 300, 300));
+  Pump();
+  Screen().PressButton(Pt(110, 110));
+  Pump();
+  Screen().MoveMouse(Pt(150, 130));
+  Pump();
+  top->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(10, 10));
+  Screen().ReleaseButton(Pt(160, 140));
+  Pump();
+  CRect r;
+  top->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(150, 130, 350, 330));
+  EXPECT_EQ(Of("top", WM_EXITSIZEMOVE).size(), 1u);
+}
+
+TEST_F(InputTest, APostedCaptionPressQueuedBehindOtherPostsStillTakesTheDragThatFollows) {
+  // The whole drag arrives while the press is handled, and another post
+  // goes ahead of the caption press: the move and the release wait for the
+  // loop the caption press starts, and the window follows them.
+  TestWnd* top = Top("top", CRect(100, 100, 300, 300));
+  TestWnd* c = Child(top, "c", CRect(0, 0, 100, 100));
+  c->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_LBUTTONDOWN) {
+      Screen().MoveMouse(Pt(150, 130));
+      Screen().ReleaseButton(Pt(150, 130));
+      top->PostMessage(WM_USER, 0, 0);
+      top->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(10, 10));
+    }
+    return false;
+  };
+  Pump();
+  Screen().PressButton(Pt(110, 110));
+  Pump();
+  CRect r;
+  top->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(140, 120, 340, 320));
+  EXPECT_EQ(Of("top", WM_EXITSIZEMOVE).size(), 1u);
+  EXPECT_TRUE(Of("c", WM_LBUTTONUP).empty()) << "the move loop took the release";
+}
+
 TEST_F(InputTest, PostedCaptionPressAfterTheButtonWentUpDoesNothing) {
   TestWnd* w = Top("w", CRect(100, 100, 300, 300));
   Pump();
