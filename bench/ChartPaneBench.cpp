@@ -101,7 +101,7 @@ struct PairScene {
     host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE,
                   CRect(0, 0, kPairWidth, kPairChartHeight + kPairPaneHeight), nullptr, 0);
     chart = std::make_unique<kiv::CKIVKLineBlock>(kiv::ChartServices{});
-    pane = std::make_unique<CountedPairPane>("KDJ", kiv::kIdbIndexTabFace, kiv::kIdbIndexTabSeparator);
+    pane = std::make_unique<CountedPairPane>("KDJ", kIdbIndexTabFace, kIdbIndexTabSeparator);
     ok = chart->Create(nullptr, "StockBlock", WS_CHILD | WS_VISIBLE, CRect(0, 0, kPairWidth, kPairChartHeight), &host,
                        501) &&
          pane->Create(nullptr, kiv::kIndexPaneWindowName, WS_CHILD | WS_VISIBLE,

@@ -71,7 +71,7 @@ struct PaneScene {
     kiv::g_data.m_StartIndex = kiv::g_data.RightAlignedStart(bars, plotWidth);
     host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, kPaneBenchWidth, kPaneBenchHeight), nullptr,
                   0);
-    pane = std::make_unique<CKivDesk_Wnd_Index>("KDJ", kiv::kIdbIndexTabFace, kiv::kIdbIndexTabSeparator);
+    pane = std::make_unique<CKivDesk_Wnd_Index>("KDJ", kIdbIndexTabFace, kIdbIndexTabSeparator);
     ok = pane->Create(nullptr, kiv::kIndexPaneWindowName, WS_CHILD | WS_VISIBLE,
                       CRect(0, 0, kPaneBenchWidth, kPaneBenchHeight), &host, kiv::kIdcIndexPane) != FALSE;
     if (!ok) return;

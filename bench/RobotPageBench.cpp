@@ -162,8 +162,7 @@ struct PageScene {
   PageScene() {
     host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 700), nullptr, 0);
     page = std::make_unique<CKivDesk_Wnd_Robot>(std::vector<UINT>{165, 163, 164, 215, 214, 182, 181}, net);
-    ok = page->CreatePage("CKivDesk_Wnd_Robot", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), &host,
-                          kiv::robots::kIdcRobotPage) &&
+    ok = page->CreatePage("CKivDesk_Wnd_Robot", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), &host, kIdcRobotPage) &&
          page->TradeList(2) && page->FallPanel() && page->RisePanel();
     kiv::PumpPendingMessages();
   }

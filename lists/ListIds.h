@@ -62,7 +62,7 @@ constexpr int kPoolBandHeight = 25;
 // The sector list's double-click: wParam a heap StockId (the sector), lParam
 // the list; its page posts it on as WM_KIV_OPEN_STOCK.
 constexpr UINT WM_KIV_OPEN_SECTOR = 0x07F4;
-// The main dialog's Esc on the sector page, WM_KIV_ROBOT_OVERVIEW, is the
+// The main dialog's Esc on the sector page, WM_KIV_PAGE_OVERVIEW, is the
 // seam's (shell/plugins/DeskPageCommands.h): show the sector list again.
 
 // --- The value page (CKivDesk_Wnd_Value, CKivDesk_List_Value) ---------------

@@ -1,20 +1,25 @@
 // The terminal's (RYKIVDesk's) resources: every skin bitmap by id with its
-// size, the icons, the hand cursor and the strings. Sizes the windows depend
-// on are fixed here: the title tile 217 (1 x 22), the title picture 323
-// (35 x 22), the close pair 220/221 (19 x 22), the grid arrows 247-250
-// (10 x 11 up and down, 11 x 10 left and right), the pane close pair 166/167
-// (20 x 24) and the signal marks 311 (12 x 28) and 302 (26 x 15).
+// size, the icons, the hand cursor and the strings, each registered under
+// the name the id header of its room gives it. Sizes the windows depend on
+// are fixed here: the dialog strip (1 x 22), the dialog logo (35 x 22), the
+// dialog close pair (19 x 22), the grid arrows (10 x 11 up and down, 11 x 10
+// left and right), the side dialog's close pair (20 x 24) and the signal
+// marks (12 x 28 and 26 x 15).
 //
 // Sizes the main window's layout follows from:
 //   - the page buttons are 110 x 40: the button column is as wide as they
 //     are and also holds the server strip (its 16-px icon at x 10, the label
-//     at icon width + 20) and the head photo 327 (110 x 88), which fills the
+//     at icon width + 20) and the head photo (110 x 88), which fills the
 //     gap of tab height (24) + 65 between the title and the first button;
-//   - the title bar is as high as 147 (30); its background column 151 is
-//     painted as high as the logo 330 plus one row, so the logo is 29 high,
-//     as are the caption buttons (bar height less its bottom row); the logo
-//     is 190 wide so that the compact 300-px window keeps its exit, to-tray
-//     and maximise buttons clear of it (5 + 28 + 28 + 10 + 28 from the right).
+//   - the title bar is as high as kIdbTitleHeight (30); its background
+//     column is painted as high as the logo plus one row, so the logo is 29
+//     high, as are the caption buttons (bar height less its bottom row); the
+//     logo is 190 wide so that the compact 300-px window keeps its exit,
+//     to-tray and maximise buttons clear of it (5 + 28 + 28 + 10 + 28 from
+//     the right).
+#include "advisory/reports/AdviceReportIds.h"
+#include "advisory/robots/RobotIds.h"
+#include "chart/dialogs/ChartDialogIds.h"
 #include "chart/engine/ChartIds.h"
 #include "chart/indicators/IndicatorIds.h"
 #include "chart/view/StockViewIds.h"
@@ -32,6 +37,7 @@
 #include "res/SkinRecipes.h"
 #include "res/SkinTable.h"
 #include "res/TemplateItem.h"
+#include "shell/account/AccountIds.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/desk/DeskIds.h"
 #include "shell/look/ShellIds.h"
@@ -177,9 +183,15 @@ void AddChromeSkins(SkinTable* t) {
     UINT normal, active;
     const char* caption;
   };
-  const Page pages[] = {{136, 144, "我的股票"}, {319, 320, "推荐"},     {131, 139, "盯盘"},
-                        {130, 146, "主力动向"}, {133, 141, "价值排行"}, {135, 143, "热点板块"},
-                        {238, 239, "市场风险"}, {134, 142, "排行榜"},   {297, 296, "机器人"}};
+  const Page pages[] = {{kIdbWatchListButton, kIdbWatchListButtonActive, "我的股票"},
+                        {kIdbPoolButton, kIdbPoolButtonActive, "推荐"},
+                        {kIdbMonitorButton, kIdbMonitorButtonActive, "盯盘"},
+                        {kIdbMainForceButton, kIdbMainForceButtonActive, "主力动向"},
+                        {kIdbValueButton, kIdbValueButtonActive, "价值排行"},
+                        {kIdbSectorButton, kIdbSectorButtonActive, "热点板块"},
+                        {kIdbMarkRiskButton, kIdbMarkRiskButtonActive, "市场风险"},
+                        {kIdbRiseButton, kIdbRiseButtonActive, "排行榜"},
+                        {kIdbRobotButton, kIdbRobotButtonActive, "机器人"}};
   for (const Page& page : pages) {
     t->AddBitmap(page.normal, PageButton(kPageButtonW, kPageButtonH, false, page.caption));
     t->AddBitmap(page.active, PageButton(kPageButtonW, kPageButtonH, true, page.caption));
@@ -187,50 +199,50 @@ void AddChromeSkins(SkinTable* t) {
 
   // Title bar: height measure, background column, logo, measure picture,
   // caption buttons and the four text buttons.
-  t->AddBitmap(147, Band(1, kTitleH, kBandTop, kBandBottom));
-  t->AddBitmap(151, Band(1, kTitleH, kBandTop, kBandBottom));
-  t->AddBitmap(330, Logo(kLogoW, kTitleH - 1, "翠溪证券投顾咨询"));
-  t->AddBitmap(245, Band(160, kTitleH, kBandTop, kBandBottom));
-  AddBarPair(t, 152, 153, 28, kTitleH - 1, Glyph::kClose);
-  AddBarPair(t, 232, 233, 28, kTitleH - 1, Glyph::kMaximise);
-  AddBarPair(t, 234, 235, 28, kTitleH - 1, Glyph::kRestore);
-  AddBarPair(t, 156, 157, 28, kTitleH - 1, Glyph::kMinimise);
-  AddBarPair(t, 333, 332, 64, kTitleH - 1, Glyph::kNone, "修改密码");
-  AddBarPair(t, 344, 343, 64, kTitleH - 1, Glyph::kNone, "风险揭示");
-  AddBarPair(t, 336, 337, 64, kTitleH - 1, Glyph::kNone, "使用手册");
-  AddBarPair(t, 345, 346, 64, kTitleH - 1, Glyph::kNone, "操作指南");
+  t->AddBitmap(kIdbTitleHeight, Band(1, kTitleH, kBandTop, kBandBottom));
+  t->AddBitmap(kIdbTitleBackground, Band(1, kTitleH, kBandTop, kBandBottom));
+  t->AddBitmap(kIdbTitleLogo, Logo(kLogoW, kTitleH - 1, "翠溪证券投顾咨询"));
+  t->AddBitmap(kIdbTitleMeasure, Band(160, kTitleH, kBandTop, kBandBottom));
+  AddBarPair(t, kIdbTitleExit, kIdbTitleExitActive, 28, kTitleH - 1, Glyph::kClose);
+  AddBarPair(t, kIdbTitleMaximize, kIdbTitleMaximizeActive, 28, kTitleH - 1, Glyph::kMaximise);
+  AddBarPair(t, kIdbTitleRestore, kIdbTitleRestoreActive, 28, kTitleH - 1, Glyph::kRestore);
+  AddBarPair(t, kIdbTitleToTray, kIdbTitleToTrayActive, 28, kTitleH - 1, Glyph::kMinimise);
+  AddBarPair(t, kIdbTitlePassword, kIdbTitlePasswordActive, 64, kTitleH - 1, Glyph::kNone, "修改密码");
+  AddBarPair(t, kIdbTitleRisk, kIdbTitleRiskActive, 64, kTitleH - 1, Glyph::kNone, "风险揭示");
+  AddBarPair(t, kIdbTitleManual1, kIdbTitleManual1Active, 64, kTitleH - 1, Glyph::kNone, "使用手册");
+  AddBarPair(t, kIdbTitleManual2, kIdbTitleManual2Active, 64, kTitleH - 1, Glyph::kNone, "操作指南");
 
   // Tab skins: main strip, panels, analysis panes, indicator panes.
-  AddTabSkin(t, 165, 163, 164, kTabH, 0x303030);
-  AddTabSkin(t, 161, 160, 162, 22, 0x2C2C2C);
-  AddTabSkin(t, 229, 228, 230, kTabH, 0x2C2C2C);
+  AddTabSkin(t, kIdbTabNormal, kIdbTabSelected, kIdbTabSeparator, kTabH, 0x303030);
+  AddTabSkin(t, kIdbPanelTabNormal, kIdbPanelTabSelected, kIdbPanelTabSeparator, 22, 0x2C2C2C);
+  AddTabSkin(t, kIdbPaneTabNormal, kIdbPaneTabSelected, kIdbPaneTabSeparator, kTabH, 0x2C2C2C);
   // The indicator pane's strip: one face for every item (the selected one
   // differs by its caption colour) and its separator.
   t->AddBitmap(kIdbIndexTabFace, Band(4, kIndexTabHeight, kBandTop, kBandBottom));
   t->AddBitmap(kIdbIndexTabSeparator, Separator(2, kIndexTabHeight));
   // The stock view's caption buttons (复权, +自选股, 投顾): 65 x 24 faces that
   // the buttons write their captions on, in their slots of the tab row.
-  AddPair(t, 215, 214, 65, kTabH, "");
-  t->AddBitmap(575, Picture(250, 44, "综合选股", kAccent));
+  AddPair(t, kIdbCaptionFace, kIdbCaptionFaceActive, 65, kTabH, "");
+  t->AddBitmap(kIdbFormulaPicture, Picture(250, 44, "综合选股", kAccent));
 }
 
 // The dialogs' bands and buttons, the chart's buttons and marks, the grid's
 // arrows and the panels' pictures.
 void AddPageSkins(SkinTable* t) {
   // Dialog title bands and their buttons.
-  t->AddBitmap(217, Band(1, 22, kBandTop, kBandBottom));
-  t->AddBitmap(323, Logo(35, 22, ""));
-  AddBarPair(t, 220, 221, 19, 22, Glyph::kClose);
-  AddBarPair(t, 166, 167, 20, 24, Glyph::kClose);
-  t->AddBitmap(255, Button(70, 24, false, "确定"));
-  t->AddBitmap(256, Button(70, 24, false, "取消"));
-  t->AddBitmap(274, Button(80, 24, false, "导出Word"));
-  t->AddBitmap(275, Button(80, 24, false, "导出报告"));
+  t->AddBitmap(kIdbDialogStrip, Band(1, 22, kBandTop, kBandBottom));
+  t->AddBitmap(kIdbDialogLogo, Logo(35, 22, ""));
+  AddBarPair(t, kIdbDialogClose, kIdbDialogCloseActive, 19, 22, Glyph::kClose);
+  AddBarPair(t, kIdbStockSideClose, kIdbStockSideCloseActive, 20, 24, Glyph::kClose);
+  t->AddBitmap(kIdbDialogOk, Button(70, 24, false, "确定"));
+  t->AddBitmap(kIdbDialogCancel, Button(70, 24, false, "取消"));
+  t->AddBitmap(kIdbReportExportWord, Button(80, 24, false, "导出Word"));
+  t->AddBitmap(kIdbReportExportReport, Button(80, 24, false, "导出报告"));
   // The advice reports' backgrounds, each the size of its dialog: the
   // service plan's title band holds its export and close pictures, the
   // proposal's its close picture.
-  t->AddBitmap(325, Dialog(600, 390, 36, "当前服务计划书", false));
-  t->AddBitmap(326, Dialog(978, 648, 22, "投资建议书", false));
+  t->AddBitmap(kIdbPlanBackground, Dialog(600, 390, 36, "当前服务计划书", false));
+  t->AddBitmap(kIdbProposalBackground, Dialog(978, 648, 22, "投资建议书", false));
 
   // Chart: caption buttons, enlarge / restore / toggle, signal marks.
   // The mark buttons (短线机会, 中线机会), in the same 65-pixel slots.
@@ -248,16 +260,16 @@ void AddPageSkins(SkinTable* t) {
   t->AddBitmap(kIdbGridArrowRight, Arrow(11, 10, Glyph::kRight));
 
   // Panels: formula pictures, investment bands, strips and bars.
-  t->AddBitmap(259, Picture(250, 44, "公式选股", kAccent));
-  t->AddBitmap(261, Picture(250, 44, "条件选股", kRise));
-  t->AddBitmap(260, Picture(250, 44, "公式管理", kFall));
-  t->AddBitmap(291, Picture(250, 30, "市场热度", kRise));
-  t->AddBitmap(289, Picture(250, 30, "资金流向", kAccent));
-  t->AddBitmap(290, Picture(250, 30, "风险提示", kFall));
-  t->AddBitmap(309, Band(400, 24, 0x2A2A2A, 0x141414));
-  t->AddBitmap(310, ProgressBar(100, 12, true));
-  t->AddBitmap(246, SignalIcon(16, 16));
-  t->AddBitmap(327, HeadPhoto(kPageButtonW, 88, "翠溪证券"));
+  t->AddBitmap(kIdbFormulaPictures[0], Picture(250, 44, "公式选股", kAccent));
+  t->AddBitmap(kIdbFormulaPictures[1], Picture(250, 44, "条件选股", kRise));
+  t->AddBitmap(kIdbFormulaPictures[2], Picture(250, 44, "公式管理", kFall));
+  t->AddBitmap(kIdbInvestTitleFirst, Picture(250, 30, "市场热度", kRise));
+  t->AddBitmap(kIdbInvestTitleSecond, Picture(250, 30, "资金流向", kAccent));
+  t->AddBitmap(kIdbInvestTitleThird, Picture(250, 30, "风险提示", kFall));
+  t->AddBitmap(robots::kIdbRobotCaption, Band(400, 24, 0x2A2A2A, 0x141414));
+  t->AddBitmap(robots::kIdbRobotHeldBar, ProgressBar(100, 12, true));
+  t->AddBitmap(kIdbServerIcon, SignalIcon(16, 16));
+  t->AddBitmap(kIdbHeadPhoto, HeadPhoto(kPageButtonW, 88, "翠溪证券"));
 }
 
 // The login, password, risk-disclosure, phone-binding and countdown dialogs.
@@ -265,31 +277,31 @@ void AddAccountSkins(SkinTable* t) {
   // Login dialog.
   // 400 high: the boxes sit at half the height, the busy bar 80 above the
   // bottom, with the check boxes and the login button between.
-  t->AddBitmap(205, Dialog(270, 400, 30, "翠溪证券", false));
-  t->AddBitmap(206, Band(270, 10, kPanel, kWindow));
-  t->AddBitmap(207, Band(10, 400, kPanel, kWindow));
-  t->AddBitmap(189, Button(96, 32, false, "登  录"));
-  AddBarPair(t, 191, 190, 24, 24, Glyph::kClose);
-  t->AddBitmap(203, Band(8, 24, 0x101010, 0x181818));
-  t->AddBitmap(208, CheckBox(13, false));
-  t->AddBitmap(209, CheckBox(13, true));
-  t->AddBitmap(210, Band(240, 2, kBorder, kWindow));
-  t->AddBitmap(322, EditFrame(160, 26));
-  t->AddBitmap(329, Picture(120, 60, "投顾咨询", kAccent));
+  t->AddBitmap(kIdbLoginBackground, Dialog(270, 400, 30, "翠溪证券", false));
+  t->AddBitmap(kIdbLoginTopEdge, Band(270, 10, kPanel, kWindow));
+  t->AddBitmap(kIdbLoginSideEdge, Band(10, 400, kPanel, kWindow));
+  t->AddBitmap(kIdbLoginButton, Button(96, 32, false, "登  录"));
+  AddBarPair(t, kIdbLoginCloseNormal, kIdbLoginCloseActive, 24, 24, Glyph::kClose);
+  t->AddBitmap(kIdbLoginEditBack, Band(8, 24, 0x101010, 0x181818));
+  t->AddBitmap(kIdbLoginUnchecked, CheckBox(13, false));
+  t->AddBitmap(kIdbLoginChecked, CheckBox(13, true));
+  t->AddBitmap(kIdbLoginRule, Band(240, 2, kBorder, kWindow));
+  t->AddBitmap(kIdbLoginEditFrame, EditFrame(160, 26));
+  t->AddBitmap(kIdbLoginPicture, Picture(120, 60, "投顾咨询", kAccent));
 
   // Password, risk disclosure, phone binding and countdown dialogs.
-  t->AddBitmap(334, Band(4, 40, kPanel, kWindow));
-  t->AddBitmap(339, Button(90, 30, false, "同  意"));
-  t->AddBitmap(338, Button(90, 30, false, "不同意"));
+  t->AddBitmap(kIdbDialogBody, Band(4, 40, kPanel, kWindow));
+  t->AddBitmap(kIdbAcceptButton, Button(90, 30, false, "同  意"));
+  t->AddBitmap(kIdbDeclineButton, Button(90, 30, false, "不同意"));
   // The phone reminder writes its lines from x 95 (the longest, 26
   // characters of 14 px, ends near x 460) down to y 190 on the light body,
   // and puts its buttons at (w - 220, h - 50) and (w - 200 + 90, h - 50).
-  t->AddBitmap(306, Notice(480, 260, 24, "绑定手机", DrawPhoneReminderArt));
-  t->AddBitmap(305, FlatButton(90, 30, true, "确  定"));
-  t->AddBitmap(304, FlatButton(90, 30, false, "取  消"));
-  t->AddBitmap(314, CountdownBackground());
-  t->AddBitmap(315, CountdownButton(true));
-  t->AddBitmap(316, CountdownButton(false));
+  t->AddBitmap(kIdbPhoneBindBackground, Notice(480, 260, 24, "绑定手机", DrawPhoneReminderArt));
+  t->AddBitmap(kIdbPhoneBindFirstButton, FlatButton(90, 30, true, "确  定"));
+  t->AddBitmap(kIdbPhoneBindSecondButton, FlatButton(90, 30, false, "取  消"));
+  t->AddBitmap(kIdbUpWarnBackground, CountdownBackground());
+  t->AddBitmap(kIdbUpWarnOk, CountdownButton(true));
+  t->AddBitmap(kIdbUpWarnCancel, CountdownButton(false));
   t->AddDialogTemplate(kIddUpWarn, UpWarnDialogTemplate());
 }
 
@@ -308,10 +320,10 @@ SkinTable* BuildDesk() {
   AddFormulaTemplate(t);
   AddAdviceTemplates(t);
 
-  t->AddIcon(179, IconRecipe{0x10308A, RGB(255, 255, 255), "溪"});
-  t->AddIcon(120, IconRecipe{0x10308A, RGB(255, 255, 255), "溪"});
-  t->AddIcon(201, IconRecipe{0x202020, kRise, "荐"});
-  t->AddIcon(202, IconRecipe{0x202020, kFall, "选"});
+  t->AddIcon(kIdiTray, IconRecipe{0x10308A, RGB(255, 255, 255), "溪"});
+  t->AddIcon(kIdiProgram, IconRecipe{0x10308A, RGB(255, 255, 255), "溪"});
+  t->AddIcon(kIdiPoolRecommended, IconRecipe{0x202020, kRise, "荐"});
+  t->AddIcon(kIdiPoolPicked, IconRecipe{0x202020, kFall, "选"});
   t->AddIcon(kIdiViewTip, IconRecipe{0x202020, kAccent, "i"});
   t->AddString(kIdsAbout, "关于 RYKIVDesk(&A)...");
   AddChromeTemplates(t);

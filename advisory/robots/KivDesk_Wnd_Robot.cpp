@@ -287,7 +287,7 @@ LRESULT CKivDesk_Wnd_Robot::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KIV_SELECT: OnSelect(static_cast<UINT>(wParam), static_cast<int>(lParam)); return 0;
-    case WM_KIV_ROBOT_OVERVIEW: OnRobotOverview(); return 0;
+    case WM_KIV_PAGE_OVERVIEW: OnRobotOverview(); return 0;
     case WM_KIV_ROBOT_TRADES_FILLED:
       for (auto& list : trades_) {
         if (list && list->m_hWnd) list->ShowWindow(SW_HIDE);

@@ -7,7 +7,7 @@
 //     holdings, account, catch-rise and avoid-fall panels, its curve and
 //     three buttons that show its caught rises, avoided falls or all trades.
 // Esc and every selection of the page bring the overview back (the main
-// dialog posts WM_KIV_ROBOT_OVERVIEW and stops the detail's 5-second
+// dialog posts WM_KIV_PAGE_OVERVIEW and stops the detail's 5-second
 // refresh, timer 10139).
 //
 // It owns every child (by pointer: two pairs of children share an id),

@@ -6,8 +6,8 @@
 
 namespace kiv::robots {
 
-// The page.
-constexpr UINT kIdcRobotPage = 70002;
+// The page (its control id is the main dialog's: kIdcRobotPage,
+// shell/plugins/DeskPageTable.h).
 constexpr const char* kRobotPageClass = "CKivDesk_Wnd_Robot";
 
 // Children (two pairs share an id: the ranking and the "避免大跌" button,
@@ -45,7 +45,7 @@ constexpr UINT kRobotCurveMs = 300000;
 constexpr UINT_PTR kRobotAccountTimer = 10136;  // nothing arms it: the account refreshes through the page
 
 // Messages.
-// WM_KIV_ROBOT_OVERVIEW (the main dialog: lay the overview out) is the
+// WM_KIV_PAGE_OVERVIEW (the main dialog: lay the overview out) is the
 // seam's (shell/plugins/DeskPageCommands.h).
 constexpr UINT WM_KIV_ROBOT_PERIOD = 0x0483;      // to the curve: wParam 1, 2, 3 the period
 constexpr UINT WM_KIV_ROBOT_AVOID_FILE = 0x0485;  // to the catch-rise panel: wParam a heap Avoidown.data image

@@ -1,11 +1,11 @@
 // Constants of the indicator pane, named once: its window and its tab
-// strip's names and control ids, the strip's look and the skin bitmaps the
-// resource table registers under these ids.
+// strip's names and control ids and the strip's look.
 #pragma once
 
 #include "platform/gdi/ColorRef.h"
 #include "platform/sys/Geometry.h"
 #include "platform/sys/WinTypes.h"
+#include "shell/look/ShellIds.h"
 
 namespace kiv {
 
@@ -23,11 +23,8 @@ constexpr COLORREF kIndexTabSelectedText = 0xE39F00;
 constexpr int kIndexTabItems = 13;
 constexpr int kIndexCount = 12;
 
-// Skin of the indicator strip: one face for normal and selected items (the
-// selected one differs by its caption colour), kIndexTabHeight high, and
-// the separator between items. The stock view hands the pane these as its
-// two indicator-pane bitmaps.
-constexpr UINT kIdbIndexTabFace = 182;
-constexpr UINT kIdbIndexTabSeparator = 181;
+// The strip's skin is the shared look's (kIdbIndexTabFace and
+// kIdbIndexTabSeparator, shell/look/ShellIds.h): the main dialog hands it
+// to the stock view, which hands it to the pane.
 
 }  // namespace kiv

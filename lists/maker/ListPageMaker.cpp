@@ -23,13 +23,13 @@ std::unique_ptr<DeskPage> MakeListPage(int page, const std::vector<UINT>& resour
     case kPagePool: return std::make_unique<CKivDesk_Wnd_PoolEx>(resources, services);
     case kPageRise: return std::make_unique<CKivDesk_Wnd_Rise>(resources, services);
     case kPageValue: return std::make_unique<CKivDesk_Wnd_Value>(resources, services);
-    case kPageZhuli: return std::make_unique<CKivDesk_Wnd_Zhuli>(resources, services);
+    case kPageMainForce: return std::make_unique<CKivDesk_Wnd_Zhuli>(resources, services);
     case kPageMarkRisk: return std::make_unique<CKivDesk_Wnd_MarkRisk>(services);
-    case kPageZixun: {
+    case kPageNews: {
       const ServerConfig config = GetServerConfig();
       return std::make_unique<CKivDesk_Wnd_Zixun>(services, config.HttpAuthority(config.webHost));
     }
-    case kPageZhxg: {
+    case kPageFormula: {
       FormulaScanServices scan;
       scan.servers = services.dataServers;
       scan.label = services.serverLabel;

@@ -60,7 +60,7 @@ LRESULT CKivDesk_Wnd_Genre::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     // on, and is freed here when the post fails.
     return ForwardOpenStock(this, wParam, lParam);
   }
-  if (msg == WM_KIV_ROBOT_OVERVIEW) {
+  if (msg == WM_KIV_PAGE_OVERVIEW) {
     ShowSectorList();
     return 0;
   }

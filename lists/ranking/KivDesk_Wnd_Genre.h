@@ -4,7 +4,7 @@
 // as a stock to open (WM_KIV_OPEN_STOCK with the sector's key and the list
 // as origin), which shows it in the stock view with its member grid; the
 // main dialog's Esc there leads back here (ShowSectorList, or its message
-// WM_KIV_ROBOT_OVERVIEW, shell/plugins/DeskPageCommands.h).
+// WM_KIV_PAGE_OVERVIEW, shell/plugins/DeskPageCommands.h).
 //
 // Placement: 0 hides the page; 1 (compact) the list over the page in the
 // small font, the strip hidden; 2 (full) the strip, the list below it in

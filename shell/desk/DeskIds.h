@@ -40,27 +40,25 @@ constexpr UINT WM_KIV_INSTANCE_RAISE = WM_USER + 0x0A12;
 constexpr UINT WM_KIV_INSTANCE_COPYDATA = WM_USER + 0x0A13;
 
 // --- Pages and their commands -------------------------------------------------
-// The pages' numbers (DeskPageNumber, shell/plugins/DeskPages.h) and the
-// commands the dialog posts them (shell/plugins/DeskPageCommands.h) are named
-// in the seams, which the pages include too.
+// The pages' numbers, and each page's window name, control id, skins and
+// button (DeskPageTable, shell/plugins/DeskPageTable.h), and the commands
+// the dialog posts them (shell/plugins/DeskPageCommands.h) are named in the
+// seams, which the pages include too.
 
-// Control ids of the dialog's children.
-constexpr UINT kIdcWatchList = 152;
+// Control ids of the dialog's other children (its pages' are in their rows;
+// the page buttons are kIdcFirstPageButton + their slot, 154..163, with no
+// window of slot 8).
 constexpr UINT kIdcStockTable = 175;
-constexpr UINT kIdcStockView = 162;
 constexpr UINT kIdcF10 = 70003;
 constexpr UINT kIdcTabSmall = 540;
 constexpr UINT kIdcTabFull = 542;
 constexpr UINT kIdcHeadPhoto = 62041;
-constexpr UINT kIdcFirstPageButton = 154;  // 154..163, no window with 162
-constexpr UINT kIdcRobotPageButton = 163;
-constexpr int kPageButtonSlots = 10;
 
 // Templates of the windows the dialog makes through the plug-in table.
 constexpr UINT kIddSideDialog = 129;
 
-// Bitmaps the layout measures.
-constexpr UINT kIdbPageButton = 136;
+// Bitmaps the layout measures: the page buttons' size is the first's.
+constexpr UINT kIdbPageButton = kIdbWatchListButton;
 
 // --- Tray --------------------------------------------------------------------
 

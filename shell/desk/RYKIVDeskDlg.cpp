@@ -33,47 +33,26 @@
 
 namespace {
 
-// The page buttons from top to bottom: control id, normal and active skins.
-struct PageButtonSkin {
-  UINT id;
-  UINT normal;
-  UINT active;
-};
-constexpr PageButtonSkin kPageButtonColumn[] = {
-    {154, 136, 144}, {155, 319, 320}, {157, 131, 139}, {160, 130, 146}, {158, 133, 141},
-    {159, 135, 143}, {161, 238, 239}, {156, 134, 142}, {163, 297, 296},
-};
-
-// Window names and control ids of the pages, by page number.
-struct PageName {
-  const char* name;
-  UINT id;
-};
-constexpr PageName kPageNames[kPageCount] = {
-    {"Kiv_List_ZiXuan", 152},      {"CKivDesk_Wnd_PoolEx", 165},   {"CKivDesk_Wnd_Rise", 166},
-    {"Kiv_Wnd_ShortEx", 525},      {"CKivDesk_Wnd_Value", 167},    {"CKivDesk_Wnd_Genre", 164},
-    {"CKivDesk_Wnd_Zhuli", 168},   {"CKivDesk_Wnd_MarkRisk", 240}, {"CKivDesk_Wnd_Zixun", 169},
-    {"CKivDesk_Wnd_KLine", 162},   {"CKivDesk_Wnd_ZHXG", 244},     {"CKivDesk_Wnd_Invesment", 70001},
-    {"CKivDesk_Wnd_Robot", 70002},
-};
-
-// The resource ids each page's constructor takes.
+// What a page's constructor takes: its row's resources.
 std::vector<UINT> PageResources(int page) {
-  switch (page) {
-    case kPagePool: return {161, 160, 162, 201, 202};
-    case kPageRise:
-    case kPageShortEx:
-    case kPageValue:
-    case kPageGenre:
-    case kPageZhuli: return {161, 160, 162};
-    case kPageStockView: return {165, 163, 164, 182, 181, 229, 228, 230, 215, 214};
-    case kPageZhxg: return {229, 245, 246, 215, 214, 575};
-    case kPageRobot: return {165, 163, 164, 215, 214, 182, 181};
-    default: return {};
-  }
+  const DeskPageRow* row = DeskPageRowOf(page);
+  return row ? std::vector<UINT>(row->resources) : std::vector<UINT>();
 }
 
-const std::vector<UINT> kF10Resources = {161, 160, 162, 215, 214, 182, 181};
+// The rows of the pages with a button, from the top of the column down.
+std::vector<const DeskPageRow*> ButtonColumn() {
+  std::vector<const DeskPageRow*> column;
+  for (const DeskPageRow& row : kDeskPageTable) {
+    if (row.button.slot >= 0) column.push_back(&row);
+  }
+  std::sort(column.begin(), column.end(),
+            [](const DeskPageRow* a, const DeskPageRow* b) { return a->button.place < b->button.place; });
+  return column;
+}
+
+const std::vector<UINT> kF10Resources = {kIdbPanelTabNormal,   kIdbPanelTabSelected,  kIdbPanelTabSeparator,
+                                         kIdbCaptionFace,      kIdbCaptionFaceActive, kIdbIndexTabFace,
+                                         kIdbIndexTabSeparator};
 
 // Destroys a child's window, then its object.
 template <class Window>
@@ -238,7 +217,8 @@ BOOL CRYKIVDeskDlg::OnInitDialog() {
 
   watchList_ = MakeDeskWatchList();
   CRect listRect(client.left + 1, client.top + tabHeight_ + titleHeight_, client.right, client.bottom - statusHeight_);
-  if (watchList_->CreatePage(kPageNames[kPageWatchList].name, WS_CHILD | WS_VISIBLE, listRect, this, kIdcWatchList)) {
+  const DeskPageRow& watch = kDeskPageTable[kPageWatchList];
+  if (watchList_->CreatePage(watch.windowName, WS_CHILD | WS_VISIBLE, listRect, this, watch.controlId)) {
     watchList_->SetFontIndirect(UiTheme().lfSmall);
   }
 
@@ -314,13 +294,14 @@ BOOL CRYKIVDeskDlg::CreatePageButtons(int x, int y) {
   buttonColumnWidth_ = skin.cx;
   BOOL made = TRUE;
   int top = y;
-  for (const PageButtonSkin& entry : kPageButtonColumn) {
+  for (const DeskPageRow* row : ButtonColumn()) {
+    const DeskPageButton& entry = row->button;
     auto button = std::make_unique<CKivDesk_Button>(entry.normal, entry.active);
     if (button->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(x, top, x + skin.cx, top + skin.cy), this,
-                       entry.id)) {
+                       kIdcFirstPageButton + static_cast<UINT>(entry.slot))) {
       button->ShowWindow(SW_HIDE);
-      if (entry.id == kIdcFirstPageButton) button->SetActive(TRUE);
-      m_pButtons[entry.id - kIdcFirstPageButton] = std::move(button);
+      if (entry.slot == 0) button->SetActive(TRUE);
+      m_pButtons[static_cast<size_t>(entry.slot)] = std::move(button);
     } else {
       made = FALSE;
     }
@@ -392,7 +373,7 @@ BOOL CRYKIVDeskDlg::CreateHeadPhoto() {
 BOOL CRYKIVDeskDlg::CreateKLineView() {
   if (stockView_) return TRUE;
   auto view = MakeDeskStockView(PageResources(kPageStockView));
-  if (!view->CreatePage(kPageNames[kPageStockView].name, WS_CHILD | WS_VISIBLE, PageRect(), this, kIdcStockView)) {
+  if (!CreateFromRow(*view, kPageStockView)) {
     DestroyPage(view);
     return FALSE;
   }
@@ -402,9 +383,8 @@ BOOL CRYKIVDeskDlg::CreateKLineView() {
 
 BOOL CRYKIVDeskDlg::CreateGenre() {
   if (genrePage_) return TRUE;
-  auto page = MakeDeskSectorPage(PageResources(kPageGenre));
-  if (!page->CreatePage(kPageNames[kPageGenre].name, WS_CHILD | WS_VISIBLE, PageRect(), this,
-                        kPageNames[kPageGenre].id)) {
+  auto page = MakeDeskSectorPage(PageResources(kPageSectors));
+  if (!CreateFromRow(*page, kPageSectors)) {
     DestroyPage(page);
     return FALSE;
   }
@@ -414,9 +394,8 @@ BOOL CRYKIVDeskDlg::CreateGenre() {
 
 BOOL CRYKIVDeskDlg::CreateShortEx() {
   if (shortExPage_) return TRUE;
-  auto page = MakeDeskMonitoringPage(PageResources(kPageShortEx));
-  if (!page->CreatePage(kPageNames[kPageShortEx].name, WS_CHILD | WS_VISIBLE, PageRect(), this,
-                        kPageNames[kPageShortEx].id)) {
+  auto page = MakeDeskMonitoringPage(PageResources(kPageMonitor));
+  if (!CreateFromRow(*page, kPageMonitor)) {
     DestroyPage(page);
     return FALSE;
   }
@@ -435,17 +414,21 @@ BOOL CRYKIVDeskDlg::CreateF10() {
   return TRUE;
 }
 
+BOOL CRYKIVDeskDlg::CreateFromRow(DeskPage& made, int page) {
+  const DeskPageRow* row = DeskPageRowOf(page);
+  return row && made.CreatePage(row->windowName, WS_CHILD | WS_VISIBLE, PageRect(), this, row->controlId);
+}
+
 BOOL CRYKIVDeskDlg::CreatePageWindow(int page) {
   switch (page) {
     case kPageWatchList: return watchList_ && watchList_->Window().m_hWnd;
-    case kPageShortEx: return CreateShortEx();
-    case kPageGenre: return CreateGenre();
+    case kPageMonitor: return CreateShortEx();
+    case kPageSectors: return CreateGenre();
     case kPageStockView: return CreateKLineView();
     case kPageRobot: {
       if (robotPage_) return TRUE;
       auto robot = MakeDeskRobotPage(PageResources(kPageRobot));
-      if (!robot->CreatePage(kPageNames[kPageRobot].name, WS_CHILD | WS_VISIBLE, PageRect(), this,
-                             kPageNames[kPageRobot].id)) {
+      if (!CreateFromRow(*robot, kPageRobot)) {
         DestroyPage(robot);
         return FALSE;
       }
@@ -458,7 +441,7 @@ BOOL CRYKIVDeskDlg::CreatePageWindow(int page) {
       std::unique_ptr<DeskPage>& slot = pages_[static_cast<size_t>(page)];
       if (slot) return TRUE;
       auto made = MakeDeskPage(page, PageResources(page));
-      if (!made->CreatePage(kPageNames[page].name, WS_CHILD | WS_VISIBLE, PageRect(), this, kPageNames[page].id)) {
+      if (!CreateFromRow(*made, page)) {
         DestroyPage(made);
         return FALSE;
       }
@@ -471,8 +454,8 @@ BOOL CRYKIVDeskDlg::CreatePageWindow(int page) {
 DeskPage* CRYKIVDeskDlg::PageWindow(int page) const {
   switch (page) {
     case kPageWatchList: return watchList_.get();
-    case kPageShortEx: return shortExPage_.get();
-    case kPageGenre: return genrePage_.get();
+    case kPageMonitor: return shortExPage_.get();
+    case kPageSectors: return genrePage_.get();
     case kPageStockView: return stockView_.get();
     case kPageRobot: return robotPage_.get();
     default:
@@ -527,7 +510,7 @@ CRect CRYKIVDeskDlg::PageArea(int cx, int cy) {
   const bool maximised = m_nWndState != 1;
   if (!maximised) {
     page.top += titleHeight_ + tabHeight_ - 1;
-    if (m_nPage != kPageWatchList && m_nPage != kPageZixun) page.top += tab2Height_;
+    if (m_nPage != kPageWatchList && m_nPage != kPageNews) page.top += tab2Height_;
   } else {
     page.top += titleHeight_;
     page.left += buttonColumnWidth_ + 1;
@@ -574,7 +557,7 @@ void CRYKIVDeskDlg::LayOut(int cx, int cy) {
     for (int slot = 0; slot < kPageButtonSlots; ++slot) {
       CKivDesk_Button* button = PageButton(slot);
       if (!button) continue;
-      button->ShowWindow(slot + kIdcFirstPageButton == kIdcRobotPageButton ? SW_HIDE : SW_SHOW);
+      button->ShowWindow(DeskPageOfButtonSlot(slot) == kPageRobot ? SW_HIDE : SW_SHOW);
     }
     // The button column: the head photo fills the gap between the title and
     // the first button, the server strip its bottom rows.
@@ -620,7 +603,7 @@ void CRYKIVDeskDlg::LayOut(int cx, int cy) {
 void CRYKIVDeskDlg::PlaceCurrentPage(int mode, const CRect& pageRect) {
   switch (m_nPage) {
     case kPageWatchList:
-    case kPageZixun:
+    case kPageNews:
       if (m_pTab2) m_pTab2->ShowWindow(SW_HIDE);
       if (DeskPage* page = PageWindow(m_nPage)) page->PlacePane(mode, pageRect);
       break;
@@ -659,7 +642,7 @@ void CRYKIVDeskDlg::HideOtherPages(int keep) {
 void CRYKIVDeskDlg::ShowRobotOverview() {
   if (!robotPage_ || !robotPage_->Window().m_hWnd) return;
   CWnd& robot = robotPage_->Window();
-  robot.PostMessage(WM_KIV_ROBOT_OVERVIEW, 0, 0);
+  robot.PostMessage(WM_KIV_PAGE_OVERVIEW, 0, 0);
   robotPage_->SetOverview();
   robotPage_->RefreshCurve();
   robot.KillTimer(kRobotPageTimer);
@@ -692,13 +675,13 @@ void CRYKIVDeskDlg::ShowPage() {
       // Shown only by opening a stock.
       if (CWnd* view = PageCWnd(kPageStockView)) view->ShowWindow(SW_SHOW);
       break;
-    case kPageShortEx:
+    case kPageMonitor:
       if (CreateShortEx()) {
         shortExPage_->SetListFont(true);
         shortExPage_->Window().ShowWindow(SW_SHOW);
       }
       break;
-    case kPageGenre:
+    case kPageSectors:
       if (genrePage_) {
         genrePage_->ShowSectorList();
       } else {

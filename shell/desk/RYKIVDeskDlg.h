@@ -193,6 +193,9 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   // status bar's height).
   CRect PageArea(int cx, int cy);
   BOOL CreatePageWindow(int page);
+  // Creates a page's window as its row says (window name, control id), a
+  // visible child over the page area.
+  BOOL CreateFromRow(DeskPage& made, int page);
   void HideOtherPages(int keep);
   void DockSideDialog();
   void ShowRobotOverview();
@@ -294,7 +297,7 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   int tab2Height_ = 24;
   int statusHeight_ = 0;
   // The pages without a member of their own: 1, 2, 4, 6, 7, 8, 10, 11.
-  std::array<std::unique_ptr<DeskPage>, 13> pages_;
+  std::array<std::unique_ptr<DeskPage>, kPageCount> pages_;
   CNetService* net_ = nullptr;  // whose push handler is ours
   // Read by the push handler. The handler is set once, in the constructor,
   // and lives as long as the object, not its window (it stops the link on a

@@ -266,62 +266,41 @@ BOOL CRYKIVDeskDlg::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 // --- Page switch ---------------------------------------------------------------
 
 void CRYKIVDeskDlg::OnSelectPage(UINT id, int item) {
-  int page;
+  // The slot selected: of a page button, or given as a number; a strip's
+  // item names the slot of its page.
+  int slot;
   if (id == kIdcTabSmall) {
     if (item == 1) {
       if (m_pTab2) m_pTab2->ShowWindow(SW_SHOW);
-      page = kPagePool;
+      slot = kPagePool;
     } else {
       if (m_pTab2) m_pTab2->ShowWindow(SW_HIDE);
-      page = item == 2 ? kPageMarkRisk : kPageWatchList;
+      slot = item == 2 ? kPageMarkRisk : kPageWatchList;
     }
   } else if (id == kIdcTabFull) {
-    page = item + 1;
+    slot = item + 1;
   } else if (id > 9) {
-    page = static_cast<int>(id) - static_cast<int>(kIdcFirstPageButton);
+    slot = static_cast<int>(id) - static_cast<int>(kIdcFirstPageButton);
   } else {
-    page = static_cast<int>(id);
+    slot = static_cast<int>(id);
   }
-  if (page < 0 || page > 9) return;
+  if (slot < 0 || slot >= kPageButtonSlots) return;
 
-  for (int slot = 0; slot < kPageButtonSlots; ++slot) {
-    if (slot == 8) continue;
-    if (CKivDesk_Button* button = PageButton(slot)) button->SetActive(slot == page);
+  for (int other = 0; other < kPageButtonSlots; ++other) {
+    if (CKivDesk_Button* button = PageButton(other)) button->SetActive(other == slot);
   }
-  auto strips = [this](int first, int second) {
-    if (m_pTab) m_pTab->SetCurSel(first);
-    if (second >= 0 && m_pTab2) {
-      m_pTab2->SetCurSel(second);
+  // A slot of no page shows the page shown again.
+  const int page = DeskPageOfButtonSlot(slot);
+  if (page >= 0) {
+    if (m_pTab) m_pTab->SetCurSel(page >= kPagePool && page <= kPageMainForce ? 1 : 0);
+    // The second strip's items are the pages from the pool page to the main
+    // force's, in their numbers' order.
+    if (page >= kPagePool && page <= kPageMainForce && m_pTab2) {
+      m_pTab2->SetCurSel(page - kPagePool);
       m_pTab2->Invalidate(FALSE);
     }
-  };
-  int next = m_nPage;
-  switch (page) {
-    case 0:
-      next = kPageWatchList;
-      strips(0, -1);
-      break;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-      next = page;
-      strips(1, page - 1);
-      break;
-    case 7:
-      next = kPageMarkRisk;
-      strips(0, -1);
-      break;
-    case 8: break;
-    case 9:
-      next = kPageRobot;
-      strips(0, -1);
-      break;
-    default: return;
   }
-  ChoosePage(next);
+  ChoosePage(page >= 0 ? page : m_nPage);
   ShowPage();
 }
 
@@ -337,7 +316,7 @@ void CRYKIVDeskDlg::OnOpenStock(std::unique_ptr<StockId> stock, LPARAM origin) {
   if (!stock || !IsStockCode(*stock)) return;
   if (m_bMinimized) SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
   *stock = WithMarket(*stock, Globals() ? &Globals()->Stocks() : nullptr);
-  if (m_nPage == kPageGenre) m_pLastGenreStock = std::make_unique<StockId>(*stock);
+  if (m_nPage == kPageSectors) m_pLastGenreStock = std::make_unique<StockId>(*stock);
   if (m_pStockDlg && m_pStockDlg->Window().m_hWnd) {
     kiv::PostOwned(m_pStockDlg->Window().m_hWnd, WM_KIV_OPEN_STOCK, std::make_unique<StockId>(*stock), origin);
   }
@@ -464,7 +443,7 @@ void CRYKIVDeskDlg::RunShortcut(int code) {
       }
       break;
     case 31:
-      ChoosePage(kPageGenre);
+      ChoosePage(kPageSectors);
       ShowPage();
       break;
     case 60:
@@ -655,14 +634,14 @@ BOOL CRYKIVDeskDlg::OnKeyUpMessage(MSG* msg) {
         CWnd* sectorList = genrePage_ ? genrePage_->SectorList() : nullptr;
         if (stockView_ && sectorList && stockView_->GetNavigationList() == sectorList && m_pLastGenreStock) {
           // A fresh key: the kept one stays for the next Esc.
-          m_nPage = kPageGenre;
+          m_nPage = kPageSectors;
           PostOpenStock(*m_pLastGenreStock, reinterpret_cast<LPARAM>(sectorList->m_hWnd));
         } else {
           m_nPage = m_nLastPage;
           ShowPage();
         }
-      } else if (m_nPage == kPageGenre) {
-        if (CWnd* genre = PageCWnd(kPageGenre)) genre->PostMessage(WM_KIV_ROBOT_OVERVIEW, 0, 0);
+      } else if (m_nPage == kPageSectors) {
+        if (CWnd* genre = PageCWnd(kPageSectors)) genre->PostMessage(WM_KIV_PAGE_OVERVIEW, 0, 0);
       } else if (m_nPage == kPageRobot) {
         ShowRobotOverview();
       }
@@ -726,7 +705,8 @@ void CRYKIVDeskDlg::OpenFromNavigation(bool previous) {
 // --- Wheel -------------------------------------------------------------------------
 
 BOOL CRYKIVDeskDlg::OnMouseWheel(UINT flags, short delta, CPoint point) {
-  const bool scrollsPage = (m_nPage >= 0 && m_nPage <= 6) || m_nPage == kPageZhxg || m_nPage == kPageRobot;
+  const DeskPageRow* row = DeskPageRowOf(m_nPage);
+  const bool scrollsPage = row && row->wheel;
   if (scrollsPage) {
     if (CWnd* page = PageCWnd(m_nPage)) {
       CRect rect;

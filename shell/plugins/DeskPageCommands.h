@@ -25,10 +25,11 @@ constexpr WPARAM kCrosshairFastLeft = 12;          // wParam of a Ctrl+Left step
 constexpr WPARAM kCrosshairFastRight = 11;         // wParam of a Ctrl+Right step
 
 // --- The robot page (page 12) and the sector page (page 5) ------------------
-// Posted on every selection of page 12, and on Esc there: the robot page
-// lays its overview out. Posted on Esc on page 5: the sector page hides a
-// sector's stocks and shows its sector list again. 0 / 0.
-constexpr UINT WM_KIV_ROBOT_OVERVIEW = 0x09EB;
+// Back to the page's overview, from whatever detail it shows: posted on
+// every selection of page 12, and on Esc there, where the robot page lays
+// its overview of the robots out; posted on Esc on page 5, where the sector
+// page hides a sector's stocks and shows its sector list again. 0 / 0.
+constexpr UINT WM_KIV_PAGE_OVERVIEW = 0x09EB;
 // The robot page's timer of a robot's holdings (every 5 s while a detail
 // shows); the main dialog stops it when it brings the overview back.
 constexpr UINT_PTR kRobotPageTimer = 10139;

@@ -6,6 +6,8 @@
 // kind, and the program's start-up registers a maker for it in the
 // ShellPlugins table (ShellPlugins.h). A kind without a registered maker is
 // served by StandInDeskPage: an empty dark page that records its calls.
+// The pages' numbers, and each page's window name, control id and skins,
+// are the rows of DeskPageTable.h.
 //
 // Every page is placed by PlacePane(mode, rect): mode 0 hides it, 1 is the
 // compact (normal-state) placement, 2 the full (maximised) one; rect is in
@@ -18,26 +20,7 @@
 
 #include "net/StockId.h"
 #include "platform/core/Wnd.h"
-
-// The main dialog's pages by number: its page buttons, its page area and the
-// plug-in table's makers (ShellPlugins.h) use these, and so do the rooms'
-// makers that answer them.
-enum DeskPageNumber : int {
-  kPageWatchList = 0,
-  kPagePool = 1,
-  kPageRise = 2,
-  kPageShortEx = 3,  // the monitoring page
-  kPageValue = 4,
-  kPageGenre = 5,  // the sectors
-  kPageZhuli = 6,  // the main force
-  kPageMarkRisk = 7,
-  kPageZixun = 8,  // the news
-  kPageStockView = 9,
-  kPageZhxg = 10,  // formula picking
-  kPageInvestment = 11,
-  kPageRobot = 12,
-  kPageCount = 13,
-};
+#include "shell/plugins/DeskPageTable.h"
 
 // A child window of the main dialog.
 class DeskPage {

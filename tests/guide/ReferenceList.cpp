@@ -7,6 +7,7 @@
 #include "lists/model/RankingFields.h"
 #include "net/NetService.h"
 #include "platform/post/RunOnWorker.h"
+#include "requests/RequestProcedures.h"
 #include "tests/guide/ReferenceIds.h"
 
 namespace kiv {
@@ -60,7 +61,7 @@ void ReferenceList::Request() {
     StartStoredRowsLoad();
     return;
   }
-  if (Services().net) Services().net->RequestRise(ReplyHandler(), Key());
+  if (Services().net) RequestRiseList(this, *Services().net);
 }
 
 CWinThreadPtr ReferenceList::StartStoredRowsLoad() {

@@ -9,6 +9,11 @@
 //   33   深证A股      the change ranking of the segment          ReferenceSZ.data
 //   0    本地股票表   the stored stock table, read on a worker   none
 //
+// It asks for a segment's ranking as the program's rise list does, through
+// the request procedure RequestRiseList (requests/RequestProcedures.h), which
+// reads the segment from the list (KindListWindow) and sends the request with
+// the list's reply handler.
+//
 // The segment is the list's key (ListBase): the base binds the key asked to
 // each reply's handler, and a reply, or a worker's rows, asked for another
 // key than the one now chosen is dropped in the fill, neither shown nor
@@ -30,11 +35,12 @@
 #include "lists/common/ListBase.h"
 #include "lists/model/ListCacheFile.h"
 #include "platform/sys/Thread.h"
+#include "requests/RequestWindows.h"
 #include "tests/guide/StoredRowsJob.h"
 
 namespace kiv {
 
-class ReferenceList final : public ListBase {
+class ReferenceList final : public ListBase, public KindListWindow {
  public:
   enum Column { kCode, kName, kLast, kChange, kColumns };
   using Row = std::array<KivListCell, kColumns>;
@@ -65,6 +71,9 @@ class ReferenceList final : public ListBase {
   // The segment asked for from now on: its cached rows (from a worker),
   // then its rows asked. A key outside the table changes nothing. UI thread.
   void ChooseSegment(int32_t key);
+
+  // KindListWindow, what the request procedure reads: the segment asked.
+  int32_t ListKind() const override { return Key(); }
 
  protected:
   bool OnReply(KivNetPack& payload, const uint32_t& type, const uint32_t& extra, int32_t asked) override;

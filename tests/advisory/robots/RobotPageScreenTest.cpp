@@ -83,10 +83,10 @@ TEST_F(RobotPageScreenTest, ShowsTheOverviewThenARobotsDetail) {
   ASSERT_TRUE(host_.CreateEx(0, "RobotHost", "host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1200, 700),
                              nullptr, 0));
   page_ = std::make_unique<CKivDesk_Wnd_Robot>(std::vector<UINT>{165, 163, 164, 215, 214, 182, 181}, service_);
-  ASSERT_TRUE(page_->CreatePage("CKivDesk_Wnd_Robot", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), &host_,
-                                robots::kIdcRobotPage));
+  ASSERT_TRUE(
+      page_->CreatePage("CKivDesk_Wnd_Robot", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), &host_, kIdcRobotPage));
   page_->InitPanes();
-  page_->PostMessage(WM_KIV_ROBOT_OVERVIEW, 0, 0);
+  page_->PostMessage(WM_KIV_PAGE_OVERVIEW, 0, 0);
   page_->SetOverview();
   page_->RefreshCurve();
   ASSERT_TRUE(PumpUntil([&] { return page_->Ranking()->GetRowCount() == 100 && page_->Curve()->RowCount() > 0; }));

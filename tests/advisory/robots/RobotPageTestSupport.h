@@ -108,7 +108,7 @@ class RobotPageTest : public AdvisoryWindowTest {
   CKivDesk_Wnd_Robot& OpenPage() {
     page_ = std::make_unique<CKivDesk_Wnd_Robot>(std::vector<UINT>{165, 163, 164, 215, 214, 182, 181}, service_);
     EXPECT_TRUE(page_->CreatePage("CKivDesk_Wnd_Robot", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &host_,
-                                  robots::kIdcRobotPage));
+                                  kIdcRobotPage));
     page_->InitPanes();
     ShowOverview();
     Pump();
@@ -123,7 +123,7 @@ class RobotPageTest : public AdvisoryWindowTest {
   }
   // What the main dialog does on every selection of the page and on Esc.
   void ShowOverview() {
-    page_->PostMessage(WM_KIV_ROBOT_OVERVIEW, 0, 0);
+    page_->PostMessage(WM_KIV_PAGE_OVERVIEW, 0, 0);
     page_->SetOverview();
     page_->RefreshCurve();
     page_->KillTimer(kRobotPageTimer);

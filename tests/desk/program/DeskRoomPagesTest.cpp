@@ -62,14 +62,14 @@ TEST_F(DeskRoomPagesTest, EachPageNumberAndWindowComesFromItsRoomsMaker) {
       {kPageWatchList, typeid(void)},
       {kPagePool, typeid(CKivDesk_Wnd_PoolEx)},
       {kPageRise, typeid(CKivDesk_Wnd_Rise)},
-      {kPageShortEx, typeid(void)},
+      {kPageMonitor, typeid(void)},
       {kPageValue, typeid(CKivDesk_Wnd_Value)},
-      {kPageGenre, typeid(void)},
-      {kPageZhuli, typeid(CKivDesk_Wnd_Zhuli)},
+      {kPageSectors, typeid(void)},
+      {kPageMainForce, typeid(CKivDesk_Wnd_Zhuli)},
       {kPageMarkRisk, typeid(CKivDesk_Wnd_MarkRisk)},
-      {kPageZixun, typeid(CKivDesk_Wnd_Zixun)},
+      {kPageNews, typeid(CKivDesk_Wnd_Zixun)},
       {kPageStockView, typeid(void)},
-      {kPageZhxg, typeid(CKivDesk_Wnd_ZHXG)},
+      {kPageFormula, typeid(CKivDesk_Wnd_ZHXG)},
       {kPageInvestment, typeid(CKivDesk_Wnd_Invesment)},
       {kPageRobot, typeid(void)},
   };
@@ -96,7 +96,7 @@ TEST_F(DeskRoomPagesTest, TheListPagesAreTheRoomsOwnAndTheNewsPageShowsItsTwenty
   CRYKIVDeskDlg& dialog = Open();
   Maximise();
   ASSERT_TRUE(dialog.CreateShortEx());
-  EXPECT_NE(dynamic_cast<CKivDesk_Wnd_ShortEx*>(dialog.PageWindow(kPageShortEx)), nullptr);
+  EXPECT_NE(dynamic_cast<CKivDesk_Wnd_ShortEx*>(dialog.PageWindow(kPageMonitor)), nullptr);
   Post(WM_KIV_SELECT, kIdcFirstPageButton + kPageValue, 0);
   EXPECT_EQ(dialog.Page(), kPageValue);
   auto* value = dynamic_cast<CKivDesk_Wnd_Value*>(dialog.PageWindow(kPageValue));
@@ -105,7 +105,7 @@ TEST_F(DeskRoomPagesTest, TheListPagesAreTheRoomsOwnAndTheNewsPageShowsItsTwenty
 
   // As the dialog makes a page: its maker, its window name and id, its
   // page area.
-  std::unique_ptr<DeskPage> page = MakeDeskPage(kPageZixun, {});
+  std::unique_ptr<DeskPage> page = MakeDeskPage(kPageNews, {});
   auto* news = dynamic_cast<CKivDesk_Wnd_Zixun*>(page.get());
   ASSERT_NE(news, nullptr);
   CRect area;

@@ -19,6 +19,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "tests/desk/DeskProcess.h"
 #include "tests/platform/ShortFolder.h"
+#include "tests/support/DiskGate.h"
 #include "tools/standin/market/Accounts.h"
 #include "tools/standin/serve/HttpServer.h"
 
@@ -110,6 +111,9 @@ TEST_F(KivDeskSettingsTest, TheRunCommandFillsInOnlyARunFolderWithoutASavedLogin
       change.rawPath = "/account.html?ac=password&username=ry0001&password=123456&newpassword=654321";
       ASSERT_EQ(accounts.HandlePasswordChange(change).body, "{\"result\":true}");
       ASSERT_NO_FATAL_FAILURE(SaveAsTheDialog(c.saveKey, "ry0001", c.savedPassword, c.savedAuto));
+      // The dialog's settings go through the file writer; the pre-fill, a
+      // process of its own, reads them from the disk.
+      ASSERT_TRUE(WaitForFileWrites());
     }
     ASSERT_EQ(Prefill(c.autoLogin), 0) << ReadFileBytes(folder_.File("prefill.out"));
     EXPECT_EQ(Setting("UserName"), "ry0001");

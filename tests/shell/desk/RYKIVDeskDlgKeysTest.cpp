@@ -171,7 +171,7 @@ TEST_F(DeskKeysTest, EscReturnsToTheSectorPageWithAFreshKeyEveryTime) {
   CRYKIVDeskDlg& dlg = Open();
   Maximise();
   Post(WM_KIV_SELECT, 159, 0);  // the sector page
-  CWnd* sectorList = &dlg.PageWindow(kPageGenre)->Window();
+  CWnd* sectorList = &dlg.PageWindow(kPageSectors)->Window();
   const StockId sector = MakeStockId(880001, kMarketFourthBoard);
   OpenStock(sector, reinterpret_cast<LPARAM>(sectorList->m_hWnd));
   dlg.SetFocus();

@@ -134,7 +134,7 @@ TEST_F(DeskLayoutTest, MaximisedShowsEightButtonsNoStripsAndTheListRightOfTheCol
     if (button && button->IsWindowVisible()) ++visible;
   }
   EXPECT_EQ(visible, 8);
-  EXPECT_FALSE(dlg.PageButton(kIdcRobotPageButton - kIdcFirstPageButton)->IsWindowVisible());
+  EXPECT_FALSE(dlg.PageButton(kDeskPageTable[kPageRobot].button.slot)->IsWindowVisible());
   EXPECT_FALSE(dlg.Tab()->IsWindowVisible());
   EXPECT_FALSE(dlg.Tab2()->IsWindowVisible());
   EXPECT_FALSE(dlg.StockDlg()->IsShown());

@@ -280,7 +280,7 @@ TEST_F(DeskPagesTest, TheOriginSetsTheViewsNavigationList) {
   EXPECT_EQ(dlg.KLineView()->GetNavigationList(), &dlg.WatchList()->Window());
   EXPECT_EQ(dlg.WatchList()->GetSelectedRow(), 0);  // the first row selected
   Post(WM_KIV_SELECT, 159, 0);                      // the sector page
-  CWnd* sectorList = &dlg.PageWindow(kPageGenre)->Window();
+  CWnd* sectorList = &dlg.PageWindow(kPageSectors)->Window();
   OpenStock(MakeStockId(880001, 4), reinterpret_cast<LPARAM>(sectorList->m_hWnd));
   EXPECT_EQ(dlg.KLineView()->GetNavigationList(), sectorList);
   OpenStock(MakeStockId(1, 1), 0);
