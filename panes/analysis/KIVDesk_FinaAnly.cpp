@@ -181,7 +181,7 @@ void DrawTrendLegend(CDC& dc, const RECT (&legend)[5], int metric, int th, int t
 
 CKIVDesk_FinaAnly::CKIVDesk_FinaAnly(const QuotePaneServices& services, UINT normalId, UINT selectedId,
                                      UINT separatorId)
-    : StockPane(services, kFinanceRequestTimer, FALSE, false),
+    : StockPane(services, {kFinanceRequestTimer, TimerForm::kPlain, kPaneRequestMs}, FALSE, false),
       normalId_(normalId),
       selectedId_(selectedId),
       separatorId_(separatorId) {
@@ -232,7 +232,7 @@ void CKIVDesk_FinaAnly::SetStock(StockId stock) {
     }
     Invalidate(TRUE);
   }
-  KillTimer(kFinanceRequestTimer);
+  StopRequestTimer();
   Request();
   ArmRequestTimer(kPaneRequestMs);
 }
@@ -271,14 +271,6 @@ void CKIVDesk_FinaAnly::OnSize(UINT type, int cx, int cy) {
     tab_->MoveWindow(1, 0, std::max(0, cx - 2), tabHeight_);
   }
   StockPane::OnSize(type, cx, cy);
-}
-
-void CKIVDesk_FinaAnly::OnTimer(UINT_PTR id) {
-  if (id == kFinanceRequestTimer) {
-    RunRequestTimer(TimerForm::kPlain, kPaneRequestMs);
-    return;
-  }
-  StockPane::OnTimer(id);
 }
 
 LRESULT CKIVDesk_FinaAnly::OnNcHitTest(CPoint screenPoint) {

@@ -47,7 +47,6 @@ class CKIVDesk_FinaAnly : public StockPane {
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnTimer(UINT_PTR id) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -40,7 +40,6 @@ class CKIVDesk_GXD : public StockPane {
   bool Draw(CDC& dc, const CRect& client) override;
   void OnShowWindow(BOOL show, UINT status) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnTimer(UINT_PTR id) override;
 
  private:
   const UINT headerBitmapId_;

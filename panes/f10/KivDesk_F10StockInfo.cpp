@@ -16,7 +16,7 @@
 namespace kiv {
 
 CKivDesk_F10StockInfo::CKivDesk_F10StockInfo(const QuotePaneServices& services)
-    : StockPane(services, kF10QuoteTimer, FALSE, true) {}
+    : StockPane(services, {kF10QuoteTimer, TimerForm::kShownGated, kF10QuoteMs}, FALSE, true) {}
 
 CKivDesk_F10StockInfo::~CKivDesk_F10StockInfo() { DestroyWindow(); }
 
@@ -39,14 +39,6 @@ void CKivDesk_F10StockInfo::OnPageShown(BOOL shown) {
 void CKivDesk_F10StockInfo::OnShowWindow(BOOL show, UINT status) {
   // The panel's own showing (inside a hidden page) is not the page's.
   CWnd::OnShowWindow(show, status);
-}
-
-void CKivDesk_F10StockInfo::OnTimer(UINT_PTR id) {
-  if (id == kF10QuoteTimer) {
-    RunRequestTimer(TimerForm::kShownGated, kF10QuoteMs);
-    return;
-  }
-  StockPane::OnTimer(id);
 }
 
 void CKivDesk_F10StockInfo::Request() {

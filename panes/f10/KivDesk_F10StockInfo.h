@@ -41,7 +41,6 @@ class CKivDesk_F10StockInfo : public StockPane {
   void Request() override;
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
-  void OnTimer(UINT_PTR id) override;
   void OnShowWindow(BOOL show, UINT status) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -16,7 +16,6 @@
 // posts and the invalidation.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "data/BS5Record.h"
@@ -35,7 +34,7 @@ class CKIVBS5 : public StockPane, public BookSnapshotTarget {
   void SetStock(StockId stock) override;
 
   // BookSnapshotTarget
-  StockId SnapshotStock() const override { return replyStock_.load(); }
+  StockId SnapshotStock() const override { return CurrentStock(); }
   void StoreSnapshot(const BS5Record& record) override;
   HWND SnapshotHost() const override { return host_; }
 
@@ -56,7 +55,6 @@ class CKIVBS5 : public StockPane, public BookSnapshotTarget {
   void DrawBook(CDC& dc, const CRect& client);
 
   SnapshotSlot snapshot_;
-  std::atomic<StockId> replyStock_{0};
   HWND host_ = nullptr;
   CFont font_;
 };

@@ -30,7 +30,6 @@ class CKivDesk_BS20 : public StockPane {
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnTimer(UINT_PTR id) override;
 
  private:
   CFont font_;

@@ -35,6 +35,8 @@ class CKivDesk_StockInfo_Market : public StockPane {
  protected:
   bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  // The timer asks on a worker of its own (RequestStockMarketInfoThread).
+  void RequestOnTimer() override;
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;

@@ -16,7 +16,6 @@
 // the lock, posts and the invalidation.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "data/BS5Record.h"
@@ -37,7 +36,7 @@ class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
   void SetStock(StockId stock) override;
 
   // BookSnapshotTarget
-  StockId SnapshotStock() const override { return replyStock_.load(); }
+  StockId SnapshotStock() const override { return CurrentStock(); }
   void StoreSnapshot(const BS5Record& record) override;
   HWND SnapshotHost() const override { return host_; }
 
@@ -48,14 +47,12 @@ class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
   void Request() override;
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
-  void OnTimer(UINT_PTR id) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
   SnapshotSlot snapshot_;
   CKivRWLock lock_;
   FinanceRatios finance_ KIV_GUARDED_BY(lock_);
-  std::atomic<StockId> replyStock_{0};
   HWND host_ = nullptr;
   CFont titleFont_;
   CFont textFont_;
