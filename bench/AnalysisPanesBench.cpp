@@ -68,7 +68,7 @@ CRect FinanceRect() {
   in.stock = kBenchShare;
   in.periodItem = 1;
   in.stockMode = 1;
-  CRect r = kiv::LayOutStockView(in).children[kiv::kViewFinance].rect;
+  CRect r = kiv::LayOutStockView(in).children[kiv::StockViewSlot(StockViewPaneKind::kFinance)].rect;
   if (r.IsRectEmpty()) r = CRect(0, 0, 480, 260);
   return CRect(0, 0, r.Width(), r.Height());
 }

@@ -11,7 +11,8 @@
 // shown and then lives as long as the dialog; every showing of a page, a
 // close-button click included, gives it the dialog's stock again, so it
 // refreshes. A stock opened while the dialog is hidden waits for the next
-// showing.
+// showing. Its panes come from the panes' maker (QuotePaneMaker's
+// MakeSidePane), by the kind of their page's row (SideIds.h).
 //
 // Relays: the order book's WM_KIV_BS5_UPDATED goes on to the compact
 // quote panel, when it exists and is shown, as WM_KIV_QUOTE_SNAPSHOT (the
