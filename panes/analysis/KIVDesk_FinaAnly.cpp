@@ -15,7 +15,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -436,5 +436,3 @@ void CKIVDesk_FinaAnly::DrawTrend(CDC& dc, const CRect& client) {
   if (legend_[0].left == -1) PlaceTrendLegend(frame, client.top + tabHeight_ - 1, legend_);
   DrawTrendLegend(dc, legend_, trendMetric_, frame.th, frame.tw);
 }
-
-}  // namespace kiv

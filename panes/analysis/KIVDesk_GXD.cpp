@@ -8,7 +8,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -143,5 +143,3 @@ bool CKIVDesk_GXD::Draw(CDC& dc, const CRect& client) {
   dc.Polyline(right, 5);
   return true;
 }
-
-}  // namespace kiv

@@ -9,7 +9,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 constexpr char kCommentaryTitle[] = "个股解盘";
@@ -89,5 +89,3 @@ bool CKIVDesk_JiePan::Draw(CDC& dc, const CRect& client) {
   DrawPaneFrame(dc, client, theme.clrGrid);
   return true;
 }
-
-}  // namespace kiv

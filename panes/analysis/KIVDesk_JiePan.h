@@ -14,11 +14,9 @@
 #include "panes/analysis/TitledPane.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKIVDesk_JiePan : public TitledPane {
+class CKIVDesk_JiePan : public kiv::TitledPane {
  public:
-  CKIVDesk_JiePan(const QuotePaneServices& services, UINT titleBitmapId);
+  CKIVDesk_JiePan(const kiv::QuotePaneServices& services, UINT titleBitmapId);
   ~CKIVDesk_JiePan() override;
 
   void SetStock(StockId stock) override;
@@ -36,5 +34,3 @@ class CKIVDesk_JiePan : public TitledPane {
   bool hasReply_ KIV_GUARDED_BY(lock_) = false;
   std::string text_ KIV_GUARDED_BY(lock_);  // GBK
 };
-
-}  // namespace kiv

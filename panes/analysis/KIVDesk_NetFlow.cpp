@@ -22,7 +22,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -381,5 +381,3 @@ void CKIVDesk_NetFlow::DrawTrend(CDC& dc, const CRect& client) {
   dc.Polyline(border, 5);
   DrawLine(dc, client.left, baseline, client.right - 1, baseline);
 }
-
-}  // namespace kiv

@@ -9,7 +9,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 constexpr char kShortAlertsTitle[] = "短线精灵";
@@ -118,5 +118,3 @@ bool CKIVDesk_ShortFairy::Draw(CDC& dc, const CRect& client) {
   DrawPaneFrame(dc, client, theme.clrGrid);
   return true;
 }
-
-}  // namespace kiv

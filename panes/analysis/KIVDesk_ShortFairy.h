@@ -17,17 +17,15 @@
 #include "panes/model/AnalysisDecoders.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKIVDesk_ShortFairy : public TitledPane {
+class CKIVDesk_ShortFairy : public kiv::TitledPane {
  public:
-  CKIVDesk_ShortFairy(const QuotePaneServices& services, UINT titleBitmapId);
+  CKIVDesk_ShortFairy(const kiv::QuotePaneServices& services, UINT titleBitmapId);
   ~CKIVDesk_ShortFairy() override;
 
   void SetStock(StockId stock) override;
 
   // The alerts kept (for the owner's tests).
-  ShortAlerts KeptAlerts();
+  kiv::ShortAlerts KeptAlerts();
 
  protected:
   bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
@@ -38,7 +36,5 @@ class CKIVDesk_ShortFairy : public TitledPane {
   void OnTimer(UINT_PTR id) override;
 
  private:
-  ShortAlerts alerts_ KIV_GUARDED_BY(lock_);
+  kiv::ShortAlerts alerts_ KIV_GUARDED_BY(lock_);
 };
-
-}  // namespace kiv

@@ -13,7 +13,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 CKivDesk_F10StockInfo::CKivDesk_F10StockInfo(const QuotePaneServices& services)
     : StockPane(services, {kF10QuoteTimer, TimerForm::kShownGated, kF10QuoteMs}, FALSE, true) {}
@@ -116,5 +116,3 @@ bool CKivDesk_F10StockInfo::Draw(CDC& dc, const CRect& client) {
   dc.TextOut(column + 20 + dc.GetTextExtent(line.change).cx, textTop, line.rate);
   return true;
 }
-
-}  // namespace kiv

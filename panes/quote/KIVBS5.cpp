@@ -8,7 +8,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 const char* const kAskLabels[] = {"卖五", "卖四", "卖三", "卖二", "卖一"};
@@ -151,5 +151,3 @@ void CKIVBS5::DrawBook(CDC& dc, const CRect& client) {
     TextRightAt(dc, R - 10, bandY, InnerText(book.inner));
   }
 }
-
-}  // namespace kiv

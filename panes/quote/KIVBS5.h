@@ -24,11 +24,9 @@
 #include "panes/common/StockPane.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKIVBS5 : public StockPane, public BookSnapshotTarget {
+class CKIVBS5 : public kiv::StockPane, public kiv::BookSnapshotTarget {
  public:
-  explicit CKIVBS5(const QuotePaneServices& services);
+  explicit CKIVBS5(const kiv::QuotePaneServices& services);
   ~CKIVBS5() override;
 
   void SetStock(StockId stock) override;
@@ -54,9 +52,7 @@ class CKIVBS5 : public StockPane, public BookSnapshotTarget {
  private:
   void DrawBook(CDC& dc, const CRect& client);
 
-  SnapshotSlot snapshot_;
+  kiv::SnapshotSlot snapshot_;
   HWND host_ = nullptr;
   CFont font_;
 };
-
-}  // namespace kiv

@@ -17,7 +17,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/plugins/DeskPageCommands.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -485,5 +485,3 @@ LRESULT CKIVDesk_Tick::StepCrosshair(bool left) {
   Invalidate(TRUE);
   return 1;
 }
-
-}  // namespace kiv

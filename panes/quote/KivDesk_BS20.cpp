@@ -14,7 +14,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 constexpr COLORREF kBigTradeColor = 0xFC54FC;
@@ -146,5 +146,3 @@ bool CKivDesk_BS20::Draw(CDC& dc, const CRect& client) {
   DrawPaneFrame(dc, client, theme.clrGrid);
   return true;
 }
-
-}  // namespace kiv

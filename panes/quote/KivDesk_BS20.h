@@ -14,11 +14,9 @@
 
 #include "panes/common/StockPane.h"
 
-namespace kiv {
-
-class CKivDesk_BS20 : public StockPane {
+class CKivDesk_BS20 : public kiv::StockPane {
  public:
-  explicit CKivDesk_BS20(const QuotePaneServices& services);
+  explicit CKivDesk_BS20(const kiv::QuotePaneServices& services);
   ~CKivDesk_BS20() override;
 
   void SetStock(StockId stock) override;
@@ -35,5 +33,3 @@ class CKivDesk_BS20 : public StockPane {
   CFont font_;
   float previousSettlement_ = 0.0f;  // x 10000, from the market-50 text; UI thread
 };
-
-}  // namespace kiv

@@ -11,7 +11,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -238,5 +238,3 @@ void CKivDesk_StockInfo_Market::DrawBoard(CDC& dc, const CRect& client, const Ma
   dc.SetTextColor(theme.clrText);
   dc.TextOut(L + 2, ys + 8, "股票列表");
 }
-
-}  // namespace kiv

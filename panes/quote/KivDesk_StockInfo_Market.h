@@ -18,11 +18,9 @@
 #include "data/MarketRecord.h"
 #include "panes/common/StockPane.h"
 
-namespace kiv {
-
-class CKivDesk_StockInfo_Market : public StockPane {
+class CKivDesk_StockInfo_Market : public kiv::StockPane {
  public:
-  explicit CKivDesk_StockInfo_Market(const QuotePaneServices& services);
+  explicit CKivDesk_StockInfo_Market(const kiv::QuotePaneServices& services);
   ~CKivDesk_StockInfo_Market() override;
 
   void SetStock(StockId stock) override;
@@ -53,5 +51,3 @@ class CKivDesk_StockInfo_Market : public StockPane {
   CFont nameFont_;
   CFont rowFont_;
 };
-
-}  // namespace kiv

@@ -15,7 +15,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -268,5 +268,3 @@ BOOL CKivDesk_Dlg_Stock::PreTranslateMessage(MSG* msg) {
   // Dispatched as usual: the dialog's own key handling does not see it.
   return FALSE;
 }
-
-}  // namespace kiv

@@ -12,7 +12,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 CKivDesk_StockInfo_Small::CKivDesk_StockInfo_Small(const QuotePaneServices& services)
     : StockPane(services, {kPanelRequestTimer, TimerForm::kShownGated, kPaneRequestMs}, FALSE, false) {}
@@ -148,5 +148,3 @@ bool CKivDesk_StockInfo_Small::Draw(CDC& dc, const CRect& client) {
   }
   return true;
 }
-
-}  // namespace kiv

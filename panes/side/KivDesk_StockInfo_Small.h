@@ -26,11 +26,9 @@
 #include "panes/model/QuoteDecoders.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
+class CKivDesk_StockInfo_Small : public kiv::StockPane, public kiv::BookSnapshotTarget {
  public:
-  explicit CKivDesk_StockInfo_Small(const QuotePaneServices& services);
+  explicit CKivDesk_StockInfo_Small(const kiv::QuotePaneServices& services);
   ~CKivDesk_StockInfo_Small() override;
 
   void SetStock(StockId stock) override;
@@ -50,12 +48,10 @@ class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  SnapshotSlot snapshot_;
+  kiv::SnapshotSlot snapshot_;
   CKivRWLock lock_;
-  FinanceRatios finance_ KIV_GUARDED_BY(lock_);
+  kiv::FinanceRatios finance_ KIV_GUARDED_BY(lock_);
   HWND host_ = nullptr;
   CFont titleFont_;
   CFont textFont_;
 };
-
-}  // namespace kiv
