@@ -1,4 +1,5 @@
-// The stock side dialog's template, controls, skins and page names.
+// The stock side dialog's template, controls, skins and page names; constants,
+// read from any thread.
 #pragma once
 
 #include <optional>
