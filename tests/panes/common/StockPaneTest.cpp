@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct ExpiryCase {
   int asks;
   bool pendingAfter;
 };
+
+void PrintTo(const ExpiryCase& c, std::ostream* os) { *os << c.name; }
 
 const ExpiryCase kExpiries[] = {
     {"PlainShown", Form::kPlain, true, false, 1, false},
