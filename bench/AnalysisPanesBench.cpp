@@ -68,7 +68,7 @@ CRect FinanceRect() {
   in.stock = kBenchShare;
   in.periodItem = 1;
   in.stockMode = 1;
-  CRect r = kiv::LayOutStockView(in).children[kiv::kViewFinance].rect;
+  CRect r = kiv::LayOutStockView(in).children[kiv::StockViewSlot(StockViewPaneKind::kFinance)].rect;
   if (r.IsRectEmpty()) r = CRect(0, 0, 480, 260);
   return CRect(0, 0, r.Width(), r.Height());
 }
@@ -103,7 +103,7 @@ void FinancePaint(benchmark::State& state) {
   CWnd host;
   host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, size, nullptr, 0);
   kiv::QuotePaneServices services;
-  auto pane = std::make_unique<kiv::CKIVDesk_FinaAnly>(services, 229, 228, 230);
+  auto pane = std::make_unique<CKIVDesk_FinaAnly>(services, 229, 228, 230);
   if (!pane->CreatePane("BlockFinaAnly", WS_CHILD | WS_VISIBLE, size, &host, 514)) {
     state.SkipWithError("no pane");
     return;
@@ -253,7 +253,7 @@ void StockViewIdle(benchmark::State& state, StockId opened) {
   view->CreatePage("CKivDesk_Wnd_KLine", WS_CHILD | WS_VISIBLE, CRect(0, 0, kScreenW - 111, kScreenH - 60), &desk, 162);
   StockId stock = opened;
   view->SetStock(&stock);
-  auto* block = dynamic_cast<kiv::CKivDesk_StockInfo_Market*>(view->Pane(StockViewPaneKind::kIndexQuote));
+  auto* block = dynamic_cast<CKivDesk_StockInfo_Market*>(view->Pane(StockViewPaneKind::kIndexQuote));
   kiv::PumpUntil([&] { return server.RequestCount() > 5; }, 10000);
   IdleFor(1);  // the first replies and paints
   for (auto _ : state) {

@@ -69,7 +69,7 @@ void F10OpenWorker(benchmark::State& state, int latencyMs) {
   kiv::QuotePaneServices services;
   const std::string address = f10.Host();
   services.f10Host = [address] { return address; };
-  auto viewer = std::make_unique<kiv::CKiv_Wnd_F10View>(165, 163, 164, services);
+  auto viewer = std::make_unique<CKiv_Wnd_F10View>(165, 163, 164, services);
   if (!f10.ok || !viewer->CreatePane("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 600), &host, 70003)) {
     state.SkipWithError("no stand-in or no viewer");
     return;

@@ -149,7 +149,7 @@ void Repaint(CWnd& wnd) {
 
 void TickMouseMove(benchmark::State& state) {
   PaneScene scene;
-  auto* tick = scene.Open<kiv::CKIVDesk_Tick>(1500, 700, TRUE);
+  auto* tick = scene.Open<CKIVDesk_Tick>(1500, 700, TRUE);
   if (!scene.ok) return state.SkipWithError("no pane");
   int step = 0;
   for (auto _ : state) {
@@ -161,7 +161,7 @@ void TickMouseMove(benchmark::State& state) {
 
 void TickFullPaint(benchmark::State& state) {
   PaneScene scene;
-  auto* tick = scene.Open<kiv::CKIVDesk_Tick>(1500, 700, TRUE);
+  auto* tick = scene.Open<CKIVDesk_Tick>(1500, 700, TRUE);
   if (!scene.ok) return state.SkipWithError("no pane");
   int step = 0;
   for (auto _ : state) {
@@ -177,7 +177,7 @@ void PanePaint(benchmark::State& state, int width, int height) {
   PaneScene scene;
   P* pane = scene.Open<P>(width, height);
   if (!scene.ok) return state.SkipWithError("no pane");
-  if constexpr (std::is_same_v<P, kiv::CKIVBS5>) {
+  if constexpr (std::is_same_v<P, CKIVBS5>) {
     // The book paints what a reply published; here, the stored record.
     BS5TableRecord stored{};
     stored.key = kBenchStock;
@@ -216,7 +216,7 @@ struct FiftyServer {
 
 constexpr StockId kBenchOption = (50u << 24) | 1;
 
-void WaitForFetch(kiv::CKIVBS5& book) {
+void WaitForFetch(CKIVBS5& book) {
   for (int i = 0; i < 20000 && book.IsFetching(); ++i) {
     kiv::PumpPendingMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -230,7 +230,7 @@ void FiftyPollWorker(benchmark::State& state, int latencyMs) {
   PaneScene scene;
   const std::string host = fifty.Host();
   scene.services.optionHost = [host] { return host; };
-  auto* book = scene.Open<kiv::CKIVBS5>(270, 260);
+  auto* book = scene.Open<CKIVBS5>(270, 260);
   if (!fifty.ok || !scene.ok) return state.SkipWithError("no stand-in or no pane");
   book->SetStock(kBenchOption);
   WaitForFetch(*book);
@@ -264,9 +264,9 @@ int main(int argc, char** argv) {
     void (*paint)(benchmark::State&, int, int);
     int width, height;
   };
-  const Sized panes[] = {{"BookPaint", PanePaint<kiv::CKIVBS5>, 270, 260},
-                         {"TradesPaint", PanePaint<kiv::CKivDesk_BS20>, 270, 520},
-                         {"StripPaint", PanePaint<kiv::CKivDesk_StockInfo>, 1500, 60}};
+  const Sized panes[] = {{"BookPaint", PanePaint<CKIVBS5>, 270, 260},
+                         {"TradesPaint", PanePaint<CKivDesk_BS20>, 270, 520},
+                         {"StripPaint", PanePaint<CKivDesk_StockInfo>, 1500, 60}};
   benchmark::RegisterBenchmark("TickMouseMove", TickMouseMove)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("TickFullPaint", TickFullPaint)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("TickBlit", BlitOnly, 1500, 700)->Unit(benchmark::kMicrosecond);

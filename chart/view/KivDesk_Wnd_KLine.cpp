@@ -46,36 +46,7 @@ constexpr ViewButton kButtons[] = {
     {kIdcViewHoldingToggle, kViewButtonHoldingToggle, nullptr, false},
 };
 
-// The panes in the order of StockViewPaneKind, with the names and ids the
-// view gives them.
-struct ViewPane {
-  StockViewPaneKind kind;
-  const char* name;
-  UINT id;
-  int slot;
-};
-constexpr ViewPane kPanes[] = {
-    {StockViewPaneKind::kQuoteStrip, "StockInfo", kIdcViewQuoteStrip, kViewQuoteStrip},
-    {StockViewPaneKind::kIndexQuote, "BlockMarketInfo", kIdcViewIndexQuote, kViewIndexQuote},
-    {StockViewPaneKind::kOrderBook, "BlockBS5", kIdcViewOrderBook, kViewOrderBook},
-    {StockViewPaneKind::kTradeList, "BlockBS20", kIdcViewTradeList, kViewTradeList},
-    {StockViewPaneKind::kShortAlerts, "BlockShort", kIdcViewShortAlerts, kViewShortAlerts},
-    {StockViewPaneKind::kCommentary, "BlockJiePan", kIdcViewCommentary, kViewCommentary},
-    {StockViewPaneKind::kMoneyFlow, "BlockNetFlow", kIdcViewMoneyFlow, kViewMoneyFlow},
-    {StockViewPaneKind::kFinance, "BlockFinaAnly", kIdcViewFinance, kViewFinance},
-    {StockViewPaneKind::kIndexContribution, "BlockGXD", kIdcViewContribution, kViewIndexContribution},
-    {StockViewPaneKind::kTickPane, "BlockTick", kIdcViewTickPane, kViewTickPane},
-    {StockViewPaneKind::kF10Viewer, "", kIdcViewF10Viewer, kViewF10Viewer},
-};
-
 constexpr size_t PaneIndex(StockViewPaneKind kind) { return static_cast<size_t>(kind); }
-constexpr bool InKindOrder() {
-  for (size_t i = 0; i < std::size(kPanes); ++i) {
-    if (PaneIndex(kPanes[i].kind) != i) return false;
-  }
-  return std::size(kPanes) == PaneIndex(StockViewPaneKind::kF10Viewer) + 1;
-}
-static_assert(InKindOrder(), "one place for every kind, in the kinds' order");
 
 }  // namespace
 
@@ -131,7 +102,7 @@ void CKivDesk_Wnd_KLine::CreateChildren() {
     }
   }
   CreateIndustryList();
-  CreatePaneOf(StockViewPaneKind::kIndexQuote);
+  CreatePanesMade(StockViewPaneMade::kFirst);
   if (!sectorTab_) {
     auto tab = std::make_unique<CKivDesk_Wnd_Tab>(bitmapIds_[0], bitmapIds_[1], bitmapIds_[2], kViewTabSelectedText,
                                                   TRUE, FALSE);
@@ -159,16 +130,7 @@ void CKivDesk_Wnd_KLine::CreateChildren() {
       indexPane_ = std::move(pane);
     }
   }
-  CreatePaneOf(StockViewPaneKind::kQuoteStrip);
-  CreatePaneOf(StockViewPaneKind::kOrderBook);
-  CreatePaneOf(StockViewPaneKind::kTradeList);
-  CreatePaneOf(StockViewPaneKind::kShortAlerts);
-  CreatePaneOf(StockViewPaneKind::kCommentary);
-  CreatePaneOf(StockViewPaneKind::kMoneyFlow);
-  CreatePaneOf(StockViewPaneKind::kFinance);
-  CreatePaneOf(StockViewPaneKind::kTickPane);
-  CreatePaneOf(StockViewPaneKind::kF10Viewer);
-  if (StockViewPane* f10 = Pane(StockViewPaneKind::kF10Viewer)) f10->Window().ShowWindow(SW_HIDE);
+  CreatePanesMade(StockViewPaneMade::kAfter);
   relay_ = ChartPaneRelay(chart_.get(), indexPane_.get(), [this] { return ChartShown(); });
   // With a tick pane the view opens its stocks on the time-share page.
   if (periodTab_ && Pane(StockViewPaneKind::kTickPane)) periodTab_->SetCurSel(kViewTabTick);
@@ -196,17 +158,24 @@ BOOL CKivDesk_Wnd_KLine::CreateButtons() {
   return TRUE;
 }
 
+void CKivDesk_Wnd_KLine::CreatePanesMade(StockViewPaneMade made) {
+  for (const StockViewPaneRow& row : kStockViewPanes) {
+    if (row.made == made) CreatePaneOf(row.kind);
+  }
+}
+
 void CKivDesk_Wnd_KLine::CreatePaneOf(StockViewPaneKind kind) {
   std::unique_ptr<StockViewPane>& slot = panes_[PaneIndex(kind)];
   if (slot || !services_.panes) return;
-  const ViewPane& place = kPanes[PaneIndex(kind)];
+  const StockViewPaneRow& row = StockViewPaneRowOf(kind);
   std::unique_ptr<StockViewPane> pane = services_.panes->MakePane(kind, bitmapIds_);
   if (!pane) return;
-  const DWORD style = kind == StockViewPaneKind::kF10Viewer ? kViewButtonStyle : WS_CHILD | WS_VISIBLE;
-  if (!pane->CreatePane(place.name, style, CRect(0, 0, 0, 0), this, place.id)) {
+  if (!pane->CreatePane(row.windowName, row.style, CRect(0, 0, 0, 0), this, row.id)) {
     if (pane->Window().m_hWnd) pane->Window().DestroyWindow();
     return;
   }
+  // The F10 viewer waits hidden for its item.
+  if (row.shows == StockViewPaneShows::kOnF10) pane->Window().ShowWindow(SW_HIDE);
   slot = std::move(pane);
 }
 
@@ -308,11 +277,9 @@ CWnd* CKivDesk_Wnd_KLine::ChildWindow(int slot) const {
   for (size_t i = 0; i < buttons_.size(); ++i) {
     if (kButtons[i].slot == slot) return buttons_[i].get();
   }
-  for (const ViewPane& place : kPanes) {
-    if (place.slot == slot) {
-      StockViewPane* pane = Pane(place.kind);
-      return pane ? &pane->Window() : nullptr;
-    }
+  if (slot >= 0 && slot < kStockViewPaneKinds) {
+    StockViewPane* pane = Pane(static_cast<StockViewPaneKind>(slot));
+    return pane ? &pane->Window() : nullptr;
   }
   return nullptr;
 }
@@ -355,7 +322,7 @@ void CKivDesk_Wnd_KLine::Layout(BOOL isIndex) {
   // The index arrangement makes its contribution pane on first use; a
   // program without one leaves the slot empty and lays out the rest.
   if (result.needsContribution) {
-    CreatePaneOf(StockViewPaneKind::kIndexContribution);
+    CreatePanesMade(StockViewPaneMade::kForIndex);
   }
   if (result.closesF10) HideF10Viewer();
   for (int slot = 0; slot < kiv::kStockViewChildCount; ++slot) {
@@ -379,35 +346,35 @@ void CKivDesk_Wnd_KLine::OnSize(UINT type, int cx, int cy) {
 
 void CKivDesk_Wnd_KLine::OnShowWindow(BOOL show, UINT status) {
   CWnd::OnShowWindow(show, status);
-  const bool sidePanes = show && (stockMode_ == 1 || PeriodItem() == kViewTabTick);
-  for (StockViewPaneKind kind :
-       {StockViewPaneKind::kOrderBook, StockViewPaneKind::kTradeList, StockViewPaneKind::kShortAlerts,
-        StockViewPaneKind::kCommentary, StockViewPaneKind::kMoneyFlow, StockViewPaneKind::kFinance}) {
-    if (StockViewPane* pane = Pane(kind)) pane->Window().ShowWindow(sidePanes ? SW_SHOW : SW_HIDE);
-  }
+  const bool besideChart = show && (stockMode_ == 1 || PeriodItem() == kViewTabTick);
+  ShowPanes(StockViewPaneShows::kBesideChart, besideChart);
   if (periodTab_) periodTab_->ShowWindow(show ? SW_SHOW : SW_HIDE);
-  if (StockViewPane* quote = Pane(StockViewPaneKind::kQuoteStrip)) {
-    quote->Window().ShowWindow(show ? SW_SHOW : SW_HIDE);
-  }
+  ShowPanes(StockViewPaneShows::kWithView, show);
   HideF10Viewer();
   // Coming back after leaving on F10 lands on the time-share page (the day
   // chart while the program has no tick pane).
   if (periodTab_ && periodTab_->GetCurSel() == kViewTabF10) {
     periodTab_->SetCurSel(Pane(StockViewPaneKind::kTickPane) ? kViewTabTick : kViewTabDay);
   }
-  CWnd* tick = Pane(StockViewPaneKind::kTickPane) ? &Pane(StockViewPaneKind::kTickPane)->Window() : nullptr;
   if (show) {
     Layout(isIndex_);
     const bool tickPage = PeriodItem() == kViewTabTick;
     if (chart_) chart_->ShowWindow(tickPage ? SW_HIDE : SW_SHOW);
     if (indexPane_) indexPane_->ShowWindow(tickPage ? SW_HIDE : SW_SHOW);
-    if (tick) tick->ShowWindow(tickPage ? SW_SHOW : SW_HIDE);
+    ShowPanes(StockViewPaneShows::kOnTickPage, tickPage);
   } else {
     if (chart_) chart_->ShowWindow(SW_HIDE);
     if (indexPane_) indexPane_->ShowWindow(SW_HIDE);
-    if (tick) tick->ShowWindow(SW_HIDE);
+    ShowPanes(StockViewPaneShows::kOnTickPage, false);
   }
   shown_ = show;
+}
+
+void CKivDesk_Wnd_KLine::ShowPanes(StockViewPaneShows shows, bool shown) {
+  for (const StockViewPaneRow& row : kStockViewPanes) {
+    StockViewPane* pane = row.shows == shows ? Pane(row.kind) : nullptr;
+    if (pane) pane->Window().ShowWindow(shown ? SW_SHOW : SW_HIDE);
+  }
 }
 
 // ---- painting and input ----------------------------------------------------------

@@ -12,7 +12,9 @@
 // The panes and the member grid live in rooms beside this one: the view
 // gets them from the StockViewPaneMaker it is given, and a kind the maker
 // does not make is an empty slot, skipped everywhere (what was posted for
-// it is freed here).
+// it is freed here). Each kind's row (kStockViewPanes) gives its window
+// name, id and style, when the view makes it and which showings show it;
+// the layout places it by its kind.
 //
 // Ownership: the main dialog (through its maker) owns the view, creates
 // its window (window name "CKivDesk_Wnd_KLine", control id 162) and
@@ -136,9 +138,13 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
  private:
   void CreateChildren();
   BOOL CreateButtons();
-  // Makes the pane of a kind (its window name and id from the view's
-  // table) unless it exists or the maker has none.
+  // Makes the panes whose kind's row says they are made then.
+  void CreatePanesMade(StockViewPaneMade made);
+  // Makes the pane of a kind (its window name, id and style from its kind's
+  // row) unless it exists or the maker has none.
   void CreatePaneOf(StockViewPaneKind kind);
+  // Shows or hides the panes whose rows say a showing of this kind touches them.
+  void ShowPanes(StockViewPaneShows shows, bool shown);
   void CreateIndustryList();
   void CreateToolTip();
   void InitMarkButtons();
@@ -197,13 +203,13 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   int indexMode_ = 1;
   int sectorMode_ = 1;
 
-  std::unique_ptr<CKivDesk_Wnd_Tab> periodTab_;              // periods, 556
-  std::unique_ptr<CKivDesk_Wnd_Tab> sectorTab_;              // day, week, month of market 4, 587
-  std::unique_ptr<StockViewIndustryList> industryList_;      // 586
-  std::array<std::unique_ptr<CKivDesk_Button>, 9> buttons_;  // 568 569 571 567 577 600 601 602 603
-  std::unique_ptr<kiv::CKIVKLineBlock> chart_;               // 501
-  std::unique_ptr<CKivDesk_Wnd_Index> indexPane_;            // 502
-  std::array<std::unique_ptr<StockViewPane>, 11> panes_;     // by StockViewPaneKind
+  std::unique_ptr<CKivDesk_Wnd_Tab> periodTab_;                            // periods, 556
+  std::unique_ptr<CKivDesk_Wnd_Tab> sectorTab_;                            // day, week, month of market 4, 587
+  std::unique_ptr<StockViewIndustryList> industryList_;                    // 586
+  std::array<std::unique_ptr<CKivDesk_Button>, 9> buttons_;                // 568 569 571 567 577 600 601 602 603
+  std::unique_ptr<kiv::CKIVKLineBlock> chart_;                             // 501
+  std::unique_ptr<CKivDesk_Wnd_Index> indexPane_;                          // 502
+  std::array<std::unique_ptr<StockViewPane>, kStockViewPaneKinds> panes_;  // by StockViewPaneKind
 
   StockId m_StockId = 0;
   CKivRWLock lock_;  // the member list and the saved tab

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "platform/core/Wnd.h"
+#include "shell/plugins/StockViewPanes.h"
 
-// Children.
+// Children (the panes' ids are in their kinds' rows, shell/plugins/StockViewPanes.h).
 constexpr UINT kIdcViewPeriodTab = 556;
 constexpr UINT kIdcViewSectorTab = 587;
 constexpr UINT kIdcViewIndustryList = 586;
@@ -19,25 +20,14 @@ constexpr UINT kIdcViewAdvice = 600;        // 投顾
 constexpr UINT kIdcViewEnlarge = 601;
 constexpr UINT kIdcViewRestore = 602;
 constexpr UINT kIdcViewHoldingToggle = 603;
-constexpr UINT kIdcViewQuoteStrip = 510;
-constexpr UINT kIdcViewIndexQuote = 511;
 constexpr UINT kIdcViewChart = 501;
 constexpr UINT kIdcViewIndexPane = 502;
-constexpr UINT kIdcViewOrderBook = 508;
-constexpr UINT kIdcViewTradeList = 509;
-constexpr UINT kIdcViewShortAlerts = 507;
-constexpr UINT kIdcViewCommentary = 512;
-constexpr UINT kIdcViewMoneyFlow = 513;
-constexpr UINT kIdcViewFinance = 514;
-constexpr UINT kIdcViewContribution = 516;
-constexpr UINT kIdcViewF10Viewer = 70003;
-constexpr UINT kIdcViewTickPane = 517;
 // The F10 on/off command the view posts to itself (WM_KIV_SELECT wParam).
 constexpr UINT kIdcViewF10Toggle = 121;
 
-// Buttons and the F10 viewer are made with this style: WS_CHILD |
-// WS_VISIBLE | BS_OWNERDRAW.
-constexpr DWORD kViewButtonStyle = 0x5000000B;
+// Buttons are made with this style, the F10 viewer's: WS_CHILD | WS_VISIBLE
+// | BS_OWNERDRAW.
+constexpr DWORD kViewButtonStyle = kStockViewOwnerDrawnStyle;
 
 // Bitmaps of the mark buttons (normal, active) and the window buttons.
 constexpr UINT kIdbViewMarkButton = 253;

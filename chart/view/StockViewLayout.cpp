@@ -1,7 +1,12 @@
 #include "chart/view/StockViewLayout.h"
 
+#include <initializer_list>
+
 namespace kiv {
 namespace {
+
+using K = StockViewPaneKind;
+constexpr int Slot(K kind) { return StockViewSlot(kind); }
 
 constexpr uint32_t kLayoutMarketSector = 4;
 constexpr uint32_t kLayoutMarketHttp = 50;
@@ -127,16 +132,21 @@ class LayoutSteps {
  public:
   explicit LayoutSteps(StockViewLayoutResult* result) : result_(result) {}
 
-  void Move(StockViewChild child, LONG l, LONG t, LONG r, LONG b) {
+  void Move(int child, LONG l, LONG t, LONG r, LONG b) {
     result_->children[child].move = true;
     result_->children[child].rect = CRect(l, t, r, b);
   }
-  void Show(StockViewChild child, bool shown) { result_->children[child].show = shown ? 1 : 0; }
-  void Hide(StockViewChild child) { Show(child, false); }
-  void Place(StockViewChild child, LONG l, LONG t, LONG r, LONG b, bool shown) {
+  void Show(int child, bool shown) { result_->children[child].show = shown ? 1 : 0; }
+  void Hide(int child) { Show(child, false); }
+  void Place(int child, LONG l, LONG t, LONG r, LONG b, bool shown) {
     Move(child, l, t, r, b);
     Show(child, shown);
   }
+  // A pane's slot by its kind.
+  void Move(K pane, LONG l, LONG t, LONG r, LONG b) { Move(Slot(pane), l, t, r, b); }
+  void Show(K pane, bool shown) { Show(Slot(pane), shown); }
+  void Hide(K pane) { Hide(Slot(pane)); }
+  void Place(K pane, LONG l, LONG t, LONG r, LONG b, bool shown) { Place(Slot(pane), l, t, r, b, shown); }
 
   // Places the row right to left from `anchor` (the first button's right
   // edge) without gaps, in the tab row at `top`; every other button is
@@ -165,7 +175,7 @@ void ShowChartPageFor(LayoutSteps& s, int item) {
   const bool timeShare = item == kLayoutItemTimeShare;
   s.Show(kViewChart, !timeShare);
   s.Show(kViewIndexPane, !timeShare);
-  s.Show(kViewTickPane, timeShare);
+  s.Show(K::kTickPane, timeShare);
 }
 
 // Chart and indicator pane across the whole width under the quote strip and
@@ -173,16 +183,16 @@ void ShowChartPageFor(LayoutSteps& s, int item) {
 void ArrangeEnlargedStock(const StockViewLayoutInput& in, const LayoutLines& k, bool market50, LayoutSteps& s,
                           StockViewLayoutResult& result) {
   result.enlarged = true;
-  for (StockViewChild pane :
-       {kViewOrderBook, kViewTradeList, kViewShortAlerts, kViewCommentary, kViewMoneyFlow, kViewFinance}) {
-    s.Hide(pane);
+  // The panes beside the chart give it their room.
+  for (const StockViewPaneRow& row : kStockViewPanes) {
+    if (row.shows == StockViewPaneShows::kBesideChart) s.Hide(Slot(row.kind));
   }
   const LONG tabTop = k.t + kLayoutQuoteStripHeight;
-  s.Move(kViewQuoteStrip, k.l, k.t, k.r, tabTop);
+  s.Move(K::kQuoteStrip, k.l, k.t, k.r, tabTop);
   const LONG split = k.y0 + 4 * (k.b - k.y0) / 5;
   s.Place(kViewChart, k.l, k.y0, k.r, split, true);
   s.Place(kViewIndexPane, k.l, split, k.r, k.b, true);
-  s.Hide(kViewTickPane);
+  s.Hide(K::kTickPane);
   result.stripRight = k.r - (market50 ? 22 : StockStripRoom(in.periodItem));
   // The strip stays on screen: the instrument before may have been a sector,
   // whose arrangement hid it.
@@ -212,19 +222,19 @@ void PlaceEnlargedUnderTopStrip(const LayoutLines& k, StockViewChild strip, LONG
 
 void ArrangeStock(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s, StockViewLayoutResult& result) {
   result.family = StockViewFamily::kStock;
-  for (StockViewChild other :
-       {kViewIndustryList, kViewIndexQuote, kViewF10Viewer, kViewIndexContribution, kViewSectorTab}) {
+  for (int other : std::initializer_list<int>{kViewIndustryList, Slot(K::kIndexQuote), Slot(K::kF10Viewer),
+                                              Slot(K::kIndexContribution), kViewSectorTab}) {
     s.Hide(other);
   }
   result.closesF10 = true;
   const LONG tabTop = k.t + kLayoutQuoteStripHeight;
-  s.Place(kViewQuoteStrip, k.l, k.t, k.xl, tabTop, true);
+  s.Place(K::kQuoteStrip, k.l, k.t, k.xl, tabTop, true);
 
   const LONG tradeBottom = k.y0 + 7 * (k.b - k.y0) / 10;
   const LONG bookBottom = k.t + 3 * (tradeBottom - k.t) / 7;
-  s.Place(kViewOrderBook, k.xr, k.t, k.r, bookBottom, true);
-  s.Place(kViewTradeList, k.xr, bookBottom + 1, k.r, tradeBottom, true);
-  s.Place(kViewShortAlerts, k.xr, tradeBottom + 1, k.r, k.b, true);
+  s.Place(K::kOrderBook, k.xr, k.t, k.r, bookBottom, true);
+  s.Place(K::kTradeList, k.xr, bookBottom + 1, k.r, tradeBottom, true);
+  s.Place(K::kShortAlerts, k.xr, tradeBottom + 1, k.r, k.b, true);
 
   result.stripRight = k.r - k.fifth - 20 - StockStripRoom(in.periodItem);
   s.Move(kViewPeriodTab, k.l, tabTop, result.stripRight, tabTop + k.ht);
@@ -239,15 +249,15 @@ void ArrangeStock(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
   const LONG paneBottom = k.y0 + 4 * (k.b - k.y0) / 5;
   s.Move(kViewChart, k.l, k.y0, k.xl, chartBottom);
   s.Move(kViewIndexPane, k.l, chartBottom, k.xl, paneBottom);
-  s.Move(kViewTickPane, k.l, k.y0, k.xl, paneBottom);
+  s.Move(K::kTickPane, k.l, k.y0, k.xl, paneBottom);
   ShowChartPageFor(s, in.periodItem);
 
   const LONG bandTop = paneBottom + 1;
   const LONG xe = k.r - 1 - k.fifth;
   const LONG span = xe - k.l;
-  s.Place(kViewCommentary, k.l, bandTop, xe - 1 - 3 * span / 4, k.b, true);
-  s.Place(kViewMoneyFlow, k.l + 1 + span / 4, bandTop, xe - 8 * span / 20, k.b, true);
-  s.Place(kViewFinance, xe - 8 * span / 20 + 1, bandTop, xe - 20, k.b, true);
+  s.Place(K::kCommentary, k.l, bandTop, xe - 1 - 3 * span / 4, k.b, true);
+  s.Place(K::kMoneyFlow, k.l + 1 + span / 4, bandTop, xe - 8 * span / 20, k.b, true);
+  s.Place(K::kFinance, xe - 8 * span / 20 + 1, bandTop, xe - 20, k.b, true);
   s.Show(kViewPeriodTab, true);
 }
 
@@ -255,15 +265,16 @@ void ArrangeIndex(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
   result.family = StockViewFamily::kIndex;
   const bool major = IsMajorIndex(&in.stock);
   s.Hide(kViewSectorTab);
-  s.Place(kViewIndexQuote, k.xr, k.t, k.r, k.t + 3 * (k.b - k.y0) / 7, true);
+  s.Place(K::kIndexQuote, k.xr, k.t, k.r, k.t + 3 * (k.b - k.y0) / 7, true);
 
   const LONG bandTop = k.y0 + 4 * (k.b - k.y0) / 5 + 1;
   result.needsContribution = true;
   {
     const LONG xe = k.r - 21 - k.fifth;
-    s.Place(kViewIndexContribution, k.l + 1 + (xe - k.l) / 3, bandTop, xe, k.b, major);
+    s.Place(K::kIndexContribution, k.l + 1 + (xe - k.l) / 3, bandTop, xe, k.b, major);
   }
-  for (StockViewChild other : {kViewQuoteStrip, kViewOrderBook, kViewShortAlerts, kViewCommentary, kViewFinance}) {
+  for (int other : std::initializer_list<int>{Slot(K::kQuoteStrip), Slot(K::kOrderBook), Slot(K::kShortAlerts),
+                                              Slot(K::kCommentary), Slot(K::kFinance)}) {
     s.Hide(other);
   }
   // The period strip is shown in both index arrangements: the instrument
@@ -271,8 +282,9 @@ void ArrangeIndex(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
   if (in.indexMode == kLayoutEnlargedMode && in.periodItem != kLayoutItemTimeShare) {
     result.enlarged = true;
     // The industry list too: after a sector it would stand over the chart.
-    for (StockViewChild pane : {kViewIndexQuote, kViewShortAlerts, kViewCommentary, kViewMoneyFlow, kViewFinance,
-                                kViewTradeList, kViewIndexContribution, kViewIndustryList}) {
+    for (int pane : std::initializer_list<int>{Slot(K::kIndexQuote), Slot(K::kShortAlerts), Slot(K::kCommentary),
+                                               Slot(K::kMoneyFlow), Slot(K::kFinance), Slot(K::kTradeList),
+                                               Slot(K::kIndexContribution), kViewIndustryList}) {
       s.Hide(pane);
     }
     result.stripRight = k.r - (in.periodItem == kLayoutItemDay ? 282 : 87);
@@ -288,7 +300,7 @@ void ArrangeIndex(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
   const LONG threeFifths = k.y0 + 3 * (k.b - k.y0) / 5;
   const LONG fourFifths = k.y0 + 4 * (k.b - k.y0) / 5;
   s.Move(kViewChart, k.l, k.t + k.ht, k.xl, major ? threeFifths : fourFifths);
-  s.Move(kViewTickPane, k.l, k.t + k.ht, k.xl, major ? fourFifths : k.b);
+  s.Move(K::kTickPane, k.l, k.t + k.ht, k.xl, major ? fourFifths : k.b);
   if (major) {
     s.Move(kViewIndexPane, k.l, threeFifths, k.xl, fourFifths);
   } else {
@@ -299,19 +311,20 @@ void ArrangeIndex(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
   // as the F10 switch left it.
   if (in.periodItem != kLayoutItemF10) ShowChartPageFor(s, in.periodItem);
 
-  s.Place(kViewTradeList, k.xr, k.t + 1 + 3 * (k.b - k.y0) / 7, k.r, k.b, true);
+  s.Place(K::kTradeList, k.xr, k.t + 1 + 3 * (k.b - k.y0) / 7, k.r, k.b, true);
   const LONG xe = k.r - 1 - k.fifth;
-  s.Place(kViewMoneyFlow, k.l, bandTop, xe - 1 - 2 * (xe - k.l) / 3, k.b, major);
+  s.Place(K::kMoneyFlow, k.l, bandTop, xe - 1 - 2 * (xe - k.l) / 3, k.b, major);
   s.Hide(kViewIndustryList);
 }
 
 void ArrangeSector(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s,
                    StockViewLayoutResult& result) {
   result.family = StockViewFamily::kSector;
-  s.Hide(kViewIndexContribution);
+  s.Hide(K::kIndexContribution);
   result.requestsIndustry = true;
-  for (StockViewChild other : {kViewQuoteStrip, kViewTradeList, kViewOrderBook, kViewPeriodTab, kViewShortAlerts,
-                               kViewCommentary, kViewTickPane, kViewF10Viewer}) {
+  for (int other : std::initializer_list<int>{Slot(K::kQuoteStrip), Slot(K::kTradeList), Slot(K::kOrderBook),
+                                              kViewPeriodTab, Slot(K::kShortAlerts), Slot(K::kCommentary),
+                                              Slot(K::kTickPane), Slot(K::kF10Viewer)}) {
     s.Hide(other);
   }
   result.closesF10 = true;
@@ -319,7 +332,9 @@ void ArrangeSector(const StockViewLayoutInput& in, const LayoutLines& k, LayoutS
 
   if (in.sectorMode == kLayoutEnlargedMode) {
     result.enlarged = true;
-    for (StockViewChild pane : {kViewIndexQuote, kViewMoneyFlow, kViewFinance, kViewIndustryList}) s.Hide(pane);
+    for (int pane :
+         std::initializer_list<int>{Slot(K::kIndexQuote), Slot(K::kMoneyFlow), Slot(K::kFinance), kViewIndustryList})
+      s.Hide(pane);
     result.stripRight = k.r - SectorStripRoom(in.sectorItem);
     PlaceEnlargedUnderTopStrip(k, kViewSectorTab, result.stripRight, SectorButtonRow(in.sectorItem), s);
     s.Show(kViewChart, true);
@@ -333,29 +348,32 @@ void ArrangeSector(const StockViewLayoutInput& in, const LayoutLines& k, LayoutS
   const LONG paneBottom = k.t + 4 * (k.b - k.t) / 5;
   s.Place(kViewChart, k.l, k.t + k.ht, k.r - k.third - 1, chartBottom, true);
   s.Place(kViewIndexPane, k.l, chartBottom, k.r - k.third - 1, paneBottom, true);
-  s.Place(kViewMoneyFlow, k.l, paneBottom + 1, k.r - 1 - (2 * k.w) / 3, k.b, true);
-  s.Place(kViewFinance, k.r - 2 * k.third, paneBottom + 1, k.r - 1 - k.third, k.b, true);
+  s.Place(K::kMoneyFlow, k.l, paneBottom + 1, k.r - 1 - (2 * k.w) / 3, k.b, true);
+  s.Place(K::kFinance, k.r - 2 * k.third, paneBottom + 1, k.r - 1 - k.third, k.b, true);
 
   const LONG listTop = k.t + k.ht + 2 * (k.b - k.y0) / 7;
-  s.Place(kViewIndexQuote, k.r - k.third, k.t, k.r, listTop, true);
+  s.Place(K::kIndexQuote, k.r - k.third, k.t, k.r, listTop, true);
   s.Place(kViewIndustryList, k.r - k.third, listTop, k.r, k.b, true);
 }
 
 void ArrangeMarket50(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s,
                      StockViewLayoutResult& result) {
   result.family = StockViewFamily::kMarket50;
-  for (StockViewChild pane : {kViewCommentary, kViewMoneyFlow, kViewFinance, kViewShortAlerts}) s.Hide(pane);
+  for (int pane :
+       std::initializer_list<int>{Slot(K::kCommentary), Slot(K::kMoneyFlow), Slot(K::kFinance), Slot(K::kShortAlerts)})
+    s.Hide(pane);
   for (StockViewChild button : kLayoutButtons) s.Hide(button);
   // The panes of the index and sector arrangements go too, as for a stock:
   // the instrument before may have been a sector or an index.
-  for (StockViewChild other : {kViewIndustryList, kViewIndexQuote, kViewIndexContribution, kViewSectorTab}) {
+  for (int other : std::initializer_list<int>{kViewIndustryList, Slot(K::kIndexQuote), Slot(K::kIndexContribution),
+                                              kViewSectorTab}) {
     s.Hide(other);
   }
 
   const LONG tabTop = k.t + kLayoutQuoteStripHeight;
-  s.Place(kViewQuoteStrip, k.l, k.t, k.xl, tabTop, true);
+  s.Place(K::kQuoteStrip, k.l, k.t, k.xl, tabTop, true);
   const LONG bookBottom = k.t + 3 * (k.y0 + 7 * (k.b - k.y0) / 10 - k.t) / 7;
-  s.Place(kViewOrderBook, k.xr, k.t, k.r, bookBottom, true);
+  s.Place(K::kOrderBook, k.xr, k.t, k.r, bookBottom, true);
 
   const bool timeShare = in.periodItem == kLayoutItemTimeShare;
   result.stripRight = k.r - k.fifth - 22 - (timeShare ? 0 : 20);
@@ -367,13 +385,13 @@ void ArrangeMarket50(const StockViewLayoutInput& in, const LayoutLines& k, Layou
 
   s.PlaceButtonRow(Market50ButtonRow(in.periodItem), k.r - k.fifth - 21, tabTop, k.ht, false);
   const LONG split = k.y0 + 4 * (k.b - k.y0) / 5;
-  s.Move(kViewTickPane, k.l, k.y0, k.xl, k.b);
+  s.Move(K::kTickPane, k.l, k.y0, k.xl, k.b);
   s.Move(kViewChart, k.l, k.y0, k.xl, split);
   // The indicator pane goes with the chart: under the tick pane it would
   // cover the tick chart's lower fifth.
   s.Move(kViewIndexPane, k.l, split, k.xl, k.b);
   ShowChartPageFor(s, in.periodItem);
-  s.Place(kViewTradeList, k.xr, k.t + 67 + (k.b - k.t) / 5 + k.ht, k.r, k.b, true);
+  s.Place(K::kTradeList, k.xr, k.t + 67 + (k.b - k.t) / 5 + k.ht, k.r, k.b, true);
   s.Show(kViewPeriodTab, true);
 }
 

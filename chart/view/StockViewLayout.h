@@ -17,6 +17,7 @@
 
 #include "net/StockId.h"
 #include "platform/sys/Geometry.h"
+#include "shell/plugins/StockViewPanes.h"
 
 namespace kiv {
 
@@ -47,37 +48,29 @@ enum class StockViewFamily {
   kMarket50,  // market byte 50
 };
 
-// The children the layout places, each one slot of the result.
+// The slots of the layout's result: first one per pane, its kind's number
+// (StockViewSlot), then the view's own children.
+constexpr int StockViewSlot(StockViewPaneKind kind) { return static_cast<int>(kind); }
+
 enum StockViewChild : int {
-  kViewQuoteStrip,           // 510
-  kViewIndexQuote,           // 511
-  kViewPeriodTab,            // 556
-  kViewSectorTab,            // 587
-  kViewIndustryList,         // 586
-  kViewChart,                // 501
-  kViewIndexPane,            // 502
-  kViewTickPane,             // 517
-  kViewOrderBook,            // 508
-  kViewTradeList,            // 509
-  kViewShortAlerts,          // 507
-  kViewCommentary,           // 512
-  kViewMoneyFlow,            // 513
-  kViewFinance,              // 514
-  kViewIndexContribution,    // 516
-  kViewF10Viewer,            // 70003
-  kViewButtonShortStocks,    // 568 短线机会 (stocks)
-  kViewButtonShortIndices,   // 569 短线机会 (indices)
-  kViewButtonExRights,       // 571 复权
-  kViewButtonAddWatch,       // 567 +自选股
-  kViewButtonMidTerm,        // 577 中线机会
-  kViewButtonAdvice,         // 600 投顾
-  kViewButtonEnlarge,        // 601
-  kViewButtonRestore,        // 602
-  kViewButtonHoldingToggle,  // 603, created hidden and never shown
+  kViewPeriodTab = kStockViewPaneKinds,  // 556
+  kViewSectorTab,                        // 587
+  kViewIndustryList,                     // 586
+  kViewChart,                            // 501
+  kViewIndexPane,                        // 502
+  kViewButtonShortStocks,                // 568 短线机会 (stocks)
+  kViewButtonShortIndices,               // 569 短线机会 (indices)
+  kViewButtonExRights,                   // 571 复权
+  kViewButtonAddWatch,                   // 567 +自选股
+  kViewButtonMidTerm,                    // 577 中线机会
+  kViewButtonAdvice,                     // 600 投顾
+  kViewButtonEnlarge,                    // 601
+  kViewButtonRestore,                    // 602
+  kViewButtonHoldingToggle,              // 603, created hidden and never shown
   kStockViewChildCount
 };
 
-// What happens to one child: moved to rect when `move`, shown (1) or
+// What happens to one slot's window: moved to rect when `move`, shown (1) or
 // hidden (0) or left as it is (-1).
 struct ChildPlacement {
   bool move = false;

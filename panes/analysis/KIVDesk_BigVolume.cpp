@@ -9,7 +9,7 @@
 #include "platform/core/WinUser.h"
 #include "requests/RequestProcedures.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 CKIVDesk_BigVolume::CKIVDesk_BigVolume(CNetService* service, HWND host) : service_(service), host_(host) {}
 
@@ -64,5 +64,3 @@ std::string CKIVDesk_BigVolume::KeptReply() {
   if (reply_.GetFieldCount() > 0) reply_.GetAllPackData(bytes);
   return bytes;
 }
-
-}  // namespace kiv

@@ -23,9 +23,7 @@
 #include "platform/sys/Thread.h"
 #include "requests/RequestWindows.h"
 
-namespace kiv {
-
-class CKIVDesk_BigVolume : public StockWindow {
+class CKIVDesk_BigVolume : public kiv::StockWindow {
  public:
   // host: the window that runs the refresh timer (may be null).
   CKIVDesk_BigVolume(CNetService* service, HWND host);
@@ -38,7 +36,7 @@ class CKIVDesk_BigVolume : public StockWindow {
 
   // StockWindow
   HWND WindowHandle() const override { return host_; }
-  CKivBlockingSocket& BlockingSocket() override { return socket_; }
+  kiv::CKivBlockingSocket& BlockingSocket() override { return socket_; }
   PacketHandler ReplyHandler() override;
   StockId CurrentStock() const override { return stock_.load(); }
 
@@ -52,13 +50,11 @@ class CKIVDesk_BigVolume : public StockWindow {
 
   CNetService* const service_;
   const HWND host_;
-  CKivBlockingSocket socket_;
+  kiv::CKivBlockingSocket socket_;
   std::atomic<StockId> stock_{0};
   CKivRWLock lock_;
   KivNetPack reply_ KIV_GUARDED_BY(lock_);
   CWinThreadPtr worker_;  // UI thread
   int workersStarted_ = 0;
-  Lifeline life_;  // last: revoked before the members above
+  kiv::Lifeline life_;  // last: revoked before the members above
 };
-
-}  // namespace kiv

@@ -15,7 +15,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -181,7 +181,7 @@ void DrawTrendLegend(CDC& dc, const RECT (&legend)[5], int metric, int th, int t
 
 CKIVDesk_FinaAnly::CKIVDesk_FinaAnly(const QuotePaneServices& services, UINT normalId, UINT selectedId,
                                      UINT separatorId)
-    : StockPane(services, kFinanceRequestTimer, FALSE, false),
+    : StockPane(services, {kFinanceRequestTimer, TimerForm::kPlain, kPaneRequestMs}, FALSE, false),
       normalId_(normalId),
       selectedId_(selectedId),
       separatorId_(separatorId) {
@@ -232,7 +232,7 @@ void CKIVDesk_FinaAnly::SetStock(StockId stock) {
     }
     Invalidate(TRUE);
   }
-  KillTimer(kFinanceRequestTimer);
+  StopRequestTimer();
   Request();
   ArmRequestTimer(kPaneRequestMs);
 }
@@ -271,14 +271,6 @@ void CKIVDesk_FinaAnly::OnSize(UINT type, int cx, int cy) {
     tab_->MoveWindow(1, 0, std::max(0, cx - 2), tabHeight_);
   }
   StockPane::OnSize(type, cx, cy);
-}
-
-void CKIVDesk_FinaAnly::OnTimer(UINT_PTR id) {
-  if (id == kFinanceRequestTimer) {
-    RunRequestTimer(TimerForm::kPlain, kPaneRequestMs);
-    return;
-  }
-  StockPane::OnTimer(id);
 }
 
 LRESULT CKIVDesk_FinaAnly::OnNcHitTest(CPoint screenPoint) {
@@ -444,5 +436,3 @@ void CKIVDesk_FinaAnly::DrawTrend(CDC& dc, const CRect& client) {
   if (legend_[0].left == -1) PlaceTrendLegend(frame, client.top + tabHeight_ - 1, legend_);
   DrawTrendLegend(dc, legend_, trendMetric_, frame.th, frame.tw);
 }
-
-}  // namespace kiv

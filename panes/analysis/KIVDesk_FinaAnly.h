@@ -23,11 +23,9 @@
 
 class CKivDesk_Wnd_Tab;
 
-namespace kiv {
-
-class CKIVDesk_FinaAnly : public StockPane {
+class CKIVDesk_FinaAnly : public kiv::StockPane {
  public:
-  CKIVDesk_FinaAnly(const QuotePaneServices& services, UINT normalId, UINT selectedId, UINT separatorId);
+  CKIVDesk_FinaAnly(const kiv::QuotePaneServices& services, UINT normalId, UINT selectedId, UINT separatorId);
   ~CKIVDesk_FinaAnly() override;
 
   void SetStock(StockId stock) override;
@@ -37,7 +35,7 @@ class CKIVDesk_FinaAnly : public StockPane {
   int64_t CrosshairTime() const { return crosshairTime_; }
   int TrendMetric() const { return trendMetric_; }
   const RECT& LegendRect(int j) const { return legend_[j]; }
-  FinanceView KeptView();
+  kiv::FinanceView KeptView();
   CKivDesk_Wnd_Tab* TabStrip() { return tab_.get(); }
 
  protected:
@@ -47,7 +45,6 @@ class CKIVDesk_FinaAnly : public StockPane {
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnTimer(UINT_PTR id) override;
   LRESULT OnNcHitTest(CPoint screenPoint) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -69,7 +66,5 @@ class CKIVDesk_FinaAnly : public StockPane {
   RECT legend_[5];
   CKivRWLock lock_;
   bool hasReply_ KIV_GUARDED_BY(lock_) = false;
-  FinanceView view_ KIV_GUARDED_BY(lock_);
+  kiv::FinanceView view_ KIV_GUARDED_BY(lock_);
 };
-
-}  // namespace kiv

@@ -8,7 +8,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -24,7 +24,8 @@ std::vector<ContributionRow> RowsOfCache(uint32_t code, bool rising) {
 }  // namespace
 
 CKIVDesk_GXD::CKIVDesk_GXD(const QuotePaneServices& services, UINT headerBitmapId)
-    : StockPane(services, kContributionRequestTimer, TRUE, true), headerBitmapId_(headerBitmapId) {}
+    : StockPane(services, {kContributionRequestTimer, TimerForm::kShownGated, kContributionPeriodMs}, TRUE, true),
+      headerBitmapId_(headerBitmapId) {}
 
 CKIVDesk_GXD::~CKIVDesk_GXD() { DestroyWindow(); }
 
@@ -38,7 +39,7 @@ void CKIVDesk_GXD::SetStock(StockId stock) {
     falling_ = std::move(falling);
   }
   Invalidate(TRUE);
-  KillTimer(kContributionRequestTimer);
+  StopRequestTimer();
   if (!IsRequestPending()) Request();
   ArmRequestTimer(kContributionFirstMs);
 }
@@ -84,14 +85,6 @@ void CKIVDesk_GXD::OnSize(UINT type, int cx, int cy) {
   font_.DeleteObject();
   font_.CreateFontIndirect(&UiTheme().lfSmall);
   StockPane::OnSize(type, cx, cy);
-}
-
-void CKIVDesk_GXD::OnTimer(UINT_PTR id) {
-  if (id == kContributionRequestTimer) {
-    RunRequestTimer(TimerForm::kShownGated, kContributionPeriodMs);
-    return;
-  }
-  StockPane::OnTimer(id);
 }
 
 bool CKIVDesk_GXD::Draw(CDC& dc, const CRect& client) {
@@ -150,5 +143,3 @@ bool CKIVDesk_GXD::Draw(CDC& dc, const CRect& client) {
   dc.Polyline(right, 5);
   return true;
 }
-
-}  // namespace kiv

@@ -20,18 +20,16 @@
 #include "panes/model/AnalysisDecoders.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKIVDesk_GXD : public StockPane {
+class CKIVDesk_GXD : public kiv::StockPane {
  public:
-  CKIVDesk_GXD(const QuotePaneServices& services, UINT headerBitmapId);
+  CKIVDesk_GXD(const kiv::QuotePaneServices& services, UINT headerBitmapId);
   ~CKIVDesk_GXD() override;
 
   void SetStock(StockId stock) override;
 
   // The kept lists in list order (for the owner's tests).
-  std::vector<ContributionRow> RisingList();
-  std::vector<ContributionRow> FallingList();
+  std::vector<kiv::ContributionRow> RisingList();
+  std::vector<kiv::ContributionRow> FallingList();
 
  protected:
   bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
@@ -40,15 +38,12 @@ class CKIVDesk_GXD : public StockPane {
   bool Draw(CDC& dc, const CRect& client) override;
   void OnShowWindow(BOOL show, UINT status) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnTimer(UINT_PTR id) override;
 
  private:
   const UINT headerBitmapId_;
   CBitmap header_;
   CFont font_;
   CKivRWLock lock_;
-  std::vector<ContributionRow> rising_ KIV_GUARDED_BY(lock_);
-  std::vector<ContributionRow> falling_ KIV_GUARDED_BY(lock_);
+  std::vector<kiv::ContributionRow> rising_ KIV_GUARDED_BY(lock_);
+  std::vector<kiv::ContributionRow> falling_ KIV_GUARDED_BY(lock_);
 };
-
-}  // namespace kiv

@@ -9,22 +9,16 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 constexpr char kCommentaryTitle[] = "个股解盘";
 }  // namespace
 
 CKIVDesk_JiePan::CKIVDesk_JiePan(const QuotePaneServices& services, UINT titleBitmapId)
-    : StockPane(services, kCommentaryRequestTimer, FALSE, true), titleBitmapId_(titleBitmapId) {}
+    : TitledPane(services, {kCommentaryRequestTimer, TimerForm::kPlain, kPaneRequestMs}, FALSE, titleBitmapId) {}
 
 CKIVDesk_JiePan::~CKIVDesk_JiePan() { DestroyWindow(); }
-
-int CKIVDesk_JiePan::OnCreate(LPCREATESTRUCT cs) {
-  if (StockPane::OnCreate(cs) == -1) return -1;
-  font_.CreateFontIndirect(&UiTheme().lfSmall);
-  return 0;
-}
 
 void CKIVDesk_JiePan::SetStock(StockId stock) {
   const bool another = ChangesStock(stock);
@@ -37,7 +31,7 @@ void CKIVDesk_JiePan::SetStock(StockId stock) {
     }
     Invalidate(TRUE);
   }
-  KillTimer(kCommentaryRequestTimer);
+  StopRequestTimer();
   Request();
   ArmRequestTimer(kPaneRequestMs);
 }
@@ -72,26 +66,12 @@ std::string CKIVDesk_JiePan::CommentaryText() {
   return text_;
 }
 
-void CKIVDesk_JiePan::OnSize(UINT type, int cx, int cy) {
-  font_.DeleteObject();
-  font_.CreateFontIndirect(&UiTheme().lfSmall);
-  StockPane::OnSize(type, cx, cy);
-}
-
-void CKIVDesk_JiePan::OnTimer(UINT_PTR id) {
-  if (id == kCommentaryRequestTimer) {
-    RunRequestTimer(TimerForm::kPlain, kPaneRequestMs);
-    return;
-  }
-  StockPane::OnTimer(id);
-}
-
 bool CKIVDesk_JiePan::Draw(CDC& dc, const CRect& client) {
   const KivUiTheme& theme = UiTheme();
   dc.FillSolidRect(&client, theme.clrBack);
-  if (!title_.GetSafeHandle() && !title_.LoadBitmap(titleBitmapId_)) return true;
-  const int H = DrawTitleBand(dc, title_, client);
-  gdi::ScopedSelect font(dc, &font_);
+  if (!LoadTitle()) return true;
+  const int H = DrawTitleBand(dc, Title(), client);
+  gdi::ScopedSelect font(dc, &Font());
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(theme.clrText);
   const int L = client.left, T = client.top, R = client.right, B = client.bottom;
@@ -109,5 +89,3 @@ bool CKIVDesk_JiePan::Draw(CDC& dc, const CRect& client) {
   DrawPaneFrame(dc, client, theme.clrGrid);
   return true;
 }
-
-}  // namespace kiv

@@ -11,15 +11,12 @@
 
 #include <string>
 
-#include "net/KivRWLock.h"
-#include "panes/common/StockPane.h"
+#include "panes/analysis/TitledPane.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKIVDesk_JiePan : public StockPane {
+class CKIVDesk_JiePan : public kiv::TitledPane {
  public:
-  CKIVDesk_JiePan(const QuotePaneServices& services, UINT titleBitmapId);
+  CKIVDesk_JiePan(const kiv::QuotePaneServices& services, UINT titleBitmapId);
   ~CKIVDesk_JiePan() override;
 
   void SetStock(StockId stock) override;
@@ -32,17 +29,8 @@ class CKIVDesk_JiePan : public StockPane {
   bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
   bool Draw(CDC& dc, const CRect& client) override;
-  int OnCreate(LPCREATESTRUCT cs) override;
-  void OnSize(UINT type, int cx, int cy) override;
-  void OnTimer(UINT_PTR id) override;
 
  private:
-  const UINT titleBitmapId_;
-  CBitmap title_;
-  CFont font_;
-  CKivRWLock lock_;
   bool hasReply_ KIV_GUARDED_BY(lock_) = false;
   std::string text_ KIV_GUARDED_BY(lock_);  // GBK
 };
-
-}  // namespace kiv

@@ -22,7 +22,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -59,7 +59,7 @@ NetFlowFigures FiguresOfSummary(const CrosshairBarSummary& s) {
 }  // namespace
 
 CKIVDesk_NetFlow::CKIVDesk_NetFlow(const QuotePaneServices& services, UINT normalId, UINT selectedId, UINT separatorId)
-    : StockPane(services, kNetFlowRequestTimer, FALSE, true),
+    : StockPane(services, {kNetFlowRequestTimer, TimerForm::kPlain, kPaneRequestMs}, FALSE, true),
       normalId_(normalId),
       selectedId_(selectedId),
       separatorId_(separatorId) {}
@@ -115,7 +115,7 @@ void CKIVDesk_NetFlow::SetStock(StockId stock) {
   OpenTable(Services().netFlows, kNetFlowFile, kNetFlowMapping);
   mode_ = 0;
   crosshairOnToday_ = false;
-  KillTimer(kNetFlowRequestTimer);
+  StopRequestTimer();
   Request();
   ArmRequestTimer(kPaneRequestMs);
 }
@@ -177,10 +177,6 @@ void CKIVDesk_NetFlow::OnSize(UINT type, int cx, int cy) {
 }
 
 void CKIVDesk_NetFlow::OnTimer(UINT_PTR id) {
-  if (id == kNetFlowRequestTimer) {
-    RunRequestTimer(TimerForm::kPlain, kPaneRequestMs);
-    return;
-  }
   if (id == kNetFlowRepaintTimer) {
     KillTimer(kNetFlowRepaintTimer);
     Invalidate(FALSE);
@@ -204,7 +200,7 @@ LRESULT CKIVDesk_NetFlow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CKIVDesk_NetFlow::OnCrosshair(std::unique_ptr<CrosshairBarSummary> record, LPARAM barTime) {
-  KillTimer(kNetFlowRequestTimer);  // the crosshair drives the pane until the next SetStock
+  StopRequestTimer();  // the crosshair drives the pane until the next SetStock
   {
     ScopedWriteLock write(&lock_);
     crosshair_ = std::move(record);
@@ -385,5 +381,3 @@ void CKIVDesk_NetFlow::DrawTrend(CDC& dc, const CRect& client) {
   dc.Polyline(border, 5);
   DrawLine(dc, client.left, baseline, client.right - 1, baseline);
 }
-
-}  // namespace kiv

@@ -35,9 +35,11 @@ struct NetFlowFigures {
   int32_t ratio[4] = {};
 };
 
-class CKIVDesk_NetFlow : public StockPane {
+}  // namespace kiv
+
+class CKIVDesk_NetFlow : public kiv::StockPane {
  public:
-  CKIVDesk_NetFlow(const QuotePaneServices& services, UINT normalId, UINT selectedId, UINT separatorId);
+  CKIVDesk_NetFlow(const kiv::QuotePaneServices& services, UINT normalId, UINT selectedId, UINT separatorId);
   ~CKIVDesk_NetFlow() override;
 
   void SetStock(StockId stock) override;
@@ -46,7 +48,7 @@ class CKIVDesk_NetFlow : public StockPane {
   int DisplayMode() const { return mode_; }
   bool HasReply();
   bool HasCrosshairRecord();
-  NetFlowFigures ShownFigures();
+  kiv::NetFlowFigures ShownFigures();
   CKivDesk_Wnd_Tab* TabStrip() { return tab_.get(); }
 
  protected:
@@ -60,8 +62,8 @@ class CKIVDesk_NetFlow : public StockPane {
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void OnCrosshair(std::unique_ptr<CrosshairBarSummary> record, LPARAM barTime);
-  NetFlowFigures FiguresLocked() KIV_REQUIRES_SHARED(lock_);
+  void OnCrosshair(std::unique_ptr<kiv::CrosshairBarSummary> record, LPARAM barTime);
+  kiv::NetFlowFigures FiguresLocked() KIV_REQUIRES_SHARED(lock_);
   bool HasFiguresLocked() KIV_REQUIRES_SHARED(lock_);
   // Today's turnover in yuan: the quote's amount while today's figures
   // show, else what the inflow, outflow and ratio make.
@@ -77,8 +79,6 @@ class CKIVDesk_NetFlow : public StockPane {
   bool crosshairOnToday_ = false;  // UI thread: the last crosshair bar is today's
   CKivRWLock lock_;
   bool hasReply_ KIV_GUARDED_BY(lock_) = false;
-  NetFlowFigures today_ KIV_GUARDED_BY(lock_);
-  std::unique_ptr<CrosshairBarSummary> crosshair_ KIV_GUARDED_BY(lock_);
+  kiv::NetFlowFigures today_ KIV_GUARDED_BY(lock_);
+  std::unique_ptr<kiv::CrosshairBarSummary> crosshair_ KIV_GUARDED_BY(lock_);
 };
-
-}  // namespace kiv

@@ -9,20 +9,20 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 constexpr char kShortAlertsTitle[] = "短线精灵";
 }  // namespace
 
 CKIVDesk_ShortFairy::CKIVDesk_ShortFairy(const QuotePaneServices& services, UINT titleBitmapId)
-    : StockPane(services, kShortAlertsRequestTimer, TRUE, true), titleBitmapId_(titleBitmapId) {}
+    : TitledPane(services, {kShortAlertsRequestTimer, TimerForm::kShownPendingGated, kPaneRequestMs}, TRUE,
+                 titleBitmapId) {}
 
 CKIVDesk_ShortFairy::~CKIVDesk_ShortFairy() { DestroyWindow(); }
 
 int CKIVDesk_ShortFairy::OnCreate(LPCREATESTRUCT cs) {
-  if (StockPane::OnCreate(cs) == -1) return -1;
-  font_.CreateFontIndirect(&UiTheme().lfSmall);
+  if (TitledPane::OnCreate(cs) == -1) return -1;
   SetTimer(kShortAlertsRepaintTimer, kShortAlertsRepaintMs);
   return 0;
 }
@@ -68,18 +68,7 @@ ShortAlerts CKIVDesk_ShortFairy::KeptAlerts() {
   return alerts_;
 }
 
-void CKIVDesk_ShortFairy::OnSize(UINT type, int cx, int cy) {
-  font_.DeleteObject();
-  font_.CreateFontIndirect(&UiTheme().lfSmall);
-  StockPane::OnSize(type, cx, cy);
-}
-
 void CKIVDesk_ShortFairy::OnTimer(UINT_PTR id) {
-  if (id == kShortAlertsRequestTimer) {
-    // Hidden: the timer runs on at its period and asks nothing.
-    if (IsShownFlag()) RunRequestTimer(TimerForm::kPendingGated, kPaneRequestMs);
-    return;
-  }
   if (id == kShortAlertsRepaintTimer) {
     Invalidate(TRUE);
     return;
@@ -91,10 +80,10 @@ bool CKIVDesk_ShortFairy::Draw(CDC& dc, const CRect& client) {
   if (!IsShownFlag()) return false;
   const KivUiTheme& theme = UiTheme();
   dc.FillSolidRect(&client, theme.clrBack);
-  if (!title_.GetSafeHandle() && !title_.LoadBitmap(titleBitmapId_)) return true;
+  if (!LoadTitle()) return true;
   SetRequestPending(FALSE);
-  const int H = DrawTitleBand(dc, title_, client);
-  gdi::ScopedSelect font(dc, &font_);
+  const int H = DrawTitleBand(dc, Title(), client);
+  gdi::ScopedSelect font(dc, &Font());
   dc.SetBkMode(TRANSPARENT);
   const int L = client.left, T = client.top, R = client.right, B = client.bottom;
   const int h = dc.GetTextExtent(kShortAlertsTitle).cy;
@@ -129,5 +118,3 @@ bool CKIVDesk_ShortFairy::Draw(CDC& dc, const CRect& client) {
   DrawPaneFrame(dc, client, theme.clrGrid);
   return true;
 }
-
-}  // namespace kiv

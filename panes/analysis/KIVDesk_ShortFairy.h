@@ -13,22 +13,19 @@
 // Threads: UI thread; OnReply on the network I/O thread.
 #pragma once
 
-#include "net/KivRWLock.h"
-#include "panes/common/StockPane.h"
+#include "panes/analysis/TitledPane.h"
 #include "panes/model/AnalysisDecoders.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKIVDesk_ShortFairy : public StockPane {
+class CKIVDesk_ShortFairy : public kiv::TitledPane {
  public:
-  CKIVDesk_ShortFairy(const QuotePaneServices& services, UINT titleBitmapId);
+  CKIVDesk_ShortFairy(const kiv::QuotePaneServices& services, UINT titleBitmapId);
   ~CKIVDesk_ShortFairy() override;
 
   void SetStock(StockId stock) override;
 
   // The alerts kept (for the owner's tests).
-  ShortAlerts KeptAlerts();
+  kiv::ShortAlerts KeptAlerts();
 
  protected:
   bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
@@ -36,15 +33,8 @@ class CKIVDesk_ShortFairy : public StockPane {
   // Paints only while shown.
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
-  void OnSize(UINT type, int cx, int cy) override;
   void OnTimer(UINT_PTR id) override;
 
  private:
-  const UINT titleBitmapId_;
-  CBitmap title_;
-  CFont font_;
-  CKivRWLock lock_;
-  ShortAlerts alerts_ KIV_GUARDED_BY(lock_);
+  kiv::ShortAlerts alerts_ KIV_GUARDED_BY(lock_);
 };
-
-}  // namespace kiv

@@ -25,9 +25,8 @@ std::unique_ptr<PaneFetchResult> RunPaneFetch(const std::string& url) {
 
 }  // namespace
 
-StockPane::StockPane(const QuotePaneServices& services, UINT_PTR requestTimer, BOOL shownAtStart,
-                     bool transparentToMouse)
-    : services_(services), requestTimer_(requestTimer), transparentToMouse_(transparentToMouse), shown_(shownAtStart) {}
+StockPane::StockPane(const QuotePaneServices& services, RequestTimer timer, BOOL shownAtStart, bool transparentToMouse)
+    : services_(services), timer_(timer), transparentToMouse_(transparentToMouse), shown_(shownAtStart) {}
 
 StockPane::~StockPane() = default;
 
@@ -43,18 +42,29 @@ bool StockPane::TakeStock(StockId stock) {
   return true;
 }
 
-void StockPane::RunRequestTimer(TimerForm form, UINT normalMs) {
-  if (form == TimerForm::kShownGated && !shown_) return;  // stays armed: polling resumes when shown
-  KillTimer(requestTimer_);
-  if (form == TimerForm::kPendingGated) {
+void StockPane::OnTimer(UINT_PTR id) {
+  if (id == timer_.id) {
+    RunRequestTimer();
+    return;
+  }
+  CWnd::OnTimer(id);
+}
+
+void StockPane::RunRequestTimer() {
+  const TimerForm form = timer_.form;
+  const bool shownGated = form == TimerForm::kShownGated || form == TimerForm::kShownPendingGated;
+  const bool pendingGated = form == TimerForm::kPendingGated || form == TimerForm::kShownPendingGated;
+  if (shownGated && !shown_) return;  // stays armed: asking resumes when shown
+  KillTimer(timer_.id);
+  if (pendingGated) {
     if (requesting_) {
-      SetTimer(requestTimer_, kPanePendingMs);
+      SetTimer(timer_.id, kPanePendingMs);
       return;
     }
     requesting_ = TRUE;
   }
-  Request();
-  SetTimer(requestTimer_, normalMs);
+  RequestOnTimer();
+  SetTimer(timer_.id, timer_.periodMs);
 }
 
 void StockPane::StartFetch(const std::string& url) {

@@ -2,7 +2,9 @@
 // StockViewPane and the request procedures' StockWindow; it keeps the
 // pane's stock (readable from any thread), its shown flag (WM_SHOWWINDOW),
 // its request-pending flag and its kept back buffer; it runs the request
-// timer in one of the three forms, clears the pending flag on
+// timer it is made with (id, form and period: every expiry asks through
+// RequestOnTimer in that form and re-arms the period), clears the pending
+// flag on
 // WM_KIV_REQUEST_FAILED and WM_KIV_REQUEST_ENDED, answers HTTRANSPARENT to
 // hit tests (unless made otherwise), and fetches a market-50 text on a
 // worker, one fetch in flight (RunOnWorker).
@@ -51,9 +53,22 @@ struct PaneTableOpen {
 
 class StockPane : public CWnd, public StockViewPane, public StockWindow {
  public:
-  enum class TimerForm { kPlain, kShownGated, kPendingGated };
+  // When an expiry of the request timer asks. A gated expiry that does not
+  // ask leaves the timer armed at the period it had.
+  enum class TimerForm {
+    kPlain,              // every expiry
+    kShownGated,         // only while the pane is shown
+    kPendingGated,       // not while a request is out: the timer waits kPanePendingMs
+    kShownPendingGated,  // while shown, and then pending-gated
+  };
+  // The pane's request timer: its id (per window), form and period.
+  struct RequestTimer {
+    UINT_PTR id;
+    TimerForm form;
+    UINT periodMs;
+  };
 
-  StockPane(const QuotePaneServices& services, UINT_PTR requestTimer, BOOL shownAtStart, bool transparentToMouse);
+  StockPane(const QuotePaneServices& services, RequestTimer timer, BOOL shownAtStart, bool transparentToMouse);
   ~StockPane() override;
 
   // StockViewPane
@@ -96,9 +111,14 @@ class StockPane : public CWnd, public StockViewPane, public StockWindow {
   bool ChangesStock(StockId stock) const { return stock != CurrentStock(); }
   // Asks for the pane's data once: the TCP request or the market-50 fetch.
   virtual void Request() = 0;
-  // The request timer's expiry in the pane's form.
-  void RunRequestTimer(TimerForm form, UINT normalMs);
-  void ArmRequestTimer(UINT ms) { SetTimer(requestTimer_, ms); }
+  // What an expiry of the request timer asks: Request, unless the pane asks
+  // otherwise on its timer (the index quote block starts a worker).
+  virtual void RequestOnTimer() { Request(); }
+  // Arms the request timer to expire after ms (its first expiry; every
+  // expiry re-arms the period).
+  void ArmRequestTimer(UINT ms) { SetTimer(timer_.id, ms); }
+  // Stops the request timer: the pane asks no more until armed again.
+  void StopRequestTimer() { KillTimer(timer_.id); }
   // The request-pending flag the pending-gated form waits on.
   void SetRequestPending(BOOL pending) { requesting_ = pending; }
   // The shown flag, for a pane shown with a page rather than by its own
@@ -136,13 +156,18 @@ class StockPane : public CWnd, public StockViewPane, public StockWindow {
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnSize(UINT type, int cx, int cy) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // The request timer's expiry; a pane with timers of its own handles those
+  // and hands the rest here.
+  void OnTimer(UINT_PTR id) override;
 
  private:
+  // An expiry of the request timer, in its form.
+  void RunRequestTimer();
   void OnFetchDone(std::unique_ptr<PaneFetchResult> result);
   void OnTableOpenDone(std::unique_ptr<PaneTableOpen> done);
 
   const QuotePaneServices services_;
-  const UINT_PTR requestTimer_;
+  const RequestTimer timer_;
   const bool transparentToMouse_;
   CKivBlockingSocket socket_;
   std::atomic<StockId> stock_{0};

@@ -13,10 +13,10 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 CKivDesk_F10StockInfo::CKivDesk_F10StockInfo(const QuotePaneServices& services)
-    : StockPane(services, kF10QuoteTimer, FALSE, true) {}
+    : StockPane(services, {kF10QuoteTimer, TimerForm::kShownGated, kF10QuoteMs}, FALSE, true) {}
 
 CKivDesk_F10StockInfo::~CKivDesk_F10StockInfo() { DestroyWindow(); }
 
@@ -39,14 +39,6 @@ void CKivDesk_F10StockInfo::OnPageShown(BOOL shown) {
 void CKivDesk_F10StockInfo::OnShowWindow(BOOL show, UINT status) {
   // The panel's own showing (inside a hidden page) is not the page's.
   CWnd::OnShowWindow(show, status);
-}
-
-void CKivDesk_F10StockInfo::OnTimer(UINT_PTR id) {
-  if (id == kF10QuoteTimer) {
-    RunRequestTimer(TimerForm::kShownGated, kF10QuoteMs);
-    return;
-  }
-  StockPane::OnTimer(id);
 }
 
 void CKivDesk_F10StockInfo::Request() {
@@ -124,5 +116,3 @@ bool CKivDesk_F10StockInfo::Draw(CDC& dc, const CRect& client) {
   dc.TextOut(column + 20 + dc.GetTextExtent(line.change).cx, textTop, line.rate);
   return true;
 }
-
-}  // namespace kiv

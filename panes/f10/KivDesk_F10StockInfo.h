@@ -20,11 +20,9 @@
 #include "panes/common/StockPane.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKivDesk_F10StockInfo : public StockPane {
+class CKivDesk_F10StockInfo : public kiv::StockPane {
  public:
-  explicit CKivDesk_F10StockInfo(const QuotePaneServices& services);
+  explicit CKivDesk_F10StockInfo(const kiv::QuotePaneServices& services);
   ~CKivDesk_F10StockInfo() override;
 
   // The stock whose quote it asks for; asks nothing by itself.
@@ -41,7 +39,6 @@ class CKivDesk_F10StockInfo : public StockPane {
   void Request() override;
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
-  void OnTimer(UINT_PTR id) override;
   void OnShowWindow(BOOL show, UINT status) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -53,5 +50,3 @@ class CKivDesk_F10StockInfo : public StockPane {
   CFont codeFont_;
   CFont priceFont_;
 };
-
-}  // namespace kiv

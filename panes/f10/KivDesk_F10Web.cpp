@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-namespace kiv {
-
 std::string CKivDesk_F10Web::PageUrl(const std::string& host, StockId stock) {
   if (host.empty()) return std::string();
   char path[64];
@@ -17,5 +15,3 @@ std::string CKivDesk_F10Web::NavigateStock(StockId stock) {
   m_StockId = stock;
   return PageUrl(host_, stock);
 }
-
-}  // namespace kiv

@@ -10,8 +10,6 @@
 
 #include "net/StockId.h"
 
-namespace kiv {
-
 class CKivDesk_F10Web {
  public:
   // host: "host[:port]" of the F10 web server.
@@ -27,5 +25,3 @@ class CKivDesk_F10Web {
   std::string host_;
   StockId m_StockId = 0;
 };
-
-}  // namespace kiv

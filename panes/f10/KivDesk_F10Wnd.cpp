@@ -15,7 +15,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -140,5 +140,3 @@ LRESULT CKivDesk_F10Wnd::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   return CWnd::OnMessage(msg, wParam, lParam);
 }
-
-}  // namespace kiv

@@ -26,15 +26,13 @@
 class CEditEx;
 class CKivDesk_Wnd_Tab;
 
-namespace kiv {
-
 class CKivDesk_F10StockInfo;
 
 class CKivDesk_F10Wnd : public CWnd, public DeskPage {
  public:
   // The seven resource ids the main dialog passes; the first three are the
   // strips' skins (normal face, selected face, separator).
-  CKivDesk_F10Wnd(const std::vector<UINT>& resources, const QuotePaneServices& services);
+  CKivDesk_F10Wnd(const std::vector<UINT>& resources, const kiv::QuotePaneServices& services);
   ~CKivDesk_F10Wnd() override;
 
   // DeskPage
@@ -62,7 +60,7 @@ class CKivDesk_F10Wnd : public CWnd, public DeskPage {
   void ShowSection(int strip, int item, bool focus);
 
   UINT m_Resources[7] = {};
-  const QuotePaneServices services_;
+  const kiv::QuotePaneServices services_;
   int tabHeight_ = 0;
   BOOL m_bShown = FALSE;
   bool firstShown_ = false;  // 最新提示 went in at the first paint
@@ -70,5 +68,3 @@ class CKivDesk_F10Wnd : public CWnd, public DeskPage {
   std::unique_ptr<CKivDesk_F10StockInfo> quote_;
   std::unique_ptr<CEditEx> edit_;
 };
-
-}  // namespace kiv

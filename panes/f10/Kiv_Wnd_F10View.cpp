@@ -19,7 +19,7 @@
 #include "shell/look/ShellIds.h"
 #include "shell/plugins/DeskPages.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -71,9 +71,9 @@ std::string F10FileTail(StockId stock) {
 
 }  // namespace
 
-std::string F10CachePath(StockId stock) { return GetDataFolder() + "/F10Data" + F10FileTail(stock); }
+std::string kiv::F10CachePath(StockId stock) { return GetDataFolder() + "/F10Data" + F10FileTail(stock); }
 
-std::string F10Url(const std::string& host, StockId stock) {
+std::string kiv::F10Url(const std::string& host, StockId stock) {
   if (host.empty()) return std::string();
   return "http://" + host + F10FileTail(stock);
 }
@@ -319,5 +319,3 @@ std::string CKiv_Wnd_F10View::KeptText() {
   OldReadLock read(&m_Lock);
   return keptText_;
 }
-
-}  // namespace kiv

@@ -65,10 +65,12 @@ struct F10CachedText {
 std::string F10CachePath(StockId stock);
 std::string F10Url(const std::string& host, StockId stock);
 
+}  // namespace kiv
+
 class CKiv_Wnd_F10View : public CWnd, public StockViewPane {
  public:
   // The strip's skins (normal face, selected face, separator).
-  CKiv_Wnd_F10View(UINT normalId, UINT selectedId, UINT separatorId, const QuotePaneServices& services);
+  CKiv_Wnd_F10View(UINT normalId, UINT selectedId, UINT separatorId, const kiv::QuotePaneServices& services);
   ~CKiv_Wnd_F10View() override;
 
   // StockViewPane
@@ -102,8 +104,8 @@ class CKiv_Wnd_F10View : public CWnd, public StockViewPane {
 
  private:
   void StartDownload(const std::string& cachePath, int tries, bool split);
-  void OnDownloaded(std::unique_ptr<F10Download> result);
-  void OnCacheRead(std::unique_ptr<F10CachedText> read);
+  void OnDownloaded(std::unique_ptr<kiv::F10Download> result);
+  void OnCacheRead(std::unique_ptr<kiv::F10CachedText> read);
   // The strip gets the titles (and one empty item after them), item 0.
   void ShowSections();
   void OnSelect(UINT id, int item);
@@ -113,10 +115,10 @@ class CKiv_Wnd_F10View : public CWnd, public StockViewPane {
   int StripHeight() const;
 
   const UINT bitmapIds_[3];
-  const QuotePaneServices services_;
+  const kiv::QuotePaneServices services_;
   CKivRWLock m_Lock;
   std::string keptText_ KIV_GUARDED_BY(m_Lock);
-  F10Sections sections_ KIV_GUARDED_BY(m_Lock);
+  kiv::F10Sections sections_ KIV_GUARDED_BY(m_Lock);
   StockId m_StockId = 0;
   BOOL m_bShown = FALSE;
   unsigned load_ = 0;  // numbers the loads; a result for an older one is dropped
@@ -126,5 +128,3 @@ class CKiv_Wnd_F10View : public CWnd, public StockViewPane {
   std::unique_ptr<CKivDesk_Wnd_TabF10> strip_;
   std::unique_ptr<CEditEx> edit_;
 };
-
-}  // namespace kiv

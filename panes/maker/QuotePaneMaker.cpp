@@ -13,6 +13,7 @@
 #include "panes/quote/KivDesk_StockInfo.h"
 #include "panes/quote/KivDesk_StockInfo_Market.h"
 #include "panes/side/KivDesk_Dlg_Stock.h"
+#include "panes/side/KivDesk_StockInfo_Small.h"
 
 namespace kiv {
 
@@ -42,6 +43,15 @@ std::unique_ptr<StockViewPane> QuotePaneMaker::MakePane(StockViewPaneKind kind,
     case StockViewPaneKind::kFinance:
       return std::make_unique<CKIVDesk_FinaAnly>(services_, bitmaps[5], bitmaps[6], bitmaps[7]);
     default: return MakePane(kind);
+  }
+}
+
+std::unique_ptr<StockViewPane> QuotePaneMaker::MakeSidePane(StockViewPaneKind kind,
+                                                            const UINT (&bitmaps)[kStockViewBitmapCount]) const {
+  switch (kind) {
+    case StockViewPaneKind::kQuoteStrip: return std::make_unique<CKivDesk_StockInfo_Small>(services_);
+    case StockViewPaneKind::kTickPane: return std::make_unique<CKIVDesk_Tick>(services_, FALSE);
+    default: return MakePane(kind, bitmaps);
   }
 }
 

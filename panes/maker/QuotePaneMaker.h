@@ -28,6 +28,11 @@ class QuotePaneMaker {
   // With the view's bitmap ids: the analysis panes' title bands (tab bitmap
   // 1) and tab strips (the three analysis-pane bitmaps).
   std::unique_ptr<StockViewPane> MakePane(StockViewPaneKind kind, const UINT (&bitmaps)[kStockViewBitmapCount]) const;
+  // The stock side dialog's pane of a kind, with the dialog's bitmaps in the
+  // view's slots: the compact panel for the quote strip, the narrow tick
+  // pane, the others as the view's.
+  std::unique_ptr<StockViewPane> MakeSidePane(StockViewPaneKind kind,
+                                              const UINT (&bitmaps)[kStockViewBitmapCount]) const;
 
  private:
   QuotePaneServices services_;

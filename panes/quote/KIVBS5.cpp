@@ -8,14 +8,15 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 const char* const kAskLabels[] = {"卖五", "卖四", "卖三", "卖二", "卖一"};
 const char* const kBidLabels[] = {"买一", "买二", "买三", "买四", "买五"};
 }  // namespace
 
-CKIVBS5::CKIVBS5(const QuotePaneServices& services) : StockPane(services, kBookRequestTimer, TRUE, true) {}
+CKIVBS5::CKIVBS5(const QuotePaneServices& services)
+    : StockPane(services, {kBookRequestTimer, TimerForm::kPendingGated, kPaneRequestMs}, TRUE, true) {}
 
 CKIVBS5::~CKIVBS5() { DestroyWindow(); }
 
@@ -34,10 +35,9 @@ void CKIVBS5::SetStock(StockId stock) {
     snapshot_.Clear();
     Invalidate(TRUE);
   }
-  replyStock_.store(CurrentStock());
   OpenTable(Services().books, kShortFairyFile, kShortFairyMapping);
   SetRequestPending(FALSE);
-  KillTimer(kBookRequestTimer);
+  StopRequestTimer();
   if (!IsShownFlag()) {
     ArmRequestTimer(kPanePendingMs);
     return;
@@ -80,13 +80,11 @@ void CKIVBS5::OnSize(UINT type, int cx, int cy) {
 }
 
 void CKIVBS5::OnTimer(UINT_PTR id) {
-  if (id == kBookRequestTimer) {
-    RunRequestTimer(TimerForm::kPendingGated, kPaneRequestMs);
-  } else if (id == kBookRepaintTimer) {
+  if (id == kBookRepaintTimer) {
     Invalidate(TRUE);
-  } else {
-    StockPane::OnTimer(id);
+    return;
   }
+  StockPane::OnTimer(id);
 }
 
 bool CKIVBS5::Draw(CDC& dc, const CRect& client) {
@@ -153,5 +151,3 @@ void CKIVBS5::DrawBook(CDC& dc, const CRect& client) {
     TextRightAt(dc, R - 10, bandY, InnerText(book.inner));
   }
 }
-
-}  // namespace kiv

@@ -16,7 +16,6 @@
 // posts and the invalidation.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "data/BS5Record.h"
@@ -25,17 +24,15 @@
 #include "panes/common/StockPane.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKIVBS5 : public StockPane, public BookSnapshotTarget {
+class CKIVBS5 : public kiv::StockPane, public kiv::BookSnapshotTarget {
  public:
-  explicit CKIVBS5(const QuotePaneServices& services);
+  explicit CKIVBS5(const kiv::QuotePaneServices& services);
   ~CKIVBS5() override;
 
   void SetStock(StockId stock) override;
 
   // BookSnapshotTarget
-  StockId SnapshotStock() const override { return replyStock_.load(); }
+  StockId SnapshotStock() const override { return CurrentStock(); }
   void StoreSnapshot(const BS5Record& record) override;
   HWND SnapshotHost() const override { return host_; }
 
@@ -55,10 +52,7 @@ class CKIVBS5 : public StockPane, public BookSnapshotTarget {
  private:
   void DrawBook(CDC& dc, const CRect& client);
 
-  SnapshotSlot snapshot_;
-  std::atomic<StockId> replyStock_{0};
+  kiv::SnapshotSlot snapshot_;
   HWND host_ = nullptr;
   CFont font_;
 };
-
-}  // namespace kiv

@@ -17,7 +17,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/plugins/DeskPageCommands.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -45,7 +45,7 @@ void BoxedText(CDC& dc, int x, int y, const std::string& text) {
 }  // namespace
 
 CKIVDesk_Tick::CKIVDesk_Tick(const QuotePaneServices& services, BOOL wide)
-    : StockPane(services, kTickRequestTimer, FALSE, false), wide_(wide) {}
+    : StockPane(services, {kTickRequestTimer, TimerForm::kPlain, kPaneRequestMs}, FALSE, false), wide_(wide) {}
 
 CKIVDesk_Tick::~CKIVDesk_Tick() { DestroyWindow(); }
 
@@ -70,7 +70,7 @@ void CKIVDesk_Tick::SetStock(StockId stock) {
   fastPoll_ = StockCode(stock);
   OpenTable(Services().ticks, kTickFile, kTickMapping);
   SetRequestPending(TRUE);
-  KillTimer(kTickRequestTimer);
+  StopRequestTimer();
   Request();
   ArmRequestTimer(kPaneFirstRequestMs);
 }
@@ -105,14 +105,6 @@ void CKIVDesk_Tick::OnSize(UINT type, int cx, int cy) {
   base_.Rebuild(cx, cy);
   baseValid_ = false;
   StockPane::OnSize(type, cx, cy);
-}
-
-void CKIVDesk_Tick::OnTimer(UINT_PTR id) {
-  if (id == kTickRequestTimer) {
-    RunRequestTimer(TimerForm::kPlain, kPaneRequestMs);
-    return;
-  }
-  StockPane::OnTimer(id);
 }
 
 void CKIVDesk_Tick::OnShowWindow(BOOL show, UINT status) {
@@ -192,7 +184,7 @@ void CKIVDesk_Tick::TakeRecord() {
     baseValid_ = false;
   }
   if (!held_.empty() && fastPoll_ != 0) {
-    KillTimer(kTickRequestTimer);
+    StopRequestTimer();
     ArmRequestTimer(kPaneRequestMs);
     fastPoll_ = 0;
   }
@@ -493,5 +485,3 @@ LRESULT CKIVDesk_Tick::StepCrosshair(bool left) {
   Invalidate(TRUE);
   return 1;
 }
-
-}  // namespace kiv

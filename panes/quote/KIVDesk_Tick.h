@@ -21,11 +21,9 @@
 #include "panes/common/StockPane.h"
 #include "panes/model/QuoteTexts.h"
 
-namespace kiv {
-
-class CKIVDesk_Tick : public StockPane {
+class CKIVDesk_Tick : public kiv::StockPane {
  public:
-  CKIVDesk_Tick(const QuotePaneServices& services, BOOL wide);
+  CKIVDesk_Tick(const kiv::QuotePaneServices& services, BOOL wide);
   ~CKIVDesk_Tick() override;
 
   void SetStock(StockId stock) override;
@@ -45,7 +43,6 @@ class CKIVDesk_Tick : public StockPane {
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnTimer(UINT_PTR id) override;
   void OnShowWindow(BOOL show, UINT status) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnLButtonDown(UINT flags, CPoint point) override;
@@ -73,7 +70,7 @@ class CKIVDesk_Tick : public StockPane {
   const BOOL wide_;
   CFont font_;
   std::vector<unsigned char> held_;  // the last painted record (head and entries)
-  gdi::KeptCanvas base_;
+  kiv::gdi::KeptCanvas base_;
   bool baseValid_ = false;
   StockId baseStock_ = 0;
   int baseDraws_ = 0;
@@ -83,12 +80,10 @@ class CKIVDesk_Tick : public StockPane {
   int third_ = 0;
   int closeLine_ = 0;
   int border_ = 0;
-  TickBand band_;
+  kiv::TickBand band_;
   CPoint mouse_{-1, -1};
   // The tags follow a pointer seen over this stock's chart (or the keys'
   // crosshair): a newly opened stock shows none from where the pointer was.
   bool mouseSeen_ = false;
   bool crosshair_ = false;
 };
-
-}  // namespace kiv

@@ -14,7 +14,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 constexpr COLORREF kBigTradeColor = 0xFC54FC;
@@ -23,7 +23,7 @@ constexpr int32_t kBigShareTrade = 500;
 }  // namespace
 
 CKivDesk_BS20::CKivDesk_BS20(const QuotePaneServices& services)
-    : StockPane(services, kTradeRequestTimer, FALSE, true) {}
+    : StockPane(services, {kTradeRequestTimer, TimerForm::kShownGated, kPaneRequestMs}, FALSE, true) {}
 
 CKivDesk_BS20::~CKivDesk_BS20() { DestroyWindow(); }
 
@@ -38,7 +38,7 @@ void CKivDesk_BS20::SetStock(StockId stock) {
   OpenTable(Services().trades, kTradeinfoFile, kTradeinfoMapping);
   TakeStock(stock);
   if (!IsShownFlag()) return;
-  KillTimer(kTradeRequestTimer);
+  StopRequestTimer();
   Request();
   ArmRequestTimer(kPaneRequestMs);
   Invalidate(TRUE);
@@ -76,14 +76,6 @@ void CKivDesk_BS20::OnSize(UINT type, int cx, int cy) {
   font_.DeleteObject();
   font_.CreateFontIndirect(&UiTheme().lfSmall);
   StockPane::OnSize(type, cx, cy);
-}
-
-void CKivDesk_BS20::OnTimer(UINT_PTR id) {
-  if (id == kTradeRequestTimer) {
-    RunRequestTimer(TimerForm::kShownGated, kPaneRequestMs);
-    return;
-  }
-  StockPane::OnTimer(id);
 }
 
 bool CKivDesk_BS20::Draw(CDC& dc, const CRect& client) {
@@ -154,5 +146,3 @@ bool CKivDesk_BS20::Draw(CDC& dc, const CRect& client) {
   DrawPaneFrame(dc, client, theme.clrGrid);
   return true;
 }
-
-}  // namespace kiv

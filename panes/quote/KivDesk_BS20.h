@@ -14,11 +14,9 @@
 
 #include "panes/common/StockPane.h"
 
-namespace kiv {
-
-class CKivDesk_BS20 : public StockPane {
+class CKivDesk_BS20 : public kiv::StockPane {
  public:
-  explicit CKivDesk_BS20(const QuotePaneServices& services);
+  explicit CKivDesk_BS20(const kiv::QuotePaneServices& services);
   ~CKivDesk_BS20() override;
 
   void SetStock(StockId stock) override;
@@ -30,11 +28,8 @@ class CKivDesk_BS20 : public StockPane {
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
-  void OnTimer(UINT_PTR id) override;
 
  private:
   CFont font_;
   float previousSettlement_ = 0.0f;  // x 10000, from the market-50 text; UI thread
 };
-
-}  // namespace kiv

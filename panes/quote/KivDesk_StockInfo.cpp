@@ -16,7 +16,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -99,7 +99,7 @@ std::array<StripColumn, 5> StripColumns(StockId stock, const BS5Record& quote, i
 }  // namespace
 
 CKivDesk_StockInfo::CKivDesk_StockInfo(const QuotePaneServices& services)
-    : StockPane(services, kStripRequestTimer, TRUE, true) {}
+    : StockPane(services, {kStripRequestTimer, TimerForm::kPlain, kPaneRequestMs}, TRUE, true) {}
 
 CKivDesk_StockInfo::~CKivDesk_StockInfo() { DestroyWindow(); }
 
@@ -112,7 +112,7 @@ int CKivDesk_StockInfo::OnCreate(LPCREATESTRUCT cs) {
 void CKivDesk_StockInfo::SetStock(StockId stock) {
   KeepStock(stock);
   OpenTable(Services().books, kShortFairyFile, kShortFairyMapping);
-  KillTimer(kStripRequestTimer);
+  StopRequestTimer();
   if (!IsMarketFifty(stock)) Request();
   ArmRequestTimer(kPaneFirstRequestMs);
 }
@@ -160,11 +160,9 @@ void CKivDesk_StockInfo::OnSize(UINT type, int cx, int cy) {
 void CKivDesk_StockInfo::OnTimer(UINT_PTR id) {
   if (id == kStripRepaintTimer) {
     Invalidate(TRUE);
-  } else if (id == kStripRequestTimer) {
-    RunRequestTimer(TimerForm::kPlain, kPaneRequestMs);
-  } else {
-    StockPane::OnTimer(id);
+    return;
   }
+  StockPane::OnTimer(id);
 }
 
 bool CKivDesk_StockInfo::Draw(CDC& dc, const CRect& client) {
@@ -296,5 +294,3 @@ void CKivDesk_StockInfo::DrawColumns(CDC& dc, const CRect& client, int x2, const
     }
   }
 }
-
-}  // namespace kiv

@@ -23,11 +23,9 @@
 #include "panes/model/QuoteDecoders.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKivDesk_StockInfo : public StockPane {
+class CKivDesk_StockInfo : public kiv::StockPane {
  public:
-  explicit CKivDesk_StockInfo(const QuotePaneServices& services);
+  explicit CKivDesk_StockInfo(const kiv::QuotePaneServices& services);
   ~CKivDesk_StockInfo() override;
 
   void SetStock(StockId stock) override;
@@ -50,13 +48,11 @@ class CKivDesk_StockInfo : public StockPane {
   void DrawColumns(CDC& dc, const CRect& client, int x2, const BS5Record& quote, int decimals)
       KIV_REQUIRES_SHARED(lock_);
 
-  SnapshotSlot snapshot_;  // the host's last payload: kept, not painted
+  kiv::SnapshotSlot snapshot_;  // the host's last payload: kept, not painted
   CKivRWLock lock_;
-  FinanceRatios finance_ KIV_GUARDED_BY(lock_);
+  kiv::FinanceRatios finance_ KIV_GUARDED_BY(lock_);
   int snapshotsTaken_ = 0;
   CFont priceFont_;
   CFont nameFont_;
   CFont rowFont_;
 };
-
-}  // namespace kiv

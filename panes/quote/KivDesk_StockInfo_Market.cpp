@@ -11,7 +11,7 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -70,7 +70,7 @@ RowValues ValuesOf(const MarketRecord& r, int k, bool board) {
 }  // namespace
 
 CKivDesk_StockInfo_Market::CKivDesk_StockInfo_Market(const QuotePaneServices& services)
-    : StockPane(services, kMarketRequestTimer, FALSE, true) {}
+    : StockPane(services, {kMarketRequestTimer, TimerForm::kShownGated, kMarketRequestMs}, FALSE, true) {}
 
 CKivDesk_StockInfo_Market::~CKivDesk_StockInfo_Market() { DestroyWindow(); }
 
@@ -92,13 +92,13 @@ void CKivDesk_StockInfo_Market::MakeFonts() {
 void CKivDesk_StockInfo_Market::SetStock(StockId stock) {
   if (StockCode(stock) == 0) return;
   if (!IsShownFlag()) {
-    KillTimer(kMarketRequestTimer);  // keeps its index and picture; asks no more
+    StopRequestTimer();  // keeps its index and picture; asks no more
     return;
   }
   TakeStock(stock);
   OpenTable(Services().markets, kMarketFile, kMarketMapping);
   Invalidate(TRUE);
-  KillTimer(kMarketRequestTimer);
+  StopRequestTimer();
   Request();
   ArmRequestTimer(kMarketRequestMs);
 }
@@ -121,23 +121,19 @@ void CKivDesk_StockInfo_Market::OnSize(UINT type, int cx, int cy) {
   StockPane::OnSize(type, cx, cy);
 }
 
-void CKivDesk_StockInfo_Market::OnTimer(UINT_PTR id) {
-  if (id == kMarketRequestTimer) {
-    if (!IsShownFlag()) return;  // stays armed: asking resumes when shown
-    KillTimer(kMarketRequestTimer);
-    if (Services().net && m_hWnd) {
-      auto job = std::make_unique<StockWindowJob>();
-      job->window = this;
-      job->life = WindowRef::Of(m_hWnd);
-      job->service = Services().net;
-      if (AfxBeginThread(RequestStockMarketInfoThread, job.get())) {
-        job.release();
-        ++workersStarted_;
-      }
-    }
-    ArmRequestTimer(kMarketRequestMs);
-    return;
+void CKivDesk_StockInfo_Market::RequestOnTimer() {
+  if (!Services().net || !m_hWnd) return;
+  auto job = std::make_unique<StockWindowJob>();
+  job->window = this;
+  job->life = WindowRef::Of(m_hWnd);
+  job->service = Services().net;
+  if (AfxBeginThread(RequestStockMarketInfoThread, job.get())) {
+    job.release();
+    ++workersStarted_;
   }
+}
+
+void CKivDesk_StockInfo_Market::OnTimer(UINT_PTR id) {
   if (id == kMarketRepaintTimer) {
     Invalidate(TRUE);
     return;
@@ -242,5 +238,3 @@ void CKivDesk_StockInfo_Market::DrawBoard(CDC& dc, const CRect& client, const Ma
   dc.SetTextColor(theme.clrText);
   dc.TextOut(L + 2, ys + 8, "股票列表");
 }
-
-}  // namespace kiv

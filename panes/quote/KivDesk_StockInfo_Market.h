@@ -18,11 +18,9 @@
 #include "data/MarketRecord.h"
 #include "panes/common/StockPane.h"
 
-namespace kiv {
-
-class CKivDesk_StockInfo_Market : public StockPane {
+class CKivDesk_StockInfo_Market : public kiv::StockPane {
  public:
-  explicit CKivDesk_StockInfo_Market(const QuotePaneServices& services);
+  explicit CKivDesk_StockInfo_Market(const kiv::QuotePaneServices& services);
   ~CKivDesk_StockInfo_Market() override;
 
   void SetStock(StockId stock) override;
@@ -35,6 +33,8 @@ class CKivDesk_StockInfo_Market : public StockPane {
  protected:
   bool OnReply(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked) override;
   void Request() override;
+  // The timer asks on a worker of its own (RequestStockMarketInfoThread).
+  void RequestOnTimer() override;
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
   void OnSize(UINT type, int cx, int cy) override;
@@ -51,5 +51,3 @@ class CKivDesk_StockInfo_Market : public StockPane {
   CFont nameFont_;
   CFont rowFont_;
 };
-
-}  // namespace kiv

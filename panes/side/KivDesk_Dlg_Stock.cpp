@@ -5,14 +5,7 @@
 #include "chart/engine/KLineViewState.h"
 #include "data/BS5Record.h"
 #include "net/KivMessages.h"
-#include "panes/analysis/KIVDesk_FinaAnly.h"
-#include "panes/analysis/KIVDesk_JiePan.h"
-#include "panes/analysis/KIVDesk_NetFlow.h"
-#include "panes/analysis/KIVDesk_ShortFairy.h"
-#include "panes/quote/KIVBS5.h"
-#include "panes/quote/KIVDesk_Tick.h"
-#include "panes/quote/KivDesk_BS20.h"
-#include "panes/side/KivDesk_StockInfo_Small.h"
+#include "panes/maker/QuotePaneMaker.h"
 #include "panes/side/SideIds.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/post/Posting.h"
@@ -22,7 +15,7 @@
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 namespace {
 
@@ -133,23 +126,13 @@ bool CKivDesk_Dlg_Stock::MakePage(int page, const CRect& rect) {
     chart_ = std::move(chart);
     return true;
   }
-  const QuotePaneServices& s = services_.panes;
-  std::unique_ptr<StockViewPane> pane;
-  switch (page) {
-    case kSidePageTick: pane = std::make_unique<CKIVDesk_Tick>(s, FALSE); break;
-    case kSidePageQuote: pane = std::make_unique<CKivDesk_StockInfo_Small>(s); break;
-    case kSidePageBook: pane = std::make_unique<CKIVBS5>(s); break;
-    case kSidePageTrades: pane = std::make_unique<CKivDesk_BS20>(s); break;
-    case kSidePageShortAlerts: pane = std::make_unique<CKIVDesk_ShortFairy>(s, kIdbTabNormal); break;
-    case kSidePageMoneyFlow:
-      pane = std::make_unique<CKIVDesk_NetFlow>(s, kIdbTabNormal, kIdbTabSelected, kIdbTabSeparator);
-      break;
-    case kSidePageFinance:
-      pane = std::make_unique<CKIVDesk_FinaAnly>(s, kIdbTabNormal, kIdbTabSelected, kIdbTabSeparator);
-      break;
-    case kSidePageCommentary: pane = std::make_unique<CKIVDesk_JiePan>(s, kIdbTabNormal); break;
-    default: return false;
-  }
+  if (!name.kind) return false;
+  // The dialog's tab bitmaps stand where the view's title band (slot 0) and
+  // analysis strips (slots 5-7) do.
+  const UINT bitmaps[kStockViewBitmapCount] = {kIdbTabNormal, kIdbTabSelected, kIdbTabSeparator, 0, 0,
+                                               kIdbTabNormal, kIdbTabSelected, kIdbTabSeparator, 0, 0};
+  std::unique_ptr<StockViewPane> pane = QuotePaneMaker(services_.panes).MakeSidePane(*name.kind, bitmaps);
+  if (!pane) return false;
   if (!pane->CreatePane(name.window, style, rect, this, name.id)) {
     if (pane->Window().m_hWnd) pane->Window().DestroyWindow();
     return false;
@@ -285,5 +268,3 @@ BOOL CKivDesk_Dlg_Stock::PreTranslateMessage(MSG* msg) {
   // Dispatched as usual: the dialog's own key handling does not see it.
   return FALSE;
 }
-
-}  // namespace kiv

@@ -11,7 +11,8 @@
 // shown and then lives as long as the dialog; every showing of a page, a
 // close-button click included, gives it the dialog's stock again, so it
 // refreshes. A stock opened while the dialog is hidden waits for the next
-// showing.
+// showing. Its panes come from the panes' maker (QuotePaneMaker's
+// MakeSidePane), by the kind of their page's row (SideIds.h).
 //
 // Relays: the order book's WM_KIV_BS5_UPDATED goes on to the compact
 // quote panel, when it exists and is shown, as WM_KIV_QUOTE_SNAPSHOT (the
@@ -40,11 +41,9 @@
 class CKivDesk_Button;
 class CKivDesk_Wnd_Tab;
 
-namespace kiv {
-
 class CKivDesk_Dlg_Stock : public CKivDialogBase, public DeskSideDialog {
  public:
-  explicit CKivDesk_Dlg_Stock(StockSideServices services, CWnd* parent = nullptr);
+  explicit CKivDesk_Dlg_Stock(kiv::StockSideServices services, CWnd* parent = nullptr);
   ~CKivDesk_Dlg_Stock() override;
 
   // DeskPage: made from the template `id` (129; 0 means it too) with the
@@ -65,7 +64,7 @@ class CKivDesk_Dlg_Stock : public CKivDialogBase, public DeskSideDialog {
   int CurrentPage() const { return m_nPage; }
   StockId Stock() const { return m_StockId; }
   CWnd* PageWindow(int page) const;
-  CKIVKLineBlock* Chart() const { return chart_.get(); }
+  kiv::CKIVKLineBlock* Chart() const { return chart_.get(); }
   CKivDesk_Button* CloseButton() const { return closeButton_.get(); }
   CKivDesk_Wnd_Tab* Tab() const { return tab_.get(); }
 
@@ -83,7 +82,7 @@ class CKivDesk_Dlg_Stock : public CKivDialogBase, public DeskSideDialog {
   bool ChartShown() const;
   void DestroyChildren();
 
-  const StockSideServices services_;
+  const kiv::StockSideServices services_;
   int m_nPage = 0;
   int buttonWidth_ = 0;
   int buttonHeight_ = 0;
@@ -92,9 +91,7 @@ class CKivDesk_Dlg_Stock : public CKivDialogBase, public DeskSideDialog {
   BOOL m_bShown = FALSE;
   std::unique_ptr<CKivDesk_Button> closeButton_;
   std::unique_ptr<CKivDesk_Wnd_Tab> tab_;
-  std::unique_ptr<CKIVKLineBlock> chart_;
+  std::unique_ptr<kiv::CKIVKLineBlock> chart_;
   // The pane pages by page number (the chart's slot stays empty).
   std::array<std::unique_ptr<StockViewPane>, 9> panes_;
 };
-
-}  // namespace kiv

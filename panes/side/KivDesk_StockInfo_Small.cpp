@@ -12,10 +12,10 @@
 #include "requests/RequestProcedures.h"
 #include "shell/look/KivUiTheme.h"
 
-namespace kiv {
+using namespace kiv;  // NOLINT: the panes' vocabulary
 
 CKivDesk_StockInfo_Small::CKivDesk_StockInfo_Small(const QuotePaneServices& services)
-    : StockPane(services, kPanelRequestTimer, FALSE, false) {}
+    : StockPane(services, {kPanelRequestTimer, TimerForm::kShownGated, kPaneRequestMs}, FALSE, false) {}
 
 CKivDesk_StockInfo_Small::~CKivDesk_StockInfo_Small() { DestroyWindow(); }
 
@@ -34,9 +34,8 @@ void CKivDesk_StockInfo_Small::SetStock(StockId stock) {
     snapshot_.Clear();
     Invalidate(TRUE);
   }
-  replyStock_.store(CurrentStock());
   OpenTable(Services().books, kShortFairyFile, kShortFairyMapping);
-  KillTimer(kPanelRequestTimer);
+  StopRequestTimer();
   Request();
   ArmRequestTimer(kPaneRequestMs);
 }
@@ -76,14 +75,6 @@ LRESULT CKivDesk_StockInfo_Small::OnMessage(UINT msg, WPARAM wParam, LPARAM lPar
     return 0;
   }
   return StockPane::OnMessage(msg, wParam, lParam);
-}
-
-void CKivDesk_StockInfo_Small::OnTimer(UINT_PTR id) {
-  if (id == kPanelRequestTimer) {
-    RunRequestTimer(TimerForm::kShownGated, kPaneRequestMs);
-    return;
-  }
-  StockPane::OnTimer(id);
 }
 
 bool CKivDesk_StockInfo_Small::Draw(CDC& dc, const CRect& client) {
@@ -157,5 +148,3 @@ bool CKivDesk_StockInfo_Small::Draw(CDC& dc, const CRect& client) {
   }
   return true;
 }
-
-}  // namespace kiv

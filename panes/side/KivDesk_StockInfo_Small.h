@@ -16,7 +16,6 @@
 // the lock, posts and the invalidation.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "data/BS5Record.h"
@@ -27,17 +26,15 @@
 #include "panes/model/QuoteDecoders.h"
 #include "platform/sys/ThreadSafety.h"
 
-namespace kiv {
-
-class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
+class CKivDesk_StockInfo_Small : public kiv::StockPane, public kiv::BookSnapshotTarget {
  public:
-  explicit CKivDesk_StockInfo_Small(const QuotePaneServices& services);
+  explicit CKivDesk_StockInfo_Small(const kiv::QuotePaneServices& services);
   ~CKivDesk_StockInfo_Small() override;
 
   void SetStock(StockId stock) override;
 
   // BookSnapshotTarget
-  StockId SnapshotStock() const override { return replyStock_.load(); }
+  StockId SnapshotStock() const override { return CurrentStock(); }
   void StoreSnapshot(const BS5Record& record) override;
   HWND SnapshotHost() const override { return host_; }
 
@@ -48,17 +45,13 @@ class CKivDesk_StockInfo_Small : public StockPane, public BookSnapshotTarget {
   void Request() override;
   bool Draw(CDC& dc, const CRect& client) override;
   int OnCreate(LPCREATESTRUCT cs) override;
-  void OnTimer(UINT_PTR id) override;
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  SnapshotSlot snapshot_;
+  kiv::SnapshotSlot snapshot_;
   CKivRWLock lock_;
-  FinanceRatios finance_ KIV_GUARDED_BY(lock_);
-  std::atomic<StockId> replyStock_{0};
+  kiv::FinanceRatios finance_ KIV_GUARDED_BY(lock_);
   HWND host_ = nullptr;
   CFont titleFont_;
   CFont textFont_;
 };
-
-}  // namespace kiv

@@ -1,7 +1,11 @@
-// The stock side dialog's template, controls, skins and page names.
+// The stock side dialog's template, controls, skins and page names; constants,
+// read from any thread.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/WinUser.h"
+#include "shell/plugins/StockViewPanes.h"
 
 namespace kiv {
 
@@ -34,11 +38,22 @@ struct StockSidePageName {
   const char* tab;     // the strip's caption
   const char* window;  // the page's window name
   UINT id;             // its control id
+  // The pane's kind, made by the panes' maker for the dialog (the quote
+  // strip's is the compact panel); none for the chart, the dialog's own.
+  std::optional<StockViewPaneKind> kind;
 };
+// clang-format off
 constexpr StockSidePageName kStockSidePageNames[kStockSidePages] = {
-    {"分", "TickData_Small", 544}, {"势", "StockBlock2", 543},   {"详", "StockInfo_Small", 545},
-    {"委", "StockBS5", 546},       {"细", "StockBS20", 547},     {"短", "StockShort", 548},
-    {"主", "StockNetFlow", 550},   {"财", "StockFinaAnly", 551}, {"解", "StockJiePan", 552},
+    {"分", "TickData_Small", 544, StockViewPaneKind::kTickPane},
+    {"势", "StockBlock2", 543, std::nullopt},
+    {"详", "StockInfo_Small", 545, StockViewPaneKind::kQuoteStrip},
+    {"委", "StockBS5", 546, StockViewPaneKind::kOrderBook},
+    {"细", "StockBS20", 547, StockViewPaneKind::kTradeList},
+    {"短", "StockShort", 548, StockViewPaneKind::kShortAlerts},
+    {"主", "StockNetFlow", 550, StockViewPaneKind::kMoneyFlow},
+    {"财", "StockFinaAnly", 551, StockViewPaneKind::kFinance},
+    {"解", "StockJiePan", 552, StockViewPaneKind::kCommentary},
 };
+// clang-format on
 
 }  // namespace kiv

@@ -5,7 +5,10 @@
 // implements the interface of its kind here, and the program hands the
 // view a StockViewPaneMaker that makes them. A kind the maker does not make
 // (null) is an empty slot: the view skips it everywhere and frees what was
-// meant for it.
+// meant for it. Each kind has one row (kStockViewPanes): the window name,
+// control id and style the view makes its pane with, when the view makes
+// it, and which of the view's showings show and hide it; the view's layout
+// places it by its kind.
 //
 // Ownership: the view owns what a maker returns and destroys the window
 // (Window().DestroyWindow()) before it deletes the object. Threads: the UI
@@ -21,18 +24,79 @@
 #include "shell/plugins/KivListFill.h"
 
 enum class StockViewPaneKind {
-  kQuoteStrip,         // "StockInfo" 510
-  kIndexQuote,         // "BlockMarketInfo" 511
-  kOrderBook,          // "BlockBS5" 508
-  kTradeList,          // "BlockBS20" 509
-  kShortAlerts,        // "BlockShort" 507
-  kCommentary,         // "BlockJiePan" 512
-  kMoneyFlow,          // "BlockNetFlow" 513
-  kFinance,            // "BlockFinaAnly" 514
-  kIndexContribution,  // "BlockGXD" 516
-  kTickPane,           // "BlockTick" 517
-  kF10Viewer,          // 70003
+  kQuoteStrip,
+  kIndexQuote,
+  kOrderBook,
+  kTradeList,
+  kShortAlerts,
+  kCommentary,
+  kMoneyFlow,
+  kFinance,
+  kIndexContribution,
+  kTickPane,
+  kF10Viewer,
 };
+constexpr int kStockViewPaneKinds = 11;
+
+// When the view makes a kind's pane.
+enum class StockViewPaneMade {
+  kFirst,     // at the view's WM_CREATE, before its tab strips, buttons and chart
+  kAfter,     // at WM_CREATE, after the chart and indicator pane, in the kinds' order
+  kForIndex,  // when an index is first laid out (the layout asks for it)
+};
+
+// Which of the view's showings, beside its layout, show or hide the pane.
+enum class StockViewPaneShows {
+  kByLayout,     // only the layout shows and hides it
+  kWithView,     // shown and hidden with the view
+  kBesideChart,  // shown with the view while its chart is not enlarged (or on
+                 // the time-share page), hidden in the enlarged stock arrangement
+  kOnTickPage,   // shown with the view on the time-share page only
+  kOnF10,        // made hidden; hidden with every showing (the F10 item shows it)
+};
+
+// One kind's pane in the view: the window name and control id the view
+// makes it with, its style, when it is made and which showings touch it.
+// The view's layout places each kind by its kind (its slot of the layout).
+struct StockViewPaneRow {
+  StockViewPaneKind kind;
+  const char* windowName;
+  UINT id;
+  DWORD style;
+  StockViewPaneMade made;
+  StockViewPaneShows shows;
+};
+
+constexpr DWORD kStockViewPaneStyle = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kStockViewOwnerDrawnStyle = 0x5000000B;  // WS_CHILD | WS_VISIBLE | BS_OWNERDRAW
+
+// clang-format off
+constexpr StockViewPaneRow kStockViewPanes[kStockViewPaneKinds] = {
+    {StockViewPaneKind::kQuoteStrip, "StockInfo", 510, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kWithView},
+    {StockViewPaneKind::kIndexQuote, "BlockMarketInfo", 511, kStockViewPaneStyle, StockViewPaneMade::kFirst, StockViewPaneShows::kByLayout},
+    {StockViewPaneKind::kOrderBook, "BlockBS5", 508, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
+    {StockViewPaneKind::kTradeList, "BlockBS20", 509, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
+    {StockViewPaneKind::kShortAlerts, "BlockShort", 507, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
+    {StockViewPaneKind::kCommentary, "BlockJiePan", 512, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
+    {StockViewPaneKind::kMoneyFlow, "BlockNetFlow", 513, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
+    {StockViewPaneKind::kFinance, "BlockFinaAnly", 514, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
+    {StockViewPaneKind::kIndexContribution, "BlockGXD", 516, kStockViewPaneStyle, StockViewPaneMade::kForIndex, StockViewPaneShows::kByLayout},
+    {StockViewPaneKind::kTickPane, "BlockTick", 517, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kOnTickPage},
+    {StockViewPaneKind::kF10Viewer, "", 70003, kStockViewOwnerDrawnStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kOnF10},
+};
+// clang-format on
+
+constexpr const StockViewPaneRow& StockViewPaneRowOf(StockViewPaneKind kind) {
+  return kStockViewPanes[static_cast<int>(kind)];
+}
+
+constexpr bool StockViewPanesInKindOrder() {
+  for (int i = 0; i < kStockViewPaneKinds; ++i) {
+    if (static_cast<int>(kStockViewPanes[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(StockViewPanesInKindOrder(), "one row for every kind, in the kinds' order");
 
 // A pane of one stock.
 class StockViewPane {

@@ -28,4 +28,10 @@ constexpr UINT kIdcReferenceList = 4112;
 constexpr UINT_PTR kReferenceListTimer = 1;
 constexpr UINT kReferenceListPeriodMs = 5000;  // between two requests while shown
 
+// The reference pane (ReferencePane): its request timer, and what it shows
+// before its stock's first reply.
+constexpr UINT_PTR kReferencePaneTimer = 1;
+constexpr UINT kReferencePanePeriodMs = 5000;
+constexpr char kReferencePaneNoPrice[] = "--";
+
 }  // namespace kiv

@@ -15,6 +15,9 @@
 namespace kiv {
 namespace {
 
+using K = StockViewPaneKind;
+constexpr int Pane(K kind) { return StockViewSlot(kind); }
+
 constexpr int kTabHeight = 24;
 const CRect kWide(0, 0, 1366, 700);
 const CRect kUneven(0, 0, 1022, 611);  // W/5, W/3, 2W/3 and every fraction of the heights truncate
@@ -30,10 +33,11 @@ constexpr int kSectorItems = 4;
 
 const char* ChildName(int child) {
   static const char* const kNames[kStockViewChildCount] = {
-      "quote strip",  "index quote", "period tab",      "sector tab",       "industry list", "chart",      "indicator",
-      "tick pane",    "order book",  "trade list",      "short alerts",     "commentary",    "money flow", "finance",
-      "contribution", "F10 viewer",  "短线机会 stocks", "短线机会 indices", "复权",          "+自选股",    "中线机会",
-      "投顾",         "enlarge",     "restore",         "holding toggle"};
+      "quote strip",   "index quote",   "order book",   "trade list", "short alerts",    "commentary",
+      "money flow",    "finance",       "contribution", "tick pane",  "F10 viewer",      "period tab",
+      "sector tab",    "industry list", "chart",        "indicator",  "短线机会 stocks", "短线机会 indices",
+      "复权",          "+自选股",       "中线机会",     "投顾",       "enlarge",         "restore",
+      "holding toggle"};
   return kNames[child];
 }
 
@@ -92,54 +96,54 @@ StockViewLayoutInput GoldenInput(const CRect& client, const std::string& name) {
 struct GoldenRow {
   CRect client;
   const char* input;
-  StockViewChild child;
+  int child;  // its slot
   RECT rect;
   int show;
 };
 
 // Worked out from the arrangement's formulas with truncating division.
 const GoldenRow kGolden[] = {
-    {kWide, "stock 日K", kViewQuoteStrip, {0, 0, 1072, 66}, 1},
-    {kWide, "stock 日K", kViewOrderBook, {1073, 0, 1366, 221}, 1},
-    {kWide, "stock 日K", kViewTradeList, {1073, 222, 1366, 517}, 1},
-    {kWide, "stock 日K", kViewShortAlerts, {1073, 518, 1366, 700}, 1},
+    {kWide, "stock 日K", Pane(K::kQuoteStrip), {0, 0, 1072, 66}, 1},
+    {kWide, "stock 日K", Pane(K::kOrderBook), {1073, 0, 1366, 221}, 1},
+    {kWide, "stock 日K", Pane(K::kTradeList), {1073, 222, 1366, 517}, 1},
+    {kWide, "stock 日K", Pane(K::kShortAlerts), {1073, 518, 1366, 700}, 1},
     {kWide, "stock 日K", kViewPeriodTab, {0, 66, 726, 90}, 1},
     {kWide, "stock 日K", kViewChart, {0, 90, 1072, 456}, 1},
     {kWide, "stock 日K", kViewIndexPane, {0, 456, 1072, 578}, 1},
-    {kWide, "stock 日K", kViewCommentary, {0, 579, 272, 700}, 1},
-    {kWide, "stock 日K", kViewMoneyFlow, {274, 579, 656, 700}, 1},
-    {kWide, "stock 日K", kViewFinance, {657, 579, 1072, 700}, 1},
+    {kWide, "stock 日K", Pane(K::kCommentary), {0, 579, 272, 700}, 1},
+    {kWide, "stock 日K", Pane(K::kMoneyFlow), {274, 579, 656, 700}, 1},
+    {kWide, "stock 日K", Pane(K::kFinance), {657, 579, 1072, 700}, 1},
     {kWide, "stock 日K", kViewButtonEnlarge, {1051, 66, 1072, 90}, 1},
     {kWide, "stock 日K", kViewButtonAdvice, {726, 66, 791, 90}, 1},
-    {kWide, "stock 分时", kViewTickPane, {0, 90, 1072, 578}, 1},
+    {kWide, "stock 分时", Pane(K::kTickPane), {0, 90, 1072, 578}, 1},
     {kWide, "stock 分时", kViewPeriodTab, {0, 66, 942, 90}, 1},
     {kWide, "stock 分时", kViewButtonAddWatch, {1007, 66, 1072, 90}, 1},
     {kWide, "stock 分时", kViewButtonAdvice, {942, 66, 1007, 90}, 1},
-    {kWide, "stock 日K enlarged", kViewQuoteStrip, {0, 0, 1366, 66}, 1},
+    {kWide, "stock 日K enlarged", Pane(K::kQuoteStrip), {0, 0, 1366, 66}, 1},
     {kWide, "stock 日K enlarged", kViewChart, {0, 90, 1366, 578}, 1},
     {kWide, "stock 日K enlarged", kViewIndexPane, {0, 578, 1366, 700}, 1},
     {kWide, "stock 日K enlarged", kViewPeriodTab, {0, 66, 1019, 90}, 1},
     {kWide, "stock 日K enlarged", kViewButtonRestore, {1344, 66, 1365, 90}, 1},
     {kWide, "stock 日K enlarged", kViewButtonShortStocks, {1279, 66, 1344, 90}, 1},
     {kWide, "stock 日K enlarged", kViewButtonAdvice, {1019, 66, 1084, 90}, 1},
-    {kWide, "index 000001 日K", kViewIndexQuote, {1073, 0, 1366, 261}, 1},
-    {kWide, "index 000001 日K", kViewIndexContribution, {358, 579, 1072, 700}, 1},
+    {kWide, "index 000001 日K", Pane(K::kIndexQuote), {1073, 0, 1366, 261}, 1},
+    {kWide, "index 000001 日K", Pane(K::kIndexContribution), {358, 579, 1072, 700}, 1},
     {kWide, "index 000001 日K", kViewPeriodTab, {0, 0, 811, 24}, 1},
     {kWide, "index 000001 日K", kViewChart, {0, 24, 1072, 456}, 1},
-    {kWide, "index 000001 日K", kViewTickPane, {0, 24, 1072, 578}, 0},
+    {kWide, "index 000001 日K", Pane(K::kTickPane), {0, 24, 1072, 578}, 0},
     {kWide, "index 000001 日K", kViewIndexPane, {0, 456, 1072, 578}, 1},
-    {kWide, "index 000001 日K", kViewTradeList, {1073, 262, 1366, 700}, 1},
-    {kWide, "index 000001 日K", kViewMoneyFlow, {0, 579, 363, 700}, 1},
+    {kWide, "index 000001 日K", Pane(K::kTradeList), {1073, 262, 1366, 700}, 1},
+    {kWide, "index 000001 日K", Pane(K::kMoneyFlow), {0, 579, 363, 700}, 1},
     {kWide, "index 000001 日K", kViewButtonEnlarge, {1051, 0, 1072, 24}, 1},
     {kWide, "index 000001 日K", kViewButtonAdvice, {791, 0, 856, 24}, 1},
-    {kWide, "index 000002 日K", kViewIndexQuote, {1073, 0, 1366, 261}, 1},
-    {kWide, "index 000002 日K", kViewIndexContribution, {358, 579, 1072, 700}, 0},
+    {kWide, "index 000002 日K", Pane(K::kIndexQuote), {1073, 0, 1366, 261}, 1},
+    {kWide, "index 000002 日K", Pane(K::kIndexContribution), {358, 579, 1072, 700}, 0},
     {kWide, "index 000002 日K", kViewPeriodTab, {0, 0, 811, 24}, 1},
     {kWide, "index 000002 日K", kViewChart, {0, 24, 1072, 578}, 1},
-    {kWide, "index 000002 日K", kViewTickPane, {0, 24, 1072, 700}, 0},
+    {kWide, "index 000002 日K", Pane(K::kTickPane), {0, 24, 1072, 700}, 0},
     {kWide, "index 000002 日K", kViewIndexPane, {0, 578, 1072, 700}, 1},
-    {kWide, "index 000002 日K", kViewTradeList, {1073, 262, 1366, 700}, 1},
-    {kWide, "index 000002 日K", kViewMoneyFlow, {0, 579, 363, 700}, 0},
+    {kWide, "index 000002 日K", Pane(K::kTradeList), {1073, 262, 1366, 700}, 1},
+    {kWide, "index 000002 日K", Pane(K::kMoneyFlow), {0, 579, 363, 700}, 0},
     {kWide, "index 000002 日K", kViewButtonEnlarge, {1051, 0, 1072, 24}, 1},
     {kWide, "index 000002 日K", kViewButtonAdvice, {791, 0, 856, 24}, 1},
     {kWide, "index 000001 周K enlarged", kViewPeriodTab, {0, 0, 1279, 24}, 1},
@@ -150,9 +154,9 @@ const GoldenRow kGolden[] = {
     {kWide, "sector 日K", kViewSectorTab, {0, 0, 759, 24}, 1},
     {kWide, "sector 日K", kViewChart, {0, 24, 910, 420}, 1},
     {kWide, "sector 日K", kViewIndexPane, {0, 420, 910, 560}, 1},
-    {kWide, "sector 日K", kViewMoneyFlow, {0, 561, 455, 700}, 1},
-    {kWide, "sector 日K", kViewFinance, {456, 561, 910, 700}, 1},
-    {kWide, "sector 日K", kViewIndexQuote, {911, 0, 1366, 198}, 1},
+    {kWide, "sector 日K", Pane(K::kMoneyFlow), {0, 561, 455, 700}, 1},
+    {kWide, "sector 日K", Pane(K::kFinance), {456, 561, 910, 700}, 1},
+    {kWide, "sector 日K", Pane(K::kIndexQuote), {911, 0, 1366, 198}, 1},
     {kWide, "sector 日K", kViewIndustryList, {911, 198, 1366, 700}, 1},
     {kWide, "sector 日K", kViewButtonEnlarge, {889, 0, 910, 24}, 1},
     {kWide, "sector 日K", kViewButtonShortIndices, {824, 0, 889, 24}, 1},
@@ -161,32 +165,32 @@ const GoldenRow kGolden[] = {
     {kWide, "sector 周K enlarged", kViewChart, {0, 24, 1366, 564}, 1},
     {kWide, "sector 周K enlarged", kViewIndexPane, {0, 564, 1366, 700}, 1},
     {kWide, "sector 周K enlarged", kViewButtonRestore, {1344, 0, 1365, 24}, 1},
-    {kWide, "market 50 日K", kViewQuoteStrip, {0, 0, 1072, 66}, 1},
-    {kWide, "market 50 日K", kViewOrderBook, {1073, 0, 1366, 221}, 1},
+    {kWide, "market 50 日K", Pane(K::kQuoteStrip), {0, 0, 1072, 66}, 1},
+    {kWide, "market 50 日K", Pane(K::kOrderBook), {1073, 0, 1366, 221}, 1},
     {kWide, "market 50 日K", kViewPeriodTab, {0, 66, 1051, 90}, 1},
     {kWide, "market 50 日K", kViewButtonEnlarge, {1051, 66, 1072, 90}, 1},
     {kWide, "market 50 日K", kViewChart, {0, 90, 1072, 578}, 1},
     {kWide, "market 50 日K", kViewIndexPane, {0, 578, 1072, 700}, 1},
-    {kWide, "market 50 日K", kViewTickPane, {0, 90, 1072, 700}, 0},
-    {kWide, "market 50 日K", kViewTradeList, {1073, 231, 1366, 700}, 1},
+    {kWide, "market 50 日K", Pane(K::kTickPane), {0, 90, 1072, 700}, 0},
+    {kWide, "market 50 日K", Pane(K::kTradeList), {1073, 231, 1366, 700}, 1},
     {kWide, "market 50 日K enlarged", kViewPeriodTab, {0, 66, 1344, 90}, 1},
     {kWide, "market 50 日K enlarged", kViewButtonRestore, {1344, 66, 1365, 90}, 1},
-    {kUneven, "stock 日K", kViewOrderBook, {798, 0, 1022, 194}, 1},
-    {kUneven, "stock 日K", kViewTradeList, {798, 195, 1022, 454}, 1},
+    {kUneven, "stock 日K", Pane(K::kOrderBook), {798, 0, 1022, 194}, 1},
+    {kUneven, "stock 日K", Pane(K::kTradeList), {798, 195, 1022, 454}, 1},
     {kUneven, "stock 日K", kViewChart, {0, 90, 797, 402}, 1},
-    {kUneven, "stock 日K", kViewMoneyFlow, {205, 507, 491, 611}, 1},
-    {kUneven, "stock 日K", kViewFinance, {492, 507, 797, 611}, 1},
-    {kUneven, "index 000001 日K", kViewIndexQuote, {798, 0, 1022, 223}, 1},
-    {kUneven, "index 000001 日K", kViewIndexContribution, {266, 507, 797, 611}, 1},
+    {kUneven, "stock 日K", Pane(K::kMoneyFlow), {205, 507, 491, 611}, 1},
+    {kUneven, "stock 日K", Pane(K::kFinance), {492, 507, 797, 611}, 1},
+    {kUneven, "index 000001 日K", Pane(K::kIndexQuote), {798, 0, 1022, 223}, 1},
+    {kUneven, "index 000001 日K", Pane(K::kIndexContribution), {266, 507, 797, 611}, 1},
     {kUneven, "index 000001 日K", kViewIndexPane, {0, 402, 797, 506}, 1},
-    {kUneven, "index 000001 日K", kViewMoneyFlow, {0, 507, 272, 611}, 1},
+    {kUneven, "index 000001 日K", Pane(K::kMoneyFlow), {0, 507, 272, 611}, 1},
     {kUneven, "index 000001 周K enlarged", kViewChart, {0, 24, 1022, 493}, 1},
-    {kUneven, "sector 日K", kViewMoneyFlow, {0, 489, 340, 611}, 1},
-    {kUneven, "sector 日K", kViewFinance, {342, 489, 681, 611}, 1},
-    {kUneven, "sector 日K", kViewIndexQuote, {682, 0, 1022, 172}, 1},
+    {kUneven, "sector 日K", Pane(K::kMoneyFlow), {0, 489, 340, 611}, 1},
+    {kUneven, "sector 日K", Pane(K::kFinance), {342, 489, 681, 611}, 1},
+    {kUneven, "sector 日K", Pane(K::kIndexQuote), {682, 0, 1022, 172}, 1},
     {kUneven, "sector 日K", kViewIndustryList, {682, 172, 1022, 611}, 1},
-    {kUneven, "market 50 日K", kViewOrderBook, {798, 0, 1022, 194}, 1},
-    {kUneven, "market 50 日K", kViewTradeList, {798, 213, 1022, 611}, 1},
+    {kUneven, "market 50 日K", Pane(K::kOrderBook), {798, 0, 1022, 194}, 1},
+    {kUneven, "market 50 日K", Pane(K::kTradeList), {798, 213, 1022, 611}, 1},
 };
 
 TEST(StockViewLayoutTest, PlacesTheMainChildrenAsTheGoldenTableSays) {
@@ -272,7 +276,7 @@ TEST(StockViewLayoutTest, TheButtonRowRunsLeftFromItsAnchorInTheTabRow) {
     const LONG anchor = r.enlarged                             ? c.right - 1
                         : r.family == StockViewFamily::kSector ? c.right - c.Width() / 3 - 1
                                                                : c.right - c.Width() / 5 - 21;
-    const StockViewChild strip = r.family == StockViewFamily::kSector ? kViewSectorTab : kViewPeriodTab;
+    const int strip = r.family == StockViewFamily::kSector ? kViewSectorTab : kViewPeriodTab;
     const CRect tabRow = r.children[strip].rect;
     ASSERT_TRUE(r.children[strip].move);
     ASSERT_EQ(tabRow.Height(), kTabHeight);
@@ -325,7 +329,7 @@ TEST(StockViewLayoutTest, NoFamilyShowsThePanesItHasNoDataFor) {
     const StockViewLayoutResult r = LayOutStockView(n.in);
     const auto& ch = r.children;
     if (r.family == StockViewFamily::kMarket50) {
-      for (StockViewChild pane : {kViewCommentary, kViewMoneyFlow, kViewFinance, kViewShortAlerts}) {
+      for (int pane : {Pane(K::kCommentary), Pane(K::kMoneyFlow), Pane(K::kFinance), Pane(K::kShortAlerts)}) {
         EXPECT_EQ(ch[pane].show, 0) << ChildName(pane);
       }
     }
@@ -338,8 +342,8 @@ TEST(StockViewLayoutTest, NoFamilyShowsThePanesItHasNoDataFor) {
       EXPECT_EQ(ch[kViewIndustryList].show, 0);
     }
     if (r.family == StockViewFamily::kIndex && !IsMajorIndex(&n.in.stock)) {
-      EXPECT_EQ(ch[kViewMoneyFlow].show, 0);
-      EXPECT_EQ(ch[kViewIndexContribution].show, 0);
+      EXPECT_EQ(ch[Pane(K::kMoneyFlow)].show, 0);
+      EXPECT_EQ(ch[Pane(K::kIndexContribution)].show, 0);
       if (!r.enlarged) {
         // The bottom fifth of the content (measured below quote strip and
         // tab row), across the left area.
@@ -352,8 +356,8 @@ TEST(StockViewLayoutTest, NoFamilyShowsThePanesItHasNoDataFor) {
       }
     }
     if (r.family == StockViewFamily::kIndex && IsMajorIndex(&n.in.stock) && !r.enlarged) {
-      EXPECT_EQ(ch[kViewMoneyFlow].show, 1);
-      EXPECT_EQ(ch[kViewIndexContribution].show, 1);
+      EXPECT_EQ(ch[Pane(K::kMoneyFlow)].show, 1);
+      EXPECT_EQ(ch[Pane(K::kIndexContribution)].show, 1);
     }
   }
 }
@@ -369,13 +373,13 @@ TEST(StockViewLayoutTest, TheChartPageFollowsThePeriodItem) {
     const auto& ch = r.children;
     if (r.family == StockViewFamily::kIndex && n.in.periodItem == kF10) {
       EXPECT_EQ(ch[kViewChart].show, -1);
-      EXPECT_EQ(ch[kViewTickPane].show, -1);
+      EXPECT_EQ(ch[Pane(K::kTickPane)].show, -1);
       continue;
     }
     const bool timeShare = r.family != StockViewFamily::kSector && n.in.periodItem == kTimeShare;
     EXPECT_EQ(ch[kViewChart].show, timeShare ? 0 : 1);
     EXPECT_EQ(ch[kViewIndexPane].show, timeShare ? 0 : 1);
-    EXPECT_EQ(ch[kViewTickPane].show, timeShare ? 1 : 0);
+    EXPECT_EQ(ch[Pane(K::kTickPane)].show, timeShare ? 1 : 0);
   }
 }
 

@@ -28,8 +28,8 @@ class DeskAnalysisPanesScreenTest : public DeskDrawnTest {
   void OpenFromOutside(StockId stock) {
     ASSERT_EQ(SendOpen(std::to_string(stock)), InstanceSendResult::kDelivered) << Output("desk.out");
   }
-  CRect PaneOnScreen(StockId stock, int item, StockViewChild child) const {
-    CRect r = DeskViewLayout(stock, item).children[child].rect;
+  CRect PaneOnScreen(StockId stock, int item, StockViewPaneKind kind) const {
+    CRect r = DeskViewLayout(stock, item).children[StockViewSlot(kind)].rect;
     r.DeflateRect(1, 1);  // inside the frame
     return DeskViewOnScreen(r);
   }
@@ -45,8 +45,8 @@ TEST_F(DeskAnalysisPanesScreenTest, AnIndexShowsItsBreadthAndContributionLists) 
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
   ASSERT_NO_FATAL_FAILURE(OpenFromOutside(kAnalysedIndex));
   const int item = 1;  // it opens on the day chart, as a share does
-  const CRect block = PaneOnScreen(kAnalysedIndex, item, kViewIndexQuote);
-  const CRect lists = PaneOnScreen(kAnalysedIndex, item, kViewIndexContribution);
+  const CRect block = PaneOnScreen(kAnalysedIndex, item, StockViewPaneKind::kIndexQuote);
+  const CRect lists = PaneOnScreen(kAnalysedIndex, item, StockViewPaneKind::kIndexContribution);
   ASSERT_FALSE(block.IsRectEmpty());
   ASSERT_FALSE(lists.IsRectEmpty());
   const CRect breadth(block.left, block.top + block.Height() * 3 / 5, block.right, block.bottom);
@@ -70,10 +70,10 @@ TEST_F(DeskAnalysisPanesScreenTest, AShareOnTheDayChartShowsFinanceFlowCommentar
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
   ASSERT_NO_FATAL_FAILURE(OpenFromOutside(kAnalysedShare));
   const int item = 1;  // a share opens on the day chart
-  const CRect finance = PaneOnScreen(kAnalysedShare, item, kViewFinance);
-  const CRect flow = PaneOnScreen(kAnalysedShare, item, kViewMoneyFlow);
-  const CRect commentary = PaneOnScreen(kAnalysedShare, item, kViewCommentary);
-  const CRect signals = PaneOnScreen(kAnalysedShare, item, kViewShortAlerts);
+  const CRect finance = PaneOnScreen(kAnalysedShare, item, StockViewPaneKind::kFinance);
+  const CRect flow = PaneOnScreen(kAnalysedShare, item, StockViewPaneKind::kMoneyFlow);
+  const CRect commentary = PaneOnScreen(kAnalysedShare, item, StockViewPaneKind::kCommentary);
+  const CRect signals = PaneOnScreen(kAnalysedShare, item, StockViewPaneKind::kShortAlerts);
   for (const CRect& r : {finance, flow, commentary, signals}) ASSERT_FALSE(r.IsRectEmpty());
   auto body = [](CRect r) {
     r.top += 26;  // below the title band or tab strip

@@ -330,7 +330,7 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
   ASSERT_NO_FATAL_FAILURE(OpenFromOutside(k600000));
   // Opened from outside on the day chart, the quote strip above it.
   const StockViewLayoutResult day = Layout(k600000, 1);
-  const CRect dayQuote = OnScreen(day.children[kViewQuoteStrip].rect);
+  const CRect dayQuote = OnScreen(day.children[StockViewSlot(StockViewPaneKind::kQuoteStrip)].rect);
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         return ShowsDayStrip(s, day) && DeskColourCount(s, dayQuote, kRise) + DeskColourCount(s, dayQuote, kFall) > 10;
@@ -344,10 +344,10 @@ TEST_F(DeskStockViewScreenTest, ShowsTheTimeSharePageWithItsQuotePanes) {
   // and volume bars, the book with its volumes, the trades and the quote
   // strip in the colours of their prices.
   const StockViewLayoutResult page = Layout(k600000, 0);
-  const CRect tick = OnScreen(page.children[kViewTickPane].rect);
-  const CRect book = OnScreen(page.children[kViewOrderBook].rect);
-  const CRect trades = OnScreen(page.children[kViewTradeList].rect);
-  const CRect quote = OnScreen(page.children[kViewQuoteStrip].rect);
+  const CRect tick = OnScreen(page.children[StockViewSlot(StockViewPaneKind::kTickPane)].rect);
+  const CRect book = OnScreen(page.children[StockViewSlot(StockViewPaneKind::kOrderBook)].rect);
+  const CRect trades = OnScreen(page.children[StockViewSlot(StockViewPaneKind::kTradeList)].rect);
+  const CRect quote = OnScreen(page.children[StockViewSlot(StockViewPaneKind::kQuoteStrip)].rect);
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         return DeskColourCount(s, tick, UiTheme().clrHighlight) > 200 &&
@@ -379,7 +379,7 @@ TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhi
   ASSERT_NO_FATAL_FAILURE(OpenFromOutside(option));
   // Opened on the day chart, the quote strip above it; then 分时.
   const StockViewLayoutResult opened = Layout(option, 1);
-  const CRect quote = OnScreen(opened.children[kViewQuoteStrip].rect);
+  const CRect quote = OnScreen(opened.children[StockViewSlot(StockViewPaneKind::kQuoteStrip)].rect);
   Screenshot shot;
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
@@ -393,9 +393,9 @@ TEST_F(DeskStockViewScreenTest, ShowsAnOptionsBookAndTradesAndKeepsRespondingWhi
       SelectPeriod(PeriodTabItem(OnScreen(opened.children[kViewPeriodTab].rect), 0), "option-time-share-tab"));
 
   const StockViewLayoutResult page = Layout(option, 0);
-  const CRect tick = OnScreen(page.children[kViewTickPane].rect);
-  const CRect book = OnScreen(page.children[kViewOrderBook].rect);
-  const CRect trades = OnScreen(page.children[kViewTradeList].rect);
+  const CRect tick = OnScreen(page.children[StockViewSlot(StockViewPaneKind::kTickPane)].rect);
+  const CRect book = OnScreen(page.children[StockViewSlot(StockViewPaneKind::kOrderBook)].rect);
+  const CRect trades = OnScreen(page.children[StockViewSlot(StockViewPaneKind::kTradeList)].rect);
   const std::vector<CPoint> expiry = DeskTextInk(UiTheme().lfSmall, "存续期", UiTheme().clrText);
   const std::vector<CPoint> kind = DeskTextInk(UiTheme().lfSmall, "性质", UiTheme().clrText);
   ASSERT_TRUE(screen_.ShootUntil(

@@ -30,10 +30,10 @@ class StockViewQuotePanesTest : public StockViewPanesTest {
 
 TEST_F(StockViewQuotePanesTest, EachQuotePaneIsInItsPlace) {
   CKivDesk_Wnd_KLine& view = OpenView();
-  ASSERT_NO_FATAL_FAILURE(ExpectPanesInPlace(view, {{StockViewPaneKind::kQuoteStrip, "StockInfo", kIdcViewQuoteStrip},
-                                                    {StockViewPaneKind::kOrderBook, "BlockBS5", kIdcViewOrderBook},
-                                                    {StockViewPaneKind::kTradeList, "BlockBS20", kIdcViewTradeList},
-                                                    {StockViewPaneKind::kTickPane, "BlockTick", kIdcViewTickPane}}));
+  ASSERT_NO_FATAL_FAILURE(ExpectPanesInPlace(view, {{StockViewPaneKind::kQuoteStrip, "StockInfo", 510},
+                                                    {StockViewPaneKind::kOrderBook, "BlockBS5", 508},
+                                                    {StockViewPaneKind::kTradeList, "BlockBS20", 509},
+                                                    {StockViewPaneKind::kTickPane, "BlockTick", 517}}));
   EXPECT_EQ(view.Pane(StockViewPaneKind::kFinance), nullptr) << "the other rooms' kinds stay empty";
 }
 
