@@ -197,16 +197,13 @@ void CKivBlockingSocket::Close() {
 }
 
 void DataServerLabel::Set(const std::string& label) {
-  lock_.Lock(CKivRWLock::kWrite, -1);
+  ScopedWriteLock write(&lock_);
   label_ = label;
-  lock_.Unlock();
 }
 
 std::string DataServerLabel::Get() const {
-  lock_.Lock(CKivRWLock::kRead, -1);
-  std::string copy = label_;
-  lock_.Unlock();
-  return copy;
+  OldReadLock read(&lock_);
+  return label_;
 }
 
 int ConnectDataServer(CKivBlockingSocket& socket, HWND hwnd, const BlockContext& context) {

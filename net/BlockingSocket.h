@@ -28,6 +28,7 @@
 
 #include "net/KivRWLock.h"
 #include "platform/post/Posting.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/WinTypes.h"
 
 namespace kiv {
@@ -120,7 +121,7 @@ class DataServerLabel {
 
  private:
   mutable CKivRWLock lock_;
-  std::string label_;
+  std::string label_ KIV_GUARDED_BY(lock_);
 };
 
 // Label after a failed connect.

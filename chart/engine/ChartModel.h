@@ -51,7 +51,6 @@
 #include "data/KLineSeries.h"
 #include "data/StockTable.h"
 #include "net/KivNetPack.h"
-#include "net/KivRWLock.h"
 #include "net/RWSpinLock.h"
 #include "platform/post/Lifeline.h"
 #include "platform/sys/ThreadSafety.h"
@@ -180,7 +179,6 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   // (a read's result still to be handled); true when they did.
   bool WaitForCacheWork(DWORD timeoutMs) const;
   uint64_t BytesSaved() const { return bytesSaved_; }
-  CKivRWLock& PaintLock() KIV_RETURN_CAPABILITY(m_RWLock) { return m_RWLock; }
 
   // ---- KLineBlockRequester ----
   HWND BlockHwnd() const override { return host_.ChartHwnd(); }
@@ -240,8 +238,12 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   ChartServices services_;
   std::shared_ptr<KLineLoaders> loaders_;
 
-  CKivRWLock m_RWLock;       // painting and menus (the window's)
-  CRWSpinLock m_SeriesLock;  // changes of the series, lines and the ex-rights reply
+  // Held for writing where the UI thread changes the series and lines and
+  // where the I/O thread stores an ex-rights reply, for reading where a
+  // worker encodes a save. The UI thread's own reads (painting, the
+  // crosshair's panel, the interval statistics) take no lock: no other
+  // thread writes what they read.
+  CRWSpinLock m_SeriesLock;
   std::unique_ptr<CKLineSeries> m_pSeries;
   std::unique_ptr<CKLineSeries> m_pAdjustedSeries;
   BOOL m_bShown = 0;

@@ -180,7 +180,7 @@ void AbsorbForeignInvalidations(WindowThread& t) {
     std::vector<RECT> rects;
     bool erase;
     {
-      std::lock_guard<std::mutex> lock(w->pendingMutex);
+      MutexLock lock(w->pendingMutex);
       rects.swap(w->pendingInvalid);
       erase = w->pendingErase;
       w->pendingErase = false;

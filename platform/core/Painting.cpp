@@ -299,7 +299,7 @@ BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
     // Another thread: record the area; the owner thread applies it before it
     // looks for paints (the tree is the owner's alone).
     {
-      std::lock_guard<std::mutex> lock(w->pendingMutex);
+      kiv::MutexLock lock(w->pendingMutex);
       w->pendingInvalid.push_back(rect ? *rect : CRect(-0x8000, -0x8000, 0x7FFF, 0x7FFF));
       w->pendingErase = w->pendingErase || erase;
     }

@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "platform/gdi/Region.h"
 #include "platform/post/ThreadQueue.h"
 #include "platform/post/WindowEntry.h"
+#include "platform/sys/ThreadSafety.h"
 
 class CWnd;
 
@@ -90,9 +90,9 @@ struct Window : post::WindowEntry {
 
   // Painting. redraw is cleared by WM_SETREDRAW FALSE, from any thread.
   std::atomic<bool> redraw{true};
-  std::mutex pendingMutex;           // guards the pending invalid area
-  std::vector<RECT> pendingInvalid;  // from other threads, client coords
-  bool pendingErase = false;
+  Mutex pendingMutex;
+  std::vector<RECT> pendingInvalid KIV_GUARDED_BY(pendingMutex);  // from other threads, client coords
+  bool pendingErase KIV_GUARDED_BY(pendingMutex) = false;
   gdi::Region invalid;  // owner thread, client coordinates
   bool erase = false;
   gdi::Region painting;  // the area of the WM_PAINT being handled

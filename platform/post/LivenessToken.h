@@ -8,8 +8,9 @@
 // in Revoke.
 #pragma once
 
-#include <mutex>
 #include <utility>
+
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
@@ -19,24 +20,24 @@ class LivenessToken {
   // revoked.
   template <class Fn>
   bool RunIfAlive(Fn&& fn) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (!alive_) return false;
     std::forward<Fn>(fn)();
     return true;
   }
   // Waits for a running callback, then refuses every later one.
   void Revoke() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     alive_ = false;
   }
   bool IsAlive() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return alive_;
   }
 
  private:
-  mutable std::mutex mutex_;
-  bool alive_ = true;
+  mutable Mutex mutex_;
+  bool alive_ KIV_GUARDED_BY(mutex_) = true;
 };
 
 }  // namespace kiv

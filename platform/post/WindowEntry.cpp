@@ -10,14 +10,14 @@ WindowEntry::~WindowEntry() = default;
 bool WindowEntry::AnswerWithoutWaiting(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 
 WindowRef WindowEntry::Liveness() const {
-  std::lock_guard<std::mutex> lock(livenessMutex_);
+  MutexLock lock(livenessMutex_);
   return WindowRef(liveness_);
 }
 
 void WindowEntry::RevokeLiveness() {
   std::shared_ptr<LivenessToken> token;
   {
-    std::lock_guard<std::mutex> lock(livenessMutex_);
+    MutexLock lock(livenessMutex_);
     token = liveness_;
   }
   // Outside the pointer's lock: Revoke may wait for a running callback,
@@ -29,7 +29,7 @@ void WindowEntry::RenewLiveness() {
   std::shared_ptr<LivenessToken> fresh = std::make_shared<LivenessToken>();
   std::shared_ptr<LivenessToken> old;
   {
-    std::lock_guard<std::mutex> lock(livenessMutex_);
+    MutexLock lock(livenessMutex_);
     old = liveness_;
     liveness_ = fresh;
   }

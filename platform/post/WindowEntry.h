@@ -12,12 +12,12 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 
 #include "platform/post/LivenessToken.h"
 #include "platform/post/Posting.h"
 #include "platform/post/ThreadQueue.h"
 #include "platform/post/WindowRef.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 namespace post {
@@ -47,8 +47,8 @@ class WindowEntry {
   void RenewLiveness();
 
  private:
-  mutable std::mutex livenessMutex_;  // guards the pointer, not the token
-  std::shared_ptr<LivenessToken> liveness_;
+  mutable Mutex livenessMutex_;  // guards the pointer, not the token
+  std::shared_ptr<LivenessToken> liveness_ KIV_GUARDED_BY(livenessMutex_);
 };
 
 }  // namespace post

@@ -34,14 +34,14 @@ void VirtualClock::Advance(uint64_t ms) {
   unixTimeMs_.fetch_add(static_cast<int64_t>(ms));
   std::vector<std::function<void()>> listeners;
   {
-    std::lock_guard<std::mutex> lock(listenersMutex_);
+    MutexLock lock(listenersMutex_);
     listeners = listeners_;
   }
   for (auto& listener : listeners) listener();
 }
 
 void VirtualClock::AddListener(std::function<void()> listener) {
-  std::lock_guard<std::mutex> lock(listenersMutex_);
+  MutexLock lock(listenersMutex_);
   listeners_.push_back(std::move(listener));
 }
 

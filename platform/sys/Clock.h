@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <vector>
 
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/WinTypes.h"
 
 namespace kiv {
@@ -45,8 +45,8 @@ class VirtualClock : public Clock {
  private:
   std::atomic<uint64_t> monotonicMs_;
   std::atomic<int64_t> unixTimeMs_;
-  std::mutex listenersMutex_;
-  std::vector<std::function<void()>> listeners_;
+  Mutex listenersMutex_;
+  std::vector<std::function<void()>> listeners_ KIV_GUARDED_BY(listenersMutex_);
 };
 
 }  // namespace kiv

@@ -24,14 +24,16 @@ size_t HashOf(const std::string& bytes) { return std::hash<std::string_view>()(b
 FileWriter::FileWriter() = default;
 
 FileWriter::~FileWriter() {
+  std::thread thread;
   {
-    std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [this] { return order_.empty() && busyPath_.empty(); });
+    MutexLock hold(lock_);
+    while (!order_.empty() || !busyPath_.empty()) changed_.wait(hold.ForWait());
     stopping_ = true;
     finished_ = true;
+    thread = std::move(thread_);
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (thread.joinable()) thread.join();
 }
 
 namespace {
@@ -56,7 +58,7 @@ FileWriter& FileWriter::Shared() {
 }
 
 bool FileWriter::Queue(const std::string& nativePath, Waiting next) {
-  std::lock_guard<std::mutex> hold(lock_);
+  MutexLock hold(lock_);
   ++counts_.given;
   if (finished_) return false;
   auto found = waiting_.find(nativePath);
@@ -86,7 +88,7 @@ bool FileWriter::Latest(const std::string& nativePath, std::string* bytes) const
   std::shared_ptr<const std::string> newest;
   bool pending = false;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    MutexLock hold(lock_);
     auto found = waiting_.find(nativePath);
     if (found != waiting_.end()) {
       pending = true;
@@ -106,15 +108,18 @@ bool FileWriter::Latest(const std::string& nativePath, std::string* bytes) const
 }
 
 bool FileWriter::Flush(std::chrono::milliseconds timeout) {
-  std::unique_lock<std::mutex> hold(lock_);
-  return changed_.wait_for(hold, timeout, [this] { return order_.empty() && busyPath_.empty(); });
+  MutexLock hold(lock_);
+  // The wait calls the predicate with lock_ held; the analysis cannot see
+  // through the condition variable.
+  return changed_.wait_for(hold.ForWait(), timeout,
+                           [this]() KIV_NO_THREAD_SAFETY_ANALYSIS { return order_.empty() && busyPath_.empty(); });
 }
 
 bool FileWriter::Finish(std::chrono::milliseconds timeout) {
   const bool done = Flush(timeout);
   std::thread thread;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    MutexLock hold(lock_);
     stopping_ = true;
     finished_ = true;
     thread = std::move(thread_);
@@ -131,29 +136,32 @@ bool FileWriter::Finish(std::chrono::milliseconds timeout) {
 }
 
 FileWriter::Counts FileWriter::GetCounts() const {
-  std::lock_guard<std::mutex> hold(lock_);
+  MutexLock hold(lock_);
   return counts_;
 }
 
 void FileWriter::Run() {
-  std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
-    changed_.wait(hold, [this] { return stopping_ || !order_.empty(); });
-    if (order_.empty()) return;  // stopping, nothing left
-    std::string path = std::move(order_.front());
-    order_.pop_front();
-    auto found = waiting_.find(path);
-    Waiting next = std::move(found->second);
-    waiting_.erase(found);
-    busyPath_ = path;
-    busyBytes_ = next.bytes;
-    hold.unlock();
+    std::string path;
+    Waiting next;
+    {
+      MutexLock hold(lock_);
+      while (!stopping_ && order_.empty()) changed_.wait(hold.ForWait());
+      if (order_.empty()) return;  // stopping, nothing left
+      path = std::move(order_.front());
+      order_.pop_front();
+      auto found = waiting_.find(path);
+      next = std::move(found->second);
+      waiting_.erase(found);
+      busyPath_ = path;
+      busyBytes_ = next.bytes;
+    }
     if (next.bytes) {
       WriteNow(path, *next.bytes, next.mode);
     } else {
       RemoveNow(path);
     }
-    hold.lock();
+    MutexLock hold(lock_);
     busyPath_.clear();
     busyBytes_.reset();
     changed_.notify_all();
@@ -165,17 +173,17 @@ void FileWriter::RemoveNow(const std::string& nativePath) {
   Forget(nativePath);
   const bool ok = ::unlink(nativePath.c_str()) == 0 || errno == ENOENT;
   if (!ok) KivTrace("file writer %s: not removed, errno %d\n", nativePath.c_str(), errno);
-  std::lock_guard<std::mutex> hold(lock_);
+  MutexLock hold(lock_);
   ++(ok ? counts_.written : counts_.failed);
 }
 
 void FileWriter::Remember(const std::string& nativePath, const Known& known) {
-  std::lock_guard<std::mutex> hold(knownLock_);
+  MutexLock hold(knownLock_);
   known_[nativePath] = known;
 }
 
 void FileWriter::Forget(const std::string& nativePath) {
-  std::lock_guard<std::mutex> hold(knownLock_);
+  MutexLock hold(knownLock_);
   known_.erase(nativePath);
 }
 
@@ -184,7 +192,7 @@ bool FileWriter::HoldsAlready(const std::string& nativePath, const std::string& 
   if (::stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (static_cast<uint64_t>(info.st_size) != bytes.size()) return false;
   {
-    std::lock_guard<std::mutex> hold(knownLock_);
+    MutexLock hold(knownLock_);
     auto found = known_.find(nativePath);
     // Still the file this writer put there, with other bytes: changed,
     // without reading it.
@@ -205,7 +213,7 @@ bool FileWriter::HoldsAlready(const std::string& nativePath, const std::string& 
 void FileWriter::WriteNow(const std::string& nativePath, const std::string& bytes, unsigned mode) {
   const size_t hash = HashOf(bytes);
   if (HoldsAlready(nativePath, bytes, hash)) {
-    std::lock_guard<std::mutex> hold(lock_);
+    MutexLock hold(lock_);
     ++counts_.unchanged;
     return;
   }
@@ -221,7 +229,7 @@ void FileWriter::WriteNow(const std::string& nativePath, const std::string& byte
     KivTrace("file writer %s: not written, errno %d\n", nativePath.c_str(), error);
     if (IsDiskFullError(error)) ReportDiskFull(nativePath, error, "files keep their last content");
   }
-  std::lock_guard<std::mutex> hold(lock_);
+  MutexLock hold(lock_);
   ++(ok ? counts_.written : counts_.failed);
 }
 

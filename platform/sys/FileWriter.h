@@ -50,10 +50,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
+
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
@@ -120,20 +121,21 @@ class FileWriter {
   void Remember(const std::string& nativePath, const Known& known);
   void Forget(const std::string& nativePath);
 
-  mutable std::mutex lock_;
+  mutable Mutex lock_;
   std::condition_variable changed_;
-  std::deque<std::string> order_;                     // files waiting, first given first
-  std::unordered_map<std::string, Waiting> waiting_;  // the newest bytes of each waiting file
-  std::string busyPath_;                              // the file being written ("" none)
-  std::shared_ptr<const std::string> busyBytes_;
+  std::deque<std::string> order_ KIV_GUARDED_BY(lock_);  // files waiting, first given first
+  // The newest bytes of each waiting file.
+  std::unordered_map<std::string, Waiting> waiting_ KIV_GUARDED_BY(lock_);
+  std::string busyPath_ KIV_GUARDED_BY(lock_);  // the file being written ("" none)
+  std::shared_ptr<const std::string> busyBytes_ KIV_GUARDED_BY(lock_);
   // What was written, kept apart from the queue: a write after Finish runs
   // on its caller's thread, maybe beside one the bound left under way.
-  mutable std::mutex knownLock_;
-  std::unordered_map<std::string, Known> known_;
-  Counts counts_;
-  bool stopping_ = false;
-  bool finished_ = false;
-  std::thread thread_;
+  mutable Mutex knownLock_;
+  std::unordered_map<std::string, Known> known_ KIV_GUARDED_BY(knownLock_);
+  Counts counts_ KIV_GUARDED_BY(lock_);
+  bool stopping_ KIV_GUARDED_BY(lock_) = false;
+  bool finished_ KIV_GUARDED_BY(lock_) = false;
+  std::thread thread_ KIV_GUARDED_BY(lock_);
 };
 
 }  // namespace kiv

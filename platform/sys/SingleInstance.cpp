@@ -238,12 +238,12 @@ SingleInstance::Role SingleInstance::Acquire() {
 }
 
 void SingleInstance::SetRaiseHandler(std::function<void()> handler) {
-  std::lock_guard<std::mutex> lock(handlersMutex_);
+  MutexLock lock(handlersMutex_);
   raiseHandler_ = std::move(handler);
 }
 
 void SingleInstance::SetCopyDataHandler(std::function<CopyDataVerdict(const std::string&)> handler) {
-  std::lock_guard<std::mutex> lock(handlersMutex_);
+  MutexLock lock(handlersMutex_);
   copyDataHandler_ = std::move(handler);
 }
 
@@ -349,7 +349,7 @@ uint8_t SingleInstance::Answer(const char* buffer, size_t size, bool complete) {
   if (message.kind == InstanceMessage::kRaise) {
     std::function<void()> handler;
     {
-      std::lock_guard<std::mutex> lock(handlersMutex_);
+      MutexLock lock(handlersMutex_);
       handler = raiseHandler_;
     }
     if (!handler) return kAnswerRefused;
@@ -359,7 +359,7 @@ uint8_t SingleInstance::Answer(const char* buffer, size_t size, bool complete) {
   if (message.kind == InstanceMessage::kCopyData) {
     std::function<CopyDataVerdict(const std::string&)> handler;
     {
-      std::lock_guard<std::mutex> lock(handlersMutex_);
+      MutexLock lock(handlersMutex_);
       handler = copyDataHandler_;
     }
     if (!handler) return kAnswerRefused;

@@ -36,9 +36,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
+
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
@@ -121,9 +122,9 @@ class SingleInstance {
   int wakeFd_ = -1;  // eventfd that ends the serving thread
   std::thread server_;
   std::atomic<int> receiveTimeoutMs_{2000};
-  std::mutex handlersMutex_;
-  std::function<void()> raiseHandler_;
-  std::function<CopyDataVerdict(const std::string&)> copyDataHandler_;
+  Mutex handlersMutex_;
+  std::function<void()> raiseHandler_ KIV_GUARDED_BY(handlersMutex_);
+  std::function<CopyDataVerdict(const std::string&)> copyDataHandler_ KIV_GUARDED_BY(handlersMutex_);
 };
 
 // One message as the channel reads it (see the top of this file): a raise,

@@ -312,7 +312,6 @@ void CKIVKLineBlock::OnLButtonUp(UINT flags, CPoint point) {
 }
 
 int CKIVKLineBlock::IntervalBarAt(CPoint client) {
-  OldReadLock read(&model_.PaintLock());
   const CKLineSeries* series = model_.Series();
   const int count = series ? series->GetCount() : 0;
   const int slot = ClampBarIndex(BarSlotAtX(client.x, plots_.price.left, g_data.zoomLevel), count);
@@ -501,27 +500,24 @@ void CKIVKLineBlock::FlipMenuOption(uint16_t bit) {
 void CKIVKLineBlock::RunIntervalStatistics() {
   if (!m_IntervalDlg) return;
   BOOL accepted = FALSE;
-  {
-    OldReadLock read(&model_.PaintLock());
-    const CKLineSeries* raw = model_.Series();
-    if (!raw || raw->GetCount() < 1) {
-      accepted = FALSE;
-    } else {
-      const CKLineSeries* adjusted = AdjustedIfShown(model_);
-      if (m_IntervalTo < m_IntervalFrom) std::swap(m_IntervalFrom, m_IntervalTo);
-      if (m_IntervalTo == m_IntervalFrom) m_IntervalTo = (adjusted ? adjusted : raw)->GetCount() - 1;
-      StockRecord stock{};
-      stock.id = model_.GetStockId();
-      std::memcpy(stock.name, raw->Reserved(), sizeof(stock.name) - 1);
-      // Each series gets the range held inside its own bars.
-      const int count = raw->GetCount();
-      accepted = m_IntervalDlg->SetData(stock, raw->Bars(), count, ClampBarIndex(m_IntervalFrom, count),
-                                        ClampBarIndex(m_IntervalTo, count), model_.GetDataType(), 0);
-      if (adjusted && adjusted->GetCount() > 0) {
-        const int n = adjusted->GetCount();
-        accepted = m_IntervalDlg->SetData(stock, adjusted->Bars(), n, ClampBarIndex(m_IntervalFrom, n),
-                                          ClampBarIndex(m_IntervalTo, n), model_.GetDataType(), 1);
-      }
+  const CKLineSeries* raw = model_.Series();
+  if (!raw || raw->GetCount() < 1) {
+    accepted = FALSE;
+  } else {
+    const CKLineSeries* adjusted = AdjustedIfShown(model_);
+    if (m_IntervalTo < m_IntervalFrom) std::swap(m_IntervalFrom, m_IntervalTo);
+    if (m_IntervalTo == m_IntervalFrom) m_IntervalTo = (adjusted ? adjusted : raw)->GetCount() - 1;
+    StockRecord stock{};
+    stock.id = model_.GetStockId();
+    std::memcpy(stock.name, raw->Reserved(), sizeof(stock.name) - 1);
+    // Each series gets the range held inside its own bars.
+    const int count = raw->GetCount();
+    accepted = m_IntervalDlg->SetData(stock, raw->Bars(), count, ClampBarIndex(m_IntervalFrom, count),
+                                      ClampBarIndex(m_IntervalTo, count), model_.GetDataType(), 0);
+    if (adjusted && adjusted->GetCount() > 0) {
+      const int n = adjusted->GetCount();
+      accepted = m_IntervalDlg->SetData(stock, adjusted->Bars(), n, ClampBarIndex(m_IntervalFrom, n),
+                                        ClampBarIndex(m_IntervalTo, n), model_.GetDataType(), 1);
     }
   }
   if (!accepted) {

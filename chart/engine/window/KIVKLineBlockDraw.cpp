@@ -239,7 +239,6 @@ void CKIVKLineBlock::DrawChart(CDC* dc) {
     return;
   }
 
-  OldReadLock read(&model_.PaintLock());
   ChartView view = ScaleToVisibleBars(*main);
   view.sHeight = sHeight;
   DrawAxisLabels(dc, grid, textHeight);

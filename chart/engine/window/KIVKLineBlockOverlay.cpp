@@ -170,24 +170,20 @@ void CKIVKLineBlock::DrawInfoPanel(CDC* dc) {
   CPen linePen(PS_SOLID, 1, kLineColour);
   gdi::ScopedSelect pen(*dc, &linePen);
   const int textHeight = dc->GetTextExtent("20000000").cy;
-  HoveredBar hovered;
-  {
-    OldReadLock read(&model_.PaintLock());
-    hovered = BarUnder(*main, cursor);
-    const CRect panel(client.left + 1, client.top, client.left + g_data.leftMargin + 8,
-                      client.top + 4 + 16 * g_data.labelHeight);
-    if (m_bCrosshair) {
-      dc->FillSolidRect(&panel, 0x000000);
-      Outline(dc, panel.left, panel.top, panel.right - 1, panel.bottom - 1);
-    }
-    dc->SetTextColor(UiTheme().clrText);
-    dc->SetBkColor(0x111111);
-    dc->SetBkMode(TRANSPARENT);
-    DrawRightSelection(dc, cursor);
-    if (m_bCrosshair || pointerIn_) DrawCursorLabels(dc, hovered, cursor, textHeight);
-    if (m_bCrosshair) DrawPanelValues(dc, hovered, panel);
-    DrawLegends(dc, m_bCrosshair ? hovered.bar : main->GetCount() - 1);
+  const HoveredBar hovered = BarUnder(*main, cursor);
+  const CRect panel(client.left + 1, client.top, client.left + g_data.leftMargin + 8,
+                    client.top + 4 + 16 * g_data.labelHeight);
+  if (m_bCrosshair) {
+    dc->FillSolidRect(&panel, 0x000000);
+    Outline(dc, panel.left, panel.top, panel.right - 1, panel.bottom - 1);
   }
+  dc->SetTextColor(UiTheme().clrText);
+  dc->SetBkColor(0x111111);
+  dc->SetBkMode(TRANSPARENT);
+  DrawRightSelection(dc, cursor);
+  if (m_bCrosshair || pointerIn_) DrawCursorLabels(dc, hovered, cursor, textHeight);
+  if (m_bCrosshair) DrawPanelValues(dc, hovered, panel);
+  DrawLegends(dc, m_bCrosshair ? hovered.bar : main->GetCount() - 1);
   if (m_bCrosshair) DrawCrosshairLines(dc, hovered.barX, cursor, client);
   if (!m_bDragging) {
     if (StockMarket(model_.GetStockId()) != kMarketFourthBoard) {

@@ -214,12 +214,12 @@ int64_t Accounts::Now() const {
 }
 
 void Accounts::SetClock(std::function<int64_t()> clock) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   clock_ = std::move(clock);
 }
 
 std::string Accounts::UseStore(const std::string& path) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   storePath_ = path;
   storeLeftAlone_ = false;
   std::string cleared;
@@ -387,14 +387,14 @@ AccountUser* Accounts::FindLocked(const std::string& name) {
 }
 
 std::optional<AccountUser> Accounts::FindUser(const std::string& name) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   AccountUser* user = const_cast<Accounts*>(this)->FindLocked(name);
   if (!user) return std::nullopt;
   return *user;
 }
 
 void Accounts::SetActiveIps(const std::vector<std::string>& ips) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   activeIps_ = ips;
 }
 
@@ -402,7 +402,7 @@ HttpResponse Accounts::HandleLogin(const HttpRequest& request) {
   HttpResponse response;
   response.contentType = "application/json; charset=utf-8";
   const std::string name = QueryValue(request.rawPath, "username", true);
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   const AccountUser* user = FindLocked(name);
   if (!user) {
     response.body = "{\"uid\":null}";
@@ -424,7 +424,7 @@ HttpResponse Accounts::HandleLogin(const HttpRequest& request) {
 HttpResponse Accounts::HandleActiveIp(const HttpRequest&) {
   HttpResponse response;
   response.contentType = "application/json; charset=utf-8";
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   std::string body = "[";
   for (size_t i = 0; i < activeIps_.size(); ++i) {
     if (i > 0) body += ",";
@@ -438,7 +438,7 @@ HttpResponse Accounts::HandleActiveIp(const HttpRequest&) {
 HttpResponse Accounts::HandleUserModify(const HttpRequest& request) {
   HttpResponse response;
   long long pclogged = 0;
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   AccountUser* user = FindLocked(QueryValue(request.rawPath, "username"));
   if (QueryValue(request.rawPath, "ac") == "user_modify" && user &&
       ParseDecimal(QueryValue(request.rawPath, "pclogged"), 0, INT32_MAX, &pclogged)) {
@@ -460,7 +460,7 @@ HttpResponse Accounts::HandlePasswordChange(const HttpRequest& request) {
   response.contentType = "application/json; charset=utf-8";
   // Passwords come escaped with "+" for a blank.
   const auto value = [&](const char* key) { return QueryValue(request.rawPath, key, true); };
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   AccountUser* user = FindLocked(QueryValue(request.rawPath, "username"));
   const std::string newPassword = value("newpassword");
   if (QueryValue(request.rawPath, "ac") != "password" || !user || newPassword.empty()) {
@@ -495,13 +495,13 @@ HttpResponse Accounts::HandleRegisterPage(const HttpRequest&) {
 }
 
 std::vector<WatchItem> Accounts::WatchList(int32_t uid) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   const auto it = lists_.find(uid);
   return it == lists_.end() ? std::vector<WatchItem>() : it->second;
 }
 
 Accounts::Change Accounts::ChangeWatchList(int32_t uid, uint32_t stockId, bool add) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   const auto it = lists_.find(uid);
   if (it == lists_.end() || stockId == 0) return Change::kRefused;
   std::vector<WatchItem>& items = it->second;

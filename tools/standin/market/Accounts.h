@@ -53,11 +53,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::standin {
@@ -159,26 +159,26 @@ class Accounts {
  private:
   int64_t Now() const;
 
-  AccountUser* FindLocked(const std::string& name);
+  AccountUser* FindLocked(const std::string& name) KIV_REQUIRES(mutex_);
   // Writes the store, when there is one (the lock held). False, with a
   // line on standard error naming the file, when it could not be written:
   // the caller undoes its change, so that what it answers is what the next
   // start reads.
-  bool SaveLocked() const;
+  bool SaveLocked() const KIV_REQUIRES(mutex_);
   // UseStore's reading of the store, under the lock.
-  std::string ReadStoreLocked(const std::string& path);
+  std::string ReadStoreLocked(const std::string& path) KIV_REQUIRES(mutex_);
 
   enum class Change { kDone, kRefused, kNotSaved };
   Change ChangeWatchList(int32_t uid, uint32_t stockId, bool add);
 
   const int64_t fixedNow_;
   std::function<int64_t()> clock_;
-  std::string storePath_;
-  bool storeLeftAlone_ = false;  // the store cannot be written: changes are refused
-  mutable std::mutex mutex_;
-  std::vector<AccountUser> users_;
-  std::vector<std::string> activeIps_;
-  std::map<int32_t, std::vector<WatchItem>> lists_;
+  std::string storePath_ KIV_GUARDED_BY(mutex_);
+  bool storeLeftAlone_ KIV_GUARDED_BY(mutex_) = false;  // the store cannot be written: changes are refused
+  mutable Mutex mutex_;
+  std::vector<AccountUser> users_ KIV_GUARDED_BY(mutex_);
+  std::vector<std::string> activeIps_ KIV_GUARDED_BY(mutex_);
+  std::map<int32_t, std::vector<WatchItem>> lists_ KIV_GUARDED_BY(mutex_);
 };
 
 }  // namespace kiv::standin

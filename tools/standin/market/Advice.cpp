@@ -234,7 +234,7 @@ std::vector<MarketBar> AdviceModel::DayBars(const Security& s, int64_t nowUtc, b
 
 std::array<int, kIndustryCount> AdviceModel::IndustryStrengths(int64_t nowUtc) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     auto found = strengths_.find(nowUtc);
     if (found != strengths_.end()) return found->second;
   }
@@ -254,7 +254,7 @@ std::array<int, kIndustryCount> AdviceModel::IndustryStrengths(int64_t nowUtc) {
   const double median = (sorted[kIndustryCount / 2 - 1] + sorted[kIndustryCount / 2]) / 2;
   std::array<int, kIndustryCount> strengths{};
   for (int i = 0; i < kIndustryCount; ++i) strengths[i] = returns[i] >= median ? 1 : 2;
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (strengths_.size() >= kKeptInstants) strengths_.clear();
   return strengths_.emplace(nowUtc, strengths).first->second;
 }
@@ -264,7 +264,7 @@ uint64_t AdviceModel::CodeOf(StockId id, int64_t nowUtc) {
   if (s == nullptr) return 0;
   const std::pair<StockId, int64_t> key(id, nowUtc);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     auto found = codes_.find(key);
     if (found != codes_.end()) return found->second;
   }
@@ -282,7 +282,7 @@ uint64_t AdviceModel::CodeOf(StockId id, int64_t nowUtc) {
     const bool newListing = shareSeries && bars.size() <= kNewListingBars;
     code = AdviceCodeOfBars(bars, strength, newListing, IsIndexGroup(s->group) || IsSectorGroup(s->group));
   }
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (codes_.size() >= kKeptCodes) codes_.clear();
   codes_.emplace(key, code);
   return code;

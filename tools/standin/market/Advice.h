@@ -109,12 +109,12 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "net/StockId.h"
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/market/Finance.h"
 #include "tools/standin/market/IndexLevels.h"
 #include "tools/standin/market/PriceHistory.h"
@@ -219,9 +219,9 @@ class AdviceModel {
   PriceHistory& prices_;
   IndexLevels& indices_;
   FinanceModel& finance_;
-  std::mutex mutex_;
-  std::map<int64_t, std::array<int, kIndustryCount>> strengths_;  // by nowUtc
-  std::map<std::pair<StockId, int64_t>, uint64_t> codes_;         // by (id, nowUtc)
+  Mutex mutex_;
+  std::map<int64_t, std::array<int, kIndustryCount>> strengths_ KIV_GUARDED_BY(mutex_);  // by nowUtc
+  std::map<std::pair<StockId, int64_t>, uint64_t> codes_ KIV_GUARDED_BY(mutex_);         // by (id, nowUtc)
 };
 
 }  // namespace kiv::standin

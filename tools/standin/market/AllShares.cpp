@@ -42,8 +42,10 @@ void AllShares::ForEachShare(const Work& work) const {
 
 std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
   const Phase phase = PhaseOf(nowUtc);
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (snapshot_ && phase == phase_) return snapshot_;
+  // ForEachShare's threads fill and read the kept days while this one holds
+  // the lock for them; the analysis cannot see that across the threads.
   if (!haveRecent_ || recentDay_ != phase.day) {
     // The old days go before the new ones are made, so that only one set is
     // ever resident.
@@ -53,7 +55,9 @@ std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
     const size_t keep = static_cast<size_t>(kDepth) + 1;
     if (!store_.Load(universe_.Seed(), phase.day, keep, shares_, &recent_)) {
       recent_.resize(shares_.size());
-      ForEachShare([&](size_t i) { recent_[i] = prices_.RecentDaysOf(*shares_[i], phase.day, keep); });
+      ForEachShare([&](size_t i) KIV_NO_THREAD_SAFETY_ANALYSIS {
+        recent_[i] = prices_.RecentDaysOf(*shares_[i], phase.day, keep);
+      });
       ++daysComputed_;
       store_.Save(universe_.Seed(), phase.day, keep, recent_);
     }
@@ -61,7 +65,7 @@ std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
     haveRecent_ = true;
   }
   auto snapshot = std::make_shared<std::vector<ShareDays>>(shares_.size());
-  ForEachShare([&](size_t i) {
+  ForEachShare([&](size_t i) KIV_NO_THREAD_SAFETY_ANALYSIS {
     ShareDays& share = (*snapshot)[i];
     share.security = shares_[i];
     share.bars = prices_.DayBarsFrom(recent_[i], nowUtc, static_cast<size_t>(kDepth));
@@ -73,16 +77,17 @@ std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
 }
 
 int AllShares::DaysComputed() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return daysComputed_;
 }
 
 std::vector<IntradaySession> AllShares::SessionsAt(int64_t nowUtc) {
   At(nowUtc);  // the kept days through nowUtc's day
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<IntradaySession> sessions(shares_.size());
   if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return sessions;  // another clock came between
-  ForEachShare([&](size_t i) { prices_.SessionFrom(recent_[i], nowUtc, &sessions[i]); });
+  // Read by ForEachShare's threads while this one holds the lock for them.
+  ForEachShare([&](size_t i) KIV_NO_THREAD_SAFETY_ANALYSIS { prices_.SessionFrom(recent_[i], nowUtc, &sessions[i]); });
   return sessions;
 }
 
@@ -90,7 +95,7 @@ bool AllShares::SumSessions(const std::vector<const Security*>& members, int64_t
                             std::vector<int64_t>* volumes, std::vector<int64_t>* amounts) {
   if (volumes == nullptr || amounts == nullptr) return false;
   At(nowUtc);  // the kept days through nowUtc's day
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return false;  // another clock came between
   volumes->assign(PriceHistory::kPathPoints, 0);
   amounts->assign(PriceHistory::kPathPoints, 0);
@@ -117,7 +122,7 @@ bool AllShares::SumMinutes(const std::vector<const Security*>& members, int64_t 
                            MinuteTurnover* out) {
   if (out == nullptr) return false;
   At(nowUtc);  // the kept days through nowUtc's day
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return false;  // another clock came between
   for (const SummedMinutes& kept : summedMinutes_) {
     if (kept.day != day || kept.members != members) continue;

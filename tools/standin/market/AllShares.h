@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/RecentDaysStore.h"
 #include "tools/standin/market/Universe.h"
@@ -111,13 +111,13 @@ class AllShares {
   const RecentDaysStore store_;
   std::vector<const Security*> shares_;
 
-  mutable std::mutex mutex_;
-  int64_t recentDay_ = 0;
-  bool haveRecent_ = false;
-  int daysComputed_ = 0;
-  std::vector<PriceHistory::RecentDays> recent_;  // per share, through recentDay_
-  Phase phase_;
-  std::shared_ptr<const std::vector<ShareDays>> snapshot_;  // at phase_
+  mutable Mutex mutex_;
+  int64_t recentDay_ KIV_GUARDED_BY(mutex_) = 0;
+  bool haveRecent_ KIV_GUARDED_BY(mutex_) = false;
+  int daysComputed_ KIV_GUARDED_BY(mutex_) = 0;
+  std::vector<PriceHistory::RecentDays> recent_ KIV_GUARDED_BY(mutex_);  // per share, through recentDay_
+  Phase phase_ KIV_GUARDED_BY(mutex_);
+  std::shared_ptr<const std::vector<ShareDays>> snapshot_ KIV_GUARDED_BY(mutex_);  // at phase_
   struct SummedMinutes {
     std::vector<const Security*> members;
     int64_t day = 0;
@@ -125,7 +125,7 @@ class AllShares {
     MinuteTurnover sum;
   };
   static constexpr size_t kSummedMinutesKept = 64;
-  std::vector<SummedMinutes> summedMinutes_;  // through recentDay_, oldest first
+  std::vector<SummedMinutes> summedMinutes_ KIV_GUARDED_BY(mutex_);  // through recentDay_, oldest first
 };
 
 }  // namespace kiv::standin

@@ -23,7 +23,7 @@ FinanceModel::FinanceModel(const Universe& universe, PriceHistory& prices) : uni
 
 std::shared_ptr<const FinanceModel::Averages> FinanceModel::AveragesOf(int industry) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     auto found = averages_.find(industry);
     if (found != averages_.end()) return found->second;
   }
@@ -47,13 +47,13 @@ std::shared_ptr<const FinanceModel::Averages> FinanceModel::AveragesOf(int indus
       (*built)[i][k] = counts[i] ? static_cast<int32_t>((sums[i][k] + counts[i] / 2) / counts[i]) : 0;
     }
   }
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return averages_.emplace(industry, built).first->second;
 }
 
 std::shared_ptr<const std::vector<QuarterReport>> FinanceModel::ReportsOf(const Security& s) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     auto found = reports_.find(s.id);
     if (found != reports_.end()) return found->second;
   }
@@ -77,7 +77,7 @@ std::shared_ptr<const std::vector<QuarterReport>> FinanceModel::ReportsOf(const 
     r.shareholders = f.shareholders;
     built->push_back(r);
   }
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return reports_.emplace(s.id, built).first->second;
 }
 

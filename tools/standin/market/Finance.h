@@ -24,10 +24,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "net/StockId.h"
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/ShareFinance.h"
 #include "tools/standin/market/Universe.h"
@@ -78,9 +78,9 @@ class FinanceModel {
 
   const Universe& universe_;
   PriceHistory& prices_;
-  std::mutex mutex_;
-  std::map<StockId, std::shared_ptr<const std::vector<QuarterReport>>> reports_;
-  std::map<int, std::shared_ptr<const Averages>> averages_;
+  Mutex mutex_;
+  std::map<StockId, std::shared_ptr<const std::vector<QuarterReport>>> reports_ KIV_GUARDED_BY(mutex_);
+  std::map<int, std::shared_ptr<const Averages>> averages_ KIV_GUARDED_BY(mutex_);
 };
 
 }  // namespace kiv::standin

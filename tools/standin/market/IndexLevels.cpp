@@ -156,7 +156,9 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
   // so the shares are shared out among a few threads. The sums below then
   // add them in one fixed order, so the levels do not depend on the threads.
   std::vector<std::vector<double>> returns(shares_.size());
-  auto runShares = [&](size_t from, size_t to) {
+  // The threads move the shares' prices and weights while this one holds
+  // mutex_ for them; the analysis cannot see that across the threads.
+  auto runShares = [&](size_t from, size_t to) KIV_NO_THREAD_SAFETY_ANALYSIS {
     for (size_t i = from; i < to; ++i) {
       Member& m = shares_[i];
       // NaN on the days it does not trade.
@@ -274,7 +276,7 @@ int32_t IndexLevels::CloseOf(StockId index, int64_t day) {
   const int d = FindDefinition(index);
   const long t = DayIndexOf(day);
   if (d < 0 || t < 0) return 0;
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return CloseLocked(d, static_cast<size_t>(t));
 }
 
@@ -282,7 +284,7 @@ std::vector<int32_t> IndexLevels::MinutePath(StockId index, int64_t day) {
   const int d = FindDefinition(index);
   const long t = DayIndexOf(day);
   if (d < 0 || t < 0) return {};
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return PathLocked(d, static_cast<size_t>(t));
 }
 
@@ -294,7 +296,7 @@ void IndexLevels::ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar
   if (minutes >= 0 && minutes < last) {
     std::vector<int32_t> path;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       path = PathLocked(d, static_cast<size_t>(t));
     }
     if (path.size() != PriceHistory::kPathPoints) return;
@@ -308,7 +310,7 @@ void IndexLevels::ShapeDayBar(StockId index, int64_t day, int minutes, MarketBar
   }
   int32_t close = 0;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     close = CloseLocked(d, static_cast<size_t>(t));
   }
   if (close <= 0) return;
@@ -333,7 +335,7 @@ void IndexLevels::ShapeMinutePath(StockId index, int64_t day, int64_t nowUtc, st
   const std::vector<int64_t>& days = prices_.TradingDays();
   const int64_t today = MarketInstantOf(nowUtc).day;
   const size_t upTo = static_cast<size_t>(std::upper_bound(days.begin(), days.end(), today) - days.begin());
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (upTo > 0 && static_cast<size_t>(t) + 1 >= upTo) {
     path = PathLocked(d, static_cast<size_t>(t));
     return;
@@ -351,7 +353,7 @@ void IndexLevels::ShapeSession(StockId index, int64_t nowUtc, IntradaySession& s
   if (d < 0 || t < 0) return;
   const size_t dayIndex = static_cast<size_t>(t);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     session.previousClose = dayIndex > 0 ? CloseLocked(d, dayIndex - 1) : ToWire(definitions_[d].base);
     session.limitUp = session.limitDown = 0;
     if (!session.opened) return;
@@ -389,7 +391,7 @@ std::shared_ptr<const std::vector<IndexLevels::MemberTurnover>> IndexLevels::Mem
                                                                                            int64_t nowUtc,
                                                                                            size_t needed) {
   {
-    std::lock_guard<std::mutex> lock(historyMutex_);
+    MutexLock lock(historyMutex_);
     const auto kept = memberHistories_.find(definition);
     if (kept != memberHistories_.end() && kept->second->size() >= needed) return kept->second;
   }
@@ -418,7 +420,7 @@ std::shared_ptr<const std::vector<IndexLevels::MemberTurnover>> IndexLevels::Mem
       }
     }
   }
-  std::lock_guard<std::mutex> lock(historyMutex_);
+  MutexLock lock(historyMutex_);
   if (memberHistories_.size() >= kKeptMemberHistories && memberHistories_.count(definition) == 0) {
     memberHistories_.erase(memberHistories_.begin());
   }
@@ -511,9 +513,10 @@ bool IndexLevels::QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out) {
   const size_t upTo = static_cast<size_t>(std::upper_bound(days.begin(), days.end(), now.day) - days.begin());
   if (upTo == 0) return false;
   const size_t t = upTo - 1;
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   ComputeThrough(t);
-  auto closeOf = [&](size_t dayIndex) { return ToWire(LevelAfter(d, dayIndex)); };
+  // Called under mutex_, taken above.
+  auto closeOf = [&](size_t dayIndex) KIV_NO_THREAD_SAFETY_ANALYSIS { return ToWire(LevelAfter(d, dayIndex)); };
   const int32_t baseLevel = ToWire(definitions_[d].base);
   if (days[t] != now.day) {
     // No session today: the last session's close against the one before.
@@ -553,7 +556,7 @@ bool IndexLevels::MovesAt(StockId index, int64_t nowUtc, IndexMoves* out) {
   }
   std::vector<std::pair<size_t, float>> weights;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     ComputeThrough(t);
     moves.before = t == 0 ? definitions_[d].base : LevelAfter(d, t - 1);
     for (size_t i : definitions_[d].members) weights.emplace_back(i, shares_[i].weights[t]);

@@ -51,10 +51,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "net/StockId.h"
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/market/AllShares.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/Universe.h"
@@ -197,12 +197,12 @@ class IndexLevels {
   // before nowUtc's day (at least the first `needed`), memoised.
   std::shared_ptr<const std::vector<MemberTurnover>> MemberHistory(int definition, int64_t nowUtc, size_t needed);
   // Extends the daily series through trading day `dayIndex`. Lock held.
-  void ComputeThrough(size_t dayIndex);
+  void ComputeThrough(size_t dayIndex) KIV_REQUIRES(mutex_);
   // Level at the end of a computed trading day (day index), in points.
-  double LevelAfter(int definition, size_t dayIndex) const;
+  double LevelAfter(int definition, size_t dayIndex) const KIV_REQUIRES(mutex_);
   // Lock held.
-  std::vector<int32_t> PathLocked(int definition, size_t dayIndex);
-  int32_t CloseLocked(int definition, size_t dayIndex);
+  std::vector<int32_t> PathLocked(int definition, size_t dayIndex) KIV_REQUIRES(mutex_);
+  int32_t CloseLocked(int definition, size_t dayIndex) KIV_REQUIRES(mutex_);
   // The trading day's index of `day`, or -1.
   long DayIndexOf(int64_t day) const;
 
@@ -211,14 +211,16 @@ class IndexLevels {
   AllShares* const shares_source_;
   std::vector<Definition> definitions_;
 
-  std::mutex mutex_;
-  std::vector<Member> shares_;                                    // every A share, universe order
-  size_t computed_ = 0;                                           // trading days computed
-  std::vector<std::vector<double>> levels_;                       // per definition: level after each computed day
-  std::map<std::pair<int, size_t>, std::vector<int32_t>> paths_;  // (definition, day index)
+  Mutex mutex_;
+  // Every A share, universe order: the vector and each member's security
+  // are fixed at construction; prices and weights change under mutex_.
+  std::vector<Member> shares_;
+  size_t computed_ KIV_GUARDED_BY(mutex_) = 0;                      // trading days computed
+  std::vector<std::vector<double>> levels_ KIV_GUARDED_BY(mutex_);  // per definition: level after each computed day
+  std::map<std::pair<int, size_t>, std::vector<int32_t>> paths_ KIV_GUARDED_BY(mutex_);  // (definition, day index)
 
-  std::mutex historyMutex_;  // over the sums below, never held with mutex_
-  std::map<int, std::shared_ptr<const std::vector<MemberTurnover>>> memberHistories_;
+  Mutex historyMutex_;  // over the sums below, never held with mutex_
+  std::map<int, std::shared_ptr<const std::vector<MemberTurnover>>> memberHistories_ KIV_GUARDED_BY(historyMutex_);
 };
 
 }  // namespace kiv::standin

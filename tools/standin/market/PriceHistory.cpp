@@ -453,13 +453,13 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::HistoryOf(StockId sto
   const Security* security = universe_.Find(stock);
   if (!security) return nullptr;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     auto found = memo_.find(security->id);
     if (found != memo_.end()) return found->second;
   }
   // Built outside the lock: a pure function, so two builders agree.
   std::shared_ptr<const History> built = Build(*security);
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return memo_.emplace(security->id, built).first->second;
 }
 
@@ -594,7 +594,7 @@ double PriceHistory::GrowthToLevelDay(const Security& s, const std::vector<doubl
 
 bool PriceHistory::StartPriceKnown(const Security& s) const {
   if (!HasExRights(s)) return true;
-  std::lock_guard<std::mutex> lock(startMutex_);
+  MutexLock lock(startMutex_);
   return startPrices_.count(s.id) != 0;
 }
 
@@ -602,7 +602,7 @@ double PriceHistory::StartPriceOf(const Security& s, const std::vector<double>* 
   const Defaults d = DefaultsOf(s);
   if (!HasExRights(s)) return d.basePrice;
   {
-    std::lock_guard<std::mutex> lock(startMutex_);
+    MutexLock lock(startMutex_);
     const auto found = startPrices_.find(s.id);
     if (found != startPrices_.end()) return found->second;
   }
@@ -615,7 +615,7 @@ double PriceHistory::StartPriceOf(const Security& s, const std::vector<double>* 
   // Bounded, so that no walk before the level day starts at pennies or
   // beyond what a price field holds.
   const double start = std::clamp(d.basePrice / GrowthToLevelDay(s, *returns), 5000.0, 1.0e9);
-  std::lock_guard<std::mutex> lock(startMutex_);
+  MutexLock lock(startMutex_);
   return startPrices_.emplace(s.id, start).first->second;
 }
 
@@ -739,9 +739,9 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   uint64_t hash = 0;
   for (int64_t part : key) hash = Mix64(hash ^ static_cast<uint64_t>(part));
   const size_t slot = hash % kKeptPaths;
-  std::mutex& lock = keptPathLocks_[slot % kKeptPathLocks];
+  Mutex& lock = keptPathLocks_[slot % kKeptPathLocks];
   {
-    std::lock_guard<std::mutex> hold(lock);
+    MutexLock hold(lock);
     const KeptPath& kept = keptPaths_[slot];
     if (!kept.path.empty() && kept.key == key) return kept.path;
   }
@@ -755,7 +755,7 @@ std::vector<int32_t> PriceHistory::PathOf(const History& history, const DayRecor
   std::vector<int32_t> path(kPathPoints);
   for (int t = 0; t < kPathPoints; ++t) path[t] = std::clamp(RoundTo(bridge[t], history.tick), bar.low, bar.high);
   for (const auto& anchor : anchors) path[anchor.first] = static_cast<int32_t>(anchor.second);
-  std::lock_guard<std::mutex> hold(lock);
+  MutexLock hold(lock);
   KeptPath& kept = keptPaths_[slot];
   kept.key = key;
   kept.path = path;  // into the store the slot had

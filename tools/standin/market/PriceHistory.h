@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "net/StockId.h"
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/market/Universe.h"
 #include "tools/standin/market/Wander.h"
 
@@ -364,10 +365,10 @@ class PriceHistory {
   const Universe& universe_;
   std::vector<int64_t> tradingDays_;  // days since 1970
   std::vector<double> marketFactor_;  // per trading day
-  std::mutex mutex_;
-  std::map<StockId, std::shared_ptr<const History>> memo_;
-  mutable std::mutex startMutex_;
-  mutable std::map<StockId, double> startPrices_;
+  Mutex mutex_;
+  std::map<StockId, std::shared_ptr<const History>> memo_ KIV_GUARDED_BY(mutex_);
+  mutable Mutex startMutex_;
+  mutable std::map<StockId, double> startPrices_ KIV_GUARDED_BY(startMutex_);
   mutable std::once_flag industryOnce_;
   mutable std::vector<std::vector<double>> industryDays_;  // per industry, from IndustryFirstDay()
 
@@ -384,7 +385,7 @@ class PriceHistory {
   };
   static constexpr size_t kKeptPaths = 4096;
   static constexpr size_t kKeptPathLocks = 64;  // slot i is guarded by lock i % kKeptPathLocks
-  mutable std::array<std::mutex, kKeptPathLocks> keptPathLocks_;
+  mutable std::array<Mutex, kKeptPathLocks> keptPathLocks_;
   mutable std::vector<KeptPath> keptPaths_ = std::vector<KeptPath>(kKeptPaths);
 };
 

@@ -349,7 +349,7 @@ std::shared_ptr<const RobotBook> RobotModel::BookAt(int64_t nowUtc) {
   const size_t first = static_cast<size_t>(std::lower_bound(days.begin(), days.end(), kTradingFirstDay) - days.begin());
   const size_t last = std::max(count, first + 1) - 1;  // before 2007: the first day's book
 
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (!book_ || bookDayIndex_ != last) {
     book_ = Build(last);
     bookDayIndex_ = last;

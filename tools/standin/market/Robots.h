@@ -34,11 +34,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "net/StockId.h"
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/market/IndexLevels.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/Universe.h"
@@ -136,9 +136,9 @@ class RobotModel {
   IndexLevels& indices_;
   std::vector<const Security*> pool_;
 
-  std::mutex mutex_;  // one build at a time; guards the memo
-  std::shared_ptr<const RobotBook> book_;
-  size_t bookDayIndex_ = 0;
+  Mutex mutex_;  // one build at a time; guards the memo
+  std::shared_ptr<const RobotBook> book_ KIV_GUARDED_BY(mutex_);
+  size_t bookDayIndex_ KIV_GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace kiv::standin

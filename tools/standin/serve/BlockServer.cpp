@@ -94,7 +94,7 @@ bool BlockServer::Start(const std::string& bindAddress, uint16_t port, std::stri
   listenFd_ = fd;
   stopping_ = false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     for (size_t i = 0; i < kBlockWorkerThreads; ++i) workers_.emplace_back([this] { WorkerLoop(); });
   }
   loopThread_ = std::thread([this] { Loop(); });
@@ -107,7 +107,7 @@ void BlockServer::Stop() {
   std::vector<std::thread> workers;
   {
     // Workers writing to a link stop at once: their sends fail.
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     for (const auto& entry : links_) ::shutdown(entry.second.fd, SHUT_RDWR);
     workers.swap(workers_);
   }
@@ -116,7 +116,7 @@ void BlockServer::Stop() {
   loopThread_.join();
   ::close(listenFd_);
   listenFd_ = -1;
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   for (const auto& entry : links_) ::close(entry.second.fd);
   links_.clear();
   openLinks_ = 0;
@@ -126,7 +126,7 @@ void BlockServer::Stop() {
 }
 
 void BlockServer::CloseLink(uint64_t connection) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   const auto found = links_.find(connection);
   if (found == links_.end()) return;
   ::close(found->second.fd);
@@ -185,7 +185,7 @@ bool BlockServer::TakeRequests(uint64_t connection, Link& link) {
     link.pending.erase(0, 12);
     link.talked = true;
     link.lastRequest = std::chrono::steady_clock::now();
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     log_.Add(job.entry);
     changed_.notify_all();
     if (mode_.load() == BlockReplyMode::kSilent) {
@@ -207,7 +207,7 @@ void BlockServer::Loop() {
     // What the workers handed back: links to read again, or to close.
     std::vector<Done> done;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       done.swap(done_);
     }
     for (const Done& answered : done) {
@@ -273,7 +273,7 @@ void BlockServer::Loop() {
       if (!link.talked && silentCount++ == 0) oldestSilent = connection;
     }
     if (silentCount >= kMaxSilentConnectionsPerPort && !links_.at(oldestSilent).busy) CloseLink(oldestSilent);
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     const uint64_t connection = ++accepted_;
     Link link;
     link.fd = fd;
@@ -289,15 +289,16 @@ void BlockServer::WorkerLoop() {
   for (;;) {
     Job job;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      jobsChanged_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      MutexLock lock(mutex_);
+      // The wait calls the predicate with the lock held.
+      jobsChanged_.wait(lock.ForWait(), [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return stopping_ || !jobs_.empty(); });
       if (stopping_) return;
       job = jobs_.front();
       jobs_.pop_front();
     }
     std::chrono::steady_clock::time_point answered;
     const bool keep = Answer(job, &answered);
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     done_.push_back({job.connection, keep, answered});
   }
 }
@@ -306,7 +307,7 @@ bool BlockServer::Answer(const Job& job, std::chrono::steady_clock::time_point* 
   *firstByte = std::chrono::steady_clock::now();
   BlockReplyOverride reply;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     reply = override_;
   }
   const BlockReplyMode mode = mode_.load();
@@ -347,37 +348,39 @@ std::string BlockServer::ServedReply(const BlockRequestEntry& request) const {
 }
 
 std::vector<BlockRequestEntry> BlockServer::Requests() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return log_.Copy();
 }
 
 bool BlockServer::WaitForRequests(size_t count, std::chrono::milliseconds bound) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, bound, [&] { return log_.Added() >= count; });
+  MutexLock lock(mutex_);
+  // The wait calls the predicate with the lock held.
+  return changed_.wait_for(lock.ForWait(), bound,
+                           [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return log_.Added() >= count; });
 }
 
 uint64_t BlockServer::AcceptedConnections() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return accepted_;
 }
 
 size_t BlockServer::SessionThreads() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return workers_.size();
 }
 
 size_t BlockServer::OpenLinks() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return openLinks_;
 }
 
 void BlockServer::ClearRequests() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   log_.Clear();
 }
 
 void BlockServer::SetOverride(BlockReplyOverride reply) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   override_ = std::move(reply);
 }
 

@@ -41,11 +41,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/serve/BoundedLog.h"
 
 namespace kiv::standin {
@@ -166,18 +166,18 @@ class BlockServer {
   int listenFd_ = -1;
   std::thread loopThread_;
   std::vector<std::thread> workers_;
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   mutable std::condition_variable changed_;
-  BoundedLog<BlockRequestEntry> log_;
-  BlockReplyOverride override_;
+  BoundedLog<BlockRequestEntry> log_ KIV_GUARDED_BY(mutex_);
+  BlockReplyOverride override_ KIV_GUARDED_BY(mutex_);
   BlockPicker picker_;  // set before Start, then only read
-  uint64_t accepted_ = 0;
+  uint64_t accepted_ KIV_GUARDED_BY(mutex_) = 0;
   std::map<uint64_t, Link> links_;  // loop thread; its size under mutex_ too
-  size_t openLinks_ = 0;
+  size_t openLinks_ KIV_GUARDED_BY(mutex_) = 0;
   // The workers' queue and what they hand back.
   std::condition_variable jobsChanged_;
-  std::deque<Job> jobs_;
-  std::vector<Done> done_;
+  std::deque<Job> jobs_ KIV_GUARDED_BY(mutex_);
+  std::vector<Done> done_ KIV_GUARDED_BY(mutex_);
 };
 
 }  // namespace kiv::standin

@@ -7,6 +7,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/serve/ServeLimits.h"
 
 namespace kiv::standin {
@@ -218,7 +219,7 @@ class HttpServer::Impl {
   };
 
   bool Start(uint16_t port, uint16_t* bound, std::string& error) {
-    std::lock_guard<std::mutex> hold(lifecycleMutex_);
+    MutexLock hold(lifecycleMutex_);
     if (io_) {
       error = "already running";
       return false;
@@ -239,7 +240,7 @@ class HttpServer::Impl {
     }
     *bound = acceptor_->local_endpoint(ec).port();
     {
-      std::lock_guard<std::mutex> state(mutex_);
+      MutexLock state(mutex_);
       paths_.Clear();
     }
     Accept();
@@ -249,7 +250,7 @@ class HttpServer::Impl {
   }
 
   void Stop() {
-    std::lock_guard<std::mutex> hold(lifecycleMutex_);
+    MutexLock hold(lifecycleMutex_);
     if (!io_) return;
     io_->stop();
     if (thread_.joinable()) thread_.join();
@@ -278,7 +279,7 @@ class HttpServer::Impl {
 
   HttpResponse Handle(const HttpRequest& request) {
     HttpResponse response = Respond(request);
-    std::lock_guard<std::mutex> state(mutex_);
+    MutexLock state(mutex_);
     for (const auto& delay : delays_) {
       if (StartsWith(request.rawPath, delay.first)) response.delay = std::max(response.delay, delay.second);
     }
@@ -288,7 +289,7 @@ class HttpServer::Impl {
   HttpResponse Respond(const HttpRequest& request) {
     HttpHandler handler;
     {
-      std::lock_guard<std::mutex> state(mutex_);
+      MutexLock state(mutex_);
       paths_.Add(request.rawPath);
       size_t best = 0;
       for (const auto& failure : failures_) {
@@ -316,7 +317,7 @@ class HttpServer::Impl {
   }
 
   bool IsStalled(const std::string& path) {
-    std::lock_guard<std::mutex> state(mutex_);
+    MutexLock state(mutex_);
     for (const std::string& prefix : stalls_) {
       if (StartsWith(path, prefix)) {
         paths_.Add(path);
@@ -351,7 +352,7 @@ class HttpServer::Impl {
   void Park(std::shared_ptr<Session> session) { parked_.insert(std::move(session)); }
 
   void Unstall(const std::string& prefix) {
-    std::lock_guard<std::mutex> hold(lifecycleMutex_);
+    MutexLock hold(lifecycleMutex_);
     if (!io_) return;
     asio::post(*io_, [this, prefix] {
       for (auto it = parked_.begin(); it != parked_.end();) {
@@ -365,10 +366,12 @@ class HttpServer::Impl {
     });
   }
 
-  std::mutex lifecycleMutex_;  // Start, Stop and the pointers they replace
-  std::unique_ptr<asio::io_context> io_;
+  Mutex lifecycleMutex_;  // Start, Stop and the pointers they replace
+  std::unique_ptr<asio::io_context> io_ KIV_GUARDED_BY(lifecycleMutex_);
+  // Made by Start and reset by Stop under lifecycleMutex_; between the two
+  // the server thread accepts on it without the lock.
   std::unique_ptr<tcp::acceptor> acceptor_;
-  std::thread thread_;
+  std::thread thread_ KIV_GUARDED_BY(lifecycleMutex_);
   std::set<std::shared_ptr<Session>> parked_;  // server thread only
   // Sessions in accept order, to find the oldest still waiting for its
   // request (those answered or gone are skipped as they come up). Server
@@ -378,13 +381,13 @@ class HttpServer::Impl {
   std::atomic<size_t> held_{0};  // parked requests still awaited
   std::atomic<std::chrono::milliseconds> idleTimeout_{kHttpIdleTimeout};
 
-  mutable std::mutex mutex_;  // routes, switches, log
-  std::map<std::string, HttpHandler> routes_;
-  std::map<std::string, int> failures_;
-  std::set<std::string> stalls_;
-  std::map<std::string, std::chrono::milliseconds> delays_;
-  BoundedLog<std::string> paths_;
-  std::string lastError_;
+  mutable Mutex mutex_;  // routes, switches, log
+  std::map<std::string, HttpHandler> routes_ KIV_GUARDED_BY(mutex_);
+  std::map<std::string, int> failures_ KIV_GUARDED_BY(mutex_);
+  std::set<std::string> stalls_ KIV_GUARDED_BY(mutex_);
+  std::map<std::string, std::chrono::milliseconds> delays_ KIV_GUARDED_BY(mutex_);
+  BoundedLog<std::string> paths_ KIV_GUARDED_BY(mutex_);
+  std::string lastError_ KIV_GUARDED_BY(mutex_);
 };
 
 HttpServer::HttpServer(size_t logLimit) : impl_(std::make_unique<Impl>(logLimit)) {}
@@ -392,7 +395,7 @@ HttpServer::HttpServer(size_t logLimit) : impl_(std::make_unique<Impl>(logLimit)
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Route(const std::string& prefix, HttpHandler handler) {
-  std::lock_guard<std::mutex> state(impl_->mutex_);
+  MutexLock state(impl_->mutex_);
   impl_->routes_[prefix] = std::move(handler);
 }
 
@@ -400,7 +403,7 @@ bool HttpServer::Start(uint16_t port) {
   std::string error;
   uint16_t bound = 0;
   const bool ok = impl_->Start(port, &bound, error);
-  std::lock_guard<std::mutex> state(impl_->mutex_);
+  MutexLock state(impl_->mutex_);
   if (ok) {
     port_ = bound;
   } else {
@@ -412,12 +415,12 @@ bool HttpServer::Start(uint16_t port) {
 void HttpServer::Stop() { impl_->Stop(); }
 
 std::string HttpServer::LastError() const {
-  std::lock_guard<std::mutex> state(impl_->mutex_);
+  MutexLock state(impl_->mutex_);
   return impl_->lastError_;
 }
 
 void HttpServer::FailEndpoint(const std::string& prefix, int status) {
-  std::lock_guard<std::mutex> state(impl_->mutex_);
+  MutexLock state(impl_->mutex_);
   if (status == 0) {
     impl_->failures_.erase(prefix);
   } else {
@@ -433,7 +436,7 @@ HttpResponse JsonResponse(std::string body) {
 }
 
 void HttpServer::DelayEndpoint(const std::string& prefix, std::chrono::milliseconds delay) {
-  std::lock_guard<std::mutex> state(impl_->mutex_);
+  MutexLock state(impl_->mutex_);
   if (delay.count() <= 0) {
     impl_->delays_.erase(prefix);
   } else {
@@ -449,7 +452,7 @@ size_t HttpServer::HeldRequests() const { return impl_->held_.load(); }
 
 void HttpServer::StallEndpoint(const std::string& prefix, bool stall) {
   {
-    std::lock_guard<std::mutex> state(impl_->mutex_);
+    MutexLock state(impl_->mutex_);
     if (stall) {
       impl_->stalls_.insert(prefix);
     } else {
@@ -460,12 +463,12 @@ void HttpServer::StallEndpoint(const std::string& prefix, bool stall) {
 }
 
 std::vector<std::string> HttpServer::RequestedPaths() const {
-  std::lock_guard<std::mutex> state(impl_->mutex_);
+  MutexLock state(impl_->mutex_);
   return impl_->paths_.Copy();
 }
 
 size_t HttpServer::RequestCount() const {
-  std::lock_guard<std::mutex> state(impl_->mutex_);
+  MutexLock state(impl_->mutex_);
   return static_cast<size_t>(impl_->paths_.Added());
 }
 

@@ -1,6 +1,7 @@
 #include "tools/standin/serve/MarketService.h"
 
 #include "net/DataTypes.h"
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/serve/AdviceReplies.h"
 #include "tools/standin/serve/AlertReplies.h"
 #include "tools/standin/serve/AnalysisReplies.h"
@@ -28,9 +29,9 @@ int64_t MinuteOf(int64_t utcSeconds) { return utcSeconds >= 0 ? utcSeconds / 60 
 std::shared_ptr<MarketService::Models> MarketService::ModelsOf(uint64_t seed) {
   // Only the last seed is kept: a process serves one market at a time, and
   // another seed's memos would only hold memory.
-  static std::mutex mutex;
-  static std::shared_ptr<Models> kept;
-  std::lock_guard<std::mutex> lock(mutex);
+  static Mutex mutex;
+  static std::shared_ptr<Models> kept KIV_GUARDED_BY(mutex);
+  MutexLock lock(mutex);
   if (!kept || kept->universe.Seed() != seed) kept = std::make_shared<Models>(seed);
   return kept;
 }
@@ -77,7 +78,7 @@ KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_
   request.GetAllPackData(key);
   const int64_t minute = MinuteOf(nowUtc);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (minute != cacheMinute_) {
       cache_.clear();
       cacheMinute_ = minute;
@@ -93,7 +94,7 @@ KivNetPack MarketService::Reply(uint32_t type, const KivNetPack& request, int64_
   // Built outside the lock: replies are pure functions of their key, so two
   // threads building the same one at once store equal packs.
   KivNetPack reply = Build(type, request, nowUtc);
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (minute == cacheMinute_) {
     if (cache_.size() >= kMaxCachedReplies) cache_.clear();
     cache_.emplace(std::make_pair(type, std::move(key)), reply);
@@ -137,12 +138,12 @@ KivNetPack MarketService::Build(uint32_t type, const KivNetPack& request, int64_
 }
 
 uint64_t MarketService::CacheHits() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return hits_;
 }
 
 uint64_t MarketService::CacheMisses() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return misses_;
 }
 

@@ -20,11 +20,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <tuple>
 
 #include "net/KivNetPack.h"
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/market/Advice.h"
 #include "tools/standin/market/AllShares.h"
 #include "tools/standin/market/Finance.h"
@@ -107,11 +107,11 @@ class MarketService {
   AdviceModel& advice_ = models_->advice;
   RobotModel& robots_ = models_->robots;
   std::atomic<int> fault_{static_cast<int>(BarFault::kNone)};
-  mutable std::mutex mutex_;
-  int64_t cacheMinute_ = 0;
-  std::map<std::pair<uint32_t, std::string>, KivNetPack> cache_;  // of cacheMinute_
-  uint64_t hits_ = 0;
-  uint64_t misses_ = 0;
+  mutable Mutex mutex_;
+  int64_t cacheMinute_ KIV_GUARDED_BY(mutex_) = 0;
+  std::map<std::pair<uint32_t, std::string>, KivNetPack> cache_ KIV_GUARDED_BY(mutex_);  // of cacheMinute_
+  uint64_t hits_ KIV_GUARDED_BY(mutex_) = 0;
+  uint64_t misses_ KIV_GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace kiv::standin

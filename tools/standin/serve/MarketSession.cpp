@@ -43,7 +43,7 @@ MarketPortState::MarketPortState(uint64_t seed, std::optional<int64_t> fixedNowU
 int64_t MarketPortState::NowUtc() const {
   int64_t offset = 0;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (fixedNow_) return *fixedNow_;
     offset = offsetSeconds_;
   }
@@ -51,18 +51,18 @@ int64_t MarketPortState::NowUtc() const {
 }
 
 void MarketPortState::SetFixedNow(std::optional<int64_t> nowUtc) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   fixedNow_ = nowUtc;
 }
 
 ReplyOverride MarketPortState::OverrideOf(uint32_t type) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   auto found = overrides_.find(type);
   return found == overrides_.end() ? ReplyOverride() : found->second;
 }
 
 void MarketPortState::SetOverride(uint32_t type, ReplyOverride build) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (build) {
     overrides_[type] = std::move(build);
   } else {

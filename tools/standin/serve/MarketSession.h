@@ -21,7 +21,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,6 +28,7 @@
 
 #include "net/Frame.h"
 #include "net/Message.h"
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/RequestLog.h"
 #include "tools/standin/serve/ServeLimits.h"
@@ -70,10 +70,10 @@ struct MarketPortState {
   std::atomic<boost::asio::io_context*> builder{nullptr};
 
  private:
-  mutable std::mutex mutex_;
-  std::optional<int64_t> fixedNow_;
-  int64_t offsetSeconds_ = 0;  // added to the wall clock when not fixed
-  std::map<uint32_t, ReplyOverride> overrides_;
+  mutable Mutex mutex_;
+  std::optional<int64_t> fixedNow_ KIV_GUARDED_BY(mutex_);
+  int64_t offsetSeconds_ KIV_GUARDED_BY(mutex_) = 0;  // added to the wall clock when not fixed
+  std::map<uint32_t, ReplyOverride> overrides_ KIV_GUARDED_BY(mutex_);
 };
 
 class MarketSession : public std::enable_shared_from_this<MarketSession> {

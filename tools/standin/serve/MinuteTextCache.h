@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
+
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv::standin {
 
@@ -21,7 +22,7 @@ class MinuteTextCache {
   std::string Get(const std::string& key, int64_t nowUtc, const std::function<std::string()>& build) {
     const int64_t minute = nowUtc >= 0 ? nowUtc / 60 : (nowUtc - 59) / 60;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       if (minute != minute_) {
         texts_.clear();
         minute_ = minute;
@@ -30,7 +31,7 @@ class MinuteTextCache {
       if (found != texts_.end()) return found->second;
     }
     std::string text = build();
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     if (minute == minute_) {
       if (texts_.size() >= kMaxTexts) texts_.clear();
       texts_.emplace(key, text);
@@ -39,9 +40,9 @@ class MinuteTextCache {
   }
 
  private:
-  std::mutex mutex_;
-  int64_t minute_ = 0;
-  std::map<std::string, std::string> texts_;
+  Mutex mutex_;
+  int64_t minute_ KIV_GUARDED_BY(mutex_) = 0;
+  std::map<std::string, std::string> texts_ KIV_GUARDED_BY(mutex_);
 };
 
 }  // namespace kiv::standin

@@ -4,7 +4,7 @@ namespace kiv::standin {
 
 void RequestLog::Add(LoggedRequest request) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     requests_.Add(std::move(request));
   }
   changed_.notify_all();
@@ -12,19 +12,19 @@ void RequestLog::Add(LoggedRequest request) {
 
 void RequestLog::AddHeartbeat() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     ++heartbeats_;
   }
   changed_.notify_all();
 }
 
 std::vector<LoggedRequest> RequestLog::All() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return requests_.Copy();
 }
 
 std::vector<LoggedRequest> RequestLog::OfType(uint32_t type) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<LoggedRequest> out;
   for (const LoggedRequest& request : requests_.Entries()) {
     if (request.header.type == type) out.push_back(request);
@@ -33,29 +33,32 @@ std::vector<LoggedRequest> RequestLog::OfType(uint32_t type) const {
 }
 
 size_t RequestLog::Count() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return static_cast<size_t>(requests_.Added());
 }
 
 uint64_t RequestLog::Heartbeats() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return heartbeats_;
 }
 
 void RequestLog::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   requests_.Clear();
   heartbeats_ = 0;
 }
 
 bool RequestLog::WaitForCount(size_t count, std::chrono::milliseconds bound) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, bound, [&] { return requests_.Added() >= count; });
+  MutexLock lock(mutex_);
+  // The wait calls the predicate with the lock held.
+  return changed_.wait_for(lock.ForWait(), bound,
+                           [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return requests_.Added() >= count; });
 }
 
 bool RequestLog::WaitForHeartbeats(uint64_t count, std::chrono::milliseconds bound) const {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, bound, [&] { return heartbeats_ >= count; });
+  MutexLock lock(mutex_);
+  // The wait calls the predicate with the lock held.
+  return changed_.wait_for(lock.ForWait(), bound, [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return heartbeats_ >= count; });
 }
 
 }  // namespace kiv::standin

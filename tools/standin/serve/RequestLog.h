@@ -9,9 +9,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/serve/BoundedLog.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -37,10 +37,10 @@ class RequestLog {
   bool WaitForHeartbeats(uint64_t count, std::chrono::milliseconds bound) const;
 
  private:
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   mutable std::condition_variable changed_;
-  BoundedLog<LoggedRequest> requests_;
-  uint64_t heartbeats_ = 0;
+  BoundedLog<LoggedRequest> requests_ KIV_GUARDED_BY(mutex_);
+  uint64_t heartbeats_ KIV_GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace kiv::standin

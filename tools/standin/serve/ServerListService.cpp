@@ -51,7 +51,7 @@ ServerListService::ServerListService(ServerListValues values) : values_(std::mov
       response.body = "not found";
       return response;
     }
-    std::lock_guard<std::mutex> hold(mutex_);
+    MutexLock hold(mutex_);
     response.contentType = "application/json; charset=utf-8";
     response.body = BuildServerListReply(values_);
     return response;
@@ -65,7 +65,7 @@ bool ServerListService::Start(uint16_t port) { return server_.Start(port); }
 void ServerListService::Stop() { server_.Stop(); }
 
 void ServerListService::SetValues(const ServerListValues& values) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  MutexLock hold(mutex_);
   values_ = values;
 }
 

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::standin {
@@ -48,8 +48,8 @@ class ServerListService {
   HttpServer& Server() { return server_; }
 
  private:
-  mutable std::mutex mutex_;
-  ServerListValues values_;
+  mutable Mutex mutex_;
+  ServerListValues values_ KIV_GUARDED_BY(mutex_);
   HttpServer server_;
 };
 

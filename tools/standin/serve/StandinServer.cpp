@@ -10,13 +10,13 @@
 #include <condition_variable>
 #include <future>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "net/FieldIds.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/Trace.h"
 #include "tools/standin/market/Accounts.h"
 #include "tools/standin/market/FormulaPick.h"
@@ -87,7 +87,7 @@ class StandinServer::Impl {
   void Post(std::function<void()> fn) {
     // Not under the lifecycle lock: a reply override running on the I/O
     // thread may push while Stop waits for that thread.
-    std::lock_guard<std::mutex> lock(postMutex_);
+    MutexLock lock(postMutex_);
     if (postTarget_) asio::post(*postTarget_, std::move(fn));
   }
   // Runs fn for the open sessions the switch targets (I/O thread only).
@@ -107,7 +107,7 @@ class StandinServer::Impl {
   void MakeRoomFor(uint64_t connection);
   bool OpenAcceptor(uint16_t port, std::string& error);
   void SetLastError(std::string error) {
-    std::lock_guard<std::mutex> lock(postMutex_);
+    MutexLock lock(postMutex_);
     lastError_ = std::move(error);
   }
   void Accept();
@@ -120,25 +120,28 @@ class StandinServer::Impl {
   Accounts accounts_{options_.fixedNowUtc.value_or(options_.startNowUtc.value_or(0))};
   HttpServer http_;
   UpdateFolder updates_{options_.updateRoot};
-  std::unique_ptr<ServerListService> list_;
+  std::unique_ptr<ServerListService> list_ KIV_GUARDED_BY(lifecycleMutex_);
   BlockServer block_;
 
   // Start and Stop, and the pointers they replace, are serialised here.
-  mutable std::mutex lifecycleMutex_;
-  // Where switches are posted while running; guards lastError_ too.
-  mutable std::mutex postMutex_;
-  asio::io_context* postTarget_ = nullptr;
+  // io_, the acceptor and the reopening timer are made by Start and reset
+  // by Stop under it; between the two the I/O thread uses them without it.
+  mutable Mutex lifecycleMutex_;
+  // Where switches are posted while running, and the last error.
+  mutable Mutex postMutex_;
+  asio::io_context* postTarget_ KIV_GUARDED_BY(postMutex_) = nullptr;
   std::atomic<bool> running_{false};
   std::unique_ptr<asio::io_context> io_;
-  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work_ KIV_GUARDED_BY(lifecycleMutex_);
   std::shared_ptr<tcp::acceptor> acceptor_;  // shared with its pending accept
   std::unique_ptr<asio::steady_timer> reopenTimer_;
-  std::thread thread_;
+  std::thread thread_ KIV_GUARDED_BY(lifecycleMutex_);
   // The slow replies' builder (MarketPortState::builder), while running.
-  std::unique_ptr<asio::io_context> builderIo_;
-  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> builderWork_;
-  std::thread builderThread_;
-  std::string lastError_;
+  std::unique_ptr<asio::io_context> builderIo_ KIV_GUARDED_BY(lifecycleMutex_);
+  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> builderWork_
+      KIV_GUARDED_BY(lifecycleMutex_);
+  std::thread builderThread_ KIV_GUARDED_BY(lifecycleMutex_);
+  std::string lastError_ KIV_GUARDED_BY(postMutex_);
   std::string storeFault_;  // set once by the constructor
 
   std::atomic<uint16_t> marketPort_{0};
@@ -148,10 +151,10 @@ class StandinServer::Impl {
   std::atomic<bool> logoutOnDuplicateUser_{false};
   std::atomic<bool> barErrorText_{false};
 
-  mutable std::mutex connectionsMutex_;
+  mutable Mutex connectionsMutex_;
   mutable std::condition_variable connectionsChanged_;
-  uint64_t accepted_ = 0;
-  size_t open_ = 0;
+  uint64_t accepted_ KIV_GUARDED_BY(connectionsMutex_) = 0;
+  size_t open_ KIV_GUARDED_BY(connectionsMutex_) = 0;
 };
 
 bool StandinServer::Impl::OpenAcceptor(uint16_t port, std::string& error) {
@@ -177,7 +180,7 @@ bool StandinServer::Impl::OpenAcceptor(uint16_t port, std::string& error) {
 }
 
 bool StandinServer::Impl::Start() {
-  std::lock_guard<std::mutex> lock(lifecycleMutex_);
+  MutexLock lock(lifecycleMutex_);
   if (io_) {
     SetLastError("already running");
     return false;
@@ -227,7 +230,7 @@ bool StandinServer::Impl::Start() {
   state_->builder = builder;
   thread_ = std::thread([io] { io->run(); });
   {
-    std::lock_guard<std::mutex> guard(postMutex_);
+    MutexLock guard(postMutex_);
     postTarget_ = io;
   }
   running_ = true;
@@ -264,7 +267,7 @@ void StandinServer::Impl::Accept() {
     }
     uint64_t connection;
     {
-      std::lock_guard<std::mutex> lock(connectionsMutex_);
+      MutexLock lock(connectionsMutex_);
       connection = ++accepted_;
       ++open_;
     }
@@ -333,7 +336,7 @@ void StandinServer::Impl::OnSessionClosed(uint64_t connection) {
     it = it->second == connection ? userConnections_.erase(it) : std::next(it);
   }
   {
-    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    MutexLock lock(connectionsMutex_);
     if (open_ > 0) --open_;
   }
   connectionsChanged_.notify_all();
@@ -367,7 +370,7 @@ void StandinServer::Impl::DropAndReopen(std::chrono::milliseconds refuseFor) {
 }
 
 void StandinServer::Impl::Stop() {
-  std::lock_guard<std::mutex> lock(lifecycleMutex_);
+  MutexLock lock(lifecycleMutex_);
   if (!io_) return;
   if (list_) list_->Stop();
   list_.reset();
@@ -395,7 +398,7 @@ void StandinServer::Impl::Stop() {
   if (builderThread_.joinable()) builderThread_.join();
   builderIo_.reset();
   {
-    std::lock_guard<std::mutex> guard(postMutex_);
+    MutexLock guard(postMutex_);
     postTarget_ = nullptr;
   }
   running_ = false;
@@ -407,7 +410,7 @@ void StandinServer::Impl::Stop() {
   io_.reset();  // destroys whatever handlers were still queued, and their sessions
   marketPort_ = 0;
   {
-    std::lock_guard<std::mutex> guard(connectionsMutex_);
+    MutexLock guard(connectionsMutex_);
     open_ = 0;
   }
   connectionsChanged_.notify_all();
@@ -424,7 +427,7 @@ void StandinServer::Stop() { impl_->Stop(); }
 bool StandinServer::IsRunning() const { return impl_->running_; }
 
 std::string StandinServer::LastError() const {
-  std::lock_guard<std::mutex> lock(impl_->postMutex_);
+  MutexLock lock(impl_->postMutex_);
   return impl_->lastError_;
 }
 
@@ -432,7 +435,10 @@ uint16_t StandinServer::MarketPort() const { return impl_->marketPort_; }
 uint16_t StandinServer::BlockPort() const { return impl_->running_ ? impl_->block_.Port() : 0; }
 
 BlockServer& StandinServer::Block() { return impl_->block_; }
-uint16_t StandinServer::ListPort() const { return impl_->running_ && impl_->list_ ? impl_->list_->Port() : 0; }
+uint16_t StandinServer::ListPort() const {
+  MutexLock lock(impl_->lifecycleMutex_);
+  return impl_->running_ && impl_->list_ ? impl_->list_->Port() : 0;
+}
 uint16_t StandinServer::HttpPort() const { return impl_->running_ ? impl_->http_.Port() : 0; }
 
 HttpServer& StandinServer::Http() { return impl_->http_; }
@@ -446,23 +452,26 @@ std::string StandinServer::PortsLine() const {
 }
 
 size_t StandinServer::OpenConnectionCount() const {
-  std::lock_guard<std::mutex> lock(impl_->connectionsMutex_);
+  MutexLock lock(impl_->connectionsMutex_);
   return impl_->open_;
 }
 
 uint64_t StandinServer::AcceptedConnectionCount() const {
-  std::lock_guard<std::mutex> lock(impl_->connectionsMutex_);
+  MutexLock lock(impl_->connectionsMutex_);
   return impl_->accepted_;
 }
 
 bool StandinServer::WaitForConnections(uint64_t accepted, std::chrono::milliseconds bound) const {
-  std::unique_lock<std::mutex> lock(impl_->connectionsMutex_);
-  return impl_->connectionsChanged_.wait_for(lock, bound, [&] { return impl_->accepted_ >= accepted; });
+  MutexLock lock(impl_->connectionsMutex_);
+  return impl_->connectionsChanged_.wait_for(
+      lock.ForWait(), bound, [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return impl_->accepted_ >= accepted; });
 }
 
 bool StandinServer::WaitForOpenConnections(size_t open, std::chrono::milliseconds bound) const {
-  std::unique_lock<std::mutex> lock(impl_->connectionsMutex_);
-  return impl_->connectionsChanged_.wait_for(lock, bound, [&] { return impl_->open_ == open; });
+  MutexLock lock(impl_->connectionsMutex_);
+  // The wait calls the predicate with the lock held.
+  return impl_->connectionsChanged_.wait_for(lock.ForWait(), bound,
+                                             [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return impl_->open_ == open; });
 }
 
 std::vector<LoggedRequest> StandinServer::Requests() const { return impl_->state_->log.All(); }
@@ -488,7 +497,7 @@ bool StandinServer::WaitForHeartbeats(uint64_t count, std::chrono::milliseconds 
 void StandinServer::SetSilent(bool silent) {
   // Through the I/O thread, so that replies queued before the call still go.
   Impl* impl = impl_.get();
-  std::lock_guard<std::mutex> lock(impl->postMutex_);
+  MutexLock lock(impl->postMutex_);
   if (impl->postTarget_) {
     asio::post(*impl->postTarget_, [impl, silent] { impl->state_->silent = silent; });
   } else {

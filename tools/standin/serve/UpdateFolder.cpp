@@ -81,43 +81,43 @@ void UpdateFolder::Register(HttpServer& server) {
 }
 
 void UpdateFolder::SetRoot(const std::string& root) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   root_ = root;
 }
 
 std::string UpdateFolder::Root() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return root_;
 }
 
 void UpdateFolder::SetSwitch(const std::string& path, const UpdateFileSwitch& change) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   switches_[path] = change;
 }
 
 void UpdateFolder::ClearSwitch(const std::string& path) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   switches_.erase(path);
 }
 
 void UpdateFolder::ClearSwitches() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   switches_.clear();
 }
 
 size_t UpdateFolder::RequestCount(const std::string& path) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   auto found = counts_.find(path);
   return found == counts_.end() ? 0 : found->second;
 }
 
 std::map<std::string, size_t> UpdateFolder::RequestCounts() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return counts_;
 }
 
 void UpdateFolder::ClearCounts() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   counts_.clear();
 }
 
@@ -194,7 +194,7 @@ HttpResponse UpdateFolder::Answer(const HttpRequest& request) {
   std::string root;
   std::optional<UpdateFileSwitch> change;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     root = root_;
     ++counts_[path];
     auto found = switches_.find(path);

@@ -37,10 +37,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/sys/ThreadSafety.h"
 #include "tools/standin/serve/HttpServer.h"
 
 namespace kiv::standin {
@@ -96,10 +96,10 @@ class UpdateFolder {
   static Manifest ReadManifest(const std::string& root);
   static std::string BuildList(const std::string& root, const Manifest& manifest);
 
-  mutable std::mutex mutex_;
-  std::string root_;
-  std::map<std::string, UpdateFileSwitch> switches_;
-  std::map<std::string, size_t> counts_;
+  mutable Mutex mutex_;
+  std::string root_ KIV_GUARDED_BY(mutex_);
+  std::map<std::string, UpdateFileSwitch> switches_ KIV_GUARDED_BY(mutex_);
+  std::map<std::string, size_t> counts_ KIV_GUARDED_BY(mutex_);
 };
 
 }  // namespace kiv::standin
