@@ -22,6 +22,7 @@
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/MarketService.h"
+#include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin::agreement_advice_test {
 namespace {

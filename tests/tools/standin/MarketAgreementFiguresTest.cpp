@@ -28,6 +28,7 @@
 #include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/F10Sections.h"
 #include "tools/standin/serve/MarketService.h"
+#include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin::agreement_figures_test {
 namespace {
