@@ -183,7 +183,8 @@ endfunction()
 # shard of its own.
 # DIRS names subfolders whose tests join the same executables: a room's
 # tests mirror its subrooms in folders without paying for an executable
-# (its link and its start) per subroom.
+# (its link and its start) per subroom. A folder beside this one
+# (`../backend`) joins them the same way, where two rooms are one library.
 # PLAIN_TREE_ONLY keeps <prefix>_tests out of the sanitizer trees: for a
 # test tool whose code those trees already run under every integration test
 # that uses it, and whose own tests would cost them most.
@@ -194,7 +195,8 @@ function(kiv_add_test_folder prefix)
   set(support "")
   set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(sub ${T_DIRS})
-    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+    cmake_path(ABSOLUTE_PATH sub BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE dir)
+    list(APPEND dirs ${dir})
   endforeach()
   foreach(dir ${dirs})
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*Test.cpp)

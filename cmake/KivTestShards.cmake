@@ -48,7 +48,7 @@ set(KIV_TEST_COSTS_plain
   shell_desk_tests 7
   net_tests 6
   platform_core_tests 6
-  platform_tests 5
+  platform_sys_tests 5
   chart_view_tests 5
   updater_tests 5
   chart_dialogs_tests 4
@@ -80,7 +80,7 @@ set(KIV_TEST_COSTS_address
   net_tests 18
   chart_view_tests 16
   platform_core_tests 12
-  platform_tests 10
+  platform_sys_tests 10
   chart_engine_tests 9
   guide_tests 8
   chart_dialogs_tests 8

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kiv::test {
@@ -49,27 +50,23 @@ class HostileServer {
     return s;
   }
 
+  // `opening`, then `piece` again and again without end.
+  static Script Endless(std::string opening, std::string piece) {
+    Script s;
+    s.opening = std::move(opening);
+    s.piece = std::move(piece);
+    return s;
+  }
   // "200 OK" without a length, then body bytes without end.
   static Script EndlessBody() {
-    Script s;
-    s.opening = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
-    s.piece = std::string(64 * 1024, 'x');
-    return s;
+    return Endless("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n", std::string(64 * 1024, 'x'));
   }
   // A status line, then header lines without end.
   static Script EndlessHeader() {
-    Script s;
-    s.opening = "HTTP/1.0 200 OK\r\n";
-    s.piece = "X-Padding: " + std::string(1000, 'p') + "\r\n";
-    return s;
+    return Endless("HTTP/1.0 200 OK\r\n", "X-Padding: " + std::string(1000, 'p') + "\r\n");
   }
   // A status line, then one header line without end.
-  static Script EndlessHeaderLine() {
-    Script s;
-    s.opening = "HTTP/1.0 200 OK\r\nX-Padding: ";
-    s.piece = std::string(64 * 1024, 'p');
-    return s;
-  }
+  static Script EndlessHeaderLine() { return Endless("HTTP/1.0 200 OK\r\nX-Padding: ", std::string(64 * 1024, 'p')); }
   // A length of 2 GB announced, then body bytes without end.
   static Script HugeContentLength() {
     Script s = EndlessBody();

@@ -82,6 +82,13 @@ inline bool ProgramInPath(const std::string& program) {
   return false;
 }
 
+// Two colours less than 8 apart in every channel: a colour as anti-aliased
+// text or a blend leaves it near the one drawn.
+inline bool NearColour(COLORREF a, COLORREF b) {
+  const auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+  return d(GetRValue(a), GetRValue(b)) < 8 && d(GetGValue(a), GetGValue(b)) < 8 && d(GetBValue(a), GetBValue(b)) < 8;
+}
+
 // The X screen as one picture: opaque RGB pixels, row by row.
 class Screenshot {
  public:
@@ -146,6 +153,17 @@ class Screenshot {
   COLORREF Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
     return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  }
+  // The pixels of a rectangle near `colour` (NearColour), and those unlike it.
+  int CountNear(const RECT& r, COLORREF colour) const {
+    int found = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) found += NearColour(Pixel(x, y), colour) ? 1 : 0;
+    }
+    return found;
+  }
+  int CountUnlike(const RECT& r, COLORREF colour) const {
+    return (r.right - r.left) * (r.bottom - r.top) - CountNear(r, colour);
   }
 
  private:

@@ -130,17 +130,6 @@ class DeskFormulaPageScreenTest : public ::testing::Test {
     }
     return rows;
   }
-  static bool Near(COLORREF a, COLORREF b) {
-    const auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-    return d(GetRValue(a), GetRValue(b)) < 8 && d(GetGValue(a), GetGValue(b)) < 8 && d(GetBValue(a), GetBValue(b)) < 8;
-  }
-  static int Marks(const Screenshot& s, const CRect& r, COLORREF background) {
-    int found = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-      for (int x = r.left; x < r.right; ++x) found += !Near(s.Pixel(x, y), background);
-    }
-    return found;
-  }
 
   standin::StandinServer standin_{StandinAt(standin::BeijingTime(2026, 3, 19, 14, 5, 0))};
   XvfbScreen screen_;
@@ -162,11 +151,7 @@ TEST_F(DeskFormulaPageScreenTest, PicksByAConditionOpenOneAndShowTheInvestmentPa
   const auto buttonShown = [&](const Screenshot& s) {
     CRect r;
     ::GetWindowRect(pickButton, &r);
-    int caption = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-      for (int x = r.left; x < r.right; ++x) caption += Near(s.Pixel(x, y), CKivDesk_Button::kNormalCaption);
-    }
-    return caption > 10;
+    return s.CountNear(r, CKivDesk_Button::kNormalCaption) > 10;
   };
   Screenshot shot;
   ASSERT_TRUE(screen_.ShootUntil(buttonShown, &shot, "desk-formula-page"));
@@ -254,8 +239,9 @@ TEST_F(DeskFormulaPageScreenTest, PicksByAConditionOpenOneAndShowTheInvestmentPa
   const CRect area = list->RowsArea();
   const CRect firstRow(listRect.left + 40, listRect.top + area.top, listRect.left + 200,
                        listRect.top + area.top + list->RowHeight());
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return Marks(s, firstRow, CKivListCtrl::kEvenRow) > 40; },
-                                 &shot, "desk-formula-picks"));
+  ASSERT_TRUE(
+      screen_.ShootUntil([&](const Screenshot& s) { return s.CountUnlike(firstRow, CKivListCtrl::kEvenRow) > 40; },
+                         &shot, "desk-formula-picks"));
 
   // A double-click on the first row opens it in the stock view.
   ASSERT_TRUE(ClickAt(CPoint(firstRow.left + 30, firstRow.CenterPoint().y), 2));
@@ -274,7 +260,8 @@ TEST_F(DeskFormulaPageScreenTest, PicksByAConditionOpenOneAndShowTheInvestmentPa
   EXPECT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         for (int top : {0, bands.Height() / 3, 2 * bands.Height() / 3}) {
-          if (!Near(s.Pixel(bands.right - 5, bands.top + top + 2), CKivDesk_Wnd_Invesment::kTitleStrip)) return false;
+          if (!NearColour(s.Pixel(bands.right - 5, bands.top + top + 2), CKivDesk_Wnd_Invesment::kTitleStrip))
+            return false;
         }
         return true;
       },

@@ -20,7 +20,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "platform/ui/UiTypes.h"
 #include "tests/desk/DeskProcess.h"
-#include "tests/platform/ShortFolder.h"
+#include "tests/support/ShortFolder.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/XvfbScreen.h"
 #include "tools/standin/serve/StandinServer.h"

@@ -18,8 +18,8 @@
 #include "platform/sys/Registry.h"
 #include "platform/sys/SingleInstance.h"
 #include "tests/desk/DeskProcess.h"
-#include "tests/platform/ShortFolder.h"
 #include "tests/support/DiskGate.h"
+#include "tests/support/ShortFolder.h"
 #include "tools/standin/market/Accounts.h"
 #include "tools/standin/serve/HttpServer.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "tests/desk/DeskProcess.h"
-#include "tests/platform/ShortFolder.h"
+#include "tests/support/ShortFolder.h"
 
 namespace kiv::test {
 namespace {

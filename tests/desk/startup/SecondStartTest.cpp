@@ -10,7 +10,7 @@
 #include <future>
 #include <memory>
 
-#include "tests/platform/ShortFolder.h"
+#include "tests/support/ShortFolder.h"
 
 namespace kiv {
 namespace {

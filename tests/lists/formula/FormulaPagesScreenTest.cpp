@@ -24,19 +24,6 @@ class FormulaPagesScreenTest : public FormulaPageTest {
   }
   bool ParentAtSetUp() override { return false; }  // the display first, then the windows
 
-  static bool Near(COLORREF a, COLORREF b) {
-    const auto d = [](int x, int y) { return x > y ? x - y : y - x; };
-    return d(GetRValue(a), GetRValue(b)) < 8 && d(GetGValue(a), GetGValue(b)) < 8 && d(GetBValue(a), GetBValue(b)) < 8;
-  }
-  // Pixels of a screen rectangle unlike its background.
-  static int Marks(const Screenshot& s, const CRect& r, COLORREF background) {
-    int found = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-      for (int x = r.left; x < r.right; ++x) found += !Near(s.Pixel(x, y), background);
-    }
-    return found;
-  }
-
   XvfbScreen screen_;
   std::unique_ptr<CKivDesk_Wnd_Invesment> invest_;
 };
@@ -64,8 +51,8 @@ TEST_F(FormulaPagesScreenTest, ShowsTheFormulaPageWithItsPicksThenTheInvestmentP
   Screenshot shot;
   EXPECT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return Marks(s, button, CKivListCtrl::kEvenRow) > 100 && Marks(s, firstCode, CKivListCtrl::kEvenRow) > 10 &&
-               Near(s.Pixel(empty.x, empty.y), 0x0F0F0F);
+        return s.CountUnlike(button, CKivListCtrl::kEvenRow) > 100 &&
+               s.CountUnlike(firstCode, CKivListCtrl::kEvenRow) > 10 && NearColour(s.Pixel(empty.x, empty.y), 0x0F0F0F);
       },
       &shot, "formula-page"));
 
@@ -81,11 +68,13 @@ TEST_F(FormulaPagesScreenTest, ShowsTheFormulaPageWithItsPicksThenTheInvestmentP
   EXPECT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
         for (int top : {0, 150, 300}) {  // the bands of a 450-pixel page
-          if (!Near(s.Pixel(origin.x + 590, origin.y + top + 2), CKivDesk_Wnd_Invesment::kTitleStrip)) return false;
+          if (!NearColour(s.Pixel(origin.x + 590, origin.y + top + 2), CKivDesk_Wnd_Invesment::kTitleStrip))
+            return false;
           // The rule under each band's title.
-          if (!Near(s.Pixel(origin.x + 590, origin.y + top + title.cy), CKivDesk_Wnd_Invesment::kRule)) return false;
-          if (Marks(s, CRect(origin.x, origin.y + top + 2, origin.x + title.cx, origin.y + top + title.cy - 2),
-                    CKivDesk_Wnd_Invesment::kTitleStrip) < 100)
+          if (!NearColour(s.Pixel(origin.x + 590, origin.y + top + title.cy), CKivDesk_Wnd_Invesment::kRule))
+            return false;
+          if (s.CountUnlike(CRect(origin.x, origin.y + top + 2, origin.x + title.cx, origin.y + top + title.cy - 2),
+                            CKivDesk_Wnd_Invesment::kTitleStrip) < 100)
             return false;
         }
         return true;

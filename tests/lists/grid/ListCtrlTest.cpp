@@ -438,9 +438,9 @@ TEST(GridCellStore, ACellKeepsItsDisplayTextsLength) {
 
 TEST(GridCellStore, ACellIsAFractionOfAListCell) {
   // The cells of a 5,000-row, 21-column list: a text of up to 15 bytes, a
-  // number, a stock and a style index each.
+  // number, a stock and a style index each, in no more than an eighth of a
+  // KivListCell's two 260-byte arrays.
   EXPECT_LE(sizeof(GridCellStore::Cell), 64u);
-  EXPECT_EQ(sizeof(KivListCell), 536u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // sectors' 880000 + kind * 100 + i.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,24 +23,32 @@ namespace kiv::test {
 
 constexpr int kScriptedRows = 3;
 
-// A reply of `count` rows under group, codes base + i in market.
-inline KivNetPack ScriptedRankingReply(int32_t group, uint32_t base, uint32_t market, int count = kScriptedRows) {
+// A ranking reply listing these stocks in this order under group, each
+// named "R" and its code.
+inline KivNetPack OrderedRankingReply(int32_t group, const std::vector<StockId>& stocks) {
   KivNetPack rows;
-  for (int i = 0; i < count; ++i) {
-    const StockId id = MakeStockId(base + static_cast<uint32_t>(i), market);
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    const int32_t r = static_cast<int32_t>(i);
     char name[16] = {};
-    std::snprintf(name, sizeof name, "R%u", base + static_cast<uint32_t>(i));
-    EXPECT_TRUE(rows.SetInt32(static_cast<int32_t>(id), FIELD_STOCK_ID, i));
-    EXPECT_TRUE(rows.SetText(name, sizeof name, FIELD_STOCK_NAME, i));
-    EXPECT_TRUE(rows.SetInt32(100000 + i * 1000, FIELD_LAST_PRICE, i));
-    EXPECT_TRUE(rows.SetInt32(100000, FIELD_PREV_CLOSE, i));
-    EXPECT_TRUE(rows.SetInt32(100 * i, FIELD_RISE_CHANGE, i));
-    EXPECT_TRUE(rows.SetInt64(20000000, FIELD_GENRE_AMOUNT, i));
+    std::snprintf(name, sizeof name, "R%u", StockCode(stocks[i]));
+    EXPECT_TRUE(rows.SetInt32(static_cast<int32_t>(stocks[i]), FIELD_STOCK_ID, r));
+    EXPECT_TRUE(rows.SetText(name, sizeof name, FIELD_STOCK_NAME, r));
+    EXPECT_TRUE(rows.SetInt32(100000 + r * 1000, FIELD_LAST_PRICE, r));
+    EXPECT_TRUE(rows.SetInt32(100000, FIELD_PREV_CLOSE, r));
+    EXPECT_TRUE(rows.SetInt32(100 * r, FIELD_RISE_CHANGE, r));
+    EXPECT_TRUE(rows.SetInt64(20000000, FIELD_GENRE_AMOUNT, r));
   }
   KivNetPack payload;
   EXPECT_TRUE(payload.SetInt64(1773900300, FIELD_GENRE_REPLY_TIME, 0));
   EXPECT_TRUE(payload.SetPack(rows, group, 0));
   return payload;
+}
+
+// A reply of `count` rows under group, codes base + i in market.
+inline KivNetPack ScriptedRankingReply(int32_t group, uint32_t base, uint32_t market, int count = kScriptedRows) {
+  std::vector<StockId> stocks;
+  for (int i = 0; i < count; ++i) stocks.push_back(MakeStockId(base + static_cast<uint32_t>(i), market));
+  return OrderedRankingReply(group, stocks);
 }
 
 class RankingPagesFixture : public ListBaseFixture {

@@ -15,26 +15,6 @@
 namespace kiv::test {
 namespace {
 
-// A ranking reply listing these stocks in this order under group.
-KivNetPack OrderedRankingReply(int32_t group, const std::vector<StockId>& stocks) {
-  KivNetPack rows;
-  for (size_t i = 0; i < stocks.size(); ++i) {
-    const int32_t r = static_cast<int32_t>(i);
-    char name[16] = {};
-    std::snprintf(name, sizeof name, "R%u", StockCode(stocks[i]));
-    EXPECT_TRUE(rows.SetInt32(static_cast<int32_t>(stocks[i]), FIELD_STOCK_ID, r));
-    EXPECT_TRUE(rows.SetText(name, sizeof name, FIELD_STOCK_NAME, r));
-    EXPECT_TRUE(rows.SetInt32(100000 + r * 1000, FIELD_LAST_PRICE, r));
-    EXPECT_TRUE(rows.SetInt32(100000, FIELD_PREV_CLOSE, r));
-    EXPECT_TRUE(rows.SetInt32(100 * r, FIELD_RISE_CHANGE, r));
-    EXPECT_TRUE(rows.SetInt64(20000000, FIELD_GENRE_AMOUNT, r));
-  }
-  KivNetPack payload;
-  EXPECT_TRUE(payload.SetInt64(1773900300, FIELD_GENRE_REPLY_TIME, 0));
-  EXPECT_TRUE(payload.SetPack(rows, group, 0));
-  return payload;
-}
-
 enum class RankingPage { kRise, kPool, kSector };
 
 struct MovingListCase {

@@ -86,24 +86,16 @@ class HandlerProbe : public CWnd {
     return TRUE;
   }
   void OnCaptureChanged(CWnd* wnd) override { Record("OnCaptureChanged " + Name(wnd)); }
-  void OnKeyDown(UINT ch, UINT repeat, UINT flags) override {
-    Record("OnKeyDown " + N(ch) + " " + N(repeat) + " " + N(flags));
+  // A key handler: its name and its three arguments.
+  void RecordKey(const char* handler, UINT ch, UINT repeat, UINT flags) {
+    Record(std::string(handler) + " " + N(ch) + " " + N(repeat) + " " + N(flags));
   }
-  void OnKeyUp(UINT ch, UINT repeat, UINT flags) override {
-    Record("OnKeyUp " + N(ch) + " " + N(repeat) + " " + N(flags));
-  }
-  void OnChar(UINT ch, UINT repeat, UINT flags) override {
-    Record("OnChar " + N(ch) + " " + N(repeat) + " " + N(flags));
-  }
-  void OnSysKeyDown(UINT ch, UINT repeat, UINT flags) override {
-    Record("OnSysKeyDown " + N(ch) + " " + N(repeat) + " " + N(flags));
-  }
-  void OnSysKeyUp(UINT ch, UINT repeat, UINT flags) override {
-    Record("OnSysKeyUp " + N(ch) + " " + N(repeat) + " " + N(flags));
-  }
-  void OnSysChar(UINT ch, UINT repeat, UINT flags) override {
-    Record("OnSysChar " + N(ch) + " " + N(repeat) + " " + N(flags));
-  }
+  void OnKeyDown(UINT ch, UINT repeat, UINT flags) override { RecordKey("OnKeyDown", ch, repeat, flags); }
+  void OnKeyUp(UINT ch, UINT repeat, UINT flags) override { RecordKey("OnKeyUp", ch, repeat, flags); }
+  void OnChar(UINT ch, UINT repeat, UINT flags) override { RecordKey("OnChar", ch, repeat, flags); }
+  void OnSysKeyDown(UINT ch, UINT repeat, UINT flags) override { RecordKey("OnSysKeyDown", ch, repeat, flags); }
+  void OnSysKeyUp(UINT ch, UINT repeat, UINT flags) override { RecordKey("OnSysKeyUp", ch, repeat, flags); }
+  void OnSysChar(UINT ch, UINT repeat, UINT flags) override { RecordKey("OnSysChar", ch, repeat, flags); }
   void OnSysCommand(UINT id, LPARAM lParam) override { Record("OnSysCommand " + N(id) + " " + N(lParam)); }
   void OnVScroll(UINT sbCode, UINT pos, LPARAM source) override {
     Record("OnVScroll " + N(sbCode) + " " + N(pos) + " " + Name(reinterpret_cast<void*>(source)) + " " +

@@ -101,6 +101,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, DottedPenTest, ::testing::Values(DotCase{OPAQUE,
                            return std::string(info.param.bkMode == OPAQUE ? "opaque" : "transparent");
                          });
 
+// A canvas whose DC outlines with a one-pixel red pen and fills with blue.
+struct RedPenBlueBrushCanvas : Canvas {
+  RedPenBlueBrushCanvas(int width, int height) : Canvas(width, height) {
+    dc.SelectObject(&pen);
+    dc.SelectObject(&brush);
+  }
+  CPen pen{PS_SOLID, 1, kRed};
+  CBrush brush{kBlue};
+};
+
 TEST(PenTest, NullPenDrawsNoLine) {
   Canvas canvas(20, 20);
   CPen pen(PS_NULL, 1, kRed);
@@ -111,11 +121,7 @@ TEST(PenTest, NullPenDrawsNoLine) {
 }
 
 TEST(ShapeTest, RectangleOutlinesWithThePenAndFillsWithTheBrushExcludingRightAndBottom) {
-  Canvas canvas(20, 20);
-  CPen pen(PS_SOLID, 1, kRed);
-  CBrush brush(kBlue);
-  canvas.dc.SelectObject(&pen);
-  canvas.dc.SelectObject(&brush);
+  RedPenBlueBrushCanvas canvas(20, 20);
   canvas.dc.Rectangle(2, 3, 12, 10);
   EXPECT_EQ(canvas.Changed(kWhite), CRect(2, 3, 12, 10));
   EXPECT_EQ(canvas.Count(kRed), 2 * 10 + 2 * 5);
@@ -165,11 +171,7 @@ TEST(ShapeTest, FocusRectInvertsEveryOtherFramePixelAndASecondCallRemovesIt) {
 }
 
 TEST(ShapeTest, PolygonFillsInsideAndOutlinesEveryEdge) {
-  Canvas canvas(30, 30);
-  CPen pen(PS_SOLID, 1, kRed);
-  CBrush brush(kBlue);
-  canvas.dc.SelectObject(&pen);
-  canvas.dc.SelectObject(&brush);
+  RedPenBlueBrushCanvas canvas(30, 30);
   POINT square[] = {{5, 5}, {15, 5}, {15, 15}, {5, 15}};
   canvas.dc.Polygon(square, 4);
   EXPECT_EQ(canvas.Changed(kWhite), CRect(5, 5, 16, 16));
@@ -178,11 +180,7 @@ TEST(ShapeTest, PolygonFillsInsideAndOutlinesEveryEdge) {
 }
 
 TEST(ShapeTest, EllipseStaysInsideItsBoxAndTouchesEveryEdge) {
-  Canvas canvas(40, 40);
-  CPen pen(PS_SOLID, 1, kRed);
-  CBrush brush(kBlue);
-  canvas.dc.SelectObject(&pen);
-  canvas.dc.SelectObject(&brush);
+  RedPenBlueBrushCanvas canvas(40, 40);
   canvas.dc.Ellipse(5, 8, 31, 28);
   EXPECT_EQ(canvas.Changed(kWhite), CRect(5, 8, 31, 28));
   EXPECT_EQ(canvas.At(18, 18), kBlue);

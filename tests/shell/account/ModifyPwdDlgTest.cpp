@@ -26,13 +26,17 @@ class ModifyPwdDlgTest : public AccountTest {
     g_LoginUserName = "ry0001";
     g_LoginPassword = "123456";
   }
-  void Type(ModalDriver& d, CModifyPwdDlg& dlg, const std::string& old, const std::string& fresh,
-            const std::string& again) {
+  // Once the dialog shows: types the old password, the new one and its
+  // repetition, and clicks OK.
+  void Ask(ModalDriver& d, CModifyPwdDlg& dlg, const std::string& old, const std::string& fresh,
+           const std::string& again) {
+    ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
     d.OnUi([&] {
       dlg.SetDlgItemText(kIdcOldPassword, old.c_str());
       dlg.SetDlgItemText(kIdcNewPassword, fresh.c_str());
       dlg.SetDlgItemText(kIdcRepeatPassword, again.c_str());
     });
+    Confirm(d, dlg);
   }
   void Confirm(ModalDriver& d, CModifyPwdDlg& dlg) {
     clock_.Advance(1000);  // apart from the last click: no double click
@@ -98,9 +102,7 @@ TEST_F(ModifyPwdDlgTest, EachCaseShowsItsStatus) {
     std::string shown;
     ModalDriver driver;
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
-      ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
-      Type(d, dlg, c.old, c.fresh, c.again);
-      Confirm(d, dlg);
+      ASSERT_NO_FATAL_FAILURE(Ask(d, dlg, c.old, c.fresh, c.again));
       ASSERT_TRUE(d.WaitOnUi([&] { return !dlg.ChangeRunning(); }));
       shown = Status(d, dlg);
       d.OnUi([&] { dlg.EndDialog(IDCANCEL); });
@@ -118,9 +120,7 @@ TEST_F(ModifyPwdDlgTest, TypingClearsTheStatusLine) {
   std::string before, after;
   ModalDriver driver;
   driver.Run(dlg, [&](ModalDriver& d) {
-    ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
-    Type(d, dlg, "bad", "a", "a");
-    Confirm(d, dlg);
+    ASSERT_NO_FATAL_FAILURE(Ask(d, dlg, "bad", "a", "a"));
     before = Status(d, dlg);
     d.OnUi([&] {
       CRect r;
@@ -143,9 +143,7 @@ TEST_F(ModifyPwdDlgTest, AFailingServiceIsNamedAndTheNextConfirmTriesAgain) {
   std::string shown = "?";
   ModalDriver driver;
   const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
-    ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
-    Type(d, dlg, "123456", "new1", "new1");
-    Confirm(d, dlg);
+    ASSERT_NO_FATAL_FAILURE(Ask(d, dlg, "123456", "new1", "new1"));
     ASSERT_TRUE(d.WaitOnUi([&] { return !dlg.ChangeRunning(); }));
     shown = Status(d, dlg);
     Http().FailEndpoint("/account.html", 0);
@@ -189,9 +187,7 @@ TEST_F(ModifyPwdDlgTest, AChangeTheServiceCannotKeepFailsWithAMessageAndChangesN
     ModalDriver driver;
     ::testing::internal::CaptureStderr();
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
-      ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
-      Type(d, dlg, "123456", "new1", "new1");
-      Confirm(d, dlg);
+      ASSERT_NO_FATAL_FAILURE(Ask(d, dlg, "123456", "new1", "new1"));
       ASSERT_TRUE(d.WaitOnUi([&] { return !dlg.ChangeRunning(); }));
       shown = Status(d, dlg);
       d.OnUi([&] { dlg.EndDialog(IDCANCEL); });
@@ -210,9 +206,7 @@ TEST_F(ModifyPwdDlgTest, ASuccessfulChangeIsKeptAndTheNextChangeNeedsTheNewPassw
     CModifyPwdDlg dlg;
     ModalDriver driver;
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
-      ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
-      Type(d, dlg, "123456", fresh, fresh);
-      Confirm(d, dlg);
+      ASSERT_NO_FATAL_FAILURE(Ask(d, dlg, "123456", fresh, fresh));
       CloseAfterTheChange(d, dlg);
     });
     EXPECT_EQ(result, IDOK);
@@ -224,12 +218,9 @@ TEST_F(ModifyPwdDlgTest, ASuccessfulChangeIsKeptAndTheNextChangeNeedsTheNewPassw
   std::string withTheOldOne;
   ModalDriver driver;
   const INT_PTR result = driver.Run(again, [&](ModalDriver& d) {
-    ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(again.m_hWnd) != FALSE; }));
-    Type(d, again, "123456", "x", "x");
-    Confirm(d, again);
+    ASSERT_NO_FATAL_FAILURE(Ask(d, again, "123456", "x", "x"));
     withTheOldOne = Status(d, again);
-    Type(d, again, fresh, "123456", "123456");
-    Confirm(d, again);
+    ASSERT_NO_FATAL_FAILURE(Ask(d, again, fresh, "123456", "123456"));
     CloseAfterTheChange(d, again);
   });
   EXPECT_EQ(withTheOldOne, "原密码不正确");
@@ -276,9 +267,7 @@ TEST_F(ModifyPwdDlgTest, AChangeReachesTheSavedLoginOnlyWhenItHoldsThisUsersPass
     CModifyPwdDlg dlg;
     ModalDriver driver;
     const INT_PTR result = driver.Run(dlg, [&](ModalDriver& d) {
-      ASSERT_TRUE(d.WaitOnUi([&] { return ::IsWindowVisible(dlg.m_hWnd) != FALSE; }));
-      Type(d, dlg, old, fresh, fresh);
-      Confirm(d, dlg);
+      ASSERT_NO_FATAL_FAILURE(Ask(d, dlg, old, fresh, fresh));
       if (c.accepted) {
         CloseAfterTheChange(d, dlg);
         return;

@@ -22,6 +22,7 @@
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/MarketService.h"
+#include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin::agreement_advice_test {
 namespace {
@@ -115,7 +116,7 @@ TEST(MarketAgreementTest, EveryAdviceReplyThroughTheDayResolvesToEveryMarketAndI
   for (const std::vector<int64_t>& day : {MinutesOf(2026, 3, 16), MinutesOf(2026, 3, 19)}) {
     for (const int64_t now : day) {
       for (const StockId id : asked) {
-        const KivNetPack reply = testing::Reloaded(Service().Reply(DT_STOCK_ANALYSIS, AdviceRequest(id), now));
+        const KivNetPack reply = testing::Arrived(Service().Reply(DT_STOCK_ANALYSIS, AdviceRequest(id), now));
         TGRecord record{};
         ASSERT_TRUE(DecodeAdviceRecord(reply, &record)) << id;
         ++replies;

@@ -28,13 +28,14 @@
 #include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/F10Sections.h"
 #include "tools/standin/serve/MarketService.h"
+#include "tools/standin/serve/StandinServer.h"
 
 namespace kiv::standin::agreement_figures_test {
 namespace {
 
 const int64_t kRunClock = BeijingTime(2026, 3, 19, 14, 5, 0);  // the README's run command
 
-using testing::Reloaded;
+using testing::Arrived;
 
 KivNetPack StockRequest(StockId stock) {
   KivNetPack request;
@@ -160,7 +161,7 @@ TEST(MarketAgreementTest, ASharesAveragePriceIsItsMinutesMean) {
   for (const int64_t now : {kRunClock, BeijingTime(2026, 3, 16, 15, 30, 0), BeijingTime(2026, 3, 19, 10, 45, 0)}) {
     for (const Security* s : SomeShares()) {
       SCOPED_TRACE(std::to_string(StockCode(s->id)) + " at " + FormatBeijingTime(now));
-      KivNetPack reply = Reloaded(Service().Reply(DT_TICKS, StockRequest(s->id), now));
+      KivNetPack reply = Arrived(Service().Reply(DT_TICKS, StockRequest(s->id), now));
       TickBlock ticks;
       ASSERT_TRUE(DecodeTickReply(reply, ticks));
       if (ticks.entries.empty()) continue;
@@ -215,14 +216,14 @@ TEST(MarketAgreementTest, TheCommentaryQuotesTheLevelAndChangeOfTheQuote) {
     for (const Case& c : cases) {
       ASSERT_NE(u.Find(c.id), nullptr);
       SCOPED_TRACE(std::to_string(StockCode(c.id)) + " at " + FormatBeijingTime(now));
-      KivNetPack reply = Reloaded(Service().Reply(DT_JIEPAN, StockRequest(c.id), now)), group;
+      KivNetPack reply = Arrived(Service().Reply(DT_JIEPAN, StockRequest(c.id), now)), group;
       ASSERT_TRUE(reply.GetPack(group, kGroupCommentary, 0));
       std::string gbk;
       ASSERT_TRUE(DecodeCommentaryText(group, gbk));
       const std::string text = GbkToUtf8(gbk);
       std::smatch m;
       ASSERT_TRUE(std::regex_search(text, m, quoted)) << text;
-      KivNetPack quoteReply = Reloaded(Service().Reply(DT_QUOTE, StockRequest(c.id), now));
+      KivNetPack quoteReply = Arrived(Service().Reply(DT_QUOTE, StockRequest(c.id), now));
       BS5Record quote{};
       ASSERT_TRUE(DecodeBookReply(quoteReply, quote));
       char last[32], change[32];

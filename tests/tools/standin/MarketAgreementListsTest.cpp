@@ -60,7 +60,7 @@ std::vector<OwnStockQuote> DefaultWatchQuotes(int64_t now) {
   }
   KivNetPack request;
   request.SetPack(asked, FIELD_OWN_STOCK_ROWS, 0);
-  KivNetPack reply = testing::Reloaded(Service().Reply(DT_OWN_STOCKS, request, now));
+  KivNetPack reply = testing::Arrived(Service().Reply(DT_OWN_STOCKS, request, now));
   std::vector<OwnStockQuote> quotes;
   EXPECT_TRUE(DecodeOwnStockReply(reply, &quotes));
   return quotes;

@@ -95,7 +95,7 @@ TEST(MarketAgreementTest, IndicesStandAtTheirUsualLevels) {
   }
 }
 
-using testing::Reloaded;
+using testing::Arrived;
 
 KivNetPack StockRequest(StockId stock, int count = 0) {
   KivNetPack request;
@@ -125,7 +125,7 @@ int RowOf(KivNetPack& rows, StockId stock) {
 
 // The analysis pane's record of an index or sector (20000030).
 bool DecodeMarketInfo(StockId stock, int64_t now, MarketRecord& out) {
-  KivNetPack reply = Reloaded(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(stock), now));
+  KivNetPack reply = Arrived(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(stock), now));
   return DecodeMarketInfoReply(reply, out);
 }
 
@@ -379,7 +379,7 @@ TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
       finance.SetInt16(0, FIELD_FIRST_ROW, 0);
       finance.SetInt16(512, FIELD_ROW_COUNT, 0);
       finance.SetInt32(static_cast<int32_t>(s->id), FIELD_STOCK_ID, 0);
-      KivNetPack financeReply = Reloaded(Service().Reply(DT_FINANCE, finance, now));
+      KivNetPack financeReply = Arrived(Service().Reply(DT_FINANCE, finance, now));
       FinanceRatios ratios;
       ASSERT_TRUE(DecodeFinanceReply(financeReply, ratios));
       EXPECT_EQ(ratios.priceToEarnings, expected.peX10000);

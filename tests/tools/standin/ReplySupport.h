@@ -9,21 +9,17 @@
 
 #include "net/FieldIds.h"
 #include "net/KivNetPack.h"
+#include "net/StockId.h"
+#include "tests/support/PackRoundTrip.h"
 
 namespace kiv::standin::testing {
 
 // The payload serialised and loaded again, as it arrives.
-inline KivNetPack Reloaded(const KivNetPack& payload) {
-  std::string bytes;
-  payload.GetAllPackData(bytes);
-  KivNetPack loaded;
-  EXPECT_TRUE(loaded.LoadFromString(bytes)) << loaded.GetErrorText();
-  return loaded;
-}
+using kiv::test::Arrived;
 
 // A nested group of a reply as it arrives (empty when missing).
 inline KivNetPack GroupOf(const KivNetPack& reply, std::initializer_list<int32_t> path) {
-  KivNetPack at = Reloaded(reply);
+  KivNetPack at = Arrived(reply);
   for (int32_t id : path) {
     KivNetPack inner;
     if (!at.GetPack(inner, id, 0)) return KivNetPack();
@@ -41,13 +37,30 @@ inline KivNetPack ListRequest(int selector, int count) {
   return request;
 }
 
-// The closes of a bar reply's rows (100010054 > 100010028), oldest first.
-inline std::vector<int32_t> BarCloses(KivNetPack reply) {
-  KivNetPack group, rows;
-  std::vector<int32_t> out;
-  if (!reply.GetPack(group, 100010054, 0) || !group.GetPack(rows, 100010028, 0)) return out;
-  for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) out.push_back(rows.GetInt32(300000004, int32_t(i)));
+// A stock's request for its newest `count` rows: first row 0, the count,
+// the stock (the bar and finance senders' order).
+inline KivNetPack StockRowsRequest(StockId stock, int count) {
+  KivNetPack request;
+  request.SetInt16(0, FIELD_FIRST_ROW, 0);
+  request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
+  request.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
+  return request;
+}
+
+// Each row of the group at `path` of a reply as it arrives, as `read(rows,
+// row)` makes it; none when the group is missing.
+template <typename Row, typename Read>
+std::vector<Row> RowsOf(const KivNetPack& reply, std::initializer_list<int32_t> path, Read read) {
+  KivNetPack rows = GroupOf(reply, path);
+  std::vector<Row> out;
+  for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) out.push_back(read(rows, static_cast<int32_t>(i)));
   return out;
+}
+
+// The closes of a bar reply's rows (100010054 > 100010028), oldest first.
+inline std::vector<int32_t> BarCloses(const KivNetPack& reply) {
+  return RowsOf<int32_t>(reply, {100010054, 100010028},
+                         [](KivNetPack& rows, int32_t r) { return rows.GetInt32(300000004, r); });
 }
 
 }  // namespace kiv::standin::testing

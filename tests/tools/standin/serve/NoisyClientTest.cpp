@@ -101,6 +101,12 @@ class NoisyClient {
 
   uint64_t Reopened() const { return reopened_; }
   bool Failed() const { return failed_; }
+  // Waits until its links have been closed and opened again many times
+  // over, each closing having made room on the port: false when a link
+  // could not be opened.
+  bool ReopenedManyTimes() const {
+    return test::WaitUntil([&] { return Reopened() >= kReopensSeen || Failed(); }) && !Failed();
+  }
 
  private:
   int Open() {
@@ -161,6 +167,17 @@ class NoisyClient {
   std::thread thread_;
 };
 
+// The terminal's link asks once more (request 2) and is answered.
+::testing::AssertionResult AnsweredOnceMore(StandinClient& terminal) {
+  if (!terminal.Send(2, 4242)) return ::testing::AssertionFailure() << "the request could not be sent";
+  const std::optional<NetMessage> reply = terminal.ReadMessage();
+  if (!reply.has_value()) return ::testing::AssertionFailure() << "no reply";
+  if (reply->header.requestId != 2u) {
+    return ::testing::AssertionFailure() << "a reply to request " << reply->header.requestId;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 StandinOptions Options() {
   StandinOptions options;
   options.fixedNowUtc = BeijingTime(2026, 3, 19, 14, 5, 0);
@@ -182,13 +199,9 @@ TEST(NoisyClientTest, LinksOnlyKeptAliveMakeRoomBeforeALinkInUse) {
   const std::string heartbeat = Framed(kHeartbeatRequestId, kTypeHeartbeat);
   {
     NoisyClient noisy(server.MarketPort(), "127.0.0.1", heartbeat, heartbeat);
-    ASSERT_TRUE(test::WaitUntil([&] { return noisy.Reopened() >= kReopensSeen || noisy.Failed(); }));
-    ASSERT_FALSE(noisy.Failed());
+    ASSERT_TRUE(noisy.ReopenedManyTimes());
     // Still open and answered, after hundreds of links were closed beside it.
-    ASSERT_TRUE(terminal.Send(2, 4242));
-    const std::optional<NetMessage> reply = terminal.ReadMessage();
-    ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(reply->header.requestId, 2u);
+    EXPECT_TRUE(AnsweredOnceMore(terminal));
   }
   server.Stop();
 }
@@ -204,12 +217,8 @@ TEST(NoisyClientTest, AnAddressBeyondItsShareMakesRoomFromItsOwnLinks) {
   ASSERT_TRUE(server.WaitForHeartbeats(1));
   {
     NoisyClient noisy(server.MarketPort(), "127.0.0.2", Framed(7, 4242), Framed(kHeartbeatRequestId, kTypeHeartbeat));
-    ASSERT_TRUE(test::WaitUntil([&] { return noisy.Reopened() >= kReopensSeen || noisy.Failed(); }));
-    ASSERT_FALSE(noisy.Failed());
-    ASSERT_TRUE(terminal.Send(2, 4242));
-    const std::optional<NetMessage> reply = terminal.ReadMessage();
-    ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(reply->header.requestId, 2u);
+    ASSERT_TRUE(noisy.ReopenedManyTimes());
+    EXPECT_TRUE(AnsweredOnceMore(terminal));
   }
   server.Stop();
 }
@@ -243,8 +252,7 @@ TEST(NoisyClientTest, ABlockLinkKeepsItsPlaceBesideAnotherAddressBeyondItsShare)
   ASSERT_TRUE(asks());
   {
     NoisyClient noisy(server.BlockPort(), "127.0.0.2", kBlockRequest, kBlockRequest, std::chrono::milliseconds(100));
-    ASSERT_TRUE(test::WaitUntil([&] { return noisy.Reopened() >= kReopensSeen || noisy.Failed(); }));
-    ASSERT_FALSE(noisy.Failed());
+    ASSERT_TRUE(noisy.ReopenedManyTimes());
     EXPECT_TRUE(asks());
   }
   ::close(terminal);

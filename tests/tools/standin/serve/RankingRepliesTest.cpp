@@ -40,15 +40,9 @@ namespace {
 
 const int64_t kAfternoon = BeijingTime(2026, 3, 19, 14, 5, 0);  // a Thursday
 
-using testing::Reloaded;
+using testing::Arrived;
 
-KivNetPack ListRequest(int selector, int count = 600) {
-  KivNetPack request;
-  request.SetInt16(0, FIELD_FIRST_ROW, 0);
-  request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
-  request.SetInt16(static_cast<int16_t>(selector), FIELD_SELECTOR, 0);
-  return request;
-}
+KivNetPack ListRequest(int selector, int count = 600) { return testing::ListRequest(selector, count); }
 
 KivNetPack RiseRequest(int segment) {
   KivNetPack request;
@@ -58,7 +52,7 @@ KivNetPack RiseRequest(int segment) {
 
 // The reply's row group, as it arrives; found false without it.
 KivNetPack Group(const KivNetPack& reply, int32_t group, bool* found) {
-  KivNetPack loaded = Reloaded(reply);
+  KivNetPack loaded = Arrived(reply);
   KivNetPack rows;
   *found = loaded.GetPack(rows, group, 0);
   return rows;
@@ -234,7 +228,7 @@ TEST(RankingRepliesTest, SectorsAreMarketFoursOfTheKindWithTheReplysClock) {
   } cases[] = {{0, 28, 880001}, {1, 31, 881001}, {2, 20, 882001}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    KivNetPack reply = Reloaded(service.Reply(DT_GENRE, ListRequest(c.kind, 200), kAfternoon));
+    KivNetPack reply = Arrived(service.Reply(DT_GENRE, ListRequest(c.kind, 200), kAfternoon));
     EXPECT_EQ(reply.GetInt64(FIELD_GENRE_REPLY_TIME, 0), kAfternoon);
     KivNetPack rows;
     ASSERT_TRUE(reply.GetPack(rows, GROUP_GENRE_ROWS, 0));

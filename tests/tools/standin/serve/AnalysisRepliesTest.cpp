@@ -28,7 +28,7 @@
 namespace kiv::standin::analysis_reply_test {
 namespace {
 
-using testing::Reloaded;
+using testing::Arrived;
 
 const int64_t kAfternoon = BeijingTime(2026, 3, 19, 14, 5, 0);
 const StockId kShare = MakeStockId(600000, kMarketShanghai);
@@ -62,7 +62,7 @@ class IndexMarketReplyTest : public ::testing::TestWithParam<IndexCase> {};
 
 TEST_P(IndexMarketReplyTest, QuotesTheTickerAndCountsEveryMember) {
   const StockId index = GetParam().index;
-  KivNetPack reply = Reloaded(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(index), kAfternoon));
+  KivNetPack reply = Arrived(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(index), kAfternoon));
   MarketRecord record;
   ASSERT_TRUE(DecodeMarketInfoReply(reply, record));
   EXPECT_EQ(record.stock, index);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(NineIndices, IndexMarketReplyTest,
 
 TEST(IndexMarketBreadthTest, CountsAndBookTotalsAreTheMembersOwnQuotes) {
   const StockId sse50 = MakeStockId(16, kMarketShanghai);
-  KivNetPack reply = Reloaded(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(sse50), kAfternoon));
+  KivNetPack reply = Arrived(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(sse50), kAfternoon));
   MarketRecord record;
   ASSERT_TRUE(DecodeMarketInfoReply(reply, record));
   int rising = 0, falling = 0, unchanged = 0;
@@ -128,10 +128,10 @@ TEST(IndexMarketBreadthTest, CountsAndBookTotalsAreTheMembersOwnQuotes) {
 // level and counts its members' breadth; a share gets nothing.
 TEST(IndexMarketBreadthTest, SectorQuotesItsOwnLevelWithItsMembersBreadthAndAShareNothing) {
   const StockId sector = MakeStockId(880001, kMarketFourthBoard);
-  KivNetPack reply = Reloaded(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(sector), kAfternoon));
+  KivNetPack reply = Arrived(Service().Reply(DT_STOCK_MARKET_INFO, StockRequest(sector), kAfternoon));
   MarketRecord record;
   ASSERT_TRUE(DecodeMarketInfoReply(reply, record));
-  KivNetPack quote = Reloaded(Service().Reply(DT_QUOTE, StockRequest(sector), kAfternoon)), group;
+  KivNetPack quote = Arrived(Service().Reply(DT_QUOTE, StockRequest(sector), kAfternoon)), group;
   ASSERT_TRUE(quote.GetPack(group, 100010037, 0));
   EXPECT_NEAR(record.last * 10.0, group.GetInt32(FIELD_LAST_PRICE, 0), 5.0);
   EXPECT_EQ(size_t(record.rising) + record.falling + record.unchanged + record.extraCount,
@@ -146,7 +146,7 @@ TEST(ContributionReplyTest, EchoesTheSelectorAndListsBothSidesDescending) {
   const std::pair<int16_t, ContributionList> cases[] = {{0, ContributionList::kRising},
                                                         {-1, ContributionList::kFalling}};
   for (const auto& [selector, expected] : cases) {
-    KivNetPack reply = Reloaded(Service().Reply(DT_GXD, ContributionRequest(index, selector), kAfternoon)), group;
+    KivNetPack reply = Arrived(Service().Reply(DT_GXD, ContributionRequest(index, selector), kAfternoon)), group;
     ContributionList list = ContributionList::kNeither;
     ASSERT_TRUE(DecodeContributionReply(reply, group, list));
     EXPECT_EQ(list, expected);
@@ -161,7 +161,7 @@ TEST(ContributionReplyTest, EchoesTheSelectorAndListsBothSidesDescending) {
 
 TEST(ContributionReplyTest, AListedMemberMovesAsItsOwnQuoteDoes) {
   const StockId index = MakeStockId(16, kMarketShanghai);
-  KivNetPack reply = Reloaded(Service().Reply(DT_GXD, ContributionRequest(index, 0), kAfternoon)), group;
+  KivNetPack reply = Arrived(Service().Reply(DT_GXD, ContributionRequest(index, 0), kAfternoon)), group;
   ContributionList list;
   ASSERT_TRUE(DecodeContributionReply(reply, group, list));
   std::map<std::string, MarketQuote> quoteOf;
@@ -193,15 +193,12 @@ TEST(ContributionReplyTest, MembersContributionsAddUpToTheIndexChange) {
 }
 
 TEST(NetFlowReplyTest, TodayAndItsWindowsAreTheDayBarsFlows) {
-  KivNetPack barRequest;
-  barRequest.SetInt16(0, FIELD_FIRST_ROW, 0);
-  barRequest.SetInt16(20, FIELD_ROW_COUNT, 0);
-  barRequest.SetInt32(static_cast<int32_t>(kShare), FIELD_STOCK_ID, 0);
-  KivNetPack bars = Reloaded(Service().Reply(20000017, barRequest, kAfternoon)), barGroup, rows;
+  KivNetPack bars = Arrived(Service().Reply(20000017, testing::StockRowsRequest(kShare, 20), kAfternoon)), barGroup,
+             rows;
   ASSERT_TRUE(bars.GetPack(barGroup, 100010054, 0) && barGroup.GetPack(rows, 100010028, 0));
   const int n = static_cast<int>(rows.GetRecordCount());
   ASSERT_EQ(n, 20);
-  KivNetPack reply = Reloaded(Service().Reply(DT_NET_FLOW, StockRequest(kShare), kAfternoon)), group;
+  KivNetPack reply = Arrived(Service().Reply(DT_NET_FLOW, StockRequest(kShare), kAfternoon)), group;
   NetFlowRecord record;
   ASSERT_TRUE(DecodeNetFlowReply(reply, group, record));
   EXPECT_EQ(record.stock, kShare);
@@ -228,7 +225,7 @@ TEST(CommentaryReplyTest, TextsConvertAndSomeLoseAnAsciiTail) {
   int cut = 0, whole = 0;
   for (const Security& security : Service().GetUniverse().Securities()) {
     if (!IsAShareGroup(security.group) || cut + whole >= 30) continue;
-    KivNetPack reply = Reloaded(Service().Reply(DT_JIEPAN, StockRequest(security.id), kAfternoon)), group;
+    KivNetPack reply = Arrived(Service().Reply(DT_JIEPAN, StockRequest(security.id), kAfternoon)), group;
     ASSERT_TRUE(reply.GetPack(group, kGroupCommentary, 0));
     EXPECT_EQ(group.GetFieldSize(700000021), static_cast<uint32_t>(kCommentaryFieldBytes));
     std::vector<char> raw(kCommentaryFieldBytes);
@@ -259,7 +256,7 @@ TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsEachWithItsFigure) {
   }
   for (const StockId stock : stocks) {
     const Security* security = Service().GetUniverse().Find(stock);
-    KivNetPack reply = Reloaded(Service().Reply(DT_SHORT_FAIRY, StockRequest(stock), kAfternoon)), group;
+    KivNetPack reply = Arrived(Service().Reply(DT_SHORT_FAIRY, StockRequest(stock), kAfternoon)), group;
     ASSERT_TRUE(reply.GetPack(group, kGroupShortAlerts, 0));
     ShortAlerts alerts;
     DecodeShortAlerts(group, alerts);
@@ -282,8 +279,7 @@ TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsEachWithItsFigure) {
     }
   }
   EXPECT_GT(heavy, 0);
-  KivNetPack early =
-      Reloaded(Service().Reply(DT_SHORT_FAIRY, StockRequest(kShare), BeijingTime(2026, 3, 19, 9, 20, 0)));
+  KivNetPack early = Arrived(Service().Reply(DT_SHORT_FAIRY, StockRequest(kShare), BeijingTime(2026, 3, 19, 9, 20, 0)));
   KivNetPack group;
   ASSERT_TRUE(early.GetPack(group, kGroupShortAlerts, 0));
   ShortAlerts none;
@@ -294,7 +290,7 @@ TEST(ShortAlertsReplyTest, RowsAreTheModelsAlertsEachWithItsFigure) {
 TEST(BigVolumeReplyTest, NamesTheStockInTheFirstRowFieldAndKeepsLargeTrades) {
   KivNetPack request;
   request.SetInt32(static_cast<int32_t>(kShare), FIELD_FIRST_ROW, 0);
-  KivNetPack reply = Reloaded(Service().Reply(DT_BIG_VOLUME, request, kAfternoon)), rows;
+  KivNetPack reply = Arrived(Service().Reply(DT_BIG_VOLUME, request, kAfternoon)), rows;
   ASSERT_TRUE(reply.GetPack(rows, 100010061, 0));
   ASSERT_GT(rows.GetRecordCount(), 0u);
   int previous = -1;

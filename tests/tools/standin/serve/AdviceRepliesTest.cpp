@@ -39,7 +39,7 @@ struct Groups {
 };
 
 Groups Read(const KivNetPack& reply) {
-  KivNetPack loaded = testing::Reloaded(reply);
+  KivNetPack loaded = testing::Arrived(reply);
   Groups g;
   g.found = loaded.GetPack(g.outer, 100010056, 0) && g.outer.GetPack(g.inner, 100010021, 0);
   return g;

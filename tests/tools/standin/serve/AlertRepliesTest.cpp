@@ -30,12 +30,7 @@ struct AlertRow {
 };
 
 std::vector<AlertRow> Rows(const KivNetPack& reply) {
-  KivNetPack loaded = testing::Reloaded(reply);
-  KivNetPack rows;
-  std::vector<AlertRow> out;
-  if (!loaded.GetPack(rows, 100010041, 0)) return out;
-  for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) {
-    const int32_t r = int32_t(i);
+  return testing::RowsOf<AlertRow>(reply, {100010041}, [](KivNetPack& rows, int32_t r) {
     AlertRow a{StockId(rows.GetInt32(FIELD_STOCK_ID, r)),
                rows.GetInt32(300000037, r),
                rows.GetInt32(300000074, r),
@@ -43,9 +38,8 @@ std::vector<AlertRow> Rows(const KivNetPack& reply) {
                rows.GetInt32(300000109, r),
                {}};
     rows.GetString(a.text, 700000018, r);
-    out.push_back(a);
-  }
-  return out;
+    return a;
+  });
 }
 
 MarketService& Service() {

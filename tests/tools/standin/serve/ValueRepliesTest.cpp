@@ -29,12 +29,7 @@ struct ValueRow {
 };
 
 std::vector<ValueRow> Rows(const KivNetPack& reply, int32_t group) {
-  KivNetPack loaded = testing::Reloaded(reply);
-  KivNetPack rows;
-  std::vector<ValueRow> out;
-  if (!loaded.GetPack(rows, group, 0)) return out;
-  for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) {
-    const int32_t r = int32_t(i);
+  return testing::RowsOf<ValueRow>(reply, {group}, [](KivNetPack& rows, int32_t r) {
     ValueRow v{StockId(rows.GetInt32(FIELD_STOCK_ID, r)),
                rows.GetInt32(300000074, r),
                rows.GetInt32(300000037, r),
@@ -43,9 +38,8 @@ std::vector<ValueRow> Rows(const KivNetPack& reply, int32_t group) {
                {}};
     for (int k = 0; k < 4; ++k) v.scores[size_t(k)] = rows.GetInt32(300000045 + k, r);
     rows.GetString(v.sector, 700000017, r);
-    out.push_back(v);
-  }
-  return out;
+    return v;
+  });
 }
 
 class ValueReplyTest : public ::testing::Test {

@@ -31,16 +31,10 @@ struct Row {
 };
 
 std::vector<Row> Rows(const KivNetPack& reply) {
-  KivNetPack loaded = testing::Reloaded(reply);
-  KivNetPack group;
-  std::vector<Row> out;
-  if (!loaded.GetPack(group, 100010027, 0)) return out;
-  for (uint32_t i = 0; i < group.GetRecordCount(); ++i) {
-    const int32_t r = int32_t(i);
-    out.push_back(Row{int16_t(group.GetUInt16(200000012, r)), StockId(group.GetInt32(FIELD_STOCK_ID, r)),
-                      int16_t(group.GetUInt16(200000010, r)), int16_t(group.GetUInt16(200000011, r))});
-  }
-  return out;
+  return testing::RowsOf<Row>(reply, {100010027}, [](KivNetPack& group, int32_t r) {
+    return Row{int16_t(group.GetUInt16(200000012, r)), StockId(group.GetInt32(FIELD_STOCK_ID, r)),
+               int16_t(group.GetUInt16(200000010, r)), int16_t(group.GetUInt16(200000011, r))};
+  });
 }
 
 TEST(AttentionReplyTest, ListsTenSharesOrSectorsPerKindByDescendingCount) {

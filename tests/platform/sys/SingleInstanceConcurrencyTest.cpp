@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/sys/SingleInstance.h"
-#include "tests/platform/ShortFolder.h"
+#include "tests/support/ShortFolder.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
+#include "tests/tools/standin/ReplySupport.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/MarketService.h"
 #include "tools/standin/serve/OptionReplies.h"
@@ -22,13 +23,7 @@ TEST(QuoteRepliesConcurrencyTest, CallersOnManyThreadsGetTheBytesOfOne) {
   const std::vector<StockId> stocks = {MakeStockId(600000, kMarketShanghai), MakeStockId(1, kMarketShanghai),
                                        MakeStockId(399006, kMarketShenzhen)};
   const std::vector<uint32_t> types = {DT_QUOTE, DT_BS20, DT_TICKS, 20000018};
-  auto request = [](StockId stock) {
-    KivNetPack r;
-    r.SetInt16(0, FIELD_FIRST_ROW, 0);
-    r.SetInt16(20, FIELD_ROW_COUNT, 0);
-    r.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
-    return r;
-  };
+  auto request = [](StockId stock) { return testing::StockRowsRequest(stock, 20); };
   auto bytesOf = [&](MarketService& service, size_t k) {
     std::string out;
     service.Reply(types[k % types.size()], request(stocks[k / types.size()]), now).GetAllPackData(out);

@@ -182,13 +182,13 @@ KivNetPack TickerRequest(const std::vector<StockId>& ids) {
   return request;
 }
 
-using testing::Reloaded;
+using testing::Arrived;
 
 TEST(IndexQuotesReplyTest, CarriesTheModelsQuotesInTheOrderAsked) {
   MarketService service(kIndexSeed);
   const int64_t now = BeijingTime(2026, 3, 16, 10, 37, 0);
   const std::vector<StockId> asked = {kSh, kSz, kHs300, kSme};
-  KivNetPack reply = Reloaded(service.Reply(DT_INDEX_QUOTES, TickerRequest(asked), now));
+  KivNetPack reply = Arrived(service.Reply(DT_INDEX_QUOTES, TickerRequest(asked), now));
   KivNetPack group;
   ASSERT_TRUE(reply.GetPack(group, GROUP_INDEX_QUOTES, 0)) << group.GetErrorText();
   ASSERT_EQ(group.GetRecordCount(), 4u);
@@ -213,7 +213,7 @@ TEST(IndexQuotesReplyTest, AnswersZerosForWhatItDoesNotComputeAndNothingForABadR
   MarketService service(kIndexSeed);
   const int64_t now = BeijingTime(2026, 3, 16, 10, 37, 0);
   KivNetPack reply =
-      Reloaded(service.Reply(DT_INDEX_QUOTES, TickerRequest({MakeStockId(600000, kMarketShanghai), kSme}), now));
+      Arrived(service.Reply(DT_INDEX_QUOTES, TickerRequest({MakeStockId(600000, kMarketShanghai), kSme}), now));
   KivNetPack group;
   ASSERT_TRUE(reply.GetPack(group, GROUP_INDEX_QUOTES, 0));
   ASSERT_EQ(group.GetRecordCount(), 2u);

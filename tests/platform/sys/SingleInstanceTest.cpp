@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/ShortFolder.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/HexText.h"
+#include "tests/support/ShortFolder.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;

@@ -32,7 +32,7 @@ KivNetPack MembersRequest(StockId sector, int first = 0, int count = 200) {
   return request;
 }
 
-using testing::Reloaded;
+using testing::Arrived;
 
 struct Member {
   StockId id;
@@ -42,7 +42,7 @@ struct Member {
 
 // The rows of group 100010022; nullopt-like `found` false without it.
 std::vector<Member> Members(const KivNetPack& reply, bool* found) {
-  KivNetPack loaded = Reloaded(reply);
+  KivNetPack loaded = Arrived(reply);
   KivNetPack rows;
   std::vector<Member> out;
   *found = loaded.GetPack(rows, 100010022, 0);
@@ -149,10 +149,10 @@ TEST(SectorMembersReplyTest, RowsFollowTheRequestAndOnlySectorsHaveMembers) {
   // A share, an index, a code market 4 does not list and a request without
   // a stock: no group at all.
   for (StockId id : {MakeStockId(600000, 1), MakeStockId(1, 1), MakeStockId(880099, 4)}) {
-    const KivNetPack loaded = Reloaded(service.Reply(DT_STOCK_INDUSTRY, MembersRequest(id), kMorning));
+    const KivNetPack loaded = Arrived(service.Reply(DT_STOCK_INDUSTRY, MembersRequest(id), kMorning));
     EXPECT_EQ(loaded.GetFieldCount(), 0u) << id;
   }
-  EXPECT_EQ(Reloaded(service.Reply(DT_STOCK_INDUSTRY, KivNetPack(), kMorning)).GetFieldCount(), 0u);
+  EXPECT_EQ(Arrived(service.Reply(DT_STOCK_INDUSTRY, KivNetPack(), kMorning)).GetFieldCount(), 0u);
 }
 
 // Two stand-ins of one seed answer both types with the same bytes, one of

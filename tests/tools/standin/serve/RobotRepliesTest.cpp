@@ -41,7 +41,7 @@ KivNetPack RobotRequest(StockId id) {  // the per-robot senders put the id first
 
 // The group path of a reply, loaded as it arrives.
 KivNetPack GroupOf(const KivNetPack& reply, std::initializer_list<int32_t> path) {
-  KivNetPack current = testing::Reloaded(reply);
+  KivNetPack current = testing::Arrived(reply);
   for (int32_t id : path) {
     KivNetPack next;
     EXPECT_TRUE(current.GetPack(next, id, 0)) << id << ": " << current.GetErrorText();

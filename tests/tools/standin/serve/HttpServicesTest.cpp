@@ -22,22 +22,40 @@ namespace {
 
 std::string Url(uint16_t port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
-// Sends `request` and reads until the server closes.
-std::string RawExchange(uint16_t port, const std::string& request) {
+// A socket connected to the port on loopback, or -1.
+int ConnectLoopback(uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// Sends `request` and reads until the server closes.
+std::string RawExchange(uint16_t port, const std::string& request) {
+  const int fd = ConnectLoopback(port);
   std::string reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
+  if (fd >= 0) {
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     char buffer[4096];
     ssize_t n;
     while ((n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0) reply.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
   }
-  ::close(fd);
   return reply;
+}
+
+// Starts the server on a free port, answering "fine" on every path.
+bool StartAnsweringFine(HttpServer& server) {
+  server.Route("/", [](const HttpRequest&) {
+    HttpResponse out;
+    out.body = "fine";
+    return out;
+  });
+  return server.Start(0);
 }
 
 TEST(StandinHttpTest, DecodesQueriesAndEscapes) {
@@ -109,12 +127,7 @@ TEST(StandinHttpTest, RoutesOnTheRawPathAndClosesAfterEveryResponse) {
 
 TEST(StandinHttpTest, EndpointsFailOrStallOnRequest) {
   HttpServer server;
-  server.Route("/", [](const HttpRequest&) {
-    HttpResponse out;
-    out.body = "fine";
-    return out;
-  });
-  ASSERT_TRUE(server.Start(0));
+  ASSERT_TRUE(StartAnsweringFine(server));
   std::string body;
   DWORD error = 0;
   server.FailEndpoint("/api/", 503);
@@ -135,12 +148,8 @@ TEST(StandinHttpTest, EndpointsFailOrStallOnRequest) {
   // A stalled request is held while its client waits, and no longer once
   // the client has given up.
   EXPECT_TRUE(kiv::test::WaitUntil([&] { return server.HeldRequests() == 0; }));
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(server.Port());
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  const int fd = ConnectLoopback(server.Port());
+  ASSERT_GE(fd, 0);
   const std::string request = "GET /slow/y HTTP/1.1\r\nHost: x\r\n\r\n";
   ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   EXPECT_TRUE(kiv::test::WaitUntil([&] { return server.HeldRequests() == 1; }));
@@ -157,12 +166,7 @@ TEST(StandinHttpTest, EndpointsFailOrStallOnRequest) {
 // and answers once the delay has passed.
 TEST(StandinHttpTest, DelayedEndpointAnswersLaterAndOthersMeanwhile) {
   HttpServer server;
-  server.Route("/", [](const HttpRequest&) {
-    HttpResponse out;
-    out.body = "fine";
-    return out;
-  });
-  ASSERT_TRUE(server.Start(0));
+  ASSERT_TRUE(StartAnsweringFine(server));
   std::string body;
   DWORD error = 0;
   const HttpTimeouts saved = GetHttpTimeouts();

@@ -18,7 +18,7 @@
 namespace kiv::standin::own_stock_reply_test {
 namespace {
 
-using testing::Reloaded;
+using testing::Arrived;
 
 const StockId kShare = MakeStockId(600000, kMarketShanghai);
 const StockId kSzShare = MakeStockId(2, kMarketShenzhen);
@@ -45,7 +45,7 @@ struct Row {
 };
 
 std::vector<Row> ReadRows(const KivNetPack& reply) {
-  KivNetPack loaded = Reloaded(reply), rows;
+  KivNetPack loaded = Arrived(reply), rows;
   std::vector<Row> out;
   if (!loaded.GetPack(rows, 100010030, 0)) return out;
   for (int32_t r = 0; r < static_cast<int32_t>(rows.GetRecordCount()); ++r) {

@@ -28,7 +28,7 @@
 namespace kiv::standin::quote_reply_test {
 namespace {
 
-using testing::Reloaded;
+using testing::Arrived;
 
 const StockId kShare = MakeStockId(600000, kMarketShanghai);
 const StockId kShIndex = MakeStockId(1, kMarketShanghai);       // 上证指数
@@ -53,7 +53,7 @@ struct Ticks {
 };
 
 Ticks ReadTicks(const KivNetPack& reply) {
-  KivNetPack loaded = Reloaded(reply), group, rows;
+  KivNetPack loaded = Arrived(reply), group, rows;
   Ticks out;
   out.found = loaded.GetPack(group, 100010047, 0) && group.GetPack(rows, 100010048, 0);
   if (!out.found) return out;
@@ -74,7 +74,7 @@ struct Quote {
 };
 
 Quote ReadQuote(const KivNetPack& reply) {
-  KivNetPack loaded = Reloaded(reply), group, levels;
+  KivNetPack loaded = Arrived(reply), group, levels;
   Quote out;
   out.found = loaded.GetPack(group, 100010037, 0) && group.GetPack(levels, 100010038, 0);
   if (!out.found) return out;
@@ -94,7 +94,7 @@ struct Trade {
 };
 
 std::vector<Trade> ReadTrades(const KivNetPack& reply, bool* found) {
-  KivNetPack loaded = Reloaded(reply), group, rows;
+  KivNetPack loaded = Arrived(reply), group, rows;
   std::vector<Trade> out;
   *found = loaded.GetPack(group, 100010060, 0) && group.GetPack(rows, 100010059, 0);
   for (uint32_t i = 0; *found && i < rows.GetRecordCount(); ++i) {

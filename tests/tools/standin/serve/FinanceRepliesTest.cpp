@@ -36,7 +36,7 @@ struct Finance {
 };
 
 Finance Read(const KivNetPack& reply) {
-  KivNetPack loaded = testing::Reloaded(reply);
+  KivNetPack loaded = testing::Arrived(reply);
   Finance out;
   EXPECT_TRUE(loaded.GetPack(out.group, 100010072, 0)) << out.group.GetErrorText();
   out.hasQuarters = out.group.GetPack(out.quarters, 100010070, 0);

@@ -27,13 +27,7 @@ const StockId kShare = MakeStockId(600000, 1);
 // 2026-03-16 (a Monday) at 10:32 Beijing: a bar of every period is forming.
 const int64_t kNow = BeijingTime(2026, 3, 16, 10, 32, 0);
 
-KivNetPack Request(StockId stock, int count) {
-  KivNetPack request;
-  request.SetInt16(0, FIELD_FIRST_ROW, 0);
-  request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
-  request.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
-  return request;
-}
+KivNetPack Request(StockId stock, int count) { return testing::StockRowsRequest(stock, count); }
 
 std::vector<int32_t> Closes(const KivNetPack& reply) { return testing::BarCloses(reply); }
 

@@ -28,7 +28,7 @@ std::string Serialised(const KivNetPack& pack) {
 // The reply as the terminal reads it: serialised, loaded again, group
 // 100010016 taken from row 0.
 KivNetPack StockTableGroup(const KivNetPack& reply) {
-  KivNetPack loaded = testing::Reloaded(reply);
+  KivNetPack loaded = testing::Arrived(reply);
   KivNetPack group;
   EXPECT_TRUE(loaded.GetPack(group, GROUP_STOCK_TABLE, 0)) << group.GetErrorText();
   return group;
@@ -121,25 +121,13 @@ struct ReplyBar {
 };
 
 std::vector<ReplyBar> ReplyBars(const KivNetPack& reply) {
-  KivNetPack loaded = testing::Reloaded(reply);
-  KivNetPack group, rows;
-  std::vector<ReplyBar> out;
-  if (!loaded.GetPack(group, 100010054, 0) || !group.GetPack(rows, 100010028, 0)) return out;
-  for (uint32_t i = 0; i < rows.GetRecordCount(); ++i) {
-    const int32_t r = static_cast<int32_t>(i);
-    out.push_back(ReplyBar{rows.GetInt64(400000001, r), rows.GetInt32(300000006, r), rows.GetInt32(300000007, r),
-                           rows.GetInt32(300000008, r), rows.GetInt32(300000004, r)});
-  }
-  return out;
+  return testing::RowsOf<ReplyBar>(reply, {100010054, 100010028}, [](KivNetPack& rows, int32_t r) {
+    return ReplyBar{rows.GetInt64(400000001, r), rows.GetInt32(300000006, r), rows.GetInt32(300000007, r),
+                    rows.GetInt32(300000008, r), rows.GetInt32(300000004, r)};
+  });
 }
 
-KivNetPack BarRequest(StockId stock, int count) {
-  KivNetPack request;
-  request.SetInt16(0, FIELD_FIRST_ROW, 0);
-  request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
-  request.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
-  return request;
-}
+using testing::StockRowsRequest;
 
 // The nine indices' day, week and month bars come from the levels their
 // quotes come from: at any clock the last bar closes at the quote's last,
@@ -166,7 +154,7 @@ TEST(MarketServiceTest, IndexBarsCloseAtTheIndexQuote) {
       IndexQuote quote;
       ASSERT_TRUE(levels.QuoteAt(index, clock.nowUtc, &quote)) << index;
       for (uint32_t type : types) {
-        const std::vector<ReplyBar> bars = ReplyBars(service.Reply(type, BarRequest(index, 60), clock.nowUtc));
+        const std::vector<ReplyBar> bars = ReplyBars(service.Reply(type, StockRowsRequest(index, 60), clock.nowUtc));
         ASSERT_FALSE(bars.empty()) << index << " " << type << " " << clock.what;
         EXPECT_EQ(bars.back().close, quote.last) << index << " " << type << " " << clock.what;
         for (const ReplyBar& bar : bars) {
@@ -180,7 +168,7 @@ TEST(MarketServiceTest, IndexBarsCloseAtTheIndexQuote) {
   // A finished day of every index closes at that day's level.
   const int64_t friday = DaysFromCivil(2026, 3, 13);
   for (StockId index : indices) {
-    const std::vector<ReplyBar> days = ReplyBars(service.Reply(20000017, BarRequest(index, 10), kMorning));
+    const std::vector<ReplyBar> days = ReplyBars(service.Reply(20000017, StockRowsRequest(index, 10), kMorning));
     bool found = false;
     for (const ReplyBar& bar : days) {
       if (bar.time != CloseStampOf(friday)) continue;
