@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "platform/core/WindowSystem.h"
 #include "platform/gdi/Surface.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/Trace.h"
 
 namespace kiv {
@@ -204,9 +204,9 @@ struct SdlDisplay::Impl {
   // poll for, leaving it asleep with input waiting. Other threads get the
   // screen and work area the UI thread saw last.
   std::thread::id uiThread;
-  mutable std::mutex screenMutex;
-  CSize screen{1366, 768};      // guarded by screenMutex
-  CRect work{0, 0, 1366, 768};  // guarded by screenMutex
+  mutable Mutex screenMutex;
+  CSize screen KIV_GUARDED_BY(screenMutex){1366, 768};
+  CRect work KIV_GUARDED_BY(screenMutex){0, 0, 1366, 768};
   bool OnUiThread() const { return std::this_thread::get_id() == uiThread; }
   // SDL windows of top-level windows that hid or went, destroyed at the
   // next Flush, after the windows shown meanwhile were presented: a window
@@ -594,7 +594,7 @@ SdlDisplay::~SdlDisplay() {
 }
 
 CSize SdlDisplay::ScreenSize() const {
-  std::lock_guard<std::mutex> lock(impl_->screenMutex);
+  MutexLock lock(impl_->screenMutex);
   if (impl_->OnUiThread() && !impl_->Gone()) {
     SDL_Rect r;
     if (SDL_GetDisplayBounds(0, &r) == 0) impl_->screen = CSize(r.w, r.h);
@@ -612,11 +612,11 @@ CRect SdlDisplay::WorkArea() const {
       const CSize screen = ScreenSize();  // takes the lock itself
       work = CRect(0, 0, screen.cx, screen.cy);
     }
-    std::lock_guard<std::mutex> lock(impl_->screenMutex);
+    MutexLock lock(impl_->screenMutex);
     impl_->work = work;
     return work;
   }
-  std::lock_guard<std::mutex> lock(impl_->screenMutex);
+  MutexLock lock(impl_->screenMutex);
   return impl_->work;
 }
 

@@ -3,10 +3,10 @@
 // takes the class cursor; the rest is kept for GetClassInfo.
 #include <cctype>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "platform/core/WindowSystem.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 namespace win {
@@ -20,9 +20,9 @@ struct RegisteredClass {
 };
 
 struct ClassTable {
-  std::mutex mutex;
-  std::map<std::string, RegisteredClass> byKey;  // key: the name in lower case
-  ATOM nextAtom = 0xC000;                        // where registered class atoms start
+  Mutex mutex;
+  std::map<std::string, RegisteredClass> byKey KIV_GUARDED_BY(mutex);  // key: the name in lower case
+  ATOM nextAtom KIV_GUARDED_BY(mutex) = 0xC000;                        // where registered class atoms start
 };
 
 ClassTable& Classes() {
@@ -43,7 +43,7 @@ bool IsNamed(LPCSTR name) { return name != nullptr && reinterpret_cast<uintptr_t
 HCURSOR ClassCursor(const std::string& className) {
   if (className.empty()) return nullptr;
   ClassTable& table = Classes();
-  std::lock_guard<std::mutex> lock(table.mutex);
+  kiv::MutexLock lock(table.mutex);
   auto it = table.byKey.find(ClassKey(className.c_str()));
   return it == table.byKey.end() ? nullptr : it->second.wndClass.hCursor;
 }
@@ -54,7 +54,7 @@ HCURSOR ClassCursor(const std::string& className) {
 ATOM RegisterClassA(const WNDCLASSA* wndClass) {
   if (!wndClass || !kiv::win::IsNamed(wndClass->lpszClassName)) return 0;
   kiv::win::ClassTable& table = kiv::win::Classes();
-  std::lock_guard<std::mutex> lock(table.mutex);
+  kiv::MutexLock lock(table.mutex);
   const std::string key = kiv::win::ClassKey(wndClass->lpszClassName);
   if (table.byKey.count(key)) return 0;
   if (table.nextAtom == 0xFFFF) return 0;  // the atoms are spent
@@ -70,7 +70,7 @@ ATOM RegisterClassA(const WNDCLASSA* wndClass) {
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wndClass) {
   if (!kiv::win::IsNamed(className)) return FALSE;
   kiv::win::ClassTable& table = kiv::win::Classes();
-  std::lock_guard<std::mutex> lock(table.mutex);
+  kiv::MutexLock lock(table.mutex);
   auto it = table.byKey.find(kiv::win::ClassKey(className));
   if (it == table.byKey.end()) return FALSE;
   if (wndClass) {
@@ -83,6 +83,6 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wndClass) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
   if (!kiv::win::IsNamed(className)) return FALSE;
   kiv::win::ClassTable& table = kiv::win::Classes();
-  std::lock_guard<std::mutex> lock(table.mutex);
+  kiv::MutexLock lock(table.mutex);
   return table.byKey.erase(kiv::win::ClassKey(className)) ? TRUE : FALSE;
 }

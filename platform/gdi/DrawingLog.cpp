@@ -1,7 +1,8 @@
 #include "platform/gdi/DrawingLog.h"
 
 #include <atomic>
-#include <mutex>
+
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 namespace gdi {
@@ -11,9 +12,9 @@ namespace {
 std::atomic<bool> gDrawingLogOn{false};
 
 struct DrawingLogStore {
-  std::mutex mutex;
-  std::vector<LoggedText> texts;
-  std::vector<LoggedBlit> blits;
+  Mutex mutex;
+  std::vector<LoggedText> texts KIV_GUARDED_BY(mutex);
+  std::vector<LoggedBlit> blits KIV_GUARDED_BY(mutex);
 };
 
 DrawingLogStore& Store() {
@@ -29,32 +30,32 @@ bool DrawingLog::Enabled() { return gDrawingLogOn.load(std::memory_order_relaxed
 
 void DrawingLog::Clear() {
   DrawingLogStore& s = Store();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  MutexLock lock(s.mutex);
   s.texts.clear();
   s.blits.clear();
 }
 
 std::vector<LoggedText> DrawingLog::Texts() {
   DrawingLogStore& s = Store();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  MutexLock lock(s.mutex);
   return s.texts;
 }
 
 std::vector<LoggedBlit> DrawingLog::Blits() {
   DrawingLogStore& s = Store();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  MutexLock lock(s.mutex);
   return s.blits;
 }
 
 void DrawingLog::Record(LoggedText text) {
   DrawingLogStore& s = Store();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  MutexLock lock(s.mutex);
   s.texts.push_back(std::move(text));
 }
 
 void DrawingLog::Record(LoggedBlit blit) {
   DrawingLogStore& s = Store();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  MutexLock lock(s.mutex);
   s.blits.push_back(blit);
 }
 

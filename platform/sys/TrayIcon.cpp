@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
+
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
 namespace {
 
 struct TrayState {
-  std::mutex mutex;
-  std::vector<TrayIconRecord> icons;
-  TrayMessageSink sink;
-  TrayPresenter presenter;
-  std::function<void(DWORD, const TrayIconRecord&)> observer;
+  Mutex mutex;
+  std::vector<TrayIconRecord> icons KIV_GUARDED_BY(mutex);
+  TrayMessageSink sink KIV_GUARDED_BY(mutex);
+  TrayPresenter presenter KIV_GUARDED_BY(mutex);
+  std::function<void(DWORD, const TrayIconRecord&)> observer KIV_GUARDED_BY(mutex);
 };
 
 TrayState& State() {
@@ -39,7 +40,7 @@ void Apply(const NOTIFYICONDATAA& data, TrayIconRecord* record) {
 }  // namespace
 
 std::vector<TrayIconRecord> TrayIcons() {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   return State().icons;
 }
 
@@ -47,7 +48,7 @@ bool DisplayHasTray() { return gHasTray.load(); }
 void SetDisplayHasTray(bool hasTray) { gHasTray.store(hasTray); }
 
 void SetTrayMessageSink(TrayMessageSink sink) {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   State().sink = std::move(sink);
 }
 
@@ -55,7 +56,7 @@ bool TrayIconEvent(HWND window, UINT id, UINT mouseMessage) {
   TrayMessageSink sink;
   UINT message = 0;
   {
-    std::lock_guard<std::mutex> lock(State().mutex);
+    MutexLock lock(State().mutex);
     auto it = FindIcon(State().icons, window, id);
     if (it == State().icons.end() || it->callbackMessage == 0 || !State().sink) return false;
     sink = State().sink;
@@ -66,17 +67,17 @@ bool TrayIconEvent(HWND window, UINT id, UINT mouseMessage) {
 }
 
 void SetTrayPresenter(TrayPresenter presenter) {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   State().presenter = std::move(presenter);
 }
 
 void SetTrayObserverForTesting(std::function<void(DWORD, const TrayIconRecord&)> observer) {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   State().observer = std::move(observer);
 }
 
 void ResetTrayForTesting() {
-  std::lock_guard<std::mutex> lock(State().mutex);
+  MutexLock lock(State().mutex);
   State().icons.clear();
   State().sink = nullptr;
   State().presenter = nullptr;
@@ -92,7 +93,7 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data) {
   TrayPresenter presenter;
   std::function<void(DWORD, const TrayIconRecord&)> observer;
   {
-    std::lock_guard<std::mutex> lock(State().mutex);
+    MutexLock lock(State().mutex);
     auto& icons = State().icons;
     auto it = FindIcon(icons, data->hWnd, data->uID);
     switch (message) {
