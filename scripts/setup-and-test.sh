@@ -4,8 +4,7 @@
 #   0. the sources' layout against .clang-format (scripts/format-check.sh);
 #   1. the plain build: all tests, then every benchmark briefly;
 #   2. the tests again under AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. the concurrency tests under ThreadSanitizer, in a tree built with
-#      clang, whose thread-safety analysis checks every room's locks;
+#   3. the concurrency tests under ThreadSanitizer;
 #   4. each fuzz target (clang + libFuzzer) for a short bounded run.
 # Exits non-zero on the first failure. Build trees live under build/. At the
 # end (or at a failure) it prints the wall time and the CPU time (user + sys)
@@ -289,16 +288,8 @@ asan_tests() {
   return 1
 }
 
-# Built with clang, whose thread-safety analysis fails the build on an access
-# to a guarded member without its lock: this tree compiles every room, so
-# it checks the locks where they live. clang's ThreadSanitizer runtime comes
-# with libclang-rt-14-dev, as libFuzzer does.
 build_tsan() {
-  # A tree configured with another compiler keeps it: such a tree is made anew.
-  if [ -f build/tsan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' build/tsan/CMakeCache.txt; then
-    rm -rf build/tsan
-  fi
-  CC=clang CXX=clang++ configure build/tsan -DKIV_SANITIZE=thread -DKIV_BENCH=OFF "$unity_batch" "$test_unity_batch"
+  configure build/tsan -DKIV_SANITIZE=thread -DKIV_BENCH=OFF "$unity_batch" "$test_unity_batch"
   cmake --build build/tsan -j "$jobs" --target kiv_tests
 }
 

@@ -10,7 +10,6 @@
 #include "data/Congfig.h"
 #include "data/IpConfigTable.h"
 #include "platform/net/HttpTransport.h"
-#include "platform/sys/CodePage.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/ServerListService.h"
 
@@ -50,11 +49,10 @@ class CongfigListTest : public ::testing::Test {
 TEST_F(CongfigListTest, LoadWaitsForTheThreadAndUsesTheFreshList) {
   CCongfig store(ThreadOptions());
   ASSERT_EQ(store.Load(ConfigFile(), "KivCfg"), 1);
-  // The file is GBK whatever the compiler makes of a narrow literal.
-  EXPECT_EQ(Csv(), kiv::Utf8ToGbk(
-                       u8"Data1Ip,127.0.0.1&上海电信一\nData2Ip,127.0.0.1&上海联通二\nDJGIp,127.0.0.1:18080&董监高\n"
-                       u8"HourBSIp,127.0.0.1:18080&小时\nF10Ip,127.0.0.1:18080&F10\n"
-                       u8"Minute1BSIp,127.0.0.1:18080&分钟\nOptionIp,127.0.0.1:18080&期权\n"));
+  EXPECT_EQ(Csv(),
+            "Data1Ip,127.0.0.1&上海电信一\nData2Ip,127.0.0.1&上海联通二\nDJGIp,127.0.0.1:18080&董监高\n"
+            "HourBSIp,127.0.0.1:18080&小时\nF10Ip,127.0.0.1:18080&F10\n"
+            "Minute1BSIp,127.0.0.1:18080&分钟\nOptionIp,127.0.0.1:18080&期权\n");
   EXPECT_EQ(store.GetServerCount(), 2);
   ServerRecord r;
   ASSERT_EQ(store.GetAuxServer(r), 1);

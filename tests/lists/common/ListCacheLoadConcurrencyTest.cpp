@@ -38,8 +38,7 @@ KivNetPack BigReply(int rows, uint32_t firstCode) {
     EXPECT_TRUE(group.SetInt32(static_cast<int32_t>(id), FIELD_STOCK_ID, r));
     EXPECT_TRUE(group.SetInt32(100000 + r, FIELD_LAST_PRICE, r));
     EXPECT_TRUE(group.SetInt32((r % 2001) - 1000, FIELD_CHANGE_PCT4, r));
-    // Fits the field as GBK (g++) and as UTF-8 (clang, the ThreadSanitizer tree).
-    char name[16] = "成员股票";
+    char name[16] = "成员股票名称";
     EXPECT_TRUE(group.SetText(name, sizeof name, FIELD_STOCK_NAME, r));
   }
   KivNetPack reply;

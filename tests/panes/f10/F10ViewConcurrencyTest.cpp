@@ -28,9 +28,6 @@ TEST_F(F10ViewTest, AViewerDestroyedDuringItsDownloadNeverSeesTheResult) {
 }
 
 TEST_F(F10ViewTest, AResultForAnEarlierLoadIsDropped) {
-#ifndef KIV_EXEC_CHARSET_GBK
-  GTEST_SKIP() << "the viewer finds the sections of the served GBK text by GBK literals, which clang leaves UTF-8";
-#endif
   server_.Http().StallEndpoint("/sh/", true);
   CKiv_Wnd_F10View& viewer = OpenViewer(kSh600000);
   Load(kSh600000);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/sys/KernelObjects.h"
-#include "platform/sys/ThreadSafety.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -141,14 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     InitializeCriticalSection(section);
                                     return static_cast<void*>(section);
                                   },
-                                  // Taken and left in functions of their own,
-                                  // which the analysis cannot pair.
-                                  [](void* s) KIV_NO_THREAD_SAFETY_ANALYSIS {
-                                    EnterCriticalSection(static_cast<CRITICAL_SECTION*>(s));
-                                  },
-                                  [](void* s) KIV_NO_THREAD_SAFETY_ANALYSIS {
-                                    LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(s));
-                                  },
+                                  [](void* s) { EnterCriticalSection(static_cast<CRITICAL_SECTION*>(s)); },
+                                  [](void* s) { LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(s)); },
                                   [](void* s) {
                                     DeleteCriticalSection(static_cast<CRITICAL_SECTION*>(s));
                                     delete static_cast<CRITICAL_SECTION*>(s);
@@ -188,8 +181,7 @@ TEST(CriticalSectionAcrossThreads, TryEnterFailsWhileAnotherThreadIsInside) {
   std::thread([&] { entered = TryEnterCriticalSection(&section); }).join();
   EXPECT_FALSE(entered);
   LeaveCriticalSection(&section);
-  // The analysis does not follow a try's result through a captured variable.
-  std::thread([&]() KIV_NO_THREAD_SAFETY_ANALYSIS {
+  std::thread([&] {
     entered = TryEnterCriticalSection(&section);
     if (entered) LeaveCriticalSection(&section);
   }).join();
