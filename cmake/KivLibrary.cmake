@@ -34,7 +34,8 @@ endfunction()
 # build), so with -Wthread-safety -Werror=thread-safety: every access to a
 # guarded member is checked at about a seventh of the cost of compiling the
 # library for a fuzz target. It is built only when asked for: kiv_tests asks
-# for the checks named by kiv_check_thread_safety, and kiv_thread_checks for
+# for those of the libraries no fuzz target compiles
+# (kiv_check_thread_safety_beyond_fuzz_targets), and kiv_thread_checks for
 # every library's. Made in the library's own folder, it sees the same
 # properties of its source files (a file kept out of the unity batches, a
 # file's definitions).
@@ -53,12 +54,32 @@ function(kiv_add_thread_check name)
     add_custom_target(kiv_thread_checks)
   endif()
   add_dependencies(kiv_thread_checks ${check})
+  set_property(GLOBAL APPEND PROPERTY KIV_THREAD_CHECKED_LIBRARIES ${name})
 endfunction()
 
-# kiv_check_thread_safety(<libraries...>): the fuzz tree's kiv_tests builds
-# the thread-safety checks of these libraries, which no fuzz target links.
-function(kiv_check_thread_safety)
-  foreach(library ${ARGN})
-    set_property(GLOBAL APPEND PROPERTY KIV_TEST_TARGETS ${library}_thread_check)
+# kiv_check_thread_safety_beyond_fuzz_targets(): the fuzz tree's kiv_tests
+# builds the thread-safety check of every library that no fuzz target links,
+# directly or through another library: those the targets link are compiled
+# with the same analysis already. Call it after every library and fuzz
+# target is made.
+function(kiv_check_thread_safety_beyond_fuzz_targets)
+  get_property(todo GLOBAL PROPERTY KIV_FUZZ_TARGETS)
+  set(linked "")
+  while(todo)
+    list(POP_FRONT todo item)
+    if(NOT TARGET ${item} OR item IN_LIST linked)
+      continue()
+    endif()
+    list(APPEND linked ${item})
+    get_target_property(deps ${item} LINK_LIBRARIES)
+    if(deps)
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  get_property(libraries GLOBAL PROPERTY KIV_THREAD_CHECKED_LIBRARIES)
+  foreach(library ${libraries})
+    if(NOT library IN_LIST linked)
+      set_property(GLOBAL APPEND PROPERTY KIV_TEST_TARGETS ${library}_thread_check)
+    endif()
   endforeach()
 endfunction()
