@@ -15,7 +15,7 @@
 
 #include "net/KivMessages.h"
 #include "platform/sys/CodePage.h"
-#include "tests/net/BlockWindowSupport.h"
+#include "tests/net/BlockWindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/DataRoutes.h"

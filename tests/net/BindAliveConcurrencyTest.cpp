@@ -11,7 +11,7 @@
 #include "net/BindAlive.h"
 #include "net/StockId.h"
 #include "platform/post/Lifeline.h"
-#include "tests/net/BlockWindowSupport.h"
+#include "tests/net/BlockWindowTestSupport.h"
 
 namespace kiv {
 namespace {

@@ -17,7 +17,7 @@
 #include "data/TextConvert.h"
 #include "net/KivMessages.h"
 #include "platform/sys/CodePage.h"
-#include "tests/net/BlockWindowSupport.h"
+#include "tests/net/BlockWindowTestSupport.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestSupport.h"

@@ -17,7 +17,7 @@
 #include "net/NetService.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/KernelObjects.h"
-#include "tests/net/BlockWindowSupport.h"
+#include "tests/net/BlockWindowTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"

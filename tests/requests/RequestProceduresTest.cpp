@@ -16,7 +16,7 @@
 #include "net/FieldIds.h"
 #include "net/KivMessages.h"
 #include "net/NetService.h"
-#include "tests/net/BlockWindowSupport.h"
+#include "tests/net/BlockWindowTestSupport.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/serve/StandinServer.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/updater/KivUpdateDlgSupport.h"
+#include "tests/updater/KivUpdateDlgTestSupport.h"
 
 namespace kiv::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/ui/SystemMenu.h"
 #include "shell/notice/NoticeIds.h"
 #include "tests/support/XvfbScreen.h"
-#include "tests/updater/KivUpdateDlgSupport.h"
+#include "tests/updater/KivUpdateDlgTestSupport.h"
 
 namespace kiv::test {
 namespace {

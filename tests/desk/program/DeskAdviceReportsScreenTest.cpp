@@ -39,7 +39,7 @@
 #include "res/ResourceTables.h"
 #include "shell/controls/KivDesk_Button.h"
 #include "shell/look/KivUiTheme.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/desk/program/DeskViewGeometry.h"
 #include "tests/platform/office/OfficeTestTools.h"
 

@@ -13,7 +13,7 @@
 #include "panes/model/AnalysisRules.h"
 #include "platform/sys/SingleInstance.h"
 #include "shell/look/KivUiTheme.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/desk/program/DeskViewGeometry.h"
 
 namespace kiv::test {

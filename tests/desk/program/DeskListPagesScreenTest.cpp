@@ -10,7 +10,7 @@
 #include <string>
 
 #include "net/DataTypes.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 
 namespace kiv::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lists/model/MarketRiskCell.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/desk/program/DeskViewGeometry.h"
 
 namespace kiv::test {

@@ -19,7 +19,7 @@
 
 #include "net/StockId.h"
 #include "platform/sys/SingleInstance.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/support/PeakMemory.h"
 #include "tools/standin/market/Universe.h"
 #include "tools/standin/serve/MarketService.h"

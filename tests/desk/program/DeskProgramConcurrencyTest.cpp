@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 
 namespace kiv::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "desk/startup/SecondStart.h"
 #include "platform/sys/SingleInstance.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/HostileServer.h"
 

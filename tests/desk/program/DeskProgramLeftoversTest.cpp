@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sys/SingleInstance.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 
 namespace kiv::test {
 namespace {

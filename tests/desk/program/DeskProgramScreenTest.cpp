@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/sys/SingleInstance.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 
 namespace kiv::test {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "data/Congfig.h"
 #include "data/IpConfigTable.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/support/UserStoreSupport.h"
 
 namespace kiv::test {

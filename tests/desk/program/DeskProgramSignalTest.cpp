@@ -17,7 +17,7 @@
 #include "desk/startup/UserStore.h"
 #include "platform/sys/Processes.h"
 #include "platform/sys/SingleInstance.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestSupport.h"
 

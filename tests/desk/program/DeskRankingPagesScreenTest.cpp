@@ -11,7 +11,7 @@
 
 #include "lists/common/ListPage.h"
 #include "net/DataTypes.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/desk/program/DeskViewGeometry.h"
 
 namespace kiv::test {

@@ -23,7 +23,7 @@
 #include "advisory/model/RobotLayout.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tools/standin/serve/MarketService.h"
 
 namespace kiv::test {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "net/FieldIds.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 
 namespace kiv::test {
 namespace {

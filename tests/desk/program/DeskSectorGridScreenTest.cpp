@@ -17,7 +17,7 @@
 #include "chart/engine/IndustryMembers.h"
 #include "net/DataTypes.h"
 #include "net/NetService.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/desk/program/DeskViewGeometry.h"
 
 namespace kiv::test {

@@ -11,7 +11,7 @@
 #include "platform/sys/BeijingTime.h"
 #include "shell/chrome/KivDesk_Wnd_Toolbar.h"
 #include "shell/look/KivUiTheme.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/desk/program/DeskViewGeometry.h"
 
 namespace kiv::test {

@@ -10,7 +10,7 @@
 
 #include "chart/view/StockViewLayout.h"
 #include "shell/look/KivUiTheme.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/desk/program/DeskViewGeometry.h"
 
 namespace kiv::test {

@@ -10,7 +10,7 @@
 
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 
 namespace kiv::test {
 namespace {

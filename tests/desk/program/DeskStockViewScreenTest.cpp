@@ -25,7 +25,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/sys/SingleInstance.h"
 #include "shell/look/KivUiTheme.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/desk/program/DeskViewGeometry.h"
 #include "tools/standin/serve/HttpServer.h"
 

@@ -11,7 +11,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DC.h"
 #include "shell/look/KivUiTheme.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 
 namespace kiv::test {
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/sys/SingleInstance.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/support/PeakMemory.h"
 
 namespace kiv::test {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "net/DataTypes.h"
-#include "tests/desk/program/DeskProgramSupport.h"
+#include "tests/desk/program/DeskProgramTestSupport.h"
 #include "tests/desk/program/DeskViewGeometry.h"
 #include "tools/standin/market/Accounts.h"
 

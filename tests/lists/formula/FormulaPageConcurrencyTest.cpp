@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "tests/lists/formula/FormulaPickingSupport.h"
+#include "tests/lists/formula/FormulaPickingTestSupport.h"
 
 namespace kiv::test {
 namespace {

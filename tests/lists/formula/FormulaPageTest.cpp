@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "net/KivMessages.h"
-#include "tests/lists/formula/FormulaPickingSupport.h"
+#include "tests/lists/formula/FormulaPickingTestSupport.h"
 #include "tools/standin/serve/BlockServer.h"
 
 namespace kiv::test {

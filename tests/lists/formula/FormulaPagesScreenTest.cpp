@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "lists/invest/KivDesk_Wnd_Invesment.h"
-#include "tests/lists/formula/FormulaPickingSupport.h"
+#include "tests/lists/formula/FormulaPickingTestSupport.h"
 #include "tests/support/XvfbScreen.h"
 
 namespace kiv::test {

@@ -3,7 +3,7 @@
 // stored copy changes, and nothing is posted.
 #include <gtest/gtest.h>
 
-#include "tests/lists/market/StockTableLoaderSupport.h"
+#include "tests/lists/market/StockTableLoaderTestSupport.h"
 
 namespace kiv::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "net/KivMessages.h"
-#include "tests/lists/market/StockTableLoaderSupport.h"
+#include "tests/lists/market/StockTableLoaderTestSupport.h"
 #include "tests/support/CaseName.h"
 
 namespace kiv::test {

@@ -14,7 +14,7 @@
 
 #include "lists/ListIds.h"
 #include "lists/model/HourPoolReply.h"
-#include "tests/lists/ranking/RankingCellsSupport.h"
+#include "tests/lists/ranking/RankingCellsTestSupport.h"
 #include "tests/lists/ranking/RankingPagesTestSupport.h"
 #include "tools/standin/serve/HttpServer.h"
 

@@ -16,7 +16,7 @@
 #include "lists/ranking/RiseRowCells.h"
 #include "net/StockId.h"
 #include "shell/look/KivUiTheme.h"
-#include "tests/lists/ranking/RankingCellsSupport.h"
+#include "tests/lists/ranking/RankingCellsTestSupport.h"
 #include "tests/support/CaseName.h"
 
 namespace kiv::test {

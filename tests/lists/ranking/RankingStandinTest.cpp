@@ -14,7 +14,7 @@
 #include "lists/ranking/KivDesk_Wnd_Rise.h"
 #include "shell/plugins/DeskPageCommands.h"
 #include "tests/lists/ListBaseTestSupport.h"
-#include "tests/lists/ranking/RankingCellsSupport.h"
+#include "tests/lists/ranking/RankingCellsTestSupport.h"
 
 namespace kiv::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/post/PostingSupport.h"
+#include "tests/platform/post/PostingTestSupport.h"
 
 namespace kiv::test {
 namespace {

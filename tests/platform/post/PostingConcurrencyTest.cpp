@@ -15,7 +15,7 @@
 #include "platform/post/Lifeline.h"
 #include "platform/post/Posting.h"
 #include "platform/sys/Thread.h"
-#include "tests/platform/post/PostingSupport.h"
+#include "tests/platform/post/PostingTestSupport.h"
 #include "tests/support/HeldCallback.h"
 #include "tests/support/TestSupport.h"
 

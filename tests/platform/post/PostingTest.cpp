@@ -9,7 +9,7 @@
 
 #include "platform/post/Lifeline.h"
 #include "platform/sys/Thread.h"
-#include "tests/platform/post/PostingSupport.h"
+#include "tests/platform/post/PostingTestSupport.h"
 
 namespace kiv::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "data/TGRecord.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/Advice.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/PriceHistory.h"

@@ -21,7 +21,7 @@
 #include "panes/model/AnalysisDecoders.h"
 #include "panes/model/QuoteDecoders.h"
 #include "platform/sys/CodePage.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/Intraday.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/DataRoutes.h"

@@ -18,7 +18,7 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "platform/sys/CodePage.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/Accounts.h"
 #include "tools/standin/market/Alerts.h"
 #include "tools/standin/market/Executives.h"

@@ -21,7 +21,7 @@
 
 #include "platform/sys/Processes.h"
 #include "tests/support/CaseName.h"
-#include "tests/updater/UpdateRunSupport.h"
+#include "tests/updater/UpdateRunTestSupport.h"
 #include "updater/MoveJournal.h"
 #include "updater/UpdaterIds.h"
 

@@ -15,7 +15,7 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "platform/sys/CodePage.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/Advice.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/MarketService.h"

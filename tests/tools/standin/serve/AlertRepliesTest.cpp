@@ -12,7 +12,7 @@
 
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/Alerts.h"
 #include "tools/standin/market/AllShares.h"
 #include "tools/standin/market/MarketTime.h"

@@ -18,7 +18,7 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "panes/model/AnalysisDecoders.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/Alerts.h"
 #include "tools/standin/market/Intraday.h"
 #include "tools/standin/market/MarketTime.h"

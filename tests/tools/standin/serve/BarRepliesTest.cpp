@@ -15,7 +15,7 @@
 #include "data/KLineSeries.h"
 #include "data/TaggedRecordTable.h"
 #include "net/FieldIds.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/serve/DataRoutes.h"
 #include "tools/standin/serve/StandinServer.h"

@@ -22,6 +22,15 @@ namespace {
 
 std::string Url(uint16_t port, const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
+// The body the server answers at `path` through the terminal's HTTP client;
+// a request that fails fails the test.
+std::string BodyAt(uint16_t port, const std::string& path) {
+  std::string body;
+  DWORD error = 0;
+  EXPECT_TRUE(HttpGet(Url(port, path), body, error)) << path;
+  return body;
+}
+
 // A socket connected to the port on loopback, or -1.
 int ConnectLoopback(uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -234,12 +243,7 @@ TEST(StandinHttpTest, WatchListsPerUserLiveForTheProcess) {
   HttpServer server;
   accounts.Register(server);
   ASSERT_TRUE(server.Start(0));
-  const auto get = [&](const std::string& path) {
-    std::string body;
-    DWORD error = 0;
-    EXPECT_TRUE(HttpGet(Url(server.Port(), path), body, error)) << path;
-    return body;
-  };
+  const auto get = [&](const std::string& path) { return BodyAt(server.Port(), path); };
   const std::string list = "/api/istock/jdata?uid=10001&hash=" + WatchListHash(10001);
   EXPECT_EQ(get(list),
             "[{\"stockid\":\"17377216\",\"timeline\":\"1710469800\"},"
@@ -266,12 +270,7 @@ TEST(StandinHttpTest, AccountServiceAnswersTheLoginFlows) {
   HttpServer server;
   accounts.Register(server);
   ASSERT_TRUE(server.Start(0));
-  const auto get = [&](const std::string& path) {
-    std::string body;
-    DWORD error = 0;
-    EXPECT_TRUE(HttpGet(Url(server.Port(), path), body, error)) << path;
-    return body;
-  };
+  const auto get = [&](const std::string& path) { return BodyAt(server.Port(), path); };
   const std::string hash = LoginPasswordHash("123456", "k3j9");
   EXPECT_EQ(get("/api/login.html?type=1&username=RY0001&password=123456"),
             "{\"uid\":\"10001\",\"pclogged\":\"12\",\"salt\":\"k3j9\",\"password\":\"" + hash +

@@ -8,7 +8,7 @@
 
 #include "data/StockTable.h"
 #include "net/FieldIds.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"

@@ -16,7 +16,7 @@
 #include "data/TaggedRecordTable.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tests/tools/standin/StandinClient.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/BarReplies.h"

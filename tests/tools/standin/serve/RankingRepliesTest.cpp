@@ -29,7 +29,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/StandinLink.h"
-#include "tests/tools/standin/ReplySupport.h"
+#include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/Pools.h"
 #include "tools/standin/serve/MarketService.h"

@@ -1,6 +1,6 @@
 // The progress window's fixture: the window test's headless screen and
 // virtual clock, the updater's resource table, the installation and its
-// update server (UpdateRunSupport.h), and the window itself, made as the
+// update server (UpdateRunTestSupport.h), and the window itself, made as the
 // program makes it and destroyed before it goes. Pixels are read through
 // the window's client coordinates; the bar images come from the table.
 #pragma once
@@ -12,7 +12,7 @@
 #include "res/ResourceTables.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/support/SkinPixels.h"
-#include "tests/updater/UpdateRunSupport.h"
+#include "tests/updater/UpdateRunTestSupport.h"
 #include "updater/KivUpdateDlg.h"
 #include "updater/UpdaterIds.h"
 

@@ -28,21 +28,25 @@ inline KivNetPack GroupOf(const KivNetPack& reply, std::initializer_list<int32_t
   return at;
 }
 
-// A list's request: first row 0, `count` rows, the selector.
-inline KivNetPack ListRequest(int selector, int count) {
+// A request's range: first row 0, `count` rows.
+inline KivNetPack FirstRowsRequest(int count) {
   KivNetPack request;
   request.SetInt16(0, FIELD_FIRST_ROW, 0);
   request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
+  return request;
+}
+
+// A list's request: the range, then the selector.
+inline KivNetPack ListRequest(int selector, int count) {
+  KivNetPack request = FirstRowsRequest(count);
   request.SetInt16(static_cast<int16_t>(selector), FIELD_SELECTOR, 0);
   return request;
 }
 
-// A stock's request for its newest `count` rows: first row 0, the count,
-// the stock (the bar and finance senders' order).
+// A stock's request for its newest `count` rows: the range, then the stock
+// (the bar and finance senders' order).
 inline KivNetPack StockRowsRequest(StockId stock, int count) {
-  KivNetPack request;
-  request.SetInt16(0, FIELD_FIRST_ROW, 0);
-  request.SetInt16(static_cast<int16_t>(count), FIELD_ROW_COUNT, 0);
+  KivNetPack request = FirstRowsRequest(count);
   request.SetInt32(static_cast<int32_t>(stock), FIELD_STOCK_ID, 0);
   return request;
 }
