@@ -11,7 +11,7 @@
 namespace kiv::standin::alert_flags_test {
 namespace {
 
-constexpr uint64_t kSeed = 20050104;
+constexpr uint64_t kAlertSeed = 20050104;
 const StockId kShare = MakeStockId(600000, kMarketShanghai);
 
 // Twenty day bars at 10 yuan, no net flow, the newest in `state` closing at
@@ -54,7 +54,7 @@ class AlertSignalFlagsCases : public ::testing::TestWithParam<FlagCase> {};
 TEST_P(AlertSignalFlagsCases, RaisesTheBitsOfItsRules) {
   const FlagCase& c = GetParam();
   const uint32_t flags = AlertSignalFlagsOf(Bars(c.state, c.lastClose, c.netFlowShare),
-                                            Reports(c.valuation, c.profitBefore, c.profitNow), kSeed, kShare);
+                                            Reports(c.valuation, c.profitBefore, c.profitNow), kAlertSeed, kShare);
   EXPECT_EQ(flags & kRuleBits, c.expected) << std::hex << flags;
 }
 
@@ -80,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
 
 TEST(AlertSignalFlags, NoBarsNoBits) {
-  EXPECT_EQ(AlertSignalFlagsOf({}, Reports(900000, 0, 900000), kSeed, kShare), 0u);
+  EXPECT_EQ(AlertSignalFlagsOf({}, Reports(900000, 0, 900000), kAlertSeed, kShare), 0u);
   EXPECT_EQ(ShortSignalStateOf({}), 0u);
 }
 
 TEST(AlertSignalFlags, WithoutReportsTheFinanceRulesRaiseNothing) {
-  EXPECT_EQ(AlertSignalFlagsOf(Bars(2, 95000, 0), {}, kSeed, kShare) & kRuleBits, 0u);
+  EXPECT_EQ(AlertSignalFlagsOf(Bars(2, 95000, 0), {}, kAlertSeed, kShare) & kRuleBits, 0u);
 }
 
 TEST(AlertSignalFlags, InsiderTradesAreRareAndHashedFromTheSeed) {
@@ -94,10 +94,10 @@ TEST(AlertSignalFlags, InsiderTradesAreRareAndHashedFromTheSeed) {
   for (int start = 0; start < 1000; ++start) {
     std::vector<MarketBar> bars = Bars(2, 95000, 0);
     for (MarketBar& bar : bars) bar.time += static_cast<int64_t>(start) * 86400;
-    const uint32_t flags = AlertSignalFlagsOf(bars, {}, kSeed, kShare);
+    const uint32_t flags = AlertSignalFlagsOf(bars, {}, kAlertSeed, kShare);
     buys += (flags & kAlertInsiderBuy) != 0;
     sells += (flags & kAlertInsiderSell) != 0;
-    differ += flags != AlertSignalFlagsOf(bars, {}, kSeed + 1, kShare);
+    differ += flags != AlertSignalFlagsOf(bars, {}, kAlertSeed + 1, kShare);
   }
   EXPECT_GT(buys, 0);
   EXPECT_GT(sells, 0);

@@ -17,7 +17,7 @@
 namespace kiv::standin {
 namespace {
 
-constexpr uint64_t kSeed = 20050104;
+constexpr uint64_t kMinuteSeed = 20050104;
 constexpr int kLongestRunAtAnExtreme = 20;  // minutes
 
 // The longest run of consecutive points of the path equal to value.
@@ -36,7 +36,7 @@ std::vector<int64_t> SampleDays() {
 }
 
 TEST(MinutePathTest, ASharesPathTouchesItsHighAndLowAndNeverLiesAlongThem) {
-  Universe universe(kSeed);
+  Universe universe(kMinuteSeed);
   PriceHistory prices(universe);
   int shares = 0, checked = 0;
   for (const Security& s : universe.Securities()) {
@@ -71,7 +71,7 @@ TEST(MinutePathTest, ASharesPathTouchesItsHighAndLowAndNeverLiesAlongThem) {
 }
 
 TEST(MinutePathTest, AnIndexOrSectorPathNeverLiesAlongItsHighOrLow) {
-  Universe universe(kSeed);
+  Universe universe(kMinuteSeed);
   PriceHistory prices(universe);
   IndexLevels levels(universe, prices);
   std::vector<StockId> sample = {MakeStockId(1, kMarketShanghai), MakeStockId(399001, kMarketShenzhen),

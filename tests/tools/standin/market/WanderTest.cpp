@@ -11,7 +11,7 @@
 namespace kiv::standin {
 namespace {
 
-constexpr uint64_t kSeed = 20050104;
+constexpr uint64_t kWanderSeed = 20050104;
 
 TEST(WanderTest, AWalkGivesEachDaysOwnValueBitForBit) {
   struct Case {
@@ -23,23 +23,23 @@ TEST(WanderTest, AWalkGivesEachDaysOwnValueBitForBit) {
   for (const Case& c : cases) {
     // Ascending with the weekday before (as a history's walk asks), from
     // before 1970 across many knots.
-    WanderWalk walk(kSeed, c.kind, c.entity, c.knotSd, c.stepSd);
+    WanderWalk walk(kWanderSeed, c.kind, c.entity, c.knotSd, c.stepSd);
     for (int64_t day = -3 * kWanderSpan - 5; day < 5 * kWanderSpan + 3; ++day) {
       for (const int64_t on : {day, day - 3, day - 1}) {
-        ASSERT_EQ(walk.At(on), BridgeWander(kSeed, c.kind, c.entity, on, c.knotSd, c.stepSd)) << on;
+        ASSERT_EQ(walk.At(on), BridgeWander(kWanderSeed, c.kind, c.entity, on, c.knotSd, c.stepSd)) << on;
       }
     }
     // Out of order: jumps back and forth between far spans.
-    WanderWalk jumps(kSeed, c.kind, c.entity, c.knotSd, c.stepSd);
+    WanderWalk jumps(kWanderSeed, c.kind, c.entity, c.knotSd, c.stepSd);
     for (const int64_t on : std::vector<int64_t>{20000, 0, 20000 + kWanderSpan, -1, 12345, 0, kWanderSpan, 20000}) {
-      ASSERT_EQ(jumps.At(on), BridgeWander(kSeed, c.kind, c.entity, on, c.knotSd, c.stepSd)) << on;
+      ASSERT_EQ(jumps.At(on), BridgeWander(kWanderSeed, c.kind, c.entity, on, c.knotSd, c.stepSd)) << on;
     }
   }
 }
 
 TEST(WanderTest, StaysNearItsKnotsAndDiffersByEntity) {
-  WanderWalk a(kSeed, HashKind::kIndustry, 1, 0.06, 0.005);
-  WanderWalk b(kSeed, HashKind::kIndustry, 2, 0.06, 0.005);
+  WanderWalk a(kWanderSeed, HashKind::kIndustry, 1, 0.06, 0.005);
+  WanderWalk b(kWanderSeed, HashKind::kIndustry, 2, 0.06, 0.005);
   int same = 0;
   for (int64_t day = 12000; day < 21000; ++day) {
     const double va = a.At(day);
