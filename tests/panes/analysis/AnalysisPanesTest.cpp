@@ -28,6 +28,7 @@
 #include "platform/sys/ByteOrder.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "tests/panes/QuotePanesTestSupport.h"
+#include "tests/support/DiskGate.h"
 #include "tools/standin/serve/MarketService.h"
 
 namespace kiv::test {
@@ -167,6 +168,7 @@ TEST_F(AnalysisPaneTest, ContributionListsShowBothSidesAndSaveTheirCaches) {
   EXPECT_GT(CountColour(CRect(1, 30, 249, 299), kRise), 0);
   EXPECT_EQ(CountColour(CRect(1, 30, 249, 299), kFall), 0);
   EXPECT_GT(CountColour(CRect(251, 30, 499, 299), kFall), 0);
+  ASSERT_TRUE(WaitForFileWrites());  // the file writer's, off the reply handler
   EXPECT_TRUE(std::filesystem::exists(ContributionCachePath(1, true)));
   EXPECT_TRUE(std::filesystem::exists(ContributionCachePath(1, false)));
 
@@ -194,6 +196,7 @@ TEST_F(AnalysisPaneTest, LateContributionReplyForThePreviousIndexChangesNothing)
   ASSERT_TRUE(late.LoadFromString(bytes));
   EXPECT_TRUE(askedBefore(late, DT_GXD, 0));
   EXPECT_TRUE(pane.RisingList().empty());
+  ASSERT_TRUE(WaitForFileWrites());
   EXPECT_FALSE(std::filesystem::exists(ContributionCachePath(1, true)));
   // The same reply for the shown index is taken.
   EXPECT_TRUE(pane.ReplyHandler()(late, DT_GXD, 0));
@@ -270,6 +273,7 @@ TEST_F(AnalysisPaneTest, MoneyFlowShowsTodaysFiguresWithTheGaugeAndTrendBars) {
   NetFlowRecord stored{};
   stored.key = kSh600000;
   EXPECT_EQ(netFlows_.Get(stored), 1);
+  ASSERT_TRUE(WaitForFileWrites());  // the file writer's, off the reply handler
   EXPECT_TRUE(std::filesystem::exists(NetFlowCachePath(kSh600000)));
   Repaint();
   const CRect body = Body(400, 260);
