@@ -19,8 +19,7 @@
 //                    anchor.
 //
 // After the runs: each drawing over its texts, each drawing over a 16 ms
-// frame budget, the save over the replace and the replace over the plain
-// write.
+// frame budget, the replace over the save and over the plain write.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -242,8 +241,8 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("ratio ticker repaint (4 cells and clock) / its texts through TextOut", "BM_TickerDraw",
                         "BM_TickerTexts");
     reporter.PrintRatio("ratio title-bar repaint / its slogans through TextOut", "BM_TitleDraw", "BM_TitleTexts");
-    reporter.PrintRatio("ratio Frame.dat handed to the file writer / its replace (aside, synced, renamed)",
-                        "BM_FrameSave", "BM_FrameReplace");
+    reporter.PrintRatio("ratio Frame.dat replace (aside, synced, renamed) / its bytes handed to the file writer",
+                        "BM_FrameReplace", "BM_FrameSave");
     reporter.PrintRatio("ratio Frame.dat replace (aside, synced, renamed) / plain write", "BM_FrameReplace",
                         "BM_FramePlainWrite");
     reporter.PrintBudget("ticker repaint, 1322 px", "BM_TickerDraw");
