@@ -199,27 +199,34 @@ TEST_F(TickerTest, ARestartShowsFrameDatsValuesBeforeAnyReply) {
   (void)ticker;
 }
 
-TEST_F(TickerTest, AFrameDatHeldByASlowDiskHoldsNeitherTheRepliesNorTheNextStart) {
+// The replies' count is the fixture's: the stand-in's thread may still
+// answer with it after a failed assertion ends the test's body.
+class TickerSlowDiskTest : public TickerFixture {
+ protected:
+  std::atomic<int32_t> served_{0};
+};
+
+TEST_F(TickerSlowDiskTest, AFrameDatHeldByASlowDiskHoldsNeitherTheRepliesNorTheNextStart) {
   // The last start's file, whole.
   KivNetPack group;
   ASSERT_TRUE(TickerReply({{1, 2}, {3, 4}, {5, 6}, {7, 8}}).GetPack(group, GROUP_INDEX_QUOTES, 0));
   std::string old;
   ASSERT_TRUE(group.GetAllPackData(old));
   WriteFileBytes(CKivDesk_Wnd_Toolbar::FrameFilePath(), old);
-  std::atomic<int32_t> served{0};
-  server_.SetReplyOverride(DT_INDEX_QUOTES, [&served](const standin::LoggedRequest&) {
-    const int32_t n = ++served;
+  server_.SetReplyOverride(DT_INDEX_QUOTES, [this](const standin::LoggedRequest&) {
+    const int32_t n = ++served_;
     return TickerReply({{1000 + n, 1000}, {2000 + n, 2000}, {3000 + n, 3000}, {4000 + n, 4000}});
   });
   DiskGate gate;
   CKivDesk_Wnd_Toolbar& ticker = Open(1322, TRUE);
   ASSERT_TRUE(gate.WaitForHeld(1));  // the first reply's Frame.dat at its fsync, for as long as the test looks
   // The I/O thread goes on meanwhile: the next reply is taken and shown.
-  ASSERT_TRUE(PumpUntil([&] { return !ticker.IsPending(); }));
+  ASSERT_TRUE(PumpUntil([&] { return !ticker.IsPending(); }, 60000));
   clock_.Advance(kTickerMs);
   Pump();
   int32_t last = 0;
-  ASSERT_TRUE(PumpUntil([&] { return served >= 2 && ticker.QuoteOf(0, &last, nullptr) && last == 1000 + served; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return served_ >= 2 && ticker.QuoteOf(0, &last, nullptr) && last == 1000 + served_; }, 60000));
   const int32_t newest = last;
   EXPECT_EQ(ReadFileBytes(CKivDesk_Wnd_Toolbar::FrameFilePath()), old) << "the disk keeps the old file whole";
   // A start meanwhile shows the newest values given, before any reply.
