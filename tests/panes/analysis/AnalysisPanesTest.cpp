@@ -268,8 +268,11 @@ TEST_F(AnalysisPaneTest, MoneyFlowShowsTodaysFiguresWithTheGaugeAndTrendBars) {
   KivNetPack reply = Expected(DT_NET_FLOW, kSh600000), group;
   NetFlowRecord expected;
   ASSERT_TRUE(DecodeNetFlowReply(reply, group, expected));
-  EXPECT_EQ(pane.ShownFigures().inflow[0], expected.inflow1);
-  EXPECT_EQ(pane.ShownFigures().outflow[3], expected.outflow20);
+  // Copied out of the packed record: gtest binds a reference to what it
+  // compares, and a packed member's may be misaligned.
+  const int64_t inflow1 = expected.inflow1, outflow20 = expected.outflow20;
+  EXPECT_EQ(pane.ShownFigures().inflow[0], inflow1);
+  EXPECT_EQ(pane.ShownFigures().outflow[3], outflow20);
   NetFlowRecord stored{};
   stored.key = kSh600000;
   EXPECT_EQ(netFlows_.Get(stored), 1);
@@ -298,7 +301,7 @@ TEST_F(AnalysisPaneTest, MoneyFlowOfAnIndexOrBoardShowsItsQuoteBlocksTurnover) {
     MarketRecord quote{};
     KivNetPack marketReply = Expected(DT_STOCK_MARKET_INFO, stock);
     ASSERT_TRUE(DecodeMarketInfoReply(marketReply, quote));
-    ASSERT_GT(quote.amount, 0);
+    ASSERT_GT(int64_t{quote.amount}, 0);
     quote.key = stock;
     ASSERT_EQ(markets_.Put(quote), 1);
     KivNetPack flowReply = Expected(DT_NET_FLOW, stock), flowGroup;
