@@ -11,17 +11,20 @@
 //   TitleDraw:       the title bar's own picture, 1322 pixels wide: the
 //                    background column stretched, the logo and the slogans.
 //   TitleTexts:      the two slogans through TextOut: its anchor.
-//   FrameSave:       Frame.dat written as the ticker writes it after a reply
-//                    (a temporary file beside it, synced, renamed over it).
+//   FrameSave:       Frame.dat saved as the ticker's reply handler saves it:
+//                    its bytes handed to the file writer.
+//   FrameReplace:    what the file writer's thread does with them (a
+//                    temporary file beside it, synced, renamed over it).
 //   FramePlainWrite: the same bytes written over the file in place: the
 //                    anchor.
 //
 // After the runs: each drawing over its texts, each drawing over a 16 ms
-// frame budget, and the save over the plain write.
+// frame budget, the replace over the save and over the plain write.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +40,8 @@
 #include "net/NetService.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Surface.h"
+#include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "res/ResourceTables.h"
 #include "shell/chrome/ChromeIds.h"
@@ -192,15 +197,26 @@ std::string FrameBytes() {
   return bytes;
 }
 
+// What the reply handler pays: the bytes handed to the file writer.
 void BM_FrameSave(benchmark::State& state) {
   ChromeScene scene;
   const std::string bytes = FrameBytes();
   const std::string path = CKivDesk_Wnd_Toolbar::FrameFilePath();
-  for (auto _ : state) {
-    if (!CKivDesk_Wnd_Toolbar::SaveFrameFile(path, bytes)) state.SkipWithError("Frame.dat could not be written");
-  }
+  for (auto _ : state) CKivDesk_Wnd_Toolbar::SaveFrameFile(path, bytes);
+  if (!kiv::FileWriter::Shared().Flush(std::chrono::minutes(1))) state.SkipWithError("Frame.dat was never written");
 }
 BENCHMARK(BM_FrameSave)->Unit(benchmark::kMicrosecond);
+
+// What the file writer's thread pays for it: aside, synced, renamed.
+void BM_FrameReplace(benchmark::State& state) {
+  ChromeScene scene;
+  const std::string bytes = FrameBytes();
+  const std::string path = kiv::NativePath(CKivDesk_Wnd_Toolbar::FrameFilePath());
+  for (auto _ : state) {
+    if (!kiv::ReplaceFileAtomically(path, bytes, 0644)) state.SkipWithError("Frame.dat could not be written");
+  }
+}
+BENCHMARK(BM_FrameReplace)->Unit(benchmark::kMicrosecond);
 
 void BM_FramePlainWrite(benchmark::State& state) {
   ChromeScene scene;
@@ -225,7 +241,9 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("ratio ticker repaint (4 cells and clock) / its texts through TextOut", "BM_TickerDraw",
                         "BM_TickerTexts");
     reporter.PrintRatio("ratio title-bar repaint / its slogans through TextOut", "BM_TitleDraw", "BM_TitleTexts");
-    reporter.PrintRatio("ratio Frame.dat save (aside, synced, renamed) / plain write", "BM_FrameSave",
+    reporter.PrintRatio("ratio Frame.dat replace (aside, synced, renamed) / its bytes handed to the file writer",
+                        "BM_FrameReplace", "BM_FrameSave");
+    reporter.PrintRatio("ratio Frame.dat replace (aside, synced, renamed) / plain write", "BM_FrameReplace",
                         "BM_FramePlainWrite");
     reporter.PrintBudget("ticker repaint, 1322 px", "BM_TickerDraw");
     reporter.PrintBudget("title-bar repaint, 1322 px", "BM_TitleDraw");

@@ -15,6 +15,9 @@
 //   116     80    levels: five BS5Level, best first
 //
 // BS5Level, 16 bytes: bidPrice, bidVolume, askPrice, askVolume (i32 each).
+//
+// Threads: plain values, one thread's at a time; the table that keeps them
+// (KivMapShortFairy) copies them in and out under its lock.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,8 @@
 // trivial types uninitialised, so that vector::resize(n) does not zero
 // storage that is about to be overwritten whole (a cache file read straight
 // into the array). resize(n, value) still fills with the value.
+//
+// Threads: stateless; any thread.
 #pragma once
 
 #include <memory>

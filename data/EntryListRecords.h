@@ -20,6 +20,9 @@
 //
 // Short-signal head, 108 bytes (entries of 20 bytes follow); its bytes
 // 56-57 hold the entry count, i16. The rest belongs to its pane.
+//
+// Threads: plain layouts, one thread's at a time; the tables that keep them
+// (MapTableEntryLists.h) copy them in and out under their lock.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,8 @@
 // Replies come from the network, so no lookup trusts the shape of the
 // document: a member of the wrong JSON type counts as absent, exactly like a
 // member that is not there, and callers handle both with one check.
+//
+// Threads: no shared state: a document is used by the thread that holds it.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -6,6 +6,8 @@
 // of the text is not a separator, so such a text stays whole as one piece.
 // A separator at the end gives no empty last piece; two adjacent separators
 // enclose an empty piece.
+//
+// Threads: no shared state: a parser is used by one thread at a time.
 #pragma once
 
 #include <array>

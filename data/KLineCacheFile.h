@@ -21,6 +21,10 @@
 // other sections are arrays of 32-bit words. So a load reads each section
 // straight into the array that keeps it, with no buffer between, and then
 // (on a big-endian host only) puts each field into host order where it lies.
+//
+// Threads: static functions on the caller's series, bytes and file, on any
+// thread that holds the series (KLineSeries.h: its owner guards it, and a load
+// takes the cache files' lock).
 #pragma once
 
 #include <cstddef>

@@ -10,7 +10,13 @@
 // The series has no lock of its own: its owner guards AddBar, Clear and
 // reads of the arrays. Only the cache files are guarded, by g_KLineFileLock,
 // one lock over the cache files of every series: exclusive (write mode) to
-// save or load, shared (read mode) for GetLastBarTime.
+// load, shared (read mode) for GetLastBarTime; a save hands its bytes to the
+// file writer (platform/sys/FileWriter.h), which keeps one file's writes in
+// order.
+//
+// Threads: a series is used by one thread at a time, as its owner's guard
+// allows; g_KLineFileLock is taken on any thread that loads or asks for the
+// last bar time.
 #pragma once
 
 #include <climits>

@@ -3,6 +3,8 @@
 // They share the file, the index and Load/Close of MapTable; here are the
 // bounded Put, which keeps at most the last 1000 entries, and GetCopy, which
 // hands a pane a private copy of a stored block.
+//
+// Threads: every member from any thread, under the table's lock (MapTable.h).
 #pragma once
 
 #include <cstddef>

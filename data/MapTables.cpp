@@ -1,47 +1,68 @@
 #include "data/MapTables.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace {
 
+// A record's bytes in the mapped file, copied out and back whole: the file
+// is never read through a pointer cast to the record (a record starts
+// wherever the file's layout puts it, aligned or not).
 template <class Record>
-Record* As(unsigned char* bytes) {
-  return reinterpret_cast<Record*>(bytes);
+Record CopyOut(const unsigned char* bytes) {
+  static_assert(std::is_trivially_copyable<Record>::value, "a table record is plain bytes");
+  Record record;
+  std::memcpy(&record, bytes, sizeof record);
+  return record;
+}
+
+template <class Record>
+void CopyIn(unsigned char* bytes, const Record& record) {
+  std::memcpy(bytes, &record, sizeof record);
 }
 
 }  // namespace
 
 int KivMapMarket::Put(const MarketRecord& record) {
   kiv::MutexLock hold(lock_);
-  MarketRecord* stored = As<MarketRecord>(FindOrAddLocked(static_cast<int32_t>(record.key)));
-  if (!stored) return 0;
-  stored->key = record.key;
-  stored->Assign(record);
+  unsigned char* bytes = FindOrAddLocked(static_cast<int32_t>(record.key));
+  if (!bytes) return 0;
+  // The stored bytes that the record's copy leaves (its gaps) stay.
+  MarketRecord stored = CopyOut<MarketRecord>(bytes);
+  stored.key = record.key;
+  stored.Assign(record);
+  CopyIn(bytes, stored);
   return 1;
 }
 
 int KivMapMarket::Get(MarketRecord& record) {
   kiv::MutexLock hold(lock_);
-  MarketRecord* stored = As<MarketRecord>(FindLocked(static_cast<int32_t>(record.key)));
-  if (!stored) return 0;
-  record.Assign(*stored);
-  record.key = stored->key;
+  const unsigned char* bytes = FindLocked(static_cast<int32_t>(record.key));
+  if (!bytes) return 0;
+  const MarketRecord stored = CopyOut<MarketRecord>(bytes);
+  record.Assign(stored);
+  record.key = stored.key;
   return 1;
 }
 
 int KivNefFlow::Put(const NetFlowRecord& record) {
   kiv::MutexLock hold(lock_);
-  NetFlowRecord* stored = As<NetFlowRecord>(FindOrAddLocked(static_cast<int32_t>(record.key)));
-  if (!stored) return 0;
-  stored->key = record.key;
-  stored->Assign(record);
+  unsigned char* bytes = FindOrAddLocked(static_cast<int32_t>(record.key));
+  if (!bytes) return 0;
+  NetFlowRecord stored = CopyOut<NetFlowRecord>(bytes);
+  stored.key = record.key;
+  stored.Assign(record);
+  CopyIn(bytes, stored);
   return 1;
 }
 
 int KivNefFlow::Get(NetFlowRecord& record) {
   kiv::MutexLock hold(lock_);
-  NetFlowRecord* stored = As<NetFlowRecord>(FindLocked(static_cast<int32_t>(record.key)));
-  if (!stored) return 0;
-  record.Assign(*stored);
-  record.key = stored->key;
+  const unsigned char* bytes = FindLocked(static_cast<int32_t>(record.key));
+  if (!bytes) return 0;
+  const NetFlowRecord stored = CopyOut<NetFlowRecord>(bytes);
+  record.Assign(stored);
+  record.key = stored.key;
   return 1;
 }
 
@@ -58,36 +79,39 @@ StockId KivMapShortFairy::GetCurrentStock() const {
 
 int KivMapShortFairy::Find(BS5TableRecord& record) {
   kiv::MutexLock hold(lock_);
-  BS5TableRecord* stored = As<BS5TableRecord>(FindLocked(static_cast<int32_t>(record.key)));
-  if (!stored) return 0;
-  record.key = stored->key;
-  record.record.Assign(stored->record);
+  const unsigned char* bytes = FindLocked(static_cast<int32_t>(record.key));
+  if (!bytes) return 0;
+  const BS5TableRecord stored = CopyOut<BS5TableRecord>(bytes);
+  record.key = stored.key;
+  record.record.Assign(stored.record);
   return 1;
 }
 
 int KivMapShortFairy::GetCurrent(BS5TableRecord& record) {
   kiv::MutexLock hold(lock_);
-  BS5TableRecord* stored = As<BS5TableRecord>(FindLocked(static_cast<int32_t>(current_)));
-  if (!stored) return 0;
-  record.key = stored->key;
-  record.record.Assign(stored->record);
+  const unsigned char* bytes = FindLocked(static_cast<int32_t>(current_));
+  if (!bytes) return 0;
+  const BS5TableRecord stored = CopyOut<BS5TableRecord>(bytes);
+  record.key = stored.key;
+  record.record.Assign(stored.record);
   return 1;
 }
 
 int KivMapShortFairy::Put(const BS5TableRecord& record) {
   kiv::MutexLock hold(lock_);
-  BS5TableRecord* stored = As<BS5TableRecord>(FindOrAddLocked(static_cast<int32_t>(record.key)));
-  if (!stored) return 0;
-  stored->key = record.key;
-  stored->record.Assign(record.record);
+  unsigned char* bytes = FindOrAddLocked(static_cast<int32_t>(record.key));
+  if (!bytes) return 0;
+  BS5TableRecord stored = CopyOut<BS5TableRecord>(bytes);
+  stored.key = record.key;
+  stored.record.Assign(record.record);
+  CopyIn(bytes, stored);
   return 1;
 }
 
 int KivMapTG::Put(const TGTableRecord& record) {
   kiv::MutexLock hold(lock_);
-  TGTableRecord* stored = As<TGTableRecord>(FindOrAddLocked(static_cast<int32_t>(record.key)));
-  if (!stored) return 0;
-  stored->key = record.key;
-  stored->record = record.record;
+  unsigned char* bytes = FindOrAddLocked(static_cast<int32_t>(record.key));
+  if (!bytes) return 0;
+  CopyIn(bytes, record);
   return 1;
 }

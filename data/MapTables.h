@@ -2,7 +2,11 @@
 // file and the index). Each has one global instance; the pane that uses a
 // table opens it on a worker (StockPane::OpenTable) the first time it shows
 // a stock. Records are copied in both directions as key word plus the record
-// type's own copy operation.
+// type's own copy operation, on a copy of the record's bytes taken out of
+// the mapped file and put back with memcpy (never through a pointer cast to
+// the record).
+//
+// Threads: every member from any thread, under the table's lock (MapTable.h).
 #pragma once
 
 #include "data/BS5Record.h"

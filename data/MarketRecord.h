@@ -22,6 +22,9 @@
 //   100     8     volume, i64
 //   108     8     amount, i64, yuan
 //   116     4     key: the table key, the same StockId word as stock
+//
+// Threads: a plain value, one thread's at a time; the table that keeps it
+// (KivMapMarket) copies it in and out under its lock.
 #pragma once
 
 #include <cstddef>

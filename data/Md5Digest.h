@@ -2,6 +2,8 @@
 // the watch-list synchronisation hashes "uid=...&key=...", the login check
 // hashes the password digest followed by the server's salt. Both send or
 // compare the lower-case hexadecimal form.
+//
+// Threads: no shared state: a digest or a context is its caller's.
 #pragma once
 
 #include <cstddef>

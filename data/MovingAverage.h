@@ -1,6 +1,9 @@
 // CMovingAverageLine: one simple moving-average line of a series' closes or
 // volumes, as the chart draws it. Values 0 .. period - 2 are 0; value i from
 // period - 1 on is the mean of bars i - period + 1 .. i.
+//
+// Threads: no lock of its own: its owner computes and reads a line on one
+// thread at a time, with the series guarded as KLineSeries.h says.
 #pragma once
 
 #include <cstdint>

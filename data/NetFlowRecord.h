@@ -12,6 +12,9 @@
 //   96      8     inflow10, i64      104 8  outflow10, i64    112 4  ratio10, i32
 //   116     8     inflow20, i64      124 8  outflow20, i64    132 4  ratio20, i32
 //   136     4     key: the table key, the StockId word again
+//
+// Threads: a plain value, one thread's at a time; the table that keeps it
+// (KivNefFlow) copies it in and out under its lock.
 #pragma once
 
 #include <cstddef>

@@ -15,6 +15,9 @@
 // A host may carry its own ":port". Every key is optional; a missing key, or
 // a port that is not 1 to 65535, keeps the default. The data servers' own
 // addresses come from the server-list service (IPConfig.CSV), not from here.
+//
+// Threads: GetServerConfig and SetServerConfig from any thread (a lock guards
+// the program's copy); a ServerConfig is a plain value.
 #pragma once
 
 #include <cstdint>

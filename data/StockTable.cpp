@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "data/CachePath.h"
 #include "net/FieldIds.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/GbkText.h"
 
@@ -107,9 +109,12 @@ bool CKivStockTable::LoadFromFile(const std::string& gbkPath) {
   // Nothing the file holds may end the program: without the memory to read
   // it the table stays as it is.
   try {
+    const std::string native = kiv::NativePath(gbkPath);
     std::string bytes;
     bool cut = false;
-    if (!kiv::ReadWholeFile(kiv::NativePath(gbkPath), &bytes, kMaxStoredBytes, &cut) || cut) {
+    // The bytes last given to the file writer, while their write waits.
+    if (!kiv::FileWriter::Shared().Latest(native, &bytes) &&
+        (!kiv::ReadWholeFile(native, &bytes, kMaxStoredBytes, &cut) || cut)) {
       return false;
     }
     KivNetPack group;
@@ -125,9 +130,8 @@ bool CKivStockTable::SaveToFile(const std::string& gbkPath, const KivNetPack& gr
   if (ReadRows(probe).empty()) return false;
   std::string bytes;
   if (!group.GetAllPackData(bytes)) return false;
-  const size_t slash = gbkPath.find_last_of('/');
-  if (slash != std::string::npos) kiv::CreateFolders(kiv::NativePath(gbkPath.substr(0, slash)), 0755);
-  return kiv::ReplaceFileAtomically(kiv::NativePath(gbkPath), bytes, 0644);
+  kiv::FileWriter::Shared().Write(kiv::NativePath(gbkPath), std::move(bytes));
+  return true;
 }
 
 std::string CKivStockTable::DefaultFilePath() { return kiv::GetDataFolder() + "/" + kStockTableFile; }

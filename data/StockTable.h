@@ -9,6 +9,9 @@
 // reader sees the old or the new table, never a half-filled one. A reply
 // without a single usable row never empties the table, in memory or on disk:
 // the last good list stays until a good reply replaces it.
+//
+// Threads: every member from any thread: the reply handler refills the table on
+// the network I/O thread while the UI thread and workers read it.
 #pragma once
 
 #include <cstdint>
@@ -50,11 +53,14 @@ class CKivStockTable {
   // when the group has no such row.
   bool FillFromPack(KivNetPack& group);
 
-  // Fills the table from the stored file; false when it is missing,
-  // unreadable or holds no usable row (the table is then unchanged).
+  // Fills the table from the stored file (the bytes the file writer still
+  // holds for it first); false when it is missing, unreadable or holds no
+  // usable row (the table is then unchanged).
   bool LoadFromFile(const std::string& gbkPath);
-  // Stores the group as the file (temporary file and rename), unless it holds
-  // no usable row: the last good file survives an empty reply.
+  // Hands the group's bytes to the file writer (platform/sys/FileWriter.h),
+  // which replaces the file whole on its own thread, unless it holds no
+  // usable row: the last good file survives an empty reply. True when
+  // given.
   static bool SaveToFile(const std::string& gbkPath, const KivNetPack& group);
   // <data folder>/market.dat
   static std::string DefaultFilePath();

@@ -25,6 +25,8 @@
 // the first record that runs past the record data (so the count reported is
 // never more than the records present), and a field that runs past its
 // record's field data reads as absent.
+//
+// Threads: no shared state: a table is used by one thread at a time.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,8 @@
 // be wrapped in double quotes (the server address list IPConfig.CSV is read
 // with it). The whole file is read into memory as lines; fields are split
 // on request, line by line.
+//
+// Threads: no shared state: a table is used by one thread at a time.
 #pragma once
 
 #include <string>

@@ -11,6 +11,9 @@
 //
 // Results: 0 when the data was posted or there was nothing to do, -1 when
 // the fetch failed (after posting the failure message its window expects).
+//
+// Threads: each fetch runs on the worker thread that calls it and reaches its
+// window only by posting; the fetches share nothing.
 #pragma once
 
 #include <cstdint>

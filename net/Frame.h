@@ -26,6 +26,9 @@
 // Bodies of kCompressThreshold bytes or more are compressed when zlib makes
 // them shorter; a body that zlib cannot shrink goes out as it is, method 0,
 // so that no message is ever refused for its content.
+//
+// Threads: stateless functions and plain values; any thread (the network I/O
+// thread in the program).
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,8 @@
 // program's; tests shorten them to run in a fraction of the time. The
 // relations that keep a healthy link up must hold for any values chosen:
 // the heartbeat interval is well below the inactivity time-out.
+//
+// Threads: a plain value, copied where it is used.
 #pragma once
 
 #include <chrono>

@@ -12,6 +12,9 @@
 //
 // Waiting backs off with 1, 2, 4, 8 and 16 pause instructions, then yields
 // the processor before every further attempt.
+//
+// Threads: any thread takes it, in either mode, and releases it on the same
+// thread.
 #pragma once
 
 #include "platform/sys/KernelObjects.h"

@@ -15,6 +15,8 @@
 //
 // The in-memory struct is never copied to or from the wire as a block; use
 // Encode and Decode, which go field by field.
+//
+// Threads: a plain value; any thread.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,9 @@
 // start-up, so what remains is a process-wide count of holders and the
 // version check, kept so that start-up and exit read the same on both
 // systems. The start-up step can be replaced for tests.
+//
+// Threads: any thread (the holders' count is atomic); the program holds one
+// guard among its global objects.
 #pragma once
 
 #include <functional>

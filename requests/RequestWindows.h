@@ -6,6 +6,10 @@
 // A window binds its reply handler to its own liveness token
 // (BindAlive(this, &X::OnPacket)), so a reply that arrives after the window
 // is destroyed is dropped.
+//
+// Threads: a procedure calls these members on the thread that runs it and reads
+// what a lock guards (ViewLock, GridLock) under that lock; the reply handler it
+// returns runs on the network I/O thread.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,9 @@
 // restore, minimise, arrows, tick), icons and the hand cursor. Shapes are
 // drawn with cairo (anti-aliased, this is art, not GDI output); captions go
 // through the drawing layer's own text so they use the program's faces.
+//
+// Threads: a painter draws on the surface it is given, on the caller's thread;
+// painters share nothing but the drawing layer's text lock.
 #pragma once
 
 #include <cairo.h>

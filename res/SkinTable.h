@@ -1,5 +1,8 @@
 // SkinTable: a ResourceTable made of recipes, and of the program's dialog
 // templates; the shape both programs' tables share.
+//
+// Threads: a table is static and only read: its loads draw a new picture each
+// call, on any thread.
 #pragma once
 
 #include <map>

@@ -1,5 +1,5 @@
 // CAnalysisallDlg: the current service plan for client advisers, a modal
-// dialog (template 448, 600 x 400 pixels) over one index: its market state
+// dialog (template 448, 600 x 390 pixels) over one index: its market state
 // ("目前上证指数处于强牛市", in red), the outlook (后市预测), the strategy
 // (投资策略) and the service plan (服务策略), composed by CResolve from the
 // index's AdviceCode that the advice reply (20000009) carries. The export

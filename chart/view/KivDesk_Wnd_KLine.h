@@ -93,8 +93,9 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   // The member list's reply handler (I/O thread): `asked` is the sector
   // the request was for.
   bool OnPacket(KivNetPack& reply, const uint32_t& type, const uint32_t& extra, StockId asked);
-  // Writes the last member list to Data/IDUS.data (a temporary file
-  // renamed over the old one); false when it cannot.
+  // Hands the last member list to the file writer for Data/IDUS.data,
+  // which it replaces whole on its own thread; false when the list cannot
+  // be serialised.
   bool SaveIndustryCache();
 
   // Chart page for a period tab item and its data type.

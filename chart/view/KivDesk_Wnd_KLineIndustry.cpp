@@ -1,6 +1,7 @@
 // The stock view's member list of a sector instrument: the reply handler
 // that fills the member grid, and the list's cache file.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/engine/IndustryMembers.h"
@@ -11,8 +12,8 @@
 #include "data/StockTable.h"
 #include "net/BindAlive.h"
 #include "net/DataTypes.h"
-#include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/plugins/KivListFill.h"
@@ -71,7 +72,6 @@ bool CKivDesk_Wnd_KLine::SaveIndustryCache() {
     if (!industryPack_.GetAllPackData(pack)) return false;
     content += pack;
   }
-  const std::string folder = GetDataFolder();
-  if (!CreateFolders(NativePath(folder), 0755)) return false;
-  return ReplaceFileAtomically(NativePath(folder + "/" + kIndustryCacheFile), content, 0644);
+  FileWriter::Shared().Write(NativePath(GetDataFolder() + "/" + kIndustryCacheFile), std::move(content));
+  return true;
 }

@@ -11,10 +11,11 @@
 //   WM_KIV_REQUEST_FAILED, WM_KIV_REQUEST_ENDED
 //                  the next request 1 s later.
 // Each reply that refills the table refreshes the watch list's names, posts
-// WM_KIV_TIP_REFRESH (wParam 100) to the parent once and replaces the
-// stored copy. A reply of another type, without the table's group, or
-// without a single usable row changes neither the table nor the file: the
-// last good list stays.
+// WM_KIV_TIP_REFRESH (wParam 100) to the parent once and hands the stored
+// copy's new bytes to the file writer, which replaces it on its own thread.
+// A reply of another type, without the table's group, or without a single
+// usable row changes neither the table nor the file: the last good list
+// stays.
 //
 // Ownership: the main dialog makes it through the ShellPlugins table
 // (stockTableWindow), as the child "Kiv_Wnd_Market" (id 175) that is never
@@ -24,8 +25,9 @@
 // Threads: the window is the UI thread's. The reply handler runs on the
 // network I/O thread, bound to the window's token (a reply after
 // DestroyWindow is dropped); it touches only the stock table and the watch
-// list (each guards itself), the file, and posts to the parent, whose
-// handle is fixed at WM_CREATE before the first request.
+// list (each guards itself), gives the file writer the file's bytes, and
+// posts to the parent, whose handle is fixed at WM_CREATE before the first
+// request.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,12 @@
 #include "panes/model/AnalysisCaches.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "data/CachePath.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 
 namespace kiv {
@@ -16,9 +18,13 @@ constexpr unsigned kCacheFileMode = 0644;
 
 bool ReadCache(const std::string& path, size_t minBytes, std::string& bytes) {
   if (path.empty()) return false;
+  const std::string native = NativePath(path);
   bool cut = false;
-  if (!ReadWholeFile(NativePath(path), &bytes, kMaxAnalysisCacheBytes, &cut)) return false;
-  return !cut && bytes.size() >= minBytes;
+  // The bytes last given to the file writer, while their write waits.
+  if (!FileWriter::Shared().Latest(native, &bytes) && !ReadWholeFile(native, &bytes, kMaxAnalysisCacheBytes, &cut)) {
+    return false;
+  }
+  return !cut && bytes.size() >= minBytes && bytes.size() <= kMaxAnalysisCacheBytes;
 }
 
 }  // namespace
@@ -33,8 +39,8 @@ bool SaveContributionCache(const std::string& path, const KivNetPack& group) {
   if (group.GetRecordCount() == 0 || path.empty()) return false;
   std::string bytes;
   if (!group.GetAllPackData(bytes)) return false;
-  CreateFolders(NativePath(GetDataFolder()), 0755);
-  return ReplaceFileAtomically(NativePath(path), bytes, kCacheFileMode);
+  FileWriter::Shared().Write(NativePath(path), std::move(bytes), kCacheFileMode);
+  return true;
 }
 
 bool LoadContributionCache(const std::string& path, KivNetPack& out) {
@@ -55,7 +61,8 @@ bool SaveNetFlowCache(const std::string& path, const KivNetPack& group) {
   std::string bytes(4, '\0');
   StoreLe32(reinterpret_cast<unsigned char*>(&bytes[0]), kNetFlowCacheType);
   bytes += pack;
-  return ReplaceFileAtomically(NativePath(path), bytes, kCacheFileMode);
+  FileWriter::Shared().Write(NativePath(path), std::move(bytes), kCacheFileMode);
+  return true;
 }
 
 bool LoadNetFlowCache(const std::string& path, KivNetPack& out) {

@@ -10,9 +10,11 @@
 //                                     u32 data type 20000034 (little-endian),
 //                                     then the serialised pack (group 100010062)
 //
-// Written through a temporary file renamed over the old one, so a crash
-// never leaves a torn cache. Read only from regular files between the
-// minimum size and kMaxAnalysisCacheBytes; a file whose pack does not load
+// Saved through the program's file writer (platform/sys/FileWriter.h),
+// which replaces the file whole on its own thread: the reply handler that
+// saves never waits for the disk, and a crash never leaves a torn cache.
+// Read from the bytes the writer still holds for the file, else only from
+// regular files, between the minimum size and kMaxAnalysisCacheBytes; a file whose pack does not load
 // whole (its size against its header) is refused and the caller keeps what
 // it shows. Paths are GBK. Any thread.
 #pragma once
@@ -31,8 +33,8 @@ constexpr size_t kMinNetFlowCacheBytes = 4 + KivNetPack::kHeaderSize;
 constexpr size_t kMaxAnalysisCacheBytes = 1u << 20;
 
 std::string ContributionCachePath(uint32_t code, bool rising);
-// Writes the pack when it has at least one row; false when it has none or
-// the file could not be written.
+// Hands the pack's bytes to the file writer when it has at least one row;
+// false when it has none or cannot be serialised.
 bool SaveContributionCache(const std::string& path, const KivNetPack& group);
 // False (out untouched) for a missing, short, oversized or corrupt file.
 bool LoadContributionCache(const std::string& path, KivNetPack& out);

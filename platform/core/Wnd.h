@@ -30,6 +30,10 @@
 // that (the derived class's members are gone); it records the broken rule
 // (kiv::RecordDeletedWithLiveWindow: a trace line and a count, and a failed
 // assertion where assertions are on) and destroys the window.
+//
+// Threads: a window's members run on the UI thread; other threads reach it only
+// through its handle (PostMessage, InvalidateRect, a SendMessage that waits for
+// the UI thread: docs/layer.md).
 #pragma once
 
 #include <memory>

@@ -12,6 +12,9 @@
 // time the bitmap is selected into a DC or used as a blit source, so writes
 // through the bits pointer show at the next draw. Drawing INTO a DC holding a
 // DIB section changes the Surface, not the program's memory.
+//
+// Threads: as every GDI object (GdiObject.h), a bitmap belongs to the thread
+// that uses it.
 #pragma once
 
 #include "platform/gdi/GdiObject.h"

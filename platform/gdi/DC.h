@@ -35,6 +35,9 @@
 // same layout, so GetTextExtent is exactly the drawn advance. A line is
 // tmHeight high; TextOut puts the top of the line at y (TA_TOP), or its
 // baseline or bottom there with TA_BASELINE / TA_BOTTOM.
+//
+// Threads: a DC is used by one thread at a time; DCs of several threads may
+// draw at once, their text taking FontFace's lock.
 #pragma once
 
 #include <memory>

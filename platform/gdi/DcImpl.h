@@ -1,6 +1,9 @@
 // The inside of CDC (internal to platform/gdi): its state, the ink a shape
 // is painted with, and CDC::Impl, which turns paths into pixels under the
 // clip and the ROP2 mix. Only the DC*.cpp files include this.
+//
+// Threads: as CDC's: one thread at a time per DC; text goes through
+// FontFace::TextLock().
 #pragma once
 
 #include <cairo.h>

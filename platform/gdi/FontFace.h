@@ -9,6 +9,10 @@
 //
 // Small Song/Ming text is drawn without anti-aliasing (crisp, like the
 // program's bitmap Song face); everything else with grey anti-aliasing.
+//
+// Threads: a face is used by the thread that holds it; every pango call, and
+// every cairo call on an object that holds a font, takes TextLock(), so faces
+// draw on several threads at once.
 #pragma once
 
 #include <mutex>

@@ -5,6 +5,10 @@
 // `owner` is the C++ object that made or adopted the data, so that a DC can
 // hand the program's own object back from SelectObject; it is cleared when
 // that object lets go.
+//
+// Threads: an object's data belongs to the thread that uses the object
+// (GdiObject.h); the stock fonts, made on first use, are shared between
+// threads.
 #pragma once
 
 #include <memory>

@@ -10,6 +10,8 @@
 // lists, and operator== compares sets.
 //
 // A value type: copy freely. CRgn (Rgn.h) wraps one for the program's code.
+//
+// Threads: a plain value, used by one thread at a time.
 #pragma once
 
 #include <vector>

@@ -5,6 +5,10 @@
 // The layer only looks resources up; the tables live in res/ and the program
 // installs its table at start-up with SetResourceTable. With no table, every
 // lookup fails, as a missing resource does.
+//
+// Threads: the program installs its table at start-up, before it makes any
+// window; a table's loads are const and make a new picture each, so any thread
+// may call them.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,9 @@
 // CRgn: the program's region object, a kiv::gdi::Region (Region.h) behind a
 // GDI handle. Regions are pixel sets; coordinates are those of the caller
 // (client coordinates for clipping).
+//
+// Threads: as every GDI object (GdiObject.h), a region belongs to the thread
+// that uses it.
 #pragma once
 
 #include "platform/gdi/GdiObject.h"

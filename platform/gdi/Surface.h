@@ -14,6 +14,9 @@
 //   - Pixels()/Stride() give the display back end the BGRA bytes to present;
 //     call them after drawing is finished (they flush pending cairo work).
 //   - PixelAt() and WritePng() serve tests and snapshots.
+//
+// Threads: no lock of its own: one thread at a time draws on or reads a
+// surface, the thread of the window or bitmap it belongs to.
 #pragma once
 
 #include <cstdint>

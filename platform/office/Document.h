@@ -9,6 +9,8 @@
 // DocxWriter turns the result into a file.
 //
 // All text is GBK, as everywhere in the program. Sizes are in points.
+//
+// Threads: no shared state: a document is built and written by one thread.
 #pragma once
 
 #include <memory>

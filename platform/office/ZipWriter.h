@@ -8,6 +8,8 @@
 //   per member: local header (30 bytes + name), deflated data
 //   per member: central directory header (46 bytes + name)
 //   end of central directory (22 bytes)
+//
+// Threads: no shared state: an archive is built by one thread.
 #pragma once
 
 #include <cstdint>

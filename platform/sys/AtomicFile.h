@@ -3,6 +3,10 @@
 // the same folder and renamed over the old one, so that a reader, or the
 // program after a crash, sees either the old or the new content, never a
 // torn mix.
+//
+// Threads: every function from any thread; two replacements of one file at once
+// each leave it whole, the last rename winning (the file writer, FileWriter.h,
+// keeps one file's writes in order).
 #pragma once
 
 #include <chrono>

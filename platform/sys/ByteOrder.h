@@ -10,6 +10,9 @@
 // are there; they compile to a single move (and a byte swap where the host's
 // order differs). Untrusted input is read through a ByteReader, which checks
 // every read against the span and never touches a byte outside it.
+//
+// Threads: stateless functions, and cursors over the caller's bytes; any
+// thread.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,9 @@
 // time-outs measured by the program itself) reads it here, so that tests can
 // replace it with a VirtualClock they advance by hand. Blocking waits on
 // kernel objects and Sleep always use real time.
+//
+// Threads: every function from any thread: the installed clock is an atomic
+// pointer, and a VirtualClock's times are atomic.
 #pragma once
 
 #include <atomic>

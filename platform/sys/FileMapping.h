@@ -18,6 +18,9 @@
 // Mapping names are the names the program gives its kernel mapping objects;
 // they are kept for diagnostics and otherwise ignored: two objects sharing a
 // file share it through the file itself.
+//
+// Threads: no lock of its own: its owner (a mapped table, the configuration
+// store) guards it.
 #pragma once
 
 #include <cstddef>

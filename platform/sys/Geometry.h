@@ -3,6 +3,8 @@
 // drawing, so they sit below the posting seam and link nothing. Rectangles are
 // half-open: right and bottom lie outside, as every GDI and window call treats
 // them.
+//
+// Threads: plain values; any thread.
 #pragma once
 
 #include <algorithm>

@@ -6,6 +6,8 @@
 //
 // Works on bytes only: the file, its size limit and its locking belong to
 // ProfileFile.cpp.
+//
+// Threads: no shared state: a text is used by one thread at a time.
 #pragma once
 
 #include <string>

@@ -5,6 +5,8 @@
 // Parsing never fails: a line that does not follow the format is skipped,
 // so a damaged file still yields every sound value, and what a store yields
 // is written back in a form that reads back the same.
+//
+// Threads: plain values and functions over bytes; any thread.
 #pragma once
 
 #include <cstddef>

@@ -13,6 +13,10 @@
 // DisplayHasTray() says whether icons are shown at all; without them (no
 // presenter, a display without a status area) the program minimises its
 // window instead of hiding it into the tray, so that it stays reachable.
+//
+// Threads: every function from any thread (the records are kept under a lock);
+// the program calls Shell_NotifyIconA on the UI thread, and the presenter runs
+// on the caller's thread, outside the lock.
 #pragma once
 
 #include <functional>

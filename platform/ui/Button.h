@@ -4,6 +4,8 @@
 // owner-drawn button asks its parent to draw it with WM_DRAWITEM, which the
 // window system routes back to this object's DrawItem when the parent leaves
 // it to the default.
+//
+// Threads: the UI thread's, as every window (Wnd.h).
 #pragma once
 
 #include "platform/ui/Control.h"

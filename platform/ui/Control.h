@@ -22,6 +22,8 @@
 // colours and brush; without a brush from there the parent is asked with
 // WM_CTLCOLOR<kind>; without one from there either the scheme's colour is
 // used.
+//
+// Threads: the UI thread's, as every window (Wnd.h).
 #pragma once
 
 #include "platform/core/Wnd.h"

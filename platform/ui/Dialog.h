@@ -12,6 +12,9 @@
 //
 // Colours: the background is filled with the brush that WM_CTLCOLORDLG
 // returns (OnCtlColor with CTLCOLOR_DLG), the layer's dark colour when none.
+//
+// Threads: the UI thread's, as every window (Wnd.h); a worker that needs a
+// dialog asks the UI thread to run it (CallOnUiThread).
 #pragma once
 
 #include <memory>

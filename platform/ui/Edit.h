@@ -12,6 +12,8 @@
 // Cut, copy and paste (WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR, Ctrl+X/C/V) go
 // through the layer's text clipboard; WM_UNDO takes back the last change.
 // The context menu offers the same, as every edit does.
+//
+// Threads: the UI thread's, as every window (Wnd.h).
 #pragma once
 
 #include <string>

@@ -5,6 +5,9 @@
 // Colours come from the parent's WM_CTLCOLORLISTBOX. While WM_SETREDRAW has
 // turned redraw off, changes invalidate nothing; turning it on invalidates
 // the list once.
+//
+// Threads: the UI thread's, as every window (Wnd.h); a cross-thread
+// WM_SETREDRAW only sets the flag.
 #pragma once
 
 #include <string>

@@ -13,6 +13,8 @@
 // Menu resources: LoadMenu builds a new menu from the template the
 // installed program's resource table holds under an id (ResourceTable::
 // LoadMenuTemplate); the caller owns it.
+//
+// Threads: menus are built and tracked on the UI thread.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,7 @@
 // CProgressCtrl: a bar showing pos within [lower, upper], filled from the
 // left in the bar colour over the background colour.
+//
+// Threads: the UI thread's, as every window (Wnd.h).
 #pragma once
 
 #include "platform/ui/Control.h"

@@ -5,6 +5,8 @@
 // and page keys, WM_VSCROLL (SB_*) and SetScrollPos. Every scroll that moves
 // reports EN_UPDATE to the parent, which draws its own scroll bar from
 // GetScrollRange and GetScrollPos.
+//
+// Threads: the UI thread's, as every window (Wnd.h).
 #pragma once
 
 #include <map>

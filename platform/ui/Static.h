@@ -2,6 +2,8 @@
 // drawn at its own size, centred with SS_CENTERIMAGE). With SS_NOTIFY a click
 // reports STN_CLICKED and a double-click STN_DBLCLK to the parent. Colours
 // come from the parent's WM_CTLCOLORSTATIC.
+//
+// Threads: the UI thread's, as every window (Wnd.h).
 #pragma once
 
 #include "platform/gdi/Bitmap.h"

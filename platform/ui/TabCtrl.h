@@ -3,6 +3,8 @@
 // tab), then selects it and reports TCN_SELCHANGE. SetCurSel from the
 // program reports nothing. The pages themselves are the parent's windows,
 // placed in the area AdjustRect gives.
+//
+// Threads: the UI thread's, as every window (Wnd.h).
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "data/CachePath.h"
 #include "net/BindAlive.h"
@@ -17,6 +18,7 @@
 #include "platform/sys/BeijingTime.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/DiskFull.h"
+#include "platform/sys/FileWriter.h"
 #include "platform/sys/Files.h"
 #include "requests/RequestProcedures.h"
 #include "shell/chrome/ChromeIds.h"
@@ -79,9 +81,15 @@ bool CKivDesk_Wnd_Toolbar::LoadFrameFile(const std::string& gbkPath, KivNetPack*
   if (pack == nullptr) return false;
   pack->Clear();
   try {
+    const std::string native = kiv::NativePath(gbkPath);
     std::string bytes;
     bool cut = false;
-    if (!kiv::ReadWholeFile(kiv::NativePath(gbkPath), &bytes, kMaxFrameFileBytes, &cut) || cut) return false;
+    // The bytes last given to the file writer, while their write waits.
+    if (!kiv::FileWriter::Shared().Latest(native, &bytes) &&
+        (!kiv::ReadWholeFile(native, &bytes, kMaxFrameFileBytes, &cut) || cut)) {
+      return false;
+    }
+    if (bytes.size() > kMaxFrameFileBytes) return false;
     KivNetPack loaded;
     // The record-set loader checks every length against the bytes present.
     if (!loaded.LoadFromString(std::move(bytes)) || loaded.GetRecordCount() != kIndexCount) return false;
@@ -93,10 +101,8 @@ bool CKivDesk_Wnd_Toolbar::LoadFrameFile(const std::string& gbkPath, KivNetPack*
   }
 }
 
-bool CKivDesk_Wnd_Toolbar::SaveFrameFile(const std::string& gbkPath, const std::string& packBytes) {
-  const size_t slash = gbkPath.find_last_of('/');
-  if (slash != std::string::npos) kiv::CreateFolders(kiv::NativePath(gbkPath.substr(0, slash)), 0755);
-  return kiv::ReplaceFileAtomically(kiv::NativePath(gbkPath), packBytes, 0644);
+void CKivDesk_Wnd_Toolbar::SaveFrameFile(const std::string& gbkPath, std::string packBytes) {
+  kiv::FileWriter::Shared().Write(kiv::NativePath(gbkPath), std::move(packBytes));
 }
 
 // --- Asking for the quotes -----------------------------------------------------
@@ -156,8 +162,9 @@ bool CKivDesk_Wnd_Toolbar::OnQuotePacket(KivNetPack& reply, const uint32_t& type
     quotePack_.GetAllPackData(bytes);
   }
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
-  // A file that cannot be written is skipped: the next reply writes it.
-  SaveFrameFile(FrameFilePath(), bytes);
+  // Written on the file writer's thread; one that fails leaves the old file,
+  // and the next reply writes it.
+  SaveFrameFile(FrameFilePath(), std::move(bytes));
   return true;
 }
 

@@ -17,9 +17,11 @@
 // 1000 ms while the last one is still unanswered. A reply of exactly four
 // rows replaces the quote pack (rows in entry order: 300000037 last,
 // 300000005 previous close, both x 10000); any other row count keeps the old
-// values. After every reply the quote pack is written to <data>/Frame.dat
-// (temporary file, then renamed over it, so a crash never leaves half a
-// file), and read back at the next creation through the record-set loader's
+// values. After every reply the quote pack is handed to the file writer
+// (platform/sys/FileWriter.h) for <data>/Frame.dat, which it replaces whole
+// on its own thread (a crash never leaves half a file, and the I/O thread
+// never waits for the disk), and read back at the next creation (the bytes
+// still waiting in the writer first) through the record-set loader's
 // checks: a short, corrupt or oversized file, or one without four rows,
 // leaves the pack empty until the first reply (rows then read 0 and show
 // "--").
@@ -27,7 +29,8 @@
 // Threads: OnQuotePacket runs on the network service's I/O thread, bound to
 // the window's liveness token (a reply after DestroyWindow is dropped); it
 // takes the quote lock in write mode for every touch of the quote pack,
-// invalidates the window and writes Frame.dat, nothing more. The paint
+// invalidates the window and hands Frame.dat's bytes to the file writer,
+// nothing more. The paint
 // reads the pack under the lock in read mode; everything else is the UI
 // thread's. The pending flag is shared between the two and atomic.
 //
@@ -105,12 +108,14 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
   static std::string ClockText();
   static const char* IndexName(int index);
 
-  // Frame.dat: where, and the two ends of its life. Load fails (leaving
-  // *pack empty) for a missing, unreadable, oversized or corrupt file, or a
-  // pack without four rows.
+  // Frame.dat: where, and the two ends of its life. Load reads the bytes
+  // the file writer still holds for the file, else the file; it fails
+  // (leaving *pack empty) for a missing, unreadable, oversized or corrupt
+  // file, or a pack without four rows. Save hands the bytes to the file
+  // writer and returns at once.
   static std::string FrameFilePath();
   static bool LoadFrameFile(const std::string& gbkPath, KivNetPack* pack);
-  static bool SaveFrameFile(const std::string& gbkPath, const std::string& packBytes);
+  static void SaveFrameFile(const std::string& gbkPath, std::string packBytes);
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;

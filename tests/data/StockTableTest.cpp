@@ -9,6 +9,8 @@
 
 #include "net/FieldIds.h"
 #include "tests/data/DataScratchFolder.h"
+#include "tests/support/DiskGate.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -121,18 +123,42 @@ TEST(StockTableTest, StoredTableRoundTripAndSurvivesEmptyReplies) {
   EXPECT_EQ(path, scratch.Data() + "/market.dat");
   KivNetPack good = Group({{MakeStockId(600000, 1), "Pengfan Bank"}, {MakeStockId(1, 2), "Pei An"}});
   ASSERT_TRUE(CKivStockTable::SaveToFile(path, good));
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());
   const long long size = FileSize(path);
 
   KivNetPack empty;
   EXPECT_FALSE(CKivStockTable::SaveToFile(path, empty));
   KivNetPack onlyThirdBoard = Group({{MakeStockId(430001, 3), "third board"}});
   EXPECT_FALSE(CKivStockTable::SaveToFile(path, onlyThirdBoard));
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());
   EXPECT_EQ(FileSize(path), size);
 
   CKivStockTable table;
   ASSERT_TRUE(table.LoadFromFile(path));
   EXPECT_EQ(table.GetCount(), 2);
   EXPECT_EQ(NameOf(table, MakeStockId(1, 2)), "Pei An");
+}
+
+TEST(StockTableTest, AStoreHeldByASlowDiskHoldsNoCallerAndLeavesTheOldFileWhole) {
+  DataScratchFolder scratch;
+  const std::string path = CKivStockTable::DefaultFilePath();
+  ASSERT_TRUE(CKivStockTable::SaveToFile(path, Group({{MakeStockId(600000, 1), "Pengfan Bank"}})));
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());
+  const std::string old = kiv::test::ReadFileBytes(path);
+  kiv::test::DiskGate gate;
+  // The reply handler's store returns while its write is held at the fsync,
+  // for as long as the test looks; a start meanwhile reads the new table.
+  ASSERT_TRUE(CKivStockTable::SaveToFile(path, Group({{MakeStockId(1, 2), "Pei An"}, {MakeStockId(2, 2), "Wan Ke"}})));
+  ASSERT_TRUE(gate.WaitForHeld(1));
+  CKivStockTable table;
+  ASSERT_TRUE(table.LoadFromFile(path));
+  EXPECT_EQ(table.GetCount(), 2);
+  EXPECT_EQ(kiv::test::ReadFileBytes(path), old) << "the disk keeps the old file whole";
+  gate.Open();
+  ASSERT_TRUE(kiv::test::WaitForFileWrites());
+  CKivStockTable fromDisk;
+  ASSERT_TRUE(fromDisk.LoadFromFile(path));
+  EXPECT_EQ(NameOf(fromDisk, MakeStockId(2, 2)), "Wan Ke");
 }
 
 TEST(StockTableTest, ADamagedStoredTableChangesNothing) {

@@ -13,6 +13,7 @@
 #include "shell/chrome/ChromeIds.h"
 #include "shell/plugins/StandInCallLog.h"
 #include "tests/chart/view/StockViewHostTestSupport.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -874,7 +875,7 @@ TEST_F(StockViewHostTest, FillsTheMemberGridFromAReplyForTheShownSector) {
   EXPECT_EQ(view.IndustryRowCount(), 2);
   // The list's first reply for the sector went to the cache: the header
   // word, then the member pack.
-  const std::string file = ReadFileBytes(data.Scratch().File("Data") + "/IDUS.data");
+  const std::string file = FileBytesAfterWrites(data.Scratch().File("Data") + "/IDUS.data");
   ASSERT_GT(file.size(), 4u);
   EXPECT_EQ(LoadLe32(file.data()), kIndustryCacheHeader);
   KivNetPack cached;

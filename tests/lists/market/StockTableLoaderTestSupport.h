@@ -22,6 +22,7 @@
 #include "platform/sys/AtomicFile.h"
 #include "shell/chrome/ChromeIds.h"
 #include "tests/platform/core/WindowTestSupport.h"
+#include "tests/support/DiskGate.h"
 #include "tests/support/StandinLink.h"
 #include "tests/support/StockTableRows.h"
 #include "tests/support/TestSupport.h"
@@ -75,7 +76,8 @@ class StockTableLoaderFixture : public WindowTest {
   void StoreTable(const std::vector<StockId>& ids) {
     ASSERT_TRUE(CKivStockTable::SaveToFile(StoredPath(), StockTableGroup(ids, "stored")));
   }
-  std::string StoredBytes() const { return ReadFileBytes(StoredPath()); }
+  // The stored copy as the disk holds it once the file writer is done.
+  std::string StoredBytes() const { return FileBytesAfterWrites(StoredPath()); }
 
   // The securities the stand-in's table lists.
   size_t ServedCount() const {

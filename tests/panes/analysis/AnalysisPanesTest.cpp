@@ -28,6 +28,7 @@
 #include "platform/sys/ByteOrder.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
 #include "tests/panes/QuotePanesTestSupport.h"
+#include "tests/support/DiskGate.h"
 #include "tools/standin/serve/MarketService.h"
 
 namespace kiv::test {
@@ -167,6 +168,7 @@ TEST_F(AnalysisPaneTest, ContributionListsShowBothSidesAndSaveTheirCaches) {
   EXPECT_GT(CountColour(CRect(1, 30, 249, 299), kRise), 0);
   EXPECT_EQ(CountColour(CRect(1, 30, 249, 299), kFall), 0);
   EXPECT_GT(CountColour(CRect(251, 30, 499, 299), kFall), 0);
+  ASSERT_TRUE(WaitForFileWrites());  // the file writer's, off the reply handler
   EXPECT_TRUE(std::filesystem::exists(ContributionCachePath(1, true)));
   EXPECT_TRUE(std::filesystem::exists(ContributionCachePath(1, false)));
 
@@ -194,6 +196,7 @@ TEST_F(AnalysisPaneTest, LateContributionReplyForThePreviousIndexChangesNothing)
   ASSERT_TRUE(late.LoadFromString(bytes));
   EXPECT_TRUE(askedBefore(late, DT_GXD, 0));
   EXPECT_TRUE(pane.RisingList().empty());
+  ASSERT_TRUE(WaitForFileWrites());
   EXPECT_FALSE(std::filesystem::exists(ContributionCachePath(1, true)));
   // The same reply for the shown index is taken.
   EXPECT_TRUE(pane.ReplyHandler()(late, DT_GXD, 0));
@@ -265,11 +268,15 @@ TEST_F(AnalysisPaneTest, MoneyFlowShowsTodaysFiguresWithTheGaugeAndTrendBars) {
   KivNetPack reply = Expected(DT_NET_FLOW, kSh600000), group;
   NetFlowRecord expected;
   ASSERT_TRUE(DecodeNetFlowReply(reply, group, expected));
-  EXPECT_EQ(pane.ShownFigures().inflow[0], expected.inflow1);
-  EXPECT_EQ(pane.ShownFigures().outflow[3], expected.outflow20);
+  // Copied out of the packed record: gtest binds a reference to what it
+  // compares, and a packed member's may be misaligned.
+  const int64_t inflow1 = expected.inflow1, outflow20 = expected.outflow20;
+  EXPECT_EQ(pane.ShownFigures().inflow[0], inflow1);
+  EXPECT_EQ(pane.ShownFigures().outflow[3], outflow20);
   NetFlowRecord stored{};
   stored.key = kSh600000;
   EXPECT_EQ(netFlows_.Get(stored), 1);
+  ASSERT_TRUE(WaitForFileWrites());  // the file writer's, off the reply handler
   EXPECT_TRUE(std::filesystem::exists(NetFlowCachePath(kSh600000)));
   Repaint();
   const CRect body = Body(400, 260);
@@ -294,7 +301,7 @@ TEST_F(AnalysisPaneTest, MoneyFlowOfAnIndexOrBoardShowsItsQuoteBlocksTurnover) {
     MarketRecord quote{};
     KivNetPack marketReply = Expected(DT_STOCK_MARKET_INFO, stock);
     ASSERT_TRUE(DecodeMarketInfoReply(marketReply, quote));
-    ASSERT_GT(quote.amount, 0);
+    ASSERT_GT(int64_t{quote.amount}, 0);
     quote.key = stock;
     ASSERT_EQ(markets_.Put(quote), 1);
     KivNetPack flowReply = Expected(DT_NET_FLOW, stock), flowGroup;

@@ -10,6 +10,7 @@
 
 #include "data/CachePath.h"
 #include "net/FieldIds.h"
+#include "tests/support/DiskGate.h"
 #include "tests/support/TestSupport.h"
 
 namespace kiv {
@@ -33,7 +34,10 @@ std::string Bytes(const KivNetPack& pack) {
   return bytes;
 }
 
+// Puts the bytes there by hand, as another program would, once what the
+// file writer was given is on disk.
 void Write(const std::string& path, const std::string& bytes) {
+  ASSERT_TRUE(test::WaitForFileWrites());
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -55,6 +59,33 @@ TEST_F(AnalysisCacheTest, ContributionListsRoundTripUnderTheCodeAlone) {
   EXPECT_EQ(Bytes(loaded), Bytes(list));
   EXPECT_FALSE(SaveContributionCache(down, KivNetPack())) << "an empty list writes nothing";
   EXPECT_FALSE(LoadContributionCache(down, loaded));
+}
+
+TEST_F(AnalysisCacheTest, ASaveHeldByASlowDiskHoldsNoCallerAndLeavesTheOldFileWhole) {
+  const std::string up = ContributionCachePath(300, true);
+  const std::string netFlow = NetFlowCachePath(MakeStockId(600000, kMarketShanghai));
+  ASSERT_TRUE(SaveContributionCache(up, ListOf(2)));
+  ASSERT_TRUE(SaveNetFlowCache(netFlow, ListOf(2)));
+  ASSERT_TRUE(test::WaitForFileWrites());
+  const std::string oldUp = test::ReadFileBytes(up), oldNetFlow = test::ReadFileBytes(netFlow);
+  test::DiskGate gate;
+  // Each save returns while its write is held at the fsync, for as long as
+  // the test looks; a reader meanwhile gets the new list, the disk the old.
+  ASSERT_TRUE(SaveContributionCache(up, ListOf(4)));
+  ASSERT_TRUE(SaveNetFlowCache(netFlow, ListOf(3)));
+  ASSERT_TRUE(gate.WaitForHeld(1));
+  KivNetPack loaded;
+  ASSERT_TRUE(LoadContributionCache(up, loaded));
+  EXPECT_EQ(Bytes(loaded), Bytes(ListOf(4)));
+  ASSERT_TRUE(LoadNetFlowCache(netFlow, loaded));
+  EXPECT_EQ(Bytes(loaded), Bytes(ListOf(3)));
+  EXPECT_EQ(test::ReadFileBytes(up), oldUp);
+  EXPECT_EQ(test::ReadFileBytes(netFlow), oldNetFlow);
+  gate.Open();
+  ASSERT_TRUE(test::WaitForFileWrites());
+  EXPECT_EQ(test::ReadFileBytes(up), Bytes(ListOf(4)));
+  ASSERT_TRUE(LoadNetFlowCache(netFlow, loaded));
+  EXPECT_EQ(Bytes(loaded), Bytes(ListOf(3)));
 }
 
 struct BadFile {

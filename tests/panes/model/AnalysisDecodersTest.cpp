@@ -60,8 +60,8 @@ TEST(MarketInfoDecoderTest, EveryFieldLandsInTheRecord) {
   EXPECT_EQ(record.turnover, 1003);
   EXPECT_EQ(record.preClose, 1004);
   EXPECT_EQ(record.last, 1008);
-  EXPECT_EQ(record.volume, 5000000000LL);
-  EXPECT_EQ(record.amount, 700000000000LL);
+  EXPECT_EQ(int64_t{record.volume}, 5000000000LL);
+  EXPECT_EQ(int64_t{record.amount}, 700000000000LL);
   for (uint32_t word : record.reserved) EXPECT_EQ(word, 0u);
 }
 
@@ -92,8 +92,8 @@ TEST(NetFlowDecoderTest, FlowsAndRatiosOfEachWindow) {
   NetFlowRecord record;
   ASSERT_TRUE(DecodeNetFlowReply(reply, kept, record));
   EXPECT_EQ(record.stock, kIndex);
-  EXPECT_EQ(record.inflow1, 1000000000LL);
-  EXPECT_EQ(record.outflow10, 1500000000LL);
+  EXPECT_EQ(int64_t{record.inflow1}, 1000000000LL);
+  EXPECT_EQ(int64_t{record.outflow10}, 1500000000LL);
   EXPECT_EQ(record.ratio20, -400);
   EXPECT_EQ(kept.GetRecordCount(), 1u);
   KivNetPack none = Wrapped(group, kGroupShortAlerts);

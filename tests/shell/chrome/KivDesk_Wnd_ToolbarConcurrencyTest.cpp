@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/shell/chrome/TickerTestSupport.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -66,6 +67,8 @@ TEST_F(TickerConcurrencyTest, RepliesStreamingInWhileItPaintsAndItsDestructionSt
   }
   const int before = served_;
   CloseTicker();  // mid-stream
+  // What the replies before the close gave the file writer is on disk first.
+  ASSERT_TRUE(WaitForFileWrites());
   std::filesystem::remove(CKivDesk_Wnd_Toolbar::FrameFilePath());
   ASSERT_TRUE(test::WaitUntil([&] { return served_ > before + 20; }));
   StopFeeding();

@@ -4,6 +4,7 @@
 // and of the clock, clicks, and the narrow layout's rotation.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/sys/DiskFull.h"
 #include "shell/look/KivUiTheme.h"
 #include "tests/shell/chrome/TickerTestSupport.h"
+#include "tests/support/DiskGate.h"
 
 namespace kiv::test {
 namespace {
@@ -71,6 +73,7 @@ TEST_F(TickerTest, AReplyWithThreeRowsKeepsTheValuesShownAndRewritesFrameDat) {
   CKivDesk_Wnd_Toolbar& ticker = Open(1322, TRUE);
   ASSERT_TRUE(WaitForServedQuotes());
   ASSERT_TRUE(PumpUntil([&] { return !ticker.IsPending() && service_.Manager().SentCount() == 0; }));
+  ASSERT_TRUE(WaitForFileWrites());
   std::filesystem::remove(CKivDesk_Wnd_Toolbar::FrameFilePath());
   server_.SetReplyOverride(DT_INDEX_QUOTES, [](const standin::LoggedRequest&) {
     return TickerReply({{10000, 20000}, {10000, 20000}, {10000, 20000}});
@@ -194,6 +197,48 @@ TEST_F(TickerTest, ARestartShowsFrameDatsValuesBeforeAnyReply) {
   std::unique_ptr<gdi::Surface> shot = Shot();
   EXPECT_TRUE(AreaHas(*shot, FiguresOf(0), rises ? UiTheme().clrRise : UiTheme().clrFall));
   (void)ticker;
+}
+
+// The replies' count is the fixture's: the stand-in's thread may still
+// answer with it after a failed assertion ends the test's body.
+class TickerSlowDiskTest : public TickerFixture {
+ protected:
+  std::atomic<int32_t> served_{0};
+};
+
+TEST_F(TickerSlowDiskTest, AFrameDatHeldByASlowDiskHoldsNeitherTheRepliesNorTheNextStart) {
+  // The last start's file, whole.
+  KivNetPack group;
+  ASSERT_TRUE(TickerReply({{1, 2}, {3, 4}, {5, 6}, {7, 8}}).GetPack(group, GROUP_INDEX_QUOTES, 0));
+  std::string old;
+  ASSERT_TRUE(group.GetAllPackData(old));
+  WriteFileBytes(CKivDesk_Wnd_Toolbar::FrameFilePath(), old);
+  server_.SetReplyOverride(DT_INDEX_QUOTES, [this](const standin::LoggedRequest&) {
+    const int32_t n = ++served_;
+    return TickerReply({{1000 + n, 1000}, {2000 + n, 2000}, {3000 + n, 3000}, {4000 + n, 4000}});
+  });
+  DiskGate gate;
+  CKivDesk_Wnd_Toolbar& ticker = Open(1322, TRUE);
+  ASSERT_TRUE(gate.WaitForHeld(1));  // the first reply's Frame.dat at its fsync, for as long as the test looks
+  // The I/O thread goes on meanwhile: the next reply is taken and shown.
+  ASSERT_TRUE(PumpUntil([&] { return !ticker.IsPending(); }, 60000));
+  clock_.Advance(kTickerMs);
+  Pump();
+  int32_t last = 0;
+  ASSERT_TRUE(
+      PumpUntil([&] { return served_ >= 2 && ticker.QuoteOf(0, &last, nullptr) && last == 1000 + served_; }, 60000));
+  const int32_t newest = last;
+  EXPECT_EQ(ReadFileBytes(CKivDesk_Wnd_Toolbar::FrameFilePath()), old) << "the disk keeps the old file whole";
+  // A start meanwhile shows the newest values given, before any reply.
+  CloseTicker();
+  server_.SetSilent(true);
+  CKivDesk_Wnd_Toolbar& again = Open(1322, TRUE);
+  ASSERT_TRUE(again.QuoteOf(0, &last, nullptr));
+  EXPECT_EQ(last, newest);
+  gate.Open();
+  KivNetPack stored;
+  ASSERT_TRUE(stored.LoadFromString(FileBytesAfterWrites(CKivDesk_Wnd_Toolbar::FrameFilePath())));
+  EXPECT_EQ(stored.GetInt32(FIELD_LAST_PRICE, 0), newest);
 }
 
 struct BadFrameCase {

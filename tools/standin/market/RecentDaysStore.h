@@ -12,6 +12,9 @@
 // either no file or a whole one, however many processes write at once. A
 // file that is cut short, damaged or made for another universe is not used:
 // the days are computed afresh and the file written again.
+//
+// Threads: Load and Save from any thread or process: the store keeps only its
+// folder's name, and a file appears whole.
 #pragma once
 
 #include <cstdint>

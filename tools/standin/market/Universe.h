@@ -26,6 +26,8 @@
 // a name can be mistaken for ASCII. Only fund names contain "ETF", and no
 // other name contains the letter 'E' at all (the terminal cuts a name after
 // its first "ETF").
+//
+// Threads: made once by its stand-in, then only read, from any of its threads.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,9 @@
 // returns. A wandering's value on a day is a pure function of the seed, its
 // kind and entity and the day; WanderWalk gives the same values to a walk
 // over days in ascending order at a fraction of the draws.
+//
+// Threads: the wanderings are pure functions, any thread; a WanderWalk is one
+// walker's.
 #pragma once
 
 #include <array>

@@ -9,6 +9,8 @@
 // link that has only been kept alive (heartbeats) goes before one whose
 // requests were answered, a client in use; then the link idle longest; of
 // equals the older link.
+//
+// Threads: a plain value; any thread.
 #pragma once
 
 #include <chrono>

@@ -7,6 +7,9 @@
 // The reply is one line of JSON, UTF-8, with the seven keys as strings, each
 // value "address&label" of at most 63 characters. Tests may drop keys or
 // change values, and use the server's switches to fail or stall it.
+//
+// Threads: Start and Stop from the owner's thread; SetValues from any thread
+// while the server answers on its own (the values under a lock).
 #pragma once
 
 #include <cstdint>
