@@ -2,6 +2,10 @@
 // .dwn, the money-flow pane's .in) read back from untrusted bytes: a file is
 // loaded only when its size and its one pack hold, a refused file leaves the
 // caller's pack as it was, and a loaded list saved again loads the same.
+// A save goes through the program's file writer, and the next input is
+// written to the same file behind its back: each run ends with the writer's
+// work on disk.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <string>
 
 #include "panes/model/AnalysisCaches.h"
+#include "platform/sys/FileWriter.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using kiv::fuzz::Check;
@@ -45,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       KivNetPack again;
       Check(kiv::LoadContributionCache(path, again));
       Check(Bytes(again) == Bytes(kept));
+      Check(kiv::FileWriter::Shared().Flush(std::chrono::minutes(1)));
     }
   }
   std::remove(path.c_str());
