@@ -13,8 +13,8 @@
 // gets them from the StockViewPaneMaker it is given, and a kind the maker
 // does not make is an empty slot, skipped everywhere (what was posted for
 // it is freed here). Each kind's row (kStockViewPanes) gives its window
-// name, id and style, when the view makes it and which showings show it;
-// the layout places it by its kind.
+// name, id and style, when the view makes it, which showings show it and
+// the place the layout gives it in each family's arrangement.
 //
 // Ownership: the main dialog (through its maker) owns the view, creates
 // its window (window name "CKivDesk_Wnd_KLine", control id 162) and

@@ -1,12 +1,9 @@
 #include "chart/view/StockViewLayout.h"
 
-#include <initializer_list>
-
 namespace kiv {
 namespace {
 
-using K = StockViewPaneKind;
-constexpr int Slot(K kind) { return StockViewSlot(kind); }
+using P = StockViewPlace;
 
 constexpr uint32_t kLayoutMarketSector = 4;
 constexpr uint32_t kLayoutMarketHttp = 50;
@@ -126,11 +123,42 @@ LONG IndexStripRoom(int item) {
 
 LONG SectorStripRoom(int sectorItem) { return sectorItem == kLayoutSectorItemDay ? 152 : 22; }
 
+constexpr StockViewPlace PlaceIn(const StockViewPanePlaces& places, StockViewFamily family) {
+  switch (family) {
+    case StockViewFamily::kStock: return places.stock;
+    case StockViewFamily::kIndex: return places.index;
+    case StockViewFamily::kSector: return places.sector;
+    case StockViewFamily::kMarket50: return places.market50;
+    case StockViewFamily::kNone: break;
+  }
+  return P::kNone;
+}
+
+constexpr bool RowsTakeOfferedPlaces() {
+  for (const StockViewPaneRow& row : kStockViewPanes) {
+    for (StockViewFamily family :
+         {StockViewFamily::kStock, StockViewFamily::kIndex, StockViewFamily::kSector, StockViewFamily::kMarket50}) {
+      const StockViewPlace place = PlaceIn(row.places, family);
+      if (place != P::kNone && !StockViewFamilyOffers(family, place)) return false;
+    }
+  }
+  return true;
+}
+static_assert(RowsTakeOfferedPlaces(), "every pane's place in a family is one the family's arrangement offers");
+
+// The places beside the chart, which give an enlarged chart their room.
+constexpr StockViewPlace kLayoutBesideChart[] = {P::kRightTop, P::kRightMiddle, P::kRightBottom,
+                                                 P::kBandLeft, P::kBandMiddle,  P::kBandRight};
+
 // Records the steps of an arrangement; a later step on a child overrides an
-// earlier one, so the result is what the child ends up with.
+// earlier one, so the result is what the child ends up with. A pane is
+// reached by its place in the family of the result (set first by each
+// arrangement), through the rows' places: a step on a place no row takes
+// does nothing.
 class LayoutSteps {
  public:
-  explicit LayoutSteps(StockViewLayoutResult* result) : result_(result) {}
+  LayoutSteps(StockViewLayoutResult* result, const StockViewPaneRow (&rows)[kStockViewPaneKinds])
+      : result_(result), rows_(rows) {}
 
   void Move(int child, LONG l, LONG t, LONG r, LONG b) {
     result_->children[child].move = true;
@@ -142,11 +170,33 @@ class LayoutSteps {
     Move(child, l, t, r, b);
     Show(child, shown);
   }
-  // A pane's slot by its kind.
-  void Move(K pane, LONG l, LONG t, LONG r, LONG b) { Move(Slot(pane), l, t, r, b); }
-  void Show(K pane, bool shown) { Show(Slot(pane), shown); }
-  void Hide(K pane) { Hide(Slot(pane)); }
-  void Place(K pane, LONG l, LONG t, LONG r, LONG b, bool shown) { Place(Slot(pane), l, t, r, b, shown); }
+  // The pane the rows put in a place.
+  void Move(P place, LONG l, LONG t, LONG r, LONG b) {
+    if (const int slot = SlotAt(place); slot >= 0) Move(slot, l, t, r, b);
+  }
+  void Show(P place, bool shown) {
+    if (const int slot = SlotAt(place); slot >= 0) Show(slot, shown);
+  }
+  void Hide(P place) { Show(place, false); }
+  void Place(P place, LONG l, LONG t, LONG r, LONG b, bool shown) {
+    Move(place, l, t, r, b);
+    Show(place, shown);
+  }
+
+  // Hides the panes the family has no place for, whatever the instrument
+  // before left on screen; the F10 viewer only when the arrangement closes
+  // it (result's closesF10, set before).
+  void HidePanesPlacedNowhere() {
+    for (const StockViewPaneRow& row : rows_) {
+      if (PlaceIn(row.places, result_->family) != P::kNone) continue;
+      if (row.shows == StockViewPaneShows::kOnF10 && !result_->closesF10) continue;
+      Hide(StockViewSlot(row.kind));
+    }
+  }
+
+  void HideBesideChart() {
+    for (P place : kLayoutBesideChart) Hide(place);
+  }
 
   // Places the row right to left from `anchor` (the first button's right
   // edge) without gaps, in the tab row at `top`; every other button is
@@ -166,7 +216,16 @@ class LayoutSteps {
   }
 
  private:
+  // The slot of the pane in `place` (a place holds one at most), or -1.
+  int SlotAt(P place) const {
+    for (const StockViewPaneRow& row : rows_) {
+      if (PlaceIn(row.places, result_->family) == place) return StockViewSlot(row.kind);
+    }
+    return -1;
+  }
+
   StockViewLayoutResult* result_;
+  const StockViewPaneRow (&rows_)[kStockViewPaneKinds];
 };
 
 // The chart page (chart and indicator pane) is on for every item but 分时,
@@ -175,7 +234,7 @@ void ShowChartPageFor(LayoutSteps& s, int item) {
   const bool timeShare = item == kLayoutItemTimeShare;
   s.Show(kViewChart, !timeShare);
   s.Show(kViewIndexPane, !timeShare);
-  s.Show(K::kTickPane, timeShare);
+  s.Show(P::kTimeShare, timeShare);
 }
 
 // Chart and indicator pane across the whole width under the quote strip and
@@ -183,16 +242,13 @@ void ShowChartPageFor(LayoutSteps& s, int item) {
 void ArrangeEnlargedStock(const StockViewLayoutInput& in, const LayoutLines& k, bool market50, LayoutSteps& s,
                           StockViewLayoutResult& result) {
   result.enlarged = true;
-  // The panes beside the chart give it their room.
-  for (const StockViewPaneRow& row : kStockViewPanes) {
-    if (row.shows == StockViewPaneShows::kBesideChart) s.Hide(Slot(row.kind));
-  }
+  s.HideBesideChart();
   const LONG tabTop = k.t + kLayoutQuoteStripHeight;
-  s.Move(K::kQuoteStrip, k.l, k.t, k.r, tabTop);
+  s.Move(P::kOverTabs, k.l, k.t, k.r, tabTop);
   const LONG split = k.y0 + 4 * (k.b - k.y0) / 5;
   s.Place(kViewChart, k.l, k.y0, k.r, split, true);
   s.Place(kViewIndexPane, k.l, split, k.r, k.b, true);
-  s.Hide(K::kTickPane);
+  s.Hide(P::kTimeShare);
   result.stripRight = k.r - (market50 ? 22 : StockStripRoom(in.periodItem));
   // The strip stays on screen: the instrument before may have been a sector,
   // whose arrangement hid it.
@@ -222,19 +278,18 @@ void PlaceEnlargedUnderTopStrip(const LayoutLines& k, StockViewChild strip, LONG
 
 void ArrangeStock(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s, StockViewLayoutResult& result) {
   result.family = StockViewFamily::kStock;
-  for (int other : std::initializer_list<int>{kViewIndustryList, Slot(K::kIndexQuote), Slot(K::kF10Viewer),
-                                              Slot(K::kIndexContribution), kViewSectorTab}) {
-    s.Hide(other);
-  }
   result.closesF10 = true;
+  s.HidePanesPlacedNowhere();
+  s.Hide(kViewIndustryList);
+  s.Hide(kViewSectorTab);
   const LONG tabTop = k.t + kLayoutQuoteStripHeight;
-  s.Place(K::kQuoteStrip, k.l, k.t, k.xl, tabTop, true);
+  s.Place(P::kOverTabs, k.l, k.t, k.xl, tabTop, true);
 
   const LONG tradeBottom = k.y0 + 7 * (k.b - k.y0) / 10;
   const LONG bookBottom = k.t + 3 * (tradeBottom - k.t) / 7;
-  s.Place(K::kOrderBook, k.xr, k.t, k.r, bookBottom, true);
-  s.Place(K::kTradeList, k.xr, bookBottom + 1, k.r, tradeBottom, true);
-  s.Place(K::kShortAlerts, k.xr, tradeBottom + 1, k.r, k.b, true);
+  s.Place(P::kRightTop, k.xr, k.t, k.r, bookBottom, true);
+  s.Place(P::kRightMiddle, k.xr, bookBottom + 1, k.r, tradeBottom, true);
+  s.Place(P::kRightBottom, k.xr, tradeBottom + 1, k.r, k.b, true);
 
   result.stripRight = k.r - k.fifth - 20 - StockStripRoom(in.periodItem);
   s.Move(kViewPeriodTab, k.l, tabTop, result.stripRight, tabTop + k.ht);
@@ -249,44 +304,39 @@ void ArrangeStock(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
   const LONG paneBottom = k.y0 + 4 * (k.b - k.y0) / 5;
   s.Move(kViewChart, k.l, k.y0, k.xl, chartBottom);
   s.Move(kViewIndexPane, k.l, chartBottom, k.xl, paneBottom);
-  s.Move(K::kTickPane, k.l, k.y0, k.xl, paneBottom);
+  s.Move(P::kTimeShare, k.l, k.y0, k.xl, paneBottom);
   ShowChartPageFor(s, in.periodItem);
 
   const LONG bandTop = paneBottom + 1;
   const LONG xe = k.r - 1 - k.fifth;
   const LONG span = xe - k.l;
-  s.Place(K::kCommentary, k.l, bandTop, xe - 1 - 3 * span / 4, k.b, true);
-  s.Place(K::kMoneyFlow, k.l + 1 + span / 4, bandTop, xe - 8 * span / 20, k.b, true);
-  s.Place(K::kFinance, xe - 8 * span / 20 + 1, bandTop, xe - 20, k.b, true);
+  s.Place(P::kBandLeft, k.l, bandTop, xe - 1 - 3 * span / 4, k.b, true);
+  s.Place(P::kBandMiddle, k.l + 1 + span / 4, bandTop, xe - 8 * span / 20, k.b, true);
+  s.Place(P::kBandRight, xe - 8 * span / 20 + 1, bandTop, xe - 20, k.b, true);
   s.Show(kViewPeriodTab, true);
 }
 
 void ArrangeIndex(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s, StockViewLayoutResult& result) {
   result.family = StockViewFamily::kIndex;
   const bool major = IsMajorIndex(&in.stock);
+  s.HidePanesPlacedNowhere();
   s.Hide(kViewSectorTab);
-  s.Place(K::kIndexQuote, k.xr, k.t, k.r, k.t + 3 * (k.b - k.y0) / 7, true);
+  s.Place(P::kRightTop, k.xr, k.t, k.r, k.t + 3 * (k.b - k.y0) / 7, true);
 
   const LONG bandTop = k.y0 + 4 * (k.b - k.y0) / 5 + 1;
   result.needsContribution = true;
+  // The band shows beside a major index only.
   {
     const LONG xe = k.r - 21 - k.fifth;
-    s.Place(K::kIndexContribution, k.l + 1 + (xe - k.l) / 3, bandTop, xe, k.b, major);
-  }
-  for (int other : std::initializer_list<int>{Slot(K::kQuoteStrip), Slot(K::kOrderBook), Slot(K::kShortAlerts),
-                                              Slot(K::kCommentary), Slot(K::kFinance)}) {
-    s.Hide(other);
+    s.Place(P::kBandRight, k.l + 1 + (xe - k.l) / 3, bandTop, xe, k.b, major);
   }
   // The period strip is shown in both index arrangements: the instrument
   // before may have been a sector, whose arrangement hid it.
   if (in.indexMode == kLayoutEnlargedMode && in.periodItem != kLayoutItemTimeShare) {
     result.enlarged = true;
+    s.HideBesideChart();
     // The industry list too: after a sector it would stand over the chart.
-    for (int pane : std::initializer_list<int>{Slot(K::kIndexQuote), Slot(K::kShortAlerts), Slot(K::kCommentary),
-                                               Slot(K::kMoneyFlow), Slot(K::kFinance), Slot(K::kTradeList),
-                                               Slot(K::kIndexContribution), kViewIndustryList}) {
-      s.Hide(pane);
-    }
+    s.Hide(kViewIndustryList);
     result.stripRight = k.r - (in.periodItem == kLayoutItemDay ? 282 : 87);
     PlaceEnlargedUnderTopStrip(k, kViewPeriodTab, result.stripRight, IndexButtonRow(in.periodItem), s);
     // With F10 on screen (its item) the chart page stays as the F10 switch
@@ -300,7 +350,7 @@ void ArrangeIndex(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
   const LONG threeFifths = k.y0 + 3 * (k.b - k.y0) / 5;
   const LONG fourFifths = k.y0 + 4 * (k.b - k.y0) / 5;
   s.Move(kViewChart, k.l, k.t + k.ht, k.xl, major ? threeFifths : fourFifths);
-  s.Move(K::kTickPane, k.l, k.t + k.ht, k.xl, major ? fourFifths : k.b);
+  s.Move(P::kTimeShare, k.l, k.t + k.ht, k.xl, major ? fourFifths : k.b);
   if (major) {
     s.Move(kViewIndexPane, k.l, threeFifths, k.xl, fourFifths);
   } else {
@@ -311,30 +361,25 @@ void ArrangeIndex(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
   // as the F10 switch left it.
   if (in.periodItem != kLayoutItemF10) ShowChartPageFor(s, in.periodItem);
 
-  s.Place(K::kTradeList, k.xr, k.t + 1 + 3 * (k.b - k.y0) / 7, k.r, k.b, true);
+  s.Place(P::kRightBottom, k.xr, k.t + 1 + 3 * (k.b - k.y0) / 7, k.r, k.b, true);
   const LONG xe = k.r - 1 - k.fifth;
-  s.Place(K::kMoneyFlow, k.l, bandTop, xe - 1 - 2 * (xe - k.l) / 3, k.b, major);
+  s.Place(P::kBandLeft, k.l, bandTop, xe - 1 - 2 * (xe - k.l) / 3, k.b, major);
   s.Hide(kViewIndustryList);
 }
 
 void ArrangeSector(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s,
                    StockViewLayoutResult& result) {
   result.family = StockViewFamily::kSector;
-  s.Hide(K::kIndexContribution);
-  result.requestsIndustry = true;
-  for (int other : std::initializer_list<int>{Slot(K::kQuoteStrip), Slot(K::kTradeList), Slot(K::kOrderBook),
-                                              kViewPeriodTab, Slot(K::kShortAlerts), Slot(K::kCommentary),
-                                              Slot(K::kTickPane), Slot(K::kF10Viewer)}) {
-    s.Hide(other);
-  }
   result.closesF10 = true;
+  s.HidePanesPlacedNowhere();
+  result.requestsIndustry = true;
+  s.Hide(kViewPeriodTab);
   for (StockViewChild button : kLayoutButtons) s.Hide(button);
 
   if (in.sectorMode == kLayoutEnlargedMode) {
     result.enlarged = true;
-    for (int pane :
-         std::initializer_list<int>{Slot(K::kIndexQuote), Slot(K::kMoneyFlow), Slot(K::kFinance), kViewIndustryList})
-      s.Hide(pane);
+    s.HideBesideChart();
+    s.Hide(kViewIndustryList);
     result.stripRight = k.r - SectorStripRoom(in.sectorItem);
     PlaceEnlargedUnderTopStrip(k, kViewSectorTab, result.stripRight, SectorButtonRow(in.sectorItem), s);
     s.Show(kViewChart, true);
@@ -348,32 +393,28 @@ void ArrangeSector(const StockViewLayoutInput& in, const LayoutLines& k, LayoutS
   const LONG paneBottom = k.t + 4 * (k.b - k.t) / 5;
   s.Place(kViewChart, k.l, k.t + k.ht, k.r - k.third - 1, chartBottom, true);
   s.Place(kViewIndexPane, k.l, chartBottom, k.r - k.third - 1, paneBottom, true);
-  s.Place(K::kMoneyFlow, k.l, paneBottom + 1, k.r - 1 - (2 * k.w) / 3, k.b, true);
-  s.Place(K::kFinance, k.r - 2 * k.third, paneBottom + 1, k.r - 1 - k.third, k.b, true);
+  s.Place(P::kBandLeft, k.l, paneBottom + 1, k.r - 1 - (2 * k.w) / 3, k.b, true);
+  s.Place(P::kBandRight, k.r - 2 * k.third, paneBottom + 1, k.r - 1 - k.third, k.b, true);
 
   const LONG listTop = k.t + k.ht + 2 * (k.b - k.y0) / 7;
-  s.Place(K::kIndexQuote, k.r - k.third, k.t, k.r, listTop, true);
+  s.Place(P::kRightTop, k.r - k.third, k.t, k.r, listTop, true);
   s.Place(kViewIndustryList, k.r - k.third, listTop, k.r, k.b, true);
 }
 
 void ArrangeMarket50(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSteps& s,
                      StockViewLayoutResult& result) {
   result.family = StockViewFamily::kMarket50;
-  for (int pane :
-       std::initializer_list<int>{Slot(K::kCommentary), Slot(K::kMoneyFlow), Slot(K::kFinance), Slot(K::kShortAlerts)})
-    s.Hide(pane);
+  s.HidePanesPlacedNowhere();
   for (StockViewChild button : kLayoutButtons) s.Hide(button);
-  // The panes of the index and sector arrangements go too, as for a stock:
-  // the instrument before may have been a sector or an index.
-  for (int other : std::initializer_list<int>{kViewIndustryList, Slot(K::kIndexQuote), Slot(K::kIndexContribution),
-                                              kViewSectorTab}) {
-    s.Hide(other);
-  }
+  // The sector's list and strip go too, as for a stock: the instrument
+  // before may have been a sector.
+  s.Hide(kViewIndustryList);
+  s.Hide(kViewSectorTab);
 
   const LONG tabTop = k.t + kLayoutQuoteStripHeight;
-  s.Place(K::kQuoteStrip, k.l, k.t, k.xl, tabTop, true);
+  s.Place(P::kOverTabs, k.l, k.t, k.xl, tabTop, true);
   const LONG bookBottom = k.t + 3 * (k.y0 + 7 * (k.b - k.y0) / 10 - k.t) / 7;
-  s.Place(K::kOrderBook, k.xr, k.t, k.r, bookBottom, true);
+  s.Place(P::kRightTop, k.xr, k.t, k.r, bookBottom, true);
 
   const bool timeShare = in.periodItem == kLayoutItemTimeShare;
   result.stripRight = k.r - k.fifth - 22 - (timeShare ? 0 : 20);
@@ -385,13 +426,13 @@ void ArrangeMarket50(const StockViewLayoutInput& in, const LayoutLines& k, Layou
 
   s.PlaceButtonRow(Market50ButtonRow(in.periodItem), k.r - k.fifth - 21, tabTop, k.ht, false);
   const LONG split = k.y0 + 4 * (k.b - k.y0) / 5;
-  s.Move(K::kTickPane, k.l, k.y0, k.xl, k.b);
+  s.Move(P::kTimeShare, k.l, k.y0, k.xl, k.b);
   s.Move(kViewChart, k.l, k.y0, k.xl, split);
   // The indicator pane goes with the chart: under the tick pane it would
   // cover the tick chart's lower fifth.
   s.Move(kViewIndexPane, k.l, split, k.xl, k.b);
   ShowChartPageFor(s, in.periodItem);
-  s.Place(K::kTradeList, k.xr, k.t + 67 + (k.b - k.t) / 5 + k.ht, k.r, k.b, true);
+  s.Place(P::kRightBottom, k.xr, k.t + 67 + (k.b - k.t) / 5 + k.ht, k.r, k.b, true);
   s.Show(kViewPeriodTab, true);
 }
 
@@ -426,9 +467,12 @@ bool IsIndexForButtons(StockId id) {
   return (market == kMarketShanghai && code < 1000) || (market == kMarketShenzhen && code / 1000 == 399);
 }
 
-StockViewLayoutResult LayOutStockView(const StockViewLayoutInput& in) {
+StockViewLayoutResult LayOutStockView(const StockViewLayoutInput& in) { return LayOutStockView(in, kStockViewPanes); }
+
+StockViewLayoutResult LayOutStockView(const StockViewLayoutInput& in,
+                                      const StockViewPaneRow (&rows)[kStockViewPaneKinds]) {
   StockViewLayoutResult result;
-  LayoutSteps steps(&result);
+  LayoutSteps steps(&result, rows);
   const LayoutLines lines = MeasureLayoutLines(in);
   const uint32_t market = StockMarket(in.stock);
   if (market == kLayoutMarketHttp) {

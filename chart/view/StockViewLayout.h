@@ -7,7 +7,10 @@
 // Four families have arrangements of their own: stocks, indices, sector
 // instruments (market 4) and instruments of market byte 50 (served over
 // HTTP). Stocks, indices and sectors also have an enlarged arrangement
-// (mode word 2), chart and indicator pane across the whole width.
+// (mode word 2), chart and indicator pane across the whole width. An
+// arrangement computes the rectangles of the places it offers
+// (StockViewPlace) and puts in each the pane whose row names it for the
+// family; the panes a family has no place for are hidden.
 //
 // Any thread (pure).
 #pragma once
@@ -47,6 +50,24 @@ enum class StockViewFamily {
   kSector,    // market 4
   kMarket50,  // market byte 50
 };
+
+// The places a family's arrangement offers: a row's place for the family
+// (StockViewPanePlaces) is one of them or none. The index arrangement shows
+// its band beside a major index only.
+constexpr bool StockViewFamilyOffers(StockViewFamily family, StockViewPlace place) {
+  using P = StockViewPlace;
+  switch (family) {
+    case StockViewFamily::kStock: return place != P::kNone;
+    case StockViewFamily::kIndex:
+      return place == P::kRightTop || place == P::kRightBottom || place == P::kBandLeft || place == P::kBandRight ||
+             place == P::kTimeShare;
+    case StockViewFamily::kSector: return place == P::kRightTop || place == P::kBandLeft || place == P::kBandRight;
+    case StockViewFamily::kMarket50:
+      return place == P::kOverTabs || place == P::kRightTop || place == P::kRightBottom || place == P::kTimeShare;
+    case StockViewFamily::kNone: break;
+  }
+  return false;
+}
 
 // The slots of the layout's result: first one per pane, its kind's number
 // (StockViewSlot), then the view's own children.
@@ -123,6 +144,11 @@ struct StockViewLayoutResult {
 // every resize and every new instrument, so zooming here would zoom again
 // on each of them.
 StockViewLayoutResult LayOutStockView(const StockViewLayoutInput& in);
+// The same with other rows than the program's (kStockViewPanes), whose
+// places keep the program's rules: each a place its family offers, held by
+// one row at most.
+StockViewLayoutResult LayOutStockView(const StockViewLayoutInput& in,
+                                      const StockViewPaneRow (&rows)[kStockViewPaneKinds]);
 
 // Where the F10 viewer goes over the left area: from the bottom of the tab
 // row (under the quote strip for a stock) down four fifths of the rest; for

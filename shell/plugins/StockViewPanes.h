@@ -7,8 +7,8 @@
 // (null) is an empty slot: the view skips it everywhere and frees what was
 // meant for it. Each kind has one row (kStockViewPanes): the window name,
 // control id and style the view makes its pane with, when the view makes
-// it, and which of the view's showings show and hide it; the view's layout
-// places it by its kind.
+// it, which of the view's showings show and hide it, and the place the
+// view's layout gives it in each family's arrangement.
 //
 // Ownership: the view owns what a maker returns and destroys the window
 // (Window().DestroyWindow()) before it deletes the object. Threads: the UI
@@ -20,6 +20,7 @@
 
 #include "net/StockId.h"
 #include "platform/core/Wnd.h"
+#include "platform/ui/UiTypes.h"
 #include "shell/plugins/KivListCell.h"
 #include "shell/plugins/KivListFill.h"
 
@@ -55,9 +56,37 @@ enum class StockViewPaneShows {
   kOnF10,        // made hidden; hidden with every showing (the F10 item shows it)
 };
 
+// The places where the view's arrangements put a pane. The layout
+// (chart/view/StockViewLayout) works out each place's rectangle from the
+// view's size, per family, and says which places each family offers
+// (StockViewFamilyOffers); the enlarged arrangements hide the right column
+// and the band, which give the chart their room.
+enum class StockViewPlace {
+  kNone,         // the family's arrangement hides the pane (a kOnF10 pane,
+                 // the F10 item's: only an arrangement that closes the F10
+                 // viewer does; the others leave it as the item set it)
+  kOverTabs,     // the quote strip over the tab row, left of the right column
+  kRightTop,     // the right column, from the top of the view
+  kRightMiddle,  // the right column's middle
+  kRightBottom,  // the right column, down to the bottom of the view
+  kBandLeft,     // the band under the chart and indicator pane
+  kBandMiddle,
+  kBandRight,
+  kTimeShare,  // over the chart and indicator pane, shown in their stead on 分时
+};
+
+// A pane's place in each family's arrangement (StockViewFamily's).
+struct StockViewPanePlaces {
+  StockViewPlace stock;
+  StockViewPlace index;
+  StockViewPlace sector;
+  StockViewPlace market50;
+};
+
 // One kind's pane in the view: the window name and control id the view
-// makes it with, its style, when it is made and which showings touch it.
-// The view's layout places each kind by its kind (its slot of the layout).
+// makes it with, its style, when it is made, which showings touch it and
+// where the layout puts it. A pane's slot in the layout's result is its
+// kind's number.
 struct StockViewPaneRow {
   StockViewPaneKind kind;
   const char* windowName;
@@ -65,24 +94,38 @@ struct StockViewPaneRow {
   DWORD style;
   StockViewPaneMade made;
   StockViewPaneShows shows;
+  StockViewPanePlaces places;
 };
 
 constexpr DWORD kStockViewPaneStyle = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kStockViewOwnerDrawnStyle = 0x5000000B;  // WS_CHILD | WS_VISIBLE | BS_OWNERDRAW
+constexpr DWORD kStockViewOwnerDrawnStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
 
 // clang-format off
 constexpr StockViewPaneRow kStockViewPanes[kStockViewPaneKinds] = {
-    {StockViewPaneKind::kQuoteStrip, "StockInfo", 510, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kWithView},
-    {StockViewPaneKind::kIndexQuote, "BlockMarketInfo", 511, kStockViewPaneStyle, StockViewPaneMade::kFirst, StockViewPaneShows::kByLayout},
-    {StockViewPaneKind::kOrderBook, "BlockBS5", 508, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
-    {StockViewPaneKind::kTradeList, "BlockBS20", 509, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
-    {StockViewPaneKind::kShortAlerts, "BlockShort", 507, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
-    {StockViewPaneKind::kCommentary, "BlockJiePan", 512, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
-    {StockViewPaneKind::kMoneyFlow, "BlockNetFlow", 513, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
-    {StockViewPaneKind::kFinance, "BlockFinaAnly", 514, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart},
-    {StockViewPaneKind::kIndexContribution, "BlockGXD", 516, kStockViewPaneStyle, StockViewPaneMade::kForIndex, StockViewPaneShows::kByLayout},
-    {StockViewPaneKind::kTickPane, "BlockTick", 517, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kOnTickPage},
-    {StockViewPaneKind::kF10Viewer, "", 70003, kStockViewOwnerDrawnStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kOnF10},
+    // kind, window name, control id, style, made, shows,
+    // {stock, index, sector, market 50}
+    {StockViewPaneKind::kQuoteStrip, "StockInfo", 510, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kWithView,
+     {StockViewPlace::kOverTabs, StockViewPlace::kNone, StockViewPlace::kNone, StockViewPlace::kOverTabs}},
+    {StockViewPaneKind::kIndexQuote, "BlockMarketInfo", 511, kStockViewPaneStyle, StockViewPaneMade::kFirst, StockViewPaneShows::kByLayout,
+     {StockViewPlace::kNone, StockViewPlace::kRightTop, StockViewPlace::kRightTop, StockViewPlace::kNone}},
+    {StockViewPaneKind::kOrderBook, "BlockBS5", 508, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart,
+     {StockViewPlace::kRightTop, StockViewPlace::kNone, StockViewPlace::kNone, StockViewPlace::kRightTop}},
+    {StockViewPaneKind::kTradeList, "BlockBS20", 509, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart,
+     {StockViewPlace::kRightMiddle, StockViewPlace::kRightBottom, StockViewPlace::kNone, StockViewPlace::kRightBottom}},
+    {StockViewPaneKind::kShortAlerts, "BlockShort", 507, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart,
+     {StockViewPlace::kRightBottom, StockViewPlace::kNone, StockViewPlace::kNone, StockViewPlace::kNone}},
+    {StockViewPaneKind::kCommentary, "BlockJiePan", 512, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart,
+     {StockViewPlace::kBandLeft, StockViewPlace::kNone, StockViewPlace::kNone, StockViewPlace::kNone}},
+    {StockViewPaneKind::kMoneyFlow, "BlockNetFlow", 513, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart,
+     {StockViewPlace::kBandMiddle, StockViewPlace::kBandLeft, StockViewPlace::kBandLeft, StockViewPlace::kNone}},
+    {StockViewPaneKind::kFinance, "BlockFinaAnly", 514, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kBesideChart,
+     {StockViewPlace::kBandRight, StockViewPlace::kNone, StockViewPlace::kBandRight, StockViewPlace::kNone}},
+    {StockViewPaneKind::kIndexContribution, "BlockGXD", 516, kStockViewPaneStyle, StockViewPaneMade::kForIndex, StockViewPaneShows::kByLayout,
+     {StockViewPlace::kNone, StockViewPlace::kBandRight, StockViewPlace::kNone, StockViewPlace::kNone}},
+    {StockViewPaneKind::kTickPane, "BlockTick", 517, kStockViewPaneStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kOnTickPage,
+     {StockViewPlace::kTimeShare, StockViewPlace::kTimeShare, StockViewPlace::kNone, StockViewPlace::kTimeShare}},
+    {StockViewPaneKind::kF10Viewer, "", 70003, kStockViewOwnerDrawnStyle, StockViewPaneMade::kAfter, StockViewPaneShows::kOnF10,
+     {StockViewPlace::kNone, StockViewPlace::kNone, StockViewPlace::kNone, StockViewPlace::kNone}},
 };
 // clang-format on
 
@@ -97,6 +140,22 @@ constexpr bool StockViewPanesInKindOrder() {
   return true;
 }
 static_assert(StockViewPanesInKindOrder(), "one row for every kind, in the kinds' order");
+
+// No two rows take one place of a family.
+constexpr bool StockViewPlacesTakenOnce(StockViewPlace StockViewPanePlaces::*family) {
+  for (int i = 0; i < kStockViewPaneKinds; ++i) {
+    for (int j = i + 1; j < kStockViewPaneKinds; ++j) {
+      const StockViewPlace place = kStockViewPanes[i].places.*family;
+      if (place != StockViewPlace::kNone && place == kStockViewPanes[j].places.*family) return false;
+    }
+  }
+  return true;
+}
+static_assert(StockViewPlacesTakenOnce(&StockViewPanePlaces::stock) &&
+                  StockViewPlacesTakenOnce(&StockViewPanePlaces::index) &&
+                  StockViewPlacesTakenOnce(&StockViewPanePlaces::sector) &&
+                  StockViewPlacesTakenOnce(&StockViewPanePlaces::market50),
+              "each place of a family holds one pane at most");
 
 // A pane of one stock.
 class StockViewPane {

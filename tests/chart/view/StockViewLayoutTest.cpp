@@ -3,7 +3,8 @@
 // the rules every arrangement keeps, checked over all families, periods,
 // modes and both sizes: which panes a family never shows, the button row
 // right to left from its anchor, the period strip widening as the row
-// narrows, and the three index tests that differ at 000000 and 399000.
+// narrows, a pane going where its row's place for the family says, and the
+// three index tests that differ at 000000 and 399000.
 #include "chart/view/StockViewLayout.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +32,15 @@ constexpr int kF10 = 9;
 constexpr int kPeriodItems = 10;
 constexpr int kSectorItems = 4;
 
-const char* ChildName(int child) {
-  static const char* const kNames[kStockViewChildCount] = {
-      "quote strip",   "index quote",   "order book",   "trade list", "short alerts",    "commentary",
-      "money flow",    "finance",       "contribution", "tick pane",  "F10 viewer",      "period tab",
-      "sector tab",    "industry list", "chart",        "indicator",  "短线机会 stocks", "短线机会 indices",
-      "复权",          "+自选股",       "中线机会",     "投顾",       "enlarge",         "restore",
-      "holding toggle"};
-  return kNames[child];
+// A pane by its slot and window name, the view's own children by name.
+std::string ChildName(int child) {
+  if (child < kStockViewPaneKinds) {
+    return "pane " + std::to_string(child) + " " + kStockViewPanes[child].windowName;
+  }
+  static const char* const kViewChildren[kStockViewChildCount - kStockViewPaneKinds] = {
+      "period tab", "sector tab", "industry list", "chart", "indicator", "短线机会 stocks", "短线机会 indices",
+      "复权",       "+自选股",    "中线机会",      "投顾",  "enlarge",   "restore",         "holding toggle"};
+  return kViewChildren[child - kStockViewPaneKinds];
 }
 
 struct NamedInput {
@@ -262,6 +264,9 @@ TEST(StockViewLayoutTest, EachFamilyKeepsItsFlagsAndEnlargesOnlyOffTheTimeShareI
     EXPECT_EQ(r.closesF10, expected == StockViewFamily::kStock || sector);
     EXPECT_EQ(r.requestsIndustry, sector);
     EXPECT_EQ(r.needsContribution, expected == StockViewFamily::kIndex);
+    // The F10 item's viewer: hidden by the arrangements that close it, left
+    // as the item set it by the others.
+    EXPECT_EQ(r.children[Pane(K::kF10Viewer)].show, r.closesF10 ? 0 : -1);
   }
 }
 
@@ -362,6 +367,32 @@ TEST(StockViewLayoutTest, NoFamilyShowsThePanesItHasNoDataFor) {
   }
 }
 
+// Whatever the instrument before left on screen, no pane stays over the
+// chart page: each pane is shown or hidden by every arrangement (the F10
+// item's own, the viewer and on an index the time-share page, aside), and
+// what is shown never covers the chart or the indicator pane.
+TEST(StockViewLayoutTest, NoPaneIsLeftOverTheChart) {
+  for (const NamedInput& n : AllArrangements()) {
+    SCOPED_TRACE(n.name);
+    const StockViewLayoutResult r = LayOutStockView(n.in);
+    const auto& ch = r.children;
+    for (int pane = 0; pane < kStockViewPaneKinds; ++pane) {
+      SCOPED_TRACE(ChildName(pane));
+      const bool f10Item = r.family == StockViewFamily::kIndex && n.in.periodItem == kF10;
+      if (kStockViewPanes[pane].shows == StockViewPaneShows::kOnF10) continue;
+      if (f10Item && pane == Pane(K::kTickPane)) continue;
+      ASSERT_NE(ch[pane].show, -1);
+      if (ch[pane].show == 0 || pane == Pane(K::kTickPane)) continue;
+      ASSERT_TRUE(ch[pane].move);
+      for (int page : {kViewChart, kViewIndexPane}) {
+        if (ch[page].show != 1) continue;
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(ch[pane].rect, ch[page].rect)) << ChildName(page);
+      }
+    }
+  }
+}
+
 // Whatever the instrument before left on screen, the chart page follows the
 // period item: chart and indicator pane off 分时, the tick pane on it. The
 // F10 item keeps what the F10 switch arranged, except for a stock, whose
@@ -380,6 +411,73 @@ TEST(StockViewLayoutTest, TheChartPageFollowsThePeriodItem) {
     EXPECT_EQ(ch[kViewChart].show, timeShare ? 0 : 1);
     EXPECT_EQ(ch[kViewIndexPane].show, timeShare ? 0 : 1);
     EXPECT_EQ(ch[Pane(K::kTickPane)].show, timeShare ? 1 : 0);
+  }
+}
+
+// The program's rows with `kind` moved to `place` of a family; the pane
+// that held it (`displaced`, or -1) takes kind's place in exchange.
+struct TrialRows {
+  StockViewPaneRow rows[kStockViewPaneKinds];
+  int displaced = -1;
+};
+
+TrialRows MovePane(StockViewPlace StockViewPanePlaces::*family, int kind, StockViewPlace place) {
+  TrialRows trial;
+  std::copy(std::begin(kStockViewPanes), std::end(kStockViewPanes), trial.rows);
+  for (int other = 0; other < kStockViewPaneKinds; ++other) {
+    if (trial.rows[other].places.*family == place) trial.displaced = other;
+  }
+  if (trial.displaced >= 0) trial.rows[trial.displaced].places.*family = trial.rows[kind].places.*family;
+  trial.rows[kind].places.*family = place;
+  return trial;
+}
+
+bool SamePlacement(const ChildPlacement& a, const ChildPlacement& b) {
+  return a.move == b.move && a.rect == b.rect && a.show == b.show;
+}
+
+// Each pane but the F10 viewer (which the F10 item shows) tried in each
+// place of each family: it goes where the program's pane of that place
+// goes, the pane it displaced where it went, every other child as before.
+// A place no program row holds must still be laid out somewhere.
+TEST(StockViewLayoutTest, APaneGoesToThePlaceItsRowNamesInEachFamily) {
+  struct Family {
+    StockViewFamily family;
+    StockViewPlace StockViewPanePlaces::*field;
+  };
+  const Family kFamilies[] = {{StockViewFamily::kStock, &StockViewPanePlaces::stock},
+                              {StockViewFamily::kIndex, &StockViewPanePlaces::index},
+                              {StockViewFamily::kSector, &StockViewPanePlaces::sector},
+                              {StockViewFamily::kMarket50, &StockViewPanePlaces::market50}};
+  const StockViewPlace kPlaces[] = {StockViewPlace::kOverTabs,    StockViewPlace::kRightTop,
+                                    StockViewPlace::kRightMiddle, StockViewPlace::kRightBottom,
+                                    StockViewPlace::kBandLeft,    StockViewPlace::kBandMiddle,
+                                    StockViewPlace::kBandRight,   StockViewPlace::kTimeShare};
+  const std::vector<NamedInput> all = AllArrangements();
+  for (const Family& f : kFamilies) {
+    for (StockViewPlace place : kPlaces) {
+      if (!StockViewFamilyOffers(f.family, place)) continue;
+      for (int kind = 0; kind < kStockViewPaneKinds; ++kind) {
+        if (kStockViewPanes[kind].shows == StockViewPaneShows::kOnF10) continue;
+        const TrialRows trial = MovePane(f.field, kind, place);
+        SCOPED_TRACE("family " + std::to_string(static_cast<int>(f.family)) + " place " +
+                     std::to_string(static_cast<int>(place)) + ": " + ChildName(kind));
+        bool moved = false;
+        for (const NamedInput& n : all) {
+          const StockViewLayoutResult program = LayOutStockView(n.in);
+          if (program.family != f.family) continue;
+          SCOPED_TRACE(n.name);
+          const StockViewLayoutResult r = LayOutStockView(n.in, trial.rows);
+          moved = moved || r.children[kind].move;
+          for (int child = 0; child < kStockViewChildCount; ++child) {
+            const int was = child == kind ? trial.displaced : child == trial.displaced ? kind : child;
+            if (was < 0) continue;
+            EXPECT_TRUE(SamePlacement(r.children[child], program.children[was])) << ChildName(child);
+          }
+        }
+        EXPECT_TRUE(moved);
+      }
+    }
   }
 }
 
