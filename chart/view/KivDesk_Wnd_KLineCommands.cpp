@@ -100,18 +100,13 @@ void CKivDesk_Wnd_KLine::SetStock(const StockId* stock) {
     chart_->SetStock(&id, 0);
     FollowChartPeriod();
   }
-  for (StockViewPaneKind kind :
-       {StockViewPaneKind::kFinance, StockViewPaneKind::kIndexQuote, StockViewPaneKind::kOrderBook,
-        StockViewPaneKind::kTradeList, StockViewPaneKind::kShortAlerts, StockViewPaneKind::kCommentary,
-        StockViewPaneKind::kMoneyFlow}) {
-    if (StockViewPane* pane = Pane(kind)) pane->SetStock(m_StockId);
+  for (const StockViewFanOutStep& step : kStockViewFanOut) {
+    StockViewPane* pane = Pane(step.kind);
+    if (!pane) continue;
+    if (step.when == StockViewPaneHanded::kForIndex && !isIndex_) continue;
+    if (step.when == StockViewPaneHanded::kWhileShown && !pane->IsShownFlag()) continue;
+    pane->SetStock(m_StockId);
   }
-  if (isIndex_) {
-    if (StockViewPane* gxd = Pane(StockViewPaneKind::kIndexContribution)) gxd->SetStock(m_StockId);
-  }
-  if (StockViewPane* quote = Pane(StockViewPaneKind::kQuoteStrip)) quote->SetStock(m_StockId);
-  StockViewPane* tick = Pane(StockViewPaneKind::kTickPane);
-  if (tick && tick->IsShownFlag()) tick->SetStock(m_StockId);
 
   // The buttons carry the user's mark choices from one instrument to the
   // next.

@@ -8,7 +8,8 @@
 // meant for it. Each kind has one row (kStockViewPanes): the window name,
 // control id and style the view makes its pane with, when the view makes
 // it, which of the view's showings show and hide it, and the place the
-// view's layout gives it in each family's arrangement.
+// view's layout gives it in each family's arrangement; the fan-out
+// (kStockViewFanOut) says when the view hands it an instrument.
 //
 // Ownership: the view owns what a maker returns and destroys the window
 // (Window().DestroyWindow()) before it deletes the object. Threads: the UI
@@ -156,6 +157,44 @@ static_assert(StockViewPlacesTakenOnce(&StockViewPanePlaces::stock) &&
                   StockViewPlacesTakenOnce(&StockViewPanePlaces::sector) &&
                   StockViewPlacesTakenOnce(&StockViewPanePlaces::market50),
               "each place of a family holds one pane at most");
+
+// When the view hands a pane the instrument it opens.
+enum class StockViewPaneHanded {
+  kAlways,
+  kForIndex,    // only when the instrument is laid out as an index
+  kWhileShown,  // only while the pane's shown flag is set
+};
+
+struct StockViewFanOutStep {
+  StockViewPaneKind kind;
+  StockViewPaneHanded when;
+};
+
+// The order in which the view hands an instrument it opens to its panes,
+// after the F10 viewer (whose own handling may close the F10 page) and the
+// chart: every kind but the F10 viewer, once.
+constexpr StockViewFanOutStep kStockViewFanOut[] = {
+    {StockViewPaneKind::kFinance, StockViewPaneHanded::kAlways},
+    {StockViewPaneKind::kIndexQuote, StockViewPaneHanded::kAlways},
+    {StockViewPaneKind::kOrderBook, StockViewPaneHanded::kAlways},
+    {StockViewPaneKind::kTradeList, StockViewPaneHanded::kAlways},
+    {StockViewPaneKind::kShortAlerts, StockViewPaneHanded::kAlways},
+    {StockViewPaneKind::kCommentary, StockViewPaneHanded::kAlways},
+    {StockViewPaneKind::kMoneyFlow, StockViewPaneHanded::kAlways},
+    {StockViewPaneKind::kIndexContribution, StockViewPaneHanded::kForIndex},
+    {StockViewPaneKind::kQuoteStrip, StockViewPaneHanded::kAlways},
+    {StockViewPaneKind::kTickPane, StockViewPaneHanded::kWhileShown},
+};
+
+constexpr bool StockViewFanOutHandsEachPaneOnce() {
+  for (const StockViewPaneRow& row : kStockViewPanes) {
+    int steps = 0;
+    for (const StockViewFanOutStep& step : kStockViewFanOut) steps += step.kind == row.kind ? 1 : 0;
+    if (steps != (row.shows == StockViewPaneShows::kOnF10 ? 0 : 1)) return false;
+  }
+  return true;
+}
+static_assert(StockViewFanOutHandsEachPaneOnce(), "the fan-out hands every pane but the F10 viewer, once");
 
 // A pane of one stock.
 class StockViewPane {
