@@ -14,6 +14,7 @@
 #include "net/NetService.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/post/RunOnWorker.h"
+#include "requests/RequestProcedures.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
@@ -108,11 +109,11 @@ bool CKivDesk_Wnd_ShortEx::CreateContent() {
     attention_[static_cast<size_t>(i)] = std::move(list);
   }
   LoadAttention();
-  if (Services().net) {
-    Services().net->RequestShortEx(BindAlive(this, &CKivDesk_Wnd_ShortEx::OnPacket), stock_, 0, 0);
-  }
+  if (Services().net) RequestShortExWindowData(this, *Services().net);
   return true;
 }
+
+PacketHandler CKivDesk_Wnd_ShortEx::ReplyHandler() { return BindAlive(this, &CKivDesk_Wnd_ShortEx::OnPacket); }
 
 void CKivDesk_Wnd_ShortEx::LoadAttention() {
   // Read and filled on a worker, bound to the window's token as the reply is.
