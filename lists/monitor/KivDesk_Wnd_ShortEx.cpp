@@ -38,16 +38,6 @@ constexpr const char* kAttentionCaptions[CKivDesk_Wnd_ShortEx::kAttentionLists] 
     "最近一月机构关注的板块", "最近半月机构关注的板块", "最近一周机构关注的板块",
 };
 
-KivListCell AttentionIntCell(int32_t value, COLORREF colour, StockId stock) {
-  KivListCell cell;
-  cell.SetInteger(value);
-  cell.SetFormat("%d");
-  cell.colour = colour;
-  cell.stock = stock;
-  cell.flags = DT_CENTER;
-  return cell;
-}
-
 }  // namespace
 
 CKivDesk_Wnd_ShortEx::CKivDesk_Wnd_ShortEx(const std::vector<UINT>& resources, const ListServices& services)
@@ -183,13 +173,13 @@ void CKivDesk_Wnd_ShortEx::FillAttention(int index, KivNetPack& group, const std
     const std::string name = named ? std::string(record.name, strnlen(record.name, sizeof record.name)) : code;
     if (stocks) {
       const std::array<KivListCell, 4> cells = {
-          AttentionIntCell(rank, kListNumberColour, id), ListTextCell(code, kListNumberColour, id),
-          ListTextCell(name, kListNumberColour, id), AttentionIntCell(count, text, id)};
+          ListIntegerCell(rank, kListNumberColour, id), ListTextCell(code, kListNumberColour, id),
+          ListTextCell(name, kListNumberColour, id), ListIntegerCell(count, text, id)};
       fill.SetRow(static_cast<int>(i), cells);
     } else {
-      const std::array<KivListCell, 3> cells = {AttentionIntCell(rank, kListNumberColour, id),
+      const std::array<KivListCell, 3> cells = {ListIntegerCell(rank, kListNumberColour, id),
                                                 ListTextCell(name, kListNumberColour, id),
-                                                AttentionIntCell(count, text, id)};
+                                                ListIntegerCell(count, text, id)};
       fill.SetRow(static_cast<int>(i), cells);
     }
   }
