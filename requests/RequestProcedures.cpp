@@ -43,6 +43,13 @@ UINT RequestAnalysisPerson(StockWindow* w, CNetService& service) {
   return service.RequestStockAnalysis(w->ReplyHandler(), w->CurrentStock()) ? 1 : 0;
 }
 
+UINT RequestAnalysisAll(StockWindow* w, CNetService& service) { return RequestAnalysisPerson(w, service); }
+
+UINT RequestMarketWindowData(RequestWindow* w, CNetService& service) {
+  if (w != nullptr) service.RequestMarketOverview(w->ReplyHandler());
+  return 0;
+}
+
 UINT RequestTickData(StockWindow* w, CNetService& service) {
   if (w != nullptr) service.RequestTicks(w->ReplyHandler(), w->CurrentStock());
   return 0;
@@ -141,6 +148,11 @@ UINT RequestShortExListData(RequestWindow* w, CNetService& service) {
   return 0;
 }
 
+UINT RequestShortExWindowData(StockWindow* w, CNetService& service) {
+  if (w != nullptr) service.RequestShortEx(w->ReplyHandler(), w->CurrentStock(), 0, 0);
+  return 0;
+}
+
 UINT RefreshShortExList(KindListWindow* w, CNetService& service, const ShortExHosts& hosts, std::time_t now) {
   if (w == nullptr || WindowGone(w)) return 0;
   const HWND hwnd = w->WindowHandle();
@@ -198,6 +210,19 @@ UINT RequestKLineIndustryLocked(LockedStockWindow* w, CNetService& service) {
 UINT RequestRobotWindowData(StockWindow* w, CNetService& service) {
   if (w != nullptr) service.RequestRobotPerInfo(w->ReplyHandler(), w->CurrentStock(), 0, 10000, 0);
   return 0;
+}
+
+UINT RequestRobotOverviewData(RequestWindow* w, CNetService& service) {
+  if (w == nullptr) return 0;
+  RequestRobotIncomeData(w, service);
+  service.RequestRobotData13(w->ReplyHandler(), 0, 200);
+  service.RequestRobotData53(w->ReplyHandler());
+  return 0;
+}
+
+UINT RequestRobotDetailData(StockWindow* w, CNetService& service) {
+  RequestRobotWindowData(w, service);
+  return RequestHoldUpData(w, service);
 }
 
 UINT RequestRobotPerInfoData(StockWindow* w, CNetService& service) { return RequestRobotWindowData(w, service); }

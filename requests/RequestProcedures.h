@@ -37,6 +37,10 @@ struct ShortExHosts {
 
 UINT SendLoginUserId(CNetService& service, int32_t userId);
 UINT RequestAnalysisPerson(StockWindow* w, CNetService& service);
+// The service-plan dialog: the same request as RequestAnalysisPerson.
+UINT RequestAnalysisAll(StockWindow* w, CNetService& service);
+// The hidden stock-table window: the whole market's securities.
+UINT RequestMarketWindowData(RequestWindow* w, CNetService& service);
 UINT RequestTickData(StockWindow* w, CNetService& service);
 UINT RequestOwnStockQuotes(OwnStockGridWindow* w, CNetService& service);
 UINT RequestToolbarQuotes(TickerWindow* w, CNetService& service);
@@ -48,6 +52,8 @@ UINT RequestBS20Data(StockWindow* w, CNetService& service);
 UINT RequestShortFairyData(StockWindow* w, CNetService& service);
 UINT RequestRiseList(KindListWindow* w, CNetService& service);
 UINT RequestShortExListData(RequestWindow* w, CNetService& service);
+// The monitoring page's institution-attention lists, once at creation.
+UINT RequestShortExWindowData(StockWindow* w, CNetService& service);
 // Mode 0 the network list; 1 the insider changes of the 60 days up to now
 // (FetchRecentHolderChanges), 2 the institutional holding changes, 3 the
 // public deal information, each fetched on the calling thread; others
@@ -61,6 +67,12 @@ UINT RequestHoldUpData(StockWindow* w, CNetService& service);
 UINT RequestKLineIndustry(StockWindow* w, CNetService& service);
 UINT RequestKLineIndustryLocked(LockedStockWindow* w, CNetService& service);
 UINT RequestRobotWindowData(StockWindow* w, CNetService& service);
+// The robot page's overview at creation: the ranking, the showcase and the
+// held-share position, in that order.
+UINT RequestRobotOverviewData(RequestWindow* w, CNetService& service);
+// The robot page's detail of its robot (the window's stock): the holdings
+// (RequestRobotWindowData), then the trades (RequestHoldUpData).
+UINT RequestRobotDetailData(StockWindow* w, CNetService& service);
 UINT RequestRobotPerInfoData(StockWindow* w, CNetService& service);
 UINT RequestBigVolumeData(StockWindow* w, CNetService& service);
 UINT RequestNetFlowData(StockWindow* w, CNetService& service);

@@ -13,6 +13,7 @@
 #include "net/DataTypes.h"
 #include "platform/core/PaintBuffered.h"
 #include "platform/gdi/Canvas.h"
+#include "requests/RequestProcedures.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ CAnalysisallDlg::CAnalysisallDlg(CNetService& service, CWnd* parent)
 
 CAnalysisallDlg::~CAnalysisallDlg() = default;
 
+PacketHandler CAnalysisallDlg::ReplyHandler() { return kiv::BindAlive(this, &CAnalysisallDlg::OnPacket); }
+
 BOOL CAnalysisallDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (!InitReport()) return FALSE;
@@ -53,7 +56,7 @@ BOOL CAnalysisallDlg::OnInitDialog() {
   }
   if (CWnd* state = GetDlgItem(kIdcPlanState)) kiv::SetItemFont(state, stateFont_);
 
-  service_.RequestStockAnalysis(kiv::BindAlive(this, &CAnalysisallDlg::OnPacket), stock_);
+  kiv::RequestAnalysisAll(this, service_);
   return TRUE;
 }
 

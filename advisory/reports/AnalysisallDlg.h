@@ -20,14 +20,16 @@
 #include <string>
 
 #include "advisory/reports/ReportDialogBase.h"
+#include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
 #include "net/KivRWLock.h"
 #include "net/NetService.h"
 #include "net/StockId.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/sys/ThreadSafety.h"
+#include "requests/RequestWindows.h"
 
-class CAnalysisallDlg : public kiv::ReportDialogBase {
+class CAnalysisallDlg : public kiv::ReportDialogBase, public kiv::StockWindow {
  public:
   static constexpr COLORREF kLabelBackground = kBandBackground;
   static constexpr COLORREF kText = 0xCCCCCC;
@@ -37,6 +39,12 @@ class CAnalysisallDlg : public kiv::ReportDialogBase {
 
   explicit CAnalysisallDlg(CNetService& service, CWnd* parent = nullptr);
   ~CAnalysisallDlg() override;
+
+  // ---- kiv::StockWindow ----
+  HWND WindowHandle() const override { return m_hWnd; }
+  kiv::CKivBlockingSocket& BlockingSocket() override { return socket_; }
+  PacketHandler ReplyHandler() override;
+  StockId CurrentStock() const override { return stock_; }
 
   // The advice reply (I/O thread): true for every type but a 20000009
   // reply without its group.
@@ -63,6 +71,7 @@ class CAnalysisallDlg : public kiv::ReportDialogBase {
   CRect TextBand(UINT labelId) const;
 
   CNetService& service_;
+  kiv::CKivBlockingSocket socket_;
   CFont labelFont_;
   CFont stateFont_;
   CFont textFont_;

@@ -71,9 +71,7 @@ PacketHandler CKivDesk_Wnd_Robot::ReplyHandler() { return BindAlive(this, &CKivD
 
 bool CKivDesk_Wnd_Robot::CreateContent() {
   CreateChildren(Client());
-  net_.RequestRobotIncome(ReplyHandler(), 0, 200, 0);
-  net_.RequestRobotData13(ReplyHandler(), 0, 200);
-  net_.RequestRobotData53(ReplyHandler());
+  RequestRobotOverviewData(this, net_);
   return true;
 }
 
@@ -306,8 +304,7 @@ void CKivDesk_Wnd_Robot::OnOpenStock(StockId robot) {
   // this function ends, and must not be cleared away.
   if (fallPanel_) fallPanel_->SetStock(currentRobot_);
   if (risePanel_) risePanel_->SetStock(currentRobot_);
-  net_.RequestRobotPerInfo(ReplyHandler(), currentRobot_, 0, 10000, 0);
-  net_.RequestRobotHold(ReplyHandler(), currentRobot_, 0, 10000, 0);
+  RequestRobotDetailData(this, net_);
   SetTimer(kRobotPageTimer, kRobotPageMs);
   if (curve_) curve_->SetStock(currentRobot_);
   if (account_) account_->SetStock(currentRobot_);

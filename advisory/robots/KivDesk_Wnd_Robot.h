@@ -11,8 +11,9 @@
 // refresh, timer 10139).
 //
 // It owns every child (by pointer: two pairs of children share an id),
-// sends the robot requests with its own reply handler (OnPacket, on the
-// network I/O thread), fills its grids through KivListFill (it keeps
+// asks for the robot data through its request procedures (the overview's
+// at creation, a robot's detail on entering it and every 5 s after) with
+// its own reply handler (OnPacket, on the network I/O thread), fills its grids through KivListFill (it keeps
 // nothing beside them, so it holds no lock for that) and hands each reply
 // on to the panels that show it; anything else a reply changes on a
 // window is posted back to the UI thread. A trade double-clicked in a list

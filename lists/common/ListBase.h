@@ -117,8 +117,8 @@ class ListBase : public CKivListCtrl, public virtual RequestWindow {
 
   // The list's columns and header captions; from WM_CREATE.
   virtual void SetUpColumns() = 0;
-  // Sends the list's request (UI thread): a request procedure or a sender,
-  // with ReplyHandler().
+  // Sends the list's request (UI thread) through its request procedure,
+  // which binds ReplyHandler().
   virtual void Request() = 0;
 
   // The captions as header cells, and the frozen leading columns.

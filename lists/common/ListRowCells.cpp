@@ -57,6 +57,13 @@ COLORREF ListChangeColour(double change) {
   return UiTheme().clrLevel;
 }
 
+KivListCell ListIntegerCell(int32_t value, COLORREF colour, StockId stock) {
+  KivListCell cell = RowCellOf(stock, colour, DT_CENTER);
+  cell.SetInteger(value);
+  cell.SetFormat("%d");
+  return cell;
+}
+
 KivListCell ListFloatCell(float value, const char* format, COLORREF colour, StockId stock) {
   KivListCell cell = RowCellOf(stock, colour, DT_CENTER);
   cell.SetFloat(value);

@@ -39,6 +39,8 @@ KivListCell ListCodeCell(StockId stock, COLORREF colour);
 KivListCell ListNameCell(std::string_view name, size_t maxBytes, StockId stock, COLORREF colour);
 // The theme's rise, fall or flat colour by the sign of a change.
 COLORREF ListChangeColour(double change);
+// An integer ("%d"), centred.
+KivListCell ListIntegerCell(int32_t value, COLORREF colour, StockId stock);
 // A float shown through a printf format ("%.2f", "%.2f%%"), centred.
 KivListCell ListFloatCell(float value, const char* format, COLORREF colour, StockId stock);
 // A text shown as it is ("%s"), centred.

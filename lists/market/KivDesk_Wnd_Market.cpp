@@ -9,6 +9,7 @@
 #include "net/KivMessages.h"
 #include "net/NetService.h"
 #include "platform/post/Posting.h"
+#include "requests/RequestProcedures.h"
 #include "shell/chrome/ChromeIds.h"
 
 using namespace kiv;
@@ -66,7 +67,7 @@ PacketHandler CKivDesk_Wnd_Market::ReplyHandler() { return BindAlive(this, &CKiv
 
 void CKivDesk_Wnd_Market::RequestTable() {
   // Refused while the same request is still out: its reply is on the way.
-  if (services_.net) services_.net->RequestMarketOverview(ReplyHandler());
+  if (services_.net) RequestMarketWindowData(this, *services_.net);
 }
 
 bool CKivDesk_Wnd_Market::OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& /*extra*/) {

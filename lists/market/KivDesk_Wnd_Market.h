@@ -5,7 +5,8 @@
 //   construction   the table from the stored copy, Data/market.dat (a
 //                  local file read), so the search finds stocks before the
 //                  first reply;
-//   WM_CREATE      the first stock-table request (20000003), timer 10117
+//   WM_CREATE      the first stock-table request (20000003, through its
+//                  request procedure RequestMarketWindowData), timer 10117
 //                  at 1 s;
 //   timer 10117    the next request, then the timer at 60 s;
 //   WM_KIV_REQUEST_FAILED, WM_KIV_REQUEST_ENDED
@@ -34,11 +35,13 @@
 #include <string>
 
 #include "lists/common/ListServices.h"
+#include "net/BlockingSocket.h"
 #include "net/ConnectionManager.h"
 #include "net/KivNetPack.h"
+#include "requests/RequestWindows.h"
 #include "shell/plugins/DeskPages.h"
 
-class CKivDesk_Wnd_Market final : public CWnd, public DeskPage {
+class CKivDesk_Wnd_Market final : public CWnd, public DeskPage, public kiv::RequestWindow {
  public:
   // Fills the stock table from <services.dataFolder>/market.dat.
   explicit CKivDesk_Wnd_Market(const kiv::ListServices& services);
@@ -51,9 +54,12 @@ class CKivDesk_Wnd_Market final : public CWnd, public DeskPage {
 
   // The stored copy of the table.
   const std::string& StoredTablePath() const { return storedTablePath_; }
-  // The handler of the next request, bound to the window's token. UI
-  // thread, once the window exists.
-  PacketHandler ReplyHandler();
+  // RequestWindow, what the request procedure reads. The handler of the
+  // next request is bound to the window's token: UI thread, once the
+  // window exists.
+  HWND WindowHandle() const override { return m_hWnd; }
+  kiv::CKivBlockingSocket& BlockingSocket() override { return socket_; }
+  PacketHandler ReplyHandler() override;
   // The stock-table reply; the network I/O thread.
   bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra);
 
@@ -69,4 +75,5 @@ class CKivDesk_Wnd_Market final : public CWnd, public DeskPage {
   const std::string storedTablePath_;
   // Whom a refill is told; set at WM_CREATE, before the first request.
   HWND notify_ = nullptr;
+  kiv::CKivBlockingSocket socket_;
 };

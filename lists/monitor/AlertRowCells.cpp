@@ -34,16 +34,6 @@ KivListCell AlertAligned(KivListCell cell, UINT flags) {
   return cell;
 }
 
-KivListCell AlertIntegerCell(int32_t value, COLORREF colour, StockId stock) {
-  KivListCell cell;
-  cell.SetInteger(value);
-  cell.SetFormat("%d");
-  cell.colour = colour;
-  cell.stock = stock;
-  cell.flags = DT_CENTER;
-  return cell;
-}
-
 // A count of shares; one beyond the cell's 32 bits shows as the bound
 // rather than wrapping round to another number.
 int32_t CountOf(const char* text) {
@@ -129,14 +119,14 @@ std::array<KivListCell, kHolderColumns> HolderRowCells(const StringRecord15& rec
   cells[3] = ListTextCell(SlotText(record, kSlotChangeName), text, id);
   cells[4] = AlertAligned(ListFloatCell(static_cast<float>(std::atof(SlotText(record, kSlotPrice))), "%.2f", text, id),
                           DT_RIGHT);
-  cells[5] = AlertIntegerCell(count, countColour, id);
+  cells[5] = ListIntegerCell(count, countColour, id);
   cells[6] = AlertAligned(ListTextCell(SlotText(record, kSlotDate), text, id), DT_LEFT);
   cells[7] = ListTextCell(SlotText(record, kSlotInsider), text, id);
   cells[8] = ListTextCell(SlotText(record, kSlotDuty), text, id);
   cells[9] = ListTextCell(SlotText(record, kSlotReason), text, id);
   cells[10] = ListTextCell(DashForBlank(SlotText(record, kSlotRelation)), text, id);
   cells[11] = AlertAligned(ListTextCell(DashForBlank(SlotText(record, kSlotRatio)), text, id), DT_RIGHT);
-  cells[12] = AlertIntegerCell(CountOf(SlotText(record, kSlotHoldingAfter)), text, id);
+  cells[12] = ListIntegerCell(CountOf(SlotText(record, kSlotHoldingAfter)), text, id);
   return cells;
 }
 

@@ -14,6 +14,7 @@
 #include "net/NetService.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/post/RunOnWorker.h"
+#include "requests/RequestProcedures.h"
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
@@ -36,16 +37,6 @@ constexpr const char* kAttentionCaptions[CKivDesk_Wnd_ShortEx::kAttentionLists] 
     "最近一月机构关注的股票", "最近半月机构关注的股票", "最近一周机构关注的股票",
     "最近一月机构关注的板块", "最近半月机构关注的板块", "最近一周机构关注的板块",
 };
-
-KivListCell AttentionIntCell(int32_t value, COLORREF colour, StockId stock) {
-  KivListCell cell;
-  cell.SetInteger(value);
-  cell.SetFormat("%d");
-  cell.colour = colour;
-  cell.stock = stock;
-  cell.flags = DT_CENTER;
-  return cell;
-}
 
 }  // namespace
 
@@ -108,11 +99,11 @@ bool CKivDesk_Wnd_ShortEx::CreateContent() {
     attention_[static_cast<size_t>(i)] = std::move(list);
   }
   LoadAttention();
-  if (Services().net) {
-    Services().net->RequestShortEx(BindAlive(this, &CKivDesk_Wnd_ShortEx::OnPacket), stock_, 0, 0);
-  }
+  if (Services().net) RequestShortExWindowData(this, *Services().net);
   return true;
 }
+
+PacketHandler CKivDesk_Wnd_ShortEx::ReplyHandler() { return BindAlive(this, &CKivDesk_Wnd_ShortEx::OnPacket); }
 
 void CKivDesk_Wnd_ShortEx::LoadAttention() {
   // Read and filled on a worker, bound to the window's token as the reply is.
@@ -182,13 +173,13 @@ void CKivDesk_Wnd_ShortEx::FillAttention(int index, KivNetPack& group, const std
     const std::string name = named ? std::string(record.name, strnlen(record.name, sizeof record.name)) : code;
     if (stocks) {
       const std::array<KivListCell, 4> cells = {
-          AttentionIntCell(rank, kListNumberColour, id), ListTextCell(code, kListNumberColour, id),
-          ListTextCell(name, kListNumberColour, id), AttentionIntCell(count, text, id)};
+          ListIntegerCell(rank, kListNumberColour, id), ListTextCell(code, kListNumberColour, id),
+          ListTextCell(name, kListNumberColour, id), ListIntegerCell(count, text, id)};
       fill.SetRow(static_cast<int>(i), cells);
     } else {
-      const std::array<KivListCell, 3> cells = {AttentionIntCell(rank, kListNumberColour, id),
+      const std::array<KivListCell, 3> cells = {ListIntegerCell(rank, kListNumberColour, id),
                                                 ListTextCell(name, kListNumberColour, id),
-                                                AttentionIntCell(count, text, id)};
+                                                ListIntegerCell(count, text, id)};
       fill.SetRow(static_cast<int>(i), cells);
     }
   }

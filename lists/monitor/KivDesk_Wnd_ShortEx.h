@@ -10,10 +10,11 @@
 //
 // The attention lists are filled once per creation: from PJ.data, read and
 // filled on a worker (its rows dropped when the reply filled the lists
-// first), and from one request (20000016), whose reply is kept in PJ.data
-// by the program's file writer, off the UI thread, when its extra word is
-// 0. Their names come from the stock table (which lists
-// the sectors too); a security it does not know shows its code.
+// first), and from one request (20000016, RequestShortExWindowData), whose
+// reply is kept in PJ.data by the program's file writer, off the UI
+// thread, when its extra word is 0. Their names come from the stock table
+// (which lists the sectors too); a security it does not know shows its
+// code.
 //
 // Placement (ListPage): 0 hides; 1 (compact) the alert list alone over the
 // page with the small list font; 2 (full), one pixel lower, the strip and
@@ -36,10 +37,12 @@
 #include "lists/grid/KivDesk_List_Grade.h"
 #include "lists/model/ListCacheFile.h"
 #include "lists/monitor/KivDesk_List_ShortEx.h"
+#include "net/BlockingSocket.h"
 #include "net/KivNetPack.h"
 #include "platform/sys/ThreadSafety.h"
+#include "requests/RequestWindows.h"
 
-class CKivDesk_Wnd_ShortEx final : public kiv::ListPage, public DeskMonitoringPage {
+class CKivDesk_Wnd_ShortEx final : public kiv::ListPage, public DeskMonitoringPage, public kiv::StockWindow {
  public:
   static constexpr int kAttentionLists = 6;
 
@@ -48,6 +51,12 @@ class CKivDesk_Wnd_ShortEx final : public kiv::ListPage, public DeskMonitoringPa
   ~CKivDesk_Wnd_ShortEx() override;
 
   void SetListFont(bool large) override;
+
+  // StockWindow, what the attention request reads: its stock is always 0.
+  HWND WindowHandle() const override { return m_hWnd; }
+  kiv::CKivBlockingSocket& BlockingSocket() override { return socket_; }
+  PacketHandler ReplyHandler() override;
+  StockId CurrentStock() const override { return stock_; }
 
   // The attention reply (20000016): true for another type, false without
   // its group.
@@ -88,6 +97,7 @@ class CKivDesk_Wnd_ShortEx final : public kiv::ListPage, public DeskMonitoringPa
 
   const kiv::ListCacheFile attentionCache_;
   const StockId stock_ = 0;  // sent with the attention request
+  kiv::CKivBlockingSocket socket_;
   std::unique_ptr<CKivDesk_List_ShortEx> list_;
   std::array<std::unique_ptr<CKivDesk_List_Grade>, kAttentionLists> attention_;
   // Fills of the six lists take turns; a reply's fill marks the lists live,

@@ -1,5 +1,7 @@
-// Request procedures by window state: the request the stand-in received (or
-// none), the message posted to the window (or none) and the result.
+// Request procedures by window state: the requests the stand-in received
+// (or none; where a row says so, with their selector and the window's
+// stock), the message posted to the window (or none), the result, and the
+// replies reaching the window's own handler.
 #include "requests/RequestProcedures.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,7 @@ struct Case {
   std::vector<UINT> messages;      // posted to the window, in order
   UINT result;
   int32_t selector = -999;  // checked when not -999 (first request)
+  bool sendsStock = false;  // every request carries the window's stock
 };
 
 class RequestProceduresTest : public ::testing::Test {
@@ -183,6 +186,28 @@ TEST_F(RequestProceduresTest, RequestsMessagesAndResultsByWindowState) {
        0},
       {"main-force list", State::kLive, 0, RequestZhuliList, {DT_ZHULI}, {}, 0, 2},
       {"industry, locked", State::kLive, 0, RequestKLineIndustryLocked, {DT_STOCK_INDUSTRY}, {}, 0},
+      {"service plan, the sender's result",
+       State::kLive,
+       0,
+       RequestAnalysisAll,
+       {DT_STOCK_ANALYSIS},
+       {},
+       1,
+       -999,
+       true},
+      {"stock table", State::kLive, 0, RequestMarketWindowData, {DT_MARKET_OVERVIEW}, {}, 0},
+      {"institution attention", State::kLive, 0, RequestShortExWindowData, {DT_SHORT_EX}, {}, 0, -999, true},
+      {"robot overview",
+       State::kLive,
+       0,
+       RequestRobotOverviewData,
+       {DT_ROBOT_RANKING, DT_ROBOT_SHOWCASE, DT_ROBOT_POSITION},
+       {},
+       0,
+       0},
+      {"robot overview, null window", State::kNull, 0, RequestRobotOverviewData, {}, {}, 0},
+      {"robot detail", State::kLive, 0, RequestRobotDetailData, {DT_ROBOT_HOLDINGS, DT_ROBOT_TRADES}, {}, 0, 0, true},
+      {"robot detail, null window", State::kNull, 0, RequestRobotDetailData, {}, {}, 0},
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -223,6 +248,13 @@ TEST_F(RequestProceduresTest, RequestsMessagesAndResultsByWindowState) {
     EXPECT_EQ(types, c.requests);
     if (c.selector != -999 && !logged.empty() && !c.requests.empty()) {
       EXPECT_EQ(logged[0].payload.GetInt32(FIELD_SELECTOR, 0), c.selector);
+    }
+    if (c.sendsStock) {
+      for (auto& r : logged) {
+        if (r.header.type != DT_TICKS) {
+          EXPECT_EQ(r.payload.GetInt32(FIELD_STOCK_ID, 0), int32_t(window->stock));
+        }
+      }
     }
     if (!c.requests.empty()) {
       EXPECT_TRUE(WaitUntil([&] { return window->replies.load() == int(c.requests.size()); }, 10s));
