@@ -30,8 +30,8 @@ thread_local std::vector<MSG> t_currentMessages;
 // queue: a post or a send to it must end that wait too.
 void WakeDisplay() { CurrentDisplay().Wake(); }
 
-std::mutex g_clockMutex;
-Clock* g_listenedClock = nullptr;
+Mutex g_clockMutex;
+Clock* g_listenedClock KIV_GUARDED_BY(g_clockMutex) = nullptr;
 
 // Returns true when the layer's clock is a test clock; registers a wake-up
 // listener on it once.
@@ -39,7 +39,7 @@ bool WatchClock() {
   Clock* clock = &CurrentClock();
   auto* virtualClock = dynamic_cast<VirtualClock*>(clock);
   if (!virtualClock) return false;
-  std::lock_guard<std::mutex> lock(g_clockMutex);
+  MutexLock lock(g_clockMutex);
   if (g_listenedClock != clock) {
     g_listenedClock = clock;
     virtualClock->AddListener([] { post::WakeAllQueues(); });
