@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "platform/core/Display.h"
+#include "platform/core/InputMessages.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/core/Wnd.h"
@@ -51,7 +52,11 @@ bool WatchClock() {
 
 std::shared_ptr<WindowThread> CurrentThread() {
   thread_local std::shared_ptr<WindowThread> thread;
-  if (!thread) thread = std::make_shared<WindowThread>(post::CurrentQueue());
+  if (!thread) {
+    thread = std::make_shared<WindowThread>(post::CurrentQueue());
+    // RouteInputArrivedBefore asks whether a posted press waits.
+    thread->queue->CountPostsOf(&IsMouseButtonPress);
+  }
   return thread;
 }
 
