@@ -77,7 +77,7 @@ void ReportDialogBase::StartExport(std::unique_ptr<CWordOffice> office) {
   exportWorker_ = std::thread([hwnd, slot, office = std::move(office)] {
     ReportExport outcome = office->SaveAndOpen();
     {
-      std::lock_guard<std::mutex> hold(slot->lock);
+      MutexLock hold(slot->lock);
       slot->outcome = std::move(outcome);
     }
     // Only a wake-up: the outcome stays in the slot, which the dialog reads
@@ -91,7 +91,7 @@ void ReportDialogBase::FinishExport() {
   exportWorker_.join();
   std::optional<ReportExport> outcome;
   if (exportSlot_) {
-    std::lock_guard<std::mutex> hold(exportSlot_->lock);
+    MutexLock hold(exportSlot_->lock);
     outcome = std::move(exportSlot_->outcome);
   }
   exportSlot_.reset();

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "net/StockId.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/ui/Dialog.h"
 #include "shell/plugins/ShellPlugins.h"
 
@@ -101,8 +101,8 @@ class ReportDialogBase : public CDialog, public AdviceDialog {
 
   // The worker's outcome, read by the UI thread once the worker is joined.
   struct ExportSlot {
-    std::mutex lock;
-    std::optional<ReportExport> outcome;
+    Mutex lock;
+    std::optional<ReportExport> outcome KIV_GUARDED_BY(lock);
   };
   // Joins the worker and shows its outcome (once).
   void FinishExport();

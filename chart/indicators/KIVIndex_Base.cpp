@@ -70,7 +70,6 @@ int CKIVIndex_Base::FirstChangedBar(const KLineBar* bars, int count) const {
 }
 
 void CKIVIndex_Base::Compute(const CKLineSeries* series) {
-  ScopedWriteLock write(&m_Lock);
   m_pSeries = series;
   const int count = series ? series->GetCount() : 0;
   firstRecomputed_ = 0;

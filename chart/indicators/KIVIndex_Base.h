@@ -18,10 +18,9 @@
 // series: the pane keeps the series alive while the indicator refers to it
 // (m_pSeries), and computes again when it changes.
 //
-// Threads: UI thread. Compute holds the indicator's m_Lock for writing; the
-// pane holds its own lock around every Compute, Draw and DrawTitle, so the
-// results are never replaced while they are drawn, and drawing takes no
-// lock of the indicator's.
+// Threads: the UI thread only. The pane computes and draws its indicator
+// there, one call after another, so the results are never replaced while
+// they are drawn and no lock guards them.
 #pragma once
 
 #include <cfloat>
@@ -32,7 +31,6 @@
 #include "data/DefaultInitAllocator.h"
 #include "data/KLineBar.h"
 #include "data/KLineSeries.h"
-#include "net/KivRWLock.h"
 #include "platform/core/Wnd.h"
 #include "platform/gdi/DC.h"
 
@@ -54,11 +52,10 @@ class CKIVIndex_Base {
   // crosshair lines. Subclasses draw their title line first and call this
   // only when they drew it.
   virtual void DrawTitle(CDC* dc);
-  // Replaces the results with those of `series` (null or empty: none), under
-  // m_Lock held for writing. An indicator whose values each depend on a
-  // window of bars keeps the bars it last computed and recomputes only from
-  // the first bar that differs; the arrays are bit for bit those of a full
-  // computation.
+  // Replaces the results with those of `series` (null or empty: none). An
+  // indicator whose values each depend on a window of bars keeps the bars it
+  // last computed and recomputes only from the first bar that differs; the
+  // arrays are bit for bit those of a full computation.
   virtual void Compute(const CKLineSeries* series);
   // Frees the results: m_nCount 0, the arrays null.
   virtual void FreeResults();
@@ -87,8 +84,7 @@ class CKIVIndex_Base {
   const CKLineSeries* m_pSeries = nullptr;  // not owned
   CWnd* m_pOwner = nullptr;                 // the pane: its client area is the drawing area
   CFont m_Font;
-  RECT m_rcPlot{};  // recomputed by every Draw
-  CKivRWLock m_Lock;
+  RECT m_rcPlot{};   // recomputed by every Draw
   int m_nCount = 0;  // bars computed; 0 when nothing is
   // Views of the result arrays (m_nCount entries); null when unused or when
   // nothing is computed.

@@ -34,7 +34,6 @@ CKIVIndex_NetFlow::CKIVIndex_NetFlow(BOOL crosshair, CWnd* owner) : CKIVIndex_Ba
 CKIVIndex_NetFlow::~CKIVIndex_NetFlow() = default;
 
 void CKIVIndex_NetFlow::Compute(const CKLineSeries* series) {
-  ScopedWriteLock write(&m_Lock);
   m_pSeries = series;
   m_nCount = series ? std::max(series->GetCount(), 0) : 0;
 }

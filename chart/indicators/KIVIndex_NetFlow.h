@@ -15,7 +15,7 @@ class CKIVIndex_NetFlow : public CKIVIndex_Base {
   CKIVIndex_NetFlow(BOOL crosshair, CWnd* owner);
   ~CKIVIndex_NetFlow() override;
 
-  // Only keeps the series and its bar count, under m_Lock.
+  // Only keeps the series and its bar count.
   void Compute(const CKLineSeries* series) override;
   void Draw(CDC* dc) override;
   void DrawTitle(CDC* dc) override;

@@ -151,7 +151,6 @@ void CKivDesk_Wnd_Index::OnPaint() {
       m_bRedraw = TRUE;
     }
     if (!indexPicture_.IsReady()) return false;
-    OldReadLock read(&m_Lock);
     if (m_pIndex) {
       if (m_bRedraw) {
         m_pIndex->Draw(&indexPicture_.Dc());
@@ -217,11 +216,8 @@ LRESULT CKivDesk_Wnd_Index::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CKivDesk_Wnd_Index::OnSeriesReady(WPARAM wParam) {
   const auto* series = reinterpret_cast<const CKLineSeries*>(wParam);
-  {
-    ScopedWriteLock write(&m_Lock);
-    m_pSeries = series;
-    if (m_pIndex) m_pIndex->Compute(series);
-  }
+  m_pSeries = series;
+  if (m_pIndex) m_pIndex->Compute(series);
   // The chart drops its series (0) before it frees or replaces it: the
   // results go, the picture stays until the new series comes.
   if (series) {
@@ -251,15 +247,12 @@ LRESULT CKivDesk_Wnd_Index::OnSelectIndicator(WPARAM wParam, LPARAM lParam) {
   // Only the pane's own strip, only another indicator: the captionless
   // item (or any other number) changes nothing.
   if (wParam != kiv::kIdcIndexTab || item == m_nCurIndex || !IndicatorName(item)) return 0;
-  {
-    ScopedWriteLock write(&m_Lock);
-    // The old indicator goes before the new one draws on the pane; the new
-    // one keeps the pane's crosshair state.
-    m_pIndex.reset();
-    m_pIndex = MakeIndicator(item);
-    m_nCurIndex = item;
-    m_pIndex->Compute(m_pSeries);
-  }
+  // The old indicator goes before the new one draws on the pane; the new
+  // one keeps the pane's crosshair state.
+  m_pIndex.reset();
+  m_pIndex = MakeIndicator(item);
+  m_nCurIndex = item;
+  m_pIndex->Compute(m_pSeries);
   if (m_pTab) {
     m_pTab->SetCurSel(item);
     m_pTab->Invalidate();

@@ -24,15 +24,15 @@
 // "StockIndex", control id 502) and destroys the window before deleting
 // it. The pane owns its indicator, its tab strip and its pictures; the
 // series belongs to the chart, which announces with wParam 0 before it
-// frees or replaces it. Threads: the UI thread only; m_Lock guards the
-// series pointer and every use of the indicator.
+// frees or replaces it. Threads: the UI thread only, the series and the
+// indicator included: every message that changes them and every paint run
+// there, one after another.
 #pragma once
 
 #include <memory>
 
 #include "chart/indicators/KIVIndex_Base.h"
 #include "data/KLineSeries.h"
-#include "net/KivRWLock.h"
 #include "platform/core/Wnd.h"
 #include "platform/gdi/Canvas.h"
 #include "shell/controls/KivDesk_Wnd_Tab.h"
@@ -97,7 +97,6 @@ class CKivDesk_Wnd_Index : public CWnd {
   char m_szIndexName[260] = {};
   int m_nCurIndex = -1;
   const CKLineSeries* m_pSeries = nullptr;  // the chart's; not owned
-  CKivRWLock m_Lock;
   // The indicator drawn in full, and that drawing with the title line and
   // crosshair on top.
   kiv::gdi::KeptCanvas indexPicture_;

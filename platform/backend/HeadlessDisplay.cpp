@@ -2,13 +2,14 @@
 
 #include "platform/backend/Composition.h"
 #include "platform/gdi/Surface.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
 namespace {
 
-std::mutex g_displayMutex;
-std::shared_ptr<Display> g_display;
+Mutex g_displayMutex;
+std::shared_ptr<Display> g_display KIV_GUARDED_BY(g_displayMutex);
 
 void Push(win::InputEvent::Kind kind, POINT screen, int button = 0) {
   win::InputEvent e;
@@ -21,14 +22,14 @@ void Push(win::InputEvent::Kind kind, POINT screen, int button = 0) {
 }  // namespace
 
 Display& CurrentDisplay() {
-  std::lock_guard<std::mutex> lock(g_displayMutex);
+  MutexLock lock(g_displayMutex);
   if (!g_display) g_display = std::make_shared<HeadlessDisplay>();
   return *g_display;
 }
 
 void SetDisplay(std::unique_ptr<Display> display) {
   std::shared_ptr<Display> old;
-  std::lock_guard<std::mutex> lock(g_displayMutex);
+  MutexLock lock(g_displayMutex);
   old = std::move(g_display);
   g_display = display ? std::shared_ptr<Display>(std::move(display)) : std::make_shared<HeadlessDisplay>();
 }

@@ -391,9 +391,9 @@ void RouteInputArrivedBefore(WindowThread& t, const MSG& posted, uint64_t arriva
       // A press posted and not taken (a caption press posted from a
       // button-down handler, queued behind other posts) is input too: what
       // follows it waits for the loop it may start, as after a routed press.
-      for (const post::PostedMessage& p : t.queue->posted) {
-        if (IsMouseButtonPress(p.msg.message)) return;
-      }
+      // The queue counts the presses it holds (CurrentThread has it count
+      // them), so this costs the same however many posts wait.
+      if (t.queue->countedPosts != 0) return;
       const InputEvent& e = t.input.front();
       if (e.arrival >= arrival) return;
       if (e.kind != InputEvent::kMouseMove && e.kind != InputEvent::kButtonDown && e.kind != InputEvent::kButtonUp) {

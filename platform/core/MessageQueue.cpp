@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "platform/core/Display.h"
+#include "platform/core/InputMessages.h"
 #include "platform/core/MessageLoop.h"
 #include "platform/core/WindowSystem.h"
 #include "platform/core/Wnd.h"
@@ -30,8 +31,8 @@ thread_local std::vector<MSG> t_currentMessages;
 // queue: a post or a send to it must end that wait too.
 void WakeDisplay() { CurrentDisplay().Wake(); }
 
-std::mutex g_clockMutex;
-Clock* g_listenedClock = nullptr;
+Mutex g_clockMutex;
+Clock* g_listenedClock KIV_GUARDED_BY(g_clockMutex) = nullptr;
 
 // Returns true when the layer's clock is a test clock; registers a wake-up
 // listener on it once.
@@ -39,7 +40,7 @@ bool WatchClock() {
   Clock* clock = &CurrentClock();
   auto* virtualClock = dynamic_cast<VirtualClock*>(clock);
   if (!virtualClock) return false;
-  std::lock_guard<std::mutex> lock(g_clockMutex);
+  MutexLock lock(g_clockMutex);
   if (g_listenedClock != clock) {
     g_listenedClock = clock;
     virtualClock->AddListener([] { post::WakeAllQueues(); });
@@ -51,7 +52,11 @@ bool WatchClock() {
 
 std::shared_ptr<WindowThread> CurrentThread() {
   thread_local std::shared_ptr<WindowThread> thread;
-  if (!thread) thread = std::make_shared<WindowThread>(post::CurrentQueue());
+  if (!thread) {
+    thread = std::make_shared<WindowThread>(post::CurrentQueue());
+    // RouteInputArrivedBefore asks whether a posted press waits.
+    thread->queue->CountPostsOf(&IsMouseButtonPress);
+  }
   return thread;
 }
 

@@ -1,19 +1,19 @@
 #include "platform/gdi/DC.h"
 
-#include <mutex>
 #include <set>
 
 #include "platform/gdi/DcImpl.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace {
 
 // Memory DCs made by ::CreateCompatibleDC, which ::DeleteDC deletes.
-std::mutex& HeapDCsMutex() {
-  static std::mutex m;
+kiv::Mutex& HeapDCsMutex() {
+  static kiv::Mutex m;
   return m;
 }
 
-std::set<CDC*>& HeapDCs() {
+std::set<CDC*>& HeapDCs() KIV_REQUIRES(HeapDCsMutex()) {
   static std::set<CDC*> dcs;
   return dcs;
 }
@@ -25,7 +25,7 @@ std::set<CDC*>& HeapDCs() {
 CDC::CDC() : impl_(std::make_unique<Impl>()) {}
 
 CDC::~CDC() {
-  std::lock_guard<std::mutex> lock(HeapDCsMutex());
+  kiv::MutexLock lock(HeapDCsMutex());
   HeapDCs().erase(this);
 }
 
@@ -308,7 +308,7 @@ BOOL CDC::RectVisible(const RECT* rect) const {
 HDC CreateCompatibleDC(HDC dc) {
   auto* memory = new CDC();
   memory->CreateCompatibleDC(CDC::FromHandle(dc));
-  std::lock_guard<std::mutex> lock(HeapDCsMutex());
+  kiv::MutexLock lock(HeapDCsMutex());
   HeapDCs().insert(memory);
   return memory->GetSafeHdc();
 }
@@ -318,7 +318,7 @@ BOOL DeleteDC(HDC dc) {
   if (object == nullptr) return FALSE;
   bool onHeap;
   {
-    std::lock_guard<std::mutex> lock(HeapDCsMutex());
+    kiv::MutexLock lock(HeapDCsMutex());
     onHeap = HeapDCs().count(object) != 0;
   }
   if (onHeap) {

@@ -196,7 +196,7 @@ struct CDC::Impl {
   // it is released under the text lock.
   void DestroyCr() {
     if (cr == nullptr) return;
-    std::lock_guard<std::mutex> lock(FontFace::TextLock());
+    kiv::MutexLock lock(FontFace::TextLock());
     cairo_destroy(cr);
     cr = nullptr;
   }

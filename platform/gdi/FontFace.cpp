@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 #include "platform/gdi/GdiData.h"
 
@@ -22,13 +21,6 @@ constexpr double kMingAscentShare = 0.86;
 constexpr double kSansAscentShare = 0.83;
 // Song/Ming text up to this size is drawn crisp, without anti-aliasing.
 constexpr int kCrispMingEm = 16;
-
-// Pango's objects are not thread-safe; the program measures and draws on the
-// UI thread, but a worker may measure, so all of it goes through one lock.
-std::mutex& PangoMutex() {
-  static std::mutex m;
-  return m;
-}
 
 struct Contexts {
   PangoFontMap* fontMap;
@@ -74,7 +66,12 @@ bool IsMingFace(const char* face) {
 
 }  // namespace
 
-std::mutex& FontFace::TextLock() { return PangoMutex(); }
+// Pango's objects are not thread-safe; the program measures and draws on the
+// UI thread, but a worker may measure, so all of it goes through one lock.
+kiv::Mutex& FontFace::TextLock() {
+  static kiv::Mutex m;
+  return m;
+}
 
 const char* FontFace::FamilyFor(const char* gbkFaceName) {
   if (gbkFaceName != nullptr && IsMingFace(gbkFaceName)) return kMingFamily;
@@ -82,7 +79,7 @@ const char* FontFace::FamilyFor(const char* gbkFaceName) {
 }
 
 FontFace::FontFace(const LOGFONT& lf) : underline_(lf.lfUnderline != 0), strikeOut_(lf.lfStrikeOut != 0) {
-  std::lock_guard<std::mutex> lock(PangoMutex());
+  kiv::MutexLock lock(TextLock());
   int em = lf.lfHeight == 0 ? kDefaultEm : std::abs(lf.lfHeight);
   const char* family = FamilyFor(lf.lfFaceName);
   bool ming = family == kMingFamily;
@@ -109,7 +106,7 @@ FontFace::FontFace(const LOGFONT& lf) : underline_(lf.lfUnderline != 0), strikeO
 }
 
 FontFace::~FontFace() {
-  std::lock_guard<std::mutex> lock(PangoMutex());
+  kiv::MutexLock lock(TextLock());
   if (lastLayout_ != nullptr) g_object_unref(lastLayout_);
   pango_font_description_free(desc_);
 }
@@ -140,7 +137,7 @@ PangoLayout* FontFace::NewLayout(const std::string& utf8) const {
 
 int FontFace::Width(const std::string& utf8) const {
   if (utf8.empty()) return 0;
-  std::lock_guard<std::mutex> lock(PangoMutex());
+  kiv::MutexLock lock(TextLock());
   PangoLayout* layout = CachedLayout(utf8);
   PangoRectangle logical;
   pango_layout_line_get_pixel_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
@@ -150,7 +147,7 @@ int FontFace::Width(const std::string& utf8) const {
 void FontFace::Draw(cairo_t* cr, const std::string& utf8, double x, double baseline, int underlineStart,
                     int underlineLength) const {
   if (utf8.empty()) return;
-  std::lock_guard<std::mutex> lock(PangoMutex());
+  kiv::MutexLock lock(TextLock());
   PangoLayout* marked = nullptr;
   if (underlineStart >= 0 && underlineLength > 0) {
     // Same text, same advances: an underline changes no glyph position.
@@ -177,7 +174,7 @@ std::vector<std::string> FontFace::Wrap(const std::string& utf8, int width) cons
     lines.emplace_back();
     return lines;
   }
-  std::lock_guard<std::mutex> lock(PangoMutex());
+  kiv::MutexLock lock(TextLock());
   PangoLayout* layout = NewLayout(utf8);
   pango_layout_set_single_paragraph_mode(layout, FALSE);
   pango_layout_set_width(layout, std::max(1, width) * PANGO_SCALE);

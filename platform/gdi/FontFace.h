@@ -15,11 +15,11 @@
 // draw on several threads at once.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/sys/ThreadSafety.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -39,7 +39,7 @@ class FontFace {
   const TEXTMETRIC& Metrics() const { return metrics_; }
   // The lock every use of pango, and of cairo objects that hold fonts,
   // goes through: neither library may be used from two threads at once.
-  static std::mutex& TextLock();
+  static kiv::Mutex& TextLock();
 
   // The fontconfig family a face name maps to.
   static const char* FamilyFor(const char* gbkFaceName);
@@ -57,18 +57,18 @@ class FontFace {
   std::vector<std::string> Wrap(const std::string& utf8, int width) const;
 
  private:
-  PangoLayout* NewLayout(const std::string& utf8) const;
+  PangoLayout* NewLayout(const std::string& utf8) const KIV_REQUIRES(TextLock());
   // The layout of the text last measured or drawn: a label is usually
   // measured and then drawn, and laying it out once serves both.
-  PangoLayout* CachedLayout(const std::string& utf8) const;
+  PangoLayout* CachedLayout(const std::string& utf8) const KIV_REQUIRES(TextLock());
 
   PangoFontDescription* desc_;
   PangoContext* context_;  // shared, not owned
   bool underline_;
   bool strikeOut_;
   TEXTMETRIC metrics_;
-  mutable PangoLayout* lastLayout_ = nullptr;
-  mutable std::string lastText_;
+  mutable PangoLayout* lastLayout_ KIV_GUARDED_BY(TextLock()) = nullptr;
+  mutable std::string lastText_ KIV_GUARDED_BY(TextLock());
 };
 
 }  // namespace gdi

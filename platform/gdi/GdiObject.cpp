@@ -1,24 +1,24 @@
 #include "platform/gdi/GdiObject.h"
 
 #include <cstring>
-#include <mutex>
 #include <unordered_map>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiData.h"
 #include "platform/gdi/Surface.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 namespace gdi {
 
 namespace {
 
-std::mutex& TableMutex() {
-  static std::mutex m;
+kiv::Mutex& TableMutex() {
+  static kiv::Mutex m;
   return m;
 }
 
-std::unordered_map<ObjectData*, std::shared_ptr<ObjectData>>& Table() {
+std::unordered_map<ObjectData*, std::shared_ptr<ObjectData>>& Table() KIV_REQUIRES(TableMutex()) {
   static auto* table = new std::unordered_map<ObjectData*, std::shared_ptr<ObjectData>>();
   return *table;
 }
@@ -81,12 +81,12 @@ std::shared_ptr<ObjectData> SharedFromHandle(HGDIOBJ handle) {
 
 void KeepInHandleTable(std::shared_ptr<ObjectData> data) {
   if (!data) return;
-  std::lock_guard<std::mutex> lock(TableMutex());
+  kiv::MutexLock lock(TableMutex());
   Table()[data.get()] = std::move(data);
 }
 
 std::shared_ptr<ObjectData> TakeFromHandleTable(HGDIOBJ handle) {
-  std::lock_guard<std::mutex> lock(TableMutex());
+  kiv::MutexLock lock(TableMutex());
   auto it = Table().find(FromHandle(handle));
   if (it == Table().end()) return nullptr;
   std::shared_ptr<ObjectData> data = std::move(it->second);
@@ -96,9 +96,9 @@ std::shared_ptr<ObjectData> TakeFromHandleTable(HGDIOBJ handle) {
 
 std::shared_ptr<ObjectData> StockObject(int index) {
   // Made once and never freed: DCs refer to them until the very end.
-  static std::mutex m;
-  static auto* stock = new std::unordered_map<int, std::shared_ptr<ObjectData>>();
-  std::lock_guard<std::mutex> lock(m);
+  static kiv::Mutex m;
+  static auto* stock KIV_PT_GUARDED_BY(m) = new std::unordered_map<int, std::shared_ptr<ObjectData>>();
+  kiv::MutexLock lock(m);
   auto it = stock->find(index);
   if (it != stock->end()) return it->second;
   std::shared_ptr<ObjectData> data = MakeStock(index);

@@ -34,7 +34,9 @@ ThreadQueue::~ThreadQueue() {
 void ThreadQueue::Post(const MSG& msg, void (*freePayload)(WPARAM)) {
   {
     MutexLock lock(mutex);
-    posted.push_back(PostedMessage{msg, freePayload, ++arrivals});
+    const bool counted = countedKind_ && countedKind_(msg.message);
+    posted.push_back(PostedMessage{msg, freePayload, ++arrivals, counted});
+    if (counted) ++countedPosts;
   }
   Wake();
 }
@@ -50,6 +52,16 @@ void ThreadQueue::Wake() {
 
 void ThreadQueue::SetWakeHook(void (*hook)()) { wakeHook_.store(hook); }
 
+void ThreadQueue::CountPostsOf(bool (*kind)(UINT message)) {
+  MutexLock lock(mutex);
+  countedKind_ = kind;
+}
+
+std::deque<PostedMessage>::iterator ThreadQueue::Remove(std::deque<PostedMessage>::iterator at) {
+  if (at->counted) --countedPosts;
+  return posted.erase(at);
+}
+
 bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, bool remove, MSG* out, uint64_t* arrival) {
   std::vector<PostedMessage> dropped;  // freed outside the lock: a destructor may post
   bool found = false;
@@ -62,12 +74,12 @@ bool ThreadQueue::TakePosted(const std::function<bool(const MSG&)>& matches, boo
       }
       if (it->freePayload && it->msg.hwnd && !::IsWindow(it->msg.hwnd)) {
         dropped.push_back(*it);
-        it = posted.erase(it);
+        it = Remove(it);
         continue;
       }
       *out = it->msg;
       if (arrival) *arrival = it->arrival;
-      if (remove) posted.erase(it);
+      if (remove) Remove(it);
       found = true;
       break;
     }
@@ -83,7 +95,7 @@ void ThreadQueue::DiscardOwnedPostsTo(HWND hwnd) {
     for (auto it = posted.begin(); it != posted.end();) {
       if (it->freePayload && it->msg.hwnd == hwnd) {
         dropped.push_back(*it);
-        it = posted.erase(it);
+        it = Remove(it);
       } else {
         ++it;
       }
@@ -100,6 +112,7 @@ void ThreadQueue::ClearPostedForTesting() {
       if (p.freePayload) dropped.push_back(p);
     }
     posted.clear();
+    countedPosts = 0;
     quitPosted = false;
     woken = false;
   }

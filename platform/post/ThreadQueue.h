@@ -31,6 +31,7 @@ struct PostedMessage {
   MSG msg;
   void (*freePayload)(WPARAM) = nullptr;
   uint64_t arrival = 0;  // the queue's count of arrivals when it came
+  bool counted = false;  // of the kind the queue counts (countedPosts)
 };
 
 class ThreadQueue {
@@ -58,6 +59,10 @@ class ThreadQueue {
   // The owner thread has ended: nobody will serve a send again, so a send
   // to it answers 0 at once instead of waiting for good.
   bool ended KIV_GUARDED_BY(mutex) = false;
+  // How many messages in `posted` are of the kind the owner's window system
+  // counts (CountPostsOf), so that it can tell whether one waits without
+  // walking the queue. Every way out of `posted` goes through Remove.
+  size_t countedPosts KIV_GUARDED_BY(mutex) = 0;
 
   // Appends a message and wakes the thread. Any thread.
   void Post(const MSG& msg, void (*freePayload)(WPARAM) = nullptr);
@@ -67,6 +72,10 @@ class ThreadQueue {
   // The owner's loop may wait elsewhere than on cv (the UI thread waits in
   // its display's event source): hook runs after every Wake. Null: none.
   void SetWakeHook(void (*hook)());
+  // Owner thread, as its window system starts: the kind of message that
+  // countedPosts counts among those posted from then on (the window
+  // system's: the mouse presses). Null: none.
+  void CountPostsOf(bool (*kind)(UINT message));
   // Caller holds mutex: a message, a send, a quit or a wake-up is waiting.
   bool HasMessagesLocked() const KIV_REQUIRES(mutex) { return woken || !posted.empty() || !sent.empty() || quitPosted; }
 
@@ -84,7 +93,12 @@ class ThreadQueue {
   void ClearPostedForTesting();
 
  private:
+  // Takes the message at `at` out of `posted` and out of countedPosts;
+  // the one after it.
+  std::deque<PostedMessage>::iterator Remove(std::deque<PostedMessage>::iterator at) KIV_REQUIRES(mutex);
+
   std::atomic<void (*)()> wakeHook_{nullptr};
+  bool (*countedKind_)(UINT) KIV_GUARDED_BY(mutex) = nullptr;
 };
 
 // The calling thread's queue, made on first use.

@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/sys/Files.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
@@ -50,12 +50,12 @@ namespace {
 
 // Never destroyed, as the names below: the file writer's thread passes the
 // seam while the process exits, after static destructors have run.
-std::mutex& DiskSeamLock() {
-  static std::mutex* const lock = new std::mutex;
+kiv::Mutex& DiskSeamLock() {
+  static kiv::Mutex* const lock = new kiv::Mutex;
   return *lock;
 }
 
-std::shared_ptr<const DiskSeam>& DiskSeamSlot() {
+std::shared_ptr<const DiskSeam>& DiskSeamSlot() KIV_REQUIRES(DiskSeamLock()) {
   static auto* const seam = new std::shared_ptr<const DiskSeam>;
   return *seam;
 }
@@ -64,7 +64,7 @@ std::shared_ptr<const DiskSeam>& DiskSeamSlot() {
 void PassDiskSeam(const std::string& nativePath) {
   std::shared_ptr<const DiskSeam> seam;
   {
-    std::lock_guard<std::mutex> hold(DiskSeamLock());
+    kiv::MutexLock hold(DiskSeamLock());
     seam = DiskSeamSlot();
   }
   if (seam && *seam) (*seam)(nativePath);
@@ -93,7 +93,7 @@ bool WriteAndSync(int fd, std::string_view content, unsigned mode, const std::st
 
 void SetDiskSeamForTesting(DiskSeam seam) {
   auto next = seam ? std::make_shared<const DiskSeam>(std::move(seam)) : nullptr;
-  std::lock_guard<std::mutex> hold(DiskSeamLock());
+  kiv::MutexLock hold(DiskSeamLock());
   DiskSeamSlot() = std::move(next);
 }
 
@@ -109,12 +109,12 @@ namespace {
 // after the destructors of the statics made since it started (these among
 // them), or still writes when the process ends, and its temporary files
 // take and give up names all the same.
-std::mutex& OwnedNamesLock() {
-  static std::mutex* const lock = new std::mutex;
+kiv::Mutex& OwnedNamesLock() {
+  static kiv::Mutex* const lock = new kiv::Mutex;
   return *lock;
 }
 
-std::unordered_set<std::string>& OwnedNames() {
+std::unordered_set<std::string>& OwnedNames() KIV_REQUIRES(OwnedNamesLock()) {
   static auto* const names = new std::unordered_set<std::string>;
   return *names;
 }
@@ -132,7 +132,7 @@ std::string NextTemporaryPath(const std::string& target) {
 }
 
 bool TakeName(const std::string& path) {
-  std::lock_guard<std::mutex> hold(OwnedNamesLock());
+  kiv::MutexLock hold(OwnedNamesLock());
   return OwnedNames().insert(LastPart(path)).second;
 }
 
@@ -148,7 +148,7 @@ TemporaryFile::~TemporaryFile() { Release(); }
 
 void TemporaryFile::Release() {
   if (path_.empty()) return;
-  std::lock_guard<std::mutex> hold(OwnedNamesLock());
+  kiv::MutexLock hold(OwnedNamesLock());
   OwnedNames().erase(LastPart(path_));
   path_.clear();
 }
@@ -208,7 +208,7 @@ TemporarySweep RemoveLeftoverTemporaryFiles(const std::string& nativeFolder, boo
         continue;
       }
       if (!S_ISREG(info.st_mode) || !IsTemporaryFileName(name)) continue;
-      std::lock_guard<std::mutex> hold(OwnedNamesLock());
+      kiv::MutexLock hold(OwnedNamesLock());
       if (OwnedNames().count(name) != 0) {
         ++sweep.owned;
         continue;

@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "platform/sys/Files.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 
@@ -18,12 +18,12 @@ namespace {
 
 // Made once and never destroyed: a table may still grow on a worker while
 // the process runs its static destructors.
-std::mutex& ReserveSeamLock() {
-  static std::mutex* lock = new std::mutex;
+kiv::Mutex& ReserveSeamLock() {
+  static kiv::Mutex* lock = new kiv::Mutex;
   return *lock;
 }
 
-std::shared_ptr<const ReserveSeam>& ReserveSeamSlot() {
+std::shared_ptr<const ReserveSeam>& ReserveSeamSlot() KIV_REQUIRES(ReserveSeamLock()) {
   static auto* seam = new std::shared_ptr<const ReserveSeam>;
   return *seam;
 }
@@ -32,7 +32,7 @@ std::shared_ptr<const ReserveSeam>& ReserveSeamSlot() {
 int PassReserveSeam(const std::string& path) {
   std::shared_ptr<const ReserveSeam> seam;
   {
-    std::lock_guard<std::mutex> hold(ReserveSeamLock());
+    kiv::MutexLock hold(ReserveSeamLock());
     seam = ReserveSeamSlot();
   }
   return seam && *seam ? (*seam)(path) : 0;
@@ -42,7 +42,7 @@ int PassReserveSeam(const std::string& path) {
 
 void SetReserveSeamForTesting(ReserveSeam seam) {
   auto next = seam ? std::make_shared<const ReserveSeam>(std::move(seam)) : nullptr;
-  std::lock_guard<std::mutex> hold(ReserveSeamLock());
+  kiv::MutexLock hold(ReserveSeamLock());
   ReserveSeamSlot() = std::move(next);
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/GbkText.h"
 #include "platform/sys/ProfileText.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 
 // Serialises the writers of this process: each one reads, edits and replaces
 // the whole file, and two at once would lose one's change.
-std::mutex& WriteMutex() {
-  static std::mutex mutex;
+kiv::Mutex& WriteMutex() {
+  static kiv::Mutex mutex;
   return mutex;
 }
 
@@ -129,7 +129,7 @@ BOOL WriteString(const char* section, const char* key, const char* value, const 
     if (value && HasLineBreak(value)) return FALSE;
   }
 
-  std::lock_guard<std::mutex> lock(WriteMutex());
+  kiv::MutexLock lock(WriteMutex());
   const std::string nativePath = kiv::NativePath(fileName);
   // A file that exists but cannot be read whole must not be replaced by one
   // that holds only this entry, or only part of what it held.

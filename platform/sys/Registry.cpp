@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/sys/FileWriter.h"
 #include "platform/sys/GbkText.h"
 #include "platform/sys/RegistryStore.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace {
 
@@ -87,24 +87,24 @@ struct FileStamp {
 constexpr long long kRacyNs = 3000000000LL;
 
 struct Registry {
-  std::mutex mutex;
-  std::string testFile;
-  std::unordered_map<uintptr_t, OpenKey> handles;
-  uintptr_t nextHandle = 0x100;
+  kiv::Mutex mutex;
+  std::string testFile KIV_GUARDED_BY(mutex);
+  std::unordered_map<uintptr_t, OpenKey> handles KIV_GUARDED_BY(mutex);
+  uintptr_t nextHandle KIV_GUARDED_BY(mutex) = 0x100;
   // The store as last read, and the version of the file it came from: the
   // file is read and parsed again only when it changed (a write of ours or
   // of another process), not on every call.
-  Store cache;
-  bool cacheValid = false;
-  bool cacheWhole = false;
+  Store cache KIV_GUARDED_BY(mutex);
+  bool cacheValid KIV_GUARDED_BY(mutex) = false;
+  bool cacheWhole KIV_GUARDED_BY(mutex) = false;
   // The file had changed just before it was read: a change within the same
   // tick of the file system's clock, of the same size, written in place,
   // would show the same stamp, so such a read is not trusted for long.
-  bool cacheRacy = false;
-  std::string cachePath;
-  FileStamp cacheStamp;
+  bool cacheRacy KIV_GUARDED_BY(mutex) = false;
+  std::string cachePath KIV_GUARDED_BY(mutex);
+  FileStamp cacheStamp KIV_GUARDED_BY(mutex);
 
-  std::string FilePath() {
+  std::string FilePath() KIV_REQUIRES(mutex) {
     if (!testFile.empty()) return testFile;
     std::string home = ConfigHome();
     return home.empty() ? std::string() : home + "/kivdesk/registry.ini";
@@ -116,7 +116,7 @@ struct Registry {
   // the file was read whole (or is missing): a file that cannot be opened
   // or read, or only in part, says nothing about its values, and a write
   // must leave it as it is rather than replace it with less.
-  bool Load(Store* store) {
+  bool Load(Store* store) KIV_REQUIRES(mutex) {
     *store = Store();
     const std::string path = FilePath();
     if (path.empty()) return true;
@@ -143,7 +143,7 @@ struct Registry {
 
   // The current store (read again only when the file changed); *whole as
   // Load says. Changes made to it are written with SaveCurrent.
-  Store& Current(bool* whole) {
+  Store& Current(bool* whole) KIV_REQUIRES(mutex) {
     const std::string path = FilePath();
     // Stamped before the read: a change while reading makes the next call
     // read again.
@@ -164,13 +164,13 @@ struct Registry {
 
   // Writes the current store. Whatever happened, the next call reads the
   // file again: one read per change.
-  bool SaveCurrent() {
+  bool SaveCurrent() KIV_REQUIRES(mutex) {
     const bool saved = Save(cache);
     cacheValid = false;
     return saved;
   }
 
-  bool Save(const Store& store) {
+  bool Save(const Store& store) KIV_REQUIRES(mutex) {
     std::string path = FilePath();
     if (path.empty()) return false;
     size_t slash = path.find_last_of('/');
@@ -184,7 +184,7 @@ struct Registry {
   }
 
   // The key path of a handle; false for a handle that is not open.
-  bool Resolve(HKEY key, OpenKey* out) {
+  bool Resolve(HKEY key, OpenKey* out) KIV_REQUIRES(mutex) {
     uintptr_t id = reinterpret_cast<uintptr_t>(key);
     if (key == HKEY_CURRENT_USER) {
       *out = OpenKey{std::string(), KEY_ALL_ACCESS};
@@ -196,7 +196,7 @@ struct Registry {
     return true;
   }
 
-  HKEY Open(const std::string& path, REGSAM access) {
+  HKEY Open(const std::string& path, REGSAM access) KIV_REQUIRES(mutex) {
     uintptr_t id = nextHandle++;
     if (id == reinterpret_cast<uintptr_t>(HKEY_CURRENT_USER)) id = nextHandle++;
     handles[id] = OpenKey{path, access};
@@ -211,19 +211,19 @@ Registry& TheRegistry() {
 
 std::string_view ValueName(const char* name) { return name ? name : ""; }
 
-// The first steps of every call on a key's values: the registry locked, the
+// The first steps of every call on a key's values, the registry locked: the
 // handle resolved and checked for the access the call needs, the store
 // loaded. Status() is ERROR_SUCCESS when the call may go on.
 class ValueCall {
  public:
-  ValueCall(HKEY key, REGSAM needed) : registry_(TheRegistry()), lock_(registry_.mutex) {
-    if (!registry_.Resolve(key, &open_)) {
+  ValueCall(Registry& registry, HKEY key, REGSAM needed) KIV_REQUIRES(registry.mutex) {
+    if (!registry.Resolve(key, &open_)) {
       status_ = ERROR_INVALID_HANDLE;
     } else if (!(open_.access & needed)) {
       status_ = ERROR_ACCESS_DENIED;
     } else {
       bool whole = false;
-      store_ = &registry_.Current(&whole);
+      store_ = &registry.Current(&whole);
       // A change is saved over the whole store: it must have been read whole.
       if ((needed & KEY_SET_VALUE) && !whole) status_ = ERROR_CANTWRITE;
     }
@@ -231,22 +231,24 @@ class ValueCall {
   LONG Status() const { return status_; }
   const std::string& Path() const { return open_.path; }
   Store& TheStore() { return *store_; }
-  LONG Save() { return registry_.SaveCurrent() ? ERROR_SUCCESS : ERROR_CANTWRITE; }
 
  private:
-  Registry& registry_;
-  std::lock_guard<std::mutex> lock_;
   OpenKey open_;
   Store* store_ = nullptr;
   LONG status_ = ERROR_SUCCESS;
 };
+
+// The end of a call that changed a key's values: the store written.
+LONG SaveValues(Registry& registry) KIV_REQUIRES(registry.mutex) {
+  return registry.SaveCurrent() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
 
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+  kiv::MutexLock lock(registry.mutex);
   OpenKey parent;
   if (!registry.Resolve(key, &parent)) return ERROR_INVALID_HANDLE;
   std::string path = JoinPath(parent.path, subKey ? subKey : "");
@@ -259,7 +261,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* classNa
                      const void* securityAttributes, PHKEY result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+  kiv::MutexLock lock(registry.mutex);
   OpenKey parent;
   if (!registry.Resolve(key, &parent)) return ERROR_INVALID_HANDLE;
   std::string path = JoinPath(parent.path, subKey ? subKey : "");
@@ -278,7 +280,9 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* classNa
 
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize) {
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
-  ValueCall call(key, KEY_QUERY_VALUE);
+  Registry& registry = TheRegistry();
+  kiv::MutexLock lock(registry.mutex);
+  ValueCall call(registry, key, KEY_QUERY_VALUE);
   if (call.Status() != ERROR_SUCCESS) return call.Status();
   StoredKey* stored = call.TheStore().Find(call.Path());
   StoredValue* value = stored ? stored->Find(ValueName(valueName)) : nullptr;
@@ -300,27 +304,31 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize) {
   if (!data && dataSize > 0) return ERROR_INVALID_PARAMETER;
   if (dataSize > KIV_REGISTRY_MAX_VALUE_BYTES) return ERROR_INVALID_PARAMETER;
-  ValueCall call(key, KEY_SET_VALUE);
+  Registry& registry = TheRegistry();
+  kiv::MutexLock lock(registry.mutex);
+  ValueCall call(registry, key, KEY_SET_VALUE);
   if (call.Status() != ERROR_SUCCESS) return call.Status();
   StoredKey& stored = call.TheStore().FindOrAdd(call.Path());
   std::string bytes(reinterpret_cast<const char*>(data), dataSize);
   stored.Set(StoredValue{std::string(ValueName(valueName)), type, std::move(bytes)});
-  return call.Save();
+  return SaveValues(registry);
 }
 
 LONG RegDeleteValueA(HKEY key, const char* valueName) {
-  ValueCall call(key, KEY_SET_VALUE);
+  Registry& registry = TheRegistry();
+  kiv::MutexLock lock(registry.mutex);
+  ValueCall call(registry, key, KEY_SET_VALUE);
   if (call.Status() != ERROR_SUCCESS) return call.Status();
   StoredKey* stored = call.TheStore().Find(call.Path());
   if (!stored) return ERROR_FILE_NOT_FOUND;
   if (!stored->Remove(ValueName(valueName))) return ERROR_FILE_NOT_FOUND;
-  return call.Save();
+  return SaveValues(registry);
 }
 
 LONG RegCloseKey(HKEY key) {
   if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+  kiv::MutexLock lock(registry.mutex);
   return registry.handles.erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
@@ -328,13 +336,13 @@ namespace kiv {
 
 std::string RegistryFilePath() {
   Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+  kiv::MutexLock lock(registry.mutex);
   return registry.FilePath();
 }
 
 void SetRegistryFileForTesting(const char* nativePath) {
   Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+  kiv::MutexLock lock(registry.mutex);
   registry.testFile = nativePath ? nativePath : "";
 }
 

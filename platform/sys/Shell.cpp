@@ -12,11 +12,11 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/Trace.h"
 
 extern char** environ;
@@ -25,12 +25,12 @@ namespace kiv {
 
 namespace {
 
-std::mutex gOpenerMutex;
-std::vector<std::string> gOpener;  // empty: xdg-open
+Mutex gOpenerMutex;
+std::vector<std::string> gOpener KIV_GUARDED_BY(gOpenerMutex);  // empty: xdg-open
 std::atomic<int> gWaitMs{2000};
 
 std::vector<std::string> Opener() {
-  std::lock_guard<std::mutex> lock(gOpenerMutex);
+  kiv::MutexLock lock(gOpenerMutex);
   if (gOpener.empty()) return {"xdg-open"};
   return gOpener;
 }
@@ -122,7 +122,7 @@ std::vector<std::string> SplitParams(const char* params) {
 }  // namespace
 
 void SetShellOpenerForTesting(std::vector<std::string> command) {
-  std::lock_guard<std::mutex> lock(gOpenerMutex);
+  kiv::MutexLock lock(gOpenerMutex);
   gOpener = std::move(command);
 }
 

@@ -6,10 +6,10 @@
 
 #include <condition_variable>
 #include <future>
-#include <mutex>
 
 #include "platform/sys/HandleObject.h"
 #include "platform/sys/KernelObjects.h"
+#include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
 namespace {
@@ -43,9 +43,9 @@ class ThreadObject : public HandleObject {
 // destroyed: a worker may end while the process runs its static
 // destructors.
 struct RunningWorkers {
-  std::mutex mutex;
+  Mutex mutex;
   std::condition_variable ended;
-  size_t count = 0;
+  size_t count KIV_GUARDED_BY(mutex) = 0;
 };
 
 RunningWorkers& Workers() {
@@ -54,13 +54,13 @@ RunningWorkers& Workers() {
 }
 
 void WorkerStarts() {
-  std::lock_guard<std::mutex> lock(Workers().mutex);
+  MutexLock lock(Workers().mutex);
   ++Workers().count;
 }
 
 void WorkerEnded() {
   RunningWorkers& workers = Workers();
-  std::lock_guard<std::mutex> lock(workers.mutex);
+  MutexLock lock(workers.mutex);
   --workers.count;
   workers.ended.notify_all();
 }
@@ -136,8 +136,11 @@ CWinThreadPtr AfxBeginThread(AFX_THREADPROC proc, void* param, int, UINT, DWORD,
 
 bool WaitForWorkerThreads(DWORD timeoutMs) {
   kiv::RunningWorkers& workers = kiv::Workers();
-  std::unique_lock<std::mutex> lock(workers.mutex);
-  return workers.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return workers.count == 0; });
+  kiv::MutexLock lock(workers.mutex);
+  // The wait calls the predicate with the mutex held; the analysis cannot
+  // see through the condition variable.
+  return workers.ended.wait_for(lock.ForWait(), std::chrono::milliseconds(timeoutMs),
+                                [&]() KIV_NO_THREAD_SAFETY_ANALYSIS { return workers.count == 0; });
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {

@@ -3,24 +3,25 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+
+#include "platform/sys/ThreadSafety.h"
 
 namespace {
 
 // Never destroyed: threads and static destructors may still trace while the
 // process exits.
-std::mutex& SinkMutex() {
-  static std::mutex* mutex = new std::mutex;
+kiv::Mutex& SinkMutex() {
+  static kiv::Mutex* mutex = new kiv::Mutex;
   return *mutex;
 }
 
-std::function<void(const std::string&)>& TestSink() {
+std::function<void(const std::string&)>& TestSink() KIV_REQUIRES(SinkMutex()) {
   static auto* sink = new std::function<void(const std::string&)>;
   return *sink;
 }
 
 void Emit(const std::string& text) {
-  std::lock_guard<std::mutex> lock(SinkMutex());
+  kiv::MutexLock lock(SinkMutex());
   if (TestSink()) {
     TestSink()(text);
     return;
@@ -57,7 +58,7 @@ void KivTrace(const char* format, ...) {
 namespace kiv {
 
 void SetTraceSinkForTesting(std::function<void(const std::string&)> sink) {
-  std::lock_guard<std::mutex> lock(SinkMutex());
+  kiv::MutexLock lock(SinkMutex());
   TestSink() = std::move(sink);
 }
 

@@ -2,9 +2,9 @@
 #include "platform/ui/Edit.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
+#include "platform/sys/ThreadSafety.h"
 #include "platform/ui/Menu.h"
 
 namespace {
@@ -43,8 +43,8 @@ int Boundary(const std::string& s, int pos) {
 
 constexpr int kMargin = 2;
 
-std::mutex g_clipboardMutex;
-std::string g_clipboard;
+kiv::Mutex g_clipboardMutex;
+std::string g_clipboard KIV_GUARDED_BY(g_clipboardMutex);
 
 // Ids of the edit's own context menu.
 constexpr UINT kMenuUndo = 0x304;
@@ -59,11 +59,11 @@ constexpr UINT kMenuSelectAll = 0xB1;
 namespace kiv {
 namespace ui {
 void SetClipboardText(const std::string& text) {
-  std::lock_guard<std::mutex> lock(g_clipboardMutex);
+  kiv::MutexLock lock(g_clipboardMutex);
   g_clipboard = text;
 }
 std::string GetClipboardText() {
-  std::lock_guard<std::mutex> lock(g_clipboardMutex);
+  kiv::MutexLock lock(g_clipboardMutex);
   return g_clipboard;
 }
 }  // namespace ui

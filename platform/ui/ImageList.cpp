@@ -1,9 +1,9 @@
 #include "platform/ui/ImageList.h"
 
-#include <mutex>
 #include <set>
 
 #include "platform/gdi/Surface.h"
+#include "platform/sys/ThreadSafety.h"
 
 struct CImageList::Data {
   int cx = 0;
@@ -15,11 +15,11 @@ struct CImageList::Data {
 namespace {
 
 // The lists alive, so that a stale handle is refused instead of followed.
-std::mutex g_imageListsMutex;
-std::set<const void*> g_imageLists;
+kiv::Mutex g_imageListsMutex;
+std::set<const void*> g_imageLists KIV_GUARDED_BY(g_imageListsMutex);
 
 CImageList* ListOf(HIMAGELIST handle) {
-  std::lock_guard<std::mutex> lock(g_imageListsMutex);
+  kiv::MutexLock lock(g_imageListsMutex);
   return g_imageLists.count(handle) ? reinterpret_cast<CImageList*>(handle) : nullptr;
 }
 
@@ -35,7 +35,7 @@ BOOL CImageList::Create(int cx, int cy, UINT flags, int, int) {
   data_->cx = cx;
   data_->cy = cy;
   data_->masked = (flags & ILC_MASK) != 0;
-  std::lock_guard<std::mutex> lock(g_imageListsMutex);
+  kiv::MutexLock lock(g_imageListsMutex);
   g_imageLists.insert(this);
   return TRUE;
 }
@@ -43,7 +43,7 @@ BOOL CImageList::Create(int cx, int cy, UINT flags, int, int) {
 BOOL CImageList::DeleteImageList() {
   if (!data_) return FALSE;
   data_.reset();
-  std::lock_guard<std::mutex> lock(g_imageListsMutex);
+  kiv::MutexLock lock(g_imageListsMutex);
   g_imageLists.erase(this);
   return TRUE;
 }

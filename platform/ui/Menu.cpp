@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/Resources.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/ui/UiTypes.h"
 
 struct HMENU__ {
@@ -26,21 +26,21 @@ struct HMENU__ {
 
 namespace {
 
-std::mutex g_mutex;
-std::set<HMENU>& Live() {
+kiv::Mutex g_mutex;
+std::set<HMENU>& Live() KIV_REQUIRES(g_mutex) {
   static std::set<HMENU> live;
   return live;
 }
-kiv::ui::PopupMenuAnswerer g_answerer;
+kiv::ui::PopupMenuAnswerer g_answerer KIV_GUARDED_BY(g_mutex);
 
 HMENU__* Data(HMENU menu) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  kiv::MutexLock lock(g_mutex);
   return Live().count(menu) ? menu : nullptr;
 }
 
 HMENU NewMenu() {
   auto* m = new HMENU__;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  kiv::MutexLock lock(g_mutex);
   Live().insert(m);
   return m;
 }
@@ -93,7 +93,7 @@ BOOL DestroyMenu(HMENU menu) {
   HMENU__* m = Data(menu);
   if (!m) return FALSE;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    kiv::MutexLock lock(g_mutex);
     Live().erase(menu);
   }
   for (auto& item : m->items) {
@@ -597,7 +597,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
 
   kiv::ui::PopupMenuAnswerer answerer;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    kiv::MutexLock lock(g_mutex);
     answerer = g_answerer;
   }
   if (answerer) {
@@ -734,7 +734,7 @@ namespace kiv {
 namespace ui {
 
 void SetPopupMenuAnswererForTesting(PopupMenuAnswerer answerer) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  kiv::MutexLock lock(g_mutex);
   g_answerer = std::move(answerer);
 }
 

@@ -2,11 +2,11 @@
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 #include "platform/core/MessageLoop.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/Trace.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
@@ -26,9 +26,9 @@ constexpr int kButtonHeight = 24;
 constexpr int kButtonGap = 8;
 constexpr int kMaxTextWidth = 420;
 
-std::mutex g_mutex;
-std::string g_title;
-MessageBoxAnswerer g_answerer;
+kiv::Mutex g_mutex;
+std::string g_title KIV_GUARDED_BY(g_mutex);
+MessageBoxAnswerer g_answerer KIV_GUARDED_BY(g_mutex);
 
 struct ButtonInfo {
   int id;
@@ -124,7 +124,7 @@ class CMessageBoxDialog : public CDialog {
     if (msg == WM_KIV_ASK_ANSWERER) {
       MessageBoxAnswerer answerer;
       {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        kiv::MutexLock lock(g_mutex);
         answerer = g_answerer;
       }
       if (answerer) {
@@ -235,12 +235,12 @@ int ShowBox(MessageBoxRequest request) {
 }  // namespace
 
 void SetMessageBoxTitle(const std::string& gbkTitle) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  kiv::MutexLock lock(g_mutex);
   g_title = gbkTitle;
 }
 
 void SetMessageBoxAnswererForTesting(MessageBoxAnswerer answerer) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  kiv::MutexLock lock(g_mutex);
   g_answerer = std::move(answerer);
 }
 
@@ -260,7 +260,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 int AfxMessageBox(LPCSTR text, UINT type, UINT) {
   std::string title;
   {
-    std::lock_guard<std::mutex> lock(kiv::ui::g_mutex);
+    kiv::MutexLock lock(kiv::ui::g_mutex);
     title = kiv::ui::g_title;
   }
   return MessageBoxA(nullptr, text, title.c_str(), type);

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include "platform/sys/GbkText.h"
 #include "platform/sys/KernelObjects.h"
 #include "platform/sys/Thread.h"
+#include "platform/sys/ThreadSafety.h"
 #include "shell/login/AnsiToUtf8.h"
 #include "shell/login/LoginGlobals.h"
 #include "shell/login/LoginIds.h"
@@ -91,8 +91,8 @@ struct TrackedThread {
   CWinThreadPtr thread;
   std::shared_ptr<LoginStoreAccess> store;
 };
-std::mutex g_loginThreadsMutex;
-std::vector<TrackedThread> g_loginThreads;
+kiv::Mutex g_loginThreadsMutex;
+std::vector<TrackedThread> g_loginThreads KIV_GUARDED_BY(g_loginThreadsMutex);
 
 }  // namespace
 
@@ -215,7 +215,7 @@ void WithJobStore(const WebLoginJob& job, Use use) {
     if (job.config != nullptr) use(job.config);
     return;
   }
-  std::lock_guard<std::mutex> hold(job.store->mutex);
+  kiv::MutexLock hold(job.store->mutex);
   if (job.store->config != nullptr) use(job.store->config);
 }
 
@@ -269,7 +269,7 @@ UINT UserReportThread(void* param) {
 // Starts proc(param) and keeps the thread for JoinLoginThreads. False when
 // no thread could be started (param is then the caller's still).
 bool StartTrackedThread(AFX_THREADPROC proc, void* param, std::shared_ptr<LoginStoreAccess> store) {
-  std::lock_guard<std::mutex> hold(g_loginThreadsMutex);
+  kiv::MutexLock hold(g_loginThreadsMutex);
   CWinThreadPtr thread = AfxBeginThread(proc, param);
   if (!thread) return false;
   // Workers that have ended need no join: drop them, so the list stays short.
@@ -290,6 +290,7 @@ bool StartTrackedThread(AFX_THREADPROC proc, void* param, std::shared_ptr<LoginS
 bool StartLoginThread(std::unique_ptr<WebLoginJob> job) {
   if (!job->store) {
     job->store = std::make_shared<LoginStoreAccess>();
+    kiv::MutexLock hold(job->store->mutex);
     job->store->config = job->config;
   }
   const std::shared_ptr<LoginStoreAccess> store = job->store;
@@ -317,7 +318,7 @@ bool StartUserReport(std::string url) {
 bool JoinLoginThreads(DWORD timeoutMs) {
   std::vector<TrackedThread> threads;
   {
-    std::lock_guard<std::mutex> hold(g_loginThreadsMutex);
+    kiv::MutexLock hold(g_loginThreadsMutex);
     threads.swap(g_loginThreads);
   }
   using Clock = std::chrono::steady_clock;
@@ -333,7 +334,7 @@ bool JoinLoginThreads(DWORD timeoutMs) {
     allEnded = false;
     // It runs on, but without the store that start-up is about to let go.
     if (tracked.store) {
-      std::lock_guard<std::mutex> hold(tracked.store->mutex);
+      kiv::MutexLock hold(tracked.store->mutex);
       tracked.store->config = nullptr;
     }
   }

@@ -23,12 +23,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/net/HttpTransport.h"
 #include "platform/post/Posting.h"
+#include "platform/sys/ThreadSafety.h"
 #include "platform/sys/WinTypes.h"
 
 class CCongfig;
@@ -85,8 +85,8 @@ std::string LoginUrl(const std::string& authority, const std::string& userName, 
 // away (config set to null, under the lock) from a worker that outlives its
 // wait, so that the worker never touches a store that start-up has let go.
 struct LoginStoreAccess {
-  std::mutex mutex;
-  CCongfig* config = nullptr;
+  kiv::Mutex mutex;
+  CCongfig* config KIV_GUARDED_BY(mutex) = nullptr;
 };
 
 // Everything a login worker needs, copied on the UI thread.

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 
+#include "platform/sys/ThreadSafety.h"
 #include "platform/ui/UiTypes.h"
 
 namespace kiv {
@@ -39,18 +39,21 @@ UpdatePromptAnswerer ScriptedPromptsFromEnvironment() {
   const char* script = std::getenv("KIV_UPDATE_ANSWERS");
   if (!script) return nullptr;
   struct State {
-    std::mutex mutex;
-    std::deque<int> answers;
-    std::string log;
+    kiv::Mutex mutex;
+    std::deque<int> answers KIV_GUARDED_BY(mutex);
+    std::string log KIV_GUARDED_BY(mutex);
   };
   auto state = std::make_shared<State>();
-  std::istringstream words(script);
-  for (std::string word; std::getline(words, word, ',');) {
-    if (!word.empty()) state->answers.push_back(AnswerOf(word));
+  {
+    kiv::MutexLock lock(state->mutex);
+    std::istringstream words(script);
+    for (std::string word; std::getline(words, word, ',');) {
+      if (!word.empty()) state->answers.push_back(AnswerOf(word));
+    }
+    if (const char* log = std::getenv("KIV_UPDATE_PROMPT_LOG")) state->log = log;
   }
-  if (const char* log = std::getenv("KIV_UPDATE_PROMPT_LOG")) state->log = log;
   return [state](const UpdatePrompt& prompt) {
-    std::lock_guard<std::mutex> lock(state->mutex);
+    kiv::MutexLock lock(state->mutex);
     int answer = prompt.countdown || (prompt.type & 0xF) != MB_YESNO ? IDOK : IDYES;
     if (!state->answers.empty()) {
       answer = state->answers.front();

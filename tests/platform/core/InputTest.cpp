@@ -619,6 +619,19 @@ TEST_F(InputTest, AReleaseBelongsToTheViewItWasOverNotToOneAPostedMessageShowedI
          top->PostMessage(kSwap);
        },
        1},
+      {"queued before the post, after a press posted to a window destroyed before it was taken",
+       [&](TestWnd* top) {
+         TestWnd* gone = Child(top, "gone", CRect(250, 10, 350, 100));
+         Pump();
+         gone->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(10, 10));
+         gone->DestroyWindow();
+         Pump();
+         Screen().PressButton(p);
+         Pump();
+         Screen().ReleaseButton(p);
+         top->PostMessage(kSwap);
+       },
+       1},
       {"a double-click whose release waits while the list opens the chart",
        [&](TestWnd*) {
          Screen().Click(p);

@@ -1,11 +1,13 @@
 // The posting seam on its own: handles with generations, posts and sends to
 // entries of the handle table, owned payloads that are freed whatever
-// happens to their window, and liveness references.
+// happens to their window, the queue's count of one kind of post, and
+// liveness references.
 #include "platform/post/Posting.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "platform/post/Lifeline.h"
 #include "platform/sys/Thread.h"
@@ -15,6 +17,17 @@ namespace kiv::test {
 namespace {
 
 constexpr UINT kMsg = 0x0400 + 7;
+constexpr UINT kCountedMsg = kMsg + 1;
+
+bool IsCountedMsg(UINT message) { return message == kCountedMsg; }
+
+// The counted posts waiting in q: by its count, and by a walk of the queue.
+std::pair<size_t, size_t> CountedPosts(post::ThreadQueue& q) {
+  MutexLock lock(q.mutex);
+  size_t walked = 0;
+  for (const post::PostedMessage& p : q.posted) walked += IsCountedMsg(p.msg.message) ? 1 : 0;
+  return {q.countedPosts, walked};
+}
 
 class PostingTest : public ::testing::Test {
  protected:
@@ -138,6 +151,82 @@ TEST_F(PostingTest, DiscardingAWindowsPostsKeepsItsPlainMessagesAndOtherWindowsP
   EXPECT_EQ(msg.hwnd, other->hwnd);
   AdoptPosted<Counted>(msg.wParam);
   post::UnregisterWindow(other->hwnd);
+}
+
+// The window system asks whether a press waits among the posts by the
+// queue's count, never walking it: every way a message leaves the queue
+// leaves the count right.
+TEST_F(PostingTest, TheCountOfAKindOfPostFollowsEveryWayOutOfTheQueue) {
+  struct Case {
+    const char* what;
+    // Posts counted messages (and others), then takes some out.
+    std::function<void(FakeWindow&)> run;
+    size_t left;  // counted messages still waiting
+  };
+  const Case cases[] = {
+      {"posted to a window and to the thread, and taken",
+       [](FakeWindow& w) {
+         ASSERT_TRUE(PostMessage(w.hwnd, kCountedMsg, 0, 0));
+         ASSERT_TRUE(PostMessage(w.hwnd, kMsg, 0, 0));
+         ASSERT_TRUE(PostMessage(nullptr, kCountedMsg, 0, 0));
+         MSG msg;
+         while (TakeNext(&msg)) {
+         }
+       },
+       0},
+      {"looked at and left",
+       [](FakeWindow& w) {
+         ASSERT_TRUE(PostMessage(w.hwnd, kCountedMsg, 0, 0));
+         ASSERT_TRUE(PostMessage(w.hwnd, kCountedMsg, 0, 0));
+         MSG msg;
+         ASSERT_TRUE(w.queue->TakePosted([](const MSG&) { return true; }, false, &msg));
+       },
+       2},
+      {"taken from behind another kind",
+       [](FakeWindow& w) {
+         ASSERT_TRUE(PostMessage(w.hwnd, kMsg, 0, 0));
+         ASSERT_TRUE(PostMessage(w.hwnd, kCountedMsg, 0, 0));
+         MSG msg;
+         ASSERT_TRUE(w.queue->TakePosted([](const MSG& m) { return IsCountedMsg(m.message); }, true, &msg));
+       },
+       0},
+      {"the window destroyed while they wait: its owned one goes, its plain one stays",
+       [](FakeWindow& w) {
+         ASSERT_TRUE(PostOwned(w.hwnd, kCountedMsg, std::make_unique<Counted>()));
+         ASSERT_TRUE(PostMessage(w.hwnd, kCountedMsg, 0, 0));
+         post::UnregisterWindow(w.hwnd);
+         w.queue->DiscardOwnedPostsTo(w.hwnd);
+       },
+       1},
+      {"the window went without discarding: the retrieval skips its owned one",
+       [](FakeWindow& w) {
+         ASSERT_TRUE(PostOwned(w.hwnd, kCountedMsg, std::make_unique<Counted>()));
+         post::UnregisterWindow(w.hwnd);
+         MSG msg;
+         EXPECT_FALSE(TakeNext(&msg));
+       },
+       0},
+      {"the queue emptied",
+       [](FakeWindow& w) {
+         ASSERT_TRUE(PostMessage(w.hwnd, kCountedMsg, 0, 0));
+         ASSERT_TRUE(PostOwned(w.hwnd, kCountedMsg, std::make_unique<Counted>()));
+         w.queue->ClearPostedForTesting();
+       },
+       0},
+  };
+  post::ThreadQueue& q = *post::CurrentQueue();
+  q.CountPostsOf(&IsCountedMsg);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = RegisterFakeWindow();
+    c.run(*w);
+    EXPECT_EQ(CountedPosts(q), std::make_pair(c.left, c.left));
+    post::UnregisterWindow(w->hwnd);
+    q.ClearPostedForTesting();
+  }
+  q.CountPostsOf(nullptr);
+  ASSERT_TRUE(PostMessage(nullptr, kCountedMsg, 0, 0));
+  EXPECT_EQ(CountedPosts(q), std::make_pair(size_t{0}, size_t{1})) << "counted only while asked for";
 }
 
 TEST_F(PostingTest, SendOnTheOwnerThreadCallsTheWindowDirectly) {

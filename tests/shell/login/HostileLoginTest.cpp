@@ -88,7 +88,7 @@ TEST(HostileLoginTest, AtExitAStalledWorkerIsWaitedForBrieflyAndLosesTheStore) {
   ASSERT_TRUE(StartLoginThread(std::move(job)));
   EXPECT_FALSE(JoinLoginThreads(200));
   {
-    std::lock_guard<std::mutex> hold(store->mutex);
+    kiv::MutexLock hold(store->mutex);
     EXPECT_EQ(store->config, nullptr);
   }
   // Nothing is left to wait for.
