@@ -177,14 +177,9 @@ BOOL CDC::Polygon(const POINT* points, int count) {
 }
 
 void CDC::FillRect(const RECT* rect, CBrush* brush) {
-  if (rect == nullptr || brush == nullptr) return;
+  CRect r;
   Ink ink;
-  if (!Impl::BrushInk(static_cast<BrushData*>(brush->GetSafeHandle()), &ink)) return;
-  CRect r(*rect);
-  if (r.IsRectEmpty()) return;
-  CPoint off = impl_->Off();
-  r.OffsetRect(off.x, off.y);
-  impl_->FillRectsS({r}, ink, R2_COPYPEN);
+  if (impl_->BrushedRect(rect, brush, &r, &ink)) impl_->FillRectsS({r}, ink, R2_COPYPEN);
 }
 
 void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
@@ -206,13 +201,9 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
 }
 
 void CDC::FrameRect(const RECT* rect, CBrush* brush) {
-  if (rect == nullptr || brush == nullptr) return;
+  CRect r;
   Ink ink;
-  if (!Impl::BrushInk(static_cast<BrushData*>(brush->GetSafeHandle()), &ink)) return;
-  CRect r(*rect);
-  if (r.IsRectEmpty()) return;
-  CPoint off = impl_->Off();
-  r.OffsetRect(off.x, off.y);
+  if (!impl_->BrushedRect(rect, brush, &r, &ink)) return;
   impl_->Paint([&](cairo_t* c) { kiv::gdi::FramePath(c, r, 1); }, ink, R2_COPYPEN, PathMode{false, 1, true});
 }
 

@@ -501,6 +501,19 @@ struct CDC::Impl {
           PathMode{true, static_cast<double>(w), false});
   }
 
+  // A brush's rectangle (FillRect, FrameRect) in device units, and the
+  // brush's ink: false when there is nothing to draw (no rectangle or
+  // brush, a hollow brush, an empty rectangle).
+  bool BrushedRect(const RECT* rect, CBrush* brush, CRect* device, Ink* ink) {
+    if (rect == nullptr || brush == nullptr) return false;
+    if (!BrushInk(static_cast<BrushData*>(brush->GetSafeHandle()), ink)) return false;
+    *device = CRect(*rect);
+    if (device->IsRectEmpty()) return false;
+    const CPoint off = Off();
+    device->OffsetRect(off.x, off.y);
+    return true;
+  }
+
   // A closed shape in a device box: the brush fills it inside the pen's
   // width, the pen draws the ring between its outline and that inner one.
   // path(c, inset) adds the shape's outline, inset by that many pixels.

@@ -28,13 +28,6 @@ void SetSecurity(KivNetPack& rows, const Security& security, int32_t nameField, 
   SetFixedText(rows, security.name, nameField, FIELD_STOCK_NAME, row);
 }
 
-// A reply of the rows pack alone, as group `group` on row 0.
-KivNetPack GroupReply(const KivNetPack& rows, int32_t group) {
-  KivNetPack reply;
-  reply.SetPack(rows, group, 0);
-  return reply;
-}
-
 KivNetPack RiseReply(const Universe& universe, PriceHistory& prices, AllShares& shares, const KivNetPack& request,
                      int64_t nowUtc) {
   KivNetPack query(request);

@@ -44,6 +44,9 @@ KivNetPack RowsOf(const std::vector<Item>& items, RowRange range, WriteRow write
   return rows;
 }
 
+// A reply of one pack alone: `pack` as group `group` on row 0.
+KivNetPack GroupReply(const KivNetPack& pack, int32_t group);
+
 // Payload of the stock-table reply (20000003): group 100010016 on row 0, one
 // row per security of markets 1, 2 and 4 in universe order, with 300000001
 // (StockId, 32-bit) and 700000005 (name, 16 bytes).
