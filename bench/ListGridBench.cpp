@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CairoTextCanvas.h"
 #include "bench/RatioReporter.h"
 #include "lists/grid/KivListCtrl.h"
 #include "lists/value/KivDesk_List_Value.h"
@@ -233,11 +234,9 @@ void BM_VisibleCellsWithCairoAndPango(benchmark::State& state, int rows) {
       }
     }
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-  cairo_t* cr = cairo_create(surface);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("AR PL UMing CN 15px");
-  pango_layout_set_font_description(layout, font);
+  const CairoTextCanvas canvas(kWidth, kHeight, "AR PL UMing CN 15px");
+  cairo_t* cr = canvas.Cr();
+  PangoLayout* layout = canvas.Layout();
   for (auto _ : state) {
     size_t i = 0;
     for (int r = 0; r < visible; ++r) {
@@ -253,13 +252,8 @@ void BM_VisibleCellsWithCairoAndPango(benchmark::State& state, int rows) {
         pango_cairo_show_layout(cr, layout);
       }
     }
-    cairo_surface_flush(surface);
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    canvas.Finish();
   }
-  pango_font_description_free(font);
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 }
 
 // The finance ranking of the value page over the whole screen, rows as the

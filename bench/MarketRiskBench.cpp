@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CairoTextCanvas.h"
 #include "bench/RatioReporter.h"
 #include "lists/model/MarketRiskCell.h"
 #include "lists/risk/KivDesk_Wnd_MarkRisk.h"
@@ -101,12 +102,10 @@ void BM_RiskCellsWithCairoAndPango(benchmark::State& state) {
       u8"净流入:",      u8"预多",      "3200.00",     "1.23%",     u8"300.00 亿股", u8"4000.00 亿元",
       "-5.00%",         u8"大单流入:", u8"大单流出:", u8"其他:",   u8"900.00 亿元", u8"1100.00 亿元",
       u8"2000.00 亿元", "22.5%",       "27.5%",       "50.0%"};
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-  cairo_t* cr = cairo_create(surface);
+  const CairoTextCanvas canvas(kWidth, kHeight, "AR PL UMing CN 13px");
+  cairo_t* cr = canvas.Cr();
+  PangoLayout* layout = canvas.Layout();
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("AR PL UMing CN 13px");
-  pango_layout_set_font_description(layout, font);
   const double cellW = kWidth / 4.0, cellH = kHeight / 2.0;
   for (auto _ : state) {
     SetColour(cr, kiv::kRiskBackground);
@@ -151,13 +150,8 @@ void BM_RiskCellsWithCairoAndPango(benchmark::State& state) {
       cairo_arc(cr, cx, cy, r + 1, 0, 6.2832);
       cairo_stroke(cr);
     }
-    cairo_surface_flush(surface);
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+    canvas.Finish();
   }
-  pango_font_description_free(font);
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 }
 
 }  // namespace

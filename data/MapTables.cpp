@@ -23,48 +23,32 @@ void CopyIn(unsigned char* bytes, const Record& record) {
 
 }  // namespace
 
-int KivMapMarket::Put(const MarketRecord& record) {
+template <class Record>
+int KeyedRecordTable<Record>::Put(const Record& record) {
   kiv::MutexLock hold(lock_);
   unsigned char* bytes = FindOrAddLocked(static_cast<int32_t>(record.key));
   if (!bytes) return 0;
   // The stored bytes that the record's copy leaves (its gaps) stay.
-  MarketRecord stored = CopyOut<MarketRecord>(bytes);
+  Record stored = CopyOut<Record>(bytes);
   stored.key = record.key;
   stored.Assign(record);
   CopyIn(bytes, stored);
   return 1;
 }
 
-int KivMapMarket::Get(MarketRecord& record) {
+template <class Record>
+int KeyedRecordTable<Record>::Get(Record& record) {
   kiv::MutexLock hold(lock_);
   const unsigned char* bytes = FindLocked(static_cast<int32_t>(record.key));
   if (!bytes) return 0;
-  const MarketRecord stored = CopyOut<MarketRecord>(bytes);
+  const Record stored = CopyOut<Record>(bytes);
   record.Assign(stored);
   record.key = stored.key;
   return 1;
 }
 
-int KivNefFlow::Put(const NetFlowRecord& record) {
-  kiv::MutexLock hold(lock_);
-  unsigned char* bytes = FindOrAddLocked(static_cast<int32_t>(record.key));
-  if (!bytes) return 0;
-  NetFlowRecord stored = CopyOut<NetFlowRecord>(bytes);
-  stored.key = record.key;
-  stored.Assign(record);
-  CopyIn(bytes, stored);
-  return 1;
-}
-
-int KivNefFlow::Get(NetFlowRecord& record) {
-  kiv::MutexLock hold(lock_);
-  const unsigned char* bytes = FindLocked(static_cast<int32_t>(record.key));
-  if (!bytes) return 0;
-  const NetFlowRecord stored = CopyOut<NetFlowRecord>(bytes);
-  record.Assign(stored);
-  record.key = stored.key;
-  return 1;
-}
+template class KeyedRecordTable<MarketRecord>;
+template class KeyedRecordTable<NetFlowRecord>;
 
 void KivMapShortFairy::SetStock(const StockId* id) {
   if (!id || StockCode(*id) == 0) return;
@@ -79,17 +63,16 @@ StockId KivMapShortFairy::GetCurrentStock() const {
 
 int KivMapShortFairy::Find(BS5TableRecord& record) {
   kiv::MutexLock hold(lock_);
-  const unsigned char* bytes = FindLocked(static_cast<int32_t>(record.key));
-  if (!bytes) return 0;
-  const BS5TableRecord stored = CopyOut<BS5TableRecord>(bytes);
-  record.key = stored.key;
-  record.record.Assign(stored.record);
-  return 1;
+  return CopyStoredLocked(static_cast<int32_t>(record.key), record);
 }
 
 int KivMapShortFairy::GetCurrent(BS5TableRecord& record) {
   kiv::MutexLock hold(lock_);
-  const unsigned char* bytes = FindLocked(static_cast<int32_t>(current_));
+  return CopyStoredLocked(static_cast<int32_t>(current_), record);
+}
+
+int KivMapShortFairy::CopyStoredLocked(int32_t key, BS5TableRecord& record) {
+  const unsigned char* bytes = FindLocked(key);
   if (!bytes) return 0;
   const BS5TableRecord stored = CopyOut<BS5TableRecord>(bytes);
   record.key = stored.key;

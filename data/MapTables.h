@@ -45,26 +45,25 @@ class KivMapJiePan : public MapTable {
   KivMapJiePan() : MapTable(kRecordSize, sizeof(MapFileHeader), 0) {}
 };
 
-// Index quotes: MarketRecord keyed by its word at byte 116. Records start at
-// byte 120, so 9999 fit.
-class KivMapMarket : public MapTable {
+// A table of Record keyed by the record's own `key` word, which sits after
+// the record's other bytes; records start at byte sizeof(Record), so 9999
+// fit. Record copies everything but the key with its Assign.
+template <class Record>
+class KeyedRecordTable : public MapTable {
  public:
-  KivMapMarket() : MapTable(sizeof(MarketRecord), sizeof(MarketRecord), offsetof(MarketRecord, key)) {}
+  KeyedRecordTable() : MapTable(sizeof(Record), sizeof(Record), offsetof(Record, key)) {}
   // Stores the record under its key; 0 when closed or full.
-  int Put(const MarketRecord& record);
+  int Put(const Record& record);
   // Copies the stored record of record.key into record; 0 (record untouched)
   // when closed or absent.
-  int Get(MarketRecord& record);
+  int Get(Record& record);
 };
 
-// Money flow: NetFlowRecord keyed by its word at byte 136; records start at
-// byte 140, so 9999 fit.
-class KivNefFlow : public MapTable {
- public:
-  KivNefFlow() : MapTable(sizeof(NetFlowRecord), sizeof(NetFlowRecord), offsetof(NetFlowRecord, key)) {}
-  int Put(const NetFlowRecord& record);
-  int Get(NetFlowRecord& record);
-};
+// Index quotes: MarketRecord keyed by its word at byte 116.
+class KivMapMarket : public KeyedRecordTable<MarketRecord> {};
+
+// Money flow: NetFlowRecord keyed by its word at byte 136.
+class KivNefFlow : public KeyedRecordTable<NetFlowRecord> {};
 
 // Order-book snapshots: key word plus BS5Record. It holds only what the
 // order-book panes put during this run: Load always starts a new, empty file.
@@ -82,6 +81,7 @@ class KivMapShortFairy : public MapTable {
   int Put(const BS5TableRecord& record);
 
  private:
+  int CopyStoredLocked(int32_t key, BS5TableRecord& record) KIV_REQUIRES(lock_);
   StockId current_ KIV_GUARDED_BY(lock_) = 0;
 };
 

@@ -59,8 +59,16 @@ int FormatNumber(uint32_t type, const unsigned char* cell, char* buffer) {
   }
 }
 
-bool IsTextGetterType(uint32_t type) {
-  return type == PACK_TYPE_TEXT || type == PACK_TYPE_DOUBLE || IsIntegerType(type);
+// The fields each getter reads; another is a type mismatch.
+bool ReadsInteger(const PackFieldDesc& desc) { return IsIntegerType(desc.Type()); }
+bool ReadsNumber(const PackFieldDesc& desc) { return desc.Type() == PACK_TYPE_DOUBLE || IsIntegerType(desc.Type()); }
+bool ReadsInt16(const PackFieldDesc& desc) { return desc.Type() == PACK_TYPE_INT16; }
+bool ReadsText(const PackFieldDesc& desc) { return desc.Type() == PACK_TYPE_TEXT || ReadsNumber(desc); }
+bool ReadsPack(const PackFieldDesc& desc) { return desc.Type() == PACK_TYPE_PACK; }
+// An 8-byte record field loads but holds no whole header; reading 24 bytes
+// from it would take the neighbouring fields' bytes.
+bool ReadsHeader(const PackFieldDesc& desc) {
+  return desc.Type() == PACK_TYPE_RECORD && desc.Size() == RequestHeader::kSize;
 }
 
 // A stamp no rows or field list have had before, for the columns taken
@@ -434,7 +442,8 @@ bool KivNetPack::OwnRows() {
   return true;
 }
 
-const unsigned char* KivNetPack::LocateForRead(const int32_t& id, const int32_t& row, PackFieldDesc& desc) {
+const unsigned char* KivNetPack::LocateForRead(const int32_t& id, const int32_t& row, PackFieldDesc& desc,
+                                               bool (*reads)(const PackFieldDesc&)) {
   state_ = STATE_READ;
   if (fields_.empty() || row < 0 || static_cast<uint32_t>(row) >= recordCount_) {
     Fail(kErrIndex);
@@ -450,40 +459,32 @@ const unsigned char* KivNetPack::LocateForRead(const int32_t& id, const int32_t&
     Fail(kErrIndex);
     return nullptr;
   }
+  if (!reads(desc)) {
+    Fail(kErrTypeMismatch);
+    return nullptr;
+  }
   return rows_ + at;
 }
 
 int32_t KivNetPack::GetInt32(const int32_t& id, const int32_t& row) {
   PackFieldDesc desc;
-  const unsigned char* cell = LocateForRead(id, row, desc);
+  const unsigned char* cell = LocateForRead(id, row, desc, ReadsInteger);
   if (cell == nullptr) return 0;
-  if (!IsIntegerType(desc.Type())) {
-    Fail(kErrTypeMismatch);
-    return 0;
-  }
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ReadInteger(desc.Type(), cell))));
 }
 
 double KivNetPack::GetDouble(const int32_t& id, const int32_t& row) {
   PackFieldDesc desc;
-  const unsigned char* cell = LocateForRead(id, row, desc);
+  const unsigned char* cell = LocateForRead(id, row, desc, ReadsNumber);
   if (cell == nullptr) return 0.0;
   if (desc.Type() == PACK_TYPE_DOUBLE) return kiv::LoadLeDouble(cell);
-  if (!IsIntegerType(desc.Type())) {
-    Fail(kErrTypeMismatch);
-    return 0.0;
-  }
   return static_cast<double>(ReadInteger(desc.Type(), cell));
 }
 
 int64_t KivNetPack::GetInt64(const int32_t& id, const int32_t& row) {
   PackFieldDesc desc;
-  const unsigned char* cell = LocateForRead(id, row, desc);
+  const unsigned char* cell = LocateForRead(id, row, desc, ReadsInteger);
   if (cell == nullptr) return 0;
-  if (!IsIntegerType(desc.Type())) {
-    Fail(kErrTypeMismatch);
-    return 0;
-  }
   return ReadInteger(desc.Type(), cell);
 }
 
@@ -491,25 +492,15 @@ int64_t KivNetPack::GetTime64(const int32_t& id, const int32_t& row) { return Ge
 
 uint16_t KivNetPack::GetUInt16(const int32_t& id, const int32_t& row) {
   PackFieldDesc desc;
-  const unsigned char* cell = LocateForRead(id, row, desc);
+  const unsigned char* cell = LocateForRead(id, row, desc, ReadsInt16);
   if (cell == nullptr) return 0;
-  if (desc.Type() != PACK_TYPE_INT16) {
-    Fail(kErrTypeMismatch);
-    return 0;
-  }
   return kiv::LoadLe16(cell);
 }
 
 bool KivNetPack::GetRecord(RequestHeader& out, const int32_t& id, const int32_t& row) {
   PackFieldDesc desc;
-  const unsigned char* cell = LocateForRead(id, row, desc);
+  const unsigned char* cell = LocateForRead(id, row, desc, ReadsHeader);
   if (cell == nullptr) return false;
-  // An 8-byte record field loads but holds no whole header; reading 24 bytes
-  // from it would take the neighbouring fields' bytes.
-  if (desc.Type() != PACK_TYPE_RECORD || desc.Size() != RequestHeader::kSize) {
-    Fail(kErrTypeMismatch);
-    return false;
-  }
   out = RequestHeader::Decode(cell);
   return true;
 }
@@ -517,12 +508,8 @@ bool KivNetPack::GetRecord(RequestHeader& out, const int32_t& id, const int32_t&
 bool KivNetPack::GetString(std::string& out, const int32_t& id, const int32_t& row) {
   out.clear();
   PackFieldDesc desc;
-  const unsigned char* cell = LocateForRead(id, row, desc);
+  const unsigned char* cell = LocateForRead(id, row, desc, ReadsText);
   if (cell == nullptr) return false;
-  if (!IsTextGetterType(desc.Type())) {
-    Fail(kErrTypeMismatch);
-    return false;
-  }
   if (desc.Type() == PACK_TYPE_TEXT) {
     try {
       out.assign(reinterpret_cast<const char*>(cell), TextLength(cell, desc.Size()));
@@ -543,12 +530,8 @@ bool KivNetPack::GetText(char* buffer, const int32_t& size, const int32_t& id, c
   const size_t capacity = static_cast<size_t>(size);
   std::memset(buffer, 0, capacity);
   PackFieldDesc desc;
-  const unsigned char* cell = LocateForRead(id, row, desc);
+  const unsigned char* cell = LocateForRead(id, row, desc, ReadsText);
   if (cell == nullptr) return false;
-  if (!IsTextGetterType(desc.Type())) {
-    Fail(kErrTypeMismatch);
-    return false;
-  }
   if (desc.Type() == PACK_TYPE_TEXT) {
     const size_t copy = desc.Size() < capacity ? desc.Size() : capacity;
     if (copy > 0) std::memcpy(buffer, cell, copy);
@@ -573,12 +556,8 @@ std::string KivNetPack::GetValueText(const int32_t& id, const int32_t& row) {
 
 bool KivNetPack::GetPack(KivNetPack& out, const int32_t& id, const int32_t& row) {
   PackFieldDesc desc;
-  const unsigned char* cell = LocateForRead(id, row, desc);
+  const unsigned char* cell = LocateForRead(id, row, desc, ReadsPack);
   if (cell == nullptr) return false;
-  if (desc.Type() != PACK_TYPE_PACK) {
-    Fail(kErrTypeMismatch);
-    return false;
-  }
   return LoadNested(out, cell, desc.Size());
 }
 

@@ -390,8 +390,10 @@ class KivNetPack {
     }
     return true;
   }
-  // Finds (id, row) for a getter: state 3, then the checks and their errors.
-  const unsigned char* LocateForRead(const int32_t& id, const int32_t& row, PackFieldDesc& desc);
+  // Finds (id, row) for a getter: state 3, then the checks and their
+  // errors, the last a type mismatch when `reads` refuses the field.
+  const unsigned char* LocateForRead(const int32_t& id, const int32_t& row, PackFieldDesc& desc,
+                                     bool (*reads)(const PackFieldDesc&));
   // Finds or creates (id, row) for a setter of the given type; an existing
   // field must hold at least valueSize bytes. Returns the cell and its
   // descriptor, or null with the error text set.

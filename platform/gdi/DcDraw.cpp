@@ -114,23 +114,9 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
   if (!EllipseBox(left, top, right, bottom, &box)) return TRUE;
   CPoint off = impl_->Off();
   box.OffsetRect(off.x, off.y);
-  int w = impl_->PenWidth();
-  Ink brush;
-  if (Impl::BrushInk(impl_->st.brush.get(), &brush)) {
-    impl_->Paint(
-        [&](cairo_t* c) {
-          kiv::gdi::EllipsePath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w);
-        },
-        brush, impl_->st.rop2);
-  }
-  if (w > 0) {
-    impl_->Paint(
-        [&](cairo_t* c) {
-          kiv::gdi::EllipsePath(c, box.left, box.top, box.Width(), box.Height());
-          kiv::gdi::EllipsePath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w);
-        },
-        impl_->PenInk(), impl_->st.rop2, PathMode{false, 1, true});
-  }
+  impl_->FillAndFrame([&](cairo_t* c, int inset) {
+    kiv::gdi::EllipsePath(c, box.left + inset, box.top + inset, box.Width() - 2 * inset, box.Height() - 2 * inset);
+  });
   return TRUE;
 }
 
@@ -144,39 +130,19 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int ellipseW, int 
   if (!EllipseBox(left, top, right, bottom, &box)) return TRUE;
   CPoint off = impl_->Off();
   box.OffsetRect(off.x, off.y);
-  int w = impl_->PenWidth();
   double rx = std::abs(ellipseW) / 2.0, ry = std::abs(ellipseH) / 2.0;
-  Ink brush;
-  if (Impl::BrushInk(impl_->st.brush.get(), &brush)) {
-    impl_->Paint(
-        [&](cairo_t* c) {
-          kiv::gdi::RoundRectPath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w, rx - w,
-                                  ry - w);
-        },
-        brush, impl_->st.rop2);
-  }
-  if (w > 0) {
-    impl_->Paint(
-        [&](cairo_t* c) {
-          kiv::gdi::RoundRectPath(c, box.left, box.top, box.Width(), box.Height(), rx, ry);
-          kiv::gdi::RoundRectPath(c, box.left + w, box.top + w, box.Width() - 2 * w, box.Height() - 2 * w, rx - w,
-                                  ry - w);
-        },
-        impl_->PenInk(), impl_->st.rop2, PathMode{false, 1, true});
-  }
+  impl_->FillAndFrame([&](cairo_t* c, int inset) {
+    kiv::gdi::RoundRectPath(c, box.left + inset, box.top + inset, box.Width() - 2 * inset, box.Height() - 2 * inset,
+                            rx - inset, ry - inset);
+  });
   return TRUE;
 }
 
 BOOL CDC::Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
   CRect box;
   if (!EllipseBox(left, top, right, bottom, &box)) return TRUE;
-  double a1 = RadialAngle(box, xStart, yStart), a2 = RadialAngle(box, xEnd, yEnd);
-  CPoint off = impl_->Off();
-  Ink brush;
-  if (Impl::BrushInk(impl_->st.brush.get(), &brush)) {
-    impl_->Paint([&](cairo_t* c) { ArcPath(c, box, off, 0, a1, a2, ArcShape::kChord); }, brush, impl_->st.rop2);
-  }
-  impl_->StrokeArc(box, off, a1, a2, ArcShape::kChord);
+  impl_->FillAndStrokeArc(box, impl_->Off(), RadialAngle(box, xStart, yStart), RadialAngle(box, xEnd, yEnd),
+                          ArcShape::kChord);
   return TRUE;
 }
 
@@ -188,13 +154,8 @@ BOOL CDC::Chord(const RECT* rect, POINT start, POINT end) {
 BOOL CDC::Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
   CRect box;
   if (!EllipseBox(left, top, right, bottom, &box)) return TRUE;
-  double a1 = RadialAngle(box, xStart, yStart), a2 = RadialAngle(box, xEnd, yEnd);
-  CPoint off = impl_->Off();
-  Ink brush;
-  if (Impl::BrushInk(impl_->st.brush.get(), &brush)) {
-    impl_->Paint([&](cairo_t* c) { ArcPath(c, box, off, 0, a1, a2, ArcShape::kPie); }, brush, impl_->st.rop2);
-  }
-  impl_->StrokeArc(box, off, a1, a2, ArcShape::kPie);
+  impl_->FillAndStrokeArc(box, impl_->Off(), RadialAngle(box, xStart, yStart), RadialAngle(box, xEnd, yEnd),
+                          ArcShape::kPie);
   return TRUE;
 }
 
@@ -216,14 +177,9 @@ BOOL CDC::Polygon(const POINT* points, int count) {
 }
 
 void CDC::FillRect(const RECT* rect, CBrush* brush) {
-  if (rect == nullptr || brush == nullptr) return;
+  CRect r;
   Ink ink;
-  if (!Impl::BrushInk(static_cast<BrushData*>(brush->GetSafeHandle()), &ink)) return;
-  CRect r(*rect);
-  if (r.IsRectEmpty()) return;
-  CPoint off = impl_->Off();
-  r.OffsetRect(off.x, off.y);
-  impl_->FillRectsS({r}, ink, R2_COPYPEN);
+  if (impl_->BrushedRect(rect, brush, &r, &ink)) impl_->FillRectsS({r}, ink, R2_COPYPEN);
 }
 
 void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
@@ -245,13 +201,9 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
 }
 
 void CDC::FrameRect(const RECT* rect, CBrush* brush) {
-  if (rect == nullptr || brush == nullptr) return;
+  CRect r;
   Ink ink;
-  if (!Impl::BrushInk(static_cast<BrushData*>(brush->GetSafeHandle()), &ink)) return;
-  CRect r(*rect);
-  if (r.IsRectEmpty()) return;
-  CPoint off = impl_->Off();
-  r.OffsetRect(off.x, off.y);
+  if (!impl_->BrushedRect(rect, brush, &r, &ink)) return;
   impl_->Paint([&](cairo_t* c) { kiv::gdi::FramePath(c, r, 1); }, ink, R2_COPYPEN, PathMode{false, 1, true});
 }
 

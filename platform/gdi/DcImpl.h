@@ -501,6 +501,47 @@ struct CDC::Impl {
           PathMode{true, static_cast<double>(w), false});
   }
 
+  // A brush's rectangle (FillRect, FrameRect) in device units, and the
+  // brush's ink: false when there is nothing to draw (no rectangle or
+  // brush, a hollow brush, an empty rectangle).
+  bool BrushedRect(const RECT* rect, CBrush* brush, CRect* device, Ink* ink) {
+    if (rect == nullptr || brush == nullptr) return false;
+    if (!BrushInk(static_cast<BrushData*>(brush->GetSafeHandle()), ink)) return false;
+    *device = CRect(*rect);
+    if (device->IsRectEmpty()) return false;
+    const CPoint off = Off();
+    device->OffsetRect(off.x, off.y);
+    return true;
+  }
+
+  // A closed shape in a device box: the brush fills it inside the pen's
+  // width, the pen draws the ring between its outline and that inner one.
+  // path(c, inset) adds the shape's outline, inset by that many pixels.
+  template <class Path>
+  void FillAndFrame(Path path) {
+    const int w = PenWidth();
+    Ink brush;
+    if (BrushInk(st.brush.get(), &brush)) Paint([&](cairo_t* c) { path(c, w); }, brush, st.rop2);
+    if (w > 0) {
+      Paint(
+          [&](cairo_t* c) {
+            path(c, 0);
+            path(c, w);
+          },
+          PenInk(), st.rop2, PathMode{false, 1, true});
+    }
+  }
+
+  // A chord or pie in a logical box: the brush's fill, then the pen's
+  // outline.
+  void FillAndStrokeArc(const CRect& box, CPoint off, double a1, double a2, kiv::gdi::ArcShape shape) {
+    Ink brush;
+    if (BrushInk(st.brush.get(), &brush)) {
+      Paint([&](cairo_t* c) { kiv::gdi::ArcPath(c, box, off, 0, a1, a2, shape); }, brush, st.rop2);
+    }
+    StrokeArc(box, off, a1, a2, shape);
+  }
+
   const FontFace& Face() {
     if (!st.font) st.font = std::static_pointer_cast<FontData>(kiv::gdi::StockObject(SYSTEM_FONT));
     return st.font->Face();

@@ -14,12 +14,6 @@
 
 #include "platform/gdi/DC.h"
 
-namespace kiv {
-namespace gdi {
-class Surface;
-}  // namespace gdi
-}  // namespace kiv
-
 struct HIMAGELIST__;
 typedef HIMAGELIST__* HIMAGELIST;
 

@@ -175,6 +175,15 @@ class GridTest : public WindowTest {
     Pump();
     list.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
   }
+  // Double-clicks the list's second line as the user does, and gives the
+  // stock that line showed (0: it showed none).
+  StockId DoubleClickSecondLine(CKivListCtrl& list) {
+    KivListCell shown;
+    if (!list.GetCellAt(1, 0, &shown)) return 0;
+    DoubleClick(list, CPoint(100, list.HeaderHeight() + list.RowHeight() + 2));
+    Pump();
+    return shown.stock;
+  }
   COLORREF Pixel(CWnd& wnd, int x, int y) {
     const CPoint p = ToScreen(wnd, CPoint(x, y));
     return Screen().ScreenPixel(p.x, p.y);

@@ -104,6 +104,19 @@ class QuotePaneTest : public WindowTest {
     return made;
   }
 
+  // Closes the pane, so that the next case of a loop opens its own.
+  void ClosePane() {
+    pane_->DestroyWindow();
+    pane_.reset();
+  }
+  // Shows the stock in a pane that keeps its ticks in the tick table and
+  // waits until they are stored there (false: they never came).
+  template <class P>
+  bool ShowTicksOf(P& pane, StockId stock) {
+    pane.SetStock(stock);
+    return PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(stock)); }, 60000);
+  }
+
   size_t Logged(DataType type) const { return server_.RequestsOfType(type).size(); }
   size_t Fetched(const std::string& prefix) {
     size_t n = 0;

@@ -239,13 +239,10 @@ TEST_F(ListBaseTest, ADoubleClickOpensTheRowsStock) {
   Pump();
   // The second row shown; the first click selects it, the second comes as
   // a double-click.
-  const CPoint second(100, list.HeaderHeight() + list.RowHeight() + 2);
-  KivListCell shown;
-  ASSERT_TRUE(list.GetCellAt(1, 0, &shown));
-  DoubleClick(list, second);
-  Pump();
+  const StockId shown = DoubleClickSecondLine(list);
+  ASSERT_NE(shown, 0u);
   ASSERT_EQ(opened_.size(), 1u);
-  EXPECT_EQ(opened_[0].stock, shown.stock);
+  EXPECT_EQ(opened_[0].stock, shown);
   EXPECT_EQ(opened_[0].origin, reinterpret_cast<LPARAM>(list.m_hWnd));
 }
 

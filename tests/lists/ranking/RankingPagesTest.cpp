@@ -203,13 +203,10 @@ TEST_F(RankingPagesTest, ASectorDoubleClickedReachesTheMainDialogAsAStockToOpen)
   // picture shows, so the fill ends and the list is painted first.
   ASSERT_TRUE(WaitForEarlierReplies(service_));
   Pump();
-  const CPoint second(100, list.HeaderHeight() + list.RowHeight() + 2);
-  KivListCell shown;
-  ASSERT_TRUE(list.GetCellAt(1, 0, &shown));
-  DoubleClick(list, second);
-  Pump();
+  const StockId shown = DoubleClickSecondLine(list);
+  ASSERT_NE(shown, 0u);
   ASSERT_EQ(opened_.size(), 1u);
-  EXPECT_EQ(opened_[0].stock, shown.stock);
+  EXPECT_EQ(opened_[0].stock, shown);
   EXPECT_EQ(StockMarket(opened_[0].stock), kMarketFourthBoard);
   EXPECT_EQ(opened_[0].origin, reinterpret_cast<LPARAM>(page.SectorList()->m_hWnd));
 }

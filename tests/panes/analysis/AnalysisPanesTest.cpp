@@ -78,8 +78,7 @@ class AnalysisPaneTest : public QuotePaneTest {
     KivNetPack reply = Expected(type, kSh600000);
     EXPECT_TRUE(pane.ReplyHandler()(reply, type, 0));
     EXPECT_TRUE(shows());
-    pane_->DestroyWindow();
-    pane_.reset();
+    ClosePane();
   }
 
   KivMapMarket markets_;
@@ -174,8 +173,7 @@ TEST_F(AnalysisPaneTest, ContributionListsShowBothSidesAndSaveTheirCaches) {
 
   // Another pane for the same index shows the saved lists before any reply.
   server_.SetSilent(true);
-  pane_->DestroyWindow();
-  pane_.reset();
+  ClosePane();
   CKIVDesk_GXD& again = OpenPane<CKIVDesk_GXD>("BlockGXD", 500, 300, kTitleBitmap);
   again.SetStock(kShanghaiIndex);
   EXPECT_FALSE(again.RisingList().empty());

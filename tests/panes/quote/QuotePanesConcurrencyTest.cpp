@@ -25,8 +25,7 @@ TEST_F(QuotePanesRaceTest, ABookDestroyedWithItsReplyOnTheWayNeverRunsItsHandler
   CKIVBS5& book = OpenPane<CKIVBS5>("BlockBS5", 240, 300);
   book.SetStock(kSh600000);
   ASSERT_TRUE(PumpUntil([&] { return Logged(DT_QUOTE) == 1; }, 60000));
-  pane_->DestroyWindow();
-  pane_.reset();
+  ClosePane();
   server_.FlushBatches();
   ASSERT_TRUE(PumpUntil([&] { return service_.Manager().SentCount() == 0; }, 60000));
   Pump();
@@ -42,8 +41,7 @@ TEST_F(QuotePanesRaceTest, APaneDestroyedWithItsFetchOnTheWayGetsNothing) {
   trades.ShowWindow(SW_SHOW);
   trades.SetStock(kOption1);
   ASSERT_TRUE(PumpUntil([&] { return Fetched("/data&8195&") == 1; }, 60000));
-  pane_->DestroyWindow();
-  pane_.reset();
+  ClosePane();
   server_.Http().StallEndpoint("/data&8195&", false);
   ASSERT_TRUE(PumpUntil([&] { return server_.Http().OpenConnections() == 0; }, 60000));
   Pump();

@@ -23,6 +23,14 @@
 namespace kiv::test {
 namespace {
 
+// The tick pane as the stock view makes it (wide) and as the side dialog
+// does (narrow).
+struct TickPaneSize {
+  CSize size;
+  BOOL wide;
+};
+const TickPaneSize kTickPaneSizes[] = {{CSize(800, 400), TRUE}, {CSize(300, 224), FALSE}};
+
 TEST_F(QuotePaneTest, AStockChangeClearsTheOrderBookOfTheStockLeft) {
   CKIVBS5& book = OpenPane<CKIVBS5>("BlockBS5", 240, 300);
   BS5Record shown{};
@@ -56,8 +64,7 @@ TEST_F(QuotePaneTest, OrderBookShowsItsStocksServedBookAtTwoSizes) {
     const CRect rows(0, 1, size.cx - 1, size.cy - 40);
     EXPECT_GT(CountColour(rows, kHighlight), 0);
     EXPECT_GT(CountColour(rows, kRise) + CountColour(rows, kFall), 0);
-    pane_->DestroyWindow();
-    pane_.reset();
+    ClosePane();
   }
 }
 
@@ -119,8 +126,7 @@ TEST_F(QuotePaneTest, QuoteStripLimitPricesFitAtTheWidthOfASmallScreen) {
     strip.SetStock(kSh600000);
     Repaint();
     const int n = CountColour(CRect(0, 0, width, kHeight), kLimitGrey);
-    pane_->DestroyWindow();
-    pane_.reset();
+    ClosePane();
     return n;
   };
   const int whole = limitPixels(2400);
@@ -146,8 +152,7 @@ TEST_F(QuotePaneTest, TradeListShowsTheLatestServedTradesAtTwoSizes) {
     const CRect rows(1, 24, size.cx - 1, size.cy - 1);
     EXPECT_GT(CountColour(rows, kRise) + CountColour(rows, kFall), 0);
     EXPECT_GT(CountColour(rows, kText), 0);
-    pane_->DestroyWindow();
-    pane_.reset();
+    ClosePane();
   }
 }
 
@@ -158,8 +163,7 @@ TEST_F(QuotePaneTest, TickPaneDrawsTheAverageLineForSharesButNotForIndices) {
   };
   for (const Case c : {Case{kSh600000, true}, Case{kShanghaiIndex, false}}) {
     CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
-    tick.SetStock(c.stock);
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(c.stock)); }, 60000));
+    ASSERT_TRUE(ShowTicksOf(tick, c.stock));
     Repaint();
     const CRect chart = tick.ChartRect();
     ASSERT_GT(chart.Width(), 200);
@@ -170,8 +174,7 @@ TEST_F(QuotePaneTest, TickPaneDrawsTheAverageLineForSharesButNotForIndices) {
     EXPECT_EQ(CountColour(band, kHighlight) > 0, c.average) << std::hex << c.stock;
     // Volume bars in the lowest third.
     EXPECT_GT(CountColour(CRect(chart.left + 1, chart.bottom - third + 2, chart.right, chart.bottom), kHighlight), 0);
-    pane_->DestroyWindow();
-    pane_.reset();
+    ClosePane();
   }
 }
 
@@ -179,15 +182,10 @@ TEST_F(QuotePaneTest, TickPaneDrawsTheAverageLineForSharesButNotForIndices) {
 // among them, each clear of the others: in the stock view's pane and in
 // the side dialog's narrow one.
 TEST_F(QuotePaneTest, TickPaneAxisLabelsLeftOfTheChartDoNotOverlap) {
-  struct Case {
-    CSize size;
-    BOOL wide;
-  };
-  for (const Case c : {Case{CSize(800, 400), TRUE}, Case{CSize(300, 224), FALSE}}) {
+  for (const TickPaneSize c : kTickPaneSizes) {
     SCOPED_TRACE(::testing::Message() << c.size.cx << "x" << c.size.cy);
     CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", c.size.cx, c.size.cy, c.wide);
-    tick.SetStock(kSh600000);
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
+    ASSERT_TRUE(ShowTicksOf(tick, kSh600000));
     std::vector<gdi::LoggedText> texts;
     {
       gdi::ScopedDrawingLog log;
@@ -216,8 +214,7 @@ TEST_F(QuotePaneTest, TickPaneAxisLabelsLeftOfTheChartDoNotOverlap) {
     for (size_t i = 1; i < tops.size(); ++i) {
       EXPECT_GE(tops[i] - tops[i - 1], textHeight) << "labels at " << tops[i - 1] << " and " << tops[i];
     }
-    pane_->DestroyWindow();
-    pane_.reset();
+    ClosePane();
   }
 }
 
@@ -226,15 +223,10 @@ TEST_F(QuotePaneTest, TickPaneAxisLabelsLeftOfTheChartDoNotOverlap) {
 // where the caption as written is wider than the chart, and in the stock
 // view's wide one.
 TEST_F(QuotePaneTest, TickPaneCaptionEndsBeforeTheRightAxisLabels) {
-  struct Case {
-    CSize size;
-    BOOL wide;
-  };
-  for (const Case c : {Case{CSize(300, 224), FALSE}, Case{CSize(800, 400), TRUE}}) {
+  for (const TickPaneSize c : kTickPaneSizes) {
     SCOPED_TRACE(::testing::Message() << c.size.cx << "x" << c.size.cy);
     CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", c.size.cx, c.size.cy, c.wide);
-    tick.SetStock(kSh600000);
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
+    ASSERT_TRUE(ShowTicksOf(tick, kSh600000));
     tick.SendMessage(WM_SIZE, 0, MAKELPARAM(c.size.cx, c.size.cy));
     Repaint();
     const CRect chart = tick.ChartRect();
@@ -242,8 +234,7 @@ TEST_F(QuotePaneTest, TickPaneCaptionEndsBeforeTheRightAxisLabels) {
     EXPECT_GT(CountColour(CRect(chart.left, 1, chart.right + 4, chart.top - 2), kHighlight), 10);
     // Nothing of it in the label column right of the chart.
     EXPECT_EQ(CountColour(CRect(chart.right + 4, 1, c.size.cx - 1, chart.top + 4), kHighlight), 0);
-    pane_->DestroyWindow();
-    pane_.reset();
+    ClosePane();
   }
 }
 
@@ -262,11 +253,7 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
     }
     return static_cast<int>(shown.size());
   };
-  auto open = [&](StockId stock) {
-    tick.SetStock(stock);
-    ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(stock)); }, 60000));
-  };
-  open(kSh600000);
+  ASSERT_TRUE(ShowTicksOf(tick, kSh600000));
   EXPECT_EQ(tags(), 0) << "no pointer seen yet";
   const CRect chart = tick.ChartRect();
   const CPoint inPrices(chart.left + 100, chart.top + 20);
@@ -275,7 +262,7 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
   tick.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(inPrices.x, inPrices.y));
   ASSERT_TRUE(tick.CrosshairOn());
 
-  open(kShanghaiIndex);
+  ASSERT_TRUE(ShowTicksOf(tick, kShanghaiIndex));
   EXPECT_FALSE(tick.CrosshairOn());
   EXPECT_EQ(tags(), 0) << "the last stock's tags stayed";
   tick.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inPrices.x, inPrices.y));
@@ -284,7 +271,7 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
   tick.SetStock(kShanghaiIndex);
   EXPECT_EQ(tags(), 3);
   // The keys' crosshair shows them without a pointer.
-  open(kSh600000);
+  ASSERT_TRUE(ShowTicksOf(tick, kSh600000));
   EXPECT_EQ(tags(), 0);
   EXPECT_EQ(tick.SendMessage(WM_KIV_KLINE_KEY_LEFT, 0, 0), 1);
   EXPECT_GE(tags(), 2);
@@ -294,8 +281,7 @@ TEST_F(QuotePaneTest, TickPaneTagsWaitForThePointerOverANewStock) {
 // another window, off the program's windows); the crosshair keeps them.
 TEST_F(QuotePaneTest, TickPaneTagsGoWithThePointerUnlessTheCrosshairHoldsThem) {
   CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
-  tick.SetStock(kSh600000);
-  ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
+  ASSERT_TRUE(ShowTicksOf(tick, kSh600000));
   Repaint();
   auto tags = [&] {
     gdi::ScopedDrawingLog log;
@@ -346,8 +332,7 @@ TEST_F(QuotePaneTest, TickPaneTagsGoWithThePointerUnlessTheCrosshairHoldsThem) {
 
 TEST_F(QuotePaneTest, TickPaneKeepsItsBaseLayerWhileOnlyTheMouseMoves) {
   CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
-  tick.SetStock(kSh600000);
-  ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kSh600000)); }, 60000));
+  ASSERT_TRUE(ShowTicksOf(tick, kSh600000));
   Repaint();
   const int draws = tick.BaseDraws();
   const CRect chart = tick.ChartRect();
@@ -436,8 +421,7 @@ TEST_F(QuotePaneTest, RequestTimersFollowTheirForms) {
       ASSERT_NO_FATAL_FAILURE(Probe());
       EXPECT_EQ(Logged(c.type) - before, step.expected) << "after " << step.advanceMs << " ms";
     }
-    pane_->DestroyWindow();
-    pane_.reset();
+    ClosePane();
   }
 }
 
@@ -450,8 +434,7 @@ TEST_F(QuotePaneTest, MarketFiftyBookAndTradesComeFromTheOptionTexts) {
   EXPECT_GT(shown.outer, 0) << "days to expiry";
   EXPECT_GT(shown.last, 0);
   EXPECT_EQ(Logged(DT_QUOTE), 0u) << "no market-data request for an option";
-  pane_->DestroyWindow();
-  pane_.reset();
+  ClosePane();
 
   CKivDesk_BS20& trades = OpenPane<CKivDesk_BS20>("BlockBS20", 300, 400);
   trades.ShowWindow(SW_SHOW);
@@ -459,12 +442,10 @@ TEST_F(QuotePaneTest, MarketFiftyBookAndTradesComeFromTheOptionTexts) {
   ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(trades_.GetCopy(kOption1)); }, 60000));
   Repaint();
   EXPECT_GT(CountColour(CRect(1, 24, 299, 399), kRise) + CountColour(CRect(1, 24, 299, 399), kFall), 0);
-  pane_->DestroyWindow();
-  pane_.reset();
+  ClosePane();
 
   CKIVDesk_Tick& tick = OpenPane<CKIVDesk_Tick>("BlockTick", 800, 400, TRUE);
-  tick.SetStock(kOption1);
-  ASSERT_TRUE(PumpUntil([&] { return static_cast<bool>(ticks_.GetCopy(kOption1)); }, 60000));
+  ASSERT_TRUE(ShowTicksOf(tick, kOption1));
   Repaint();
   const CRect chart = tick.ChartRect();
   EXPECT_GT(CountColour(CRect(chart.left + 1, chart.top + 2, chart.right, chart.bottom), kText), 0);

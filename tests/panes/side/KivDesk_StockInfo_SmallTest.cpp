@@ -26,8 +26,7 @@ TEST_F(QuotePaneTest, CompactPanelShowsItsStocksQuoteAtTwoSizes) {
     EXPECT_GT(CountColour(all, kHighlight), 0);
     EXPECT_GT(CountColour(all, kRise) + CountColour(all, kFall), 0);
     EXPECT_GT(CountColour(all, kFrame), 0) << "the separator";
-    pane_->DestroyWindow();
-    pane_.reset();
+    ClosePane();
   }
 }
 

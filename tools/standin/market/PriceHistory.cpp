@@ -1100,9 +1100,8 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
 int32_t PriceHistory::CloseOnOrBefore(StockId stock, int64_t day) {
   std::shared_ptr<const History> history = HistoryOf(stock);
   if (!history) return 0;
-  auto after = std::upper_bound(history->days.begin(), history->days.end(), day,
-                                [](int64_t d, const DayRecord& r) { return d < r.day; });
-  return after == history->days.begin() ? 0 : std::prev(after)->bar.close;
+  const size_t end = DaysThrough(*history, day);
+  return end == 0 ? 0 : history->days[end - 1].bar.close;
 }
 
 size_t PriceHistory::DaysThrough(const History& history, int64_t day) {
@@ -1431,21 +1430,22 @@ std::vector<ExRightsEvent> PriceHistory::ExRights(StockId stock, int64_t nowUtc)
   return out;
 }
 
+const PriceHistory::DayRecord* PriceHistory::DayOf(const History& history, int64_t day) {
+  auto found = std::lower_bound(history.days.begin(), history.days.end(), day,
+                                [](const DayRecord& r, int64_t d) { return r.day < d; });
+  return found == history.days.end() || found->day != day ? nullptr : &*found;
+}
+
 std::vector<int32_t> PriceHistory::MinutePath(StockId stock, int64_t day) {
   std::shared_ptr<const History> history = HistoryOf(stock);
-  if (!history) return {};
-  auto found = std::lower_bound(history->days.begin(), history->days.end(), day,
-                                [](const DayRecord& r, int64_t d) { return r.day < d; });
-  if (found == history->days.end() || found->day != day) return {};
-  return PathOf(*history, *found);
+  const DayRecord* record = history ? DayOf(*history, day) : nullptr;
+  return record ? PathOf(*history, *record) : std::vector<int32_t>();
 }
 
 int32_t PriceHistory::CloseOf(StockId stock, int64_t day) {
   std::shared_ptr<const History> history = HistoryOf(stock);
-  if (!history) return 0;
-  auto found = std::lower_bound(history->days.begin(), history->days.end(), day,
-                                [](const DayRecord& r, int64_t d) { return r.day < d; });
-  return found == history->days.end() || found->day != day ? 0 : found->bar.close;
+  const DayRecord* record = history ? DayOf(*history, day) : nullptr;
+  return record ? record->bar.close : 0;
 }
 
 std::string PriceHistory::OptionNameUtf8(uint32_t code) {

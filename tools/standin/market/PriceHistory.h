@@ -351,6 +351,8 @@ class PriceHistory {
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
   // How many of its day records lie on or before `day`.
   static size_t DaysThrough(const History& history, int64_t day);
+  // Its record of `day`; null when it has none.
+  static const DayRecord* DayOf(const History& history, int64_t day);
   // The day's reference price: the close before it, after its ex-rights event.
   int32_t ReferenceOf(const History& history, size_t dayIndex) const;
   // Every option bar since its listing and the strike of the option.

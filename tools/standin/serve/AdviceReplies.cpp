@@ -88,9 +88,7 @@ KivNetPack BuildAdviceReply(const Universe& universe, AdviceModel& advice, const
   outer.SetInt32(static_cast<int32_t>(s->id), FIELD_STOCK_ID, 0);
   SetShared(outer, f);
   outer.SetPack(inner, kGroupIndustry, 0);
-  KivNetPack reply;
-  reply.SetPack(outer, kGroupAdvice, 0);
-  return reply;
+  return GroupReply(outer, kGroupAdvice);
 }
 
 }  // namespace kiv::standin

@@ -137,9 +137,7 @@ KivNetPack BuildAlertReply(const Universe& universe, AllShares& shares, PriceHis
     rows.SetInt32(m.alert.kind, kAlertKindField, row);
     SetFixedText(rows, m.alert.text, kAlertTextFieldSize, kAlertTextField, row);
   }
-  KivNetPack reply;
-  reply.SetPack(rows, kAlertGroup, 0);
-  return reply;
+  return GroupReply(rows, kAlertGroup);
 }
 
 }  // namespace kiv::standin

@@ -176,9 +176,7 @@ KivNetPack BuildIndexMarketReply(const Universe& universe, PriceHistory& history
                  kPaneFieldBidRatio, 0);
   group.SetInt32(floatShares > 0 ? TruncatedRatio(double(quote.volume) * 100.0 / floatShares * 100000.0) : 0,
                  kPaneFieldTurnover, 0);
-  KivNetPack reply;
-  reply.SetPack(group, kPaneGroupIndexMarket, 0);
-  return reply;
+  return GroupReply(group, kPaneGroupIndexMarket);
 }
 
 KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const KivNetPack& request, int64_t nowUtc) {
@@ -219,9 +217,7 @@ KivNetPack BuildContributionReply(IndexLevels& indices, AllShares& shares, const
   KivNetPack group;
   group.SetInt16(static_cast<int16_t>(selector < 0 ? -1 : 0), kPaneFieldListFlag, 0);  // 65535 as 16 bits
   group.SetPack(list, kPaneGroupContributionRows, 0);
-  KivNetPack reply;
-  reply.SetPack(group, kPaneGroupContribution, 0);
-  return reply;
+  return GroupReply(group, kPaneGroupContribution);
 }
 
 KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
@@ -245,9 +241,7 @@ KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, In
     group.SetInt64(static_cast<int64_t>(out), kPaneFieldFlows[w][1], 0);
     group.SetInt32(amount > 0 ? TruncatedRatio((in - out) / amount * 10000.0) : 0, kPaneFieldFlowRatios[w], 0);
   }
-  KivNetPack reply;
-  reply.SetPack(group, kPaneGroupNetFlow, 0);
-  return reply;
+  return GroupReply(group, kPaneGroupNetFlow);
 }
 
 KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
@@ -310,9 +304,7 @@ KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history,
   }
   KivNetPack group;
   group.SetText(field.data(), kCommentaryFieldBytes, kPaneFieldCommentary, 0);
-  KivNetPack reply;
-  reply.SetPack(group, kPaneGroupCommentary, 0);
-  return reply;
+  return GroupReply(group, kPaneGroupCommentary);
 }
 
 KivNetPack BuildShortAlertsReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
@@ -332,9 +324,7 @@ KivNetPack BuildShortAlertsReply(const Universe& universe, PriceHistory& history
   KivNetPack group;
   group.SetInt16(static_cast<int16_t>(std::min<size_t>(alerts.size(), 32767)), kPaneFieldAlertCount, 0);
   group.SetPack(rows, kPaneGroupAlertRows, 0);
-  KivNetPack reply;
-  reply.SetPack(group, kPaneGroupAlerts, 0);
-  return reply;
+  return GroupReply(group, kPaneGroupAlerts);
 }
 
 KivNetPack BuildBigVolumeReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
@@ -357,9 +347,7 @@ KivNetPack BuildBigVolumeReply(const Universe& universe, PriceHistory& history, 
     rows.SetInt32(big[i].volume, kPaneFieldTradeLots, row);
     rows.SetInt16(static_cast<int16_t>(big[i].buy ? 1 : 2), kPaneFieldTradeSide, row);
   }
-  KivNetPack reply;
-  reply.SetPack(rows, kPaneGroupBigTrades, 0);
-  return reply;
+  return GroupReply(rows, kPaneGroupBigTrades);
 }
 
 }  // namespace kiv::standin

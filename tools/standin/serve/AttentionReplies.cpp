@@ -6,6 +6,7 @@
 #include "net/FieldIds.h"
 #include "tools/standin/market/Hash.h"
 #include "tools/standin/market/MarketTime.h"
+#include "tools/standin/serve/ReplyBuilder.h"
 
 namespace kiv::standin {
 
@@ -75,9 +76,7 @@ KivNetPack BuildAttentionReply(const Universe& universe, int64_t nowUtc) {
       rows.SetInt16(static_cast<int16_t>(ranked[i].count), kFieldCount, row);
     }
   }
-  KivNetPack reply;
-  reply.SetPack(rows, kGroupAttention, 0);
-  return reply;
+  return GroupReply(rows, kGroupAttention);
 }
 
 }  // namespace kiv::standin

@@ -9,6 +9,7 @@
 #include "net/FieldIds.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/HttpServer.h"
+#include "tools/standin/serve/ReplyBuilder.h"
 
 namespace kiv::standin {
 
@@ -159,9 +160,7 @@ KivNetPack BarReplyOf(PriceHistory& history, IndexLevels* indices, uint32_t type
     for (size_t i = 0; i < bars.size(); ++i) AddRow(rows, static_cast<int32_t>(i), bars[i], type == 20000017);
     group.SetPack(rows, kGroupBars, 0);
   }
-  KivNetPack reply;
-  reply.SetPack(group, kGroupBarsReply, 0);
-  return reply;
+  return GroupReply(group, kGroupBarsReply);
 }
 
 }  // namespace
@@ -194,9 +193,7 @@ KivNetPack BuildExRightsReply(PriceHistory& history, const KivNetPack& request, 
     }
     group.SetPack(rows, kGroupExRights, 0);
   }
-  KivNetPack reply;
-  reply.SetPack(group, kGroupExRightsReply, 0);
-  return reply;
+  return GroupReply(group, kGroupExRightsReply);
 }
 
 std::string HourBarsJson(PriceHistory& history, StockId stock, int count, int64_t nowUtc, IndexLevels* indices) {

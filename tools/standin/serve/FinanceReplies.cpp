@@ -52,9 +52,7 @@ KivNetPack BuildFinanceReply(const Universe& universe, FinanceModel& finance, co
     rows.SetInt32(r.peValid, kFieldPeValid, row);
   }
   group.SetPack(rows, kGroupQuarters, 0);
-  KivNetPack reply;
-  reply.SetPack(group, kGroupFinance, 0);
-  return reply;
+  return GroupReply(group, kGroupFinance);
 }
 
 }  // namespace kiv::standin

@@ -8,6 +8,7 @@
 #include "tools/standin/market/AlertSignalFlags.h"
 #include "tools/standin/market/Alerts.h"
 #include "tools/standin/serve/BarReplies.h"
+#include "tools/standin/serve/ReplyBuilder.h"
 
 namespace kiv::standin {
 
@@ -84,9 +85,7 @@ KivNetPack BuildOwnStockQuotesReply(const Universe& universe, PriceHistory& hist
     if (!index) flags |= IntradayFlags(universe.Seed(), *security, history, nowUtc);
     AddOwnStockRow(rows, row++, *security, quote, bars, todayOpened, index, flags);
   }
-  KivNetPack reply;
-  reply.SetPack(rows, kGroupOwnStockQuotes, 0);
-  return reply;
+  return GroupReply(rows, kGroupOwnStockQuotes);
 }
 
 }  // namespace kiv::standin

@@ -93,9 +93,7 @@ KivNetPack BuildTicksReply(const Universe& universe, PriceHistory& history, Inde
   SetFixedText(group, found.security->name, kStockNameFieldSize, FIELD_STOCK_NAME, 0);
   group.SetInt32(session.previousClose, FIELD_PREV_CLOSE, 0);
   group.SetPack(rows, kGroupTicks, 0);  // no rows before the open: the chart is emptied
-  KivNetPack reply;
-  reply.SetPack(group, kGroupTicksReply, 0);
-  return reply;
+  return GroupReply(group, kGroupTicksReply);
 }
 
 KivNetPack BuildQuoteReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
@@ -129,9 +127,7 @@ KivNetPack BuildQuoteReply(const Universe& universe, PriceHistory& history, Inde
     levels.SetInt32(quote.levels[i].askVolume, kFieldAskVolume, row);
   }
   group.SetPack(levels, kGroupLevels, 0);
-  KivNetPack reply;
-  reply.SetPack(group, kGroupQuoteReply, 0);
-  return reply;
+  return GroupReply(group, kGroupQuoteReply);
 }
 
 KivNetPack BuildTradesReply(const Universe& universe, PriceHistory& history, IndexLevels& indices,
@@ -157,9 +153,7 @@ KivNetPack BuildTradesReply(const Universe& universe, PriceHistory& history, Ind
   SetFixedText(group, found.security->name, kStockNameFieldSize, FIELD_STOCK_NAME, 0);
   group.SetInt32(static_cast<int32_t>(found.security->id), FIELD_STOCK_ID, 0);
   group.SetPack(rows, kGroupTrades, 0);  // no rows before the open
-  KivNetPack reply;
-  reply.SetPack(group, kGroupTradesReply, 0);
-  return reply;
+  return GroupReply(group, kGroupTradesReply);
 }
 
 }  // namespace kiv::standin

@@ -22,18 +22,21 @@ namespace {
 // The pools' names: 11 bytes in a field of 12.
 constexpr int32_t kPoolNameField = kHourPoolNameField;
 
+// The first two columns of every ranking row: the security's id and name.
+void SetSecurity(KivNetPack& rows, const Security& security, int32_t nameField, int32_t row) {
+  rows.SetInt32(static_cast<int32_t>(security.id), FIELD_STOCK_ID, row);
+  SetFixedText(rows, security.name, nameField, FIELD_STOCK_NAME, row);
+}
+
 KivNetPack RiseReply(const Universe& universe, PriceHistory& prices, AllShares& shares, const KivNetPack& request,
                      int64_t nowUtc) {
   KivNetPack query(request);
   const int segment = query.GetInt32(FIELD_RISE_SELECTOR, 0);
   std::vector<RiseRow> ranked;
   if (IsRiseSegment(segment)) ranked = RiseRanking(universe, prices, *shares.At(nowUtc), segment, nowUtc);
-  KivNetPack rows;
-  for (size_t i = 0; i < ranked.size() && i < static_cast<size_t>(kMaxRankingRows); ++i) {
-    const RiseRow& r = ranked[i];
-    const int32_t row = static_cast<int32_t>(i);
-    rows.SetInt32(static_cast<int32_t>(r.security->id), FIELD_STOCK_ID, row);
-    SetFixedText(rows, r.security->name, kStockNameFieldSize, FIELD_STOCK_NAME, row);
+  const RowRange firstRows{0, std::min(ranked.size(), static_cast<size_t>(kMaxRankingRows))};
+  const KivNetPack rows = RowsOf(ranked, firstRows, [](KivNetPack& rows, const RiseRow& r, int32_t row) {
+    SetSecurity(rows, *r.security, kStockNameFieldSize, row);
     rows.SetInt32(r.last, FIELD_LAST_PRICE, row);
     rows.SetInt32(r.changePct4, FIELD_RISE_CHANGE, row);
     rows.SetInt32(r.bid, FIELD_RISE_BID, row);
@@ -52,10 +55,8 @@ KivNetPack RiseReply(const Universe& universe, PriceHistory& prices, AllShares& 
     rows.SetInt32(r.bidRatioPct4, FIELD_RISE_BID_RATIO, row);
     rows.SetInt64(r.floatValue, FIELD_RISE_FLOAT_VALUE, row);
     rows.SetInt64(r.totalValue, FIELD_RISE_TOTAL_VALUE, row);
-  }
-  KivNetPack reply;
-  reply.SetPack(rows, GROUP_RISE_ROWS, 0);
-  return reply;
+  });
+  return GroupReply(rows, GROUP_RISE_ROWS);
 }
 
 KivNetPack PoolReply(AllShares& shares, uint32_t type, const KivNetPack& request, int64_t nowUtc) {
@@ -74,22 +75,16 @@ KivNetPack PoolReply(AllShares& shares, uint32_t type, const KivNetPack& request
     default: break;
   }
   const RowRange range = RequestedRows(request, pool.size(), kMaxRankingRows);
-  KivNetPack rows;
-  for (size_t i = range.begin; i < range.end; ++i) {
-    const PoolEntry& e = pool[i];
-    const int32_t row = static_cast<int32_t>(i - range.begin);
-    rows.SetInt32(static_cast<int32_t>(e.security->id), FIELD_STOCK_ID, row);
-    SetFixedText(rows, e.security->name, kPoolNameField, FIELD_STOCK_NAME, row);
+  const KivNetPack rows = RowsOf(pool, range, [](KivNetPack& rows, const PoolEntry& e, int32_t row) {
+    SetSecurity(rows, *e.security, kPoolNameField, row);
     rows.SetInt32(e.last, FIELD_LAST_PRICE, row);
     rows.SetInt32(e.changeFrac4, FIELD_POOL_CHANGE, row);
     rows.SetInt64(e.entryTime, FIELD_POOL_ENTRY_TIME, row);
     rows.SetInt32(e.planOrReturn, FIELD_POOL_PLAN_OR_RETURN, row);
     rows.SetInt32(e.entered, FIELD_POOL_ENTERED, row);
     rows.SetInt32(e.style, FIELD_POOL_STYLE, row);
-  }
-  KivNetPack reply;
-  reply.SetPack(rows, GROUP_POOL_ROWS, 0);
-  return reply;
+  });
+  return GroupReply(rows, GROUP_POOL_ROWS);
 }
 
 KivNetPack IncomeRateReply(AllShares& shares, const KivNetPack& request, int64_t nowUtc) {
@@ -97,19 +92,13 @@ KivNetPack IncomeRateReply(AllShares& shares, const KivNetPack& request, int64_t
   const int period = std::clamp(query.GetInt32(FIELD_SELECTOR, 0), 0, 2);
   const std::vector<ReturnRate> rates = ReturnRates(*shares.At(nowUtc), period);
   const RowRange range = RequestedRows(request, rates.size(), kMaxRankingRows);
-  KivNetPack rows;
-  for (size_t i = range.begin; i < range.end; ++i) {
-    const ReturnRate& r = rates[i];
-    const int32_t row = static_cast<int32_t>(i - range.begin);
-    rows.SetInt32(static_cast<int32_t>(r.security->id), FIELD_STOCK_ID, row);
-    SetFixedText(rows, r.security->name, kStockNameFieldSize, FIELD_STOCK_NAME, row);
+  const KivNetPack rows = RowsOf(rates, range, [](KivNetPack& rows, const ReturnRate& r, int32_t row) {
+    SetSecurity(rows, *r.security, kStockNameFieldSize, row);
     rows.SetInt32(r.frac4[0], FIELD_RETURN_YEAR, row);
     rows.SetInt32(r.frac4[1], FIELD_RETURN_HALF_YEAR, row);
     rows.SetInt32(r.frac4[2], FIELD_RETURN_QUARTER, row);
-  }
-  KivNetPack reply;
-  reply.SetPack(rows, GROUP_INCOME_RATE_ROWS, 0);
-  return reply;
+  });
+  return GroupReply(rows, GROUP_INCOME_RATE_ROWS);
 }
 
 KivNetPack GenreReply(const Universe& universe, AllShares& shares, IndexLevels* levels, const KivNetPack& request,
@@ -119,18 +108,14 @@ KivNetPack GenreReply(const Universe& universe, AllShares& shares, IndexLevels* 
   std::vector<SectorRow> sectors;
   if (kind >= 0 && kind <= 2) sectors = SectorRanking(universe, *shares.At(nowUtc), kind, nowUtc, levels);
   const RowRange range = RequestedRows(request, sectors.size(), kMaxRankingRows);
-  KivNetPack rows;
-  for (size_t i = range.begin; i < range.end; ++i) {
-    const SectorRow& s = sectors[i];
-    const int32_t row = static_cast<int32_t>(i - range.begin);
-    rows.SetInt32(static_cast<int32_t>(s.sector->id), FIELD_STOCK_ID, row);
-    SetFixedText(rows, s.sector->name, kStockNameFieldSize, FIELD_STOCK_NAME, row);
+  const KivNetPack rows = RowsOf(sectors, range, [](KivNetPack& rows, const SectorRow& s, int32_t row) {
+    SetSecurity(rows, *s.sector, kStockNameFieldSize, row);
     rows.SetInt32(s.signal, FIELD_GENRE_SIGNAL, row);
     rows.SetInt32(s.changeFrac4, FIELD_GENRE_CHANGE, row);
     rows.SetInt64(s.amount, FIELD_GENRE_AMOUNT, row);
     rows.SetInt64(s.netInflow, FIELD_GENRE_NET_INFLOW, row);
     rows.SetInt64(s.floatValue, FIELD_GENRE_FLOAT_VALUE, row);
-  }
+  });
   KivNetPack reply;
   reply.SetInt64(nowUtc, FIELD_GENRE_REPLY_TIME, 0);
   reply.SetPack(rows, GROUP_GENRE_ROWS, 0);

@@ -52,6 +52,12 @@ bool MarkDoubleFields(KivNetPack& pack, std::initializer_list<int32_t> ids) {
   return true;
 }
 
+KivNetPack GroupReply(const KivNetPack& pack, int32_t group) {
+  KivNetPack reply;
+  reply.SetPack(pack, group, 0);
+  return reply;
+}
+
 RowRange RequestedRows(const KivNetPack& request, size_t available, int32_t maxRows) {
   KivNetPack query(request);  // the getters mark a pack read
   const int64_t first = std::max<int32_t>(0, query.GetInt32(FIELD_FIRST_ROW, 0));
@@ -73,9 +79,7 @@ KivNetPack BuildStockTableReply(const Universe& universe) {
     SetFixedText(table, security.name, kStockNameFieldSize, FIELD_STOCK_NAME, row);
     ++row;
   }
-  KivNetPack reply;
-  reply.SetPack(table, GROUP_STOCK_TABLE, 0);
-  return reply;
+  return GroupReply(table, GROUP_STOCK_TABLE);
 }
 
 }  // namespace kiv::standin

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "net/KivNetPack.h"
 #include "tools/standin/market/Universe.h"
@@ -33,6 +34,18 @@ struct RowRange {
   size_t end = 0;
 };
 RowRange RequestedRows(const KivNetPack& request, size_t available, int32_t maxRows);
+
+// The items [range.begin, range.end) as a pack of rows numbered from 0:
+// write(rows, item, row) fills each row.
+template <class Item, class WriteRow>
+KivNetPack RowsOf(const std::vector<Item>& items, RowRange range, WriteRow write) {
+  KivNetPack rows;
+  for (size_t i = range.begin; i < range.end; ++i) write(rows, items[i], static_cast<int32_t>(i - range.begin));
+  return rows;
+}
+
+// A reply of one pack alone: `pack` as group `group` on row 0.
+KivNetPack GroupReply(const KivNetPack& pack, int32_t group);
 
 // Payload of the stock-table reply (20000003): group 100010016 on row 0, one
 // row per security of markets 1, 2 and 4 in universe order, with 300000001

@@ -39,9 +39,7 @@ KivNetPack BuildSectorMembersReply(const Universe& universe, PriceHistory& histo
     rows.SetInt32(quote.last, FIELD_LAST_PRICE, row);
     rows.SetInt32(static_cast<int32_t>(std::lround(change * 1e6)), kFieldChange, row);
   }
-  KivNetPack reply;
-  reply.SetPack(rows, kGroupMembers, 0);
-  return reply;
+  return GroupReply(rows, kGroupMembers);
 }
 
 }  // namespace kiv::standin

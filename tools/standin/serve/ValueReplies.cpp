@@ -78,9 +78,7 @@ KivNetPack BuildValueReply(uint32_t type, const Universe& universe, AllShares& s
     rows.SetInt32(ranking ? r.composite : static_cast<int32_t>(std::lround(r.composite / 100.0)), kValueCompositeField,
                   row);
   }
-  KivNetPack reply;
-  reply.SetPack(rows, ranking ? kValueRankingGroup : kValueListsGroup, 0);
-  return reply;
+  return GroupReply(rows, ranking ? kValueRankingGroup : kValueListsGroup);
 }
 
 }  // namespace kiv::standin
