@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -34,6 +35,35 @@
 #include "platform/post/WindowRef.h"
 
 namespace kiv {
+
+// What BindAlive makes: a call that runs only while ref is alive, true
+// (handled) without running otherwise. The connection manager looks for it
+// in a request's handler (HandlerOwnerGone), so that a request whose object
+// is gone does not refuse an equal one of a live object.
+class AliveHandler {
+ public:
+  using Call = std::function<bool(KivNetPack& payload, const uint32_t& type, const uint32_t& extra)>;
+  AliveHandler(WindowRef ref, Call call) : ref_(std::move(ref)), call_(std::move(call)) {}
+
+  bool operator()(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) const {
+    bool result = true;
+    ref_.RunIfAlive([&] { result = call_(payload, type, extra); });
+    return result;
+  }
+  // True once the object is gone for good; takes no lock (WindowRef::Gone).
+  bool OwnerGone() const { return ref_.Gone(); }
+
+ private:
+  WindowRef ref_;
+  Call call_;
+};
+
+// True when handler was made by BindAlive and its object is gone, so that
+// it will run nothing; false for any other handler. Any thread, no lock.
+inline bool HandlerOwnerGone(const PacketHandler& handler) {
+  const AliveHandler* alive = handler.target<AliveHandler>();
+  return alive != nullptr && alive->OwnerGone();
+}
 
 // A PacketHandler calling (object->*member)(payload, type, extra, bound...)
 // only while ref is alive; true (handled) without calling it otherwise.
@@ -45,15 +75,11 @@ PacketHandler BindAlive(const WindowRef& ref, Object* object,
   static_assert(((!std::is_lvalue_reference_v<Bound> || std::is_const_v<std::remove_reference_t<Bound>>)&&...),
                 "BindAlive: a bound value is the handler's copy; take it by value or const reference");
   using Kept = std::tuple<std::decay_t<Bound>...>;
-  return [ref, object, member, kept = Kept(std::forward<Values>(values)...)](KivNetPack& payload, const uint32_t& type,
-                                                                             const uint32_t& extra) {
-    bool result = true;
-    ref.RunIfAlive([&] {
-      result = std::apply(
-          [&](const std::decay_t<Bound>&... asked) { return (object->*member)(payload, type, extra, asked...); }, kept);
-    });
-    return result;
-  };
+  return AliveHandler(ref, [object, member, kept = Kept(std::forward<Values>(values)...)](
+                               KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
+    return std::apply(
+        [&](const std::decay_t<Bound>&... asked) { return (object->*member)(payload, type, extra, asked...); }, kept);
+  });
 }
 
 // The same for a window object (anything with GetSafeHwnd): bound to the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "net/BindAlive.h"
 #include "net/ClientNet.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
@@ -78,8 +79,11 @@ bool CConnectionManager::SendRequest(PacketHandler handler, const KivNetPack* pa
     if (!running_) {
       refused = std::move(record);
     } else if (record->noResend) {
+      // A record whose handler's object is gone runs nothing when its reply
+      // comes: it refuses no one, or a window closed and opened again while
+      // its reply is on the way would wait for a reply nobody shows.
       auto same = [&](const std::unique_ptr<RequestRecord>& other) {
-        return other->noResend && other->dedupKey == record->dedupKey;
+        return other->noResend && other->dedupKey == record->dedupKey && !kiv::HandlerOwnerGone(other->handler);
       };
       const bool duplicate = std::any_of(sentList_.begin(), sentList_.end(), same) ||
                              std::any_of(pendingList_.begin(), pendingList_.end(), same);

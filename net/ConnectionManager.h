@@ -18,7 +18,9 @@
 // go to the front of the pending list and keep their ids.
 //
 // Duplicates: a no-resend request whose message, ignoring its id, equals a
-// no-resend record already queued or in flight is refused.
+// no-resend record already queued or in flight is refused, unless that
+// record's handler was bound to an object that is gone (BindAlive.h): it
+// would show nobody the reply, so the new request is sent beside it.
 //
 // Threads: SendRequest may be called from any thread. Every callback, timer
 // and handler runs on the thread that runs the io_context. A spin lock

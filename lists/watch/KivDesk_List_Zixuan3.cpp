@@ -159,6 +159,7 @@ void CKivDesk_List_Zixuan3::PlacePane(int mode, const RECT& rect) {
     shown_ = false;
     return;
   }
+  compact_ = mode == 1;
   MoveWindow(&rect);
   CKivListCtrl::SetFontIndirect(mode == 1 ? &UiTheme().lfSmall : &UiTheme().lfNormal);
   ShowWindow(SW_SHOW);
@@ -268,8 +269,21 @@ void CKivDesk_List_Zixuan3::DeleteSelected() {
 }
 
 void CKivDesk_List_Zixuan3::OnLButtonDblClk(UINT flags, CPoint point) {
-  OnRowDoubleClick(flags, point);
+  // In the compact window the double click's first click opened it already,
+  // and its release opens nothing again.
+  if (compact_) {
+    releaseOfDoubleClick_ = true;
+  } else {
+    OnRowDoubleClick(flags, point);
+  }
   CKivListCtrl::OnLButtonDblClk(flags, point);
+}
+
+void CKivDesk_List_Zixuan3::OnLButtonUp(UINT flags, CPoint point) {
+  // The compact window shows the clicked stock in the side dialog below.
+  if (compact_ && !releaseOfDoubleClick_) OnRowDoubleClick(flags, point);
+  releaseOfDoubleClick_ = false;
+  CKivListCtrl::OnLButtonUp(flags, point);
 }
 
 void CKivDesk_List_Zixuan3::AutoFitColumns(CDC* dc) KIV_NO_THREAD_SAFETY_ANALYSIS {

@@ -22,7 +22,11 @@
 //                  rewritten);
 //   right click    "删除自选股" sends WM_KIV_DELETE_OWN_STOCK to the parent
 //                  with the selected storage row (-1 for none);
-//   double click   opens the row's stock, the list as origin.
+//   double click   opens the row's stock, the list as origin;
+//   single click   in the compact window (placed with mode 1) opens the
+//                  row's stock as well, so that the side dialog below
+//                  shows what was clicked (the double click then opens
+//                  nothing more); in the full window it selects only.
 // The signal text "预多"/"预空" depends on the layer's clock (Beijing time).
 // The shown flag follows the list's own WM_SHOWWINDOW and PlacePane.
 //
@@ -75,6 +79,7 @@ class CKivDesk_List_Zixuan3 final : public CKivListCtrl, public DeskWatchList {
   void OnRButtonDown(UINT flags, CPoint point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
   // WM_KIV_WATCH_FORWARD.
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // The grid's fit, then the signal and code columns as wide as "利好[0]"
@@ -100,6 +105,10 @@ class CKivDesk_List_Zixuan3 final : public CKivListCtrl, public DeskWatchList {
   KivNetPack rows_ KIV_GUARDED_BY(lock_);
   int rowCount_ KIV_GUARDED_BY(lock_) = 0;
   std::atomic<bool> shown_{false};
+  // UI thread: placed in the compact window (mode 1); the next release
+  // ends a double click.
+  bool compact_ = false;
+  bool releaseOfDoubleClick_ = false;
   // UI thread: whether a read of the stored file is out, and the fills of
   // posted rows so far (stored rows read since the last one give way).
   bool storedReadOut_ = false;

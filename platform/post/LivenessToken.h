@@ -6,8 +6,12 @@
 // may read its object and post to windows, but must not wait for the thread
 // that revokes (no SendMessage to a window of it): that thread may be blocked
 // in Revoke.
+//
+// Revoked() answers without the lock, for callers that hold a lock of their
+// own which a callback may take (the connection manager's lists).
 #pragma once
 
+#include <atomic>
 #include <utility>
 
 #include "platform/sys/ThreadSafety.h"
@@ -29,7 +33,11 @@ class LivenessToken {
   void Revoke() {
     MutexLock lock(mutex_);
     alive_ = false;
+    revoked_.store(true, std::memory_order_release);
   }
+  // True once Revoke has begun to refuse callbacks, for good. Takes no lock:
+  // while Revoke waits for a running callback it is still false.
+  bool Revoked() const { return revoked_.load(std::memory_order_acquire); }
   bool IsAlive() const {
     MutexLock lock(mutex_);
     return alive_;
@@ -38,6 +46,7 @@ class LivenessToken {
  private:
   mutable Mutex mutex_;
   bool alive_ KIV_GUARDED_BY(mutex_) = true;
+  std::atomic<bool> revoked_{false};  // alive_'s end, readable without mutex_
 };
 
 }  // namespace kiv

@@ -43,6 +43,14 @@ class WindowRef {
     std::shared_ptr<LivenessToken> token = token_.lock();
     return token && token->IsAlive();
   }
+  // True once the object is gone for good (its token revoked or freed), and
+  // false while it lives. Takes no lock, so a thread holding a lock that a
+  // callback takes may ask; an object being revoked right now may still
+  // answer false.
+  bool Gone() const {
+    std::shared_ptr<LivenessToken> token = token_.lock();
+    return !token || token->Revoked();
+  }
 
  private:
   std::weak_ptr<LivenessToken> token_;

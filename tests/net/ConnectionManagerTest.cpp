@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "net/BindAlive.h"
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "net/NetService.h"
+#include "platform/post/Lifeline.h"
 #include "tests/net/NetTestSupport.h"
 #include "tools/standin/serve/StandinServer.h"
 
@@ -187,6 +189,40 @@ TEST_F(ManagerFixture, RefusesADuplicateOfAQueuedRequest) {
   ASSERT_TRUE(Send(9));
   EXPECT_FALSE(Send(9));
   EXPECT_EQ(1u, service_->Manager().PendingCount());
+}
+
+// A request bound to an object that is gone (a window closed while its
+// reply is on the way) runs nothing when the reply comes: it refuses no
+// equal request, which goes out beside it. One of a live object still does.
+TEST_F(ManagerFixture, ARequestWhoseObjectIsGoneRefusesNoEqualRequest) {
+  struct Asker {
+    explicit Asker(Calls& calls, int tag) : calls(calls), tag(tag) {}
+    bool OnPacket(KivNetPack& payload, const uint32_t& type, const uint32_t& extra) {
+      return calls.Handler(tag)(payload, type, extra);
+    }
+    Calls& calls;
+    int tag;
+    kiv::Lifeline life;
+  };
+  KivNetPack payload;
+  payload.SetInt32(5, FIELD_STOCK_ID, 0);
+  uint32_t type = DT_TICKS;
+  auto send = [&](Asker& asker) {
+    return service_->Manager().SendRequest(kiv::BindAlive(asker.life.Ref(), &asker, &Asker::OnPacket), &payload, &type,
+                                           0, true);
+  };
+  auto closed = std::make_unique<Asker>(calls_, 1);
+  Asker reopened(calls_, 2);
+  ASSERT_TRUE(send(*closed));
+  EXPECT_FALSE(send(reopened)) << "the first one's object lives";
+  closed.reset();
+  EXPECT_TRUE(send(reopened));
+  EXPECT_FALSE(send(reopened)) << "its own request waits";
+  EXPECT_EQ(2u, service_->Manager().PendingCount());
+  Connect();
+  ASSERT_TRUE(WaitUntil([&] { return calls_.Count() == 1 && service_->Manager().SentCount() == 0; }));
+  EXPECT_EQ(std::vector<int>{2}, calls_.Tags());
+  EXPECT_EQ(2u, Logged().size());
 }
 
 TEST_F(ManagerFixture, CallsTheHandlersOfABatchReplyInFieldOrder) {

@@ -1,7 +1,7 @@
 // A report dialog that ends while its advice reply is on the way: the reply
 // reaches a handler whose window is gone and runs nothing of the dialog's,
-// the proposal's posted record is freed by the queue, and the next dialog
-// works as the first did. Under ThreadSanitizer and LeakSanitizer.
+// the proposal's posted record is freed by the queue, and the next dialog,
+// opened at once, asks anew and works as the first did. Under ThreadSanitizer and LeakSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,9 +29,8 @@ TEST_F(AdviceDialogTest, DialogsEndingWhileTheirRepliesAreOnTheWayRunNothingOfTh
   });
   constexpr int kRounds = 12;
   for (int round = 0; round < kRounds; ++round) {
-    // The same request still out refuses this round's (a duplicate): the
-    // previous round's replies are in first, however slow the machine.
-    ASSERT_TRUE(WaitForEarlierReplies(service_));
+    // The previous round's requests may still be out: their dialogs are
+    // gone, so this round's equal requests go out beside them.
     CAnalysisallDlg plan(service_);
     plan.SetStock(kAdviceIndex);
     RunModal(plan, [&](ModalDriver& d) {
@@ -45,17 +44,16 @@ TEST_F(AdviceDialogTest, DialogsEndingWhileTheirRepliesAreOnTheWayRunNothingOfTh
       d.OnUi([&] { proposal.EndDialog(IDOK); });
     });
   }
-  ASSERT_TRUE(PumpUntil([&] { return answered.load() == 2 * kRounds; }, 60000));
-  // The stand-in has answered them all, but the last may still be on its way
-  // to the handler; the next proposal's request would be its duplicate.
-  ASSERT_TRUE(WaitForEarlierReplies(service_));
-  // The last replies handled too: one more proposal, left open until filled.
+  ASSERT_TRUE(PumpUntil([&] { return answered.load() == 2 * kRounds; }, 60000)) << "every opening asks";
+  // One more proposal, left open until filled, whatever is still on its way.
   CAnalysispersonDlg last(service_, table_);
   last.SetStock(kAdviceShare);
   RunModal(last, [&](ModalDriver& d) {
     EXPECT_TRUE(d.WaitOnUi([&] { return last.m_hWnd && !last.Texts().header.empty(); }));
     d.OnUi([&] { last.EndDialog(IDOK); });
   });
+  ASSERT_TRUE(WaitForEarlierReplies(service_));
+  EXPECT_EQ(answered.load(), 2 * kRounds + 1);
   EXPECT_EQ(table_.GetCount(), 1u) << "one stock's record, stored again by each reply";
 }
 

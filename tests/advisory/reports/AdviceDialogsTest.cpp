@@ -6,9 +6,15 @@
 // empty; without its title tile a dialog says so and ends cancelled.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 #include "advisory/export/ProposalDocument.h"
 #include "advisory/model/Resolve.h"
@@ -154,6 +160,82 @@ TEST_F(AdviceDialogTest, AReplyWithoutItsGroupsLeavesBothDialogsEmpty) {
     });
   });
   EXPECT_EQ(table_.GetCount(), 0u);
+}
+
+// A dialog closed while the server still holds its reply and opened again
+// for the same stock: the first request's window is gone, so the second is
+// not its duplicate but a request of its own, and the dialog fills from it.
+TEST_F(AdviceDialogTest, ADialogReopenedWhileItsFirstReplyIsHeldFillsFromItsOwnRequest) {
+  const KivNetPack indexReply = ServedReply(kAdviceIndex);
+  const KivNetPack shareReply = ServedReply(kAdviceShare);
+  std::mutex heldMutex;
+  std::condition_variable releasedChanged;
+  bool released = false;
+  std::atomic<int> asked{0};
+  server_.SetReplyOverride(DT_STOCK_ANALYSIS, [&](const standin::LoggedRequest& request) {
+    ++asked;
+    {
+      std::unique_lock<std::mutex> hold(heldMutex);
+      releasedChanged.wait_for(hold, std::chrono::minutes(5), [&] { return released; });
+    }
+    KivNetPack payload = request.payload;
+    return static_cast<StockId>(payload.GetInt32(FIELD_STOCK_ID, 0)) == kAdviceIndex ? indexReply : shareReply;
+  });
+  auto holdReplies = [&](bool hold) {
+    std::lock_guard<std::mutex> guard(heldMutex);
+    released = !hold;
+    releasedChanged.notify_all();
+  };
+  // However the test ends, nothing stays held.
+  struct Release {
+    std::function<void()> release;
+    ~Release() { release(); }
+  } releaseAtEnd{[&] { holdReplies(false); }};
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CDialog>()> make;
+    std::function<bool(CDialog&)> filled;
+  };
+  const Case cases[] = {
+      {"service plan",
+       [&] {
+         auto plan = std::make_unique<CAnalysisallDlg>(service_);
+         plan->SetStock(kAdviceIndex);
+         return std::unique_ptr<CDialog>(std::move(plan));
+       },
+       [](CDialog& dialog) { return !ItemText(dialog, kIdcPlanState).empty(); }},
+      {"proposal",
+       [&] {
+         auto proposal = std::make_unique<CAnalysispersonDlg>(service_, table_);
+         proposal->SetStock(kAdviceShare);
+         return std::unique_ptr<CDialog>(std::move(proposal));
+       },
+       [](CDialog& dialog) { return !ItemText(dialog, kIdcProposalHeader).empty(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WaitForEarlierReplies(service_));
+    holdReplies(true);
+    const int askedBefore = asked.load();
+    std::unique_ptr<CDialog> first = c.make();
+    RunModal(*first, [&](ModalDriver& d) {
+      ASSERT_TRUE(d.WaitOnUi([&] { return first->m_hWnd != nullptr; }));
+      ASSERT_TRUE(WaitUntil([&] { return asked.load() == askedBefore + 1; })) << "the first request never came";
+      d.OnUi([&] { first->EndDialog(IDOK); });
+    });
+    std::unique_ptr<CDialog> again = c.make();
+    bool filled = false;
+    RunModal(*again, [&](ModalDriver& d) {
+      ASSERT_TRUE(d.WaitOnUi([&] { return again->m_hWnd != nullptr; }));
+      holdReplies(false);
+      filled = d.WaitOnUi([&] { return c.filled(*again); });
+      d.OnUi([&] { again->EndDialog(IDOK); });
+    });
+    holdReplies(false);
+    EXPECT_TRUE(filled) << "the reopened dialog stayed empty";
+    EXPECT_EQ(asked.load(), askedBefore + 2) << "one request for each opening";
+  }
+  EXPECT_TRUE(WaitForEarlierReplies(service_));
 }
 
 TEST_F(AdviceDialogTest, AnExportWritesANewReportAndOpensItOnceOrNamesTheKeptFile) {

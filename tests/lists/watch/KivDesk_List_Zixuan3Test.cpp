@@ -256,6 +256,44 @@ TEST_F(MainWatchListTest, TheSelectionFollowsItsStockWhenTheRowsComeInAnotherOrd
       list, [&](const std::vector<StockId>& order) { Forward(list, QuotePack(order, NowUtc())); }, stocks);
 }
 
+// In the full window a click selects and a double click opens; in the
+// compact window a click opens already (the side dialog below shows the
+// stock), and a double click opens it once.
+TEST_F(MainWatchListTest, ARowOpensOnADoubleClickAndInTheCompactWindowOnAClick) {
+  CKivDesk_List_Zixuan3& list = OpenMain();
+  Forward(list, QuotePack(kWatched, NowUtc()));
+  const struct {
+    const char* name;
+    int mode;
+    int clicks;
+    size_t opens;
+  } cases[] = {{"full window, a click", 2, 1, 0},
+               {"full window, a double click", 2, 2, 1},
+               {"compact window, a click", 1, 1, 1},
+               {"compact window, a double click", 1, 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.PlacePane(c.mode, CRect(0, 0, 880, 400));
+    Pump();
+    opened_.clear();
+    clock_.Advance(1000);  // not a double click with the case before
+    const int y = list.HeaderHeight() + list.RowHeight() * 2 + list.RowHeight() / 2;  // the third row
+    for (int click = 0; click < c.clicks; ++click) Screen().Click(ToScreen(list, CPoint(100, y)));
+    Pump();
+    ASSERT_EQ(opened_.size(), c.opens);
+    for (const auto& open : opened_) {
+      EXPECT_EQ(open.stock, list.StockAtPosition(2));
+      EXPECT_EQ(open.origin, reinterpret_cast<LPARAM>(list.m_hWnd));
+    }
+  }
+  // A click on the header sorts and opens nothing, in the compact window too.
+  opened_.clear();
+  clock_.Advance(1000);
+  Screen().Click(ToScreen(list, CPoint(100, list.HeaderHeight() / 2)));
+  Pump();
+  EXPECT_TRUE(opened_.empty());
+}
+
 TEST_F(MainWatchListTest, PlacementHidesOrShowsItAndKeepsTheShownFlag) {
   CKivDesk_List_Zixuan3& list = OpenMain();
   EXPECT_TRUE(list.IsShown());

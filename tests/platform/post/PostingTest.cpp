@@ -258,16 +258,20 @@ TEST_F(PostingTest, AWindowsReferenceLivesUntilRevokedOrTheWindowChangesHands) {
 
 TEST_F(PostingTest, ALifelineIsAliveUntilRevokedOrDestroyed) {
   WindowRef ref;
+  EXPECT_TRUE(ref.Gone()) << "a reference to nothing";
   {
     Lifeline life;
     ref = life.Ref();
     EXPECT_TRUE(ref.IsAlive());
+    EXPECT_FALSE(ref.Gone());
   }
   EXPECT_FALSE(ref.IsAlive());
+  EXPECT_TRUE(ref.Gone());
   Lifeline life;
   ref = life.Ref();
   life.Revoke();
   life.Revoke();
+  EXPECT_TRUE(ref.Gone());
   EXPECT_FALSE(ref.RunIfAlive([] { ADD_FAILURE() << "ran after Revoke"; }));
 }
 
