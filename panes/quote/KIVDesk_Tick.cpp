@@ -147,16 +147,10 @@ int CKIVDesk_Tick::Count() const {
   if (held_.size() < sizeof(TickHead)) return 0;
   TickHead head;
   std::memcpy(&head, held_.data(), sizeof head);
-  const int room = static_cast<int>((held_.size() - sizeof(TickHead)) / sizeof(TickEntry));
-  return std::clamp<int>(head.count, 0, room);
+  return std::clamp<int>(head.count, 0, static_cast<int>(entries_.size()));
 }
 
-const TickEntry* CKIVDesk_Tick::Entries() const {
-  // The copy is a byte buffer from new[]; its entries start 64 bytes in, at
-  // a 4-byte boundary, as the entries' own alignment asks.
-  return held_.size() > sizeof(TickHead) ? reinterpret_cast<const TickEntry*>(held_.data() + sizeof(TickHead))
-                                         : nullptr;
-}
+const TickEntry* CKIVDesk_Tick::Entries() const { return entries_.empty() ? nullptr : entries_.data(); }
 
 int32_t CKIVDesk_Tick::PreviousClose() const {
   if (held_.size() < sizeof(TickHead)) return 0;
@@ -181,6 +175,11 @@ void CKIVDesk_Tick::TakeRecord() {
   if (copy) latest.assign(copy.bytes.get(), copy.bytes.get() + copy.size);
   if (latest != held_ || baseStock_ != stock) {
     held_ = std::move(latest);
+    // The entries are copied out of the record's bytes, not read in place
+    // through a cast.
+    const size_t count = held_.size() > sizeof(TickHead) ? (held_.size() - sizeof(TickHead)) / sizeof(TickEntry) : 0;
+    entries_.resize(count);
+    if (count != 0) std::memcpy(entries_.data(), held_.data() + sizeof(TickHead), count * sizeof(TickEntry));
     baseValid_ = false;
   }
   if (!held_.empty() && fastPoll_ != 0) {

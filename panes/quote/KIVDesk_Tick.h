@@ -70,6 +70,7 @@ class CKIVDesk_Tick : public kiv::StockPane {
   const BOOL wide_;
   CFont font_;
   std::vector<unsigned char> held_;  // the last painted record (head and entries)
+  std::vector<TickEntry> entries_;   // its entries, copied out of held_
   kiv::gdi::KeptCanvas base_;
   bool baseValid_ = false;
   StockId baseStock_ = 0;
