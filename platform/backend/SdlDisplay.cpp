@@ -349,6 +349,18 @@ struct SdlDisplay::Impl {
     shown.erase(it);
   }
 
+  // An SDL call that waits on the X server for the window's map or unmap
+  // (showing, hiding, restoring, destroying it). A connection lost during
+  // it ends the call, and once lost no such call reaches SDL: its wait
+  // would never end.
+  void WaitingCall(void (*call)(SDL_Window*), SDL_Window* window) {
+    if (xFd < 0) {
+      call(window);
+    } else if (!X11ConnectionLost()) {
+      RunUnlessX11ConnectionLost(call, window);
+    }
+  }
+
   void DestroyLeaving(bool all = false) {
     // A release that never comes (the pointer left for another program)
     // keeps a window no longer than a few seconds.
@@ -359,7 +371,7 @@ struct SdlDisplay::Impl {
     heldLeaving.erase(std::remove_if(heldLeaving.begin(), heldLeaving.end(),
                                      [&](const Held& h) {
                                        if (buttonDown && now - h.since < kMaxHeld) return false;
-                                       SDL_DestroyWindow(h.window);
+                                       WaitingCall(SDL_DestroyWindow, h.window);
                                        return true;
                                      }),
                       heldLeaving.end());
@@ -367,10 +379,10 @@ struct SdlDisplay::Impl {
     if (leaving.empty()) return;
     for (SDL_Window* window : leaving) {
       if (buttonDown) {
-        SDL_HideWindow(window);
+        WaitingCall(SDL_HideWindow, window);
         heldLeaving.push_back({window, now});
       } else {
-        SDL_DestroyWindow(window);
+        WaitingCall(SDL_DestroyWindow, window);
       }
     }
     leaving.clear();
@@ -581,15 +593,16 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open() {
 SdlDisplay::SdlDisplay() : impl_(std::make_unique<Impl>()) {}
 
 SdlDisplay::~SdlDisplay() {
-  if (impl_->Gone()) {
-    ::close(impl_->wakeFd);
-    return;
-  }
-  for (auto& s : impl_->shown) SDL_DestroyWindow(s.second.window);
+  for (auto& s : impl_->shown) impl_->WaitingCall(SDL_DestroyWindow, s.second.window);
   impl_->DestroyLeaving(true);
-  for (auto& c : impl_->cursors) SDL_FreeCursor(c.second);
-  SDL_StopTextInput();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // With the connection lost (before or on the way) SDL is left as it is:
+  // quitting would destroy the windows it still has, each waiting for an
+  // unmap that cannot come.
+  if (!impl_->Gone()) {
+    for (auto& c : impl_->cursors) SDL_FreeCursor(c.second);
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
   if (impl_->wakeFd >= 0) ::close(impl_->wakeFd);
 }
 
@@ -634,6 +647,7 @@ void SdlDisplay::TopLevelChanged(HWND top) {
   auto& s = impl_->shown[top];
   if (!s.window && !impl_->ShowNew(top, *w, title)) return;
   impl_->FollowPlace(*w, s);
+  if (impl_->Gone()) return;  // lost while showing or restoring it
   impl_->FollowLook(*w, s, title);
   impl_->KeepStacking();
 }
@@ -653,7 +667,7 @@ bool SdlDisplay::Impl::ShowNew(HWND top, const win::Window& w, const std::string
   s.title = title;
   const bool quiet = ShownWithoutActivation(&w);
   if (quiet) SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
-  SDL_ShowWindow(s.window);
+  WaitingCall(SDL_ShowWindow, s.window);
   if (quiet) SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
   s.dirty = true;
   return true;
@@ -672,7 +686,7 @@ void SdlDisplay::Impl::FollowPlace(const win::Window& w, Shown& s) {
     if (minimized) {
       SDL_MinimizeWindow(s.window);
     } else {
-      SDL_RestoreWindow(s.window);
+      WaitingCall(SDL_RestoreWindow, s.window);
       s.dirty = true;
     }
     s.iconified = minimized;

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <setjmp.h>
+
 #include <atomic>
 
 #include "platform/sys/Trace.h"
@@ -21,6 +23,10 @@ std::atomic<int> g_errors{0};
 #if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
 ::Display* g_display = nullptr;
 void (*g_onLost)() = nullptr;
+
+// Where a lost connection takes the thread back to, while it runs an SDL
+// call that may wait on the server (RunUnlessX11ConnectionLost).
+thread_local sigjmp_buf* t_backFromWait = nullptr;
 
 // An error reply: traced, and the program goes on (returning is what tells
 // Xlib so). The request that failed is named by its major and minor codes,
@@ -41,10 +47,17 @@ int TraceConnectionLost(::Display*) {
 
 // Instead of Xlib's exit: the program is told once and ends through its own
 // exit steps; Xlib's calls on the dead connection return without effect.
+// All but its waits for an event: XIfEvent looks only for its event and,
+// once this returns, would go round for ever. A thread in such a wait (an
+// SDL call under RunUnlessX11ConnectionLost) is taken back out of it.
 void EndThroughTheProgram(::Display*, void*) {
   static std::atomic<bool> told{false};
   g_lost = true;
   if (!told.exchange(true) && g_onLost) g_onLost();
+  if (sigjmp_buf* back = t_backFromWait) {
+    t_backFromWait = nullptr;
+    siglongjmp(*back, 1);
+  }
 }
 #endif
 
@@ -70,6 +83,23 @@ int WatchX11Connection(SDL_Window* window, void (*onLost)()) {
 }
 
 bool X11ConnectionLost() { return g_lost.load(); }
+
+bool RunUnlessX11ConnectionLost(void (*call)(SDL_Window*), SDL_Window* window) {
+  if (g_lost) return false;
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+  // Only C frames (SDL's, Xlib's) and the handler lie between here and the
+  // jump back, and none of them is entered again: every later call of the
+  // display is passed by once the connection is lost.
+  sigjmp_buf back;
+  if (sigsetjmp(back, 0) != 0) return false;
+  t_backFromWait = &back;
+  call(window);
+  t_backFromWait = nullptr;
+#else
+  call(window);
+#endif
+  return !g_lost;
+}
 
 bool X11EventsWaiting() {
 #if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)

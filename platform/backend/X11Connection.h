@@ -33,6 +33,14 @@ int WatchX11Connection(SDL_Window* window, void (*onLost)());
 // Whether the connection was found gone (any thread).
 bool X11ConnectionLost();
 
+// Runs an SDL call on a window that may wait on the X server for an event
+// (showing a window waits for its map, hiding or destroying it for its
+// unmap) so that a connection found lost meanwhile ends the call there
+// rather than leaving Xlib's wait to go round for ever. False when the
+// connection is lost (before or during the call): what the call left
+// undone stays so, and nothing of the display may touch SDL again.
+bool RunUnlessX11ConnectionLost(void (*call)(SDL_Window*), SDL_Window* window);
+
 // Whether Xlib holds events that SDL has not taken yet, after sending what
 // waits to be sent and reading what the server has sent so far (no wait).
 bool X11EventsWaiting();

@@ -213,19 +213,26 @@ class XvfbServer {
     // Spawned, not forked: a fork copies the page tables of this whole
     // process (under AddressSanitizer, hundreds of megabytes with their
     // shadow) and makes every page it writes afterwards fault once more.
-    // The write end goes to a descriptor of its own in the server, above
-    // every one the child is given, where the dup clears close-on-exec.
-    const int serverEnd = std::max({3, fds[1] + 1, log_ + 1});
+    // The write end goes to descriptor 3 in the server (by way of one above
+    // every descriptor the child is given, so that the last dup is between
+    // two descriptors and clears close-on-exec), and the server keeps no
+    // other: one the test holds open without close-on-exec (a death test's
+    // pipe) would stay open as long as the server, which outlives a child
+    // process that ends without stopping it.
+    const int serverEnd = 3;
+    const int spare = std::max({serverEnd + 1, fds[1] + 1, log_ + 1});
     const std::string fd = std::to_string(serverEnd);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], serverEnd);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], spare);
     if (log_ >= 0) {
       posix_spawn_file_actions_adddup2(&actions, log_, 2);
     } else {
       posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, spare, serverEnd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, serverEnd + 1);
     // Without GLX: the SDL display presents through plain X images, and the
     // extension's OpenGL renderer (Mesa, LLVM) doubled the server's start.
     const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-br",        "-r",  "-screen", "0",

@@ -2,10 +2,15 @@
 // protocol error (a request naming a window that is gone) is traced and the
 // program goes on, where Xlib's handler would end the process; a wake-up
 // from another thread ends the display's wait without any X event, and a
-// wait with nothing to wake it ends at its time-out. Kept out of the unity
+// wait with nothing to wake it ends at its time-out; a connection lost while
+// an SDL call waits on the server ends that call. Kept out of the unity
 // batches: Xlib's macros (None, Bool, Status) would break the other files.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/backend/SdlDisplay.h"
@@ -127,6 +132,42 @@ TEST_F(SdlX11ConnectionTest, AnotherThreadsScreenQueriesSendTheServerNothing) {
   EXPECT_EQ(CRect(work), CRect(uiWork));
   EXPECT_EQ(width, uiWidth);
   EXPECT_EQ(fullWidth, uiWork.right - uiWork.left);
+}
+
+// Stands for SDL's wait for a window's map or unmap (SDL_ShowWindow,
+// SDL_HideWindow, SDL_DestroyWindow wait so): the connection is cut from
+// under it, and it waits on the server for an event that never comes.
+Bool NoEvent(::Display*, XEvent*, XPointer) { return False; }
+void WaitForAnEventOnACutConnection(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) std::_Exit(3);
+  ::Display* display = info.info.x11.display;
+  ::shutdown(ConnectionNumber(display), SHUT_RDWR);
+  XEvent event;
+  XIfEvent(display, &event, NoEvent, nullptr);
+  std::_Exit(4);  // the wait ended as though the event had come
+}
+
+// The loss is for good, so it is tried in a process of its own: the call
+// comes back, saying the connection is lost, and the program is told to
+// quit (its ordinary exit). Xlib's wait would go round for ever once the
+// loss is reported; the alarm ends such a child, failing the test.
+TEST_F(SdlX11ConnectionTest, AConnectionLostWhileACallWaitsOnTheServerEndsTheCall) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::alarm(60);
+        SDL_Window* window = sdl_->WindowOf(window_->m_hWnd);
+        const bool ran = RunUnlessX11ConnectionLost(WaitForAnEventOnACutConnection, window);
+        MSG quit;
+        const bool quitPosted = ::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+        // As the program's exit: every window goes, then the display (which
+        // leaves SDL alone now), and then the server.
+        screen_.Close();
+        std::_Exit(!ran && X11ConnectionLost() && quitPosted ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 #endif
