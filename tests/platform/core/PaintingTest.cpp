@@ -5,8 +5,6 @@
 // first client's size.
 #include <cairo.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +15,7 @@
 #include "platform/gdi/Surface.h"
 #include "tests/platform/core/WindowTestSupport.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace kiv {
 namespace test {
@@ -348,11 +347,9 @@ TEST_F(PaintingTest, SnapshotsWriteThePixelsAsPng) {
   TestWnd* c = Child(top, "c", CRect(20, 10, 40, 30));
   c->fill = kGreen;
   Pump();
-  const char* dir = std::getenv("KIV_TEST_TMP");
-  std::filesystem::create_directories(dir ? dir : "/tmp");
-  std::string base = std::string(dir ? dir : "/tmp") + "/painting-test";
-  std::string screenPng = base + "-screen.png";
-  std::string childPng = base + "-child.png";
+  ScratchFolder scratch;  // its own: copies of this test may run at once
+  const std::string screenPng = scratch.File("screen.png");
+  const std::string childPng = scratch.File("child.png");
   ASSERT_TRUE(Screen().SaveScreenPng(screenPng));
   ASSERT_TRUE(Screen().SaveWindowPng(c->m_hWnd, childPng));
   auto pixel = [](cairo_surface_t* s, int x, int y) {
@@ -370,8 +367,6 @@ TEST_F(PaintingTest, SnapshotsWriteThePixelsAsPng) {
   EXPECT_EQ(cairo_image_surface_get_width(child), 20);
   EXPECT_EQ(pixel(child, 0, 0), kGreen);
   cairo_surface_destroy(child);
-  std::remove(screenPng.c_str());
-  std::remove(childPng.c_str());
 }
 
 // Paints through PaintBuffered, on a kept canvas when it has one.
