@@ -350,13 +350,13 @@ struct SdlDisplay::Impl {
   }
 
   // An SDL call that waits on the X server for the window's map or unmap
-  // (showing, hiding, restoring, destroying it). A connection lost during
-  // it ends the call, and once lost no such call reaches SDL: its wait
-  // would never end.
+  // (showing, hiding, restoring, destroying it). On X, a connection lost
+  // during it ends the call, and once lost no such call reaches SDL: its
+  // wait would never end.
   void WaitingCall(void (*call)(SDL_Window*), SDL_Window* window) {
     if (xFd < 0) {
       call(window);
-    } else if (!X11ConnectionLost()) {
+    } else {
       RunUnlessX11ConnectionLost(call, window);
     }
   }
