@@ -97,17 +97,20 @@ std::vector<QuarterReport> FinanceModel::Reports(StockId stock, int64_t nowUtc) 
     if (CloseStampOf(r.day) > nowUtc) break;
     out.push_back(r);
   }
-  // The capital at the clock, and before each bonus issue the count after
-  // it divided by (1 + the ratio), rounded to whole shares.
+  // The capital and the float at the clock, and before each bonus issue the
+  // counts after it divided by (1 + the ratio), rounded to whole shares.
   const std::vector<ExRightsEvent> events = prices_.ExRights(s->id, nowUtc);
   int64_t shares = s->totalShares;
+  int64_t floating = s->floatShares;
   size_t pending = events.size();  // events[0 .. pending) lie on or before the row's day
   for (auto r = out.rbegin(); r != out.rend(); ++r) {
     for (; pending > 0 && events[pending - 1].day > r->day; --pending) {
       const int64_t ratio = 1000 + events[pending - 1].bonusX1000;
       shares = (shares * 1000 + ratio / 2) / ratio;
+      floating = (floating * 1000 + ratio / 2) / ratio;
     }
     r->shareCapital = shares;
+    r->floatCapital = floating;
   }
   // The newest report's ratios at the price every window shows at the clock.
   MarketQuote quote;

@@ -7,10 +7,10 @@
 // accounts and four scores), its industry's averages of the scores (the
 // means over the shares of its industry listed by then), its price at the
 // quarter end (the last close on or before it; the level before its first
-// bar), the price-to-book and price-to-earnings ratios and the share
-// capital: Security::totalShares at the market clock, and before each bonus
-// issue up to the clock the count after it divided by (1 + the bonus
-// ratio), as the ex-rights records give them. The ratios of the newest
+// bar), the price-to-book and price-to-earnings ratios, the share capital
+// and the float: Security::totalShares and floatShares at the market clock,
+// and before each bonus issue up to the clock the counts after it divided
+// by (1 + the bonus ratio), as the ex-rights records give them. The ratios of the newest
 // report public at the clock are at the price at the clock (its quote's
 // last), what every window showing them shows; an older report's at its
 // quarter end's price.
@@ -41,6 +41,7 @@ struct QuarterReport {
   std::array<int32_t, kScoreCount> scores{};          // x 10000: 0 .. 1 000 000
   std::array<int32_t, kScoreCount> sectorAverages{};  // likewise
   int64_t shareCapital = 0;                           // shares
+  int64_t floatCapital = 0;                           // the float, shares (what a turnover divides)
   int32_t pbX10000 = 0;                               // price to book value
   int32_t pbValid = 0;                                // 1 when the book value is positive
   int32_t peX10000 = 0;                               // price to trailing earnings (negative on losses)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 #include <unordered_map>
 
@@ -156,6 +157,7 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
   // so the shares are shared out among a few threads. The sums below then
   // add them in one fixed order, so the levels do not depend on the threads.
   std::vector<std::vector<double>> returns(shares_.size());
+  const std::vector<int64_t>& tradingDays = prices_.TradingDays();
   // The threads move the shares' prices and weights while this one holds
   // mutex_ for them; the analysis cannot see that across the threads.
   auto runShares = [&](size_t from, size_t to) KIV_NO_THREAD_SAFETY_ANALYSIS {
@@ -166,8 +168,16 @@ void IndexLevels::ComputeThrough(size_t dayIndex) {
       // The first days reach the level day: the start price comes from them.
       if (first == 0) m.price = prices_.StartPrice(*m.security, returns[i]);
       m.weights.reserve(end);
+      // The price drops on each ex-rights day as its bars' does, so that a
+      // weight is the float at the price the share shows.
+      const std::vector<PriceHistory::ModelDrop> drops = prices_.ModelDropsOf(*m.security, tradingDays[end - 1]);
+      // The drops after the days computed before.
+      const int64_t after = first > 0 ? tradingDays[first - 1] : INT64_MIN;
+      auto drop = std::upper_bound(drops.begin(), drops.end(), after,
+                                   [](int64_t day, const PriceHistory::ModelDrop& d) { return day < d.day; });
       for (size_t t = first; t < end; ++t) {
         const double r = returns[i][t - first];
+        for (; drop != drops.end() && drop->day <= tradingDays[t]; ++drop) m.price *= drop->factor;
         if (std::isnan(r)) {
           m.weights.push_back(0.0f);
           continue;

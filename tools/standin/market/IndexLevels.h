@@ -1,7 +1,9 @@
 // IndexLevels: the levels of the synthetic market's nine indices, made from
 // their members as an exchange makes them. An index's daily return is the
 // float-cap-weighted mean of its traded members' returns of the day (each
-// member weighted by its float shares times its price at the day's start);
+// member weighted by its float shares times its price at the day's start,
+// the model price its bars show, which drops on each ex-rights day:
+// PriceHistory::ModelDropsOf);
 // its level is its base times the product of (1 + return) from 2005-01-04.
 // Each member's weight starts from its model's start price
 // (PriceHistory::StartPrice).

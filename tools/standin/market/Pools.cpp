@@ -7,14 +7,13 @@
 
 #include "tools/standin/market/Hash.h"
 #include "tools/standin/market/IndexLevels.h"
+#include "tools/standin/market/Intraday.h"
 #include "tools/standin/market/ShareFinance.h"
 
 namespace kiv::standin {
 
 namespace {
 
-// Distinguishes this file's draws from the other users of the same kinds.
-constexpr uint64_t kRankingDraw = 0x524;
 constexpr size_t kPoolLookback = 20;
 constexpr size_t kOpportunityLookback = 60;
 constexpr double kPreSelectionBand = 0.01;
@@ -58,6 +57,17 @@ int NewestWithState(const std::vector<MarketBar>& bars, uint32_t state, size_t l
   return -1;
 }
 
+// The side of the newer of the share's last buy point (state 1) and last
+// sell point (state 3) within the pools' lookback: 1 long, 3 short, 0 when
+// neither lies in it. A later signal takes the share out of the other pool,
+// so no share is in both.
+uint32_t PoolSideOf(const ShareDays& s) {
+  const int buy = NewestWithState(s.bars, 1, kPoolLookback);
+  const int sell = NewestWithState(s.bars, 3, kPoolLookback);
+  if (buy < 0 && sell < 0) return 0;
+  return buy > sell ? 1 : 3;
+}
+
 PoolEntry EntryOf(const ShareDays& s) {
   PoolEntry e;
   e.security = s.security;
@@ -68,29 +78,21 @@ PoolEntry EntryOf(const ShareDays& s) {
 }
 
 void FillRiseQuote(RiseRow& row, const PriceHistory& prices, const Security& security, const MarketQuote& quote,
-                   const MarketBar* today, const std::vector<MarketBar>& bars, uint64_t seed, int64_t nowUtc) {
+                   const MarketBar* today, const std::vector<MarketBar>& bars, const IntradaySession& session,
+                   uint64_t seed, int64_t nowUtc) {
   const MarketInstant instant = MarketInstantOf(nowUtc);
-  const uint64_t id = security.id;
   row.security = &security;
   row.last = quote.last;
   row.previousClose = quote.previousClose;
   row.changePct4 = quote.previousClose > 0
                        ? Clamp32((static_cast<double>(quote.last) - quote.previousClose) * 1e6 / quote.previousClose)
                        : 0;
-  const int32_t tick = security.priceDecimals == 3 ? 10 : 100;
   if (today) {
     row.open = today->open;
     row.high1000 = today->high / 10;
     row.low1000 = today->low / 10;
     row.volume = today->volume;
     row.amount = today->amount;
-    row.bid = std::max(0, quote.last - tick);
-    row.ask = quote.last + tick;
-    const uint64_t day = static_cast<uint64_t>(instant.day);
-    row.lastLots = static_cast<int32_t>(UniformInt(
-        Hash(seed, HashKind::kTrades, id, day, static_cast<uint64_t>(instant.minutes), kRankingDraw), 1, 500));
-    row.bidRatioPct4 = static_cast<int32_t>(UniformInt(
-        Hash(seed, HashKind::kBook, id, day, static_cast<uint64_t>(instant.minutes), kRankingDraw), -500000, 500000));
     // Today's volume against the five days before at the same share of the session.
     const size_t n = bars.size();
     if (n >= 6) {
@@ -100,9 +102,13 @@ void FillRiseQuote(RiseRow& row, const PriceHistory& prices, const Security& sec
       if (expected > 0) row.volumeRatio = Clamp32(static_cast<double>(today->volume) * 10000.0 / expected);
     }
   }
-  if (security.floatShares > 0) {
-    row.turnoverPct2 = Clamp32(static_cast<double>(row.volume) * 1e6 / static_cast<double>(security.floatShares));
-  }
+  // The book, the last trade and the turnover of the share's own quote.
+  const ListBook book = ListBookOf(seed, security, session);
+  row.bid = book.bid;
+  row.ask = book.ask;
+  row.lastLots = book.lastLots;
+  row.bidRatioPct4 = book.bidRatioPct4;
+  row.turnoverPct2 = book.turnoverPct2;
   // The ratios of its newest report at its quote, as every reply shows them.
   PeriodFigures newest;
   if (NewestPeriod(prices, security, nowUtc, &newest)) {
@@ -136,6 +142,32 @@ int64_t HourMarkOf(int64_t nowUtc) {
 
 }  // namespace
 
+int32_t TurnoverPct2Of(int64_t lots, int64_t floatShares) {
+  const int64_t tenThousands = floatShares / 10000;
+  if (tenThousands < 1) return 0;
+  return Clamp32(std::round(static_cast<double>(lots) * 100.0 / static_cast<double>(tenThousands)));
+}
+
+ListBook ListBookOf(uint64_t seed, const Security& security, const IntradaySession& session) {
+  ListBook book;
+  if (!session.opened) return book;
+  const SessionQuote quote =
+      QuoteOfSession(seed, security.id, session, SessionTrades(seed, security.id, session, false), false);
+  book.bid = quote.levels[0].bidPrice;
+  book.ask = quote.levels[0].askPrice;
+  book.lastLots = quote.lastTradeVolume;
+  int64_t bids = 0, asks = 0;
+  for (const SessionBookLevel& level : quote.levels) {
+    bids += level.bidVolume;
+    asks += level.askVolume;
+  }
+  if (bids + asks > 0) {
+    book.bidRatioPct4 = Clamp32(std::round(static_cast<double>(bids - asks) * 1e6 / static_cast<double>(bids + asks)));
+  }
+  book.turnoverPct2 = TurnoverPct2Of(quote.volume, security.floatShares);
+  return book;
+}
+
 bool IsRiseSegment(int segment) {
   switch (segment) {
     case 17:
@@ -165,7 +197,7 @@ bool InRiseSegment(const Security& s, int segment) {
 }
 
 std::vector<RiseRow> RiseRanking(const Universe& universe, PriceHistory& prices, const std::vector<ShareDays>& shares,
-                                 int segment, int64_t nowUtc) {
+                                 const std::vector<IntradaySession>& sessions, int segment, int64_t nowUtc) {
   std::vector<RiseRow> rows;
   if (!IsRiseSegment(segment)) return rows;
   const uint64_t seed = universe.Seed();
@@ -180,15 +212,20 @@ std::vector<RiseRow> RiseRanking(const Universe& universe, PriceHistory& prices,
       days.quote = quote;
       days.quoted = true;
       days.bars = prices.Bars(s.id, BarPeriod::kDay, nowUtc, 6);
+      IntradaySession session;
+      if (!prices.SessionAt(s.id, nowUtc, &session)) session = IntradaySession();
       RiseRow row;
-      FillRiseQuote(row, prices, s, quote, TodayOf(days, nowUtc), days.bars, seed, nowUtc);
+      FillRiseQuote(row, prices, s, quote, TodayOf(days, nowUtc), days.bars, session, seed, nowUtc);
       rows.push_back(row);
     }
   } else {
-    for (const ShareDays& s : shares) {
+    const IntradaySession none;
+    for (size_t i = 0; i < shares.size(); ++i) {
+      const ShareDays& s = shares[i];
       if (!s.quoted || !InRiseSegment(*s.security, segment)) continue;
       RiseRow row;
-      FillRiseQuote(row, prices, *s.security, s.quote, TodayOf(s, nowUtc), s.bars, seed, nowUtc);
+      FillRiseQuote(row, prices, *s.security, s.quote, TodayOf(s, nowUtc), s.bars,
+                    i < sessions.size() ? sessions[i] : none, seed, nowUtc);
       rows.push_back(row);
     }
   }
@@ -199,9 +236,8 @@ std::vector<RiseRow> RiseRanking(const Universe& universe, PriceHistory& prices,
 std::vector<PoolEntry> LongPool(const std::vector<ShareDays>& shares, int64_t) {
   std::vector<PoolEntry> pool;
   for (const ShareDays& s : shares) {
-    if (!s.quoted) continue;
+    if (!s.quoted || PoolSideOf(s) != 1) continue;
     const int at = NewestWithState(s.bars, 1, kPoolLookback);
-    if (at < 0) continue;
     PoolEntry e = EntryOf(s);
     e.entryTime = s.bars[static_cast<size_t>(at)].time;
     pool.push_back(e);
@@ -212,9 +248,8 @@ std::vector<PoolEntry> LongPool(const std::vector<ShareDays>& shares, int64_t) {
 std::vector<PoolEntry> ShortPool(const std::vector<ShareDays>& shares, int64_t) {
   std::vector<PoolEntry> pool;
   for (const ShareDays& s : shares) {
-    if (!s.quoted) continue;
+    if (!s.quoted || PoolSideOf(s) != 3) continue;
     const int at = NewestWithState(s.bars, 3, kPoolLookback);
-    if (at < 0) continue;
     PoolEntry e = EntryOf(s);
     const MarketBar& entry = s.bars[static_cast<size_t>(at)];
     e.entryTime = entry.time;
@@ -237,7 +272,7 @@ std::vector<PoolEntry> PreSelection(const std::vector<ShareDays>& shares, bool l
     if (std::fabs(gap) >= kPreSelectionBand || (longSide ? gap >= 0 : gap <= 0)) continue;
     PoolEntry e = EntryOf(s);
     e.planOrReturn = static_cast<int32_t>(std::lround(m90));
-    e.entered = NewestWithState(s.bars, longSide ? 1 : 3, kPoolLookback) >= 0 ? 1 : 0;
+    e.entered = PoolSideOf(s) == (longSide ? 1u : 3u) ? 1 : 0;
     e.entryTime = s.bars.back().time;
     pool.push_back(e);
   }

@@ -5,11 +5,14 @@
 //
 //   RiseRanking     a segment's securities by change, with their quote
 //                   figures (segments 17, 33, 65, 67, 53 from AllShares; the
-//                   bond segments 19 and 35 from their own day bars)
+//                   bond segments 19 and 35 from their own day bars) and
+//                   their quotes' book, last trade and turnover (ListBookOf)
 //   LongPool        shares whose last buy point (signal nibble 0 = 1) lies
-//                   in the last 20 bars; entered at that bar's stamp
-//   ShortPool       the same for the last sell point (nibble 0 = 3), with
-//                   the short's return since entry
+//                   in the last 20 bars, after their last sell point;
+//                   entered at that bar's stamp
+//   ShortPool       the same for the last sell point (nibble 0 = 3) after
+//                   the last buy point, with the short's return since
+//                   entry: a share is in at most one of the two
 //   PreSelection    shares whose 18-bar average lies within 1 % of the
 //                   90-bar one, below it for the long side, above for the
 //                   short; the planned price is the 90-bar average, and
@@ -85,12 +88,28 @@ struct SectorRow {
   int64_t floatValue = 0;  // units of 10 million yuan
 };
 
+// What a list row shows of a share's book, last trade and turnover: the
+// figures of its own quote reply (QuoteOfSession over SessionTrades), so
+// that a list and the stock view agree. All 0 before the session opens.
+struct ListBook {
+  int32_t bid = 0, ask = 0;  // level 1, x 10000 (0 where the level is empty)
+  int32_t bidRatioPct4 = 0;  // the five levels' (bid lots - ask lots) / (bid + ask), percent x 10000
+  int32_t lastLots = 0;      // the last trade's lots
+  int32_t turnoverPct2 = 0;  // TurnoverPct2Of the quote's lots
+};
+ListBook ListBookOf(uint64_t seed, const Security& security, const IntradaySession& session);
+// Lots over the float as the stock view shows it: the float in units of
+// 10 000 shares (as the quote serves it), percent x 100, rounded.
+int32_t TurnoverPct2Of(int64_t lots, int64_t floatShares);
+
 // The segments the change ranking knows.
 bool IsRiseSegment(int segment);
 bool InRiseSegment(const Security& security, int segment);
 
+// `sessions` in the order of `shares` (AllShares::SessionsAt, At): the books
+// of the share segments' rows.
 std::vector<RiseRow> RiseRanking(const Universe& universe, PriceHistory& prices, const std::vector<ShareDays>& shares,
-                                 int segment, int64_t nowUtc);
+                                 const std::vector<IntradaySession>& sessions, int segment, int64_t nowUtc);
 std::vector<PoolEntry> LongPool(const std::vector<ShareDays>& shares, int64_t nowUtc);
 std::vector<PoolEntry> ShortPool(const std::vector<ShareDays>& shares, int64_t nowUtc);
 std::vector<PoolEntry> PreSelection(const std::vector<ShareDays>& shares, bool longSide, int64_t nowUtc);

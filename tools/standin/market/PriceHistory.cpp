@@ -490,8 +490,8 @@ int64_t ExDateOf(uint64_t seed, uint64_t id, int year) {
 
 int64_t PriceHistory::LevelDay() { return DaysFromCivil(2026, 1, 5); }
 
-std::vector<ExRightsEvent> PriceHistory::BonusIssuesOf(const Security& s, int64_t lastDay) const {
-  std::vector<ExRightsEvent> out;
+std::vector<PriceHistory::ModelDrop> PriceHistory::ModelDropsOf(const Security& s, int64_t lastDay) const {
+  std::vector<ModelDrop> out;
   if (!HasExRights(s)) return out;
   const uint64_t seed = universe_.Seed();
   const int64_t start = std::max(FirstDay(), s.listDate > 0 ? DayOfDate(s.listDate) : FirstDay());
@@ -504,14 +504,22 @@ std::vector<ExRightsEvent> PriceHistory::BonusIssuesOf(const Security& s, int64_
   const int firstYear = ToBeijing(CloseStampOf(start)).year, lastYear = ToBeijing(CloseStampOf(last)).year;
   for (int year = firstYear; year <= lastYear; ++year) {
     const DividendTerms terms = DividendOf(seed, s.id, year);
-    if (terms.bonusX1000 <= 0) continue;
     const int64_t yearEnd = std::min(last, DaysFromCivil(year, 12, 31));
     int64_t day = std::max(ExDateOf(seed, s.id, year), firstTraded + 1);
     while (day <= yearEnd && (!IsWeekday(day) || SuspendedOn(seed, s, day))) ++day;
     if (day > yearEnd) continue;
+    out.push_back(ModelDrop{day, (1.0 - terms.yield) / (1.0 + terms.bonusX1000 / 1000.0), terms.bonusX1000});
+  }
+  return out;
+}
+
+std::vector<ExRightsEvent> PriceHistory::BonusIssuesOf(const Security& s, int64_t lastDay) const {
+  std::vector<ExRightsEvent> out;
+  for (const ModelDrop& drop : ModelDropsOf(s, lastDay)) {
+    if (drop.bonusX1000 <= 0) continue;
     ExRightsEvent event;
-    event.day = day;
-    event.bonusX1000 = terms.bonusX1000;
+    event.day = drop.day;
+    event.bonusX1000 = drop.bonusX1000;
     out.push_back(event);
   }
   return out;

@@ -184,6 +184,17 @@ class PriceHistory {
   // alone: what a per-share figure divided by each bonus issue reads without
   // building the bars.
   std::vector<ExRightsEvent> BonusIssuesOf(const Security& security, int64_t lastDay) const;
+  // Every ex-rights day of the security through `lastDay`, ascending, with
+  // the factor its model price drops by that morning, (1 - the cash yield) /
+  // (1 + the bonus ratio): the days its bars take their events on, from the
+  // hashes alone, so that an aggregate walking its model returns (the
+  // indices' weights) follows the price its bars show.
+  struct ModelDrop {
+    int64_t day = 0;  // days since 1970
+    double factor = 1;
+    int32_t bonusX1000 = 0;
+  };
+  std::vector<ModelDrop> ModelDropsOf(const Security& security, int64_t lastDay) const;
   // The minute path of a day (prices x 10000); empty without a bar that day.
   std::vector<int32_t> MinutePath(StockId stock, int64_t day);
   // The close of a day (x 10000), 0 when the security has no bar that day.

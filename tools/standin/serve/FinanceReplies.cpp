@@ -45,7 +45,7 @@ KivNetPack BuildFinanceReply(const Universe& universe, FinanceModel& finance, co
     rows.SetInt32(r.priceX1000, kFieldPrice, row);
     for (int k = 0; k < kScoreCount; ++k) rows.SetInt32(r.scores[k], kFieldScores[k], row);
     for (int k = 0; k < kScoreCount; ++k) rows.SetInt32(r.sectorAverages[k], kFieldSectorAverages[k], row);
-    rows.SetInt64(r.shareCapital, kFieldCapital, row);
+    rows.SetInt64(r.floatCapital, kFieldCapital, row);
     rows.SetInt32(r.pbX10000, kFieldPb, row);
     rows.SetInt32(r.pbValid, kFieldPbValid, row);
     rows.SetInt32(r.peX10000, kFieldPe, row);

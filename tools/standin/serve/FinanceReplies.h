@@ -14,7 +14,9 @@
 //   300000004           price at the quarter end, yuan x 1000
 //   300000131..134      scores x 10000: profitability, solvency, growth, valuation
 //   300000045..048      the industry's averages of the same, x 10000
-//   500000029           share capital, shares (64-bit)
+//   500000029           the float, shares (64-bit): what the interval
+//                       statistics' turnover divides by, as the quote's
+//                       float (300000106) is
 //   300000067/300000150 price to book x 10000 and its validity (1)
 //   300000070/300000149 price to earnings x 10000 and its validity (1; 0 on losses)
 //

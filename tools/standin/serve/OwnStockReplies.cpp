@@ -7,6 +7,7 @@
 #include "net/FieldIds.h"
 #include "tools/standin/market/AlertSignalFlags.h"
 #include "tools/standin/market/Alerts.h"
+#include "tools/standin/market/Pools.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 
@@ -31,7 +32,7 @@ int32_t OwnChangeFraction(const MarketQuote& quote) {
 }
 
 void AddOwnStockRow(KivNetPack& rows, int32_t row, const Security& security, const MarketQuote& quote,
-                    const std::vector<MarketBar>& bars, bool todayOpened, bool index, uint32_t flags) {
+                    const std::vector<MarketBar>& bars, bool todayOpened, const ListBook& book, uint32_t flags) {
   rows.SetInt32(static_cast<int32_t>(security.id), FIELD_STOCK_ID, row);
   rows.SetInt32(quote.last, FIELD_LAST_PRICE, row);
   rows.SetInt32(quote.previousClose, FIELD_PREV_CLOSE, row);
@@ -40,9 +41,8 @@ void AddOwnStockRow(KivNetPack& rows, int32_t row, const Security& security, con
   rows.SetInt32(today.open, kOwnFieldOpen, row);
   rows.SetInt32(today.high, kOwnFieldHigh, row);
   rows.SetInt32(today.low, kOwnFieldLow, row);
-  const int32_t tick = security.priceDecimals >= 3 ? 10 : 100;
-  rows.SetInt32(index || quote.last <= tick ? 0 : quote.last - tick, kOwnFieldBid, row);
-  rows.SetInt32(index || quote.last <= 0 ? 0 : quote.last + tick, kOwnFieldAsk, row);
+  rows.SetInt32(book.bid, kOwnFieldBid, row);
+  rows.SetInt32(book.ask, kOwnFieldAsk, row);
   rows.SetInt32(static_cast<int32_t>(ShortSignalStateOf(bars)), kOwnFieldSignalState, row);
   rows.SetInt32(static_cast<int32_t>(flags), kOwnFieldSignalFlags, row);
   rows.SetInt32(static_cast<int32_t>(std::min<int64_t>(today.volume, INT32_MAX)), kOwnFieldCarried, row);
@@ -50,9 +50,8 @@ void AddOwnStockRow(KivNetPack& rows, int32_t row, const Security& security, con
 
 // The bits of the share's intraday alerts at the clock: the same alerts its
 // analysis pane (20000040) and the market list (20000035) show.
-uint32_t IntradayFlags(uint64_t seed, const Security& security, PriceHistory& history, int64_t nowUtc) {
-  IntradaySession session;
-  if (!history.SessionAt(security.id, nowUtc, &session) || !session.opened) return 0;
+uint32_t IntradayFlags(uint64_t seed, const Security& security, const IntradaySession& session) {
+  if (!session.opened) return 0;
   return IntradayAlertFlagsOf(AlertsOfSession(seed, security, session), session.minutes);
 }
 
@@ -82,8 +81,16 @@ KivNetPack BuildOwnStockQuotesReply(const Universe& universe, PriceHistory& hist
     const std::vector<QuarterReport> reports =
         index ? std::vector<QuarterReport>() : finance.Reports(security->id, nowUtc);
     uint32_t flags = AlertSignalFlagsOf(bars, reports, universe.Seed(), security->id);
-    if (!index) flags |= IntradayFlags(universe.Seed(), *security, history, nowUtc);
-    AddOwnStockRow(rows, row++, *security, quote, bars, todayOpened, index, flags);
+    // A share's book is its quote reply's; an index or a sector has none.
+    ListBook book;
+    if (!index) {
+      IntradaySession session;
+      if (history.SessionAt(security->id, nowUtc, &session)) {
+        flags |= IntradayFlags(universe.Seed(), *security, session);
+        book = ListBookOf(universe.Seed(), *security, session);
+      }
+    }
+    AddOwnStockRow(rows, row++, *security, quote, bars, todayOpened, book, flags);
   }
   return GroupReply(rows, kGroupOwnStockQuotes);
 }

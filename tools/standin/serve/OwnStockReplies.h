@@ -10,8 +10,8 @@
 //   300000074  change, a fraction x 10000 (last over previous close, less 1)
 //   300000006  open of today's forming day bar; 300000007 high, 300000008
 //              low (0 before the open, in the auction and while suspended)
-//   300000003  bid, one tick below the last; 300000009 ask, one tick above
-//              (0 for an index)
+//   300000003  bid, 300000009 ask: level 1 of the share's own quote reply
+//              (ListBookOf; 0 for an index and before the open)
 //   300000035  nibble 0 of today's signal word (1 to 4), as the day bars
 //   300000088  the signal bits (AlertSignalFlags.h)
 //   300000124  the day's lots so far (carried, not shown)

@@ -33,7 +33,9 @@ KivNetPack RiseReply(const Universe& universe, PriceHistory& prices, AllShares& 
   KivNetPack query(request);
   const int segment = query.GetInt32(FIELD_RISE_SELECTOR, 0);
   std::vector<RiseRow> ranked;
-  if (IsRiseSegment(segment)) ranked = RiseRanking(universe, prices, *shares.At(nowUtc), segment, nowUtc);
+  if (IsRiseSegment(segment)) {
+    ranked = RiseRanking(universe, prices, *shares.At(nowUtc), shares.SessionsAt(nowUtc), segment, nowUtc);
+  }
   const RowRange firstRows{0, std::min(ranked.size(), static_cast<size_t>(kMaxRankingRows))};
   const KivNetPack rows = RowsOf(ranked, firstRows, [](KivNetPack& rows, const RiseRow& r, int32_t row) {
     SetSecurity(rows, *r.security, kStockNameFieldSize, row);

@@ -107,10 +107,10 @@ TEST(FinanceReplyTest, QuartersFollowTheSharesPricesAndBonusIssues) {
     EXPECT_EQ(f.quarters.GetInt32(300000150, r), 1);
     EXPECT_GT(f.quarters.GetInt32(300000067, r), 0);
     EXPECT_EQ(f.quarters.GetInt32(300000149, r), f.quarters.GetInt32(300000070, r) > 0 ? 1 : 0);
-    // The capital steps up by the bonus ratio at the quarter holding the
-    // ex-date and stays put otherwise; today's is the share's total.
+    // The float steps up by the bonus ratio at the quarter holding the
+    // ex-date and stays put otherwise; today's is the share's float.
     const int64_t capital = f.quarters.GetInt64(500000029, r);
-    const int64_t later = i + 1 < dates.size() ? f.quarters.GetInt64(500000029, r + 1) : share->totalShares;
+    const int64_t later = i + 1 < dates.size() ? f.quarters.GetInt64(500000029, r + 1) : share->floatShares;
     const int64_t laterDay = i + 1 < dates.size() ? DayOf(dates[i + 1]) : DayOf(20260316);
     int64_t expected = later;
     for (const ExRightsEvent& e : events) {
@@ -125,6 +125,32 @@ TEST(FinanceReplyTest, QuartersFollowTheSharesPricesAndBonusIssues) {
   PackFieldDesc desc;
   ASSERT_GE(f.quarters.FindField(500000029, desc), 0);
   EXPECT_EQ(desc.Size(), 8u) << "share capital travels as 64 bits";
+}
+
+// The capital history the interval statistics divide by is the float the
+// quote serves (300000106, units of 10 000 shares), for every share with
+// reports, at two clocks: a turnover over an interval is of the same float
+// as the stock view's 换手.
+TEST(FinanceReplyTest, TheCapitalHistoryIsTheQuotesFloat) {
+  MarketService service(20050104);
+  for (const int64_t now : {kMorning, BeijingTime(2026, 3, 19, 14, 5, 0)}) {
+    SCOPED_TRACE(now);
+    size_t checked = 0;
+    for (const Security& s : service.GetUniverse().Securities()) {
+      if (!IsAShareGroup(s.group)) continue;
+      Finance f = Read(service.Reply(DT_FINANCE, FinanceRequest(s.id), now));
+      const uint32_t rows = f.hasQuarters ? f.quarters.GetRecordCount() : 0;
+      if (rows == 0) continue;
+      const int64_t newest = f.quarters.GetInt64(500000029, int32_t(rows - 1));
+      KivNetPack quote =
+          testing::GroupOf(service.Reply(DT_QUOTE, testing::StockRowsRequest(s.id, 1), now), {100010037});
+      ASSERT_GT(quote.GetRecordCount(), 0u) << StockCode(s.id);
+      EXPECT_EQ(newest / 10000, quote.GetInt32(300000106, 0)) << StockCode(s.id);
+      EXPECT_LE(newest, s.totalShares) << StockCode(s.id);
+      ++checked;
+    }
+    EXPECT_GE(checked, 500u);
+  }
 }
 
 // A sector average is the mean of the scores its members report for the quarter.

@@ -11,6 +11,7 @@
 #include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/AlertSignalFlags.h"
 #include "tools/standin/market/Alerts.h"
+#include "tools/standin/market/Intraday.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/MarketService.h"
@@ -123,8 +124,13 @@ TEST_F(OwnStockRepliesTest, AgreesWithTheQuotesAndTheDayBarsOfTheSameInstant) {
         EXPECT_EQ(row.bid, 0);
         EXPECT_EQ(row.ask, 0);
       } else {
-        EXPECT_EQ(row.bid, quote.last - 100);
-        EXPECT_EQ(row.ask, quote.last + 100);
+        // Level 1 of its own book: the last trade at the bid or the ask.
+        const uint64_t seed = service_.GetUniverse().Seed();
+        const SessionQuote book =
+            QuoteOfSession(seed, row.stock, session, SessionTrades(seed, row.stock, session, false), false);
+        EXPECT_EQ(row.bid, book.levels[0].bidPrice);
+        EXPECT_EQ(row.ask, book.levels[0].askPrice);
+        EXPECT_TRUE(row.last == row.bid || row.last == row.ask) << row.bid << " " << row.ask;
       }
     }
   }
