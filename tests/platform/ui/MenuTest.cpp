@@ -266,9 +266,11 @@ TEST_F(MenuTest, AMnemonicKeyChoosesItsItem) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {"A", {'A'}, static_cast<int>(kAboutItem)},
-      {"a digit", {'2'}, static_cast<int>(kSecond)},
-      {"lower case in the text", {'L'}, static_cast<int>(kLower)},
+      // Each ends with Esc, which a menu left open takes as its dismissal
+      // (the owner gets it once the menu has ended).
+      {"A", {'A', VK_ESCAPE}, static_cast<int>(kAboutItem)},
+      {"a digit", {'2', VK_ESCAPE}, static_cast<int>(kSecond)},
+      {"lower case in the text", {'L', VK_ESCAPE}, static_cast<int>(kLower)},
       {"two items lit in turn", {'S', 'S', VK_RETURN}, static_cast<int>(kKeepAs)},
       {"and round again", {'S', 'S', 'S', VK_RETURN}, static_cast<int>(kKeep)},
       {"grayed", {'G', VK_ESCAPE}, 0},
