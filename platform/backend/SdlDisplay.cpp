@@ -320,6 +320,31 @@ struct SdlDisplay::Impl {
     return nullptr;
   }
 
+  // Where the pointer is on the screen now. Over a window of ours that SDL
+  // has it in, where that window's own pointer events put it: SDL refreshes
+  // its global position only on raw input events, which a synthesized
+  // pointer (XTest, as xdotool moves it) need not send. Anywhere else the X
+  // server is asked: SDL's window may have gone from under a pointer that
+  // has not moved since (a menu closed by its key or its click), and the
+  // window beneath hears of the pointer only with its next move, while
+  // SDL's global position may be older than both.
+  bool PointerOnScreen(POINT* screen) const {
+    int x = 0;
+    int y = 0;
+    if (SDL_Window* focus = SDL_GetMouseFocus()) {
+      const Uint32 id = SDL_GetWindowID(focus);
+      if (HwndOf(id)) {
+        SDL_GetMouseState(&x, &y);
+        *screen = ScreenPoint(id, x, y);
+        return true;
+      }
+    }
+    if (xFd < 0 || !X11PointerOnScreen(&x, &y)) SDL_GetGlobalMouseState(&x, &y);
+    screen->x = x;
+    screen->y = y;
+    return true;
+  }
+
   POINT ScreenPoint(Uint32 windowId, int x, int y) const {
     POINT p;
     p.x = x;
@@ -329,6 +354,14 @@ struct SdlDisplay::Impl {
     if (it != shown.end()) {
       p.x += it->second.rect.left;
       p.y += it->second.rect.top;
+    } else if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+      // A window that went (a menu just closed), its SDL window kept until
+      // the next flush: where SDL last had it.
+      int left = 0;
+      int top = 0;
+      SDL_GetWindowPosition(window, &left, &top);
+      p.x += left;
+      p.y += top;
     }
     return p;
   }
@@ -532,9 +565,8 @@ struct SdlDisplay::Impl {
         } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
           // The pointer went off this window. Onto the bare screen no motion
           // follows: a move to where it is lets the window it left hear so.
-          int x = 0, y = 0;
-          SDL_GetGlobalMouseState(&x, &y);
-          const POINT at{x, y};
+          POINT at{0, 0};
+          PointerOnScreen(&at);
           if (!::WindowFromPoint(at)) {
             in.kind = win::InputEvent::kMouseMove;
             in.screen = at;
@@ -863,20 +895,7 @@ bool SdlDisplay::PointerPosition(POINT* screen) const {
   // answer for the focused window only, which is no screen position.
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "x11") != 0) return false;
-  int x = 0;
-  int y = 0;
-  // Over one of our windows, where the window's own pointer events put it:
-  // SDL refreshes its global position only on raw input events, which a
-  // synthesized pointer (XTest, as xdotool moves it) need not send.
-  if (SDL_Window* focus = SDL_GetMouseFocus()) {
-    SDL_GetMouseState(&x, &y);
-    *screen = impl_->ScreenPoint(SDL_GetWindowID(focus), x, y);
-    return true;
-  }
-  SDL_GetGlobalMouseState(&x, &y);
-  screen->x = x;
-  screen->y = y;
-  return true;
+  return impl_->PointerOnScreen(screen);
 }
 
 bool SdlDisplay::DockInSystemTray(HWND top) {

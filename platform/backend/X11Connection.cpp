@@ -192,6 +192,31 @@ bool X11PointerEventPlace(const SDL_SysWMmsg* message, X11PointerPlace* place) {
 #endif
 }
 
+bool X11PointerOnScreen(int* x, int* y) {
+#if KIV_HAVE_XSHAPE && defined(SDL_VIDEO_DRIVER_X11)
+  if (g_display == nullptr || g_lost) return false;
+  ::Window root = 0;
+  ::Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  int windowX = 0;
+  int windowY = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(g_display, DefaultRootWindow(g_display), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                     &mask)) {
+    return false;
+  }
+  if (g_lost) return false;
+  *x = rootX;
+  *y = rootY;
+  return true;
+#else
+  (void)x;
+  (void)y;
+  return false;
+#endif
+}
+
 int X11ErrorsSeen() { return g_errors.load(); }
 
 }  // namespace kiv

@@ -84,6 +84,12 @@ struct X11PointerPlace {
 // False for any other event.
 bool X11PointerEventPlace(const SDL_SysWMmsg* message, X11PointerPlace* place);
 
+// Where the X server has the pointer on the screen now, whatever window it
+// is over (one of ours, one that just went, another program's, none); a
+// round trip to the server. False when it cannot be told (no connection,
+// the pointer on another screen of the display).
+bool X11PointerOnScreen(int* x, int* y);
+
 // The X errors traced so far (tests and traces).
 int X11ErrorsSeen();
 

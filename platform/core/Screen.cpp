@@ -154,6 +154,23 @@ LOGFONT SystemUiFont(LONG weight) {
 
 }  // namespace
 
+RECT kiv::KeptInWorkArea(const RECT& place) {
+  RECT work{};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const LONG width = place.right - place.left;
+  const LONG height = place.bottom - place.top;
+  auto into = [](LONG start, LONG size, LONG from, LONG to) {
+    if (start + size > to) start = to - size;
+    return start < from ? from : start;
+  };
+  RECT kept;
+  kept.left = into(place.left, width, work.left, work.right);
+  kept.top = into(place.top, height, work.top, work.bottom);
+  kept.right = kept.left + width;
+  kept.bottom = kept.top + height;
+  return kept;
+}
+
 BOOL SystemParametersInfoA(UINT action, UINT, void* pvParam, UINT) {
   if (!pvParam) return FALSE;
   switch (action) {

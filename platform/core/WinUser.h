@@ -886,4 +886,9 @@ inline BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT 
 namespace kiv {
 // How many times MessageBeep has been called in this process, on any thread.
 unsigned MessageBeepCount();
+// A window's rectangle on the screen moved, its size kept, to lie inside
+// the work area, as a desktop keeps the windows it places: the least move
+// that does it; one larger than the work area has its top-left corner (its
+// caption) at the area's.
+RECT KeptInWorkArea(const RECT& place);
 }  // namespace kiv

@@ -183,6 +183,12 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   }
   int x = area.left + (area.Width() - w->rect.Width()) / 2;
   int y = area.top + (area.Height() - w->rect.Height()) / 2;
+  if (!w->IsChild()) {
+    // Inside the work area, whatever the owner's place and size.
+    const RECT kept = kiv::KeptInWorkArea(CRect(CPoint(x, y), w->rect.Size()));
+    x = kept.left;
+    y = kept.top;
+  }
   ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -173,7 +173,8 @@ BOOL CDialog::MakeWindow(CWnd* parent) {
   CRect place(pixels.left, pixels.top, pixels.left + pixels.Width(), pixels.top + pixels.Height());
   if (!child) {
     // A top-level dialog is placed on its owner, or centred on it (on the
-    // work area without one) when the template asks.
+    // work area without one) when the template asks; either way inside the
+    // work area, also where the owner lies partly off it or is smaller.
     CRect area;
     HWND owner = parent ? ::GetAncestor(parent->m_hWnd, GA_ROOT) : nullptr;
     if (owner) {
@@ -187,6 +188,7 @@ BOOL CDialog::MakeWindow(CWnd* parent) {
     } else {
       place.OffsetRect(area.left, area.top);
     }
+    place = kiv::KeptInWorkArea(place);
   }
   DWORD style = t.style & ~WS_VISIBLE;
   if (!CWnd::CreateEx(t.exStyle, "#32770", t.caption.c_str(), style, place, parent, 0)) return FALSE;

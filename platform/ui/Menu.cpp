@@ -527,8 +527,55 @@ class MenuTracker {
         if (levels_.size() > 1) CloseTop();
         break;
       case VK_RETURN: Choose(static_cast<int>(levels_.size()) - 1, popup.highlighted); break;
-      default: break;
+      default: ChooseByMnemonic(vk); break;
     }
+  }
+
+  // A letter or digit key: the item of the top level whose mnemonic it is
+  // (the character after a single '&', "关于(&A)...") is chosen; with
+  // several such items, the next of them after the lit one is lit instead.
+  void ChooseByMnemonic(UINT vk) {
+    const bool letter = vk >= 'A' && vk <= 'Z';
+    if (!letter && !(vk >= '0' && vk <= '9')) return;
+    auto& popup = *levels_.back();
+    const auto& items = Data(popup.Menu())->items;
+    const int n = static_cast<int>(items.size());
+    std::vector<int> matching;
+    for (int i = 0; i < n; ++i) {
+      const auto& item = items[static_cast<size_t>(i)];
+      if (!(item.flags & MF_SEPARATOR) && Selectable(item) && Mnemonic(item.text) == static_cast<char>(vk)) {
+        matching.push_back(i);
+      }
+    }
+    if (matching.empty()) return;
+    const int level = static_cast<int>(levels_.size()) - 1;
+    if (matching.size() == 1) {
+      Choose(level, matching.front());
+      return;
+    }
+    int next = matching.front();
+    for (int i : matching) {
+      if (i > popup.highlighted) {
+        next = i;
+        break;
+      }
+    }
+    Highlight(level, next);
+  }
+
+  // The mnemonic of an item's text, upper case; 0 when it has none.
+  static char Mnemonic(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != '&') continue;
+      if (text[i + 1] == '&') {
+        ++i;  // "&&" shows one '&'
+        continue;
+      }
+      const char c = text[i + 1];
+      if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+      return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : 0;
+    }
+    return 0;
   }
 
   void SetFlags(UINT flags) { flags_ = flags; }

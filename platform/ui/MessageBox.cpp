@@ -93,7 +93,9 @@ class CMessageBoxDialog : public CDialog {
     } else {
       ::SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
     }
-    MoveWindow(area.left + (area.Width() - width) / 2, area.top + (area.Height() - height) / 2, width, height);
+    const RECT place = kiv::KeptInWorkArea(CRect(
+        CPoint(area.left + (area.Width() - width) / 2, area.top + (area.Height() - height) / 2), CSize(width, height)));
+    MoveWindow(place.left, place.top, width, height);
     iconRect_ = CRect(kMargin, top, kMargin + kIconSize, top + kIconSize);
 
     text_.Create(request_.text.c_str(), WS_VISIBLE | SS_LEFT,

@@ -220,6 +220,9 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   void OnMinimizeToTray();
   void OnTrayNotify(UINT id, UINT mouseMessage);
   void ShowTrayMenu();
+  // The About box, modal over the main dialog: the tray menu's 关于 and the
+  // system menu's About item.
+  void ShowAbout();
   void ShowMonitorAtTray();
   void OnShowAlert(std::unique_ptr<WatchAlert> alert, LPARAM flags);
   void OnCloseAlert(WPARAM slot);

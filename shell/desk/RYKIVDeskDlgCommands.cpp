@@ -187,6 +187,7 @@ void CRYKIVDeskDlg::OnInstanceCopyData() {
 void CRYKIVDeskDlg::OnSysCommand(UINT id, LPARAM lParam) {
   CWnd* side = m_pStockDlg && m_pStockDlg->Window().m_hWnd ? &m_pStockDlg->Window() : nullptr;
   switch (id & 0xFFF0) {
+    case kAboutCommand: ShowAbout(); return;
     case SC_MAXIMIZE: {
       if (!m_bMinimized) m_nPage = m_nLastPage;
       if (side) side->ShowWindow(SW_HIDE);

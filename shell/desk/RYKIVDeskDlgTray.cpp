@@ -184,14 +184,15 @@ void CRYKIVDeskDlg::ShowTrayMenu() {
       m_bNotices = !m_bNotices;
       break;
     }
-    case kTrayMenuAbout: {
-      CKiv_Dlg_About about(this);
-      about.DoModal();
-      break;
-    }
+    case kTrayMenuAbout: ShowAbout(); break;
     case kTrayMenuExit: PostMessage(WM_KIV_EXIT, 0, 0); break;
     default: break;
   }
+}
+
+void CRYKIVDeskDlg::ShowAbout() {
+  CKiv_Dlg_About about(this);
+  about.DoModal();
 }
 
 void CRYKIVDeskDlg::OnTimer(UINT_PTR id) {

@@ -47,7 +47,11 @@ void CKivUpWarnDlg::Place() {
   GetWindowRect(&window);
   const int width = backgroundSize_.cx > 0 ? static_cast<int>(backgroundSize_.cx) : window.Width();
   const int height = backgroundSize_.cy > 0 ? static_cast<int>(backgroundSize_.cy) : window.Height();
-  MoveWindow(around.left + (around.Width() - width) / 2, around.top + (around.Height() - height) / 2, width, height);
+  // Inside the work area also when the parent lies partly off it.
+  const RECT place = kiv::KeptInWorkArea(
+      CRect(CPoint(around.left + (around.Width() - width) / 2, around.top + (around.Height() - height) / 2),
+            CSize(width, height)));
+  MoveWindow(place.left, place.top, width, height);
 }
 
 void CKivUpWarnDlg::OnTimer(UINT_PTR id) {

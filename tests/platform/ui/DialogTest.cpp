@@ -71,6 +71,77 @@ TEST_F(DialogTest, CentresOnTheWorkAreaAndHidesUntilShown) {
   EXPECT_NEAR((r.top + r.bottom) / 2, (work.top + work.bottom) / 2, 1);
 }
 
+// A dialog larger than its owner, the owner at each corner of the screen
+// (and partly off it): centred on the owner as far as the work area lets
+// it, never past the work area's edges. Also a dialog placed at its
+// template's point on the owner, one centred by CenterWindow, and one
+// larger than the whole work area (its top-left corner, the caption, kept).
+TEST_F(DialogTest, EveryPlacedDialogLiesInsideTheWorkArea) {
+  CRect work;
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  const CSize owner(100, 60);
+  struct Corner {
+    const char* name;
+    CPoint at;  // the owner's top-left corner
+  };
+  const Corner corners[] = {
+      {"top left", work.TopLeft()},
+      {"top right", CPoint(work.right - owner.cx, work.top)},
+      {"bottom left", CPoint(work.left, work.bottom - owner.cy)},
+      {"bottom right", CPoint(work.right - owner.cx, work.bottom - owner.cy)},
+      {"partly off the top left", CPoint(work.left - 60, work.top - 40)},
+      {"partly off the bottom right", CPoint(work.right - 30, work.bottom - 20)},
+  };
+  // Centred on the owner along an axis where the work area leaves room,
+  // else against the edge the owner is at.
+  auto expected = [&](LONG ownerStart, LONG ownerSize, LONG size, LONG from, LONG to) {
+    const LONG centred = ownerStart + (ownerSize - size) / 2;
+    return centred < from ? from : centred + size > to ? to - size : centred;
+  };
+  for (const Corner& corner : corners) {
+    SCOPED_TRACE(corner.name);
+    TestWnd* parent = Top("owner", CRect(corner.at, owner));
+    for (const bool centred : {true, false}) {
+      auto t = FormTemplate();
+      if (!centred) {
+        t.style &= ~DS_CENTER;
+        t.rect.OffsetRect(40, 30);  // placed at this point of the owner
+      }
+      ScopedWindow<HookDialog> dlg(t, parent);
+      ASSERT_TRUE(dlg.CreateIndirect(t, parent));
+      CRect r;
+      dlg.GetWindowRect(&r);
+      ASSERT_GT(r.Width(), owner.cx);
+      EXPECT_GE(r.left, work.left) << centred;
+      EXPECT_GE(r.top, work.top) << centred;
+      EXPECT_LE(r.right, work.right) << centred;
+      EXPECT_LE(r.bottom, work.bottom) << centred;
+      if (centred) {
+        EXPECT_EQ(r.left, expected(corner.at.x, owner.cx, r.Width(), work.left, work.right));
+        EXPECT_EQ(r.top, expected(corner.at.y, owner.cy, r.Height(), work.top, work.bottom));
+      }
+    }
+    // CenterWindow over the same owner.
+    TestWnd* popup = Top("popup", CRect(0, 0, 300, 200), WS_POPUP | WS_VISIBLE, 0, parent);
+    popup->CenterWindow();
+    CRect r;
+    popup->GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(CPoint(expected(corner.at.x, owner.cx, 300, work.left, work.right),
+                              expected(corner.at.y, owner.cy, 200, work.top, work.bottom)),
+                       CSize(300, 200)));
+    popup->DestroyWindow();
+    parent->DestroyWindow();
+  }
+  // Larger than the work area: its caption stays on the screen.
+  auto t = FormTemplate();
+  t.rect = CRect(0, 0, 4000, 3000);
+  ScopedWindow<HookDialog> huge(t);
+  ASSERT_TRUE(huge.CreateIndirect(t));
+  CRect r;
+  huge.GetWindowRect(&r);
+  EXPECT_EQ(r.TopLeft(), work.TopLeft());
+}
+
 TEST_F(DialogTest, TypedTextAndEnterEndWithOkAndSaveTheData) {
   auto t = FormTemplate();
   HookDialog dlg(t);

@@ -244,6 +244,49 @@ TEST_F(MenuTest, KeysMoveOverSelectableItemsAndOpenSubMenus) {
   }
 }
 
+// A letter or digit chooses the item whose mnemonic it is (the character
+// after a single '&'), in either case; several items with one mnemonic are
+// lit in turn instead; a key that is no enabled item's mnemonic leaves the
+// menu open.
+TEST_F(MenuTest, AMnemonicKeyChoosesItsItem) {
+  enum : UINT { kAboutItem = 601, kKeep, kKeepAs, kSecond, kGrayed, kAmpersand, kLower };
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, kAboutItem, "关于 RYKIVDesk(&A)...");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, kKeep, "保存(&S)");
+  menu.AppendMenu(MF_STRING, kKeepAs, "另存(&S)");
+  menu.AppendMenu(MF_STRING, kSecond, "&2 第二");
+  menu.AppendMenu(MF_STRING | MF_GRAYED, kGrayed, "灰(&G)");
+  menu.AppendMenu(MF_STRING, kAmpersand, "R&&B");
+  menu.AppendMenu(MF_STRING, kLower, "小写(&l)");
+  struct Case {
+    const char* name;
+    std::vector<UINT> keys;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      // Each ends with Esc, which a menu left open takes as its dismissal
+      // (the owner gets it once the menu has ended).
+      {"A", {'A', VK_ESCAPE}, static_cast<int>(kAboutItem)},
+      {"a digit", {'2', VK_ESCAPE}, static_cast<int>(kSecond)},
+      {"lower case in the text", {'L', VK_ESCAPE}, static_cast<int>(kLower)},
+      {"two items lit in turn", {'S', 'S', VK_RETURN}, static_cast<int>(kKeepAs)},
+      {"and round again", {'S', 'S', 'S', VK_RETURN}, static_cast<int>(kKeep)},
+      {"grayed", {'G', VK_ESCAPE}, 0},
+      {"a doubled ampersand is none", {'B', VK_ESCAPE}, 0},
+      {"no item's", {'Z', VK_RETURN, VK_ESCAPE}, 0},
+  };
+  for (const auto& c : cases) {
+    ui::SetPopupMenuAnswererForTesting([&](const ui::PopupMenuRequest&) {
+      for (UINT k : c.keys) Screen().PressKey(k);
+      return 0;
+    });
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, owner_), c.expected) << c.name;
+    Pump();
+  }
+}
+
 TEST_F(MenuTest, FocusReturnsAndTheMenuWindowIsGone) {
   TestWnd* field = Child(owner_, "field", CRect(10, 10, 100, 30));
   field->SetFocus();

@@ -82,7 +82,7 @@ class DeskTest : public AccountTest {
         (void)id;
       }
       menus_.push_back(items);
-      return menuAnswer_;
+      return menuHand_ ? menuHand_(request) : menuAnswer_;
     });
 
     DeskEnvironment environment;
@@ -216,6 +216,9 @@ class DeskTest : public AccountTest {
   std::function<int(const ui::MessageBoxRequest&)> boxAnswer_;
   std::vector<std::vector<std::string>> menus_;
   int menuAnswer_ = -1;
+  // When set, what a user does with each menu shown (input given through the
+  // display), and its answer (0: the menu takes the input).
+  std::function<int(const ui::PopupMenuRequest&)> menuHand_;
 };
 
 }  // namespace kiv::test

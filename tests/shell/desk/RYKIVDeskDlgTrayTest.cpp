@@ -12,6 +12,7 @@
 #include "platform/backend/HeadlessDisplay.h"
 #include "platform/core/Display.h"
 #include "platform/core/MessageLoop.h"
+#include "platform/core/SystemMenuHooks.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/ProfileFile.h"
 #include "platform/sys/Shell.h"
@@ -52,6 +53,20 @@ class DeskTrayTest : public DeskTest {
       if (dialog_->AlertInSlot(slot)) ++count;
     }
     return count;
+  }
+  // The middle of the item `id` of a menu shown (rows of 22 pixels,
+  // separators of 7, under a 1-pixel frame).
+  static CPoint MenuItemPoint(const ui::PopupMenuRequest& menu, UINT id) {
+    CRect r;
+    ::GetWindowRect(menu.popup, &r);
+    int y = r.top + 1;
+    for (int i = 0; i < ::GetMenuItemCount(menu.menu); ++i) {
+      const UINT itemId = ::GetMenuItemID(menu.menu, i);
+      if (itemId == id) return CPoint(r.left + 30, y + 11);
+      y += (::GetMenuState(menu.menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) ? 7 : 22;
+    }
+    ADD_FAILURE() << "no item " << id;
+    return r.TopLeft();
   }
   static bool Has(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
@@ -255,6 +270,24 @@ TEST_F(DeskTrayTest, TitleCommandsAndTheTrayRunTheirDialogsModally) {
          TrayIconEvent(dlg.m_hWnd, kTrayIconId, WM_RBUTTONDOWN);
        },
        [](CWnd* w) { return dynamic_cast<CKiv_Dlg_About*>(w) != nullptr; }},
+      {"about from the system menu by a click",
+       [&] {
+         menuHand_ = [&](const ui::PopupMenuRequest& menu) {
+           Screen().Click(MenuItemPoint(menu, CKivDialogBase::kAboutCommand));
+           return 0;
+         };
+         dlg.PostMessage(WM_SYSCOMMAND, SC_KEYMENU, ' ');
+       },
+       [](CWnd* w) { return dynamic_cast<CKiv_Dlg_About*>(w) != nullptr; }},
+      {"about from the system menu by its key A",
+       [&] {
+         menuHand_ = [&](const ui::PopupMenuRequest&) {
+           Screen().PressKey('A');
+           return 0;
+         };
+         dlg.PostMessage(WM_SYSCOMMAND, SC_KEYMENU, ' ');
+       },
+       [](CWnd* w) { return dynamic_cast<CKiv_Dlg_About*>(w) != nullptr; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,6 +305,7 @@ TEST_F(DeskTrayTest, TitleCommandsAndTheTrayRunTheirDialogsModally) {
           d.OnUi([] { ::EndDialog(::GetActiveWindow(), IDCANCEL); });
         },
         [] { return HWND(nullptr); });
+    menuHand_ = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_TRUE(dlg.IsWindowVisible());
   }

@@ -181,8 +181,11 @@ TEST_F(KivUpWarnDlgTest, ClicksOfBothModes) {
   }
 }
 
+// Centred on its parent as far as the work area lets it: a notice never
+// reaches past the work area's edges.
 TEST_F(KivUpWarnDlgTest, IsCentredOnItsParentUnlessTheParentsCentreIsOffTheWorkArea) {
   const CRect work = Screen().WorkArea();
+  const CSize size = SkinSize(kIdbUpWarnBackground);
   struct Case {
     const char* name;
     CRect parent;  // empty: no parent
@@ -191,7 +194,8 @@ TEST_F(KivUpWarnDlgTest, IsCentredOnItsParentUnlessTheParentsCentreIsOffTheWorkA
   const Case cases[] = {
       {"no parent", CRect(), work.CenterPoint()},
       {"a parent", CRect(100, 100, 500, 400), CPoint(300, 250)},
-      {"a parent at the screen's edge", CRect(1000, 100, 1500, 300), CPoint(1250, 200)},
+      {"a parent at the screen's edge", CRect(1000, 100, 1500, 300), CPoint(work.right - size.cx / 2, 200)},
+      {"a parent at the top left corner", CRect(-100, -50, 100, 60), CPoint(size.cx / 2, size.cy / 2)},
       {"a parent whose centre is right of the screen", CRect(1200, 100, 1700, 300), work.CenterPoint()},
       {"a parent whose centre is below the work area", CRect(200, 650, 600, 1000), work.CenterPoint()},
   };
@@ -208,7 +212,8 @@ TEST_F(KivUpWarnDlgTest, IsCentredOnItsParentUnlessTheParentsCentreIsOffTheWorkA
         dlg.EndDialog(IDOK);
       });
     });
-    EXPECT_EQ(shown.Size(), SkinSize(kIdbUpWarnBackground));
+    EXPECT_EQ(shown.Size(), size);
+    EXPECT_TRUE(work.PtInRect(shown.TopLeft()) && shown.right <= work.right && shown.bottom <= work.bottom);
     EXPECT_LE(std::abs(shown.CenterPoint().x - c.centre.x), 1);
     EXPECT_LE(std::abs(shown.CenterPoint().y - c.centre.y), 1);
     if (parent) parent->DestroyWindow();
