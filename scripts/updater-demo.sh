@@ -107,5 +107,10 @@ echo "desk-started.txt:"
 cat "$demo/installed/desk-started.txt" 2>/dev/null || echo "(the program was not started)"
 if [ -n "$prompts" ]; then
   echo "KivUpdate's prompts, answered by themselves (kind, flags or mode, answer, text):"
-  cat "$prompts" 2>/dev/null || echo "(none)"
+  # The texts are GBK, as the program holds them.
+  if [ ! -s "$prompts" ]; then
+    echo "(none)"
+  elif ! iconv -f GBK -t UTF-8 "$prompts" 2>/dev/null; then
+    cat "$prompts"
+  fi
 fi
