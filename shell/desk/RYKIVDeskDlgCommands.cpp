@@ -166,10 +166,14 @@ bool CRYKIVDeskDlg::OnWatchMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CRYKIVDeskDlg::OnInstanceRaise() {
   if (!raiseRequests_ || !raiseRequests_->Take()) return;
   // A modal dialog over the shown window: only the dialog comes forward,
-  // and nothing behind it is restored, moved or shown anew.
-  const HWND last = ::GetLastActivePopup(m_hWnd);
-  if (!IsWindowEnabled() && IsWindowVisible() && !m_bMinimized && last && last != m_hWnd) {
-    ::SetForegroundWindow(last);
+  // and nothing behind it is restored, moved or shown anew; when a window
+  // of this one's is in front already (the dialog, or a box over it),
+  // nothing changes at all.
+  if (!IsWindowEnabled() && IsWindowVisible() && !m_bMinimized) {
+    const HWND front = ::GetForegroundWindow();
+    if (front && ::GetAncestor(front, GA_ROOTOWNER) == m_hWnd) return;
+    const HWND last = ::GetLastActivePopup(m_hWnd);
+    if (last && last != m_hWnd) ::SetForegroundWindow(last);
     return;
   }
   m_bMinimized = TRUE;
