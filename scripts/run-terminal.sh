@@ -11,7 +11,7 @@
 #      builds only when kivdesk_settings is not built yet);
 #   2. installs the Debian packages the build and the display need (sudo
 #      when not root), builds RYKIVDesk, kivstandin and kivdesk_settings in
-#      build/release;
+#      build/release (with KIV_RUN_TERMINAL_BIN set: neither, see below);
 #   3. starts kivstandin on loopback on free ports and writes kivdesk.ini's
 #      [Servers] for it;
 #   4. on the run folder's first run (no login saved there yet) pre-fills
@@ -23,9 +23,13 @@
 #      when it ends.
 # The stand-in's accounts are printed before the terminal starts.
 # KIV_BUILD_JOBS sets the build's parallel jobs (default: every core).
-# For tests: KIV_RUN_TERMINAL_BIN=DIR runs the programs from DIR (laid out
-# as build/release) instead of build/release, KIV_RUN_TERMINAL_FOLDER=DIR
-# is the run folder, and KIV_RUN_TERMINAL_PROGRAM=PATH the terminal.
+# KIV_RUN_TERMINAL_BIN=DIR runs the programs already built in DIR (laid out
+# as build/release) instead of build/release: nothing is installed or built
+# then, and a program missing there ends the script, saying which.
+# For tests: KIV_RUN_TERMINAL_FOLDER=DIR is the run folder, and
+# KIV_RUN_TERMINAL_PROGRAM=PATH the terminal.
+# The stand-in ends with this script, however the script ends (killed too),
+# and only one stand-in at a time uses the run folder's account store.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -60,7 +64,8 @@ while [ $# -gt 0 ]; do
       echo "          Only the stand-in's market moves: the status bar's clock and the reports' dates stay the machine's"
       echo "  --fixed-now  the same, but the market clock stands still there"
       echo "  --open  asks the terminal already running here to open a stock (600000, or a sector such"
-      echo "          as 880001) through its single-instance channel, as another program would"
+      echo "          as 880001) through its single-instance channel, as another program would; while a"
+      echo "          dialog is open there it opens nothing, brings the dialog forward and ends with status 5"
       exit 0 ;;
     *) echo "run-terminal: unknown option $1 (try --help)" >&2; exit 2 ;;
   esac
@@ -96,6 +101,16 @@ settings_tool=$bin/desk/kivdesk_settings
 terminal=${KIV_RUN_TERMINAL_PROGRAM:-$bin/desk/RYKIVDesk}
 
 build_programs() {
+  if [ -n "${KIV_RUN_TERMINAL_BIN:-}" ]; then
+    local program
+    for program in "$settings_tool" "$terminal" "$bin/tools/standin/kivstandin"; do
+      if [ ! -x "$program" ]; then
+        echo "run-terminal: $program is missing; KIV_RUN_TERMINAL_BIN=$KIV_RUN_TERMINAL_BIN names programs already built, and nothing is built here" >&2
+        exit 1
+      fi
+    done
+    return 0
+  fi
   install_packages
   echo "== building RYKIVDesk, kivstandin and kivdesk_settings"
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -126,6 +141,8 @@ if [ "$open_asked" -eq 1 ]; then
   [ -x "$settings_tool" ] || build_programs
   opened=0
   "$settings_tool" --open "$open_code" || opened=$?
+  # kivdesk_settings has said why it did not open: a dialog open there (5),
+  # its login or its stock table (1), an unknown code (4).
   case "$opened" in
     3) echo "run-terminal: no terminal runs in $run to open $open_code: start one first" >&2 ;;
   esac
@@ -149,13 +166,25 @@ if [ -x "$settings_tool" ]; then bring_forward; fi
 build_programs
 bring_forward
 
-# The stand-in, on loopback and free ports: its first line names them.
+# The accounts' watch lists and passwords are kept in the run folder, so
+# that what a user changes is there at the next run. One stand-in at a time
+# uses them (it locks the store): the stand-in of a run command killed a
+# moment ago may still be ending.
+store=$run/kivstandin-accounts.json
+if ! flock -n "$store.lock" true 2>/dev/null; then
+  echo "== the stand-in of an earlier run still holds $store: waiting for it to end"
+  if ! flock -w 20 "$store.lock" true 2>/dev/null; then
+    echo "run-terminal: another kivstandin keeps using $store; stop it first" >&2
+    exit 1
+  fi
+fi
+
+# The stand-in, on loopback and free ports: its first line names them. It
+# ends with this script (--parent), killed or not.
 standin_out=$run/kivstandin.out
 : > "$standin_out"
-# The accounts' watch lists and passwords are kept in the run folder, so
-# that what a user changes is there at the next run.
 "$bin/tools/standin/kivstandin" --market-port 0 --block-port 0 --list-port 0 --http-port 0 \
-  --account-store "$run/kivstandin-accounts.json" "${standin_now[@]}" > "$standin_out" 2>&1 9>&- &
+  --account-store "$store" --parent $$ "${standin_now[@]}" > "$standin_out" 2>&1 9>&- &
 standin_pid=$!
 stop_standin() {
   if kill -0 "$standin_pid" 2>/dev/null; then

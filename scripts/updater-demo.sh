@@ -14,10 +14,18 @@
 # The demo's main program is a small script standing in for the terminal:
 # each start appends a line (which version started) to desk-started.txt in
 # the installation. Run the script again to start from a fresh installation.
+#
+# Without a display (DISPLAY and WAYLAND_DISPLAY unset) KivUpdate's prompts
+# could be seen by nobody: they are answered by themselves, as
+# KIV_UPDATE_ANSWERS=yes,ok answers them (update: yes; end the running
+# program: OK), unless KIV_UPDATE_ANSWERS is set already; what was asked is
+# printed at the end.
+# For tests: KIV_UPDATER_DEMO_BIN=DIR runs the programs of DIR (laid out as
+# build/release), KIV_UPDATER_DEMO_FOLDER=DIR makes the demo there.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$root/build/release
+build=${KIV_UPDATER_DEMO_BIN:-$root/build/release}
 standin=$build/tools/standin/kivstandin
 updater=$build/updater/KivUpdate
 for program in "$standin" "$updater"; do
@@ -30,7 +38,7 @@ done
 midway=0
 [ "${1:-}" = "--stop-midway" ] && midway=1
 
-demo=$root/build/demo-update
+demo=${KIV_UPDATER_DEMO_FOLDER:-$root/build/demo-update}
 rm -rf "$demo"
 mkdir -p "$demo/installed" "$demo/server/plugins"
 
@@ -54,8 +62,10 @@ log=$demo/standin.log
 "$standin" --market-port 0 --block-port 0 --list-port 0 --http-port 0 --update-root "$demo/server" > "$log" 2>&1 &
 standin_pid=$!
 trap 'kill "$standin_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
+# Up to a minute while the stand-in still runs: a busy machine starts it slowly.
+for _ in $(seq 600); do
   grep -q '^ports ' "$log" && break
+  kill -0 "$standin_pid" 2>/dev/null || break
   sleep 0.1
 done
 http=$(sed -n 's/^ports .*http=\([0-9]*\).*/\1/p' "$log")
@@ -72,6 +82,13 @@ chmod 755 "$demo/installed/RYKIVDesk"
 
 echo "update server: http://127.0.0.1:$http/update (folder $demo/server)"
 echo "installation:  $demo/installed"
+prompts=""
+if [ "$midway" = 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${KIV_UPDATE_ANSWERS:-}" ]; then
+  prompts=$demo/prompts.txt
+  echo "no display (DISPLAY and WAYLAND_DISPLAY are unset): nobody could see KivUpdate's prompts, so they are"
+  echo "answered by themselves as KIV_UPDATE_ANSWERS=yes,ok does (update: yes; end the running program: OK)"
+  export KIV_UPDATE_ANSWERS=yes,ok KIV_UPDATE_PROMPT_LOG=$prompts
+fi
 cd "$demo/installed"
 if [ "$midway" = 1 ]; then
   KIV_UPDATE_ANSWERS=yes,ok "$updater" &
@@ -88,3 +105,12 @@ echo "installed files:"
 (cd "$demo/installed" && find . -path ./temp -prune -o -type f -print | sort)
 echo "desk-started.txt:"
 cat "$demo/installed/desk-started.txt" 2>/dev/null || echo "(the program was not started)"
+if [ -n "$prompts" ]; then
+  echo "KivUpdate's prompts, answered by themselves (kind, flags or mode, answer, text):"
+  # The texts are GBK, as the program holds them.
+  if [ ! -s "$prompts" ]; then
+    echo "(none)"
+  elif ! iconv -f GBK -t UTF-8 "$prompts" 2>/dev/null; then
+    cat "$prompts"
+  fi
+fi

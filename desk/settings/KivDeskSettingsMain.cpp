@@ -38,7 +38,9 @@
 // written. Exit status 0 when the terminal took the request, 1 when it
 // refused it (still at its login, its stock table not arrived yet, or
 // ending), 4 when its stock table lists no such stock (nothing changed
-// there), 3 when none runs, 2 for a code that is not one to six digits.
+// there), 5 when a dialog of it is open (it waits on its user: the open
+// changes nothing there and the dialog is brought forward), 3 when none
+// runs, 2 for a code that is not one to six digits.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,6 +53,7 @@ namespace {
 
 constexpr int kNoneRunning = 3;
 constexpr int kUnknownStock = 4;
+constexpr int kDialogOpen = 5;
 
 int Usage() {
   std::fprintf(stderr,
@@ -69,6 +72,7 @@ int RaiseRunningTerminal() {
       break;
     case kiv::InstanceSendResult::kRefused:
     case kiv::InstanceSendResult::kRejected:
+    case kiv::InstanceSendResult::kBusy:
     case kiv::InstanceSendResult::kUnreachable:
       std::printf("kivdesk_settings: RYKIVDesk already runs (still at its login, or ending)\n");
       break;
@@ -112,6 +116,9 @@ int OpenInRunningTerminal(const std::string& code) {
                    "nothing was opened\n",
                    code.c_str());
       return kUnknownStock;
+    case kiv::InstanceSendResult::kBusy:
+      std::fprintf(stderr, "kivdesk_settings: a dialog is open in RYKIVDesk: close it and try again\n");
+      return kDialogOpen;
     case kiv::InstanceSendResult::kRefused:
     case kiv::InstanceSendResult::kUnreachable: break;
   }

@@ -33,6 +33,7 @@ constexpr size_t kMaxMessageBytes = kHeaderBytes + SingleInstance::kMaxCopyDataB
 constexpr uint8_t kAnswerDelivered = 1;
 constexpr uint8_t kAnswerRefused = 0;
 constexpr uint8_t kAnswerRejected = 2;
+constexpr uint8_t kAnswerBusy = 3;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -114,6 +115,7 @@ InstanceSendResult SendInstanceMessage(const std::string& name, const std::strin
       if (got < 0 && errno == EINTR) continue;
       if (got == 1 && answer == kAnswerDelivered) result = InstanceSendResult::kDelivered;
       if (got == 1 && answer == kAnswerRejected) result = InstanceSendResult::kRejected;
+      if (got == 1 && answer == kAnswerBusy) result = InstanceSendResult::kBusy;
       break;
     }
   }
@@ -366,6 +368,7 @@ uint8_t SingleInstance::Answer(const char* buffer, size_t size, bool complete) {
     switch (handler(message.text)) {
       case CopyDataVerdict::kTaken: return kAnswerDelivered;
       case CopyDataVerdict::kUnknown: return kAnswerRejected;
+      case CopyDataVerdict::kBusy: return kAnswerBusy;
       case CopyDataVerdict::kNotReady: break;
     }
     return kAnswerRefused;

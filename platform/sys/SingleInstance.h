@@ -28,7 +28,9 @@
 // length field not matching the bytes sent, data too long, or no handler
 // set yet, or the copy-data handler not ready for it), 2 when the copy-data
 // handler read the text and turned it down (a code the program does not
-// know). The copy-data text is the data up to
+// know), 3 when the copy-data handler read it and holds it off while the
+// program waits on its user (a modal dialog is up). The copy-data text is
+// the data up to
 // its first zero byte.
 #pragma once
 
@@ -48,6 +50,7 @@ enum class CopyDataVerdict {
   kTaken,     // handed on (answered 1)
   kNotReady,  // not now: what the text needs has not arrived yet (answered 0)
   kUnknown,   // read and turned down: the text names nothing known (answered 2)
+  kBusy,      // read and held off: the program waits on its user, a dialog is up (answered 3)
 };
 
 class SingleInstance {
@@ -143,6 +146,7 @@ enum class InstanceSendResult {
   kDelivered,    // a handler of the first instance took it
   kRefused,      // the first instance refused it (no handler yet, too long)
   kRejected,     // the copy-data handler read the text and turned it down
+  kBusy,         // the copy-data handler held it off: a dialog waits on the user there
   kUnreachable,  // nobody listens on the socket
 };
 

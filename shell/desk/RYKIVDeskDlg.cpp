@@ -149,13 +149,21 @@ int CRYKIVDeskDlg::OnCreate(LPCREATESTRUCT cs) {
     openRequests_ = std::make_shared<kiv::CoalescedPost>(m_hWnd, WM_KIV_INSTANCE_COPYDATA);
     instance->SetRaiseHandler([raises = raiseRequests_] { raises->Offer(std::string()); });
     // A code is looked up before the sender hears anything: one the stock
-    // table does not list changes nothing, and its sender is told so.
+    // table does not list changes nothing, and its sender is told so. While
+    // a modal dialog holds this window an open changes nothing either, as
+    // a click would not: the dialog is brought forward and the sender told
+    // that a dialog is open.
     CKivStockTable* table = Globals() ? &Globals()->Stocks() : nullptr;
-    instance->SetCopyDataHandler([opens = openRequests_, table](const std::string& text) {
-      const kiv::CopyDataVerdict verdict = CopyDataVerdictOf(text, table);
-      if (verdict == kiv::CopyDataVerdict::kTaken) opens->Offer(text);
-      return verdict;
-    });
+    instance->SetCopyDataHandler(
+        [opens = openRequests_, raises = raiseRequests_, held = heldByDialog_, table](const std::string& text) {
+          kiv::CopyDataVerdict verdict = CopyDataVerdictOf(text, table);
+          if (verdict == kiv::CopyDataVerdict::kTaken && held->load()) {
+            raises->Offer(std::string());
+            verdict = kiv::CopyDataVerdict::kBusy;
+          }
+          if (verdict == kiv::CopyDataVerdict::kTaken) opens->Offer(text);
+          return verdict;
+        });
   }
   return 0;
 }

@@ -312,6 +312,10 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   // made in OnCreate, shared with the channel's handlers.
   std::shared_ptr<kiv::CoalescedPost> raiseRequests_;
   std::shared_ptr<kiv::CoalescedPost> openRequests_;
+  // Whether a modal dialog holds this window (it is disabled): set by
+  // OnEnable on the UI thread, read by the channel's copy-data handler,
+  // which then holds an open off and has the dialog brought forward.
+  std::shared_ptr<std::atomic<bool>> heldByDialog_ = std::make_shared<std::atomic<bool>>(false);
   // Workers that change the watch list or fetch a manual: joined by the
   // destructor, since they use the global watch list.
   std::vector<CWinThreadPtr> workers_;

@@ -165,6 +165,17 @@ bool CRYKIVDeskDlg::OnWatchMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 // left click, then to the front with the last pop-up.
 void CRYKIVDeskDlg::OnInstanceRaise() {
   if (!raiseRequests_ || !raiseRequests_->Take()) return;
+  // A modal dialog over the shown window: only the dialog comes forward,
+  // and nothing behind it is restored, moved or shown anew; when a window
+  // of this one's is in front already (the dialog, or a box over it),
+  // nothing changes at all.
+  if (!IsWindowEnabled() && IsWindowVisible() && !m_bMinimized) {
+    const HWND front = ::GetForegroundWindow();
+    if (front && ::GetAncestor(front, GA_ROOTOWNER) == m_hWnd) return;
+    const HWND last = ::GetLastActivePopup(m_hWnd);
+    if (last && last != m_hWnd) ::SetForegroundWindow(last);
+    return;
+  }
   m_bMinimized = TRUE;
   SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
   SetForegroundWindow();
@@ -173,9 +184,15 @@ void CRYKIVDeskDlg::OnInstanceRaise() {
 }
 
 // Another process's copy-data text, the newest only: handled as WM_COPYDATA.
+// One taken just before a modal dialog opened reaches this window inside the
+// dialog's loop: it changes nothing there, as one sent meanwhile would not.
 void CRYKIVDeskDlg::OnInstanceCopyData() {
   std::optional<std::string> text = openRequests_ ? openRequests_->Take() : std::nullopt;
   if (!text) return;
+  if (!IsWindowEnabled()) {
+    KivTrace("desk: an open of %s came as a dialog opened: held off\n", text->c_str());
+    return;
+  }
   COPYDATASTRUCT data;
   data.cbData = static_cast<DWORD>(text->size());
   data.lpData = text->empty() ? nullptr : &(*text)[0];

@@ -96,6 +96,7 @@ void CRYKIVDeskDlg::OnTrayNotify(UINT id, UINT mouseMessage) {
 
 void CRYKIVDeskDlg::OnEnable(BOOL enable) {
   CKivDialogBase::OnEnable(enable);
+  heldByDialog_->store(!enable);
   if (enable) {
     std::vector<HWND> followers;
     followers.swap(disabledWithMe_);

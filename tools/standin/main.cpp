@@ -1,7 +1,10 @@
 // kivstandin: serves the terminal's protocols on loopback with synthetic
-// data until SIGINT or SIGTERM. The first line of standard output names the
-// ports it listens on, so that a script that asked for port 0 can find them.
+// data until SIGINT or SIGTERM (or, with --parent, until the process that
+// started it ends). The first line of standard output names the ports it
+// listens on, so that a script that asked for port 0 can find them.
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -32,7 +35,7 @@ void Usage(std::FILE* out) {
                "usage: kivstandin [--market-port N] [--block-port N] [--list-port N] [--http-port N]\n"
                "                  [--seed N] [--now \"YYYY-MM-DD HH:MM:SS\"] [--fixed-now \"YYYY-MM-DD HH:MM:SS\"]\n"
                "                  [--request-log N] [--account-store FILE] [--update-root DIR]\n"
-               "                  [--http-delay PREFIX=MS]...\n"
+               "                  [--http-delay PREFIX=MS]... [--parent PID]\n"
                "Serves the terminal's protocols on 127.0.0.1 with synthetic data until SIGINT or SIGTERM.\n"
                "  --market-port N  the market-data link (default %u)\n"
                "  --block-port N   the block data port (default %u)\n"
@@ -49,6 +52,8 @@ void Usage(std::FILE* out) {
                "                   package list made from it (see update-manifest.txt)\n"
                "  --http-delay PREFIX=MS  answers to HTTP paths beginning with PREFIX wait MS\n"
                "                   milliseconds (a slow server; repeatable), e.g. /data&8194&=2000\n"
+               "  --parent PID     PID is the process that starts it (a script's $$): it ends with that\n"
+               "                   process, however that process ends (killed too)\n"
                "Port 0 takes any free port; the first line of output names the ports taken\n"
                "(\"ports market=N block=N list=N http=N\"). Beside another stand-in, or without root:\n"
                "  kivstandin --market-port 0 --block-port 0 --list-port 0 --http-port 0\n",
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
   options.httpPort = kDefaultHttpPort;
 
   std::vector<std::pair<std::string, unsigned long long>> httpDelays;
+  pid_t parent = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -93,6 +99,8 @@ int main(int argc, char** argv) {
       options.requestLogLimit = static_cast<size_t>(number);
     } else if (option == "--seed" && ParseNumber(value, ~0ull, number)) {
       options.seed = number;
+    } else if (option == "--parent" && ParseNumber(value, 0x7fffffff, number) && number > 1) {
+      parent = static_cast<pid_t>(number);
     } else if (option == "--account-store" && value && *value) {
       options.accountStore = value;
     } else if (option == "--update-root" && value && *value) {
@@ -121,7 +129,22 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // Ends with its parent: the system sends SIGTERM when the parent ends,
+  // which the wait below takes as any stop. A parent that ended before the
+  // request was made has left it to another: it ends now.
+  if (parent != 0) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) {
+      std::fprintf(stderr, "kivstandin: process %d, named by --parent, is not its parent (it has ended): not serving\n",
+                   static_cast<int>(parent));
+      return 1;
+    }
+  }
+
   kiv::standin::StandinServer server(options);
+  if (server.AccountStoreInUse()) {
+    std::fprintf(stderr, "kivstandin: %s\n", server.AccountStoreFault().c_str());
+    return 1;
+  }
   for (const auto& delay : httpDelays) {
     server.Http().DelayEndpoint(delay.first, std::chrono::milliseconds(delay.second));
   }

@@ -5,6 +5,9 @@
 // it ends exactly the windows that were enabled before are enabled again; a
 // click on the tray icon shows no menu and restores nothing.
 // The interval statistics of a chart go when the stock view is hidden.
+// An open request through the single-instance channel under each of them
+// changes nothing: the dialog comes forward and the sender hears that a
+// dialog is open.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,11 +22,13 @@
 #include "chart/view/StockViewIds.h"
 #include "desk/program/RoomMakers.h"
 #include "platform/core/MessageLoop.h"
+#include "platform/sys/SingleInstance.h"
 #include "shell/chrome/KivDesk_Dlg_Msg.h"
 #include "shell/chrome/KivDesk_Dlg_Tip.h"
 #include "shell/chrome/KivDesk_Title.h"
 #include "tests/shell/ModalDriver.h"
 #include "tests/shell/desk/DeskTestSupport.h"
+#include "tests/support/ShortFolder.h"
 
 namespace kiv::test {
 namespace {
@@ -87,6 +92,58 @@ class DeskModalsTest : public DeskTest {
     }
     return active;
   }
+  // Every kind of modal dialog the terminal runs over its stock view.
+  struct Case {
+    const char* what;
+    StockId stock;              // the day chart it runs over
+    std::function<void()> run;  // on the UI thread: returns when the dialog has ended
+  };
+  std::vector<Case> Cases() {
+    return {
+        {"投顾 on a share: the proposal over the mask", kShare,
+         [this] { View()->SendMessage(WM_KIV_SELECT, kIdcViewAdvice, 0); }},
+        {"投顾 on an index: the service plan over the mask", kIndex,
+         [this] { View()->SendMessage(WM_KIV_SELECT, kIdcViewAdvice, 0); }},
+        {"区间统计 from the chart's menu", kShare,
+         [this] { View()->Chart()->SendMessage(WM_COMMAND, kIdmIntervalStats, 0); }},
+        {"均线参数设置 from the chart's menu", kShare,
+         [this] {
+           // The settings are those of the plot under the pointer: the prices'.
+           CRect chart;
+           View()->Chart()->GetWindowRect(&chart);
+           Screen().MoveMouse(CPoint(chart.CenterPoint().x, chart.top + chart.Height() / 3));
+           PumpPendingMessages();
+           View()->Chart()->SendMessage(WM_COMMAND, kIdmMASettings, 0);
+         }},
+        {"修改密码 from the title bar", kShare, [this] { dialog_->SendMessage(WM_KIV_CHANGE_PASSWORD, 0, 0); }},
+        {"风险揭示 from the title bar", kShare, [this] { dialog_->SendMessage(WM_KIV_RISK_NOTICE, 0, 0); }},
+        {"关于 from the tray's menu", kShare,
+         [this] {
+           menuAnswer_ = static_cast<int>(kTrayMenuAbout);
+           dialog_->SendMessage(WM_KIV_TRAY, kTrayIconId, WM_RBUTTONDOWN);
+           menuAnswer_ = -1;
+         }},
+        {"a message box of the main window", kShare, [] { AfxMessageBox("box"); }},
+
+    };
+  }
+  // The single instance held as the program's first and handed to the
+  // window, as start-up does (before Open).
+  void HoldInstance() {
+    ASSERT_FALSE(instanceFolder_.path().empty());
+    instance_ = std::make_unique<SingleInstance>("KivDeskModals", instanceFolder_.path());
+    ASSERT_EQ(instance_->Acquire(), SingleInstance::Role::kFirst);
+    DeskEnvironment environment = GetDeskEnvironment();
+    environment.instance = instance_.get();
+    SetDeskEnvironment(environment);
+  }
+  InstanceSendResult SendOpen(const std::string& code) {
+    return SendCopyDataToInstance("KivDeskModals", code, instanceFolder_.path(), 30000);
+  }
+  StockId ChartStock() { return View() && View()->Chart() ? View()->Chart()->Model().GetStockId() : 0; }
+
+  ShortFolder instanceFolder_;
+  std::unique_ptr<SingleInstance> instance_;
   static CPoint Centre(HWND hwnd) {
     CRect r;
     ::GetWindowRect(hwnd, &r);
@@ -95,37 +152,7 @@ class DeskModalsTest : public DeskTest {
 };
 
 TEST_F(DeskModalsTest, EveryModalDialogKeepsTheMainWindowAndItsPopupsStillAndGivesBackWhatItTook) {
-  struct Case {
-    const char* what;
-    StockId stock;              // the day chart it runs over
-    std::function<void()> run;  // on the UI thread: returns when the dialog has ended
-  };
-  const Case cases[] = {
-      {"投顾 on a share: the proposal over the mask", kShare,
-       [this] { View()->SendMessage(WM_KIV_SELECT, kIdcViewAdvice, 0); }},
-      {"投顾 on an index: the service plan over the mask", kIndex,
-       [this] { View()->SendMessage(WM_KIV_SELECT, kIdcViewAdvice, 0); }},
-      {"区间统计 from the chart's menu", kShare,
-       [this] { View()->Chart()->SendMessage(WM_COMMAND, kIdmIntervalStats, 0); }},
-      {"均线参数设置 from the chart's menu", kShare,
-       [this] {
-         // The settings are those of the plot under the pointer: the prices'.
-         CRect chart;
-         View()->Chart()->GetWindowRect(&chart);
-         Screen().MoveMouse(CPoint(chart.CenterPoint().x, chart.top + chart.Height() / 3));
-         PumpPendingMessages();
-         View()->Chart()->SendMessage(WM_COMMAND, kIdmMASettings, 0);
-       }},
-      {"修改密码 from the title bar", kShare, [this] { dialog_->SendMessage(WM_KIV_CHANGE_PASSWORD, 0, 0); }},
-      {"风险揭示 from the title bar", kShare, [this] { dialog_->SendMessage(WM_KIV_RISK_NOTICE, 0, 0); }},
-      {"关于 from the tray's menu", kShare,
-       [this] {
-         menuAnswer_ = static_cast<int>(kTrayMenuAbout);
-         dialog_->SendMessage(WM_KIV_TRAY, kTrayIconId, WM_RBUTTONDOWN);
-         menuAnswer_ = -1;
-       }},
-      {"a message box of the main window", kShare, [] { AfxMessageBox("box"); }},
-  };
+  const std::vector<Case> cases = Cases();
   CRYKIVDeskDlg& dialog = Open();
   Maximise();
   // An alert pop-up beside the main window.
@@ -217,6 +244,83 @@ TEST_F(DeskModalsTest, TheIntervalStatisticsGoWhenTheStockViewIsHidden) {
   Pump();
   EXPECT_TRUE(dialog.IsWindowEnabled());
   EXPECT_FALSE(View()->IsWindowVisible());
+}
+
+TEST_F(DeskModalsTest, AnOpenFromAnotherProcessUnderAModalDialogChangesNothingAndBringsTheDialogForward) {
+  ASSERT_NO_FATAL_FAILURE(HoldInstance());
+  const std::vector<Case> cases = Cases();
+  CRYKIVDeskDlg& dialog = Open();
+  Maximise();
+  boxAnswer_ = [](const ui::MessageBoxRequest&) { return 0; };
+  // A window of nobody's, made the foreground one while the dialog is up.
+  TestWnd* elsewhere = Top("elsewhere", CRect(0, 748, 20, 768));
+  // A listed share that none of the cases shows.
+  const std::string other = "000001";
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(OpenOnDayChart(c.stock));
+    const std::map<std::string, HWND> windows = Watched();
+    const int page = dialog.Page();
+    HWND modal = nullptr;
+    ModalDriver driver;
+    driver.Run(
+        [&] {
+          c.run();
+          return INT_PTR(0);
+        },
+        [&](ModalDriver& d) {
+          ASSERT_TRUE(d.WaitOnUi([&] { return (modal = ModalUp(windows)) != nullptr; }));
+          d.OnUi([&] { ::SetForegroundWindow(elsewhere->m_hWnd); });
+          ASSERT_TRUE(d.AskUi([&] { return ::GetForegroundWindow() == elsewhere->m_hWnd; }));
+          EXPECT_EQ(SendOpen(other), InstanceSendResult::kBusy);
+          EXPECT_TRUE(d.WaitOnUi([&] { return ::GetForegroundWindow() == modal; }));
+          for (int round = 0; round < 3; ++round) d.OnUi([] {});
+          EXPECT_TRUE(d.AskUi([&] { return ::IsWindow(modal) && ::IsWindowVisible(modal); }));
+          EXPECT_TRUE(d.AskUi([&] { return ::GetForegroundWindow() == modal; }));
+          EXPECT_TRUE(d.AskUi([&] { return dialog.Page() == page && ChartStock() == c.stock; }));
+          EXPECT_TRUE(d.AskUi([&] { return !dialog.CopyDataTab(); }));
+          d.OnUi([&] { ::EndDialog(modal, IDCANCEL); });
+        },
+        [&] { return modal; });
+    Pump();
+    // Nothing waited for the dialog to end either.
+    EXPECT_EQ(dialog.Page(), page);
+    EXPECT_EQ(ChartStock(), c.stock);
+    EXPECT_TRUE(dialog.IsWindowEnabled());
+  }
+  // With no dialog up the same request opens the share.
+  EXPECT_EQ(SendOpen(other), InstanceSendResult::kDelivered);
+  EXPECT_TRUE(PumpUntil([&] { return ChartStock() == MakeStockId(1, kMarketShenzhen); }));
+}
+
+TEST_F(DeskModalsTest, AnOpenTakenJustBeforeAModalDialogOpensChangesNothingUnderIt) {
+  ASSERT_NO_FATAL_FAILURE(HoldInstance());
+  CRYKIVDeskDlg& dialog = Open();
+  Maximise();
+  ASSERT_NO_FATAL_FAILURE(OpenOnDayChart(kShare));
+  const std::map<std::string, HWND> windows = Watched();
+  boxAnswer_ = [](const ui::MessageBoxRequest&) { return 0; };
+  HWND modal = nullptr;
+  ModalDriver driver;
+  driver.Run(
+      [&] {
+        // Taken by the channel while no dialog was up: the window hears of
+        // it only inside the box's loop.
+        EXPECT_EQ(SendOpen("000001"), InstanceSendResult::kDelivered);
+        AfxMessageBox("box");
+        return INT_PTR(0);
+      },
+      [&](ModalDriver& d) {
+        ASSERT_TRUE(d.WaitOnUi([&] { return (modal = ModalUp(windows)) != nullptr; }));
+        for (int round = 0; round < 3; ++round) d.OnUi([] {});
+        EXPECT_TRUE(d.AskUi([&] { return ::IsWindow(modal) && ::IsWindowVisible(modal); }));
+        EXPECT_TRUE(d.AskUi([&] { return ChartStock() == kShare && !dialog.CopyDataTab(); }));
+        d.OnUi([&] { ::EndDialog(modal, IDCANCEL); });
+      },
+      [&] { return modal; });
+  Pump();
+  EXPECT_EQ(ChartStock(), kShare);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -103,13 +104,13 @@ TEST_F(KivDeskSettingsTest, TheRunCommandFillsInOnlyARunFolderWithoutASavedLogin
     // ry0001's password there when the dialog saved the new one.
     const std::string store = folder_.File("kivstandin-accounts.json");
     std::filesystem::remove(store);
-    standin::Accounts accounts;
-    ASSERT_EQ(accounts.UseStore(store), "");
+    auto accounts = std::make_unique<standin::Accounts>();
+    ASSERT_EQ(accounts->UseStore(store), "");
     if (c.saved) {
       standin::HttpRequest change;
       change.method = "GET";
       change.rawPath = "/account.html?ac=password&username=ry0001&password=123456&newpassword=654321";
-      ASSERT_EQ(accounts.HandlePasswordChange(change).body, "{\"result\":true}");
+      ASSERT_EQ(accounts->HandlePasswordChange(change).body, "{\"result\":true}");
       ASSERT_NO_FATAL_FAILURE(SaveAsTheDialog(c.saveKey, "ry0001", c.savedPassword, c.savedAuto));
       // The dialog's settings go through the file writer; the pre-fill, a
       // process of its own, reads them from the disk.
@@ -120,7 +121,9 @@ TEST_F(KivDeskSettingsTest, TheRunCommandFillsInOnlyARunFolderWithoutASavedLogin
     EXPECT_EQ(Setting("PassWord"), c.password);
     EXPECT_EQ(Setting("AutoLogin"), c.autoTicked);
     // A remembered password is the one the stand-in's store keeps for the
-    // next run, so the automatic login goes through.
+    // next run, so the automatic login goes through (this run's stand-in
+    // gone: one at a time uses the store).
+    accounts.reset();
     standin::Accounts nextRun;
     ASSERT_EQ(nextRun.UseStore(store), "");
     if (Setting("SaveKey") == "1") {
@@ -190,6 +193,7 @@ TEST_F(KivDeskSettingsTest, OpenHandsARunningTerminalTheCodeAndWritesNothing) {
     std::lock_guard<std::mutex> lock(mutex);
     if (text == "600036") return CopyDataVerdict::kUnknown;   // not in its stock table
     if (text == "600016") return CopyDataVerdict::kNotReady;  // its stock table not arrived
+    if (text == "600502") return CopyDataVerdict::kBusy;      // a dialog of it is up
     opened.push_back(text);
     return CopyDataVerdict::kTaken;
   });
@@ -199,6 +203,10 @@ TEST_F(KivDeskSettingsTest, OpenHandsARunningTerminalTheCodeAndWritesNothing) {
   EXPECT_EQ(Run({"--open", "600036"}), 4);
   EXPECT_NE(ReadFileBytes(folder_.File("tool.out")).find("600036 is not a known stock"), std::string::npos);
   EXPECT_EQ(Run({"--open", "600016"}), 1);
+  // A dialog up there holds the open off: said, with a status of its own.
+  EXPECT_EQ(Run({"--open", "600502"}), 5);
+  EXPECT_NE(ReadFileBytes(folder_.File("tool.out")).find("a dialog is open in RYKIVDesk: close it and try again"),
+            std::string::npos);
   // Only one to six digits go out; anything else is a wrong command line.
   for (const char* wrong : {"", "60000a", "1234567", "-1", "600000 "}) {
     SCOPED_TRACE(wrong);

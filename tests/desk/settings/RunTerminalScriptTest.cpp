@@ -1,17 +1,23 @@
 // The run command (scripts/run-terminal.sh) as a user starts it, against a
-// run folder of the test's own, the programs of this build, a stand-in
-// terminal (a script that takes the single instance only when the test
-// says, as a terminal does after its start-up) and a cmake and a package
-// check that only record being called:
+// run folder of the test's own, the programs of this build
+// (KIV_RUN_TERMINAL_BIN), a stand-in terminal (a script that takes the
+// single instance only when the test says, as a terminal does after its
+// start-up) and a cmake and a package check that record being called and
+// fail:
+//   - with KIV_RUN_TERMINAL_BIN set nothing is built or installed: no cmake,
+//     no package check, ever;
 //   - a second run command started while the first one's terminal is still
 //     starting waits for it, then only brings it forward and ends with
-//     status 0: one build, one stand-in, one terminal, and kivdesk.ini and
+//     status 0: one stand-in, one terminal, and kivdesk.ini and
 //     kivstandin.out still name the stand-in that serves;
-//   - --open against the running terminal checks no package and builds
-//     nothing when kivdesk_settings is built.
+//   - --open against the running terminal answers at once;
+//   - a run command killed with KILL once its terminal is up takes its
+//     stand-in with it, and the next run command serves from the same
+//     account store.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,10 +75,10 @@ class RunTerminalScriptTest : public ::testing::Test {
     const std::string fake = top_.path() + "/fakebin";
     std::filesystem::create_directories(fake);
     calls_ = top_.path() + "/calls";
-    // The build and the package check: recorded, never run.
-    WriteProgram(fake + "/cmake", "#!/bin/sh\necho \"cmake $*\" >> '" + calls_ + "'\n");
-    WriteProgram(fake + "/dpkg-query",
-                 "#!/bin/sh\necho \"dpkg-query $*\" >> '" + calls_ + "'\nprintf 'install ok installed'\n");
+    // The build and the package check: recorded, never run, and failing,
+    // as neither may be called with the programs named.
+    WriteProgram(fake + "/cmake", "#!/bin/sh\necho \"cmake $*\" >> '" + calls_ + "'\nexit 1\n");
+    WriteProgram(fake + "/dpkg-query", "#!/bin/sh\necho \"dpkg-query $*\" >> '" + calls_ + "'\nexit 1\n");
     // The terminal: says it started, takes the single instance once the test
     // lets it (refusing to run beside another copy, as the program does),
     // and runs until the test ends it.
@@ -129,20 +135,19 @@ TEST_F(RunTerminalScriptTest, ASecondRunCommandWaitsForTheFirstTerminalAndOnlyBr
   EXPECT_EQ(second->Wait(), 0) << Output("second.out");
   EXPECT_NE(Output("second.out").find("already runs"), std::string::npos) << Output("second.out");
 
-  // One terminal, one build, and the files still name the stand-in that serves.
+  // One terminal, no build, and the files still name the stand-in that
+  // serves.
   EXPECT_EQ(CountLines(run_ + "/terminal-starts", "started"), 1);
   EXPECT_EQ(CountLines(run_ + "/terminal-starts", "another copy"), 0);
-  EXPECT_EQ(CountLines(calls_, "cmake --build"), 1) << Calls();
+  EXPECT_EQ(Calls(), "");
   EXPECT_EQ(ReadFileBytes(run_ + "/kivdesk.ini"), ini);
   EXPECT_EQ(ReadFileBytes(run_ + "/kivstandin.out"), standinOut);
   EXPECT_TRUE(Listens(market));
 
-  // --open with the programs built: no package check, no build; the stand-in
-  // terminal has no channel, so the request is refused (status 1), at once.
-  const std::string callsBefore = Calls();
+  // --open: the stand-in terminal has no channel, so the request is refused
+  // (status 1), at once.
   auto open = Start({"--open", "600000"}, "open.out");
   EXPECT_EQ(open->Wait(std::chrono::seconds(30)), 1) << Output("open.out");
-  EXPECT_EQ(Calls(), callsBefore);
 
   // The first run command ends with its terminal, with its status.
   WriteFileBytes(run_ + "/end-terminal", "");
@@ -152,7 +157,40 @@ TEST_F(RunTerminalScriptTest, ASecondRunCommandWaitsForTheFirstTerminalAndOnlyBr
   // None runs now: --open says so with its own status.
   auto none = Start({"--open", "600000"}, "none.out");
   EXPECT_EQ(none->Wait(std::chrono::seconds(30)), 3) << Output("none.out");
-  EXPECT_EQ(Calls(), callsBefore);
+  EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(RunTerminalScriptTest, AKilledRunCommandTakesItsStandinWithItAndTheNextOneServesTheSameStore) {
+  ASSERT_TRUE(std::filesystem::exists(bin_ + "/tools/standin/kivstandin")) << bin_;
+  auto first = Start({"--auto"}, "first.out");
+  ASSERT_TRUE(WaitUntil([&] { return CountLines(run_ + "/terminal-starts", "started") == 1; })) << Output("first.out");
+  WriteFileBytes(run_ + "/take-lock", "");
+  const int market = std::atoi(IniValue(ReadFileBytes(run_ + "/kivdesk.ini"), "MarketPort").c_str());
+  ASSERT_GT(market, 0);
+  ASSERT_TRUE(Listens(market));
+
+  // Killed as `kill -9` kills it: no trap of its runs.
+  ASSERT_EQ(::kill(first->Pid(), SIGKILL), 0);
+  EXPECT_EQ(first->Wait(), 128 + SIGKILL);
+  EXPECT_TRUE(WaitUntil([&] { return !Listens(market); })) << ReadFileBytes(run_ + "/kivstandin.out");
+
+  // Its terminal ends too, later: the next run command starts a stand-in of
+  // its own on the same account store, and its terminal.
+  WriteFileBytes(run_ + "/end-terminal", "");
+  ASSERT_TRUE(WaitUntil([&] {
+    auto probe = Start({"--open", "600000"}, "probe.out");
+    return probe->Wait(std::chrono::seconds(30)) == 3;
+  }));
+  std::filesystem::remove(run_ + "/end-terminal");
+  auto second = Start({"--auto"}, "second.out");
+  ASSERT_TRUE(WaitUntil([&] { return CountLines(run_ + "/terminal-starts", "started") == 2; })) << Output("second.out");
+  const int secondMarket = std::atoi(IniValue(ReadFileBytes(run_ + "/kivdesk.ini"), "MarketPort").c_str());
+  EXPECT_TRUE(Listens(secondMarket)) << Output("second.out") << ReadFileBytes(run_ + "/kivstandin.out");
+  EXPECT_EQ(ReadFileBytes(run_ + "/kivstandin.out").find("in use"), std::string::npos);
+  WriteFileBytes(run_ + "/end-terminal", "");
+  EXPECT_EQ(second->Wait(), 0) << Output("second.out");
+  EXPECT_TRUE(WaitUntil([&] { return !Listens(secondMarket); }));
+  EXPECT_EQ(Calls(), "");
 }
 
 }  // namespace

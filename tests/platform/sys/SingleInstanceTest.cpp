@@ -40,7 +40,8 @@ using kiv::test::WaitUntil;
 constexpr int kAnswerMs = 30000;
 
 // Collects what the handlers of an instance receive; the copy-data handler
-// turns down the text "turned down" and is not ready for "not now".
+// turns down the text "turned down", is not ready for "not now" and holds
+// off "held off".
 struct Received {
   std::mutex mutex;
   int raises = 0;
@@ -55,6 +56,7 @@ struct Received {
       std::lock_guard<std::mutex> lock(mutex);
       texts.push_back(text);
       if (text == "turned down") return CopyDataVerdict::kUnknown;
+      if (text == "held off") return CopyDataVerdict::kBusy;
       return text == "not now" ? CopyDataVerdict::kNotReady : CopyDataVerdict::kTaken;
     });
   }
@@ -152,8 +154,9 @@ TEST(SingleInstanceTest, DeliversRaiseAndCopyDataToTheHandlers) {
   // Read by the handler, which did not take it: the sender hears which way.
   EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "turned down", folder.path(), kAnswerMs), InstanceSendResult::kRejected);
   EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "not now", folder.path(), kAnswerMs), InstanceSendResult::kRefused);
+  EXPECT_EQ(kiv::SendCopyDataToInstance("Kiv", "held off", folder.path(), kAnswerMs), InstanceSendResult::kBusy);
   EXPECT_EQ(received.Texts(),
-            (std::vector<std::string>{"16777217", "123", longest, gbk, "", "turned down", "not now"}));
+            (std::vector<std::string>{"16777217", "123", longest, gbk, "", "turned down", "not now", "held off"}));
 }
 
 TEST(SingleInstanceTest, RefusesMalformedMessagesAndKeepsServing) {

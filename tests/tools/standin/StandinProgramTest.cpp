@@ -81,9 +81,11 @@ std::string ReadLine(int fd, std::chrono::milliseconds bound) {
 }
 
 // Runs the program with `arguments` to its end; its exit status, and what it
-// wrote to both outputs in `output`.
-int RunProgram(const std::string& arguments, std::string& output) {
-  const std::string command = ProgramPath() + " " + arguments + " 2>&1";
+// wrote to both outputs in `output`. With a bound (seconds), one still
+// running then is stopped (status 124).
+int RunProgram(const std::string& arguments, std::string& output, int boundSeconds = 0) {
+  const std::string bound = boundSeconds > 0 ? "timeout -k 5 " + std::to_string(boundSeconds) + " " : std::string();
+  const std::string command = bound + ProgramPath() + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   char buffer[512];
@@ -215,12 +217,80 @@ TEST(StandinProgramTest, AnAccountStoreKeepsWatchListsAndPasswordsAcrossStarts) 
   EXPECT_EQ(again.End(), 0);
 }
 
+// One stand-in per account store: a second program on the store the first
+// holds serves nothing and ends at once, saying why; once the first has
+// ended, the next one serves from the store.
+TEST(StandinProgramTest, ASecondProgramIsRefusedTheAccountStoreTheFirstHolds) {
+  test::ScratchFolder folder;
+  const std::string store = folder.File("kivstandin-accounts.json");
+  {
+    RunningProgram first({"--account-store", store});
+    ASSERT_NE(first.HttpPort(), 0);
+    std::string output;
+    // Bounded: a second one that served would run until stopped.
+    EXPECT_EQ(RunProgram("--market-port 0 --block-port 0 --list-port 0 --http-port 0 --account-store '" + store + "'",
+                         output, 120),
+              1)
+        << output;
+    EXPECT_NE(output.find("is in use by another stand-in"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ports "), std::string::npos) << output;
+    EXPECT_EQ(first.End(), 0);
+  }
+  RunningProgram next({"--account-store", store});
+  EXPECT_NE(next.HttpPort(), 0);
+}
+
+// With --parent the program ends with the process that started it, however
+// that one ends: here a shell killed with KILL while the program serves.
+TEST(StandinProgramTest, WithParentItEndsWhenItsParentIsKilled) {
+  const std::string program = ProgramPath();
+  ASSERT_EQ(access(program.c_str(), X_OK), 0) << "no program at " << program;
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  std::vector<std::string> words = {
+      "/bin/bash", "-c", "\"$0\" --market-port 0 --block-port 0 --list-port 0 --http-port 0 --parent $$ & wait",
+      program};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  pid_t shell = -1;
+  const int spawned = posix_spawn(&shell, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  ASSERT_EQ(spawned, 0);
+  const std::string line = ReadLine(out[0], std::chrono::seconds(60));
+  close(out[0]);
+  unsigned market = 0, block = 0, list = 0, http = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "ports market=%u block=%u list=%u http=%u", &market, &block, &list, &http), 4)
+      << line;
+  ASSERT_TRUE(testing::StandinClient(static_cast<uint16_t>(market)).IsConnected());
+
+  ::kill(shell, SIGKILL);
+  ASSERT_EQ(waitpid(shell, nullptr, 0), shell);
+  // Gone: nothing listens on its port any more.
+  EXPECT_TRUE(test::WaitUntil([&] { return !testing::StandinClient(static_cast<uint16_t>(market)).IsConnected(); },
+                              std::chrono::seconds(60)));
+}
+
+// A --parent that is not its parent (one that ended before the program
+// could ask to end with it) serves nothing.
+TEST(StandinProgramTest, WithAParentThatIsNotItsParentItServesNothing) {
+  std::string output;
+  EXPECT_EQ(RunProgram("--market-port 0 --block-port 0 --list-port 0 --http-port 0 --parent 2", output, 120), 1)
+      << output;
+  EXPECT_NE(output.find("is not its parent"), std::string::npos) << output;
+  EXPECT_EQ(output.find("ports "), std::string::npos) << output;
+}
+
 TEST(StandinProgramTest, RefusesABadOption) {
   const std::string program = ProgramPath();
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << "no program at " << program;
   for (const char* argument :
        {"--now=2026-02-30", "--fixed-now 2026-02-30", "--account-store ''", "--market-port 70000", "--seed -1",
-        "--bogus", "--http-delay =5", "--http-delay '/data&8194&=soon'"}) {
+        "--bogus", "--http-delay =5", "--http-delay '/data&8194&=soon'", "--parent 1", "--parent x"}) {
     const std::string command = program + " " + argument + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << argument;

@@ -218,10 +218,41 @@ void Accounts::SetClock(std::function<int64_t()> clock) {
   clock_ = std::move(clock);
 }
 
+Accounts::~Accounts() {
+  MutexLock hold(mutex_);
+  if (storeLockFd_ >= 0) ::close(storeLockFd_);
+}
+
+bool Accounts::StoreInUse() const {
+  MutexLock hold(mutex_);
+  return storeInUse_;
+}
+
 std::string Accounts::UseStore(const std::string& path) {
   MutexLock hold(mutex_);
   storePath_ = path;
   storeLeftAlone_ = false;
+  storeInUse_ = false;
+  if (storeLockFd_ >= 0) ::close(storeLockFd_);
+  storeLockFd_ = -1;
+  // One stand-in per store: the lock beside it is held while this object
+  // lives (the system lets go of it however the process ends). A lock file
+  // that cannot be made leaves the folder unwritable, the store too: the
+  // save says so when it comes.
+  const std::string lockPath = path + ".lock";
+  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(lock);
+    if (held) {
+      storeInUse_ = true;
+      storeLeftAlone_ = true;
+      return "the account store " + path + " is in use by another stand-in (" + lockPath +
+             " is locked): it is neither read nor written here; stop that stand-in first";
+    }
+  } else if (lock >= 0) {
+    storeLockFd_ = lock;
+  }
   std::string cleared;
   for (const std::string& name : RemoveUnfinishedSaves(path)) {
     cleared += (cleared.empty() ? "the unfinished save " : ", ") + name;

@@ -105,6 +105,10 @@ class Accounts {
   // `nowEpoch` stamps the default entries and every addition; 0 takes the
   // wall clock at each use.
   explicit Accounts(int64_t nowEpoch = 0);
+  // Lets go of the store's lock.
+  ~Accounts();
+  Accounts(const Accounts&) = delete;
+  Accounts& operator=(const Accounts&) = delete;
 
   // Stamps from now on come from `clock` (seconds since 1970 UTC): the
   // market clock, so that nothing is stamped after the market's instant.
@@ -128,7 +132,14 @@ class Accounts {
   // read, is no file, or cannot be moved aside is left alone, and every
   // change is refused (it could not be kept). Returns an empty text, or
   // what went wrong, naming the files.
+  //
+  // Only one stand-in uses a store at a time: UseStore takes an exclusive
+  // lock (flock) on `path` + ".lock" and holds it while this object lives.
+  // When another holds it, the store is neither read nor written here
+  // (every change is refused), StoreInUse() says so, and the text returned
+  // names the lock.
   std::string UseStore(const std::string& path);
+  bool StoreInUse() const;
 
   // Case-insensitive name; empty when unknown.
   std::optional<AccountUser> FindUser(const std::string& name) const;
@@ -175,6 +186,8 @@ class Accounts {
   std::function<int64_t()> clock_;
   std::string storePath_ KIV_GUARDED_BY(mutex_);
   bool storeLeftAlone_ KIV_GUARDED_BY(mutex_) = false;  // the store cannot be written: changes are refused
+  bool storeInUse_ KIV_GUARDED_BY(mutex_) = false;      // another stand-in holds the store's lock
+  int storeLockFd_ KIV_GUARDED_BY(mutex_) = -1;         // the store's lock, held
   mutable Mutex mutex_;
   std::vector<AccountUser> users_ KIV_GUARDED_BY(mutex_);
   std::vector<std::string> activeIps_ KIV_GUARDED_BY(mutex_);

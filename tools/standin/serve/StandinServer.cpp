@@ -185,6 +185,11 @@ bool StandinServer::Impl::Start() {
     SetLastError("already running");
     return false;
   }
+  // Two stand-ins never serve one account store.
+  if (accounts_.StoreInUse()) {
+    SetLastError(storeFault_);
+    return false;
+  }
   io_ = std::make_unique<asio::io_context>(1);
   std::string error;
   if (!OpenAcceptor(options_.marketPort, error)) {
@@ -445,6 +450,7 @@ HttpServer& StandinServer::Http() { return impl_->http_; }
 UpdateFolder& StandinServer::Updates() { return impl_->updates_; }
 Accounts& StandinServer::AccountService() { return impl_->accounts_; }
 std::string StandinServer::AccountStoreFault() const { return impl_->storeFault_; }
+bool StandinServer::AccountStoreInUse() const { return impl_->accounts_.StoreInUse(); }
 
 std::string StandinServer::PortsLine() const {
   return "ports market=" + std::to_string(MarketPort()) + " block=" + std::to_string(BlockPort()) +

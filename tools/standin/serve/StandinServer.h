@@ -164,6 +164,9 @@ class StandinServer {
   // What went wrong reading the account store at construction (empty: it
   // was read, or there was none).
   std::string AccountStoreFault() const;
+  // Whether another stand-in holds the account store (Accounts::UseStore):
+  // Start then refuses to serve, saying so.
+  bool AccountStoreInUse() const;
 
   // Connections to the market-data port.
   size_t OpenConnectionCount() const;

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
       switch (result) {
         case kiv::InstanceSendResult::kDelivered: Say("second delivered"); return 0;
         case kiv::InstanceSendResult::kRefused:
-        case kiv::InstanceSendResult::kRejected: Say("second refused"); return 3;
+        case kiv::InstanceSendResult::kRejected:
+        case kiv::InstanceSendResult::kBusy: Say("second refused"); return 3;
         case kiv::InstanceSendResult::kUnreachable: Say("second unreachable"); return 4;
       }
       return 4;

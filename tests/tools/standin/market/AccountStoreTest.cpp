@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,17 +95,19 @@ TEST(AccountStoreTest, ADamagedStoreIsSetAsideAndNamed) {
     test::ScratchFolder folder;
     const std::string store = folder.File("accounts.json");
     test::WriteFileBytes(store, text);
-    Accounts accounts(1773900000);
-    const std::string fault = accounts.UseStore(store);
-    EXPECT_NE(fault.find(store), std::string::npos) << text.substr(0, 200) << ": " << fault;
-    EXPECT_NE(fault.find("damaged"), std::string::npos) << fault;
-    // Nothing of it was taken, and nothing of it is lost.
-    EXPECT_EQ(accounts.FindUser("ry0001")->password, "123456") << fault;
-    EXPECT_EQ(accounts.WatchList(10001).size(), 3u) << fault;
-    EXPECT_TRUE(test::ReadFileBytes(store + ".damaged") == text) << fault;
-    EXPECT_FALSE(std::filesystem::exists(store));
-    // The next change writes a sound store again.
-    EXPECT_TRUE(accounts.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+    {
+      Accounts accounts(1773900000);
+      const std::string fault = accounts.UseStore(store);
+      EXPECT_NE(fault.find(store), std::string::npos) << text.substr(0, 200) << ": " << fault;
+      EXPECT_NE(fault.find("damaged"), std::string::npos) << fault;
+      // Nothing of it was taken, and nothing of it is lost.
+      EXPECT_EQ(accounts.FindUser("ry0001")->password, "123456") << fault;
+      EXPECT_EQ(accounts.WatchList(10001).size(), 3u) << fault;
+      EXPECT_TRUE(test::ReadFileBytes(store + ".damaged") == text) << fault;
+      EXPECT_FALSE(std::filesystem::exists(store));
+      // The next change writes a sound store again.
+      EXPECT_TRUE(accounts.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+    }
     Accounts again(1773900000);
     EXPECT_EQ(again.UseStore(store), "");
     EXPECT_EQ(again.WatchList(10001).size(), 4u);
@@ -302,7 +305,8 @@ TEST(AccountStoreTest, AChangeTheStoreCannotKeepIsRefusedUndoneAndNamed) {
     EXPECT_TRUE(c.unchanged(accounts));
     EXPECT_NE(said.find(store), std::string::npos) << said;
     EXPECT_TRUE(std::filesystem::is_empty(store));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().string()), {}), 1);  // no new file left
+    // No new file left: the store and its lock only.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().string()), {}), 2);
     // Once the store can be written, the same change is made.
     std::filesystem::remove(store);
     EXPECT_EQ((accounts.*c.handle)(Get(c.path)).status, 200);
@@ -348,17 +352,22 @@ TEST(AccountStoreTest, NothingPlantedBesideTheStoreBreaksASave) {
       return all;
     };
     std::vector<std::string> expected = names();
-    Accounts accounts(1773900000);
-    ASSERT_EQ(accounts.UseStore(store), "");
-    const HttpResponse password =
-        accounts.HandlePasswordChange(Get("/account.html?ac=password&username=ry0001&password=123456&newpassword=n"));
-    EXPECT_EQ(password.status, 200);
-    EXPECT_EQ(password.body, "{\"result\":true}");
-    EXPECT_EQ(accounts.HandleWatchList(Get("/api/istock/jdata?ac=create&uid=10001&sn=1")).body, "{\"result\":true}");
-    EXPECT_EQ(test::ReadFileBytes(outside), "someone else's");
-    expected.push_back("accounts.json");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names(), expected);  // the store, and no new file left behind
+    {
+      Accounts accounts(1773900000);
+      ASSERT_EQ(accounts.UseStore(store), "");
+      const HttpResponse password =
+          accounts.HandlePasswordChange(Get("/account.html?ac=password&username=ry0001&password=123456&newpassword=n"));
+      EXPECT_EQ(password.status, 200);
+      EXPECT_EQ(password.body, "{\"result\":true}");
+      EXPECT_EQ(accounts.HandleWatchList(Get("/api/istock/jdata?ac=create&uid=10001&sn=1")).body, "{\"result\":true}");
+      EXPECT_EQ(test::ReadFileBytes(outside), "someone else's");
+      if (std::find(expected.begin(), expected.end(), "accounts.json.lock") == expected.end()) {
+        expected.push_back("accounts.json.lock");
+      }
+      expected.push_back("accounts.json");
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(names(), expected);  // the store and its lock, and no new file left behind
+    }
     Accounts again(1773900000);
     EXPECT_EQ(again.UseStore(store), "");
     EXPECT_EQ(again.FindUser("ry0001")->password, "n");
@@ -418,8 +427,8 @@ TEST(AccountStoreTest, AStartRemovesTheUnfinishedSavesOfItsStoreOnly) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  Accounts next(1773900000);
-  const std::string said = next.UseStore(store);
+  auto next = std::make_unique<Accounts>(1773900000);
+  const std::string said = next->UseStore(store);
   for (const std::string& name : leftovers) {
     EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
     EXPECT_NE(said.find(folder.File(name)), std::string::npos) << said;
@@ -435,34 +444,78 @@ TEST(AccountStoreTest, AStartRemovesTheUnfinishedSavesOfItsStoreOnly) {
   EXPECT_EQ(said.find("Saving"), std::string::npos) << said;
   // The store itself is read as it was, and written as before.
   EXPECT_EQ(test::ReadFileBytes(store), sound);
-  EXPECT_EQ(next.WatchList(10001).size(), 4u);
-  EXPECT_TRUE(next.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+  EXPECT_EQ(next->WatchList(10001).size(), 4u);
+  EXPECT_TRUE(next->AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+  next.reset();
 
   // Once that save is over (its lock let go), the next start takes it too;
   // a start with nothing left over says nothing.
   ::close(held);
-  Accounts later(1773900000);
-  const std::string laterSaid = later.UseStore(store);
-  EXPECT_NE(laterSaid.find(saving), std::string::npos) << laterSaid;
-  EXPECT_FALSE(std::filesystem::exists(saving));
-  EXPECT_EQ(later.WatchList(10001).size(), 5u);
+  {
+    Accounts later(1773900000);
+    const std::string laterSaid = later.UseStore(store);
+    EXPECT_NE(laterSaid.find(saving), std::string::npos) << laterSaid;
+    EXPECT_FALSE(std::filesystem::exists(saving));
+    EXPECT_EQ(later.WatchList(10001).size(), 5u);
+  }
   Accounts last(1773900000);
   EXPECT_EQ(last.UseStore(store), "");
+}
+
+// One stand-in at a time on a store: a second one, while the first holds
+// the store's lock, neither reads nor writes it (nor removes what the first
+// is saving), refuses every change and says why; once the first has gone,
+// the next one uses the store as the first left it.
+TEST(AccountStoreTest, ASecondStandinIsRefusedAStoreTheFirstHolds) {
+  test::ScratchFolder folder;
+  const std::string store = folder.File("accounts.json");
+  auto first = std::make_unique<Accounts>(1773900000);
+  ASSERT_EQ(first->UseStore(store), "");
+  ASSERT_TRUE(first->AddStock(10001, MakeStockId(600519, kMarketShanghai)));
+  const std::string saved = test::ReadFileBytes(store);
+  // A save of the first's under way.
+  const std::string saving = folder.File("accounts.json.new.Saving");
+  test::WriteFileBytes(saving, "{\"users\":[");
+
+  Accounts second(1773900000);
+  const std::string said = second.UseStore(store);
+  EXPECT_NE(said.find("in use by another stand-in"), std::string::npos) << said;
+  EXPECT_NE(said.find(store + ".lock"), std::string::npos) << said;
+  EXPECT_TRUE(second.StoreInUse());
+  EXPECT_FALSE(first->StoreInUse());
+  EXPECT_TRUE(std::filesystem::exists(saving));
+  // Not read: the defaults; and nothing it is asked to change is written.
+  EXPECT_EQ(second.WatchList(10001).size(), 3u);
+  EXPECT_FALSE(second.AddStock(10001, MakeStockId(1, kMarketShenzhen)));
+  EXPECT_EQ(test::ReadFileBytes(store), saved);
+  // The first goes on keeping its changes.
+  EXPECT_TRUE(first->AddStock(10001, MakeStockId(600036, kMarketShanghai)));
+  const std::string kept = test::ReadFileBytes(store);
+  EXPECT_NE(kept, saved);
+
+  first.reset();
+  std::filesystem::remove(saving);
+  Accounts third(1773900000);
+  EXPECT_EQ(third.UseStore(store), "");
+  EXPECT_FALSE(third.StoreInUse());
+  EXPECT_EQ(third.WatchList(10001).size(), 5u);
 }
 
 TEST(AccountStoreTest, FullWatchListsStillMakeAStoreThatLoads) {
   test::ScratchFolder folder;
   const std::string store = folder.File("accounts.json");
-  Accounts accounts(1773900000);
-  for (const int32_t uid : {10001, 10002, 10003, 10004}) {
-    for (uint32_t word = UINT32_MAX; accounts.WatchList(uid).size() < kMaxWatchItems; --word) {
-      ASSERT_TRUE(accounts.AddStock(uid, word));
+  {
+    Accounts accounts(1773900000);
+    for (const int32_t uid : {10001, 10002, 10003, 10004}) {
+      for (uint32_t word = UINT32_MAX; accounts.WatchList(uid).size() < kMaxWatchItems; --word) {
+        ASSERT_TRUE(accounts.AddStock(uid, word));
+      }
+      EXPECT_FALSE(accounts.AddStock(uid, 1));
     }
-    EXPECT_FALSE(accounts.AddStock(uid, 1));
+    ASSERT_EQ(accounts.UseStore(store), "");
+    ASSERT_TRUE(accounts.RemoveStock(10001, UINT32_MAX));  // written now
+    EXPECT_LT(std::filesystem::file_size(store), kMaxAccountStoreBytes / 2);
   }
-  ASSERT_EQ(accounts.UseStore(store), "");
-  ASSERT_TRUE(accounts.RemoveStock(10001, UINT32_MAX));  // written now
-  EXPECT_LT(std::filesystem::file_size(store), kMaxAccountStoreBytes / 2);
   Accounts again(1773900000);
   EXPECT_EQ(again.UseStore(store), "");
   EXPECT_EQ(again.WatchList(10004).size(), kMaxWatchItems);
