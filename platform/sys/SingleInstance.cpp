@@ -159,8 +159,15 @@ bool SingleInstance::HeldElsewhere(const std::string& name, const std::string& f
   if (base.empty()) return false;
   // No lock file: nobody ever held it here. The probe takes the lock only
   // when it is free, and gives it back at once.
-  const int fd = ::open(JoinPath(base, name + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Opened without blocking, and only a regular file counts: a FIFO or a
+  // device planted under the lock's name would otherwise hold the probe.
+  const int fd = ::open(JoinPath(base, name + ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   bool held = false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     held = errno == EWOULDBLOCK;

@@ -13,12 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/CaseName.h"
@@ -128,6 +130,30 @@ TEST(SingleInstanceTest, AProbeTellsWhetherTheInstanceIsHeldAndTakesNothing) {
   // Free once the holder has gone, and the probe leaves it free.
   EXPECT_FALSE(SingleInstance::HeldElsewhere("Kiv", folder.path()));
   EXPECT_EQ(second.Acquire(), SingleInstance::Role::kFirst);
+}
+
+TEST(SingleInstanceTest, TheProbeIsNotHeldByAFifoUnderTheLocksName) {
+  ShortFolder folder;
+  const std::string fifo = folder.path() + "/Kiv.lock";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::atomic<bool> held{false};
+  std::thread probe([&] {
+    held = SingleInstance::HeldElsewhere("Kiv", folder.path());
+    done = true;
+  });
+  const bool ended = WaitUntil([&] { return done.load(); }, std::chrono::seconds(30));
+  if (!ended) {
+    // A probe stuck in the FIFO's open is let go by a writer, so that the
+    // test fails instead of hanging.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    probe.join();
+    if (writer >= 0) ::close(writer);
+  } else {
+    probe.join();
+  }
+  EXPECT_TRUE(ended) << "the probe waited on a FIFO";
+  EXPECT_FALSE(held) << "a FIFO counted as a held lock";
 }
 
 TEST(SingleInstanceTest, DeliversRaiseAndCopyDataToTheHandlers) {
