@@ -97,13 +97,23 @@ InsiderPerson InsiderPersonOf(uint64_t seed, const Security* security, unsigned 
   return p;
 }
 
+// The shares the chairman, the company's controller, holds in his own name:
+// three to seven tenths of the stake F10 says he holds directly and
+// indirectly (ControllerPercentOf), whole hundreds, at most 2 000 000 000
+// (the list reads the count as a 32-bit number).
+int64_t ControllerOwnShares(const Security& s) {
+  const double part = 0.3 + double(Mix64(s.id + 79) % 41) / 100.0;
+  const double shares = double(s.totalShares) * ControllerPercentOf(s) / 100.0 * part;
+  return std::min<int64_t>(kMaxControllerOwnShares, static_cast<int64_t>(std::llround(shares / 100.0)) * 100);
+}
+
 // One insider change: record i of a share, dated `date` at `price` (yuan
 // text). Its size is a small hashed share of the company's total shares, and
 // 变动比例 is that size over the total shares in percent, always with four
 // decimals, so that every record shows at one scale. 变动人姓名 names the
 // person who traded, 董监高姓名 the executive, 变动原因 how. 变动后持股 is
-// a small holding, a few times the trade, but the controller's own
-// (ControllerPercentOf, as F10 names it) when he traded himself.
+// a small holding, a few times the trade, but the controller's own shares
+// (ControllerOwnShares) when he traded himself.
 std::string InsiderRecord(uint64_t seed, const Security* security, unsigned code, const std::string& nameUtf8,
                           unsigned market, int i, const std::string& date = std::string(),
                           const std::string& price = std::string()) {
@@ -116,9 +126,7 @@ std::string InsiderRecord(uint64_t seed, const Security* security, unsigned code
   std::snprintf(ratio, sizeof(ratio), "%.4f", 100.0 * double(size) / double(total));
   const InsiderPerson person = InsiderPersonOf(seed, security, code, i);
   const int64_t heldAfter =
-      person.controller && security
-          ? static_cast<int64_t>(std::llround(double(total) * ControllerPercentOf(*security) / 100.0 / 100.0)) * 100
-          : size * (3 + int64_t(h % 17)) + shares;
+      person.controller && security ? ControllerOwnShares(*security) : size * (3 + int64_t(h % 17)) + shares;
   std::string r = "{";
   auto add = [&r](const char* key, const std::string& value, bool last = false) {
     r += std::string("\"") + key + "\":\"" + value + "\"" + (last ? "" : ",");

@@ -53,10 +53,19 @@ TEST(StandinDataTexts, InsiderJsonHasStringValuesInKeyOrderOnOneLine) {
   EXPECT_EQ(nlohmann::json::parse(RecentInsiderChangesText(universe))["NSize"].get<int>(), kRecentInsiderChanges);
 }
 
+// A controller's own holding on his change: three to seven tenths of the
+// stake F10 names, within the 32-bit count the list reads.
+bool HoldsPartOfHisStake(const nlohmann::json& record, const Security& s) {
+  const double held = std::stod(record["savecount"].get<std::string>());
+  const double stake = double(s.totalShares) * ControllerPercentOf(s) / 100.0;
+  return held <= double(kMaxControllerOwnShares) && held <= 0.71 * stake &&
+         (held >= 0.29 * stake || held == double(kMaxControllerOwnShares));
+}
+
 // 董监高异动 over the market: each day's changes are shares of the whole
 // market (not the lowest codes again), a change keeps its date, share and
 // size as the clock moves on (no trade re-dated), and a controller who
-// trades himself is left holding what F10 says he holds.
+// trades himself is left holding a part of the stake F10 names.
 TEST(StandinDataTexts, RecentInsiderChangesDrawFromTheMarketAndKeepTheirDates) {
   const Universe universe(kDefaultSeed);
   PriceHistory prices(universe);
@@ -87,9 +96,7 @@ TEST(StandinDataTexts, RecentInsiderChangesDrawFromTheMarketAndKeepTheirDates) {
       ASSERT_NE(s, nullptr);
       const std::vector<Executive> people = ExecutivesOf(universe.Seed(), *s);
       if (Utf8ToGbk(r["djgname"].get<std::string>()) == people.front().name && r["djgrelation"] == u8"本人") {
-        EXPECT_NEAR(100.0 * std::stod(r["savecount"].get<std::string>()) / double(s->totalShares),
-                    ControllerPercentOf(*s), 0.01)
-            << r.dump();
+        EXPECT_TRUE(HoldsPartOfHisStake(r, *s)) << r.dump();
         ++controllers;
       }
     }
@@ -106,9 +113,7 @@ TEST(StandinDataTexts, RecentInsiderChangesDrawFromTheMarketAndKeepTheirDates) {
     const std::vector<Executive> people = ExecutivesOf(universe.Seed(), *s);
     for (const auto& r : json["Data"]) {
       if (Utf8ToGbk(r["djgname"].get<std::string>()) != people.front().name || r["djgrelation"] != u8"本人") continue;
-      EXPECT_NEAR(100.0 * std::stod(r["savecount"].get<std::string>()) / double(s->totalShares),
-                  ControllerPercentOf(*s), 0.01)
-          << r.dump();
+      EXPECT_TRUE(HoldsPartOfHisStake(r, *s)) << r.dump();
       ++controllers;
     }
   }
