@@ -67,14 +67,20 @@ bool DecodeAdviceRecord(const KivNetPack& reply, TGRecord* out) {
   return true;
 }
 
-bool DecodeMarketAdvice(const KivNetPack& reply, int64_t* indexCode, StockId* index) {
+bool DecodeMarketAdvice(const KivNetPack& reply, int64_t* indexCode, StockId* index, std::string* name) {
   if (indexCode != nullptr) *indexCode = 0;
   if (index != nullptr) *index = 0;
+  if (name != nullptr) name->clear();
   KivNetPack payload(reply);
   KivNetPack group;
   if (!OpenRow0Group(payload, GROUP_ADVICE, &group)) return false;
   if (indexCode != nullptr) *indexCode = group.GetInt64(FIELD_ADVICE_STOCK, 0);
   if (index != nullptr) *index = static_cast<StockId>(group.GetInt32(FIELD_STOCK_ID, 0));
+  if (name != nullptr) {
+    char text[kAdviceNameBytes + 1];
+    CopyText(group, FIELD_STOCK_NAME, text, sizeof text, kAdviceNameBytes);
+    *name = text;
+  }
   return true;
 }
 

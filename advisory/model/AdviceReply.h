@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "data/TGRecord.h"
 #include "net/KivNetPack.h"
@@ -74,9 +75,10 @@ constexpr size_t kAdviceConcentrationTextBytes = 19;
 bool DecodeAdviceRecord(const KivNetPack& reply, TGRecord* out);
 
 // The market report's figures: the index's AdviceCode (500000008) and
-// StockId (300000001) of row 0 of group 100010056. False, both 0, when the
-// group or its row 0 is missing; a missing field or one of another type
-// gives 0.
-bool DecodeMarketAdvice(const KivNetPack& reply, int64_t* indexCode, StockId* index);
+// StockId (300000001) of row 0 of group 100010056, and with `name` its name
+// (700000005, up to its first NUL). False, all 0 or empty, when the group
+// or its row 0 is missing; a missing field or one of another type gives 0
+// or an empty name.
+bool DecodeMarketAdvice(const KivNetPack& reply, int64_t* indexCode, StockId* index, std::string* name = nullptr);
 
 }  // namespace kiv

@@ -225,6 +225,18 @@ bool CResolve::GetIndexState(std::string& out, const AdviceCode& code, const Sto
   return true;
 }
 
+bool CResolve::GetNamedIndexState(std::string& out, const AdviceCode& code, const StockId& stockId,
+                                  std::string_view indexName) const {
+  if (GetIndexState(out, code, stockId)) return true;
+  const ResolveRule* state = MatchMarketState(code);
+  if (!state || indexName.empty() || StockCode(stockId) == 0) return false;
+  out = "目前";
+  out += indexName;
+  out += "处于";
+  out += state->text;
+  return true;
+}
+
 bool CResolve::GetMidSignalText(std::string& out, const AdviceCode& code) const {
   const uint32_t signal = MidSignal(code);
   if (signal >= 1 && signal <= 6) {

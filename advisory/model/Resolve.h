@@ -56,6 +56,12 @@ class CResolve {
   // A stock id whose code is 0 gives the bare state name; one of the four
   // indexes "目前" + index name + "处于" + state name; any other, false.
   bool GetIndexState(std::string& out, const AdviceCode& code, const StockId& stockId) const;
+  // GetIndexState, and for an index outside the four (沪深300, 科创50, ...)
+  // "目前" + indexName + "处于" + state name, the same sentence with the
+  // name the reply gives; false when no state rule matches, or the name is
+  // empty there.
+  bool GetNamedIndexState(std::string& out, const AdviceCode& code, const StockId& stockId,
+                          std::string_view indexName) const;
 
   // The MidSignal word, else the NewStockMid word.
   bool GetMidSignalText(std::string& out, const AdviceCode& code) const;

@@ -67,7 +67,8 @@ bool CAnalysisallDlg::OnPacket(KivNetPack& reply, const uint32_t& type, const ui
   }
   int64_t code = 0;
   StockId index = 0;
-  if (!kiv::DecodeMarketAdvice(reply, &code, &index)) return false;
+  std::string name;
+  if (!kiv::DecodeMarketAdvice(reply, &code, &index, &name)) return false;
   const AdviceCode advice = static_cast<AdviceCode>(code);
   const CResolve resolve;
   {
@@ -82,7 +83,8 @@ bool CAnalysisallDlg::OnPacket(KivNetPack& reply, const uint32_t& type, const ui
     t.volumePrice = phrases.find("量价同步") != std::string::npos ? "量价同步" : "量价背离";
     // Each lookup into a text of its own, cleared first: a code without a
     // rule shows a dash there.
-    kiv::TextOrDash(t.state, [&](std::string& out) { return resolve.GetIndexState(out, advice, index); });
+    // An index outside the resolver's four says its state with its own name.
+    kiv::TextOrDash(t.state, [&](std::string& out) { return resolve.GetNamedIndexState(out, advice, index, name); });
     kiv::TextOrDash(t.servicePlan, [&](std::string& out) { return resolve.GetServicePlan(out, advice); });
     kiv::TextOrDash(t.forecast, [&](std::string& out) { return resolve.GetMarketForecast(out, advice); });
     kiv::TextOrDash(t.strategy, [&](std::string& out) { return resolve.GetMarketStrategy(out, advice); });

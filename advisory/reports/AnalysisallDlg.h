@@ -1,6 +1,7 @@
 // CAnalysisallDlg: the current service plan for client advisers, a modal
 // dialog (template 448, 600 x 390 pixels) over one index: its market state
-// ("目前上证指数处于强牛市", in red), the outlook (后市预测), the strategy
+// ("目前上证指数处于强牛市", in red; an index beyond the resolver's four by
+// the name its reply gives, "目前沪深300处于强牛市"), the outlook (后市预测), the strategy
 // (投资策略) and the service plan (服务策略), composed by CResolve from the
 // index's AdviceCode that the advice reply (20000009) carries. The export
 // picture writes the same as a document ("当前服务计划书") and opens it.

@@ -270,7 +270,9 @@ void CKivDesk_Wnd_KLine::OnHoldingToggle() {
 // ---- advice, enlarge and restore ------------------------------------------------
 
 void CKivDesk_Wnd_KLine::OnAdvice() {
-  if (!maskDialog_.m_hWnd) return;
+  // A bond's or a fund's proposal would be empty: the row does not offer
+  // 投顾 there, nor does a command that reaches it.
+  if (!maskDialog_.m_hWnd || (!IsIndexForButtons(m_StockId) && !kiv::OffersProposal(m_StockId))) return;
   CRect client;
   GetClientRect(&client);
   ClientToScreen(&client);

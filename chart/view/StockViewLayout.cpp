@@ -63,7 +63,7 @@ struct LayoutButtonRow {
   int count;
 };
 
-LayoutButtonRow StockButtonRow(int item) {
+LayoutButtonRow StockButtonRowOfItem(int item) {
   switch (item) {
     case kLayoutItemTimeShare: return {{kViewButtonAddWatch, kViewButtonAdvice}, 2};
     case kLayoutItemDay:
@@ -76,6 +76,18 @@ LayoutButtonRow StockButtonRow(int item) {
     case kLayoutItemFiveMinute: return {{kViewButtonEnlarge, kViewButtonShortStocks, kViewButtonAddWatch}, 3};
     default: return {{kViewButtonEnlarge, kViewButtonAddWatch}, 2};
   }
+}
+
+// A stock's row; 投顾 only for a share, the one stock a proposal can be
+// filled for.
+LayoutButtonRow StockButtonRow(int item, StockId stock) {
+  const LayoutButtonRow all = StockButtonRowOfItem(item);
+  if (OffersProposal(stock)) return all;
+  LayoutButtonRow row{{}, 0};
+  for (int i = 0; i < all.count; ++i) {
+    if (all.buttons[i] != kViewButtonAdvice) row.buttons[row.count++] = all.buttons[i];
+  }
+  return row;
 }
 
 LayoutButtonRow IndexButtonRow(int item) {
@@ -253,8 +265,8 @@ void ArrangeEnlargedStock(const StockViewLayoutInput& in, const LayoutLines& k, 
   // The strip stays on screen: the instrument before may have been a sector,
   // whose arrangement hid it.
   s.Place(kViewPeriodTab, k.l, tabTop, result.stripRight, tabTop + k.ht, true);
-  s.PlaceButtonRow(market50 ? Market50ButtonRow(in.periodItem) : StockButtonRow(in.periodItem), k.r - 1, tabTop, k.ht,
-                   true);
+  s.PlaceButtonRow(market50 ? Market50ButtonRow(in.periodItem) : StockButtonRow(in.periodItem, in.stock), k.r - 1,
+                   tabTop, k.ht, true);
 }
 
 // The index and sector arrangements' tab strip, at the top of the view
@@ -298,7 +310,7 @@ void ArrangeStock(const StockViewLayoutInput& in, const LayoutLines& k, LayoutSt
     return;
   }
 
-  s.PlaceButtonRow(StockButtonRow(in.periodItem), k.r - k.fifth - 21, tabTop, k.ht, false);
+  s.PlaceButtonRow(StockButtonRow(in.periodItem, in.stock), k.r - k.fifth - 21, tabTop, k.ht, false);
 
   const LONG chartBottom = k.y0 + 3 * (k.b - k.y0) / 5;
   const LONG paneBottom = k.y0 + 4 * (k.b - k.y0) / 5;
@@ -465,6 +477,15 @@ bool IsIndexForButtons(StockId id) {
   const uint32_t market = StockMarket(id);
   const uint32_t code = StockCode(id);
   return (market == kMarketShanghai && code < 1000) || (market == kMarketShenzhen && code / 1000 == 399);
+}
+
+bool OffersProposal(StockId id) {
+  const uint32_t code = StockCode(id);
+  switch (StockMarket(id)) {
+    case kMarketShanghai: return code / 10000 == 60 || code / 1000 == 688 || code / 1000 == 900;
+    case kMarketShenzhen: return (code >= 1 && code < 5000) || code / 10000 == 30 || code / 10000 == 20;
+    default: return false;
+  }
 }
 
 StockViewLayoutResult LayOutStockView(const StockViewLayoutInput& in) { return LayOutStockView(in, kStockViewPanes); }

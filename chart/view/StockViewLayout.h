@@ -42,6 +42,12 @@ bool IsIndexForLayout(StockId id);
 // - the 投顾, enlarge and restore buttons: market 1 with a code below 1000,
 //   or market 2 with a code of 399xxx (399000 included).
 bool IsIndexForButtons(StockId id);
+// Whether 投顾 is offered beside a stock that is no index: a share (A or B,
+// Shanghai 60xxxx, 688xxx, 900xxx; Shenzhen 000001-004999, 30xxxx,
+// 20xxxx), whose proposal the advice reply can fill with an industry and
+// finance figures; a bond or a fund has neither, so the stock row leaves
+// the button out.
+bool OffersProposal(StockId id);
 
 enum class StockViewFamily {
   kNone,  // market 1 code 0 laid out as an index, or no instrument yet

@@ -165,9 +165,13 @@ TEST(AdviceRecord, MarketReportReadsTheIndexAndItsCode) {
   const Fixture f;
   int64_t code = -1;
   StockId index = 99;
-  ASSERT_TRUE(DecodeMarketAdvice(Arrived(Reply(f)), &code, &index));
+  std::string name = "earlier";
+  ASSERT_TRUE(DecodeMarketAdvice(Arrived(Reply(f)), &code, &index, &name));
   EXPECT_EQ(code, f.stockAdvice);
   EXPECT_EQ(index, f.stock);
+  EXPECT_EQ(name, f.name);
+  EXPECT_FALSE(DecodeMarketAdvice(KivNetPack(), &code, &index, &name));
+  EXPECT_EQ(name, "");
 }
 
 // A group with one field of the fixture replaced by a field of another type

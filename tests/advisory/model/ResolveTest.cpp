@@ -163,6 +163,28 @@ TEST(ResolveTest, StateNamesOfIndexesAndIndustries) {
     EXPECT_EQ(resolve.GetIndexState(text, c.code, c.stock), c.text != nullptr) << c.name;
     EXPECT_EQ(text, c.text ? c.text : kUntouched) << c.name;
   }
+  // The named form: the four as before, any other index by the name given.
+  const struct {
+    const char* what;
+    AdviceCode code;
+    StockId stock;
+    const char* name;
+    const char* text;  // null: no text
+  } named[] = {
+      {"one of the four keeps its own name", strongBull, MakeStockId(1, kMarketShanghai), "别名",
+       "目前上证指数处于强牛市"},
+      {"沪深300", strongBull, MakeStockId(300, kMarketShanghai), "沪深300", "目前沪深300处于强牛市"},
+      {"深证综指", MakeTrendCode(2, 2, 0, 0), MakeStockId(399106, kMarketShenzhen), "深证综指",
+       "目前深证综指处于弱熊市"},
+      {"no name", strongBull, MakeStockId(300, kMarketShanghai), "", nullptr},
+      {"no state", MakeTrendCode(0, 1, 1, 1), MakeStockId(300, kMarketShanghai), "沪深300", nullptr},
+      {"no code: the bare name", strongBull, MakeStockId(0, kMarketShanghai), "沪深300", "强牛市"},
+  };
+  for (const auto& c : named) {
+    std::string text = kUntouched;
+    EXPECT_EQ(resolve.GetNamedIndexState(text, c.code, c.stock, c.name), c.text != nullptr) << c.what;
+    EXPECT_EQ(text, c.text ? c.text : kUntouched) << c.what;
+  }
   std::string text = kUntouched;
   EXPECT_TRUE(resolve.GetIndustryState(text, MakeTrendCode(1, 2, 0, 0), "银行"));
   EXPECT_EQ(text, "目前银行行业处于弱牛市");

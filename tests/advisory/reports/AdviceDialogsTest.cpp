@@ -362,6 +362,38 @@ KivNetPack AdvicePayload(StockId stock, int64_t stockCode, const std::function<v
 // only some: a field of 0 leaves its word empty, a lookup without a rule
 // shows "--" for its text (never an empty heading), and the volume-price
 // word says 背离 unless the phrases say 同步.
+// Every index the market serves says its state: the resolver's four by
+// their own names, the others (沪深300, 上证50, 中证500, 科创50, 深证综指) by
+// the name the reply gives, never "--" where a state rule matches.
+TEST_F(AdviceDialogTest, TheServicePlanOfEveryIndexSaysItsState) {
+  const StockId indices[] = {MakeStockId(300, kMarketShanghai),    MakeStockId(16, kMarketShanghai),
+                             MakeStockId(905, kMarketShanghai),    MakeStockId(688, kMarketShanghai),
+                             MakeStockId(399106, kMarketShenzhen), MakeStockId(399005, kMarketShenzhen)};
+  for (StockId index : indices) {
+    SCOPED_TRACE(StockCode(index));
+    int64_t code = 0;
+    StockId served = 0;
+    std::string name;
+    ASSERT_TRUE(DecodeMarketAdvice(ServedReply(index), &code, &served, &name));
+    ASSERT_EQ(served, index);
+    ASSERT_FALSE(name.empty());
+    std::string bare;
+    ASSERT_TRUE(CResolve().GetIndexState(bare, static_cast<AdviceCode>(code), 0)) << "a state for " << name;
+    CAnalysisallDlg plan(service_);
+    plan.SetStock(index);
+    std::string state;
+    RunModal(plan, [&](ModalDriver& d) {
+      ASSERT_TRUE(d.WaitOnUi([&] { return plan.m_hWnd && !ItemText(plan, kIdcPlanState).empty(); }));
+      d.OnUi([&] {
+        state = ItemText(plan, kIdcPlanState);
+        plan.EndDialog(IDOK);
+      });
+    });
+    const bool four = StockCode(index) == 399005;
+    EXPECT_EQ(state, "目前" + (four ? std::string("中小板指") : name) + "处于" + bare);
+  }
+}
+
 TEST_F(AdviceDialogTest, TheServicePlanShowsADashWhereNoRuleCovers) {
   struct Case {
     const char* name;

@@ -533,6 +533,34 @@ TEST(StockViewLayoutTest, TheThreeIndexTestsDifferAtTheEdges) {
   }
 }
 
+// 投顾 beside a share only: a bond's or a fund's proposal has no industry
+// and no finance to fill it with. The rest of the row keeps its places.
+TEST(StockViewLayoutTest, TheAdviceButtonIsOfferedBesideSharesOnly) {
+  struct Case {
+    uint32_t market;
+    uint32_t code;
+    bool offered;
+  };
+  const Case kCases[] = {
+      {1, 600000, true},  {1, 603999, true},  {1, 688001, true},  {1, 900901, true},  {2, 1, true},
+      {2, 2528, true},    {2, 300498, true},  {2, 200002, true},  {1, 10107, false},  {1, 510050, false},
+      {2, 111001, false}, {2, 159915, false}, {1, 110001, false}, {2, 131810, false},
+  };
+  for (const Case& c : kCases) {
+    const StockId id = MakeStockId(c.code, c.market);
+    SCOPED_TRACE("market " + std::to_string(c.market) + " code " + std::to_string(c.code));
+    EXPECT_EQ(OffersProposal(id), c.offered);
+    for (int item : {kTimeShare, kDay, kHour}) {
+      for (int mode : {1, 2}) {
+        const StockViewLayoutResult r = LayOutStockView(Input(kWide, id, false, item, 0, mode));
+        const StockViewLayoutResult share = LayOutStockView(Input(kWide, kStock, false, item, 0, mode));
+        EXPECT_EQ(r.children[kViewButtonAdvice].show, c.offered ? 1 : 0) << item << " " << mode;
+        EXPECT_EQ(r.children[kViewButtonAddWatch].rect, share.children[kViewButtonAddWatch].rect) << item;
+      }
+    }
+  }
+}
+
 // 1366 x 700, tab row 24: the left area ends at 1366 - 273 - 21 = 1072.
 TEST(StockViewLayoutTest, TheF10ViewerCoversTheLeftAreaUnderTheTabRow) {
   struct Case {

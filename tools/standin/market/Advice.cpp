@@ -79,18 +79,11 @@ double QuantileOf(int32_t score) {
 
 int32_t Thousandths(double value) { return static_cast<int32_t>(std::lround(std::clamp(value, -2.0e6, 2.0e6) * 1000)); }
 
-// The six shown figures from the quantiles of profitability, growth and
-// valuation: gross margin %, net margin %, revenue growth %, profit growth
-// %, price to book, price to earnings.
-std::array<double, 6> FiguresOf(double zProfit, double zGrowth, double zValue) {
-  const double pb = std::clamp(2.5 * std::exp(-0.6 * zValue), 0.5, 12.0);
-  const double roe = std::max(0.01, 0.08 + 0.06 * zProfit);
-  return {std::clamp(28 + 12 * zProfit, 2.0, 85.0),
-          std::clamp(8 + 6 * zProfit, -30.0, 45.0),
-          10 + 15 * zGrowth,
-          8 + 30 * zGrowth,
-          pb,
-          pb / roe};
+// The four shown figures from the quantiles of profitability and growth:
+// gross margin %, net margin %, revenue growth %, profit growth %.
+std::array<double, 4> FiguresOf(double zProfit, double zGrowth) {
+  return {std::clamp(28 + 12 * zProfit, 2.0, 85.0), std::clamp(8 + 6 * zProfit, -30.0, 45.0), 10 + 15 * zGrowth,
+          8 + 30 * zGrowth};
 }
 
 }  // namespace
@@ -190,12 +183,94 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   return code;
 }
 
-uint32_t GradeCodeOf(const std::array<int32_t, kScoreCount>& scores) {
-  auto grade = [](int32_t score) {
-    const int64_t s = std::clamp<int64_t>(score, 0, 1000000);
-    return static_cast<uint32_t>(1 + std::min<int64_t>(5, (1000000 - s) * 6 / 1000001));
-  };
-  return grade(scores[0]) | grade(scores[2]) << 4 | grade(scores[3]) << 8;
+namespace {
+
+// The grade of a difference on a scale where 1 is a clear lead: 1 above
+// 1, 2 above 0.3, 3 above 0, 4 above -0.3, 5 above -1, else 6.
+uint32_t GradeOfLead(double lead) {
+  return lead > 1 ? 1 : lead > 0.3 ? 2 : lead > 0 ? 3 : lead > -0.3 ? 4 : lead > -1 ? 5 : 6;
+}
+
+// A ratio's lead when lower is better (cheaper): the log of the peers'
+// over the share's, scaled so that 1.4 times cheaper is a clear lead.
+double CheapnessLead(double share, double peers) { return std::log(peers / share) / std::log(1.4); }
+
+template <class Field>
+double MedianOf(const std::vector<ShareAdviceFigures>& shares, Field field) {
+  std::vector<double> values;
+  for (const ShareAdviceFigures& s : shares) {
+    const double v = field(s);
+    if (!std::isnan(v)) values.push_back(v);
+  }
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <class Field>
+double MeanOf(const std::vector<ShareAdviceFigures>& shares, Field field) {
+  double sum = 0;
+  for (const ShareAdviceFigures& s : shares) sum += field(s);
+  return shares.empty() ? 0 : sum / static_cast<double>(shares.size());
+}
+
+}  // namespace
+
+ShareAdviceFigures AdviceFiguresOf(const std::array<int32_t, kScoreCount>& scores, const Valuation& valuation) {
+  ShareAdviceFigures f;
+  f.scores = scores;
+  const std::array<double, 4> figures = FiguresOf(QuantileOf(scores[0]), QuantileOf(scores[2]));
+  f.grossMargin = figures[0];
+  f.netMargin = figures[1];
+  f.revenueGrowth = figures[2];
+  f.profitGrowth = figures[3];
+  f.pb = valuation.pbX10000 / 10000.0;
+  f.pbValid = valuation.pbValid != 0 && valuation.pbX10000 > 0;
+  f.pe = valuation.peX10000 / 10000.0;
+  f.peValid = valuation.peValid != 0 && valuation.peX10000 > 0;
+  return f;
+}
+
+PeerAdviceFigures PeerFiguresOf(const std::vector<ShareAdviceFigures>& shares) {
+  const double nan = std::nan("");
+  PeerAdviceFigures p;
+  p.count = static_cast<int>(shares.size());
+  for (int k = 0; k < kScoreCount; ++k) {
+    p.meanScores[k] = MeanOf(shares, [k](const ShareAdviceFigures& s) { return double(s.scores[k]); });
+    p.medianScores[k] = MedianOf(shares, [k](const ShareAdviceFigures& s) { return double(s.scores[k]); });
+  }
+  p.grossMargin = MeanOf(shares, [](const ShareAdviceFigures& s) { return s.grossMargin; });
+  p.netMargin = MeanOf(shares, [](const ShareAdviceFigures& s) { return s.netMargin; });
+  p.revenueGrowth = MedianOf(shares, [](const ShareAdviceFigures& s) { return s.revenueGrowth; });
+  p.profitGrowth = MedianOf(shares, [](const ShareAdviceFigures& s) { return s.profitGrowth; });
+  p.pb = MedianOf(shares, [nan](const ShareAdviceFigures& s) { return s.pbValid ? s.pb : nan; });
+  p.pe = MedianOf(shares, [nan](const ShareAdviceFigures& s) { return s.peValid ? s.pe : nan; });
+  return p;
+}
+
+uint32_t GradeCodeOf(const ShareAdviceFigures& share, const PeerAdviceFigures& industry) {
+  // Profitability and growth: the share's margin and growth against the
+  // industry's figures, on the scale of their spread across the market
+  // (the net margin 6 points, the revenue growth 15 points per standard
+  // deviation of the scores' quantile).
+  const uint32_t profit = GradeOfLead((share.netMargin - industry.netMargin) / 6);
+  const uint32_t growth = GradeOfLead((share.revenueGrowth - industry.revenueGrowth) / 15);
+  // Valuation: cheaper than the industry's medians is better. Both ratios
+  // must lie on one side for a word beyond "略"; a loss (no positive
+  // earnings) or a book not above zero is never called cheap.
+  uint32_t value = 6;
+  if (share.pbValid && industry.pb > 0) {
+    const double byBook = CheapnessLead(share.pb, industry.pb);
+    if (!share.peValid || industry.pe <= 0) {
+      value = std::max<uint32_t>(4, GradeOfLead(byBook));
+    } else {
+      const double byEarnings = CheapnessLead(share.pe, industry.pe);
+      const double lead = (byBook + byEarnings) / 2;
+      value = (byBook > 0) == (byEarnings > 0) ? GradeOfLead(lead) : lead > 0 ? 3 : 4;
+    }
+  }
+  return profit | growth << 4 | value << 8;
 }
 
 AdviceModel::AdviceModel(const Universe& universe, PriceHistory& prices, IndexLevels& indices, FinanceModel& finance)
@@ -288,45 +363,82 @@ uint64_t AdviceModel::CodeOf(StockId id, int64_t nowUtc) {
   return code;
 }
 
+std::shared_ptr<const AdviceModel::Peers> AdviceModel::PeersAt(int64_t nowUtc) {
+  {
+    MutexLock lock(mutex_);
+    auto found = peers_.find(nowUtc);
+    if (found != peers_.end()) return found->second;
+  }
+  // Built outside the lock: a pure function of the clock.
+  auto built = std::make_shared<Peers>();
+  std::array<std::vector<ShareAdviceFigures>, kIndustryCount> byIndustry;
+  std::vector<ShareAdviceFigures> all;
+  for (const Security& s : universe_.Securities()) {
+    if (!HasFinance(s) || s.industry < 0 || s.industry >= kIndustryCount) continue;
+    PeriodFigures newest;
+    MarketQuote quote;
+    if (!NewestPeriod(prices_, s, nowUtc, &newest) || !prices_.QuoteAt(s.id, nowUtc, &quote) || quote.last <= 0) {
+      continue;
+    }
+    const ShareAdviceFigures figures = AdviceFiguresOf(newest.scores, ValuationAt(newest, quote.last));
+    built->shares.emplace(s.id, figures);
+    byIndustry[static_cast<size_t>(s.industry)].push_back(figures);
+    all.push_back(figures);
+  }
+  for (int i = 0; i < kIndustryCount; ++i) built->industries[i] = PeerFiguresOf(byIndustry[i]);
+  built->market = PeerFiguresOf(all);
+  MutexLock lock(mutex_);
+  if (peers_.size() >= kKeptInstants) peers_.clear();
+  return peers_.emplace(nowUtc, built).first->second;
+}
+
 uint32_t AdviceModel::GradeOf(StockId share, int64_t nowUtc) {
-  const std::vector<QuarterReport> reports = finance_.Reports(share, nowUtc);
-  return reports.empty() ? 0 : GradeCodeOf(reports.back().scores);
+  const Security* s = universe_.Find(share);
+  if (s == nullptr || !HasFinance(*s)) return 0;
+  const std::shared_ptr<const Peers> peers = PeersAt(nowUtc);
+  const auto found = peers->shares.find(share);
+  if (found == peers->shares.end()) return 0;
+  return GradeCodeOf(found->second, peers->industries[static_cast<size_t>(s->industry)]);
 }
 
 AdviceFinance AdviceModel::FinanceOf(StockId share, int64_t nowUtc) {
   AdviceFinance out{};
-  const std::vector<QuarterReport> reports = finance_.Reports(share, nowUtc);
-  if (reports.empty()) return out;
-  const QuarterReport& r = reports.back();
-  // The industry's averages and the market's medians, points x 1000, at
-  // least 1000 each.
-  int64_t composite = 0;
+  const Security* s = universe_.Find(share);
+  if (s == nullptr || !HasFinance(*s)) return out;
+  const std::shared_ptr<const Peers> peers = PeersAt(nowUtc);
+  const auto found = peers->shares.find(share);
+  if (found == peers->shares.end()) return out;
+  const ShareAdviceFigures& own = found->second;
+  const PeerAdviceFigures& industry = peers->industries[static_cast<size_t>(s->industry)];
+  const PeerAdviceFigures& market = peers->market;
+  // The peers' mean scores, points x 1000, at least 1000 each.
+  auto points = [](double scoreX10000) { return std::max(1000, static_cast<int32_t>(std::lround(scoreX10000 / 10))); };
+  int64_t industryComposite = 0, marketComposite = 0;
   for (int k = 0; k < kScoreCount; ++k) {
-    out[k] = std::max(1000, r.sectorAverages[k] / 10);
-    composite += out[k];
-    out[5 + k] = 50000;
+    out[k] = points(industry.meanScores[k]);
+    out[5 + k] = points(market.meanScores[k]);
+    industryComposite += out[k];
+    marketComposite += out[5 + k];
   }
-  out[4] = static_cast<int32_t>(composite / kScoreCount);
-  out[9] = 50000;
+  out[4] = static_cast<int32_t>(industryComposite / kScoreCount);
+  out[9] = static_cast<int32_t>(marketComposite / kScoreCount);
 
-  const std::array<double, 6> own =
-      FiguresOf(QuantileOf(r.scores[0]), QuantileOf(r.scores[2]), QuantileOf(r.scores[3]));
-  const std::array<double, 6> industry =
-      FiguresOf(QuantileOf(r.sectorAverages[0]), QuantileOf(r.sectorAverages[2]), QuantileOf(r.sectorAverages[3]));
-  const std::array<double, 6> market = FiguresOf(0, 0, 0);
+  const std::array<double, 6> ownFigures = {own.grossMargin,  own.netMargin, own.revenueGrowth,
+                                            own.profitGrowth, own.pb,        own.pe};
+  const std::array<double, 6> industryFigures = {industry.grossMargin,  industry.netMargin, industry.revenueGrowth,
+                                                 industry.profitGrowth, industry.pb,        industry.pe};
+  const std::array<double, 6> marketFigures = {market.grossMargin,  market.netMargin, market.revenueGrowth,
+                                               market.profitGrowth, market.pb,        market.pe};
   // Gross margin: share, market column, industry column (the fields' order).
-  out[10] = Thousandths(own[0]);
-  out[11] = Thousandths(market[0]);
-  out[12] = Thousandths(industry[0]);
+  out[10] = Thousandths(ownFigures[0]);
+  out[11] = Thousandths(marketFigures[0]);
+  out[12] = Thousandths(industryFigures[0]);
   // The others: share, industry column, market column.
   for (int f = 1; f < 6; ++f) {
-    out[10 + 3 * f] = Thousandths(own[f]);
-    out[11 + 3 * f] = Thousandths(industry[f]);
-    out[12 + 3 * f] = Thousandths(market[f]);
+    out[10 + 3 * f] = Thousandths(ownFigures[f]);
+    out[11 + 3 * f] = Thousandths(industryFigures[f]);
+    out[12 + 3 * f] = Thousandths(marketFigures[f]);
   }
-  // The share's own ratios as its report gives them (x 10000 there).
-  out[22] = r.pbX10000 / 10;
-  out[25] = r.peX10000 / 10;
   return out;
 }
 

@@ -71,17 +71,21 @@
 //
 // Bits 12, 13, 16, 17 and 34-63 stay 0.
 //
-// GradeCode (shares with reports): the latest public report's scores, each
-// 0..100, as grades 1 (best) to 6 (worst) by sixths of the scale: bits 0-3
-// profitability, 4-7 growth, 8-11 valuation.
+// The peers (shares with reports): every A and B share with a public
+// report and a price at the clock, each with its figures (below) and the
+// ratios of its newest report at the price at the clock
+// (FinanceModel::Reports, the quote strip's and the ranking's); an
+// industry's peers its members among them, the market's all of them.
+//
+// GradeCode (shares with reports): the share against its industry's peers
+// (GradeCodeOf): bits 0-3 profitability, 4-7 growth, 8-11 valuation.
 //
 // The 28 finance values (thousandths) of a share with reports, in the
 // reply's field order 300000045..060, 155, 062..072:
-//   045..049  its industry's average scores (profitability, solvency,
+//   045..049  its industry's peers' mean scores (profitability, solvency,
 //             growth, valuation, their mean), points x 1000;
-//   050..054  the same of the whole market: 50 points each, the median of
-//             the scores by construction; every one of the ten at least
-//             1000, so that the industry grade always resolves;
+//   050..054  the same of the market's peers; every one of the ten at
+//             least 1000, so that the industry grade always resolves;
 //   then the triples (share, and the industry and market columns in the
 //   order the fields hold them): gross margin 055/057/056, net margin
 //   058/059/060, revenue growth 155/062/063, profit growth 064/065/066
@@ -89,10 +93,10 @@
 //   070/071/072 (x 1000). The share's figures follow from its scores
 //   (gross margin 28 + 12 z %, net margin 8 + 6 z % of the profitability
 //   score's normal quantile z; revenue growth 10 + 15 z %, profit growth
-//   8 + 30 z % of the growth score's) and its newest report's ratios at
-//   the price at the clock (FinanceModel::Reports, the quote strip's and
-//   the ranking's); the industry column applies the same to the industry's
-//   averages, the market column to the median (z = 0).
+//   8 + 30 z % of the growth score's) and its ratios at the clock; the
+//   columns are the peers' (PeerFiguresOf): the margins' means (行业平均,
+//   市场平均), the other four's medians (行业中位数, 市场中位数), the
+//   ratios' over the peers with valid ones.
 //
 // Shareholders: the accounts of the latest public report (ShareFinance, as
 // F10 shows them) and the float shares per account; the change text
@@ -109,6 +113,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,9 +176,42 @@ struct ShareholderFigures {
 // the industries' tables read.
 uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStrength, bool newListing, bool aggregate);
 
-// GradeCode of four scores x 10000 (0 .. 1 000 000): profitability,
-// solvency, growth, valuation.
-uint32_t GradeCodeOf(const std::array<int32_t, kScoreCount>& scores);
+// What the proposal shows of a share with a report at a clock: its scores
+// (x 10000), the figures that follow from them and its ratios at the price
+// at the clock (valid: above zero, from a positive book and earnings).
+struct ShareAdviceFigures {
+  std::array<int32_t, kScoreCount> scores{};
+  double grossMargin = 0, netMargin = 0;       // %
+  double revenueGrowth = 0, profitGrowth = 0;  // %
+  double pb = 0, pe = 0;
+  bool pbValid = false, peValid = false;
+};
+ShareAdviceFigures AdviceFiguresOf(const std::array<int32_t, kScoreCount>& scores, const Valuation& valuation);
+
+// The comparison columns of a group of shares (an industry's, the
+// market's): the means of the margins and of the scores (平均), the medians
+// of the growths, of the scores and of the valid ratios (中位数; 0 without
+// any).
+struct PeerAdviceFigures {
+  int count = 0;
+  std::array<double, kScoreCount> meanScores{}, medianScores{};
+  double grossMargin = 0, netMargin = 0;
+  double revenueGrowth = 0, profitGrowth = 0;
+  double pb = 0, pe = 0;
+};
+PeerAdviceFigures PeerFiguresOf(const std::vector<ShareAdviceFigures>& shares);
+
+// The GradeCode of a share against its industry, each grade 1 (best) to 6
+// (worst) by its lead over the industry's column in the proposal, 3 and 4
+// just either side of it: profitability by the net margin against the
+// industry's mean (a lead of 6 points counting 1), growth by the revenue
+// growth against the industry's median (15 points counting 1); grades 1,
+// 2 at a lead above 1 and 0.3, 5, 6 at one below -0.3 and -1. Valuation by
+// the price-to-book and price-to-earnings ratios against the industry's
+// medians (a ratio 1.4 times lower counting 1, the mean of the two):
+// beyond 3 and 4 only when both lie on one side; a share without positive
+// earnings by its book alone and at best 4; without a positive book 6.
+uint32_t GradeCodeOf(const ShareAdviceFigures& share, const PeerAdviceFigures& industry);
 
 class AdviceModel {
  public:
@@ -187,7 +225,7 @@ class AdviceModel {
   // The AdviceCode of a share, sector or index at nowUtc; 0 for a security
   // the universe does not list or without bars by then.
   uint64_t CodeOf(StockId id, int64_t nowUtc);
-  // The latest public report's GradeCode; 0 without one.
+  // The GradeCode against its industry at the clock; 0 without a report.
   uint32_t GradeOf(StockId share, int64_t nowUtc);
   // The finance values; all 0 without a report.
   AdviceFinance FinanceOf(StockId share, int64_t nowUtc);
@@ -215,6 +253,15 @@ class AdviceModel {
   // 1 or 2 for each industry at the clock (memoised).
   std::array<int, kIndustryCount> IndustryStrengths(int64_t nowUtc);
 
+  // Every served share with a report and a price at the clock, its
+  // figures; the columns of each industry and of the market (memoised).
+  struct Peers {
+    std::map<StockId, ShareAdviceFigures> shares;
+    std::array<PeerAdviceFigures, kIndustryCount> industries{};
+    PeerAdviceFigures market;
+  };
+  std::shared_ptr<const Peers> PeersAt(int64_t nowUtc);
+
   const Universe& universe_;
   PriceHistory& prices_;
   IndexLevels& indices_;
@@ -222,6 +269,7 @@ class AdviceModel {
   Mutex mutex_;
   std::map<int64_t, std::array<int, kIndustryCount>> strengths_ KIV_GUARDED_BY(mutex_);  // by nowUtc
   std::map<std::pair<StockId, int64_t>, uint64_t> codes_ KIV_GUARDED_BY(mutex_);         // by (id, nowUtc)
+  std::map<int64_t, std::shared_ptr<const Peers>> peers_ KIV_GUARDED_BY(mutex_);         // by nowUtc
 };
 
 }  // namespace kiv::standin

@@ -41,6 +41,12 @@ std::string PersonName(uint64_t h, const std::string& surname) {
 
 std::string SurnameOf(const std::string& name) { return name.substr(0, std::min<size_t>(2, name.size())); }
 
+double TopTenHoldersPercentOf(const Security& s) { return 30.0 + (Mix64(s.id + 77) >> 20) % 4000 / 100.0; }
+
+double ControllerPercentOf(const Security& s) {
+  return TopTenHoldersPercentOf(s) * (0.4 + (Mix64(s.id + 78) % 40) / 100.0);
+}
+
 std::vector<Executive> ExecutivesOf(uint64_t seed, const Security& share) {
   const uint64_t count = 6 + Hash(seed, HashKind::kPeople, share.id) % 4;
   std::vector<Executive> out;

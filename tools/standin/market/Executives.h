@@ -25,6 +25,13 @@ struct Executive {
 // Six to nine people, distinct names, the chairman first.
 std::vector<Executive> ExecutivesOf(uint64_t seed, const Security& share);
 
+// The percent of the total shares its ten largest holders hold (30 to 70),
+// and its controller's (the chairman, the first executive), directly and
+// through the companies he controls: 0.4 to 0.8 of the ten's. F10 names
+// them, and the chairman's own trades leave him holding that share.
+double TopTenHoldersPercentOf(const Security& share);
+double ControllerPercentOf(const Security& share);
+
 // A person's name (GBK) from a hash word: a surname and one or two given
 // characters; with a surname given, that surname (a child's name).
 std::string PersonName(uint64_t h, const std::string& surname = std::string());

@@ -151,7 +151,7 @@ uint64_t BlockServer::LinkToMakeRoom(uint64_t newcomer) const {
     // Never a link of an address holding fewer than the newcomer's: when
     // every link of those holding more is busy, the newcomer goes.
     if (held[link.peer] < held[own]) continue;
-    const LinkRank rank{held[link.peer], link.peer == own, true, link.lastRequest, connection};
+    const LinkRank rank{held[link.peer], link.peer == own, true, false, link.lastRequest, connection};
     if (closing == 0 || rank.GoesBefore(closingRank)) {
       closing = connection;
       closingRank = rank;

@@ -71,6 +71,7 @@ std::vector<MarketBar> ClosedDays(PriceHistory& prices, const Security& security
 // executive's surname).
 struct InsiderPerson {
   std::string trader, insider, duty, relation;
+  bool controller = false;  // the chairman, the company's controller, trading himself
 };
 InsiderPerson InsiderPersonOf(uint64_t seed, const Security* security, unsigned code, int i) {
   const uint64_t h = Mix64((uint64_t(code) << 8) + uint64_t(i) + 0x1D5u);
@@ -78,11 +79,14 @@ InsiderPerson InsiderPersonOf(uint64_t seed, const Security* security, unsigned 
   std::string insider = PersonName(h), duty = u8"董事";
   if (security) {
     const std::vector<Executive> executives = ExecutivesOf(seed, *security);
-    const Executive& e = executives[h % executives.size()];
+    const size_t who = h % executives.size();
+    const Executive& e = executives[who];
     insider = e.name;
     duty = GbkToUtf8(e.duty);
+    p.controller = who == 0;
   }
   const uint64_t kin = (h >> 20) % 10;
+  p.controller = p.controller && kin < 6;
   std::string trader = insider;
   if (kin >= 8) trader = PersonName(Mix64(h), SurnameOf(insider));
   else if (kin >= 6) trader = PersonName(Mix64(h));
@@ -93,11 +97,23 @@ InsiderPerson InsiderPersonOf(uint64_t seed, const Security* security, unsigned 
   return p;
 }
 
+// The shares the chairman, the company's controller, holds in his own name:
+// three to seven tenths of the stake F10 says he holds directly and
+// indirectly (ControllerPercentOf), whole hundreds, at most 2 000 000 000
+// (the list reads the count as a 32-bit number).
+int64_t ControllerOwnShares(const Security& s) {
+  const double part = 0.3 + double(Mix64(s.id + 79) % 41) / 100.0;
+  const double shares = double(s.totalShares) * ControllerPercentOf(s) / 100.0 * part;
+  return std::min<int64_t>(kMaxControllerOwnShares, static_cast<int64_t>(std::llround(shares / 100.0)) * 100);
+}
+
 // One insider change: record i of a share, dated `date` at `price` (yuan
 // text). Its size is a small hashed share of the company's total shares, and
 // 变动比例 is that size over the total shares in percent, always with four
 // decimals, so that every record shows at one scale. 变动人姓名 names the
-// person who traded, 董监高姓名 the executive, 变动原因 how.
+// person who traded, 董监高姓名 the executive, 变动原因 how. 变动后持股 is
+// a small holding, a few times the trade, but the controller's own shares
+// (ControllerOwnShares) when he traded himself.
 std::string InsiderRecord(uint64_t seed, const Security* security, unsigned code, const std::string& nameUtf8,
                           unsigned market, int i, const std::string& date = std::string(),
                           const std::string& price = std::string()) {
@@ -106,10 +122,11 @@ std::string InsiderRecord(uint64_t seed, const Security* security, unsigned code
   const uint64_t h = (uint64_t(code) * 2654435761u + uint64_t(i) * 40503u) % 1000;
   const int64_t size = std::max<int64_t>(100, total * (1 + 49 * int64_t(h) / 1000) / 100000 / 100 * 100);
   const int64_t shares = (i % 2 ? -1 : 1) * size;
-  const int64_t heldBefore = size * (3 + int64_t(h % 17));
   char ratio[32];
   std::snprintf(ratio, sizeof(ratio), "%.4f", 100.0 * double(size) / double(total));
   const InsiderPerson person = InsiderPersonOf(seed, security, code, i);
+  const int64_t heldAfter =
+      person.controller && security ? ControllerOwnShares(*security) : size * (3 + int64_t(h % 17)) + shares;
   std::string r = "{";
   auto add = [&r](const char* key, const std::string& value, bool last = false) {
     r += std::string("\"") + key + "\":\"" + value + "\"" + (last ? "" : ",");
@@ -122,7 +139,7 @@ std::string InsiderRecord(uint64_t seed, const Security* security, unsigned code
   add("avgprice", price.empty() ? std::to_string(10 + i) + ".50" : price);
   add("changereason", h % 3 == 0 ? u8"竞价交易" : u8"二级市场买卖");
   add("changeper", ratio);
-  add("savecount", std::to_string(heldBefore + shares));
+  add("savecount", std::to_string(heldAfter));
   add("djgname", person.insider);
   add("djgduty", person.duty);
   add("djgrelation", person.relation);
@@ -188,23 +205,36 @@ std::string RecentInsiderChangesText(const Universe& universe) {
 }
 
 std::string RecentInsiderChangesText(const Universe& universe, PriceHistory& prices, int64_t nowUtc) {
-  // Newest first: two records a day over the last six whole days closed by
-  // the clock, each at its share's close of that day.
+  // Newest first: two records a day over the last six whole trading days
+  // closed by the clock (the Shanghai index's days), each day's two shares
+  // drawn from the whole market's A shares that closed that day, each at
+  // its close then and a trade of its own (its record number from the day).
+  std::vector<const Security*> shares;
+  for (const Security& s : universe.Securities()) {
+    if (IsAShareGroup(s.group)) shares.push_back(&s);
+  }
+  const Security* index = universe.Find(MakeStockId(1, kMarketShanghai));
+  if (shares.empty() || index == nullptr) return RecentInsiderChangesText(universe);
+  const int perDay = 2;
+  const std::vector<MarketBar> days = ClosedDays(prices, *index, nowUtc, kRecentInsiderChanges / perDay);
   std::vector<std::string> records;
-  int i = 0;
-  for (const Security* s : Shares(universe, kRecentInsiderChanges)) {
-    const int back = i / 2;
-    const std::vector<MarketBar> days = ClosedDays(prices, *s, nowUtc, back + 1);
-    std::string date = Date(i), price;
-    if (days.size() == size_t(back) + 1) {
-      date = DayText(days.front().time);
-      price = YuanText(days.front().close);
-    } else if (!days.empty()) {
-      date = DayText(days.front().time);  // listed only lately: its first close
-      price = YuanText(days.front().close);
+  for (auto d = days.rbegin(); d != days.rend(); ++d) {
+    const int64_t day = (d->time + kBeijingOffsetSeconds) / 86400;
+    std::vector<const Security*> taken;
+    for (int k = 0; k < perDay; ++k) {
+      const uint64_t h = Mix64(universe.Seed() ^ (uint64_t(day) * 2 + uint64_t(k) + 0x5A17u));
+      for (size_t tries = 0; tries < shares.size(); ++tries) {
+        const Security* s = shares[(h + tries * 7919) % shares.size()];
+        if (std::find(taken.begin(), taken.end(), s) != taken.end()) continue;
+        const std::vector<MarketBar> bar = prices.Bars(s->id, BarPeriod::kDay, d->time, 1);
+        if (bar.empty() || bar.back().time != d->time) continue;  // not listed yet, or suspended that day
+        taken.push_back(s);
+        const int i = static_cast<int>(day % 5000) * perDay + k;
+        records.push_back(InsiderRecord(universe.Seed(), s, s->id & 0xFFFFFF, GbkToUtf8(s->name), s->id >> 24, i,
+                                        DayText(d->time), YuanText(bar.back().close)));
+        break;
+      }
     }
-    records.push_back(
-        InsiderRecord(universe.Seed(), s, s->id & 0xFFFFFF, GbkToUtf8(s->name), s->id >> 24, i++, date, price));
   }
   return InsiderText(records);
 }

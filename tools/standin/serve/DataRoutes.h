@@ -32,6 +32,8 @@ constexpr const char* kWebServicePrefix = "/KivStockWcf/KivStockWcf.StockService
 // Records the stand-in serves.
 int InsiderChangeCountOf(unsigned code);  // per stock: 0..3
 constexpr int kRecentInsiderChanges = 12;
+// The most shares an insider change's holding (变动后持股) shows.
+constexpr int64_t kMaxControllerOwnShares = 2000000000;
 constexpr int kNewsRecords = 20;
 constexpr int kHoldChangeRecords = 6;
 constexpr int kDealRecords = 5;

@@ -191,8 +191,6 @@ std::string MainForce(const F10Source& src) {
 }
 
 // The first ten holders' part of the shares, percent (the 股东研究 figure).
-double TopTenPercent(const Security& s) { return 30.0 + (Mix64(s.id + 77) >> 20) % 4000 / 100.0; }
-
 std::string Dividends(const F10Source& src) {
   const Security& s = src.share;
   std::string t = "历年分配：";
@@ -204,8 +202,8 @@ std::string Dividends(const F10Source& src) {
   }
   if (n == 0) t += std::string("上市以来未实施分配。") + kEnd;
   const std::vector<Executive> people = ExecutivesOf(src.universe.Seed(), s);
-  const double top = TopTenPercent(s);
-  const double holder = top * (0.4 + (Mix64(s.id + 78) % 40) / 100.0);
+  const double top = TopTenHoldersPercentOf(s);
+  const double holder = ControllerPercentOf(s);
   t += F10Format("实际控制人：%s（现任%s），直接及间接持股%.2f%%；前十大股东合计持股%.2f%%。",
                  people.front().name.c_str(), people.front().duty.c_str(), holder, top) +
        kEnd;

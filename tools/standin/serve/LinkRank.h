@@ -7,8 +7,10 @@
 // beyond its share makes room from its own. Every local program shares the
 // loopback address, so among one address's links their history decides: a
 // link that has only been kept alive (heartbeats) goes before one whose
-// requests were answered, a client in use; then the link idle longest; of
-// equals the older link.
+// requests were answered, a client in use; one on which no user logged in
+// (announced its user id) before a logged-in terminal's, so that a flood of
+// links that ask and are answered makes room from its own; then the link
+// idle longest; of equals the older link.
 //
 // Threads: a plain value; any thread.
 #pragma once
@@ -23,6 +25,7 @@ struct LinkRank {
   size_t peerLinks = 0;                               // talking links of its peer address, the newcomer's included
   bool newcomersPeer = false;                         // of the newcomer's own address
   bool answered = false;                              // a request of its was answered
+  bool announced = false;                             // a user logged in on it
   std::chrono::steady_clock::time_point lastHeard{};  // its last frame or request
   uint64_t connection = 0;                            // accept order
 
@@ -31,6 +34,7 @@ struct LinkRank {
     if (peerLinks != other.peerLinks) return peerLinks > other.peerLinks;
     if (newcomersPeer != other.newcomersPeer) return newcomersPeer;
     if (answered != other.answered) return !answered;
+    if (announced != other.announced) return !announced;
     if (lastHeard != other.lastHeard) return lastHeard < other.lastHeard;
     return connection < other.connection;
   }

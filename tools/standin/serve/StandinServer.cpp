@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <future>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -299,12 +300,15 @@ void StandinServer::Impl::MakeRoomFor(uint64_t connection) {
   }
   if (talking.size() <= kMaxConnectionsPerPort) return;
   const std::string& own = peers_[connection];
+  std::set<uint64_t> announced;  // the links a user logged in on
+  for (const auto& entry : userConnections_) announced.insert(entry.second);
   std::shared_ptr<MarketSession> closing;
   LinkRank closingRank;
   for (const auto& [id, session] : talking) {
     if (id == connection) continue;
     const std::string& peer = peers_[id];
-    const LinkRank rank{held[peer], peer == own, session->Answered(), session->LastFrame(), id};
+    const LinkRank rank{held[peer],           peer == own, session->Answered(), announced.count(id) > 0,
+                        session->LastFrame(), id};
     if (!closing || rank.GoesBefore(closingRank)) {
       closing = session;
       closingRank = rank;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -409,17 +411,153 @@ TEST(AdviceCodeOfBarsTest, FieldsFollowTheirRules) {
   EXPECT_EQ(AdviceCodeOfBars({}, 1, false, false), 0u);
 }
 
-TEST(AdviceCodeOfBarsTest, GradesBySixthsOfTheScale) {
+TEST(GradeCodeTest, GradesTheShareAgainstItsIndustrysColumns) {
+  PeerAdviceFigures industry;
+  industry.netMargin = 8;
+  industry.revenueGrowth = 10;
+  industry.pb = 2;
+  industry.pe = 20;
+  auto share = [](double net, double revenue, double pb, double pe) {
+    ShareAdviceFigures f;
+    f.netMargin = net;
+    f.revenueGrowth = revenue;
+    f.pb = pb;
+    f.pbValid = pb > 0;
+    f.pe = pe;
+    f.peValid = pe > 0;
+    return f;
+  };
   struct Case {
-    int32_t score;
+    const char* what;
+    ShareAdviceFigures figures;
+    uint32_t grade;  // profitability | growth << 4 | valuation << 8
+  };
+  const Case cases[] = {
+      {"just above on all three", share(8.1, 10.5, 1.95, 19.5), 0x333},
+      {"just below on all three", share(7.9, 9.5, 2.05, 20.5), 0x444},
+      {"a clear lead on all three", share(15, 30, 1.0, 10), 0x111},
+      {"a lead on all three", share(10, 15, 1.6, 16), 0x222},
+      {"behind on all three", share(5, 5, 2.6, 26), 0x555},
+      {"far behind on all three", share(-2, -10, 4, 40), 0x666},
+      {"growth below the industry's median though the margin leads", share(12, 9.9, 1.9, 19), 0x342},
+      {"cheap by book, dear by earnings: no more than slightly", share(8.1, 10.1, 1.0, 22), 0x333},
+      {"dear by book, cheap by earnings: no more than slightly", share(8.1, 10.1, 3.0, 19), 0x433},
+      {"a loss is never cheap", share(8.1, 10.1, 1.0, -5), 0x433},
+      {"a loss and a dear book", share(8.1, 10.1, 4.0, -5), 0x633},
+      {"no positive book", share(8.1, 10.1, -1, 10), 0x633},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GradeCodeOf(c.figures, industry), c.grade) << c.what;
+}
+
+// Over the served universe at several clocks, the proposal's columns are
+// its peers' own served figures: the industry's members' and the
+// market's margins' means, growths' and ratios' medians (over the valid
+// ratios); every share's grade words agree with its figures against its
+// industry's; and the market's column moves with the clock.
+TEST(AdviceReplyTest, ColumnsAreThePeersServedFiguresAndGradesAgreeWithThem) {
+  MarketService service(20050104);
+  enum { kGross, kNet, kRevenue, kProfit, kPb, kPe, kFigures };
+  // The share's field and its industry's and the market's, per figure.
+  const int own[kFigures] = {10, 13, 16, 19, 22, 25};
+  const int industryColumn[kFigures] = {12, 14, 17, 20, 23, 26};
+  const int marketColumn[kFigures] = {11, 15, 18, 21, 24, 27};
+  struct Served {
+    StockId id;
+    int industry;
+    std::array<int32_t, kAdviceFinanceCount> values;
     uint32_t grade;
   };
-  const Case cases[] = {{1000000, 1}, {900000, 1}, {800000, 2}, {500000, 3}, {499999, 4}, {200000, 5}, {0, 6}, {-5, 6}};
-  for (const Case& c : cases) {
-    // Profitability, solvency (not graded), growth, valuation.
-    EXPECT_EQ(GradeCodeOf({c.score, 0, c.score, c.score}), c.grade | c.grade << 4 | c.grade << 8) << c.score;
+  auto mean = [](std::vector<double> v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+  };
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  std::set<int32_t> marketPe;
+  for (int64_t now :
+       {BeijingTime(2026, 3, 19, 14, 5, 0), BeijingTime(2025, 11, 20, 15, 30, 0), BeijingTime(2024, 6, 5, 10, 0, 0)}) {
+    std::vector<Served> served;
+    for (const Security& s : service.GetUniverse().Securities()) {
+      if (!IsAShareGroup(s.group) && s.group != SecurityGroup::kShBShare && s.group != SecurityGroup::kSzBShare) {
+        continue;
+      }
+      Groups g = Read(service.Reply(DT_STOCK_ANALYSIS, AdviceRequest(s.id), now));
+      ASSERT_TRUE(g.found) << s.id;
+      Served row{s.id, s.industry, {}, uint32_t(g.outer.GetInt64(500000007, 0))};
+      for (int i = 0; i < kAdviceFinanceCount; ++i) row.values[size_t(i)] = g.outer.GetInt32(kFinanceFields[i], 0);
+      if (row.values[0] == 0) continue;  // no report yet
+      served.push_back(row);
+    }
+    ASSERT_GT(served.size(), 300u);
+    // The columns from the served figures: means of the margins, medians
+    // of the rest, ratios over the positive ones.
+    auto column = [&](int figure, const std::vector<const Served*>& peers) {
+      std::vector<double> v;
+      for (const Served* p : peers) {
+        const double x = p->values[size_t(own[figure])];
+        if ((figure == kPb || figure == kPe) && x <= 0) continue;
+        v.push_back(x);
+      }
+      return figure == kGross || figure == kNet ? mean(v) : median(v);
+    };
+    std::vector<const Served*> all;
+    std::map<int, std::vector<const Served*>> byIndustry;
+    for (const Served& s : served) {
+      all.push_back(&s);
+      byIndustry[s.industry].push_back(&s);
+    }
+    double market[kFigures];
+    for (int f = 0; f < kFigures; ++f) market[f] = column(f, all);
+    marketPe.insert(int32_t(std::lround(market[kPe])));
+    int checked = 0;
+    for (const Served& s : served) {
+      const std::vector<const Served*>& peers = byIndustry[s.industry];
+      double industry[kFigures];
+      for (int f = 0; f < kFigures; ++f) {
+        industry[f] = column(f, peers);
+        // Rounding each share's figure to the thousandth moves a mean or a
+        // median by at most one.
+        EXPECT_NEAR(s.values[size_t(industryColumn[f])], industry[f], 1.01) << s.id << " figure " << f;
+        EXPECT_NEAR(s.values[size_t(marketColumn[f])], market[f], 1.01) << s.id << " figure " << f;
+      }
+      const double net = s.values[size_t(own[kNet])], revenue = s.values[size_t(own[kRevenue])],
+                   profit = s.values[size_t(own[kProfit])];
+      const double pb = s.values[size_t(own[kPb])], pe = s.values[size_t(own[kPe])];
+      const uint32_t profitGrade = s.grade & 0xF, growthGrade = s.grade >> 4 & 0xF, valueGrade = s.grade >> 8 & 0xF;
+      // "略好于行业" and better above the industry's column, "略差于行业" and
+      // worse not above it.
+      if (std::fabs(net - industry[kNet]) > 1) {
+        EXPECT_EQ(profitGrade <= 3, net > industry[kNet]) << s.id;
+      }
+      if (std::fabs(revenue - industry[kRevenue]) > 1) {
+        EXPECT_EQ(growthGrade <= 3, revenue > industry[kRevenue]) << s.id;
+        EXPECT_EQ(growthGrade <= 3, profit > industry[kProfit]) << s.id;
+      }
+      // Undervalued (1, 2) only below both medians, overvalued (5, 6) only
+      // above one of them or without positive earnings; a loss never cheap.
+      if (valueGrade <= 2) {
+        EXPECT_TRUE(pb < industry[kPb] && pe > 0 && pe < industry[kPe]) << s.id;
+      }
+      if (valueGrade >= 5) {
+        EXPECT_TRUE((pb <= 0 || pb >= industry[kPb]) && (pe <= 0 || pe >= industry[kPe])) << s.id;
+      }
+      if (pe <= 0) {
+        EXPECT_GE(valueGrade, 4u) << s.id;
+      }
+      for (uint32_t grade : {profitGrade, growthGrade, valueGrade}) {
+        EXPECT_GE(grade, 1u) << s.id;
+        EXPECT_LE(grade, 6u) << s.id;
+      }
+      ++checked;
+    }
+    EXPECT_EQ(checked, int(served.size()));
   }
-  EXPECT_EQ(GradeCodeOf({1000000, 0, 0, 500000}), 1u | 6u << 4 | 3u << 8);
+  EXPECT_EQ(marketPe.size(), 3u) << "the market's median moves with the clock";
 }
 
 TEST(AdviceReplyTest, AnIndexCarriesItsOwnCodeAsTheMarketsAndNoIndustry) {

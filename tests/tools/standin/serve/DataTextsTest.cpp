@@ -8,10 +8,14 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/sys/CodePage.h"
+#include "tools/standin/market/Executives.h"
 #include "tools/standin/market/MarketTime.h"
 #include "tools/standin/market/PriceHistory.h"
 #include "tools/standin/market/Universe.h"
@@ -47,6 +51,73 @@ TEST(StandinDataTexts, InsiderJsonHasStringValuesInKeyOrderOnOneLine) {
     }
   }
   EXPECT_EQ(nlohmann::json::parse(RecentInsiderChangesText(universe))["NSize"].get<int>(), kRecentInsiderChanges);
+}
+
+// A controller's own holding on his change: three to seven tenths of the
+// stake F10 names, within the 32-bit count the list reads.
+bool HoldsPartOfHisStake(const nlohmann::json& record, const Security& s) {
+  const double held = std::stod(record["savecount"].get<std::string>());
+  const double stake = double(s.totalShares) * ControllerPercentOf(s) / 100.0;
+  return held <= double(kMaxControllerOwnShares) && held <= 0.71 * stake &&
+         (held >= 0.29 * stake || held == double(kMaxControllerOwnShares));
+}
+
+// 董监高异动 over the market: each day's changes are shares of the whole
+// market (not the lowest codes again), a change keeps its date, share and
+// size as the clock moves on (no trade re-dated), and a controller who
+// trades himself is left holding a part of the stake F10 names.
+TEST(StandinDataTexts, RecentInsiderChangesDrawFromTheMarketAndKeepTheirDates) {
+  const Universe universe(kDefaultSeed);
+  PriceHistory prices(universe);
+  std::map<std::string, std::string> byDateAndCode;  // "date code" -> the record
+  std::set<std::string> codes, lowest;
+  for (const Security* s : universe.OfGroup(SecurityGroup::kShShare)) {
+    if (lowest.size() < size_t(kRecentInsiderChanges)) lowest.insert(std::to_string(StockCode(s->id)));
+  }
+  size_t kept = 0, controllers = 0;
+  for (int day : {16, 17, 18, 19, 20}) {
+    const nlohmann::json json =
+        nlohmann::json::parse(RecentInsiderChangesText(universe, prices, BeijingTime(2026, 3, day, 14, 5, 0)));
+    ASSERT_EQ(json["NSize"].get<int>(), kRecentInsiderChanges);
+    std::string newer = "9999";
+    for (const auto& r : json["Data"]) {
+      const std::string date = r["changedate"].get<std::string>();
+      EXPECT_LE(date, newer) << "newest first";
+      newer = date;
+      const std::string code = r["stockid"].get<std::string>();
+      codes.insert(code);
+      const std::string key = date + " " + code;
+      auto found = byDateAndCode.emplace(key, r.dump());
+      if (!found.second) {
+        EXPECT_EQ(found.first->second, r.dump()) << "the change of " << key << " moved";
+        ++kept;
+      }
+      const Security* s = universe.Find(MakeStockId(std::stoul(code), std::stoul(r["markettype"].get<std::string>())));
+      ASSERT_NE(s, nullptr);
+      const std::vector<Executive> people = ExecutivesOf(universe.Seed(), *s);
+      if (Utf8ToGbk(r["djgname"].get<std::string>()) == people.front().name && r["djgrelation"] == u8"本人") {
+        EXPECT_TRUE(HoldsPartOfHisStake(r, *s)) << r.dump();
+        ++controllers;
+      }
+    }
+  }
+  EXPECT_GT(kept, 20u) << "each day's changes stay in the lists of the days after";
+  EXPECT_GE(codes.size(), 16u) << "ten days, two changes each";
+  size_t low = 0;
+  for (const std::string& code : codes) low += lowest.count(code);
+  EXPECT_LT(low, codes.size() / 2);
+  // The controller's holding over many shares' own lists.
+  for (const Security* s : universe.OfGroup(SecurityGroup::kShShare)) {
+    const nlohmann::json json = nlohmann::json::parse(
+        InsiderChangesText(universe, prices, StockCode(s->id), BeijingTime(2026, 3, 19, 14, 5, 0)));
+    const std::vector<Executive> people = ExecutivesOf(universe.Seed(), *s);
+    for (const auto& r : json["Data"]) {
+      if (Utf8ToGbk(r["djgname"].get<std::string>()) != people.front().name || r["djgrelation"] != u8"本人") continue;
+      EXPECT_TRUE(HoldsPartOfHisStake(r, *s)) << r.dump();
+      ++controllers;
+    }
+  }
+  EXPECT_GT(controllers, 5u);
 }
 
 // What the HTTP texts date (insider changes, news, deals) lies at or before

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/DataTypes.h"
+#include "net/FieldIds.h"
 #include "net/Frame.h"
 #include "net/Message.h"
 #include "net/RequestHeader.h"
@@ -201,6 +203,35 @@ TEST(NoisyClientTest, LinksOnlyKeptAliveMakeRoomBeforeALinkInUse) {
     NoisyClient noisy(server.MarketPort(), "127.0.0.1", heartbeat, heartbeat);
     ASSERT_TRUE(noisy.ReopenedManyTimes());
     // Still open and answered, after hundreds of links were closed beside it.
+    EXPECT_TRUE(AnsweredOnceMore(terminal));
+  }
+  server.Stop();
+}
+
+// The terminal logs in on its link (its user id) and then falls silent,
+// idle longer than any other; a noisy client of its own address whose
+// links each ask and are answered floods the port: its links make room
+// among themselves, never the logged-in terminal's.
+TEST(NoisyClientTest, AnAnsweredFloodOfTheSameAddressLeavesALoggedInLink) {
+  StandinServer server(Options());
+  ASSERT_TRUE(server.Start()) << server.LastError();
+  StandinClient terminal(server.MarketPort());
+  ASSERT_TRUE(terminal.Send(1, 4242));
+  ASSERT_TRUE(terminal.ReadMessage().has_value());
+  KivNetPack user;
+  user.SetInt32(1001, FIELD_USER_ID, 0);
+  ASSERT_TRUE(terminal.Send(5, DT_USER_ID, user));
+  // Its link handles one message after another: the reply to the next
+  // request comes after the login was taken in.
+  ASSERT_TRUE(terminal.Send(6, 4242));
+  std::optional<NetMessage> reply;
+  do {
+    reply = terminal.ReadMessage();
+  } while (reply.has_value() && reply->header.requestId != 6u);
+  ASSERT_TRUE(reply.has_value());
+  {
+    NoisyClient noisy(server.MarketPort(), "127.0.0.1", Framed(7, 4242), Framed(kHeartbeatRequestId, kTypeHeartbeat));
+    ASSERT_TRUE(noisy.ReopenedManyTimes());
     EXPECT_TRUE(AnsweredOnceMore(terminal));
   }
   server.Stop();
