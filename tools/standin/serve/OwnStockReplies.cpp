@@ -30,6 +30,7 @@ int32_t OwnChangeFraction(const MarketQuote& quote) {
   return static_cast<int32_t>(std::lround(std::clamp(change, -1.0, 10.0) * 10000.0));
 }
 
+// `index` or a share suspended today: no book, so no bid and no ask.
 void AddOwnStockRow(KivNetPack& rows, int32_t row, const Security& security, const MarketQuote& quote,
                     const std::vector<MarketBar>& bars, bool todayOpened, bool index, uint32_t flags) {
   rows.SetInt32(static_cast<int32_t>(security.id), FIELD_STOCK_ID, row);
@@ -83,7 +84,8 @@ KivNetPack BuildOwnStockQuotesReply(const Universe& universe, PriceHistory& hist
         index ? std::vector<QuarterReport>() : finance.Reports(security->id, nowUtc);
     uint32_t flags = AlertSignalFlagsOf(bars, reports, universe.Seed(), security->id);
     if (!index) flags |= IntradayFlags(universe.Seed(), *security, history, nowUtc);
-    AddOwnStockRow(rows, row++, *security, quote, bars, todayOpened, index, flags);
+    const bool noBook = index || history.SuspendedAt(security->id, nowUtc);
+    AddOwnStockRow(rows, row++, *security, quote, bars, todayOpened, noBook, flags);
   }
   return GroupReply(rows, kGroupOwnStockQuotes);
 }
