@@ -63,7 +63,8 @@ int StateNamed(const std::string& text) {
   const struct {
     const char* words;
     int state;
-  } kWords[] = {{u8"短线出现买入信号", 1}, {u8"短线维持多头格局", 4}, {u8"短线出现卖出信号", 3}, {u8"短线维持空头格局", 2}};
+  } kWords[] = {
+      {u8"短线出现买入信号", 1}, {u8"短线维持多头格局", 4}, {u8"短线出现卖出信号", 3}, {u8"短线维持空头格局", 2}};
   for (const auto& w : kWords) {
     if (text.find(w.words) != std::string::npos) return w.state;
   }
@@ -99,10 +100,9 @@ TEST(MarketAgreementTest, NoShareDownHardIsLongAndNoneUpHardShortAnywhere) {
       const int named = StateNamed(ShownCommentary(s.security->id, now));
       // Long: a buy point or the long state; short: a sell point or the
       // short state.
-      const bool wrongWay = move < 0 ? (nibble == 1 || nibble == 4 || advice == 1 || advice == 2 || named == 1 ||
-                                        named == 4)
-                                     : (nibble == 2 || nibble == 3 || advice == 3 || advice == 4 || named == 2 ||
-                                        named == 3);
+      const bool wrongWay =
+          move < 0 ? (nibble == 1 || nibble == 4 || advice == 1 || advice == 2 || named == 1 || named == 4)
+                   : (nibble == 2 || nibble == 3 || advice == 3 || advice == 4 || named == 2 || named == 3);
       if (wrongWay) {
         wrong += std::to_string(StockCode(s.security->id)) + " at " + FormatBeijingTime(now) +
                  (move < 0 ? " down" : " up") + " word " + std::to_string(nibble) + " advice " +
@@ -148,8 +148,8 @@ TEST(MarketAgreementTest, EveryCommentaryIsWholeSentencesAfterTheTerminalsCut) {
       const std::string text = ShownCommentary(s.id, now);
       if (text.empty()) continue;  // nothing served (not listed by then)
       ++texts;
-      const bool whole = text.size() >= fullStop.size() &&
-                         text.compare(text.size() - fullStop.size(), fullStop.size(), fullStop) == 0;
+      const bool whole =
+          text.size() >= fullStop.size() && text.compare(text.size() - fullStop.size(), fullStop.size(), fullStop) == 0;
       if (!whole && std::count(wrong.begin(), wrong.end(), '\n') < 20) {
         wrong += std::to_string(StockCode(s.id)) + " at " + FormatBeijingTime(now) + ": " + text + "\n";
       }
