@@ -142,6 +142,13 @@ uint64_t AdviceCodeOfBars(const std::vector<MarketBar>& bars, int industryStreng
   uint64_t shortSignal = kShortOfNibble[today.signal & 0xF];
   if (shortSignal == 0 && newListing) shortSignal = kShortOfNewState[AdviceFieldOf(code, kNewStockShort)];
   if (shortSignal == 0) shortSignal = today.close >= Ma(bars, 18) ? 2 : 4;
+  // Without a word, the day's own move still decides as it does the word's
+  // state: down hard is not long, up hard not short.
+  if ((today.signal & 0xF) == 0 && n > 1) {
+    const int hard = SignalHardMove(today.close, bars[n - 2].close);
+    if (hard < 0 && (shortSignal == 1 || shortSignal == 2)) shortSignal = 4;
+    if (hard > 0 && (shortSignal == 3 || shortSignal == 4)) shortSignal = 2;
+  }
   code = WithAdviceField(code, kShortSignal, shortSignal);
   // Outside an index or a sector, the long state over a rising MA18 on a
   // volume neither rising nor bursting: a close at or under MA18 counts as

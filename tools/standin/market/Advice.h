@@ -44,7 +44,10 @@
 //                            has none (a series' first 89 bars) a new
 //                            listing's NewStockShort 2-5 as 1-4 (its first
 //                            three bars, and anything else, 2 with the close
-//                            at or above MA18, else 4): never 0
+//                            at or above MA18, else 4), then 4 for a 1 or 2
+//                            on a close down 5 % or more from the bar before
+//                            and 2 for a 3 or 4 on one up as much (as the
+//                            word's own state follows the day): never 0
 //   25-27  MidSignal         nibble 2 of today's signal word: 1 at an MA60
 //                            over MA120 crossing, 5 at the crossing down;
 //                            otherwise with MA60 above MA120 2 when the close

@@ -368,7 +368,7 @@ std::vector<ReturnRate> ReturnRates(const std::vector<ShareDays>& shares, int pe
 }
 
 std::vector<SectorRow> SectorRanking(const Universe& universe, const std::vector<ShareDays>& shares, int kind,
-                                     int64_t nowUtc, IndexLevels* levels) {
+                                     int64_t nowUtc, IndexLevels* levels, PriceHistory* prices) {
   const SecurityGroup group = kind == 0   ? SecurityGroup::kIndustrySector
                               : kind == 1 ? SecurityGroup::kRegionSector
                                           : SecurityGroup::kConceptSector;
@@ -415,6 +415,16 @@ std::vector<SectorRow> SectorRanking(const Universe& universe, const std::vector
       if (states[static_cast<size_t>(st)] > states[static_cast<size_t>(best)]) best = st;
     }
     row.signal = best;
+    // The sector's own state: its day bars at its levels, as its chart, its
+    // commentary and its advice read them (the signal words read closes
+    // alone).
+    if (levels != nullptr && prices != nullptr && levels->Computes(sector->id)) {
+      const StockId id = sector->id;
+      const std::vector<MarketBar> own = prices->Bars(
+          id, BarPeriod::kDay, nowUtc, 1,
+          [levels, id](int64_t day, int minutes, MarketBar& bar) { levels->ShapeDayBar(id, day, minutes, bar); });
+      if (!own.empty()) row.signal = static_cast<int32_t>(own.back().signal & 0xF);
+    }
     rows.push_back(row);
   }
   std::sort(rows.begin(), rows.end(), [](const SectorRow& a, const SectorRow& b) {

@@ -29,7 +29,7 @@
 //                   sell point over 250, 125 and 62 bars
 //   SectorRanking   market 4's sectors of a kind with their members'
 //                   aggregates (float-weighted change, amount, net inflow,
-//                   float value, the members' most common state)
+//                   float value) and the state of the sector's own bars
 //
 // Pure functions of their arguments; any thread.
 #pragma once
@@ -81,7 +81,7 @@ struct ReturnRate {
 
 struct SectorRow {
   const Security* sector = nullptr;
-  int32_t signal = 0;  // the members' most common short-term state
+  int32_t signal = 0;  // short-term state (signal nibble 0)
   int32_t changeFrac4 = 0;
   int64_t amount = 0;      // yuan
   int64_t netInflow = 0;   // units of 10 000 yuan
@@ -126,9 +126,11 @@ std::vector<ReturnRate> ReturnRates(const std::vector<ShareDays>& shares, int pe
 // kind 0 industries, 1 regions, 2 concepts; ordered by change, best first.
 // With `levels`, each sector's change is its own quote's (IndexLevels, the
 // level its quote, chart and panes show), else its members' float-weighted
-// change.
+// change; with `prices` too, its state is its own day bars' (at those
+// levels, what its commentary and advice read), else its members' most
+// common state.
 std::vector<SectorRow> SectorRanking(const Universe& universe, const std::vector<ShareDays>& shares, int kind,
-                                     int64_t nowUtc, IndexLevels* levels = nullptr);
+                                     int64_t nowUtc, IndexLevels* levels = nullptr, PriceHistory* prices = nullptr);
 
 // The bars of ReturnRates' periods.
 constexpr int kReturnPeriodBars[3] = {250, 125, 62};

@@ -628,7 +628,8 @@ double PriceHistory::StartPriceOf(const Security& s, const std::vector<double>* 
 }
 
 std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security& s, int64_t lastDay, size_t detailed,
-                                                                 std::vector<int32_t>* olderCloses) const {
+                                                                 std::vector<int32_t>* olderCloses,
+                                                                 std::vector<int32_t>* olderReferences) const {
   auto history = std::make_shared<History>();
   history->security = &s;
   const Defaults d = DefaultsOf(s);
@@ -665,6 +666,7 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
   int32_t previousClose = history->firstReference;
   history->days.reserve(olderCloses != nullptr ? traded - detailFrom : traded);
   if (olderCloses != nullptr) olderCloses->reserve(detailFrom);
+  if (olderReferences != nullptr) olderReferences->reserve(detailFrom);
   size_t ordinal = 0;  // of the day among its traded days
   for (size_t i = first; i < end; ++i) {
     const int64_t day = tradingDays_[i];
@@ -727,10 +729,12 @@ std::shared_ptr<const PriceHistory::History> PriceHistory::Build(const Security&
       bar.flowOut = static_cast<int64_t>(
           bar.amount * (0.20 + 0.25 * UnitInterval(Hash(seed, HashKind::kFlow, id, day, 0, 2)) - tilt));
     }
+    const int32_t exReference = reference != previousClose ? reference : 0;
     if (olderCloses != nullptr && ordinal < detailFrom) {
       olderCloses->push_back(bar.close);
+      if (olderReferences != nullptr) olderReferences->push_back(exReference);
     } else {
-      history->days.push_back(DayRecord{day, bar});
+      history->days.push_back(DayRecord{day, bar, exReference});
     }
     ++ordinal;
     model = ref * (1 + r);
@@ -988,7 +992,7 @@ bool PriceHistory::AddMinuteTurnover(const RecentDays& recent, int64_t day, Minu
   History single;
   single.security = recent.security;
   single.tick = recent.tick;
-  const std::vector<int32_t> path = PathOf(single, DayRecord{day, *bar});
+  const std::vector<int32_t> path = PathOf(single, DayRecord{day, *bar, 0});
   const uint64_t seed = universe_.Seed();
   const uint64_t id = recent.security->id;
   // As IntradayBars cuts the share's own minutes.
@@ -1030,13 +1034,23 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
     return bar;
   };
   constexpr int kWarmUp = 120;  // bars before the window that the signals need
+  // An ex-rights day's move is measured from its reference price, not from
+  // the close before it: its factor. A shaped series (an aggregate) has
+  // none.
+  auto exFactor = [&](size_t i) {
+    if (shaper || i == 0 || days[i].exReference <= 0 || days[i - 1].bar.close <= 0) return 1.0;
+    return double(days[i].exReference) / days[i - 1].bar.close;
+  };
   if (period == BarPeriod::kDay || period == BarPeriod::kWeek || period == BarPeriod::kMonth) {
     std::vector<MarketBar> all;
     all.reserve(end);
+    // Of each bar: the product of its days' ex-rights factors.
+    std::vector<double> factors;
     for (size_t i = 0; i < end; ++i) {
       const MarketBar bar = dayBar(i);
       if (period == BarPeriod::kDay) {
         all.push_back(bar);
+        factors.push_back(exFactor(i));
         continue;
       }
       // The stamp of the week's (month's) last weekday.
@@ -1060,13 +1074,19 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
         agg.amount += bar.amount;
         agg.flowIn += bar.flowIn;
         agg.flowOut += bar.flowOut;
+        factors.back() *= exFactor(i);
       } else {
         MarketBar agg = bar;
         agg.time = stamp;
         all.push_back(agg);
+        factors.push_back(exFactor(i));
       }
     }
-    ComputeSignalWords(all);
+    std::vector<int32_t> references(all.size(), 0);
+    for (size_t k = 1; k < all.size(); ++k) {
+      if (factors[k] != 1.0) references[k] = static_cast<int32_t>(std::lround(all[k - 1].close * factors[k]));
+    }
+    ComputeSignalWords(all, &references);
     const size_t from = all.size() > size_t(count) ? all.size() - count : 0;
     out.assign(all.begin() + from, all.end());
     return out;
@@ -1096,13 +1116,28 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
   const MinuteTurnoverSource none;
   std::vector<MarketBar> all;
   all.reserve((end - first) * perDay);
+  // The first bar of an ex-rights day moves from the day's reference price.
+  std::vector<int32_t> references;
   for (size_t i = first; i < end; ++i) {
+    const size_t before = all.size();
     IntradayBars(*history, days[i], minutesOf(i), minutesPer, all, paths, i >= turnoverFrom ? turnover : none);
+    references.resize(all.size(), 0);
+    if (all.size() > before && before > 0 && exFactor(i) != 1.0) {
+      references[before] = static_cast<int32_t>(std::lround(all[before - 1].close * exFactor(i)));
+    }
   }
-  ComputeSignalWords(all);
+  ComputeSignalWords(all, &references);
   const size_t from = all.size() > size_t(count) ? all.size() - count : 0;
   out.assign(all.begin() + from, all.end());
   return out;
+}
+
+bool PriceHistory::SuspendedAt(StockId stock, int64_t nowUtc) {
+  const MarketInstant now = MarketInstantOf(nowUtc);
+  if (!now.tradingDay) return false;
+  std::shared_ptr<const History> history = HistoryOf(stock);
+  if (!history || history->days.empty() || history->days.front().day > now.day) return false;
+  return DayOf(*history, now.day) == nullptr;
 }
 
 int32_t PriceHistory::CloseOnOrBefore(StockId stock, int64_t day) {
@@ -1151,11 +1186,12 @@ bool PriceHistory::QuoteAt(StockId stock, int64_t nowUtc, MarketQuote* out) {
 namespace {
 
 // ContinueSignalWords over a series given by its closes: closeAt(i) for i
-// in 0..n-1, signalAt(i) the word to set for i from `from` on, `state` the
-// short-term state the words carry on from.
-template <typename CloseAt, typename SignalAt>
-void SignalWordsOver(size_t n, const CloseAt& closeAt, const SignalAt& signalAt, size_t from, size_t offset,
-                     uint32_t state) {
+// in 0..n-1, referenceAt(i) the price bar i's move is measured from (0: the
+// close before it), signalAt(i) the word to set for i from `from` on,
+// `state` the short-term state the words carry on from.
+template <typename CloseAt, typename ReferenceAt, typename SignalAt>
+void SignalWordsOver(size_t n, const CloseAt& closeAt, const ReferenceAt& referenceAt, const SignalAt& signalAt,
+                     size_t from, size_t offset, uint32_t state) {
   // The moving averages of the closes at the bar and the two before it,
   // carried along the series: the running sum adds and drops the closes in
   // order, which (the closes being whole units below 2^31) keeps it exact.
@@ -1202,6 +1238,13 @@ void SignalWordsOver(size_t n, const CloseAt& closeAt, const SignalAt& signalAt,
         case 1: state = 4; break;
         default: state = 2; break;
       }
+      // The bar's own move overrides the averages: a bar down hard ends the
+      // long state (a sell point), one up hard the short state (a buy
+      // point), however slowly the averages turn.
+      const int32_t reference = referenceAt(i) > 0 ? referenceAt(i) : i > 0 ? closeAt(i - 1) : 0;
+      const int hard = SignalHardMove(closeAt(i), reference);
+      if (hard < 0 && (state == 4 || state == 1)) state = 3;
+      if (hard > 0 && (state == 2 || state == 3)) state = 1;
     }
     uint32_t mid = 0;
     if (number >= 120) {
@@ -1221,8 +1264,8 @@ PriceHistory::RecentDays PriceHistory::RecentDaysOf(const Security& security, in
   // The history lives only through this call, and goes no further than the
   // day; of the days older than those kept only the closes are made, which
   // is all the signal words read.
-  std::vector<int32_t> older;
-  const std::shared_ptr<const History> history = Build(security, day, keep, &older);
+  std::vector<int32_t> older, olderReferences;
+  const std::shared_ptr<const History> history = Build(security, day, keep, &older, &olderReferences);
   out.tick = history->tick;
   const size_t kept = history->days.size();
   if (kept == 0) return out;
@@ -1234,6 +1277,7 @@ PriceHistory::RecentDays PriceHistory::RecentDaysOf(const Security& security, in
   uint32_t olderSignal = 0;
   SignalWordsOver(
       out.before + kept, [&](size_t i) { return i < out.before ? older[i] : out.bars[i - out.before].close; },
+      [&](size_t i) { return i < out.before ? olderReferences[i] : history->days[i - out.before].exReference; },
       [&](size_t i) -> uint32_t& { return i < out.before ? olderSignal : out.bars[i - out.before].signal; }, 0, 0, 0);
   // Its day before the last is kept too (at least kRecentMinimum are).
   out.lastReference = ReferenceOf(*history, kept - 1);
@@ -1277,10 +1321,12 @@ std::vector<MarketBar> PriceHistory::DayBarsFrom(const RecentDays& recent, int64
   History single;
   single.security = recent.security;
   single.tick = recent.tick;
-  const DayRecord record{now.day, recent.bars.back()};
+  const DayRecord record{now.day, recent.bars.back(), 0};
   std::vector<MarketBar> series(recent.bars.begin(), recent.bars.end());
   series.back() = DayBarAt(single, record, now.minutes, MinutePathShaper(), MinuteTurnoverSource());
-  ContinueSignalWords(series, series.size() - 1, recent.before);
+  std::vector<int32_t> references(series.size(), 0);
+  references.back() = recent.lastReference;
+  ContinueSignalWords(series, series.size() - 1, recent.before, &references);
   const size_t from = series.size() > count ? series.size() - count : 0;
   out.assign(series.begin() + static_cast<std::ptrdiff_t>(from), series.end());
   return out;
@@ -1309,7 +1355,7 @@ bool PriceHistory::QuoteFrom(const RecentDays& recent, int64_t nowUtc, MarketQuo
     History single;
     single.security = recent.security;
     single.tick = recent.tick;
-    out->last = PathOf(single, DayRecord{now.day, last})[static_cast<size_t>(now.minutes)];
+    out->last = PathOf(single, DayRecord{now.day, last, 0})[static_cast<size_t>(now.minutes)];
   }
   return true;
 }
@@ -1421,7 +1467,7 @@ bool PriceHistory::SessionFrom(const RecentDays& recent, int64_t nowUtc, Intrada
   History single;
   single.security = recent.security;
   single.tick = recent.tick;
-  session.path = PathOf(single, DayRecord{lastDay, last});
+  session.path = PathOf(single, DayRecord{lastDay, last, 0});
   PriceSessionMinutes(universe_.Seed(), s.id, lastDay, last.volume, last.amount, session);
   *out = std::move(session);
   return true;
@@ -1598,12 +1644,24 @@ void SignalBandOf(double c, double* up, double* down) {
   else *up = 1.015, *down = 0.985;
 }
 
-void ComputeSignalWords(std::vector<MarketBar>& bars) { ContinueSignalWords(bars, 0, 0); }
+int SignalHardMove(int32_t close, int32_t reference) {
+  if (reference <= 0) return 0;
+  const int64_t c = int64_t{close} * 100, r = int64_t{reference};
+  if (c <= r * (100 - kSignalHardMovePercent)) return -1;
+  if (c >= r * (100 + kSignalHardMovePercent)) return 1;
+  return 0;
+}
 
-void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset) {
+void ComputeSignalWords(std::vector<MarketBar>& bars, const std::vector<int32_t>* references) {
+  ContinueSignalWords(bars, 0, 0, references);
+}
+
+void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset,
+                         const std::vector<int32_t>* references) {
   SignalWordsOver(
-      bars.size(), [&](size_t i) { return bars[i].close; }, [&](size_t i) -> uint32_t& { return bars[i].signal; }, from,
-      offset, from > 0 ? bars[from - 1].signal & 0xF : 0);
+      bars.size(), [&](size_t i) { return bars[i].close; },
+      [&](size_t i) { return references != nullptr && i < references->size() ? (*references)[i] : 0; },
+      [&](size_t i) -> uint32_t& { return bars[i].signal; }, from, offset, from > 0 ? bars[from - 1].signal & 0xF : 0);
 }
 
 }  // namespace kiv::standin

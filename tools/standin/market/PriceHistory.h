@@ -199,6 +199,9 @@ class PriceHistory {
   std::vector<int32_t> MinutePath(StockId stock, int64_t day);
   // The close of a day (x 10000), 0 when the security has no bar that day.
   int32_t CloseOf(StockId stock, int64_t day);
+  // Whether the security is suspended at the clock: a trading day on which
+  // it, listed by then, has no bar (no trade, no book, no flow all day).
+  bool SuspendedAt(StockId stock, int64_t nowUtc);
   // The close of its last bar on or before a day, 0 before its first bar.
   int32_t CloseOnOrBefore(StockId stock, int64_t day);
   // Its quote at nowUtc, the price every view shows at that minute: on a
@@ -321,6 +324,9 @@ class PriceHistory {
   struct DayRecord {
     int64_t day;
     MarketBar bar;  // the full day
+    // Its reference price on an ex-rights day (what its move is measured
+    // from), else 0: the previous close.
+    int32_t exReference;
   };
   struct History {
     const Security* security = nullptr;
@@ -355,9 +361,11 @@ class PriceHistory {
   // their time and close alone (the rest 0), which is all the signal words
   // and the reference prices read. With `olderCloses`, those older days go
   // there as their closes alone, oldest first, and the history's days are
-  // the newest `detailed`.
+  // the newest `detailed`; with `olderReferences` too, their exReference
+  // values go there alongside.
   std::shared_ptr<const History> Build(const Security& security, int64_t lastDay = INT64_MAX,
-                                       size_t detailed = SIZE_MAX, std::vector<int32_t>* olderCloses = nullptr) const;
+                                       size_t detailed = SIZE_MAX, std::vector<int32_t>* olderCloses = nullptr,
+                                       std::vector<int32_t>* olderReferences = nullptr) const;
   double MarketFactor(size_t dayIndex) const;
   std::vector<int32_t> PathOf(const History& history, const DayRecord& record) const;
   // How many of its day records lie on or before `day`.
@@ -402,16 +410,28 @@ class PriceHistory {
   mutable std::vector<KeptPath> keptPaths_ = std::vector<KeptPath>(kKeptPaths);
 };
 
+// A bar's move from its reference price (both x 10000) when it is hard:
+// -1 down by kSignalHardMovePercent or more, 1 up by as much, else 0 (and
+// 0 without a reference).
+constexpr int kSignalHardMovePercent = 5;
+int SignalHardMove(int32_t close, int32_t reference);
+
 // Fills the signal words of a series in order: nibble 0 from the state
 // machine of the 18- and 90-bar close averages (1 for one bar at a buy
-// crossing, then 4; 3 at a sell crossing, then 2), nibble 2 1 or 3 where the
-// 60-bar average crosses the 120-bar one upwards or downwards.
-void ComputeSignalWords(std::vector<MarketBar>& bars);
+// crossing, then 4; 3 at a sell crossing, then 2), the bar's own move
+// overriding them: a bar down hard (SignalHardMove) in the long state or at
+// a buy point is a sell point, one up hard in the short state or at a sell
+// point a buy point; nibble 2 1 or 3 where the 60-bar average crosses the
+// 120-bar one upwards or downwards. A bar's move is measured from
+// (*references)[i] where that is given and not 0 (an ex-rights day's
+// reference price), else from the close before it.
+void ComputeSignalWords(std::vector<MarketBar>& bars, const std::vector<int32_t>* references = nullptr);
 // The same for bars[from..] of a series whose bars[0] is its bar number
 // `offset`, the bars before `from` carrying their words already: the state
 // carries on from bars[from - 1]. With an offset, the averages need the 121
 // bars before each new one, so `from` must be at least 122 (or offset 0).
-void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset);
+void ContinueSignalWords(std::vector<MarketBar>& bars, size_t from, size_t offset,
+                         const std::vector<int32_t>* references = nullptr);
 
 // The band of the state machine above at a close (yuan): the short state
 // turns long above up x the 18-bar average, the long state short below

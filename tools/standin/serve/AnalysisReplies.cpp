@@ -12,6 +12,7 @@
 #include "tools/standin/market/Alerts.h"
 #include "tools/standin/market/Hash.h"
 #include "tools/standin/market/Intraday.h"
+#include "tools/standin/market/MarketTime.h"
 #include "tools/standin/serve/BarReplies.h"
 #include "tools/standin/serve/ReplyBuilder.h"
 #include "tools/standin/serve/ReplyIds.h"
@@ -227,11 +228,21 @@ KivNetPack BuildNetFlowReply(const Universe& universe, PriceHistory& history, In
   // The day bars the chart shows (a sector's turnover its members').
   const std::vector<MarketBar> bars =
       ServedBars(history, &indices, security->id, BarPeriod::kDay, nowUtc, kPaneFlowWindows[3]);
+  // The windows are the market's sessions up to the clock (today's from its
+  // 09:30): a share suspended today has no flow of the day.
+  const std::vector<int64_t>& days = history.TradingDays();
+  const MarketInstant now = MarketInstantOf(nowUtc);
+  size_t sessions = static_cast<size_t>(std::upper_bound(days.begin(), days.end(), now.day) - days.begin());
+  const BeijingDateTime local = ToBeijing(nowUtc);
+  if (sessions > 0 && days[sessions - 1] == now.day && local.hour * 60 + local.minute < 9 * 60 + 30) --sessions;
   KivNetPack group;
   group.SetInt32(static_cast<int32_t>(security->id), FIELD_STOCK_ID, 0);
   for (int w = 0; w < 4; ++w) {
     double in = 0, out = 0, amount = 0;
-    const size_t take = std::min(bars.size(), static_cast<size_t>(kPaneFlowWindows[w]));
+    const size_t window = std::min(sessions, static_cast<size_t>(kPaneFlowWindows[w]));
+    const int64_t oldest = window > 0 ? CloseStampOf(days[sessions - window]) : INT64_MAX;
+    size_t take = 0;
+    while (take < bars.size() && bars[bars.size() - 1 - take].time >= oldest) ++take;
     for (size_t i = bars.size() - take; i < bars.size(); ++i) {
       in += double(bars[i].flowIn);
       out += double(bars[i].flowOut);
@@ -265,9 +276,14 @@ KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history,
       Hash(universe.Seed(), HashKind::kCommentary, security->id, static_cast<uint64_t>(today.time / 86400));
   std::u16string text = DecodeToUtf16(936, security->name);
   const double change = (quote.last - quote.previousClose) * 100.0 / quote.previousClose;
-  // A level is in points, a price in yuan.
-  text += u"现报" + Ascii16(TwoDecimals(quote.last / 10000.0)) + (TradesAsAggregate(*security) ? u"点，" : u"元，") +
-          (change >= 0 ? u"上涨" : u"下跌") + Ascii16(TwoDecimals(std::fabs(change))) + u"%。";
+  // A level is in points, a price in yuan. A share without a bar on a
+  // trading day is suspended: it says so, and its last close is the price.
+  if (!computed && history.SuspendedAt(security->id, nowUtc)) {
+    text += u"今日停牌，停牌前收于" + Ascii16(TwoDecimals(quote.last / 10000.0)) + u"元。";
+  } else {
+    text += u"现报" + Ascii16(TwoDecimals(quote.last / 10000.0)) + (TradesAsAggregate(*security) ? u"点，" : u"元，") +
+            (change >= 0 ? u"上涨" : u"下跌") + Ascii16(TwoDecimals(std::fabs(change))) + u"%。";
+  }
   switch (today.signal & 0xF) {
     case 1: text += u"短线出现买入信号，可适当关注。"; break;
     case 4: text += u"短线维持多头格局。"; break;
@@ -289,10 +305,11 @@ KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history,
     text += u"近5日主力资金" + std::u16string(net >= 0 ? u"净流入" : u"净流出") +
             Ascii16(std::to_string(std::llabs(net) / 10000)) + u"万元。";
   }
-  // About a third end in an indicator's name after a blank: a tail the
-  // terminal drops when it shows the text.
+  // About a third end on an indicator, named inside its sentence and then
+  // as a tag after a blank: the terminal drops such a trailing ASCII word
+  // when it shows the text, which leaves whole sentences.
   if ((h >> 8) % 3 == 0) {
-    text += (h >> 16) & 1 ? u"技术上可参考 MACD" : u"短线可结合 KDJ";
+    text += (h >> 16) & 1 ? u"技术上可参考MACD指标。 MACD" : u"短线可结合KDJ指标研判。 KDJ";
   } else if ((h >> 16) & 1) {
     text += above ? u"操作上可逢低关注。" : u"操作上注意控制仓位。";
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -29,23 +30,49 @@ int32_t Percent(double ratio, double scale) {
   return static_cast<int32_t>(std::clamp(v, -2.0e9, 2.0e9));
 }
 
-// The net-inflow share of the amount over the newest `days` bars.
-double FlowShare(const std::vector<MarketBar>& bars, int days) {
+// The market's newest sessions at the clock: the stamps of the newest
+// `count` day bars any share has, newest first.
+std::vector<int64_t> SessionStamps(const std::vector<ShareDays>& all, size_t count) {
+  std::vector<int64_t> stamps;
+  for (const ShareDays& s : all) {
+    const size_t n = std::min(s.bars.size(), count);
+    for (size_t i = s.bars.size() - n; i < s.bars.size(); ++i) stamps.push_back(s.bars[i].time);
+  }
+  std::sort(stamps.begin(), stamps.end(), std::greater<int64_t>());
+  stamps.erase(std::unique(stamps.begin(), stamps.end()), stamps.end());
+  if (stamps.size() > count) stamps.resize(count);
+  return stamps;
+}
+
+// The first of a share's bars within the market's newest `days` sessions
+// (bars.size() when it traded in none of them, as a share suspended today
+// in the one-day window).
+size_t WindowStart(const std::vector<MarketBar>& bars, const std::vector<int64_t>& sessions, int days) {
+  if (sessions.empty() || days < 1) return bars.size();
+  const int64_t oldest = sessions[std::min(sessions.size(), static_cast<size_t>(days)) - 1];
+  size_t from = bars.size();
+  while (from > 0 && bars[from - 1].time >= oldest) --from;
+  return from;
+}
+
+// The net-inflow share of the amount over the share's bars within the
+// market's newest `days` sessions.
+double FlowShare(const std::vector<MarketBar>& bars, const std::vector<int64_t>& sessions, int days) {
   double net = 0, amount = 0;
-  const size_t n = std::min(bars.size(), static_cast<size_t>(days));
-  for (size_t i = bars.size() - n; i < bars.size(); ++i) {
+  for (size_t i = WindowStart(bars, sessions, days); i < bars.size(); ++i) {
     net += static_cast<double>(bars[i].flowIn) - static_cast<double>(bars[i].flowOut);
     amount += static_cast<double>(bars[i].amount);
   }
   return amount > 0 ? net / amount : 0.0;
 }
 
-// The change of the close over the newest `days` bars (against the close
-// before them).
-double Change(const std::vector<MarketBar>& bars, int days) {
-  if (bars.empty()) return 0.0;
-  const size_t n = std::min(bars.size() - 1, static_cast<size_t>(days));
-  const int32_t base = bars[bars.size() - 1 - n].close;
+// The change of the close over the market's newest `days` sessions
+// (against the close before them, or its first when it has none before);
+// 0 when the share traded in none.
+double Change(const std::vector<MarketBar>& bars, const std::vector<int64_t>& sessions, int days) {
+  const size_t from = WindowStart(bars, sessions, days);
+  if (from >= bars.size()) return 0.0;
+  const int32_t base = bars[from > 0 ? from - 1 : 0].close;
   return base > 0 ? static_cast<double>(bars.back().close) / base - 1.0 : 0.0;
 }
 
@@ -158,8 +185,14 @@ KivNetPack BuildZhuliRankingReply(AllShares& shares, const KivNetPack& request, 
     const ShareDays* share;
     double flow;
   };
+  // The window is the market's sessions: a share that traded in none of
+  // them (suspended today, in the one-day list) has no flow to rank.
+  const std::vector<int64_t> sessions = SessionStamps(*all, static_cast<size_t>(kPeriodDays[3]));
   std::vector<Ranked> ranked;
-  for (const ShareDays* s : Traded(*all)) ranked.push_back({s, FlowShare(s->bars, days)});
+  for (const ShareDays* s : Traded(*all)) {
+    if (WindowStart(s->bars, sessions, days) < s->bars.size())
+      ranked.push_back({s, FlowShare(s->bars, sessions, days)});
+  }
   // Highest first for the inflow list, lowest first for the outflow list;
   // ties by universe order, so the order is the same at every call.
   std::stable_sort(ranked.begin(), ranked.end(), [direction](const Ranked& a, const Ranked& b) {
@@ -173,7 +206,7 @@ KivNetPack BuildZhuliRankingReply(AllShares& shares, const KivNetPack& request, 
     group.SetInt32(static_cast<int32_t>(s.security->id), FIELD_STOCK_ID, row);
     SetFixedText(group, s.security->name, kStockNameFieldSize, FIELD_STOCK_NAME, row);
     group.SetInt32(s.quote.last, FIELD_LAST_PRICE, row);
-    group.SetInt32(Percent(Change(s.bars, days), 100), FIELD_CHANGE_PCT4, row);
+    group.SetInt32(Percent(Change(s.bars, sessions, days), 100), FIELD_CHANGE_PCT4, row);
     group.SetInt32(Percent(ranked[r].flow, 100), FIELD_ZHULI_SHARE, row);
   }
   payload.SetPack(group, GROUP_ZHULI, 0);
@@ -187,9 +220,12 @@ KivNetPack BuildZhuliPoolReply(AllShares& shares, uint32_t type, int64_t nowUtc)
     const ShareDays* share;
     double flows[4];
   };
+  const std::vector<int64_t> sessions = SessionStamps(*all, static_cast<size_t>(kPeriodDays[3]));
   std::vector<Member> pool;
   for (const ShareDays* s : Traded(*all)) {
-    Member m{s, {FlowShare(s->bars, 1), FlowShare(s->bars, 5), FlowShare(s->bars, 10), FlowShare(s->bars, 20)}};
+    Member m{s,
+             {FlowShare(s->bars, sessions, 1), FlowShare(s->bars, sessions, 5), FlowShare(s->bars, sessions, 10),
+              FlowShare(s->bars, sessions, 20)}};
     // The rule at the reply's scale (percent x 100), so that no row shows a
     // share at the pool's bound (5.00, 0.00) that the rule puts beyond it.
     const int32_t five = Percent(m.flows[1], 100), twenty = Percent(m.flows[3], 100);
@@ -209,7 +245,7 @@ KivNetPack BuildZhuliPoolReply(AllShares& shares, uint32_t type, int64_t nowUtc)
     const double today =
         s.quote.previousClose > 0 ? static_cast<double>(s.quote.last) / s.quote.previousClose - 1.0 : 0.0;
     group.SetInt32(Percent(today, 10000), FIELD_CHANGE_PCT4, row);
-    group.SetInt32(Percent(Change(s.bars, 20), 100), FIELD_ZHULI_CHANGE_20D, row);
+    group.SetInt32(Percent(Change(s.bars, sessions, 20), 100), FIELD_ZHULI_CHANGE_20D, row);
     group.SetInt32(Percent(pool[r].flows[0], 100), FIELD_ZHULI_SHARE, row);
     group.SetInt32(Percent(pool[r].flows[1], 100), FIELD_ZHULI_SHARE_5D, row);
     group.SetInt32(Percent(pool[r].flows[2], 100), FIELD_ZHULI_SHARE_10D, row);

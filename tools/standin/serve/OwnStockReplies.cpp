@@ -81,14 +81,13 @@ KivNetPack BuildOwnStockQuotesReply(const Universe& universe, PriceHistory& hist
     const std::vector<QuarterReport> reports =
         index ? std::vector<QuarterReport>() : finance.Reports(security->id, nowUtc);
     uint32_t flags = AlertSignalFlagsOf(bars, reports, universe.Seed(), security->id);
-    // A share's book is its quote reply's; an index or a sector has none.
+    // A share's book is its quote reply's; an index, a sector or a share
+    // suspended today has none.
     ListBook book;
-    if (!index) {
-      IntradaySession session;
-      if (history.SessionAt(security->id, nowUtc, &session)) {
-        flags |= IntradayFlags(universe.Seed(), *security, session);
-        book = ListBookOf(universe.Seed(), *security, session);
-      }
+    IntradaySession session;
+    if (!index && history.SessionAt(security->id, nowUtc, &session)) {
+      flags |= IntradayFlags(universe.Seed(), *security, session);
+      if (!history.SuspendedAt(security->id, nowUtc)) book = ListBookOf(universe.Seed(), *security, session);
     }
     AddOwnStockRow(rows, row++, *security, quote, bars, todayOpened, book, flags);
   }

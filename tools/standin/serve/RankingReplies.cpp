@@ -103,12 +103,12 @@ KivNetPack IncomeRateReply(AllShares& shares, const KivNetPack& request, int64_t
   return GroupReply(rows, GROUP_INCOME_RATE_ROWS);
 }
 
-KivNetPack GenreReply(const Universe& universe, AllShares& shares, IndexLevels* levels, const KivNetPack& request,
-                      int64_t nowUtc) {
+KivNetPack GenreReply(const Universe& universe, PriceHistory& prices, AllShares& shares, IndexLevels* levels,
+                      const KivNetPack& request, int64_t nowUtc) {
   KivNetPack query(request);
   const int kind = query.GetInt32(FIELD_SELECTOR, 0);
   std::vector<SectorRow> sectors;
-  if (kind >= 0 && kind <= 2) sectors = SectorRanking(universe, *shares.At(nowUtc), kind, nowUtc, levels);
+  if (kind >= 0 && kind <= 2) sectors = SectorRanking(universe, *shares.At(nowUtc), kind, nowUtc, levels, &prices);
   const RowRange range = RequestedRows(request, sectors.size(), kMaxRankingRows);
   const KivNetPack rows = RowsOf(sectors, range, [](KivNetPack& rows, const SectorRow& s, int32_t row) {
     SetSecurity(rows, *s.sector, kStockNameFieldSize, row);
@@ -136,7 +136,7 @@ KivNetPack BuildRankingReply(const Universe& universe, PriceHistory& prices, All
   switch (type) {
     case DT_RISE: return RiseReply(universe, prices, shares, request, nowUtc);
     case DT_INCOME_RATE: return IncomeRateReply(shares, request, nowUtc);
-    case DT_GENRE: return GenreReply(universe, shares, levels, request, nowUtc);
+    case DT_GENRE: return GenreReply(universe, prices, shares, levels, request, nowUtc);
     default:
       if (IsRankingType(type)) return PoolReply(shares, type, request, nowUtc);
       return KivNetPack();

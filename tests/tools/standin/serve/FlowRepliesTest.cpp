@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "lists/model/MainForceRows.h"
@@ -42,10 +44,19 @@ class FlowRepliesTest : public ::testing::Test {
     static MarketService service(20260319);
     return service;
   }
-  // Every share quoted at the clock, up to a list's rows.
-  static size_t ListedShares() {
+  // Every share quoted at the clock that traded within the period's
+  // newest sessions of the market (one suspended through them has no flow
+  // to rank), up to a list's rows.
+  static size_t ListedShares(int period) {
+    const int days[4] = {1, 5, 10, 20};
+    const auto shares = Service().Shares().At(kAfternoon);
+    std::set<int64_t> sessions;
+    for (const ShareDays& s : *shares) {
+      for (const MarketBar& bar : s.bars) sessions.insert(bar.time);
+    }
+    const int64_t oldest = *std::next(sessions.rbegin(), days[period] - 1);
     size_t quoted = 0;
-    for (const ShareDays& s : *Service().Shares().At(kAfternoon)) quoted += s.quoted && !s.bars.empty();
+    for (const ShareDays& s : *shares) quoted += s.quoted && !s.bars.empty() && s.bars.back().time >= oldest;
     return std::min<size_t>(quoted, kFlowListRows);
   }
 };
@@ -57,7 +68,7 @@ TEST_F(FlowRepliesTest, RanksTheSharesByTheirPeriodsNetInflowShare) {
       KivNetPack reply = Service().Reply(DT_ZHULI, RankingRequest(direction, period), kAfternoon);
       std::vector<kiv::FlowRow> rows;
       ASSERT_TRUE(kiv::DecodeFlowRows(reply, rows));
-      ASSERT_EQ(rows.size(), ListedShares());
+      ASSERT_EQ(rows.size(), ListedShares(period));
       ASSERT_GT(rows.size(), 100u);
       for (size_t r = 1; r < rows.size(); ++r) {
         if (direction < 0) {
