@@ -126,8 +126,9 @@ void CClientNet::StartReadBodyLocked() {
   const size_t want = std::min(recvChunk_.size(), static_cast<size_t>(recvFrame_.bodyLength) - recvBody_.size());
   auto self = shared_from_this();
   // Whatever has come, up to the piece: the buffer follows the arrivals.
-  socket_.async_read_some(asio::buffer(recvChunk_.data(), want), [self](const boost::system::error_code& error,
-                                                                        size_t bytes) { self->HandleReadBody(error, bytes); });
+  socket_.async_read_some(
+      asio::buffer(recvChunk_.data(), want),
+      [self](const boost::system::error_code& error, size_t bytes) { self->HandleReadBody(error, bytes); });
 }
 
 void CClientNet::HandleReadBody(const boost::system::error_code& error, size_t bytes) {
@@ -138,7 +139,8 @@ void CClientNet::HandleReadBody(const boost::system::error_code& error, size_t b
   // Grown by what came (doubling, never past the length claimed), outside
   // the lock that senders take.
   if (recvBody_.capacity() - recvBody_.size() < bytes) {
-    recvBody_.reserve(std::min<size_t>(recvFrame_.bodyLength, std::max(2 * recvBody_.size(), recvBody_.size() + bytes)));
+    recvBody_.reserve(
+        std::min<size_t>(recvFrame_.bodyLength, std::max(2 * recvBody_.size(), recvBody_.size() + bytes)));
   }
   recvBody_.append(recvChunk_.data(), bytes);
   bodyArrived_ = recvBody_.size();

@@ -348,7 +348,7 @@ TEST_F(KLineCacheTest, DamagedFilesAreDeletedAndRefused) {
     series.SetDataType(kiv::kDataTypeDay);
     series.SetStock(MakeStockId(600000, 1));
     EXPECT_EQ(series.LoadFromFile(), 0);
-    EXPECT_EQ(series.GetCount(), 0);  // never a partial series
+    EXPECT_EQ(series.GetCount(), 0);              // never a partial series
     ASSERT_TRUE(kiv::test::WaitForFileWrites());  // removed in the file writer's turn
     EXPECT_FALSE(FileExists(path));
   }

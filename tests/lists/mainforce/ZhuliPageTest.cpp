@@ -143,7 +143,8 @@ TEST_F(ZhuliPageTest, ForwardsAScrollOnlyToAShownListUnderItsPoint) {
   // A wheel scrolls the rows a list has drawn: wait for pictures drawn from
   // the 80 rows (the cells are written before the fill ends, and a picture
   // drawn while it is open keeps the last one).
-  for (CKivListCtrl* list : {static_cast<CKivListCtrl*>(page.InflowList()), static_cast<CKivListCtrl*>(page.OutflowList())}) {
+  for (CKivListCtrl* list :
+       {static_cast<CKivListCtrl*>(page.InflowList()), static_cast<CKivListCtrl*>(page.OutflowList())}) {
     ASSERT_TRUE(PumpUntil([&] { return list->RebuildNow() && list->VerticalBarShown(); }));
   }
   constexpr UINT kWheelTowardsUser = 2;

@@ -136,7 +136,9 @@ TEST(TemporaryFilesTest, TheSweepRemovesLeftoversBelowTheFolderAndNothingElse) {
   // A link is not followed, nor removed when it bears the mark.
   Put(outside.File(Leftover("far.data", ended, 0)), "not ours to judge");
   ASSERT_EQ(::symlink(outside.path().c_str(), folder.File("Data/link").c_str()), 0);
-  ASSERT_EQ(::symlink(outside.File(Leftover("far.data", ended, 0)).c_str(), folder.File(Leftover("Data/near", ended, 0)).c_str()), 0);
+  ASSERT_EQ(::symlink(outside.File(Leftover("far.data", ended, 0)).c_str(),
+                      folder.File(Leftover("Data/near", ended, 0)).c_str()),
+            0);
   // A folder bearing the mark is a folder, not a temporary file.
   fs::create_directories(folder.File(Leftover("Data/odd", ended, 0)));
 
