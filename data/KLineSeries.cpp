@@ -322,9 +322,10 @@ int CKLineSeries::LoadFromFile() {
   ::close(fd);
   if (result == KLineCacheResult::kLoaded) return 1;
   // A damaged file would fail every later load too: it goes, and the bars
-  // are fetched again.
+  // are fetched again. It goes in the file writer's turn, and only while it
+  // is still the file read: a write of fresh bars may have replaced it since.
   KivTrace("LoadFromFile 2 Error = %d\n", static_cast<int>(result));
-  ::unlink(native.c_str());
+  kiv::FileWriter::Shared().RemoveIfStill(native, kiv::FileIdentity{info.st_dev, info.st_ino});
   return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
+
 #include "platform/sys/Trace.h"
 
 namespace asio = boost::asio;
@@ -108,20 +110,45 @@ void CClientNet::HandleReadHeader(const boost::system::error_code& error, size_t
     close();
     return;
   }
+  // The body is taken as it arrives: the header's length promises nothing,
+  // so nothing is allocated for bytes that have not come.
+  recvBody_.clear();
+  recvBody_.shrink_to_fit();
+  bodyArrived_ = 0;
+  bodyHeld_ = 0;
   kiv::MutexLock lock(mutex_);
   if (closed_) return;
-  // Bounded by the header check: at most kMaxFrameLength bytes.
-  recvBody_.resize(recvFrame_.bodyLength);
-  auto self = shared_from_this();
-  asio::async_read(
-      socket_, asio::buffer(&recvBody_[0], recvBody_.size()),
-      [self](const boost::system::error_code& error, size_t bytes) { self->HandleReadBody(error, bytes); });
+  StartReadBodyLocked();
   ArmTimerLocked(timings_.inactivityTimeout);
 }
 
+void CClientNet::StartReadBodyLocked() {
+  const size_t want = std::min(recvChunk_.size(), static_cast<size_t>(recvFrame_.bodyLength) - recvBody_.size());
+  auto self = shared_from_this();
+  // Whatever has come, up to the piece: the buffer follows the arrivals.
+  socket_.async_read_some(
+      asio::buffer(recvChunk_.data(), want),
+      [self](const boost::system::error_code& error, size_t bytes) { self->HandleReadBody(error, bytes); });
+}
+
 void CClientNet::HandleReadBody(const boost::system::error_code& error, size_t bytes) {
-  if (error || bytes != recvFrame_.bodyLength) {
+  if (error) {
     close();
+    return;
+  }
+  // Grown by what came (doubling, never past the length claimed), outside
+  // the lock that senders take.
+  if (recvBody_.capacity() - recvBody_.size() < bytes) {
+    recvBody_.reserve(
+        std::min<size_t>(recvFrame_.bodyLength, std::max(2 * recvBody_.size(), recvBody_.size() + bytes)));
+  }
+  recvBody_.append(recvChunk_.data(), bytes);
+  bodyArrived_ = recvBody_.size();
+  bodyHeld_ = recvBody_.capacity();
+  if (recvBody_.size() < recvFrame_.bodyLength) {
+    kiv::MutexLock lock(mutex_);
+    if (closed_) return;
+    StartReadBodyLocked();
     return;
   }
   if (onData_) {
@@ -142,6 +169,8 @@ void CClientNet::HandleReadBody(const boost::system::error_code& error, size_t b
   StartReadHeaderLocked();
   ArmTimerLocked(timings_.inactivityTimeout);
 }
+
+CClientNet::IncomingBody CClientNet::IncomingBodyForTesting() const { return {bodyArrived_.load(), bodyHeld_.load()}; }
 
 void CClientNet::ArmTimerLocked(std::chrono::milliseconds after) {
   timer_.expires_after(after);

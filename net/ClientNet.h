@@ -13,7 +13,10 @@
 // tests and the start of every socket or timer operation atomic (the flags,
 // the socket, the timer and the outgoing frame are guarded by it). Callbacks
 // are always called with that mutex released, so they may call back in. The
-// incoming frame is touched only by the read chain, one step at a time.
+// incoming frame is touched only by the read chain, one step at a time, and
+// its body is read piece by piece, the buffer growing with what arrived
+// (outside the mutex): a header that claims 64 MiB costs nothing until the
+// bytes come, and a sender never waits for a body's buffer.
 //
 // States: connecting -> connected (idle or writing) -> closed. Any receive
 // or write error, a bad frame header, a short body, a refusal by the data
@@ -28,6 +31,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +74,14 @@ class CClientNet : public std::enable_shared_from_this<CClientNet> {
   const std::string& Address() const { return address_; }
   uint16_t Port() const { return port_; }
 
+  // The body of the frame being read: bytes arrived, and bytes its buffer
+  // holds for them. Seen from tests; any thread.
+  struct IncomingBody {
+    size_t arrived = 0;
+    size_t held = 0;
+  };
+  IncomingBody IncomingBodyForTesting() const;
+
  private:
   void handle_connect(const boost::system::error_code& error);
   void HandleReadHeader(const boost::system::error_code& error, size_t bytes);
@@ -78,6 +90,8 @@ class CClientNet : public std::enable_shared_from_this<CClientNet> {
   void OnTimeout(const boost::system::error_code& error);
 
   void StartReadHeaderLocked() KIV_REQUIRES(mutex_);
+  // Reads what has come of the body (at most a piece) into recvChunk_.
+  void StartReadBodyLocked() KIV_REQUIRES(mutex_);
   void ArmTimerLocked(std::chrono::milliseconds after) KIV_REQUIRES(mutex_);
   // Marks closed and shuts the socket; false when it was closed already.
   bool CloseLocked() KIV_REQUIRES(mutex_);
@@ -91,7 +105,12 @@ class CClientNet : public std::enable_shared_from_this<CClientNet> {
   std::array<unsigned char, FrameHeader::kSize> recvHeader_{};
   std::array<unsigned char, FrameHeader::kSize> sendHeader_ KIV_GUARDED_BY(mutex_){};
   FrameHeader recvFrame_;
+  // The body as far as it came: it grows with the bytes that arrive, never
+  // with what the header claims (up to 64 MiB).
   std::string recvBody_;
+  std::array<char, 64 * 1024> recvChunk_{};
+  std::atomic<size_t> bodyArrived_{0};
+  std::atomic<size_t> bodyHeld_{0};
   std::string sendBody_ KIV_GUARDED_BY(mutex_);
 
   DataCallback onData_;

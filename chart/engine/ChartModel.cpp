@@ -222,16 +222,22 @@ void ChartModel::ReadCaches(ChartCacheRead* read) {
 
   const std::string path = ExRightsFile(read->stock);
   if (path.empty()) return;
+  const std::string native = NativePath(path);
   std::string bytes;
   bool cut = false;
+  bool fromFile = false;
+  FileIdentity fileRead;
   // The bytes written last while their write waits, else the file.
-  if (!FileWriter::Shared().Latest(NativePath(path), &bytes) &&
-      !ReadWholeFile(NativePath(path), &bytes, kMaxExRightsFileBytes, &cut)) {
-    return;
+  if (!FileWriter::Shared().Latest(native, &bytes)) {
+    if (!ReadWholeFile(native, &bytes, kMaxExRightsFileBytes, &cut, &fileRead)) return;
+    fromFile = true;
   }
   auto pack = std::make_unique<KivNetPack>();
   if (cut || !pack->LoadFromString(bytes)) {
-    ::unlink(NativePath(path).c_str());  // damaged: the next reply writes it anew
+    // Damaged: the next reply writes it anew. Removed in the file writer's
+    // turn, and only while it is still the file read: a reply's write may
+    // have put a fresh one there since.
+    if (fromFile) FileWriter::Shared().RemoveIfStill(native, fileRead);
     return;
   }
   read->exRights = std::move(pack);

@@ -15,6 +15,7 @@ TemporarySweep SweepLeftoverFiles(const std::string& dataFolder, const std::stri
         RemoveLeftoverTemporaryFiles(programFolder, false, kLeftoverSweepEntries - sweep.entries, deadline);
     sweep.removed += top.removed;
     sweep.owned += top.owned;
+    sweep.alive += top.alive;
     sweep.entries += top.entries;
     sweep.complete = top.complete;
   }

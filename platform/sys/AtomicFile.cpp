@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +19,20 @@
 
 namespace kiv {
 
-bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t maxBytes, bool* cut) {
+bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t maxBytes, bool* cut,
+                   FileIdentity* identity) {
   content->clear();
   if (cut) *cut = false;
   int fd = OpenForReading(nativePath);
   if (fd < 0) return false;
+  if (identity) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+      ::close(fd);
+      return false;
+    }
+    *identity = FileIdentity{info.st_dev, info.st_ino};
+  }
   char chunk[16384];
   bool ok = true;
   for (;;) {
@@ -138,11 +148,46 @@ bool TakeName(const std::string& path) {
 
 }  // namespace
 
-bool IsTemporaryFileName(std::string_view name) {
-  const size_t mark = name.find(kTemporaryFileMark);
-  if (mark == std::string_view::npos || mark == 0) return false;
-  return name.size() > mark + (sizeof kTemporaryFileMark - 1) && name.find('/') == std::string_view::npos;
+namespace {
+
+// A decimal number as NextTemporaryPath writes one: digits only, no sign, no
+// leading zero, within max.
+bool ParseDecimal(std::string_view text, unsigned long long max, unsigned long long* value) {
+  if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) return false;
+  unsigned long long n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (n > (max - digit) / 10) return false;
+    n = n * 10 + digit;
+  }
+  *value = n;
+  return true;
 }
+
+// The process id in a name NextTemporaryPath makes ("<file>.kivtmp-<process
+// id>-<number>"); 0 for any other name.
+pid_t TemporaryFileProcess(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) return 0;
+  const size_t mark = name.rfind(kTemporaryFileMark);
+  if (mark == std::string_view::npos || mark == 0) return 0;
+  const std::string_view tail = name.substr(mark + (sizeof kTemporaryFileMark - 1));
+  const size_t dash = tail.find('-');
+  if (dash == std::string_view::npos) return 0;
+  unsigned long long pid = 0;
+  unsigned long long number = 0;
+  if (!ParseDecimal(tail.substr(0, dash), 0x7FFFFFFF, &pid) || pid == 0) return 0;
+  if (!ParseDecimal(tail.substr(dash + 1), ~0ull, &number)) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Whether no process has that id any more (another user's live process
+// answers EPERM: it is there).
+bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+bool IsTemporaryFileName(std::string_view name) { return TemporaryFileProcess(name) != 0; }
 
 TemporaryFile::~TemporaryFile() { Release(); }
 
@@ -207,7 +252,15 @@ TemporarySweep RemoveLeftoverTemporaryFiles(const std::string& nativeFolder, boo
         if (recursive && depth + 1 < kMaxDepth) folders.emplace_back(path, depth + 1);
         continue;
       }
-      if (!S_ISREG(info.st_mode) || !IsTemporaryFileName(name)) continue;
+      const pid_t writer = TemporaryFileProcess(name);
+      // The writers make their files as this user.
+      if (!S_ISREG(info.st_mode) || writer == 0 || info.st_uid != ::geteuid()) continue;
+      // Another process's file is a leftover only once that process is gone:
+      // while it runs, it may still be writing there.
+      if (writer != ::getpid() && !ProcessGone(writer)) {
+        ++sweep.alive;
+        continue;
+      }
       kiv::MutexLock hold(OwnedNamesLock());
       if (OwnedNames().count(name) != 0) {
         ++sweep.owned;

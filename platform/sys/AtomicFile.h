@@ -9,6 +9,8 @@
 // keeps one file's writes in order).
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -20,12 +22,20 @@
 
 namespace kiv {
 
+// Which file a path named when it was opened: a rename over the path makes
+// it name another.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 // Reads at most maxBytes of the file into *content. False when the file
 // cannot be opened or read (a missing file among them, and anything but a
 // regular file: see OpenForReading). *cut, when given,
-// tells whether the file held more than maxBytes.
+// tells whether the file held more than maxBytes; *identity, when given,
+// which file was read.
 bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t maxBytes = static_cast<size_t>(-1),
-                   bool* cut = nullptr);
+                   bool* cut = nullptr, FileIdentity* identity = nullptr);
 
 // The program's temporary files. Every file the program writes beside the
 // file it stands for (the writes below, a download) is named
@@ -36,8 +46,9 @@ bool ReadWholeFile(const std::string& nativePath, std::string* content, size_t m
 inline constexpr char kTemporaryFileMark[] = ".kivtmp-";
 
 // Whether a file name (the last part of a path) is one the program gives its
-// temporary files: the mark after at least one character, something after
-// the mark.
+// temporary files, exactly as it makes them: at least one character, the
+// mark, a process id, "-" and a number (decimal, no sign, no leading zero),
+// and nothing after. A user's "notes.kivtmp-old.docx" is not one.
 bool IsTemporaryFileName(std::string_view name);
 
 class TemporaryFile {
@@ -71,13 +82,16 @@ class TemporaryFile {
 struct TemporarySweep {
   size_t removed = 0;    // leftover temporary files removed
   size_t owned = 0;      // temporary files of this process's writers, kept
+  size_t alive = 0;      // temporary files of another process still running, kept
   size_t entries = 0;    // folder entries looked at
   bool complete = true;  // false when a bound ended the walk early
 };
 
 // Removes the program's temporary files (IsTemporaryFileName) from the
 // folder and, when recursive, from the folders below it (symbolic links are
-// not followed), except those a TemporaryFile of this process owns. Only a
+// not followed): regular files of this user whose writing process is gone,
+// or is this process and no TemporaryFile of it owns the name. A file whose
+// process still runs is kept (counted in alive). Only a
 // caller that knows no other process writes there may sweep: the terminal,
 // holding its single instance. Stops once maxEntries folder entries have
 // been looked at or the deadline has passed.

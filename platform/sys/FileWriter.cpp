@@ -63,6 +63,8 @@ bool FileWriter::Queue(const std::string& nativePath, Waiting next) {
   if (finished_) return false;
   auto found = waiting_.find(nativePath);
   if (found != waiting_.end()) {
+    // A reader's removal never takes the place of what waits for the file.
+    if (next.onlyIfStill) return true;
     found->second = std::move(next);
     ++counts_.coalesced;
   } else {
@@ -77,11 +79,40 @@ bool FileWriter::Queue(const std::string& nativePath, Waiting next) {
 void FileWriter::Write(const std::string& nativePath, std::string bytes, unsigned mode) {
   auto shared = std::make_shared<const std::string>(std::move(bytes));
   // After Finish nobody waits on this thread any more: written at once.
-  if (!Queue(nativePath, Waiting{shared, mode})) WriteNow(nativePath, *shared, mode);
+  if (!Queue(nativePath, Waiting{shared, mode, false, FileIdentity{}})) WriteNow(nativePath, *shared, mode);
 }
 
 void FileWriter::Remove(const std::string& nativePath) {
-  if (!Queue(nativePath, Waiting{nullptr, 0})) RemoveNow(nativePath);
+  if (!Queue(nativePath, Waiting{nullptr, 0, false, FileIdentity{}})) RemoveNow(nativePath);
+}
+
+namespace {
+
+Mutex& RemovalSeamLock() {
+  static Mutex* const lock = new Mutex;
+  return *lock;
+}
+
+std::shared_ptr<const std::function<void(const std::string&)>>& RemovalSeamSlot() KIV_REQUIRES(RemovalSeamLock()) {
+  static auto* const seam = new std::shared_ptr<const std::function<void(const std::string&)>>;
+  return *seam;
+}
+
+}  // namespace
+
+void FileWriter::SetRemovalSeamForTesting(std::function<void(const std::string& nativePath)> seam) {
+  MutexLock hold(RemovalSeamLock());
+  RemovalSeamSlot() = seam ? std::make_shared<const std::function<void(const std::string&)>>(std::move(seam)) : nullptr;
+}
+
+void FileWriter::RemoveIfStill(const std::string& nativePath, FileIdentity read) {
+  std::shared_ptr<const std::function<void(const std::string&)>> seam;
+  {
+    MutexLock hold(RemovalSeamLock());
+    seam = RemovalSeamSlot();
+  }
+  if (seam) (*seam)(nativePath);
+  if (!Queue(nativePath, Waiting{nullptr, 0, true, read})) RemoveNowIfStill(nativePath, read);
 }
 
 bool FileWriter::Latest(const std::string& nativePath, std::string* bytes) const {
@@ -158,6 +189,8 @@ void FileWriter::Run() {
     }
     if (next.bytes) {
       WriteNow(path, *next.bytes, next.mode);
+    } else if (next.onlyIfStill) {
+      RemoveNowIfStill(path, next.read);
     } else {
       RemoveNow(path);
     }
@@ -175,6 +208,18 @@ void FileWriter::RemoveNow(const std::string& nativePath) {
   if (!ok) KivTrace("file writer %s: not removed, errno %d\n", nativePath.c_str(), errno);
   MutexLock hold(lock_);
   ++(ok ? counts_.written : counts_.failed);
+}
+
+void FileWriter::RemoveNowIfStill(const std::string& nativePath, FileIdentity read) {
+  // This writer's renames come in turn, on this thread: none lands between
+  // the look and the removal.
+  struct stat info;
+  if (::lstat(nativePath.c_str(), &info) != 0 || info.st_dev != read.device || info.st_ino != read.inode) {
+    MutexLock hold(lock_);
+    ++counts_.unchanged;
+    return;
+  }
+  RemoveNow(nativePath);
 }
 
 void FileWriter::Remember(const std::string& nativePath, const Known& known) {

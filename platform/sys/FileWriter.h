@@ -21,7 +21,12 @@
 //              program's last write (read the file itself when it says no).
 //   removal    Remove takes its turn as a write does: the file goes after
 //              the writes given before it, and a write given after it makes
-//              the file again.
+//              the file again. RemoveIfStill, a reader's removal of a
+//              damaged file it read, takes its turn too, and then removes
+//              the file only when the path still names the file read: a
+//              write that renamed fresh bytes over it since keeps them. It
+//              is dropped while bytes or a removal of the file wait (they
+//              replace or remove it anyway).
 //   folders    the file's folder is made when missing.
 //   failure    a write that fails leaves the old file and writes one trace
 //              line; the next bytes given for the file are tried afresh.
@@ -49,11 +54,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
 
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/ThreadSafety.h"
 
 namespace kiv {
@@ -81,6 +88,14 @@ class FileWriter {
 
   // Removes the file in its turn (a missing file is no failure).
   void Remove(const std::string& nativePath);
+  // Removes the file in its turn when the path still names the file read
+  // (read: its identity when the reader opened it); see removal above.
+  void RemoveIfStill(const std::string& nativePath, FileIdentity read);
+  // A stand-in for a reader that is slow between its read and its removal:
+  // called on the caller's thread as RemoveIfStill begins, with the path.
+  // Tests land a write there; an empty function restores the plain calls.
+  // Any thread.
+  static void SetRemovalSeamForTesting(std::function<void(const std::string& nativePath)> seam);
 
   // The newest bytes given for the file that may not all be on disk yet
   // (waiting, or being written): true with them in *bytes, which are empty
@@ -101,6 +116,8 @@ class FileWriter {
   struct Waiting {
     std::shared_ptr<const std::string> bytes;  // null: remove the file
     unsigned mode = 0644;
+    bool onlyIfStill = false;  // a removal only while the path names `read`
+    FileIdentity read;
   };
   // What the writer knows of a file it replaced or found equal.
   struct Known {
@@ -117,6 +134,7 @@ class FileWriter {
   // thread, or the caller's after Finish.
   void WriteNow(const std::string& nativePath, const std::string& bytes, unsigned mode);
   void RemoveNow(const std::string& nativePath);
+  void RemoveNowIfStill(const std::string& nativePath, FileIdentity read);
   bool HoldsAlready(const std::string& nativePath, const std::string& bytes, size_t hash);
   void Remember(const std::string& nativePath, const Known& known);
   void Forget(const std::string& nativePath);

@@ -348,8 +348,48 @@ TEST_F(KLineCacheTest, DamagedFilesAreDeletedAndRefused) {
     series.SetDataType(kiv::kDataTypeDay);
     series.SetStock(MakeStockId(600000, 1));
     EXPECT_EQ(series.LoadFromFile(), 0);
-    EXPECT_EQ(series.GetCount(), 0);  // never a partial series
+    EXPECT_EQ(series.GetCount(), 0);              // never a partial series
+    ASSERT_TRUE(kiv::test::WaitForFileWrites());  // removed in the file writer's turn
     EXPECT_FALSE(FileExists(path));
+  }
+}
+
+// A write of fresh bars renames them over the damaged file after it was
+// read and before its removal (the removal seam stands for a slow reader):
+// the fresh file stays, whether its rename landed before the removal was
+// asked for or was still under way.
+TEST_F(KLineCacheTest, AFreshFileRenamedOverADamagedOneAfterItsReadStays) {
+  CKLineSeries fresh;
+  Fill(fresh, 3);
+  const std::string bytes = KLineCacheCodec::Encode(fresh);
+  const std::string path = PathOf(MakeStockId(600000, 1));
+  for (const bool landed : {true, false}) {
+    SCOPED_TRACE(landed ? "the rename landed" : "the rename under way");
+    ASSERT_TRUE(kiv::test::WaitForFileWrites());
+    WriteFile(path, "damaged");
+    std::unique_ptr<kiv::test::DiskGate> gate;
+    kiv::FileWriter::SetRemovalSeamForTesting([&](const std::string& native) {
+      if (!landed) gate = std::make_unique<kiv::test::DiskGate>();
+      kiv::FileWriter::Shared().Write(native, bytes);
+      if (landed) {
+        EXPECT_TRUE(kiv::test::WaitForFileWrites());
+      } else {
+        EXPECT_TRUE(gate->WaitForHeld(1));  // written, not yet renamed
+      }
+    });
+    CKLineSeries series;
+    series.SetDataType(kiv::kDataTypeDay);
+    series.SetStock(MakeStockId(600000, 1));
+    EXPECT_EQ(series.LoadFromFile(), 0);
+    kiv::FileWriter::SetRemovalSeamForTesting(nullptr);
+    gate.reset();  // lets the held write through
+    ASSERT_TRUE(kiv::test::WaitForFileWrites());
+    EXPECT_EQ(ReadFile(path), bytes);
+    CKLineSeries loaded;
+    loaded.SetDataType(kiv::kDataTypeDay);
+    loaded.SetStock(MakeStockId(600000, 1));
+    EXPECT_EQ(loaded.LoadFromFile(), 1);
+    EXPECT_EQ(loaded.GetCount(), 3);
   }
 }
 
@@ -487,6 +527,7 @@ TEST_F(KLineCacheTest, ALongFileCutShortIsRefused) {
     read.SetStock(MakeStockId(600000, 1));
     EXPECT_EQ(read.LoadFromFile(), 0);
     EXPECT_EQ(read.GetCount(), 0);
+    ASSERT_TRUE(kiv::test::WaitForFileWrites());  // removed in the file writer's turn
     EXPECT_FALSE(FileExists(path));
   }
 }

@@ -196,6 +196,45 @@ TEST_F(ClientFixture, ClosesOnceOnEveryFrameThatPutsTheLinkOutOfStep) {
   }
 }
 
+// A header that claims 64 MiB, and then the body trickles: the client holds
+// only what came, and a send (as the UI thread makes one) goes out while
+// the body is still coming. A body that comes in many pieces is delivered
+// whole.
+TEST_F(ClientFixture, AFrameThatClaimsAHugeBodyCostsOnlyWhatArrivedAndHoldsNoSend) {
+  NetTimings timings = NetTimings::Fast();
+  timings.inactivityTimeout = 600000ms;  // the trickle is slow, not silent
+  Connect(timings);
+  ASSERT_TRUE(server_.Accept());
+  ASSERT_TRUE(WaitUntil([&] { return connects_.load() == 1; }));
+  std::string header(FrameHeader::kSize, '\0');
+  FrameHeader::Make(kFrameMethodNone, kMaxFrameLength, 0).Encode(reinterpret_cast<unsigned char*>(&header[0]));
+  ASSERT_TRUE(server_.Write(header + std::string(1000, 'b')));
+  ASSERT_TRUE(WaitUntil([&] { return client_->IncomingBodyForTesting().arrived == 1000; }));
+  // Held: what arrived, not the 64 MiB claimed.
+  EXPECT_LE(client_->IncomingBodyForTesting().held, 64u * 1024u);
+  ASSERT_TRUE(server_.Write(std::string(1000, 'b')));
+  // The body is still coming: a send goes out now.
+  ASSERT_TRUE(client_->Send("asked meanwhile", 15));
+  FrameHeader sent;
+  std::string bytes;
+  ASSERT_TRUE(server_.ReadFrame(sent, bytes));
+  EXPECT_EQ(bytes, "asked meanwhile");
+  EXPECT_LT(client_->IncomingBodyForTesting().arrived, size_t{kMaxFrameLength});
+  EXPECT_TRUE(Received().empty());
+  EXPECT_EQ(0, closes_.load());
+
+  // A body of many pieces (not compressed: random bytes), delivered whole.
+  client_->close();
+  closes_ = 0;
+  connects_ = 0;
+  ConnectAndAccept();
+  const std::string body = Random(3 * 64 * 1024 + 7);
+  ASSERT_TRUE(server_.Write(nettest::FrameOf(body)));
+  ASSERT_TRUE(WaitUntil([&] { return Received().size() == 1; }));
+  EXPECT_TRUE(Received()[0] == body);
+  EXPECT_TRUE(client_->IsConnected());
+}
+
 TEST_F(ClientFixture, ClosesWhenTheDataCallbackRefusesABody) {
   ConnectAndAccept();
   acceptData_ = false;

@@ -341,7 +341,29 @@ TEST_F(ChartModelTest, ADamagedExRightsCacheIsDeletedAndNotShown) {
   test::WriteFileBytes(path, std::string("\x10\0\0\0\xFF\xFF\xFF\x7F garbage", 16));
   Show(kShare, kDataTypeDay);
   EXPECT_TRUE(model_->ExRightsRows().empty());
+  ASSERT_TRUE(test::WaitForFileWrites());  // removed in the file writer's turn
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A reply's write renames a fresh .cq over the damaged one after the read
+// found it damaged and before its removal (the removal seam stands for a
+// slow reader): the fresh file stays.
+TEST_F(ChartModelTest, AFreshExRightsCacheRenamedOverADamagedOneAfterItsReadStays) {
+  const std::string folder = GetDataFolder() + "/sh/Cq";
+  std::filesystem::create_directories(NativePath(folder));
+  const std::string path = NativePath(folder + "/600000.cq");
+  test::WriteFileBytes(path, std::string("\x10\0\0\0\xFF\xFF\xFF\x7F garbage", 16));
+  std::string fresh;
+  ASSERT_TRUE(ExRightsReply(kShare, kFirstDayClose + 3 * kDaySeconds, 1000, 1000).GetAllPackData(fresh));
+  FileWriter::SetRemovalSeamForTesting([&](const std::string& native) {
+    FileWriter::Shared().Write(native, fresh);
+    EXPECT_TRUE(test::WaitForFileWrites());
+  });
+  Show(kShare, kDataTypeDay);
+  FileWriter::SetRemovalSeamForTesting(nullptr);
+  EXPECT_TRUE(model_->ExRightsRows().empty());
+  ASSERT_TRUE(test::WaitForFileWrites());
+  EXPECT_EQ(test::ReadFileBytes(path), fresh);
 }
 
 TEST_F(ChartModelTest, DerivedPeriodsAlwaysDrawTheAdjustedSeries) {

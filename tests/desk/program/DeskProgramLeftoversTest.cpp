@@ -37,11 +37,18 @@ class DeskProgramLeftoversTest : public DeskProgramTest {
 };
 
 TEST_F(DeskProgramLeftoversTest, TheStartRemovesWhatCutOffWritesLeftAndNothingElse) {
+  // Left by a copy that has ended.
+  const std::string ended = ".kivtmp-" + std::to_string(EndedProcessId());
   const std::vector<std::string> leftovers = {
-      "Data/self.data.kivtmp-4242-0", "Data/self.data.kivtmp-4242-5", "Data/sh/day/600000.day.kivtmp-4242-9",
-      "Data/翠溪证券投顾咨询1.1—使用手册.pdf.kivtmp-4242-2", "system.ini.kivtmp-4242-1"};
-  const std::vector<std::string> kept = {"Data/self.data", "Data/self.data.A1b2C3", "Data/sh/day/600000.day",
-                                         "Data/Reports/当前服务计划书 20260319-140512.docx"};
+      "Data/self.data" + ended + "-0", "Data/self.data" + ended + "-5", "Data/sh/day/600000.day" + ended + "-9",
+      "Data/翠溪证券投顾咨询1.1—使用手册.pdf" + ended + "-2", "system.ini" + ended + "-1"};
+  // The user's files, some holding the mark.
+  const std::vector<std::string> kept = {"Data/self.data",
+                                         "Data/self.data.A1b2C3",
+                                         "Data/sh/day/600000.day",
+                                         "Data/Reports/当前服务计划书 20260319-140512.docx",
+                                         "Data/Reports/notes.kivtmp-old.docx",
+                                         "Data/Reports/plan" + ended + "-3.docx"};
   for (const std::string& name : leftovers) Put(name, "cut off");
   for (const std::string& name : kept) Put(name, "keep");
 

@@ -207,6 +207,9 @@ TEST_F(ZhuliListTest, DrawsEachShareBarWithinItsFrame) {
   ASSERT_TRUE(WaitForCell(list, 2, CKivDesk_List_Zhuli::kShare, "50.00%"));
   for (int c = 0; c < CKivDesk_List_Zhuli::kColumns; ++c)
     list.SetColumnWidth(c, c == CKivDesk_List_Zhuli::kShare ? 300 : 80);
+  // The cells are written before the fill ends, and a picture drawn while
+  // it is open keeps the last one: wait for one drawn from the rows.
+  ASSERT_TRUE(PumpUntil([&] { return list.RebuildNow() && !list.RowsArea().IsRectEmpty(); }));
   list.Invalidate(FALSE);
   Pump();
   if (std::getenv("KIV_KEEP_SNAPSHOTS")) Screen().SaveScreenPng("/tmp/i39-bars.png");

@@ -140,9 +140,13 @@ TEST_F(ZhuliPageTest, ForwardsAScrollOnlyToAShownListUnderItsPoint) {
   SelectTab(2);
   ASSERT_TRUE(WaitForCell(*page.InflowList(), 79, CKivDesk_List_Zhuli::kName, "R0-79"));
   ASSERT_TRUE(WaitForCell(*page.OutflowList(), 79, CKivDesk_List_Zhuli::kName, "R0-79"));
-  page.InflowList()->Invalidate(FALSE);
-  page.OutflowList()->Invalidate(FALSE);
-  Pump();
+  // A wheel scrolls the rows a list has drawn: wait for pictures drawn from
+  // the 80 rows (the cells are written before the fill ends, and a picture
+  // drawn while it is open keeps the last one).
+  for (CKivListCtrl* list :
+       {static_cast<CKivListCtrl*>(page.InflowList()), static_cast<CKivListCtrl*>(page.OutflowList())}) {
+    ASSERT_TRUE(PumpUntil([&] { return list->RebuildNow() && list->VerticalBarShown(); }));
+  }
   constexpr UINT kWheelTowardsUser = 2;
   struct Case {
     const char* name;
@@ -172,8 +176,8 @@ TEST_F(ZhuliPageTest, PassesARowsDoubleClickOnToTheMainDialog) {
   CKivDesk_Wnd_Zhuli& page = Open();
   CKivDesk_List_ZhuliPool& pool = *page.PoolList();
   ASSERT_TRUE(WaitForCell(pool, 3, CKivDesk_List_ZhuliPool::kName, "P31-3"));
-  pool.Invalidate(FALSE);
-  Pump();
+  // The click finds its row on the picture: wait for one drawn from the rows.
+  ASSERT_TRUE(PumpUntil([&] { return pool.RebuildNow() && !pool.RowsArea().IsRectEmpty(); }));
   const CPoint row(100, pool.RowsArea().top + pool.RowHeight() + 2);
   CPoint screen = row;
   pool.ClientToScreen(&screen);

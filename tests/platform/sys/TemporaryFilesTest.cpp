@@ -1,7 +1,9 @@
 // The program's temporary files: every write beside a file uses a name the
-// program knows again, a sweep removes the ones cut-off writes left (in
-// subfolders too, never following links, within its bounds), and a file a
-// writer of this process is still writing is never removed.
+// program knows again, a sweep removes the ones cut-off writes of ended
+// processes left (in subfolders too, never following links, within its
+// bounds) and no user file that merely holds the mark, and a file a writer of
+// this process or of another running process is still writing is never
+// removed.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -33,6 +35,11 @@ void Put(const std::string& path, const std::string& bytes) {
   WriteFileBytes(path, bytes);
 }
 
+// A leftover's name as the writer makes it, of process pid.
+std::string Leftover(const std::string& file, pid_t pid, int number) {
+  return file + kTemporaryFileMark + std::to_string(pid) + "-" + std::to_string(number);
+}
+
 // The names in a folder (not below it).
 std::set<std::string> Names(const std::string& folder) {
   std::set<std::string> names;
@@ -48,13 +55,26 @@ TEST(TemporaryFilesTest, KnowsItsOwnNamesAndNoOther) {
   const Case cases[] = {
       {"self.data.kivtmp-4711-0", true},
       {"600000.day.kivtmp-1-23", true},
-      {"x.kivtmp-a", true},
+      {"a.kivtmp-b.kivtmp-12-0", true},  // the last mark counts
       {"self.data", false},
       {"self.data.A1b2C3", false},   // what another program's mkstemp makes
       {"self.data.kivtmp-", false},  // nothing after the mark
       {".kivtmp-1-0", false},        // nothing before it
       {"self.data.kivtmp", false},
       {"self.data.backup", false},
+      {"x.kivtmp-a", false},  // a user's names that hold the mark
+      {"notes.kivtmp-old.docx", false},
+      {"plan.kivtmp-12-3.docx", false},
+      {"plan.kivtmp-12-3-4", false},
+      {"plan.kivtmp-12", false},
+      {"plan.kivtmp-12-", false},
+      {"plan.kivtmp--3", false},
+      {"plan.kivtmp-0-3", false},
+      {"plan.kivtmp-012-3", false},
+      {"plan.kivtmp-12-03", false},
+      {"plan.kivtmp-+12-3", false},
+      {"plan.kivtmp-99999999999-3", false},
+      {"plan.kivtmp-12-99999999999999999999999", false},
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsTemporaryFileName(c.name), c.temporary) << c.name;
@@ -97,11 +117,12 @@ TEST(TemporaryFilesTest, TheSweepRemovesLeftoversBelowTheFolderAndNothingElse) {
   ScratchFolder folder;
   ScratchFolder outside("outside");
   const std::string data = folder.File("Data");
+  const pid_t ended = EndedProcessId();
   const std::vector<std::string> leftovers = {
-      "Data/self.data.kivtmp-4711-0",
-      "Data/self.data.kivtmp-4711-7",
-      "Data/sh/day/600000.day.kivtmp-99-3",
-      "Data/Pstock/tick.dat.kivtmp-1-1",
+      Leftover("Data/self.data", ended, 0),
+      Leftover("Data/self.data", ended, 7),
+      Leftover("Data/sh/day/600000.day", ended, 3),
+      Leftover("Data/Pstock/tick.dat", ended, 1),
   };
   const std::vector<std::string> kept = {
       "Data/self.data",
@@ -113,11 +134,13 @@ TEST(TemporaryFilesTest, TheSweepRemovesLeftoversBelowTheFolderAndNothingElse) {
   for (const std::string& name : leftovers) Put(folder.File(name), "cut off");
   for (const std::string& name : kept) Put(folder.File(name), "keep");
   // A link is not followed, nor removed when it bears the mark.
-  Put(outside.File("far.data.kivtmp-1-0"), "not ours to judge");
+  Put(outside.File(Leftover("far.data", ended, 0)), "not ours to judge");
   ASSERT_EQ(::symlink(outside.path().c_str(), folder.File("Data/link").c_str()), 0);
-  ASSERT_EQ(::symlink(outside.File("far.data.kivtmp-1-0").c_str(), folder.File("Data/near.kivtmp-1-0").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.File(Leftover("far.data", ended, 0)).c_str(),
+                      folder.File(Leftover("Data/near", ended, 0)).c_str()),
+            0);
   // A folder bearing the mark is a folder, not a temporary file.
-  fs::create_directories(folder.File("Data/odd.kivtmp-1-0"));
+  fs::create_directories(folder.File(Leftover("Data/odd", ended, 0)));
 
   const TemporarySweep sweep = RemoveLeftoverTemporaryFiles(data, true, 100000, Later());
   EXPECT_TRUE(sweep.complete);
@@ -125,21 +148,51 @@ TEST(TemporaryFilesTest, TheSweepRemovesLeftoversBelowTheFolderAndNothingElse) {
   EXPECT_EQ(sweep.owned, 0u);
   for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(folder.File(name))) << name;
   for (const std::string& name : kept) EXPECT_EQ(ReadFileBytes(folder.File(name)), "keep") << name;
-  EXPECT_TRUE(fs::exists(outside.File("far.data.kivtmp-1-0")));
-  EXPECT_TRUE(fs::is_symlink(folder.File("Data/near.kivtmp-1-0")));
-  EXPECT_TRUE(fs::is_directory(folder.File("Data/odd.kivtmp-1-0")));
+  EXPECT_TRUE(fs::exists(outside.File(Leftover("far.data", ended, 0))));
+  EXPECT_TRUE(fs::is_symlink(folder.File(Leftover("Data/near", ended, 0))));
+  EXPECT_TRUE(fs::is_directory(folder.File(Leftover("Data/odd", ended, 0))));
+}
+
+TEST(TemporaryFilesTest, TheSweepKeepsARunningWritersFilesAndTheUsersOwn) {
+  ScratchFolder folder;
+  const pid_t ended = EndedProcessId();
+  // Another copy of a writer, still running: this test's parent.
+  const pid_t running = ::getppid();
+  ASSERT_NE(running, ::getpid());
+  const std::vector<std::string> gone = {
+      Leftover("Data/self.data", ended, 0),
+      Leftover("Data/Reports/当前服务计划书 20260319-140512.docx", ended, 2),
+  };
+  const std::vector<std::string> kept = {
+      Leftover("Data/self.data", running, 1),
+      Leftover("system.ini", running, 0),
+      "Data/Reports/notes.kivtmp-old.docx",
+      "Data/Reports/" + Leftover("plan", ended, 3) + ".docx",
+      "Data/Reports/" + Leftover("plan", ended, 3) + "-1",
+      "Data/Reports/.kivtmp-" + std::to_string(ended) + "-0",
+      "Data/mine.kivtmp-" + std::to_string(ended),
+  };
+  for (const std::string& name : gone) Put(folder.File(name), "cut off");
+  for (const std::string& name : kept) Put(folder.File(name), "keep");
+  const TemporarySweep sweep = RemoveLeftoverTemporaryFiles(folder.path().string(), true, 100000, Later());
+  EXPECT_TRUE(sweep.complete);
+  EXPECT_EQ(sweep.removed, gone.size());
+  EXPECT_EQ(sweep.alive, 2u);
+  for (const std::string& name : gone) EXPECT_FALSE(fs::exists(folder.File(name))) << name;
+  for (const std::string& name : kept) EXPECT_EQ(ReadFileBytes(folder.File(name)), "keep") << name;
 }
 
 TEST(TemporaryFilesTest, TheSweepStaysInOneFolderWhenAskedAndStopsAtItsBounds) {
   ScratchFolder folder;
-  Put(folder.File("system.ini.kivtmp-5-0"), "cut off");
-  Put(folder.File("Data/self.data.kivtmp-5-1"), "cut off");
+  const pid_t ended = EndedProcessId();
+  Put(folder.File(Leftover("system.ini", ended, 0)), "cut off");
+  Put(folder.File(Leftover("Data/self.data", ended, 1)), "cut off");
   TemporarySweep top = RemoveLeftoverTemporaryFiles(folder.path().string(), false, 100000, Later());
   EXPECT_EQ(top.removed, 1u);
-  EXPECT_FALSE(fs::exists(folder.File("system.ini.kivtmp-5-0")));
-  EXPECT_TRUE(fs::exists(folder.File("Data/self.data.kivtmp-5-1")));
+  EXPECT_FALSE(fs::exists(folder.File(Leftover("system.ini", ended, 0))));
+  EXPECT_TRUE(fs::exists(folder.File(Leftover("Data/self.data", ended, 1))));
 
-  for (int i = 0; i < 20; ++i) Put(folder.File("Data/f" + std::to_string(i) + ".kivtmp-5-0"), "x");
+  for (int i = 0; i < 20; ++i) Put(folder.File(Leftover("Data/f" + std::to_string(i), ended, 0)), "x");
   const TemporarySweep few = RemoveLeftoverTemporaryFiles(folder.File("Data"), true, 5, Later());
   EXPECT_FALSE(few.complete);
   EXPECT_LE(few.entries, 5u);
@@ -158,7 +211,7 @@ TEST(TemporaryFilesTest, AFileMidWriteOfThisProcessIsNeverRemoved) {
   ScratchFolder folder;
   const std::string path = folder.File("Data/self.data");
   Put(path, "old");
-  Put(folder.File("Data/self.data.kivtmp-1-0"), "left by a kill");
+  Put(folder.File(Leftover("Data/self.data", EndedProcessId(), 0)), "left by a kill");
   FileWriter writer;
   {
     DiskGate gate;
