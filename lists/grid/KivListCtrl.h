@@ -135,8 +135,6 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   // scroll.
   void SetFitsWidth(bool on);
   void SetFontIndirect(const LOGFONT* font);
-  // The grid's row lock, for a subclass that reads its rows in one piece.
-  CRWSpinLock& RowLock() { return rowLock_; }
 
   // --- Selection and sorting ----------------------------------------------
   int GetSelectedRow() override { return selected_.load(); }
@@ -299,7 +297,6 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   CRect RightArrowRect(const CRect& c) const;
   CRect VerticalBarRect(const CRect& c) const;
   CRect HorizontalBarRect(const CRect& c) const;
-  bool RepeatArrowStep(const CRect& client);
   void Redraw();
 
   kiv::gdi::KeptCanvas canvas_;

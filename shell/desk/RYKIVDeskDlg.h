@@ -128,11 +128,9 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   int AlertSlotCount() const { return m_nAlertSlots; }
   CKivDesk_Dlg_Msg* AlertInSlot(int slot) const;
   CRect NormalRect() const { return m_rcNormal; }
-  int StatusHeight() const { return statusHeight_; }
   int TitleHeight() const { return titleHeight_; }
   int TabHeight() const { return tabHeight_; }
   int ButtonColumnWidth() const { return buttonColumnWidth_; }
-  const NOTIFYICONDATA& TrayIconData() const { return m_nid; }
 
   CKivDesk_Title* Title() const { return m_pTitle.get(); }
   CKivDesk_Wnd_Toolbar* ToolBar() const { return m_pToolBar.get(); }
