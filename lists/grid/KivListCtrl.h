@@ -350,7 +350,6 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   int frozenWidth_ = 0;
   int scrollWidth_ = 0;
   int contentH_ = 0;
-  int rowCountAtLayout_ = 0;
   int arrow_ = 0;
   bool vBar_ = false;
   bool hBar_ = false;
