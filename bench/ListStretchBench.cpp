@@ -78,6 +78,7 @@
 #include "shell/chrome/ChromeIds.h"
 #include "shell/look/KivUiTheme.h"
 #include "shell/look/ShellIds.h"
+#include "tests/support/CacheFileWriters.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ void BM_StartStretch(benchmark::State& state, int rows) {
   }
   {
     KivNetPack reply = bench::RiseReply(rows);
-    CKivDesk_List_Rise::CacheFileOf(kiv::GetDataFolder(), kSegment).Write(reply);
+    kiv::test::WriteListCache(CKivDesk_List_Rise::CacheFileOf(kiv::GetDataFolder(), kSegment), reply);
   }
   const std::string cacheFile = CKivDesk_List_Rise::CacheFileOf(kiv::GetDataFolder(), kSegment).Path();
   const int shown = std::min(rows, 20000);
@@ -502,7 +503,7 @@ void BM_SlowDiskOnUiThread(benchmark::State& state) {
   Stretch longest;
   for (auto _ : state) {
     const StretchTimer timer;
-    file.Write(WatchRows(60, ++turn));
+    kiv::test::WriteListCache(file, WatchRows(60, ++turn));
     longest.Keep(timer.Stop());
   }
   Report(state, "BM_SlowDiskOnUiThread", longest);
@@ -543,14 +544,19 @@ kiv::ListCacheFile BigFileOf(BigFile file) {
 void WriteBigFile(BigFile file) {
   const kiv::ListCacheFile cache = BigFileOf(file);
   switch (file) {
-    case BigFile::kSelf: cache.Write(BigPack([](int rows) { return WatchRows(rows, 0); }, 0)); break;
+    case BigFile::kSelf:
+      kiv::test::WriteListCache(cache, BigPack([](int rows) { return WatchRows(rows, 0); }, 0));
+      break;
     case BigFile::kAlerts:
-      cache.Write(BigPack([](int rows) { return Reply(AlertGroup(rows, 0), kGroupAlerts); }, 2));
+      kiv::test::WriteListCache(cache, BigPack([](int rows) { return Reply(AlertGroup(rows, 0), kGroupAlerts); }, 2));
       break;
     case BigFile::kAttention:
-      cache.Write(BigPack([](int rows) { return Reply(AttentionGroup(rows, 0), kGroupAttention); }, 0));
+      kiv::test::WriteListCache(cache,
+                                BigPack([](int rows) { return Reply(AttentionGroup(rows, 0), kGroupAttention); }, 0));
       break;
-    case BigFile::kRisk: cache.Write(BigPack([](int rows) { return RiskGroup(rows, 0); }, 0)); break;
+    case BigFile::kRisk:
+      kiv::test::WriteListCache(cache, BigPack([](int rows) { return RiskGroup(rows, 0); }, 0));
+      break;
   }
 }
 

@@ -25,7 +25,7 @@ function(kiv_add_library name)
   endif()
 endfunction()
 
-# kiv_add_thread_check(<library> SOURCES <files...> LIBS <targets...>): in
+# kiv_add_thread_check(<library> [PROGRAM] SOURCES <files...> LIBS <targets...>): in
 # the fuzz tree, the target <library>_thread_check, which reads the
 # library's sources with clang for its diagnostics alone
 # (cmake/syntax-only.sh: -fsyntax-only, no code and no instrumentation),
@@ -38,9 +38,11 @@ endfunction()
 # (kiv_check_thread_safety_beyond_fuzz_targets), and kiv_thread_checks for
 # every library's. Made in the library's own folder, it sees the same
 # properties of its source files (a file kept out of the unity batches, a
-# file's definitions).
+# file's definitions). A program's sources and an object library's are
+# checked the same way (<name> is then the program's or the object
+# library's): PROGRAM reads each source on its own, as the program compiles.
 function(kiv_add_thread_check name)
-  cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(C "PROGRAM" "" "SOURCES;LIBS" ${ARGN})
   set(check ${name}_thread_check)
   add_library(${check} OBJECT EXCLUDE_FROM_ALL ${C_SOURCES})
   target_include_directories(${check} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -49,7 +51,9 @@ function(kiv_add_thread_check name)
     C_COMPILER_LAUNCHER "/bin/sh;${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh"
     CXX_COMPILER_LAUNCHER "/bin/sh;${PROJECT_SOURCE_DIR}/cmake/syntax-only.sh")
   # The library's own unity batches: what compiles as the library reads so.
-  kiv_speed_up_library(${check})
+  if(NOT C_PROGRAM)
+    kiv_speed_up_library(${check})
+  endif()
   if(NOT TARGET kiv_thread_checks)
     add_custom_target(kiv_thread_checks)
   endif()

@@ -253,7 +253,6 @@ class CCongfig {
   // The server records as a new file has them: the offered data servers
   // from slot 1, current 1, the further record from the DJG list.
   void WriteServersAsCreated() KIV_REQUIRES(mutex_);
-  int LoadExisting(const std::string& path, const std::string& native);
 
   CongfigOptions options_;    // set by the constructor only
   mutable kiv::Mutex mutex_;  // the view and the fields below

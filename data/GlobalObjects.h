@@ -61,19 +61,14 @@ class KivGlobalObjects {
   CIpConfigTable& IpTable() { return *ipTable_; }
   CCongfig& Config() { return *config_; }
   CKivPing& Winsock() { return *winsock_; }
-  KivMapShort& MapShort() { return *mapShort_; }
   KivMapShortFairy& MapShortFairy() { return *mapShortFairy_; }
   KivTradeinfo& TradeInfo() { return *tradeInfo_; }
   KivMapMarket& MapMarket() { return *mapMarket_; }
-  KivMapFinaceAnly& MapFinance() { return *mapFinance_; }
-  KivMapJiePan& MapJiePan() { return *mapJiePan_; }
   KivNefFlow& NetFlow() { return *netFlow_; }
   KivMapTick& MapTick() { return *mapTick_; }
   KivMapTG& MapTG() { return *mapTG_; }
   DataServerLabel& ServerLabel() { return *serverLabel_; }
-  CKivRWLock& QuotePaneLock() { return *quotePaneLock_; }
   CKIVDesk_ZiXuan& WatchList() { return *watchList_; }
-  CKIVDesk_ZiXuan_Old& OldWatchList() { return *oldWatchList_; }
   CIocpSocket& SocketItems() { return *socketItems_; }
 
  private:

@@ -52,7 +52,6 @@ class CNetService {
   void Shutdown();
 
   CConnectionManager& Manager() { return manager_; }
-  boost::asio::io_context& IoContext() { return *io_; }
 
   // ---- request senders (payloads fixed here; see RequestSenders.cpp) ----
   bool RequestIndexQuotes(PacketHandler handler, std::list<StockId> ids);

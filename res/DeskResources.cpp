@@ -327,6 +327,7 @@ SkinTable* BuildDesk() {
   t->AddIcon(kIdiViewTip, IconRecipe{0x202020, kAccent, "i"});
   t->AddString(kIdsAbout, "关于 RYKIVDesk(&A)...");
   AddChromeTemplates(t);
+  t->StopOnErrors();
   return t;
 }
 

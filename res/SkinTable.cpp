@@ -1,10 +1,42 @@
 #include "res/SkinTable.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/gdi/Surface.h"
 #include "res/ResourceTables.h"
 
 namespace kiv {
 namespace res {
+
+bool SkinTable::Refuse(const char* kind, UINT id) {
+  errors_.push_back("skin table: " + std::string(kind) + " " + std::to_string(id) + " is registered twice");
+  return false;
+}
+
+bool SkinTable::AddBitmap(UINT id, BitmapRecipe recipe) {
+  return bitmaps_.emplace(id, std::move(recipe)).second || Refuse("bitmap", id);
+}
+
+bool SkinTable::AddIcon(UINT id, IconRecipe recipe) {
+  return icons_.emplace(id, std::move(recipe)).second || Refuse("icon", id);
+}
+
+bool SkinTable::AddString(UINT id, std::string gbk) {
+  return strings_.emplace(id, std::move(gbk)).second || Refuse("string", id);
+}
+
+bool SkinTable::AddDialogTemplate(UINT id, ui::DialogTemplate tmpl) {
+  if (dialogs_.count(id) != 0) return Refuse("dialog template", id);
+  dialogs_.emplace(id, std::make_shared<const ui::DialogTemplate>(std::move(tmpl)));
+  return true;
+}
+
+void SkinTable::StopOnErrors() const {
+  if (errors_.empty()) return;
+  for (const std::string& error : errors_) std::fprintf(stderr, "%s\n", error.c_str());
+  std::abort();
+}
 
 namespace {
 

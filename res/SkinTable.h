@@ -23,14 +23,24 @@ struct IconRecipe {
   std::string text;
 };
 
+// Each kind (bitmaps, icons, strings, dialog templates) holds an id once: an
+// Add of an id its kind holds already is refused (false), the first entry
+// kept, and the refusal written to Errors() as "skin table: bitmap 162 is
+// registered twice". The programs' tables end the program with those lines
+// when they have any (res/DeskResources.cpp, res/UpdaterResources.cpp).
 class SkinTable : public gdi::ResourceTable {
  public:
-  void AddBitmap(UINT id, BitmapRecipe recipe) { bitmaps_[id] = std::move(recipe); }
-  void AddIcon(UINT id, IconRecipe recipe) { icons_[id] = std::move(recipe); }
-  void AddString(UINT id, std::string gbk) { strings_[id] = std::move(gbk); }
-  void AddDialogTemplate(UINT id, ui::DialogTemplate tmpl) {
-    dialogs_[id] = std::make_shared<const ui::DialogTemplate>(std::move(tmpl));
-  }
+  bool AddBitmap(UINT id, BitmapRecipe recipe);
+  bool AddIcon(UINT id, IconRecipe recipe);
+  bool AddString(UINT id, std::string gbk);
+  bool AddDialogTemplate(UINT id, ui::DialogTemplate tmpl);
+
+  // The refused registrations, in their order.
+  const std::vector<std::string>& Errors() const { return errors_; }
+  // Writes each refusal to standard error and ends the program when there
+  // is one: a table built with two entries for one id is a fault of its
+  // code, which no run may paper over.
+  void StopOnErrors() const;
 
   std::shared_ptr<gdi::Surface> LoadBitmap(UINT id) const override;
   bool BitmapSize(UINT id, SIZE* size) const override;
@@ -47,6 +57,9 @@ class SkinTable : public gdi::ResourceTable {
   std::map<UINT, IconRecipe> icons_;
   std::map<UINT, std::string> strings_;
   std::map<UINT, std::shared_ptr<const ui::DialogTemplate>> dialogs_;
+  std::vector<std::string> errors_;
+
+  bool Refuse(const char* kind, UINT id);
 };
 
 }  // namespace res

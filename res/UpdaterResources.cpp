@@ -31,6 +31,7 @@ SkinTable* BuildUpdater() {
   t->AddIcon(128, IconRecipe{0x10308A, RGB(255, 255, 255), "升"});
   t->AddString(kIdsAbout, "关于 KivUpdate(&A)...");
   AddUpdaterTemplates(t);
+  t->StopOnErrors();
   return t;
 }
 

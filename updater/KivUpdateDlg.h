@@ -50,7 +50,6 @@ class CKivUpdateDlg : public CDialogEx {
   void SetQuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
 
   // What the window shows now (UI thread).
-  int FileBarWidth() const { return fileBar_; }
   int TotalBarWidth() const { return totalBar_; }
   std::string StatusText() const;
   // The update run's worker: started; its run reported done (the window

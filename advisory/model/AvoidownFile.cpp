@@ -31,12 +31,4 @@ bool ReadAvoidownFile(const std::string& gbkPath, std::string& image) {
   return ParseAvoidownImage(bytes, image);
 }
 
-bool WriteAvoidownFile(const std::string& gbkPath, std::string_view image) {
-  std::string checked;
-  if (!ParseAvoidownImage(image, checked)) return false;
-  const size_t slash = gbkPath.find_last_of('/');
-  if (slash != std::string::npos) CreateFolders(NativePath(gbkPath.substr(0, slash)), 0755);
-  return ReplaceFileAtomically(NativePath(gbkPath), checked, 0644);
-}
-
 }  // namespace kiv::robots

@@ -41,8 +41,4 @@ bool ParseAvoidownImage(std::string_view bytes, std::string& image);
 // or is refused as above.
 bool ReadAvoidownFile(const std::string& gbkPath, std::string& image);
 
-// Writes an image (one that parses) through a temporary file and a rename,
-// the folder made when missing; false, the old file kept, otherwise.
-bool WriteAvoidownFile(const std::string& gbkPath, std::string_view image);
-
 }  // namespace kiv::robots

@@ -89,7 +89,6 @@ class CKivDesk_Wnd_Robot : public kiv::ListPage, public DeskRobotPage, public ki
   CKivDesk_Button* Button(int which) { return buttons_[which].get(); }  // 0: 585, 1: 586, 2: 587
   CKivDesk_Wnd_Tab* Tabs(bool detail) { return (detail ? detailTabs_ : overviewTabs_).get(); }
   CKivDesk_TitleUP* RiseCaption() { return riseCaption_.get(); }
-  CKivDesk_TitleDown* FallCaption() { return fallCaption_.get(); }
 
  protected:
   bool CreateContent() override;

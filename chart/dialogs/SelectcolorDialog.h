@@ -34,7 +34,6 @@ class CSelectcolorDialog : public CDialog {
   int Slot() const { return slot_; }
   void SetPopupRect(const CRect& rect) { popup_ = rect; }
   const CRect& PopupRect() const { return popup_; }
-  COLORREF Chosen() const { return chosen_; }
 
  protected:
   BOOL OnInitDialog() override;

@@ -160,7 +160,6 @@ class ChartModel : public KLineBlockRequester, public StockWindow {
   bool HolderRecordsArrived() const { return m_bHolderRecords != 0; }
   bool HolderWorkerRunning() const { return holderSlot_.occupied; }
   StockId HolderWorkerStock() const { return holderSlot_.stock; }
-  int32_t RequestRows() const { return m_RequestRows; }
   bool NeedsRedraw() const { return m_bRedraw != 0; }
   void ClearRedraw() { m_bRedraw = 0; }
   void RequestRedraw() { m_bRedraw = 1; }

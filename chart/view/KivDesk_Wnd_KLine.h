@@ -108,16 +108,13 @@ class CKivDesk_Wnd_KLine : public CWnd, public DeskStockView, public kiv::Locked
   CKivDesk_Wnd_Tab* SectorTab() const { return sectorTab_.get(); }
   CKivDesk_Button* Button(UINT id) const;
   StockViewPane* Pane(StockViewPaneKind kind) const;
-  StockViewIndustryList* IndustryList() const { return industryList_.get(); }
   CMENGBANDLG& Mask() { return maskDialog_; }
   BOOL IsIndexLayout() const { return isIndex_; }
   int StockMode() const { return stockMode_; }
   int IndexMode() const { return indexMode_; }
-  int SectorMode() const { return sectorMode_; }
   BOOL IsF10Shown() const { return f10Shown_; }
   BOOL IsShownFlag() const { return shown_; }
   int TabHeight() const { return tabHeight_; }
-  const kiv::StockViewLayoutResult& LastLayout() const { return lastLayout_; }
   // The chart's mark kind: 0 after a 短线机会 button, 1 after 中线机会.
   int MarkKind() const { return markKind_; }
   // Rows of the last member list (under the lock).

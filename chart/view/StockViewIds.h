@@ -2,6 +2,8 @@
 // its timer, the tab items it knows by number and the industry cache file.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/Wnd.h"
@@ -24,6 +26,23 @@ constexpr UINT kIdcViewChart = 501;
 constexpr UINT kIdcViewIndexPane = 502;
 // The F10 on/off command the view posts to itself (WM_KIV_SELECT wParam).
 constexpr UINT kIdcViewF10Toggle = 121;
+
+// Every child of the view has an id of its own: the panes (by their rows)
+// and the view's own children above.
+constexpr std::array<UINT, kStockViewPaneKinds + 14> StockViewChildIds() {
+  constexpr UINT own[] = {kIdcViewPeriodTab,    kIdcViewSectorTab, kIdcViewIndustryList, kIdcViewShortStocks,
+                          kIdcViewShortIndices, kIdcViewExRights,  kIdcViewAddWatch,     kIdcViewMidTerm,
+                          kIdcViewAdvice,       kIdcViewEnlarge,   kIdcViewRestore,      kIdcViewHoldingToggle,
+                          kIdcViewChart,        kIdcViewIndexPane};
+  std::array<UINT, kStockViewPaneKinds + 14> ids{};
+  const std::array<UINT, kStockViewPaneKinds> panes = StockViewPaneIds();
+  for (size_t i = 0; i < panes.size(); ++i) ids[i] = panes[i];
+  for (size_t i = 0; i < 14; ++i) ids[panes.size() + i] = own[i];
+  return ids;
+}
+static_assert(kiv::IdsDistinct(StockViewChildIds()),
+              "the stock view's children (its panes, tab strips, industry list, buttons, chart and index pane) "
+              "have distinct control ids");
 
 // Buttons are made with this style, the F10 viewer's: WS_CHILD | WS_VISIBLE
 // | BS_OWNERDRAW.

@@ -95,8 +95,6 @@ class GridCellStore {
   // compares bytewise; only a's kind decides how.
   static bool Greater(const SortKey& a, const SortKey& b);
 
-  // Styles in the table (for the memory measure).
-  size_t StyleCount() const { return styles_.size(); }
   // Bytes held for the cells and their texts, without the styles.
   size_t CellBytes() const;
 

@@ -135,8 +135,6 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   // scroll.
   void SetFitsWidth(bool on);
   void SetFontIndirect(const LOGFONT* font);
-  // The grid's row lock, for a subclass that reads its rows in one piece.
-  CRWSpinLock& RowLock() { return rowLock_; }
 
   // --- Selection and sorting ----------------------------------------------
   int GetSelectedRow() override { return selected_.load(); }
@@ -299,7 +297,6 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   CRect RightArrowRect(const CRect& c) const;
   CRect VerticalBarRect(const CRect& c) const;
   CRect HorizontalBarRect(const CRect& c) const;
-  bool RepeatArrowStep(const CRect& client);
   void Redraw();
 
   kiv::gdi::KeptCanvas canvas_;
@@ -353,7 +350,6 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   int frozenWidth_ = 0;
   int scrollWidth_ = 0;
   int contentH_ = 0;
-  int rowCountAtLayout_ = 0;
   int arrow_ = 0;
   bool vBar_ = false;
   bool hBar_ = false;

@@ -52,8 +52,6 @@ class CKivDesk_Wnd_Market final : public CWnd, public DeskPage, public kiv::Requ
   CWnd& Window() override { return *this; }
   void PlacePane(int mode, const RECT& rect) override;
 
-  // The stored copy of the table.
-  const std::string& StoredTablePath() const { return storedTablePath_; }
   // RequestWindow, what the request procedure reads. The handler of the
   // next request is bound to the window's token: UI thread, once the
   // window exists.

@@ -75,22 +75,6 @@ InsiderCacheResult DecodeInsiderChanges(std::string_view bytes, std::unique_ptr<
   return InsiderCacheResult::kLoaded;
 }
 
-bool WriteInsiderChanges(const std::string& gbkPath, const StringRecord15* records, int count) {
-  std::string bytes;
-  try {
-    bytes = EncodeInsiderChanges(records, count);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  const size_t slash = gbkPath.find_last_of('/');
-  if (slash != std::string::npos) CreateFolders(NativePath(gbkPath.substr(0, slash)), 0755);
-  if (!ReplaceFileAtomically(NativePath(gbkPath), bytes, 0644)) {
-    KivTrace("insider cache %s: not written, errno %d\n", gbkPath.c_str(), errno);
-    return false;
-  }
-  return true;
-}
-
 InsiderCacheResult ReadInsiderChanges(const std::string& gbkPath, std::unique_ptr<StringRecord15[]>& out, int& count) {
   const std::string native = NativePath(gbkPath);
   std::string stored;

@@ -58,9 +58,6 @@ std::string EncodeInsiderChanges(const StringRecord15* records, int count);
 // they were.
 InsiderCacheResult DecodeInsiderChanges(std::string_view bytes, std::unique_ptr<StringRecord15[]>& out, int& count);
 
-// The file at gbkPath (the folder made when missing); false, the old file
-// untouched, when it cannot be written.
-bool WriteInsiderChanges(const std::string& gbkPath, const StringRecord15* records, int count);
 // Reads the file, or the bytes the program's file writer holds for it while
 // their write waits.
 InsiderCacheResult ReadInsiderChanges(const std::string& gbkPath, std::unique_ptr<StringRecord15[]>& out, int& count);

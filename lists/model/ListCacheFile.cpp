@@ -92,21 +92,6 @@ ListCacheResult ListCacheFile::Decode(std::string_view bytes, KivNetPack& out) c
   return ListCacheResult::kLoaded;
 }
 
-bool ListCacheFile::Write(const KivNetPack& pack) const {
-  std::string bytes;
-  if (!Encode(pack, bytes)) {
-    KivTrace("list cache %s: not written, the pack cannot be serialised\n", path_.c_str());
-    return false;
-  }
-  const size_t slash = path_.find_last_of('/');
-  if (slash != std::string::npos) CreateFolders(NativePath(path_.substr(0, slash)), 0755);
-  if (!ReplaceFileAtomically(NativePath(path_), bytes, 0644)) {
-    KivTrace("list cache %s: not written, errno %d\n", path_.c_str(), errno);
-    return false;
-  }
-  return true;
-}
-
 bool ListCacheFile::Store(const KivNetPack& pack) const {
   std::string bytes;
   if (!Encode(pack, bytes)) {

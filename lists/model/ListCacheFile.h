@@ -14,12 +14,14 @@
 // exactly the rest as a pack (a torn or padded file is refused). Whatever
 // is refused leaves the caller's pack as it was and writes one trace line.
 //
-// A write replaces the whole file through a temporary file beside it and a
-// rename, so a crash never leaves a torn cache, and a failed write leaves
-// the old file. Store hands the bytes to the program's file writer
+// Store hands the bytes to the program's file writer
 // (platform/sys/FileWriter.h), which writes them on its own thread, in
-// order, the last given winning, and skips bytes the file holds already; a
-// Read sees the bytes stored last even while their write waits.
+// order, the last given winning, and skips bytes the file holds already; it
+// replaces the whole file through a temporary file beside it and a rename,
+// so a crash never leaves a torn cache, and a failed write leaves the old
+// file. A Read sees the bytes stored last even while their write waits.
+// (Tests lay a file down at once with test::WriteListCache,
+// tests/support/CacheFileWriters.h.)
 //
 // Threads: any; the object is immutable. Two lists writing one file leave
 // one of their files whole (the last rename wins).
@@ -86,10 +88,6 @@ class ListCacheFile {
   const std::string& Path() const { return path_; }
   const ListCacheLayout& Layout() const { return layout_; }
 
-  // Replaces the file with the lead word and the pack (the folder made when
-  // missing), on the caller's thread. False, the old file untouched, when it
-  // cannot be written.
-  bool Write(const KivNetPack& pack) const;
   // The same replacement, by the program's file writer: returns once the
   // pack is serialised (false when it cannot be), before anything is
   // written.

@@ -44,7 +44,6 @@ class CKivDesk_Wnd_PoolEx final : public kiv::ListPage {
   int SelectedItem() const { return selected_; }
   CKivDesk_List_Pool* LeftPool() { return left_.get(); }
   CKivDesk_List_Pool* RightPool() { return right_.get(); }
-  CKivDesk_List_Pool* Opportunity() { return opportunity_.get(); }
   CKivDesk_List_IncomeRate* IncomeRate(int slot) { return incomeRate_[static_cast<size_t>(slot)].get(); }
   // The band's rectangle under the strip (client coordinates); empty when
   // the item has none (the opportunity list, and every item in mode 1).

@@ -62,7 +62,6 @@ class CWnd {
   // The CWnd of a window, or null (a window made without one, or a dead
   // handle).
   static CWnd* FromHandle(HWND hwnd);
-  static CWnd* FromHandlePermanent(HWND hwnd) { return FromHandle(hwnd); }
 
   // --- Creation ----------------------------------------------------------
   // A child (WS_CHILD) is placed in its parent's client coordinates; any

@@ -222,7 +222,6 @@ class CDC {
   int DrawText(const std::string& text, RECT* rect, UINT format);
   CSize GetTextExtent(const char* text, int count) const;
   CSize GetTextExtent(const std::string& text) const;
-  CSize GetOutputTextExtent(const std::string& text) const { return GetTextExtent(text); }
   BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
 
   // --- Blits -----------------------------------------------------------

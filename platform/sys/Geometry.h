@@ -83,7 +83,6 @@ class CRect : public RECT {
   CPoint BottomRight() const { return CPoint(right, bottom); }
   CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
   bool IsRectEmpty() const { return right <= left || bottom <= top; }
-  bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
   bool PtInRect(const POINT& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   void SetRect(LONG l, LONG t, LONG r, LONG b) {
     left = l;
@@ -117,20 +116,6 @@ class CRect : public RECT {
       SetRectEmpty();
       return false;
     }
-    return true;
-  }
-  // The smallest rectangle holding both; empty inputs are ignored.
-  bool UnionRect(const RECT& a, const RECT& b) {
-    CRect ra(a), rb(b);
-    if (ra.IsRectEmpty()) {
-      *this = rb.IsRectEmpty() ? CRect() : rb;
-      return !IsRectEmpty();
-    }
-    if (rb.IsRectEmpty()) {
-      *this = ra;
-      return true;
-    }
-    SetRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
     return true;
   }
   bool operator==(const RECT& o) const {

@@ -90,7 +90,6 @@ class CDialog : public CWnd {
   void PrevDlgCtrl();
   void GotoDlgCtrl(CWnd* control);
   void SetDefID(UINT id) { defId_ = id; }
-  DWORD GetDefID() const { return defId_; }
 
   // Dialog units of this dialog's font to pixels.
   void MapDialogRect(LPRECT rect) const;

@@ -43,7 +43,6 @@ class CEdit : public CUiControl {
   void GetSel(int& start, int& end) const;
   void ReplaceSel(LPCSTR text, BOOL canUndo = FALSE);
   void SetLimitText(UINT maxBytes);
-  UINT GetLimitText() const { return limit_; }
   BOOL SetReadOnly(BOOL readOnly = TRUE);
   void SetPasswordChar(char ch);
   void Cut() { SendMessage(WM_CUT); }
@@ -51,8 +50,6 @@ class CEdit : public CUiControl {
   void Paste() { SendMessage(WM_PASTE); }
   void Clear() { SendMessage(WM_CLEAR); }
   BOOL Undo() { return static_cast<BOOL>(SendMessage(WM_UNDO)); }
-  BOOL CanUndo() const { return hasUndo_ ? TRUE : FALSE; }
-  char GetPasswordChar() const { return passwordChar_; }
   // The caret, as a byte offset into the text.
   int CaretPos() const { return caret_; }
   int GetLineCount() const { return static_cast<int>(const_cast<CEdit*>(this)->SendMessage(EM_GETLINECOUNT)); }

@@ -111,7 +111,6 @@ class CMenu {
   CMenu& operator=(const CMenu&) = delete;
 
   HMENU m_hMenu = nullptr;
-  HMENU GetSafeHmenu() const { return m_hMenu; }
   operator HMENU() const { return m_hMenu; }  // NOLINT: implicit like the familiar class
   // A wrapper that does not own the menu; valid while the menu lives.
   static CMenu* FromHandle(HMENU menu);

@@ -55,7 +55,9 @@ constexpr UINT kIddZixun = 539;    // CKivDesk_Dlg_Zixun: the news panel's plain
 
 // --- Control ids -------------------------------------------------------------
 
-constexpr UINT kIdcTitleBar = 163;
+// The title bar's id is its own among the main dialog's children (163 is
+// the robot page's button's, shell/desk/DeskIds.h checks them all).
+constexpr UINT kIdcTitleBar = 170;
 constexpr UINT kIdcServerStrip = 247;
 constexpr UINT kIdcTicker = 214;
 constexpr UINT kIdcTitleExit = 520;

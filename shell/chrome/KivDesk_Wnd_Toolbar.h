@@ -72,7 +72,6 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
   // TRUE: four cells and the clock in the theme's lfNormal; FALSE: one cell
   // in its lfSmall.
   void SetWideMode(BOOL wide);
-  BOOL IsWideMode() const { return wide_; }
 
   // kiv::TickerWindow.
   HWND WindowHandle() const override { return m_hWnd; }

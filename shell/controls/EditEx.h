@@ -41,12 +41,10 @@ class CEditEx : public CEdit {
 
   // Null removes the filter; the edit owns the one it holds.
   void SetCharFilter(std::unique_ptr<EditCharFilter> filter) { filter_ = std::move(filter); }
-  EditCharFilter* GetCharFilter() const { return filter_.get(); }
 
   // The menu resource whose first sub-menu is the context menu (low 16
   // bits); 0 shows the standard edit menu. Its commands go to the edit.
   void SetContextMenuId(UINT id) { contextMenuId_ = id; }
-  UINT GetContextMenuId() const { return contextMenuId_; }
 
  protected:
   // Makes the background brush from the background colour.

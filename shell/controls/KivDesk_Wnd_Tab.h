@@ -102,9 +102,7 @@ class CKivDesk_Wnd_Tab : public CWnd {
   // The caption font, made from the theme's small list font at the first
   // paint.
   CFont& CaptionFont();
-  COLORREF SelectedTextColour() const { return selectedTextColour_; }
   bool IsTextSized() const { return textSized_; }
-  bool IsPassThrough() const { return passThrough_; }
   // Posts WM_KIV_SELECT (control id, index) to the parent.
   void NotifySelected(int index);
   // The item's caption centred on rect, in the selected caption colour for

@@ -23,7 +23,6 @@ class CNDProgressCtrl : public CProgressCtrl {
   void StopBusy();
 
   int GetBusyPos() const { return position_; }
-  int GetRangeMax() const { return maximum_; }
 
  protected:
   // One step of the block (any timer id), then the control's own handling.

@@ -5,6 +5,7 @@
 // resource table registers the template under kIddMainDialog.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/core/WinUser.h"
@@ -47,12 +48,21 @@ constexpr UINT WM_KIV_INSTANCE_COPYDATA = WM_USER + 0x0A13;
 
 // Control ids of the dialog's other children (its pages' are in their rows;
 // the page buttons are kIdcFirstPageButton + their slot, 154..163, with no
-// window of slot 8).
+// window of slot 8; the title bar's, the ticker's and the server strip's are
+// the chrome's, shell/chrome/ChromeIds.h).
 constexpr UINT kIdcStockTable = 175;
 constexpr UINT kIdcF10 = 70003;
 constexpr UINT kIdcTabSmall = 540;
 constexpr UINT kIdcTabFull = 542;
 constexpr UINT kIdcHeadPhoto = 62041;
+
+// Every child of the main dialog has an id of its own: the pages and their
+// buttons (by their rows) and these.
+constexpr std::array<UINT, 8> kDeskOtherChildIds = {kIdcTitleBar,   kIdcTicker, kIdcTabSmall,    kIdcTabFull,
+                                                    kIdcStockTable, kIdcF10,    kIdcServerStrip, kIdcHeadPhoto};
+static_assert(DeskChildIdsDistinct(kDeskPageTable, kDeskOtherChildIds),
+              "the main dialog's children (pages, page buttons, title bar, ticker, tab strips, stock table, F10 page, "
+              "server strip, head photo) have distinct control ids");
 
 // Templates of the windows the dialog makes through the plug-in table.
 constexpr UINT kIddSideDialog = 129;

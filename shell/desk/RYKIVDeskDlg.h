@@ -128,11 +128,9 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   int AlertSlotCount() const { return m_nAlertSlots; }
   CKivDesk_Dlg_Msg* AlertInSlot(int slot) const;
   CRect NormalRect() const { return m_rcNormal; }
-  int StatusHeight() const { return statusHeight_; }
   int TitleHeight() const { return titleHeight_; }
   int TabHeight() const { return tabHeight_; }
   int ButtonColumnWidth() const { return buttonColumnWidth_; }
-  const NOTIFYICONDATA& TrayIconData() const { return m_nid; }
 
   CKivDesk_Title* Title() const { return m_pTitle.get(); }
   CKivDesk_Wnd_Toolbar* ToolBar() const { return m_pToolBar.get(); }
@@ -271,7 +269,10 @@ class CRYKIVDeskDlg : public CKivDialogBase {
   std::unique_ptr<CKivDesk_Dlg_Tip> m_pTipDlg;
   std::unique_ptr<CKivDesk_Title> m_pTitle;
   std::unique_ptr<CKivDesk_Wnd_Toolbar> m_pToolBar;
-  std::array<std::unique_ptr<CKivDesk_Button>, 10> m_pButtons;  // ids 154-163 by slot
+  // By slot (ids kIdcFirstPageButton + slot); every row's slot fits.
+  std::array<std::unique_ptr<CKivDesk_Button>, kPageButtonSlots> m_pButtons;
+  static_assert(DeskButtonsFit(kDeskPageTable, std::tuple_size<decltype(m_pButtons)>::value),
+                "the page buttons' array holds every row's slot");
   // Pages 0, 3, 5, 9 and 12, each held through its seam, have names of our
   // own; they stand here among the other children (pages_ below holds the
   // rest).

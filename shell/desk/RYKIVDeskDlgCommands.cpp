@@ -131,8 +131,10 @@ bool CRYKIVDeskDlg::OnPageMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_KIV_OPEN_STOCK: OnOpenStock(kiv::AdoptPosted<StockId>(wParam), lParam); return true;
     case WM_KIV_BUTTON_DOWN:
-      // The buttons forget a press that another button took over.
-      for (int slot = 0; slot < kPageButtonSlots - 1; ++slot) {
+      // The buttons forget a press that another button took over (the
+      // robot page's, never shown in the column, is left out).
+      for (int slot = 0; slot < kPageButtonSlots; ++slot) {
+        if (DeskPageOfButtonSlot(slot) == kPageRobot) continue;
         if (CKivDesk_Button* button = PageButton(slot)) button->PostMessage(msg, wParam, lParam);
       }
       return true;

@@ -13,10 +13,13 @@
 // Threads: constants, read from any thread.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 
 #include "platform/core/WinUser.h"
 #include "shell/look/ShellIds.h"
+#include "shell/plugins/ControlIdChecks.h"
 
 // The main dialog's pages by number: its page buttons, its page area and the
 // plug-in table's makers (ShellPlugins.h) use these, and so do the rooms'
@@ -71,8 +74,15 @@ constexpr UINT kIdbFormulaPicture = 575;
 // The buttons of the maximised window's page column are numbered by slot: a
 // button's control id is kIdcFirstPageButton + its slot, and a selection of
 // that slot (a press, or WM_KIV_SELECT with a slot number) shows its page.
+// The main dialog holds kPageButtonSlots buttons, indexed by slot; a slot
+// without a row has no button. Slot 8's id (162) is the stock view's and
+// slot 10's (164) the sector page's: the checks below the table refuse a row
+// that gives a button one of those, or a slot past kPageButtonSlots.
 constexpr UINT kIdcFirstPageButton = 154;
 constexpr int kPageButtonSlots = 10;
+
+// A button's control id.
+constexpr UINT DeskPageButtonId(int slot) { return kIdcFirstPageButton + static_cast<UINT>(slot); }
 
 // Each button's normal and lit skins (the page's caption in the picture).
 constexpr UINT kIdbWatchListButton = 136;
@@ -213,4 +223,39 @@ constexpr int DeskPageOfButtonSlot(int slot) {
     if (row.button.slot >= 0 && row.button.slot == slot) return row.page;
   }
   return -1;
+}
+
+// --- Checks over the table -----------------------------------------------------
+
+// Whether every row's button fits a column of `slots` buttons held by slot:
+// its slot below `slots`, its place set, and no two rows on one slot or one
+// place.
+template <size_t N>
+constexpr bool DeskButtonsFit(const DeskPageRow (&rows)[N], size_t slots) {
+  for (size_t i = 0; i < N; ++i) {
+    const DeskPageButton& button = rows[i].button;
+    if (button.slot < 0) continue;
+    if (static_cast<size_t>(button.slot) >= slots || button.place < 0) return false;
+    for (size_t j = 0; j < i; ++j) {
+      const DeskPageButton& other = rows[j].button;
+      if (other.slot >= 0 && (other.slot == button.slot || other.place == button.place)) return false;
+    }
+  }
+  return true;
+}
+static_assert(DeskButtonsFit(kDeskPageTable, kPageButtonSlots),
+              "every page button's slot lies below kPageButtonSlots, and no two share a slot or a place");
+
+// Whether the ids the rows give a parent's children (each page's control
+// id, each button's) and the parent's other children's ids all differ.
+template <size_t N, size_t M>
+constexpr bool DeskChildIdsDistinct(const DeskPageRow (&rows)[N], const std::array<UINT, M>& others) {
+  std::array<UINT, 2 * N + M> ids{};
+  size_t count = 0;
+  for (size_t i = 0; i < N; ++i) {
+    ids[count++] = rows[i].controlId;
+    if (rows[i].button.slot >= 0) ids[count++] = DeskPageButtonId(rows[i].button.slot);
+  }
+  for (size_t i = 0; i < M; ++i) ids[count++] = others[i];
+  return kiv::FirstRepeatedId(ids.data(), count) < 0;
 }

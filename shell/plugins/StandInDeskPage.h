@@ -76,7 +76,6 @@ class StandInDeskPage : public CWnd,
   void CloseInputPopup() override;
   // For tests: the view's pop-ups as open or closed.
   void SetOpenPopup(BOOL open) { openPopup_ = open; }
-  void SetInputPopupOpen(BOOL open) { inputPopup_ = open; }
 
   // DeskSideDialog
   BOOL IsShown() override { return shown_; }

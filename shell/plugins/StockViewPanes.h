@@ -17,11 +17,13 @@
 // grid's own rows and may run on the network I/O thread.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "net/StockId.h"
 #include "platform/core/Wnd.h"
 #include "platform/ui/UiTypes.h"
+#include "shell/plugins/ControlIdChecks.h"
 #include "shell/plugins/KivListCell.h"
 #include "shell/plugins/KivListFill.h"
 
@@ -157,6 +159,14 @@ static_assert(StockViewPlacesTakenOnce(&StockViewPanePlaces::stock) &&
                   StockViewPlacesTakenOnce(&StockViewPanePlaces::sector) &&
                   StockViewPlacesTakenOnce(&StockViewPanePlaces::market50),
               "each place of a family holds one pane at most");
+
+// The panes' control ids, by kind.
+constexpr std::array<UINT, kStockViewPaneKinds> StockViewPaneIds() {
+  std::array<UINT, kStockViewPaneKinds> ids{};
+  for (int i = 0; i < kStockViewPaneKinds; ++i) ids[static_cast<size_t>(i)] = kStockViewPanes[i].id;
+  return ids;
+}
+static_assert(kiv::IdsDistinct(StockViewPaneIds()), "each of the stock view's panes has a control id of its own");
 
 // When the view hands a pane the instrument it opens.
 enum class StockViewPaneHanded {

@@ -72,13 +72,11 @@ class CKIVKLineBlock : public CWnd, public ChartModelHost {
   BOOL IsCrosshair() const { return m_bCrosshair; }
   BOOL IsDragging() const { return m_bDragging; }
   int IntervalFrom() const { return m_IntervalFrom; }
-  int IntervalTo() const { return m_IntervalTo; }
   const KLinePlots& Plots() const { return plots_; }
   // The scales and extremes of the last chart redraw.
   const KLineScale& Scale() const { return scale_; }
   int VisibleCount() const { return visibleCount_; }
   int TitleRight() const { return titleRight_; }
-  int LastBarLowY() const { return lastLowY_; }
   // Bitmap loads of the mark bitmaps since creation (they stay loaded).
   int MarkBitmapLoads() const { return markBitmapLoads_; }
 

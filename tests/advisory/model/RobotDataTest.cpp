@@ -17,6 +17,7 @@
 #include "net/DataTypes.h"
 #include "net/FieldIds.h"
 #include "platform/sys/ByteOrder.h"
+#include "tests/support/CacheFileWriters.h"
 #include "tests/support/PackRoundTrip.h"
 #include "tests/support/TestSupport.h"
 #include "tools/standin/market/MarketTime.h"
@@ -396,11 +397,11 @@ TEST(AvoidownFileTest, WritesAnImageThatReadsBack) {
   test::ScratchFolder scratch("avoidown");
   const std::string path = scratch.File("Data/Avoidown.data");
   const std::string image = AvoidownBytes(2, 152);
-  ASSERT_TRUE(WriteAvoidownFile(path, image));
+  ASSERT_TRUE(kiv::test::WriteAvoidownFile(path, image));
   std::string read;
   ASSERT_TRUE(ReadAvoidownFile(path, read));
   EXPECT_EQ(read, image);
-  EXPECT_FALSE(WriteAvoidownFile(path, AvoidownBytes(5, 152))) << "an image shorter than its count";
+  EXPECT_FALSE(kiv::test::WriteAvoidownFile(path, AvoidownBytes(5, 152))) << "an image shorter than its count";
   ASSERT_TRUE(ReadAvoidownFile(path, read));
   EXPECT_EQ(read, image) << "the refused write left the file";
 }
@@ -419,7 +420,7 @@ TEST(RobotCacheFilesTest, BothPackCachesRoundTrip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const KivNetPack reply = service.Reply(c.type, list, kAfternoon);
-    ASSERT_TRUE(c.file.Write(reply));
+    ASSERT_TRUE(kiv::test::WriteListCache(c.file, reply));
     KivNetPack read;
     ASSERT_EQ(c.file.Read(read), ListCacheResult::kLoaded);
     std::string a, b;

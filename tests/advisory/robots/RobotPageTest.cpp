@@ -15,6 +15,7 @@
 #include "advisory/model/RobotCacheFiles.h"
 #include "platform/gdi/DrawingLog.h"
 #include "tests/advisory/robots/RobotPageTestSupport.h"
+#include "tests/support/CacheFileWriters.h"
 
 namespace kiv::test {
 namespace {
@@ -321,7 +322,7 @@ TEST_F(RobotPageTest, StockChangeReadsTheAvoidFallFileAsEachPanelDoes) {
   std::string image(208, '\0');
   image[36] = 3;  // three records
   const std::string path = GetDataFolder() + "/Avoidown.data";
-  ASSERT_TRUE(robots::WriteAvoidownFile(path, image));
+  ASSERT_TRUE(kiv::test::WriteAvoidownFile(path, image));
   rise.SetStock(7);
   fall.SetStock(7);
   Pump();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/lists/ListBaseTestSupport.h"
+#include "tests/support/CacheFileWriters.h"
 #include "tests/support/DiskGate.h"
 
 namespace kiv::test {
@@ -155,7 +156,7 @@ TEST_F(ListBaseTest, ACacheFileOfAnotherTypeIsDeletedAndShowsNothing) {
   KivNetPack group;
   ASSERT_TRUE(group.SetInt32(static_cast<int32_t>(MakeStockId(600000, kMarketShanghai)), FIELD_STOCK_ID, 0));
   ASSERT_TRUE(reply.SetPack(group, GROUP_INDUSTRY_MEMBERS, 0));
-  ASSERT_TRUE(foreign.Write(reply));
+  ASSERT_TRUE(kiv::test::WriteListCache(foreign, reply));
   server_.SetSilent(true);
   MembersTestList& list = OpenList();
   ASSERT_TRUE(PumpUntil([&] { return list.CacheLoadsDone() == 1; }));  // read on a worker

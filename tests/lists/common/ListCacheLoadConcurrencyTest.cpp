@@ -22,6 +22,7 @@
 
 #include "platform/sys/Trace.h"
 #include "tests/lists/ListBaseTestSupport.h"
+#include "tests/support/CacheFileWriters.h"
 #include "tests/support/DiskGate.h"
 
 namespace kiv::test {
@@ -123,7 +124,7 @@ TEST_F(ListCacheLoadTest, ABigFileWrittenOffTheUiThreadIsShownFromAWorkerAtTheNe
 
 TEST_F(ListCacheLoadTest, CachedRowsGiveWayToALiveReplyThatFilledBeforeThem) {
   KivNetPack big = BigReply(kBigRows, 600000);
-  ASSERT_TRUE(MembersFile().Write(big));
+  ASSERT_TRUE(kiv::test::WriteListCache(MembersFile(), big));
   Gate gate;
   // The cached rows wait until the live reply is shown (the worker holds
   // the window's token meanwhile, so the live reply comes past it).
@@ -150,7 +151,7 @@ TEST_F(ListCacheLoadTest, CachedRowsGiveWayToALiveReplyThatFilledBeforeThem) {
 TEST_F(ListCacheLoadTest, ALoadBegunLaterOvertakesTheCachedRowsOfTheKeyLeft) {
   for (const auto& [sector, first] : {std::pair{kMembersSector, 600000u}, std::pair{kOtherSector, 700000u}}) {
     KivNetPack reply = BigReply(kBigRows, first);
-    ASSERT_TRUE(SectorFilesTestList::FileOf(sector).Write(reply));
+    ASSERT_TRUE(kiv::test::WriteListCache(SectorFilesTestList::FileOf(sector), reply));
   }
   Gate gate;
   auto list = std::make_unique<SectorFilesTestList>(Services(), kMembersSector);
@@ -174,7 +175,7 @@ TEST_F(ListCacheLoadTest, ALoadBegunLaterOvertakesTheCachedRowsOfTheKeyLeft) {
 TEST_F(ListCacheLoadTest, CachedRowsComeSortedByTheSortColumnAndTheSelectionFollowsItsStock) {
   for (const auto& [sector, first] : {std::pair{kMembersSector, 600000u}, std::pair{kOtherSector, 700000u}}) {
     KivNetPack reply = BigReply(kBigRows, first);
-    ASSERT_TRUE(SectorFilesTestList::FileOf(sector).Write(reply));
+    ASSERT_TRUE(kiv::test::WriteListCache(SectorFilesTestList::FileOf(sector), reply));
   }
   SectorFilesTestList& list = OpenSectorFilesList(kMembersSector);
   ASSERT_TRUE(PumpUntil([&] { return list.CacheLoadsDone() == 1; }));
@@ -201,7 +202,7 @@ TEST_F(ListCacheLoadTest, CachedRowsComeSortedByTheSortColumnAndTheSelectionFoll
 
 TEST_F(ListCacheLoadTest, AWindowDestroyedWhileItsCacheLoadsShowsNothingMoreAndLosesNothing) {
   KivNetPack big = BigReply(kBigRows, 600000);
-  ASSERT_TRUE(MembersFile().Write(big));
+  ASSERT_TRUE(kiv::test::WriteListCache(MembersFile(), big));
   const std::string bytes = ReadFileBytes(CachePath());
   for (bool whileFilling : {false, true}) {
     SCOPED_TRACE(whileFilling ? "while the worker fills" : "before the worker reads");

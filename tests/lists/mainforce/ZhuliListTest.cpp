@@ -16,6 +16,7 @@
 #include "lists/model/ListCacheFile.h"
 #include "lists/model/MainForceLists.h"
 #include "tests/lists/MainForceTestSupport.h"
+#include "tests/support/CacheFileWriters.h"
 
 namespace kiv::test {
 namespace {
@@ -70,7 +71,7 @@ class ZhuliListTest : public MainForceFixture {
     return Screen().ScreenPixel(client.x, client.y);
   }
   void WriteCache(const char* name, uint32_t lead, const KivNetPack& pack) {
-    ASSERT_TRUE(ListCacheFile(DataFile(name), ListCacheLayout::DataType(lead)).Write(pack));
+    ASSERT_TRUE(kiv::test::WriteListCache(ListCacheFile(DataFile(name), ListCacheLayout::DataType(lead)), pack));
   }
 
   std::unique_ptr<CKivDesk_List_Zhuli> ranking_;

@@ -13,6 +13,7 @@
 
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/ByteOrder.h"
+#include "tests/support/CacheFileWriters.h"
 #include "tests/support/TestSupport.h"
 
 namespace kiv::test {
@@ -103,7 +104,7 @@ TEST(InsiderChangeCacheTest, WritesTheFileWholeAndReadsItBack) {
   ScratchFolder scratch;
   const std::string path = scratch.File("Data/DJGYD.data");
   const auto records = TwoRecords();
-  ASSERT_TRUE(WriteInsiderChanges(path, records.get(), 2));
+  ASSERT_TRUE(kiv::test::WriteInsiderChanges(path, records.get(), 2));
   std::unique_ptr<StringRecord15[]> back;
   int count = 0;
   ASSERT_EQ(ReadInsiderChanges(path, back, count), InsiderCacheResult::kLoaded);

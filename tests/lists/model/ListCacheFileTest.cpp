@@ -17,6 +17,7 @@
 #include "net/FieldIds.h"
 #include "net/StockId.h"
 #include "platform/sys/Trace.h"
+#include "tests/support/CacheFileWriters.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestSupport.h"
 
@@ -87,7 +88,7 @@ TEST_P(ListCacheFileLayoutTest, WritesTheLeadWordAndThePackAndReadsThemBack) {
   const ListCacheFile file = ListCacheFile::InDataFolder("sz/list.data", c.layout);
   EXPECT_EQ(file.Path(), Data() + "/sz/list.data");
   const KivNetPack rows = ListCacheRows();
-  ASSERT_TRUE(file.Write(rows));
+  ASSERT_TRUE(test::WriteListCache(file, rows));
   EXPECT_EQ(test::ReadFileBytes(file.Path()), c.lead + Serialised(rows));
 
   KivNetPack read;
@@ -97,7 +98,7 @@ TEST_P(ListCacheFileLayoutTest, WritesTheLeadWordAndThePackAndReadsThemBack) {
   EXPECT_TRUE(Traces().empty());
   // An empty pack is a file too, read back unless the layout's minimum
   // keeps such a short file out.
-  ASSERT_TRUE(file.Write(KivNetPack()));
+  ASSERT_TRUE(test::WriteListCache(file, KivNetPack()));
   const bool longEnough = c.lead.size() + KivNetPack::kHeaderSize >= c.layout.minimumSize;
   ASSERT_EQ(file.Read(read), longEnough ? ListCacheResult::kLoaded : ListCacheResult::kTooShort);
   EXPECT_EQ(read.GetRecordCount(), longEnough ? 0u : 2u);
@@ -228,7 +229,7 @@ TEST_F(ListCacheFileTest, AWriteThatCannotBeMadeKeepsNothingHalfWritten) {
   // The data folder's place is taken by a file.
   test::WriteFileBytes(Data(), "not a folder");
   const ListCacheFile file = ListCacheFile::InDataFolder("list.data", ListCacheLayout::Bare());
-  EXPECT_FALSE(file.Write(ListCacheRows()));
+  EXPECT_FALSE(test::WriteListCache(file, ListCacheRows()));
   EXPECT_EQ(test::ReadFileBytes(Data()), "not a folder");
   EXPECT_EQ(Traces().size(), 1u);
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "res/SkinTable.h"
 #include "tests/platform/gdi/GdiTestSupport.h"
 #include "tests/support/CaseName.h"
 
@@ -125,6 +129,50 @@ TEST(ResourceTablesTest, IconsCursorAndStringsAreThere) {
   ASSERT_TRUE(desk.LoadString(res::kIdsAbout, &about));
   EXPECT_EQ(about, "关于 RYKIVDesk(&A)...");
   EXPECT_FALSE(desk.LoadString(4242, &about));
+}
+
+// A second registration of an id, in any kind, is refused with a clear
+// error and leaves the first in place; one id in two kinds is no clash.
+TEST(SkinTableTest, RefusesAnIdItsKindHoldsAlreadyAndKeepsTheFirst) {
+  res::SkinTable table;
+  const res::BitmapRecipe small{2, 3, nullptr};
+  const res::BitmapRecipe large{7, 9, nullptr};
+  EXPECT_TRUE(table.AddBitmap(162, small));
+  EXPECT_TRUE(table.AddIcon(162, res::IconRecipe{0, 0, "a"}));
+  EXPECT_TRUE(table.AddString(162, "first"));
+  EXPECT_TRUE(table.AddDialogTemplate(162, ui::DialogTemplate{}));
+  EXPECT_TRUE(table.Errors().empty());
+
+  EXPECT_FALSE(table.AddBitmap(162, large));
+  EXPECT_FALSE(table.AddIcon(162, res::IconRecipe{0, 0, "b"}));
+  EXPECT_FALSE(table.AddString(162, "second"));
+  EXPECT_FALSE(table.AddDialogTemplate(162, ui::DialogTemplate{}));
+  EXPECT_EQ(table.Errors(),
+            (std::vector<std::string>{
+                "skin table: bitmap 162 is registered twice", "skin table: icon 162 is registered twice",
+                "skin table: string 162 is registered twice", "skin table: dialog template 162 is registered twice"}));
+  SIZE size{};
+  ASSERT_TRUE(table.BitmapSize(162, &size));
+  EXPECT_EQ(CSize(size), CSize(2, 3));
+  std::string text;
+  ASSERT_TRUE(table.LoadString(162, &text));
+  EXPECT_EQ(text, "first");
+}
+
+// The programs' tables stop the program on a refused registration; both
+// are built without one (they would not be here otherwise), and a table
+// with a refusal ends its process with the refusal on standard error.
+TEST(SkinTableDeathTest, ATableWithARefusalEndsTheProgramSayingWhy) {
+  EXPECT_TRUE(static_cast<const res::SkinTable&>(res::DeskResources()).Errors().empty());
+  EXPECT_TRUE(static_cast<const res::SkinTable&>(res::UpdaterResources()).Errors().empty());
+  // The child runs this test alone from the start, not a fork of a process
+  // with threads.
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  res::SkinTable table;
+  table.AddString(7, "one");
+  table.StopOnErrors();
+  table.AddString(7, "two");
+  EXPECT_DEATH(table.StopOnErrors(), "skin table: string 7 is registered twice");
 }
 
 }  // namespace

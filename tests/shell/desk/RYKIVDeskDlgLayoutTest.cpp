@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,25 @@ TEST_F(DeskLayoutTest, MaximisedShowsEightButtonsNoStripsAndTheListRightOfTheCol
   EXPECT_FALSE(dlg.HeadPhoto()->IsWindowVisible());
   // The panel looks as it did: nothing of the maximised column is left over.
   EXPECT_EQ(compactPicture(), compact);
+}
+
+// Maximised, the dialog has made every child it makes at start (pages,
+// page buttons, title bar, ticker, strips, stock table, server strip, head
+// photo): each has an id of its own, and a button's id finds that button.
+TEST_F(DeskLayoutTest, EveryChildHasAControlIdOfItsOwn) {
+  CRYKIVDeskDlg& dlg = Open();
+  Maximise();
+  std::map<int, int> children;  // control id: children with it
+  for (CWnd* child = dlg.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+    ++children[child->GetDlgCtrlID()];
+  }
+  EXPECT_GE(children.size(), 9u + 6u);
+  for (const auto& [id, count] : children) EXPECT_EQ(count, 1) << "control id " << id;
+  for (int slot = 0; slot < kPageButtonSlots; ++slot) {
+    if (CKivDesk_Button* button = dlg.PageButton(slot)) {
+      EXPECT_EQ(dlg.GetDlgItem(DeskPageButtonId(slot)), button) << "slot " << slot;
+    }
+  }
 }
 
 TEST_F(DeskLayoutTest, PlacementMaximizeOpensCompactThenMaximises) {

@@ -39,7 +39,6 @@ class BoundedLog {
   std::vector<T> Copy() const { return std::vector<T>(entries_.begin(), entries_.end()); }
   // Entries added since the log was last cleared, kept or not.
   uint64_t Added() const { return added_; }
-  size_t Limit() const { return limit_; }
 
  private:
   size_t limit_;
