@@ -45,6 +45,7 @@ const std::map<std::string, const char*>& Allowed() {
       {"updater/program/ScriptedPrompts.cpp", "the log of scripted answers (KIV_UPDATE_PROMPT_LOG)"},
       {"platform/net/HttpTransport.cpp", "a download into the file its caller names, on the caller's worker"},
       {"tools/standin/market/RecentDaysStore.cpp", "the stand-in's own store, not a program's"},
+      {"tools/standin/market/Accounts.cpp", "the lock of the stand-in's account store, not a program's"},
   };
   return allowed;
 }
