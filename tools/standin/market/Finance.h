@@ -53,6 +53,9 @@ struct QuarterReport {
   double bookPerShare = 0;      // yuan (ShareFinance)
   double earningsPerShare = 0;  // trailing four quarters, yuan; negative: a loss
   int64_t shareholders = 0;     // accounts
+  // Whether the share has a bar on or before the quarter end: priceX1000 is
+  // then a close, else the price level.
+  bool priced = false;
 };
 
 class FinanceModel {
