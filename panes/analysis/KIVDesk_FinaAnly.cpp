@@ -189,7 +189,7 @@ void DrawTrendLegend(CDC& dc, const RECT (&legend)[5], int metric, int th, int t
 }
 
 // The free pixels between two labels standing side by side.
-constexpr int kLabelGap = 2;
+constexpr int kLabelGap = 4;
 
 // Whether two labels run into each other (closer than kLabelGap side by
 // side, with rows that meet).
