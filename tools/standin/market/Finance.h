@@ -6,9 +6,9 @@
 // return on equity, book value and trailing earnings per share, shareholder
 // accounts and four scores), its industry's averages of the scores (the
 // means over the shares of its industry listed by then), its price at the
-// quarter end (the last close on or before it; the level before its first
-// bar), the price-to-book and price-to-earnings ratios and the share
-// capital: Security::totalShares at the market clock, and before each bonus
+// quarter end (the last close on or before it; 0, no price, before its
+// first bar, the ratios then at the level), the price-to-book and
+// price-to-earnings ratios and the share capital: Security::totalShares at the market clock, and before each bonus
 // issue up to the clock the count after it divided by (1 + the bonus
 // ratio), as the ex-rights records give them. The ratios of the newest
 // report public at the clock are at the price at the clock (its quote's
@@ -53,9 +53,6 @@ struct QuarterReport {
   double bookPerShare = 0;      // yuan (ShareFinance)
   double earningsPerShare = 0;  // trailing four quarters, yuan; negative: a loss
   int64_t shareholders = 0;     // accounts
-  // Whether the share has a bar on or before the quarter end: priceX1000 is
-  // then a close, else the price level.
-  bool priced = false;
 };
 
 class FinanceModel {

@@ -42,8 +42,7 @@ KivNetPack BuildFinanceReply(const Universe& universe, FinanceModel& finance, co
     const QuarterReport& r = reports[i];
     const int32_t row = static_cast<int32_t>(i - range.begin);
     rows.SetInt32(r.quarterEnd, kFieldQuarterEnd, row);
-    // No price before the share's first bar: the quarter's price is 0.
-    rows.SetInt32(r.priced ? r.priceX1000 : 0, kFieldPrice, row);
+    rows.SetInt32(r.priceX1000, kFieldPrice, row);
     for (int k = 0; k < kScoreCount; ++k) rows.SetInt32(r.scores[k], kFieldScores[k], row);
     for (int k = 0; k < kScoreCount; ++k) rows.SetInt32(r.sectorAverages[k], kFieldSectorAverages[k], row);
     rows.SetInt64(r.shareCapital, kFieldCapital, row);
