@@ -168,10 +168,14 @@ void CKivListCtrl::SetFontIndirect(const LOGFONT* font) {
   if (!font) return;
   font_.DeleteObject();
   font_.CreateFontIndirect(font);
-  // Widths measured with the old font are stale; the row and header
-  // heights stay as first measured.
+  // Widths and heights measured with the old font are stale: the next
+  // picture measures the row and header heights in the new one, and lays
+  // out the columns and bars for them. Until then the mouse keeps the
+  // heights of the picture on the screen.
+  measureRows_ = true;
   ScopedSpinWriteLock write(&rowLock_);
   store_.ForgetWidths();
+  relayout_ = true;
   dirty_ = true;
 }
 

@@ -134,6 +134,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   // horizontal bar. Off by default: the measured widths stay and the columns
   // scroll.
   void SetFitsWidth(bool on);
+  // The list font; the next picture measures the row and header heights in
+  // it, so a list placed in another font takes that font's rows.
   void SetFontIndirect(const LOGFONT* font);
 
   // --- Selection and sorting ----------------------------------------------
@@ -166,6 +168,8 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   bool VerticalBarShown() const { return vBar_; }
   bool HorizontalBarShown() const { return hBar_; }
   int RowHeight() const { return rowH_; }
+  // The list font's text height ("国") in the last picture.
+  int LineHeight() const { return lineH_; }
   int HeaderHeight() const { return headerH_; }
   int ArrowSize() const { return arrow_; }
   CRect RowsArea() const { return rowsArea_; }
@@ -344,6 +348,9 @@ class CKivListCtrl : public CWnd, public virtual KivListGrid, public virtual Nav
   CRect vBarRect_;  // recorded at a press while the vertical bar is shown
   int headerH_ = -1;
   int rowH_ = -1;
+  // Set at construction and by each font change: the next picture measures
+  // the row height in the list font ("国" + 5 pixels).
+  bool measureRows_ = true;
   int lineH_ = 0;      // the list font's text height, measured at each rebuild
   int paintRows_ = 0;  // the rows and the sort key of the rebuild under way
   int paintKey_ = 0;

@@ -79,7 +79,10 @@ bool CKivListCtrl::Rebuild(CDC& dc, const CRect& client) {
   gdi::ScopedSelect font(dc, &font_);
   dc.SetBkMode(TRANSPARENT);
   lineH_ = dc.GetTextExtent("国").cy;
-  if (rowH_ < 0) rowH_ = std::max(lineH_, 0) + 5;
+  if (measureRows_) {
+    rowH_ = std::max(lineH_, 0) + 5;
+    measureRows_ = false;
+  }
   headerH_ = rowH_ + 5;
   const int n = static_cast<int>(widths_.size());
   if (n > 0 && relayout_.exchange(false)) Layout(dc, client);

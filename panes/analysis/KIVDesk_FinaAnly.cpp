@@ -98,33 +98,44 @@ void DrawTrendDates(CDC& dc, const TrendFrame& f, const std::vector<FinanceQuart
   }
 }
 
-// The quarter-end price in the upper half, from the first quarter with a
-// price to the last, scaled between the lowest price and the highest.
+// The quarter-end price in the upper half, scaled between the lowest price
+// and the highest: a line through each run of quarters with a price; a
+// quarter without one (0: before the share's first trade, or none known)
+// breaks it, and a lone priced quarter is a dot.
 void DrawTrendPrice(CDC& dc, const TrendFrame& f, const std::vector<FinanceQuarter>& quarters) {
   const int n = static_cast<int>(quarters.size());
+  auto priced = [&](int i) { return quarters[static_cast<size_t>(i)].priceX1000 / 1000.0 > 0.001; };
   double maxPrice = -1, minPrice = 10000;
-  int first = -1, last = -1;
+  bool any = false;
   for (int i = 0; i < n; ++i) {
     const double p = quarters[static_cast<size_t>(i)].priceX1000 / 1000.0;
     maxPrice = std::max(maxPrice, p);
-    if (p > 0.001) {
+    if (priced(i)) {
       minPrice = std::min(minPrice, p);
-      if (first < 0) first = i;
-      last = i;
+      any = true;
     }
   }
-  if (first < 0) return;
+  if (!any) return;
   const TrendAxis axis(f, n);
   const double range = std::max(maxPrice - minPrice, 0.001);
   const int hp = (f.ym - 5) - (f.yt + 5);
+  CPen pen(PS_SOLID, 1, UiTheme().clrRise);
+  gdi::ScopedSelect select(dc, &pen);
   std::vector<POINT> line;
-  for (int i = first; i <= last; ++i) {
+  auto drawRun = [&] {
+    if (line.size() == 1) line.push_back(POINT{line[0].x + 1, line[0].y});
+    if (!line.empty()) dc.Polyline(line.data(), static_cast<int>(line.size()));
+    line.clear();
+  };
+  for (int i = 0; i < n; ++i) {
+    if (!priced(i)) {
+      drawRun();
+      continue;
+    }
     const double p = quarters[static_cast<size_t>(i)].priceX1000 / 1000.0;
     line.push_back(POINT{axis.X(i), static_cast<LONG>(std::trunc((f.ym - 5) - (p - minPrice) * hp / range))});
   }
-  CPen pen(PS_SOLID, 1, UiTheme().clrRise);
-  gdi::ScopedSelect select(dc, &pen);
-  dc.Polyline(line.data(), static_cast<int>(line.size()));
+  drawRun();
 }
 
 // The chosen score (0 to 100) in the lower half, in its legend colour; a
@@ -177,6 +188,53 @@ void DrawTrendLegend(CDC& dc, const RECT (&legend)[5], int metric, int th, int t
   }
 }
 
+// The free pixels between two labels standing side by side.
+constexpr int kLabelGap = 4;
+
+// Whether two labels run into each other (closer than kLabelGap side by
+// side, with rows that meet).
+bool LabelsMeet(const CRect& a, const CRect& b) {
+  return a.left < b.right + kLabelGap && b.left < a.right + kLabelGap && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Moves a label sideways into [roomLeft, roomRight) as far as its width
+// allows (from the left edge when it is wider).
+void KeepInRoom(CRect& r, int roomLeft, int roomRight) {
+  if (r.right > roomRight) r.OffsetRect(roomRight - r.right, 0);
+  if (r.left < roomLeft) r.OffsetRect(roomLeft - r.left, 0);
+}
+
+// A pair's labels (the left bar's first) kept in the room and, where they
+// meet, moved apart sideways, each by about half the overlap. False when
+// they cannot stand side by side in the room.
+bool PlaceLabelPair(CRect (&labels)[2], int roomLeft, int roomRight) {
+  for (CRect& r : labels) KeepInRoom(r, roomLeft, roomRight);
+  if (!LabelsMeet(labels[0], labels[1])) return true;
+  if (labels[0].Width() + kLabelGap + labels[1].Width() > roomRight - roomLeft) return false;
+  const int overlap = labels[0].right + kLabelGap - labels[1].left;
+  labels[0].OffsetRect(-(overlap + 1) / 2, 0);
+  labels[1].OffsetRect(overlap / 2, 0);
+  if (labels[0].left < roomLeft) {
+    const int d = roomLeft - labels[0].left;
+    for (CRect& r : labels) r.OffsetRect(d, 0);
+  }
+  if (labels[1].right > roomRight) {
+    const int d = labels[1].right - roomRight;
+    for (CRect& r : labels) r.OffsetRect(-d, 0);
+  }
+  return true;
+}
+
+// A pair's labels that cannot stand side by side: each kept in the room,
+// the taller bar's (the higher label) raised above the other's.
+void StackLabelPair(CRect (&labels)[2], int roomLeft, int roomRight) {
+  for (CRect& r : labels) KeepInRoom(r, roomLeft, roomRight);
+  if (!LabelsMeet(labels[0], labels[1])) return;
+  const int upper = labels[0].top <= labels[1].top ? 0 : 1;
+  CRect& raised = labels[upper];
+  raised.OffsetRect(0, labels[1 - upper].top - 1 - raised.bottom);
+}
+
 }  // namespace
 
 CKIVDesk_FinaAnly::CKIVDesk_FinaAnly(const QuotePaneServices& services, UINT normalId, UINT selectedId,
@@ -193,13 +251,22 @@ CKIVDesk_FinaAnly::~CKIVDesk_FinaAnly() {
   if (tab_) tab_->DestroyWindow();
 }
 
+void CKIVDesk_FinaAnly::CreateFonts() {
+  LOGFONT face = UiTheme().lfSmall;
+  font_.DeleteObject();
+  font_.CreateFontIndirect(&face);
+  face.lfHeight = std::max<LONG>(face.lfHeight - 2, 1);
+  labelFont_.DeleteObject();
+  labelFont_.CreateFontIndirect(&face);
+}
+
 void CKIVDesk_FinaAnly::ResetLegend() {
   for (RECT& r : legend_) r = RECT{-1, -1, -1, -1};
 }
 
 int CKIVDesk_FinaAnly::OnCreate(LPCREATESTRUCT cs) {
   if (StockPane::OnCreate(cs) == -1) return -1;
-  font_.CreateFontIndirect(&UiTheme().lfSmall);
+  CreateFonts();
   if (tab_) return 0;
   CBitmap face;
   BITMAP info{};
@@ -261,8 +328,7 @@ FinanceView CKIVDesk_FinaAnly::KeptView() {
 }
 
 void CKIVDesk_FinaAnly::OnSize(UINT type, int cx, int cy) {
-  font_.DeleteObject();
-  font_.CreateFontIndirect(&UiTheme().lfSmall);
+  CreateFonts();
   ResetLegend();
   if (tab_ && tab_->GetSafeHwnd()) {
     CBitmap face;
@@ -323,8 +389,8 @@ bool CKIVDesk_FinaAnly::Draw(CDC& dc, const CRect& client) {
   return true;
 }
 
-void CKIVDesk_FinaAnly::DrawBar(CDC& dc, int slot, int32_t value, COLORREF c1, COLORREF c2, COLORREF label, int cl,
-                                int ct, int cb, int th, double f1, double f2) {
+RECT CKIVDesk_FinaAnly::DrawBar(CDC& dc, int slot, int32_t value, COLORREF c1, COLORREF c2, int cl, int ct, int cb,
+                                int th, double f1, double f2) {
   const int32_t v = std::clamp<int32_t>(value, 0, kFullScore);
   const int g = slot / 2;
   const int x0 = cl + static_cast<int>(std::trunc(f1 + g * (f2 + 2 * f1)));
@@ -347,10 +413,35 @@ void CKIVDesk_FinaAnly::DrawBar(CDC& dc, int slot, int32_t value, COLORREF c1, C
     }
   }
   if (runStart >= yt) dc.FillSolidRect(left, yt, right - left, runStart - yt + 1, runColour);
-  const std::string text = FormatNumber("%.2f", v / 10000.0);
-  const CSize size = dc.GetTextExtent(text);
-  dc.SetTextColor(label);
-  dc.TextOut((left + right) / 2 - size.cx / 2, yt - 1 - size.cy, text);
+  return RECT{left, yt, right, cb};
+}
+
+void CKIVDesk_FinaAnly::DrawScoreLabels(CDC& dc, int group, const RECT (&bars)[2], const int32_t (&values)[2],
+                                        const COLORREF (&colours)[2], int roomLeft, int roomRight) {
+  std::string texts[2];
+  for (int i = 0; i < 2; ++i) texts[i] = FormatNumber("%.2f", std::clamp<int32_t>(values[i], 0, kFullScore) / 10000.0);
+  CRect rects[2];
+  bool placed = false, smaller = false;
+  for (CFont* font : {&font_, &labelFont_}) {
+    smaller = font == &labelFont_;
+    gdi::ScopedSelect select(dc, font);
+    for (int i = 0; i < 2; ++i) {
+      const CSize size = dc.GetTextExtent(texts[i]);
+      const int left = (bars[i].left + bars[i].right) / 2 - size.cx / 2;
+      rects[i] = CRect(left, bars[i].top - 1 - size.cy, left + size.cx, bars[i].top - 1);
+    }
+    placed = PlaceLabelPair(rects, roomLeft, roomRight);
+    if (placed) break;
+  }
+  // Neither font lets them stand side by side in the room: the label of the
+  // taller bar stands above the other's.
+  if (!placed) StackLabelPair(rects, roomLeft, roomRight);
+  gdi::ScopedSelect select(dc, smaller ? &labelFont_ : &font_);
+  for (int i = 0; i < 2; ++i) {
+    dc.SetTextColor(colours[i]);
+    dc.TextOut(rects[i].left, rects[i].top, texts[i]);
+    scoreLabels_[2 * group + i] = ScoreLabel{rects[i], smaller};
+  }
 }
 
 void CKIVDesk_FinaAnly::DrawAnalysis(CDC& dc, const CRect& client) {
@@ -385,6 +476,7 @@ void CKIVDesk_FinaAnly::DrawAnalysis(CDC& dc, const CRect& client) {
     }
     dc.RestoreDC(saved);
   }
+  for (ScoreLabel& label : scoreLabels_) label = ScoreLabel();
   {
     OldReadLock read(&lock_);
     selectedQuarter_ = QuarterRow(view_.quarters, crosshairTime_);
@@ -392,10 +484,17 @@ void CKIVDesk_FinaAnly::DrawAnalysis(CDC& dc, const CRect& client) {
                        view_.quarters[static_cast<size_t>(selectedQuarter_)].date != 0;
     if (shown) {
       const FinanceQuarter& q = view_.quarters[static_cast<size_t>(selectedQuarter_)];
+      // A pair's room: its two bars and half the gap to each neighbour,
+      // inside the frame.
+      const int halfGap = static_cast<int>(std::trunc(f1));
       for (int k = 0; k < kFinanceScoreCount; ++k) {
         const FinanceScoreStyle& style = kFinanceScoreStyles[k];
-        DrawBar(dc, 2 * k, q.scores[k], style.colour, style.gradientEnd, style.colour, cl, ct, cb, th, f1, f2);
-        DrawBar(dc, 2 * k + 1, q.sector[k], kSectorBarBottom, kSectorBarTop, kSectorText, cl, ct, cb, th, f1, f2);
+        const RECT bars[2] = {
+            DrawBar(dc, 2 * k, q.scores[k], style.colour, style.gradientEnd, cl, ct, cb, th, f1, f2),
+            DrawBar(dc, 2 * k + 1, q.sector[k], kSectorBarBottom, kSectorBarTop, cl, ct, cb, th, f1, f2)};
+        const int roomLeft = std::max<int>(L + 1, bars[0].left - halfGap);
+        const int roomRight = std::min<int>(R - 1, bars[1].right + halfGap);
+        DrawScoreLabels(dc, k, bars, {q.scores[k], q.sector[k]}, {style.colour, kSectorText}, roomLeft, roomRight);
       }
       dc.SetTextColor(kSectorText);
       char date[32];

@@ -308,8 +308,11 @@ void CKivDesk_Wnd_Toolbar::DrawCell(CDC& dc, int index, const CRect& cell) {
   const int n = dc.GetTextExtent(name).cx + kNameLeft;
   const int width = cell.Width();
   dc.SetTextColor(texts.sign > 0 ? theme.clrRise : (texts.sign < 0 ? theme.clrFall : theme.clrText));
-  TextEndingAt(dc, cell.left + n + (width - n - 5) / 3, texts.value);
-  TextEndingAt(dc, cell.left + n + (2 * (width - n) - 10) / 3, texts.change);
+  const int valueEnd = cell.left + n + (width - n - 5) / 3;
+  TextEndingAt(dc, valueEnd, texts.value);
+  // Left-aligned after the level: a change of three digits sits as far from
+  // it as one of two.
+  dc.TextOut(valueEnd + kChangeGap, kTextTop, texts.change);
   TextEndingAt(dc, cell.right - 5, texts.ratio);
 }
 

@@ -63,6 +63,9 @@ class CKivDesk_Wnd_Toolbar : public CWnd, public kiv::TickerWindow {
   static constexpr int kCellGap = 2;        // between a cell's right edge and the next one's left
   static constexpr int kClockPadding = 20;  // beside the widest clock text
   static constexpr int kClockTopInset = 4;
+  // The change (its arrow first) starts this far right of the level's end,
+  // whatever the digits of either.
+  static constexpr int kChangeGap = 16;
   // A Frame.dat longer than this is not one the ticker wrote.
   static constexpr size_t kMaxFrameFileBytes = 64 * 1024;
 

@@ -31,9 +31,11 @@ const StockId kChiNext = MakeStockId(300750, kMarketShenzhen);
 // and the part of it where the prices and signals stand.
 constexpr int kRowHeight = 18;
 CRect CompactRow(int r) { return CRect(40, 78 + r * kRowHeight, 299, 92 + r * kRowHeight); }
-CRect MaximisedRow(int r) { return CRect(113, 55 + r * kRowHeight, 1100, 69 + r * kRowHeight); }
+// Maximised, the large font's rows and header are two pixels higher.
+constexpr int kMaximisedRowHeight = 20;
+CRect MaximisedRow(int r) { return CRect(113, 57 + r * kMaximisedRowHeight, 1100, 71 + r * kMaximisedRowHeight); }
 // The date column of a maximised row.
-CRect DateCell(int r) { return CRect(1190, 55 + r * kRowHeight, 1300, 69 + r * kRowHeight); }
+CRect DateCell(int r) { return CRect(1190, 57 + r * kMaximisedRowHeight, 1300, 71 + r * kMaximisedRowHeight); }
 // The monitor window above the tray icon, at the bottom right.
 CRect MonitorRow(int r) { return CRect(1240, 402 + r * kRowHeight, 1360, 416 + r * kRowHeight); }
 const CPoint kTrayIcon(kScreenWidth - 16, kScreenHeight - 16);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lists/ListIds.h"
+#include "lists/model/ListCacheFile.h"
 #include "lists/model/MarketRiskCell.h"
 #include "lists/risk/KivDesk_Wnd_MarkRisk.h"
 #include "tests/lists/MainForceTestSupport.h"

@@ -472,6 +472,131 @@ TEST_F(AnalysisPaneTest, FinanceTrendLegendPicksTheScoreLine) {
   EXPECT_GT(CountColour(plot, kRise), 0) << "the price line";
 }
 
+// A finance reply for kSh600000 of the given quarters (oldest first), each
+// quarter's four scores and sector averages, x 10000, and its price x 1000.
+struct TestQuarter {
+  int32_t date;
+  int32_t priceX1000;
+  int32_t scores[4];
+  int32_t sector[4];
+};
+KivNetPack FinanceReply(const std::vector<TestQuarter>& rows) {
+  KivNetPack quarters;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int32_t r = static_cast<int32_t>(i);
+    quarters.SetInt32(rows[i].date, 300000025, r);
+    quarters.SetInt32(rows[i].priceX1000, 300000004, r);
+    for (int k = 0; k < 4; ++k) {
+      quarters.SetInt32(rows[i].scores[k], 300000131 + k, r);
+      quarters.SetInt32(rows[i].sector[k], 300000045 + k, r);
+    }
+  }
+  KivNetPack group;
+  group.SetInt32(static_cast<int32_t>(kSh600000), FIELD_STOCK_ID, 0);
+  group.SetPack(quarters, kGroupFinanceQuarters, 0);
+  KivNetPack reply;
+  reply.SetPack(group, kGroupFinance, 0);
+  return reply;
+}
+
+// Scores close to their sector's (54.37 beside 50.03), full ones, and one
+// far below: at every width from the stock view's to the narrowest side
+// dialog, no two labels meet, each stays inside the frame and is drawn
+// where it is said to be, in its colour; a wide pane keeps the pane font.
+TEST_F(AnalysisPaneTest, FinanceScoreLabelsNeverRunIntoEachOther) {
+  const TestQuarter quarter{20251231, 12000, {543700, 500300, 1000000, 123400}, {500300, 543700, 999900, 1000000}};
+  for (const int width : {480, 300, 262, 220, 170}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", width, 280, kAnalysisBitmaps[0],
+                                                          kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+    server_.SetSilent(true);
+    pane.SetStock(kSh600000);
+    KivNetPack reply = FinanceReply({quarter});
+    ASSERT_TRUE(pane.ReplyHandler()(reply, DT_FINANCE, 0));
+    Repaint();
+    std::vector<CRect> labels;
+    for (int slot = 0; slot < 8; ++slot) {
+      SCOPED_TRACE("slot " + std::to_string(slot));
+      const CRect r(pane.ScoreLabelRect(slot));
+      ASSERT_FALSE(r.IsRectEmpty());
+      EXPECT_GE(r.left, 1);
+      EXPECT_LE(r.right, width - 1);
+      const COLORREF colour = slot % 2 == 0 ? kFinanceScoreStyles[slot / 2].colour : kSectorText;
+      EXPECT_GT(CountColour(r, colour), 0) << "the label is drawn where it is said to be";
+      if (width >= 480) {
+        EXPECT_FALSE(pane.ScoreLabelSmaller(slot)) << "room enough in the pane font";
+      }
+      for (const CRect& other : labels) {
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(r, other)) << "meets a label at " << other.left << "," << other.top;
+      }
+      labels.push_back(r);
+    }
+    ClosePane();
+  }
+}
+
+// The trend's price line: none before the first quarter with a price, and
+// none across a quarter without one; through the priced runs.
+TEST_F(AnalysisPaneTest, FinanceTrendPriceLineSkipsQuartersWithoutAPrice) {
+  constexpr int kWidth = 480;
+  CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", kWidth, 280, kAnalysisBitmaps[0],
+                                                        kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  server_.SetSilent(true);
+  pane.SetStock(kSh600000);
+  const int32_t prices[] = {0, 0, 0, 0, 9000, 12000, 10000, 0, 15000, 11000, 16000, 14000};
+  const int n = static_cast<int>(std::size(prices));
+  std::vector<TestQuarter> rows;
+  for (int i = 0; i < n; ++i) {
+    static const int32_t kEnds[4] = {331, 630, 930, 1231};
+    rows.push_back({(2023 + i / 4) * 10000 + kEnds[i % 4], prices[i], {500000, 500000, 500000, 500000}, {}});
+  }
+  KivNetPack reply = FinanceReply(rows);
+  ASSERT_TRUE(pane.ReplyHandler()(reply, DT_FINANCE, 0));
+  pane.TabStrip()->SetCurSel(1);
+  Repaint();
+  // Where the pane puts quarter i: the box from 0 to 2.5 captions short of
+  // the right edge, five pixels in at each end.
+  CFont font;
+  font.CreateFontIndirect(&UiTheme().lfSmall);
+  CClientDC dc(&pane);
+  gdi::ScopedSelect select(dc, &font);
+  const int xr = static_cast<int>(kWidth - 2.5 * dc.GetTextExtent("股价").cx);
+  const double step = double(xr - 10) / (n - 1);
+  auto x = [&](int i) { return static_cast<int>(i * step) + 5; };
+  auto lineIn = [&](int from, int to) { return CountColour(CRect(from, 30, to, 132), kRise); };
+  EXPECT_EQ(lineIn(1, x(4)), 0) << "before the first price";
+  EXPECT_GT(lineIn(x(4), x(6) + 1), 0);
+  EXPECT_EQ(lineIn(x(6) + 1, x(8)), 0) << "across the quarter without a price";
+  EXPECT_GT(lineIn(x(8), x(11) + 1), 0);
+}
+
+// The stand-in's quarters before a share's first trade carry no price: the
+// pane's price line starts at the first that does.
+TEST_F(AnalysisPaneTest, FinanceTrendOfTheStandinStartsAtTheSharesFirstPrice) {
+  constexpr int kWidth = 480;
+  CKIVDesk_FinaAnly& pane = OpenPane<CKIVDesk_FinaAnly>("BlockFinaAnly", kWidth, 280, kAnalysisBitmaps[0],
+                                                        kAnalysisBitmaps[1], kAnalysisBitmaps[2]);
+  pane.SetStock(kSh600000);
+  ASSERT_TRUE(PumpUntil([&] { return pane.KeptView().quarters.size() > 4; }, 60000));
+  const std::vector<FinanceQuarter> quarters = pane.KeptView().quarters;
+  const int n = static_cast<int>(quarters.size());
+  int first = 0;
+  while (first < n && quarters[static_cast<size_t>(first)].priceX1000 == 0) ++first;
+  ASSERT_GT(first, 0) << "quarters before the first trade";
+  ASSERT_LT(first, n - 1);
+  pane.TabStrip()->SetCurSel(1);
+  Repaint();
+  CFont font;
+  font.CreateFontIndirect(&UiTheme().lfSmall);
+  CClientDC dc(&pane);
+  gdi::ScopedSelect select(dc, &font);
+  const int xr = static_cast<int>(kWidth - 2.5 * dc.GetTextExtent("股价").cx);
+  const int x = static_cast<int>(first * (double(xr - 10) / (n - 1))) + 5;
+  EXPECT_EQ(CountColour(CRect(1, 30, x, 132), kRise), 0);
+  EXPECT_GT(CountColour(CRect(x, 30, xr, 132), kRise), 0);
+}
+
 TEST_F(AnalysisPaneTest, CommentaryShowsTheConvertedText) {
   CKIVDesk_JiePan& pane = OpenPane<CKIVDesk_JiePan>("BlockJiePan", 300, 200, kTitleBitmap);
   Repaint();

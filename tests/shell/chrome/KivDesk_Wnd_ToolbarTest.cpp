@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/KivMessages.h"
+#include "platform/gdi/DrawingLog.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/DiskFull.h"
 #include "shell/look/KivUiTheme.h"
@@ -375,6 +377,59 @@ TEST_F(TickerTest, TheNarrowLayoutShowsOneIndexAtATimeAndAClickOpensTheOneShown)
     EXPECT_EQ(opened_.back().stock, *std::next(ids.begin(), shown));
     clock_.Advance(kTickerMs);
     Pump();
+  }
+}
+
+// Changes of one to four digits before the point, levels of four and five:
+// in every cell, in both layouts, the change (its arrow first) starts the
+// same distance right of the level's end, and ends short of the ratio.
+TEST_F(TickerTest, TheChangeKeepsItsDistanceFromTheLevelWhateverItsDigits) {
+  const std::vector<std::pair<int32_t, int32_t>> quotes = {
+      {71544200, 72920600},    // 7154.42 ▼ 137.64
+      {125000000, 124100000},  // 12500.00 ▲ 90.00
+      {41000000, 41051200},    // 4100.00 ▼ 5.12
+      {70000000, 58000000},    // 7000.00 ▲ 1200.00
+  };
+  server_.SetReplyOverride(DT_INDEX_QUOTES, [quotes](const standin::LoggedRequest&) { return TickerReply(quotes); });
+  for (const BOOL wide : {TRUE, FALSE}) {
+    SCOPED_TRACE(wide ? "wide" : "narrow");
+    CKivDesk_Wnd_Toolbar& ticker = Open(wide ? 1322 : 300, wide);
+    ASSERT_TRUE(PumpUntil([&] {
+      int32_t last = 0;
+      return ticker.QuoteOf(0, &last, nullptr) && last == quotes[0].first;
+    }));
+    CFont font;
+    font.CreateFontIndirect(wide ? &UiTheme().lfNormal : &UiTheme().lfSmall);
+    CClientDC dc(&ticker);
+    gdi::ScopedSelect select(dc, &font);
+    for (int i = 0; i < CKivDesk_Wnd_Toolbar::kIndexCount; ++i) {
+      SCOPED_TRACE("cell " + std::to_string(i));
+      const CKivDesk_Wnd_Toolbar::CellTexts texts = CKivDesk_Wnd_Toolbar::FormatCell(quotes[i].first, quotes[i].second);
+      std::vector<gdi::LoggedText> drawn;
+      {
+        gdi::ScopedDrawingLog log;
+        ticker.Invalidate(FALSE);
+        Pump();
+        drawn = gdi::DrawingLog::Texts();
+      }
+      const gdi::LoggedText* value = nullptr;
+      const gdi::LoggedText* change = nullptr;
+      for (const gdi::LoggedText& t : drawn) {
+        if (!ticker.CellRect(i).PtInRect(CPoint(t.x, t.y))) continue;
+        if (t.text == texts.value) value = &t;
+        if (t.text == texts.change) change = &t;
+      }
+      ASSERT_TRUE(value && change);
+      EXPECT_EQ(change->x - (value->x + dc.GetTextExtent(texts.value).cx), CKivDesk_Wnd_Toolbar::kChangeGap);
+      // The ratio, at the cell's right, stays clear of it.
+      EXPECT_LT(change->x + dc.GetTextExtent(texts.change).cx,
+                ticker.CellRect(i).right - 5 - dc.GetTextExtent(texts.ratio).cx);
+      if (!wide) {
+        clock_.Advance(kTickerMs);  // the next index
+        Pump();
+      }
+    }
+    CloseTicker();
   }
 }
 

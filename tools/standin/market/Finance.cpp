@@ -66,7 +66,8 @@ std::shared_ptr<const std::vector<QuarterReport>> FinanceModel::ReportsOf(const 
     r.day = f.day;
     const int32_t close = prices_.CloseOnOrBefore(s.id, r.day);
     const int32_t price = close > 0 ? close : s.basePrice;
-    r.priceX1000 = static_cast<int32_t>(std::lround(price / 10.0));
+    // No price before the share's first bar.
+    r.priceX1000 = close > 0 ? static_cast<int32_t>(std::lround(price / 10.0)) : 0;
     r.scores = f.scores;
     r.sectorAverages = (*averages)[static_cast<size_t>(QuarterOfDate(f.quarterEnd) - kFirstQuarter)];
     SetRatios(r, ValuationAt(f, price));

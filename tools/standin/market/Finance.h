@@ -6,11 +6,12 @@
 // return on equity, book value and trailing earnings per share, shareholder
 // accounts and four scores), its industry's averages of the scores (the
 // means over the shares of its industry listed by then), its price at the
-// quarter end (the last close on or before it; the level before its first
-// bar), the price-to-book and price-to-earnings ratios, the share capital
-// and the float: Security::totalShares and floatShares at the market clock,
-// and before each bonus issue up to the clock the counts after it divided
-// by (1 + the bonus ratio), as the ex-rights records give them. The ratios of the newest
+// quarter end (the last close on or before it; 0, no price, before its
+// first bar, the ratios then at the level), the price-to-book and
+// price-to-earnings ratios, the share capital and the float:
+// Security::totalShares and floatShares at the market clock, and before
+// each bonus issue up to the clock the counts after it divided by (1 + the
+// bonus ratio), as the ex-rights records give them. The ratios of the newest
 // report public at the clock are at the price at the clock (its quote's
 // last), what every window showing them shows; an older report's at its
 // quarter end's price.

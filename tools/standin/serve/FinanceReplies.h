@@ -11,7 +11,8 @@
 // Quarter rows (FinanceModel::Reports):
 //
 //   300000025           quarter end yyyymmdd
-//   300000004           price at the quarter end, yuan x 1000
+//   300000004           price at the quarter end (the last close on or before
+//                       it), yuan x 1000; 0 before the share's first bar
 //   300000131..134      scores x 10000: profitability, solvency, growth, valuation
 //   300000045..048      the industry's averages of the same, x 10000
 //   500000029           the float, shares (64-bit): what the interval

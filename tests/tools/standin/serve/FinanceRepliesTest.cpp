@@ -92,14 +92,15 @@ TEST(FinanceReplyTest, QuartersFollowTheSharesPricesAndBonusIssues) {
   for (size_t i = 1; i < dates.size(); ++i) ASSERT_EQ(dates[i], NextQuarterEnd(dates[i - 1])) << i;
 
   const std::vector<ExRightsEvent> events = service.Prices().ExRights(share->id, kMorning);
-  int steps = 0;
+  int steps = 0, unpriced = 0;
   for (uint32_t i = 0; i < dates.size(); ++i) {
     const int32_t r = int32_t(i);
     const int64_t day = DayOf(dates[i]);
-    // The price x 1000: the last close on or before the quarter end, the
-    // listing price before the share's first bar.
+    // The price x 1000: the last close on or before the quarter end, none
+    // (0) before the share's first bar.
     const int32_t close = service.Prices().CloseOnOrBefore(share->id, day);
-    EXPECT_EQ(f.quarters.GetInt32(300000004, r) * 10, close > 0 ? close : share->basePrice) << dates[i];
+    EXPECT_EQ(f.quarters.GetInt32(300000004, r) * 10, close) << dates[i];
+    unpriced += close == 0 ? 1 : 0;
     for (int32_t field : {300000131, 300000132, 300000133, 300000134, 300000045, 300000046, 300000047, 300000048}) {
       const int32_t score = f.quarters.GetInt32(field, r);
       EXPECT_TRUE(score >= 0 && score <= 1000000) << field << " " << score;
@@ -122,6 +123,7 @@ TEST(FinanceReplyTest, QuartersFollowTheSharesPricesAndBonusIssues) {
     EXPECT_EQ(capital, expected) << dates[i];
   }
   EXPECT_GT(steps, 0);
+  EXPECT_GT(unpriced, 0) << "the share is listed before its first bar";
   PackFieldDesc desc;
   ASSERT_GE(f.quarters.FindField(500000029, desc), 0);
   EXPECT_EQ(desc.Size(), 8u) << "share capital travels as 64 bits";
