@@ -158,8 +158,20 @@ TEST_F(SystemMenuTest, AQuickAltSpaceLeavesTheMenuItsKeys) {
     TestWnd* dialog = Top("dialog", CRect(40, 30, 240, 130), WS_POPUP | WS_VISIBLE | WS_SYSMENU);
     ::AppendMenuA(::GetSystemMenu(dialog->m_hWnd, FALSE), MF_STRING, kAbout, "关于(&A)...");
     ::SetFocus(dialog->m_hWnd);
+    // The space typed with Alt held would open the main window's search
+    // box, which takes the keyboard from the menu.
+    TestWnd* search = nullptr;
+    dialog->hook = [&](UINT msg, WPARAM wParam, LPARAM, LRESULT*) {
+      if (msg == WM_CHAR && wParam == ' ' && !search) {
+        search = Top("search", CRect(300, 300, 400, 330));
+        search->SetFocus();
+      }
+      return false;
+    };
     Screen().KeyDown(VK_MENU);
-    Screen().PressKey(VK_SPACE);
+    Screen().KeyDown(VK_SPACE);
+    Screen().TypeText(" ");
+    Screen().KeyUp(VK_SPACE);
     if (!c.altHeld) Screen().KeyUp(VK_MENU);
     Screen().PressKey(c.key);
     if (c.key == VK_UP) Screen().PressKey(VK_RETURN);
@@ -168,6 +180,8 @@ TEST_F(SystemMenuTest, AQuickAltSpaceLeavesTheMenuItsKeys) {
     Screen().PressKey(VK_ESCAPE);
     Pump();
     EXPECT_EQ(SysCommands("dialog"), c.commands);
+    EXPECT_EQ(search, nullptr);
+    if (search) search->DestroyWindow();
     dialog->DestroyWindow();
     Pump();
   }
