@@ -276,6 +276,7 @@ void RouteKey(WindowThread& t, const InputEvent& e) {
       UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
       // A key's character comes between its press and its release.
       ui.lastKeyDownHwnd = down ? target : nullptr;
+      ui.lastKeyDownSys = down && sys;
       UiState::KeyPress& press = ui.keyPresses[e.vk & 0xFF];
       if (down) {
         press.window = target;
@@ -295,9 +296,16 @@ void RouteKey(WindowThread& t, const InputEvent& e) {
     case InputEvent::kText: {
       // The character belongs to the press before it, as the translation of
       // a key press belongs to the window that got the press.
+      // Typed with Alt held (Alt+Space, Alt+A) it is a WM_SYSCHAR, which a
+      // window that takes text leaves alone: the space of the Alt+Space
+      // that opened the system menu types nothing.
       HWND to = Get(ui.lastKeyDownHwnd) ? ui.lastKeyDownHwnd : target;
+      const bool sys = Get(ui.lastKeyDownHwnd) && ui.lastKeyDownSys;
       ui.lastKeyDownHwnd = nullptr;
-      for (char c : e.text) Emit(t, to, WM_CHAR, static_cast<unsigned char>(c), 1);
+      ui.lastKeyDownSys = false;
+      const UINT msg = sys ? WM_SYSCHAR : WM_CHAR;
+      const LPARAM lp = sys ? (1 | KF_ALTDOWN_BIT) : 1;
+      for (char c : e.text) Emit(t, to, msg, static_cast<unsigned char>(c), lp);
       break;
     }
     case InputEvent::kImeResult: {

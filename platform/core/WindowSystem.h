@@ -199,6 +199,9 @@ struct UiState {
   // before the character was read (a search pop-up opened by the first
   // digit must not get that digit a second time).
   HWND lastKeyDownHwnd = nullptr;
+  // That press came with Alt held (a WM_SYSKEYDOWN): its character is a
+  // WM_SYSCHAR.
+  bool lastKeyDownSys = false;
   // Where each key's press went (by virtual key): the window and its
   // top-level window. A press that closed its own top-level window (Escape
   // or Enter in a pop-up) keeps its release: the owner that has the focus

@@ -606,6 +606,12 @@ LRESULT CMenuPopupWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN: tracker_->OnKey(static_cast<UINT>(wParam)); return 0;
+    case WM_SYSKEYDOWN:
+      // A key pressed with Alt still held (the Alt of the Alt+Space that
+      // opened the system menu, say) works the menu as without it; Alt and
+      // F10 themselves choose nothing.
+      if (wParam != VK_MENU && wParam != VK_F10) tracker_->OnKey(static_cast<UINT>(wParam));
+      return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_CAPTURECHANGED:
       // Another window took the mouse (not one of the menu's own levels):

@@ -438,6 +438,41 @@ TEST_F(InputTest, ReturnKeyAlsoGivesACarriageReturnCharacter) {
   EXPECT_EQ(chars[0].wParam, 13u);
 }
 
+// A character typed with Alt held (Alt+Space, Alt+A) comes as WM_SYSCHAR:
+// a window that takes text (the main window's search box opens on a typed
+// character) gets none of it. A plain key gives WM_CHAR.
+TEST_F(InputTest, ACharacterTypedWithAltHeldIsASystemCharacter) {
+  struct Case {
+    const char* name;
+    std::vector<UINT> held;
+    UINT vk;
+    const char* text;
+    UINT message;
+  };
+  const Case cases[] = {
+      {"Alt+Space", {VK_MENU}, VK_SPACE, " ", WM_SYSCHAR},
+      {"Alt+A", {VK_MENU}, 'A', "a", WM_SYSCHAR},
+      {"Space", {}, VK_SPACE, " ", WM_CHAR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    TestWnd* w = Top("w", CRect(0, 0, 100, 100));
+    w->SetFocus();
+    for (UINT vk : c.held) Screen().KeyDown(vk);
+    Screen().KeyDown(c.vk);
+    Screen().TypeText(c.text);
+    Screen().KeyUp(c.vk);
+    for (UINT vk : c.held) Screen().KeyUp(vk);
+    Pump();
+    const UINT other = c.message == WM_CHAR ? WM_SYSCHAR : WM_CHAR;
+    ASSERT_EQ(Of("w", c.message).size(), 1u);
+    EXPECT_EQ(Of("w", c.message)[0].wParam, static_cast<WPARAM>(static_cast<unsigned char>(c.text[0])));
+    EXPECT_TRUE(Of("w", other).empty());
+    w->DestroyWindow();
+  }
+}
+
 TEST_F(InputTest, GbkTextArrivesAsCharBytesLeadByteFirst) {
   TestWnd* w = Top("w", CRect(0, 0, 100, 100));
   w->SetFocus();

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/SystemMenuHooks.h"
 #include "platform/ui/Menu.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/FakeXInput.h"
+#include "tests/support/XvfbScreen.h"
 
 namespace kiv {
 namespace test {
@@ -129,6 +134,127 @@ TEST_F(SystemMenuTest, OpensNothingForAWindowWithoutOneAndGoesWithItsWindow) {
   dialog->DestroyWindow();
   EXPECT_FALSE(::IsMenu(menu));
   (void)plain;
+}
+
+// The real menu, no answerer: Alt+Space pressed and let go at once, then a
+// key. Whether the keys after it come with Alt counted as held or not, the
+// menu takes them: its mnemonic A chooses the item, Esc closes it.
+TEST_F(SystemMenuTest, AQuickAltSpaceLeavesTheMenuItsKeys) {
+  struct Case {
+    const char* name;
+    bool altHeld;  // the next key comes while Alt is still down
+    UINT key;
+    std::vector<UINT> commands;
+  };
+  const Case cases[] = {
+      {"A after Alt let go", false, 'A', {SC_KEYMENU, kAbout}},
+      {"Esc after Alt let go", false, VK_ESCAPE, {SC_KEYMENU}},
+      {"A with Alt held", true, 'A', {SC_KEYMENU, kAbout}},
+      {"Up, Enter with Alt held", true, VK_UP, {SC_KEYMENU, kAbout}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    TestWnd* dialog = Top("dialog", CRect(40, 30, 240, 130), WS_POPUP | WS_VISIBLE | WS_SYSMENU);
+    ::AppendMenuA(::GetSystemMenu(dialog->m_hWnd, FALSE), MF_STRING, kAbout, "关于(&A)...");
+    ::SetFocus(dialog->m_hWnd);
+    // The space typed with Alt held would open the main window's search
+    // box, which takes the keyboard from the menu.
+    TestWnd* search = nullptr;
+    dialog->hook = [&](UINT msg, WPARAM wParam, LPARAM, LRESULT*) {
+      if (msg == WM_CHAR && wParam == ' ' && !search) {
+        search = Top("search", CRect(300, 300, 400, 330));
+        search->SetFocus();
+      }
+      return false;
+    };
+    Screen().KeyDown(VK_MENU);
+    Screen().KeyDown(VK_SPACE);
+    Screen().TypeText(" ");
+    Screen().KeyUp(VK_SPACE);
+    if (!c.altHeld) Screen().KeyUp(VK_MENU);
+    Screen().PressKey(c.key);
+    if (c.key == VK_UP) Screen().PressKey(VK_RETURN);
+    // A menu left open would hold the pump: Esc, Alt let go, ends it.
+    if (c.altHeld) Screen().KeyUp(VK_MENU);
+    Screen().PressKey(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(SysCommands("dialog"), c.commands);
+    EXPECT_EQ(search, nullptr);
+    if (search) search->DestroyWindow();
+    dialog->DestroyWindow();
+    Pump();
+  }
+}
+
+// The same on a real X server, Alt+Space given as xdotool gives it: the
+// four key events at once, before the menu shows and takes the keyboard.
+class SystemMenuScreenTest : public SystemMenuTest {
+ protected:
+  void TearDown() override {
+    screen_.Close();  // the SDL display goes before its server
+    WindowTest::TearDown();
+  }
+  XvfbScreen screen_;
+};
+
+TEST_F(SystemMenuScreenTest, AQuickAltSpaceThenAChoosesAboutAndEscCloses) {
+  if (!XvfbScreen::Available()) GTEST_SKIP() << XvfbScreen::kMissing;
+  ASSERT_TRUE(screen_.Open(800, 600));
+  FakeXInput input;
+  if (!input.Open(screen_.Display())) GTEST_SKIP() << "no XTEST";
+  constexpr unsigned long kAltL = 0xFFE9, kEscape = 0xFF1B;
+  TestWnd* dialog = Top("dialog", CRect(100, 80, 400, 260), WS_POPUP | WS_VISIBLE | WS_SYSMENU);
+  dialog->fill = RGB(0x1A, 0x1A, 0x1A);
+  ::AppendMenuA(::GetSystemMenu(dialog->m_hWnd, FALSE), MF_STRING, kAbout, "关于(&A)...");
+  PumpPendingMessages();
+  input.Move(150, 100);
+  input.Click(1);
+  ASSERT_TRUE(PumpUntil([&] { return !Of("dialog", WM_LBUTTONUP).empty(); }));
+  dialog->SetFocus();
+  struct Case {
+    const char* name;
+    bool releaseLate;  // Space and Alt let go after the menu showed
+    unsigned long key;
+    std::vector<UINT> commands;
+  };
+  const Case cases[] = {
+      {"Esc", false, kEscape, {SC_KEYMENU}},
+      {"A", false, 'a', {SC_KEYMENU, kAbout}},
+      {"Esc, let go late", true, kEscape, {SC_KEYMENU}},
+      {"A, let go late", true, 'a', {SC_KEYMENU, kAbout}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    // The rest of the keys once the menu is up: from a thread of its own,
+    // the menu's loop holding this one.
+    std::atomic<bool> opened{false};
+    std::thread rest([&] {
+      for (int i = 0; i < 1000 && !opened; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the popup shown and focused
+      if (c.releaseLate) {
+        input.KeyUp(' ');
+        input.KeyUp(kAltL);
+      }
+      input.Key(c.key);
+    });
+    dialog->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+      if (msg == WM_INITMENUPOPUP) opened = true;
+      return false;
+    };
+    input.KeyDown(kAltL);
+    input.KeyDown(' ');
+    if (!c.releaseLate) {
+      input.KeyUp(' ');
+      input.KeyUp(kAltL);
+    }
+    const bool ended = PumpUntil([&] { return SysCommands("dialog").size() == c.commands.size(); });
+    rest.join();
+    ASSERT_TRUE(ended);
+    PumpPendingMessages();
+    EXPECT_EQ(SysCommands("dialog"), c.commands);
+  }
 }
 
 }  // namespace
