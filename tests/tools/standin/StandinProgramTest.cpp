@@ -42,12 +42,12 @@ std::string ProgramPath() {
 // end of a new pipe; the read end goes to `readEnd`. Spawned, not forked:
 // a fork would copy the page tables of this process, whose market models
 // are hundreds of megabytes. -1 when it cannot start.
-pid_t StartProgram(const std::vector<std::string>& arguments, int& readEnd) {
+// Spawns the words as a command whose standard output is a pipe; its read
+// end goes to readEnd. -1 when it cannot be started.
+pid_t SpawnWithOutputPipe(std::vector<std::string> words, int& readEnd) {
   readEnd = -1;
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return -1;
-  std::vector<std::string> words = {ProgramPath()};
-  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -64,6 +64,12 @@ pid_t StartProgram(const std::vector<std::string>& arguments, int& readEnd) {
   }
   readEnd = out[0];
   return child;
+}
+
+pid_t StartProgram(const std::vector<std::string>& arguments, int& readEnd) {
+  std::vector<std::string> words = {ProgramPath()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return SpawnWithOutputPipe(std::move(words), readEnd);
 }
 
 // The child's first line of standard output, read within the bound.
@@ -245,24 +251,14 @@ TEST(StandinProgramTest, ASecondProgramIsRefusedTheAccountStoreTheFirstHolds) {
 TEST(StandinProgramTest, WithParentItEndsWhenItsParentIsKilled) {
   const std::string program = ProgramPath();
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << "no program at " << program;
-  int out[2];
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  std::vector<std::string> words = {
-      "/bin/bash", "-c", "\"$0\" --market-port 0 --block-port 0 --list-port 0 --http-port 0 --parent $$ & wait",
-      program};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  pid_t shell = -1;
-  const int spawned = posix_spawn(&shell, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  ASSERT_EQ(spawned, 0);
-  const std::string line = ReadLine(out[0], std::chrono::seconds(60));
-  close(out[0]);
+  int readEnd = -1;
+  const pid_t shell = SpawnWithOutputPipe(
+      {"/bin/bash", "-c", "\"$0\" --market-port 0 --block-port 0 --list-port 0 --http-port 0 --parent $$ & wait",
+       program},
+      readEnd);
+  ASSERT_GT(shell, 0);
+  const std::string line = ReadLine(readEnd, std::chrono::seconds(60));
+  close(readEnd);
   unsigned market = 0, block = 0, list = 0, http = 0;
   ASSERT_EQ(std::sscanf(line.c_str(), "ports market=%u block=%u list=%u http=%u", &market, &block, &list, &http), 4)
       << line;
