@@ -202,7 +202,8 @@ TEST(MarketAgreementTest, ASharesAveragePriceIsItsMinutesMean) {
 // it, in points, and a share's price in yuan: "化工现报2114.61点，上涨0.07%".
 TEST(MarketAgreementTest, TheCommentaryQuotesTheLevelAndChangeOfTheQuote) {
   const Universe& u = Service().GetUniverse();
-  const std::regex quoted(u8"现报([0-9.]+)(点|元)，(上涨|下跌)([0-9.]+)%");
+  // A flat day ("与昨收持平") names no direction and no 0.00 %.
+  const std::regex quoted(u8"现报([0-9.]+)(点|元)，(?:(上涨|下跌)([0-9.]+)%|与昨收持平)");
   struct Case {
     StockId id;
     const char* unit;
@@ -232,8 +233,12 @@ TEST(MarketAgreementTest, TheCommentaryQuotesTheLevelAndChangeOfTheQuote) {
       std::snprintf(change, sizeof change, "%.2f", std::fabs(percent));
       EXPECT_EQ(m[1].str(), last) << text;
       EXPECT_EQ(m[2].str(), c.unit) << text;
-      EXPECT_EQ(m[3].str(), percent >= 0 ? u8"上涨" : u8"下跌") << text;
-      EXPECT_EQ(m[4].str(), change) << text;
+      if (std::string(change) == "0.00") {
+        EXPECT_FALSE(m[3].matched) << text;
+      } else {
+        EXPECT_EQ(m[3].str(), percent >= 0 ? u8"上涨" : u8"下跌") << text;
+        EXPECT_EQ(m[4].str(), change) << text;
+      }
       // 详's open, high and low of a sector or an index are its levels', and
       // its float its members'.
       if (std::string(c.unit) == u8"点") {
