@@ -11,6 +11,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/Intraday.h"
 #include "tools/standin/market/MarketTime.h"
+#include "tools/standin/market/ShareFinance.h"
 #include "tools/standin/serve/DataRoutes.h"
 #include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/F10Sections.h"
@@ -196,6 +199,85 @@ TEST(MarketAgreementTest, ASharesAveragePriceIsItsMinutesMean) {
     }
   }
   EXPECT_GT(checked, 50u) << SomeShares().size();
+}
+
+// A quarter's report is public weeks after its period ends, on a weekday
+// of the exchanges' window for it, never before the report before it.
+TEST(MarketAgreementTest, EveryReportIsDisclosedWithinItsWindowAfterItsPeriod) {
+  const struct {
+    int endMonth;
+    int year;             // after the period's year
+    int32_t first, last;  // mmdd
+  } kWindows[] = {{3, 0, 410, 430}, {6, 0, 715, 831}, {9, 0, 1010, 1031}, {12, 1, 301, 430}};
+  size_t periods = 0;
+  for (const Security& s : Service().GetUniverse().Securities()) {
+    if (!HasFinance(s)) continue;
+    int64_t previous = 0;
+    for (const PeriodFigures& f : SharePeriods(Service().Prices(), s)) {
+      SCOPED_TRACE(std::to_string(StockCode(s.id)) + " " + std::to_string(f.quarterEnd));
+      ++periods;
+      const BeijingDateTime d = ToBeijing(CloseStampOf(f.disclosed));
+      const int32_t mmdd = d.month * 100 + d.day;
+      const int weekday = static_cast<int>((f.disclosed + 4) % 7);
+      EXPECT_NE(weekday, 0);
+      EXPECT_NE(weekday, 6);
+      EXPECT_GE(f.disclosed, previous);
+      previous = f.disclosed;
+      for (const auto& w : kWindows) {
+        if (f.quarterEnd / 100 % 100 != w.endMonth) continue;
+        EXPECT_EQ(d.year, f.quarterEnd / 10000 + w.year);
+        // A first quarter may come out with the year's, which lies in
+        // the same window's span.
+        EXPECT_LE(mmdd, w.last);
+        if (w.endMonth != 3) EXPECT_GE(mmdd, w.first);
+        if (w.endMonth == 3) EXPECT_GE(mmdd, 301);
+      }
+    }
+  }
+  EXPECT_GT(periods, 500u * 40);
+}
+
+// Served over the whole market: at the run clock (19 March) the year's
+// report is out for some shares and not others, none is a quarter whose
+// window has not opened, and F10's events date a report on its disclosure.
+TEST(MarketAgreementTest, TheNewestServedReportIsTheNewestDisclosed) {
+  const struct {
+    int64_t now;
+    std::vector<int32_t> newest;  // the quarter ends any newest row may have
+  } kCases[] = {{kRunClock, {20250930, 20251231}},
+                {BeijingTime(2026, 4, 8, 10, 0, 0), {20250930, 20251231}},
+                {BeijingTime(2025, 11, 20, 9, 45, 0), {20250930}},
+                {BeijingTime(2025, 8, 1, 10, 0, 0), {20250331, 20250630}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(FormatBeijingTime(c.now));
+    std::map<int32_t, size_t> seen;
+    for (const Security& s : Service().GetUniverse().Securities()) {
+      if (!HasFinance(s) || s.listDate > 20240101) continue;
+      KivNetPack request;
+      request.SetInt16(0, FIELD_FIRST_ROW, 0);
+      request.SetInt16(512, FIELD_ROW_COUNT, 0);
+      request.SetInt32(static_cast<int32_t>(s.id), FIELD_STOCK_ID, 0);
+      KivNetPack rows = testing::GroupOf(Service().Reply(DT_FINANCE, request, c.now), {100010072, 100010070});
+      ASSERT_GT(rows.GetRecordCount(), 0u) << StockCode(s.id);
+      const int32_t newest = rows.GetInt32(300000025, static_cast<int32_t>(rows.GetRecordCount() - 1));
+      ++seen[newest];
+    }
+    for (const auto& [quarterEnd, count] : seen) {
+      EXPECT_NE(std::find(c.newest.begin(), c.newest.end(), quarterEnd), c.newest.end())
+          << quarterEnd << " newest for " << count;
+    }
+    EXPECT_EQ(seen.size(), c.newest.size()) << "each listed quarter is some share's newest";
+  }
+  // F10's events: no report dated on a quarter's end.
+  for (const Security* s : SomeShares()) {
+    const std::string f10 =
+        GbkToUtf8(F10Text(Service().GetUniverse(), *s, Service().Finance(), Service().Prices(), kRunClock));
+    for (const char* end : {"2025-03-31  ", "2025-06-30  ", "2025-09-30  ", "2025-12-31  "}) {
+      const size_t at = f10.find(end);
+      if (at == std::string::npos) continue;
+      EXPECT_NE(f10.compare(at + std::strlen(end), std::strlen(u8"披露"), u8"披露"), 0) << StockCode(s->id);
+    }
+  }
 }
 
 // 解 quotes a sector's and an index's level as their quote (and 详) shows

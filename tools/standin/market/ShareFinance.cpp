@@ -33,6 +33,28 @@ int32_t QuarterEndDate(int quarter) {
   return quarter / 4 * 10000 + kEnds[quarter % 4];
 }
 
+int64_t DisclosureDay(uint64_t seed, StockId stock, int32_t quarterEnd, int64_t previousDisclosed) {
+  const int year = quarterEnd / 10000;
+  int64_t first = 0, last = 0;
+  switch (quarterEnd / 100 % 100) {
+    case 3: first = DaysFromCivil(year, 4, 10), last = DaysFromCivil(year, 4, 30); break;
+    case 6: first = DaysFromCivil(year, 7, 15), last = DaysFromCivil(year, 8, 31); break;
+    case 9: first = DaysFromCivil(year, 10, 10), last = DaysFromCivil(year, 10, 31); break;
+    default: first = DaysFromCivil(year + 1, 3, 1), last = DaysFromCivil(year + 1, 4, 30); break;
+  }
+  const uint64_t h = Hash(seed, HashKind::kFinance, stock, static_cast<uint64_t>(quarterEnd), 1);
+  int64_t day = first + static_cast<int64_t>(h % static_cast<uint64_t>(last - first + 1));
+  // Day 0 since 1970 is a Thursday. A day on a weekend moves to the Friday
+  // before, or to the Monday after where that Friday lies before the
+  // window (every window is weeks long).
+  const int64_t weekday = (day + 4) % 7;  // 0 Sunday .. 6 Saturday
+  if (weekday == 6 || weekday == 0) {
+    const int64_t friday = day - (weekday == 6 ? 1 : 2);
+    day = friday >= first ? friday : friday + 3;
+  }
+  return std::max(day, previousDisclosed);
+}
+
 bool HasFinance(const Security& s) {
   return IsAShareGroup(s.group) || s.group == SecurityGroup::kShBShare || s.group == SecurityGroup::kSzBShare;
 }
@@ -70,6 +92,7 @@ std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Securi
     PeriodFigures f;
     f.quarterEnd = QuarterEndDate(q);
     f.day = DayOf(f.quarterEnd);
+    f.disclosed = DisclosureDay(seed, s.id, f.quarterEnd, out.empty() ? 0 : out.back().disclosed);
     for (; next < bonuses.size() && bonuses[next].day <= f.day; ++next) {
       const double ratio = 1.0 + bonuses[next].bonusX1000 / 1000.0;
       book /= ratio;
@@ -117,7 +140,7 @@ std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Securi
 bool NewestPeriod(const PriceHistory& prices, const Security& share, int64_t nowUtc, PeriodFigures* out) {
   const std::vector<PeriodFigures> periods = SharePeriods(prices, share);
   for (size_t i = periods.size(); i-- > 0;) {
-    if (CloseStampOf(periods[i].day) <= nowUtc) {
+    if (CloseStampOf(periods[i].disclosed) <= nowUtc) {
       *out = periods[i];
       return true;
     }

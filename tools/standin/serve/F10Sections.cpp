@@ -119,7 +119,7 @@ std::string Events(const F10Source& src) {
   if (s.listDate > 0 && s.listDate <= today) lines.push_back({s.listDate, "公司股票上市交易。"});
   const std::vector<QuarterReport> reports = src.finance.Reports(s.id, src.nowUtc);
   for (size_t i = reports.size() > 4 ? reports.size() - 4 : 0; i < reports.size(); ++i) {
-    lines.push_back({reports[i].quarterEnd, ReportLine(s, reports[i])});
+    lines.push_back({YmdOfDay(reports[i].disclosed), ReportLine(s, reports[i])});
   }
   for (const ExRightsEvent& e : src.prices.ExRights(s.id, src.nowUtc)) {
     const int32_t ymd = YmdOfDay(e.day);
@@ -342,7 +342,7 @@ std::string F10NewsBody(const F10Source& src) {
   std::vector<Dated> lines;
   const std::vector<QuarterReport> reports = src.finance.Reports(s.id, src.nowUtc);
   for (size_t i = reports.size() > 3 ? reports.size() - 3 : 0; i < reports.size(); ++i) {
-    lines.push_back({reports[i].quarterEnd, s.name + ReportLine(s, reports[i])});
+    lines.push_back({YmdOfDay(reports[i].disclosed), s.name + ReportLine(s, reports[i])});
   }
   for (const ExRightsEvent& e : src.prices.ExRights(s.id, src.nowUtc)) {
     const int32_t ymd = YmdOfDay(e.day);
