@@ -67,7 +67,7 @@ std::vector<const Security*> SomeShares() {
 // at the price at the clock: "期末股价6.74元，市盈率13.90，市净率1.63".
 TEST(MarketAgreementTest, F10GivesAReportsRatiosAtItsOwnPrice) {
   const Universe& u = Service().GetUniverse();
-  const std::regex periodEnd(u8"期末股价([0-9.]+)元，市盈率(-?[0-9.]+)，市净率([0-9.]+)");
+  const std::regex periodEnd(u8"期末股价([0-9.]+)元，市盈率([0-9.]+|--)，市净率([0-9.]+)");
   const std::regex summary(u8"股价([0-9.]+)元  每股收益(-?[0-9.]+)元  每股净资产([0-9.]+)元  市净率([0-9.]+)");
   size_t checked = 0, periodEnds = 0;
   for (const Security* s : SomeShares()) {
@@ -95,7 +95,12 @@ TEST(MarketAgreementTest, F10GivesAReportsRatiosAtItsOwnPrice) {
     ++periodEnds;
     const QuarterReport& newest = reports.back();
     EXPECT_NEAR(std::stod(m[1]), newest.priceX1000 / 1000.0, 0.006);
-    expectRatio(std::stod(m[2]), newest.priceX1000 / 1000.0, newest.earningsPerShare, 0, "P/E");
+    // A loss-maker has no P/E, as the quote strip shows it.
+    if (newest.earningsPerShare > 0) {
+      expectRatio(std::stod(m[2]), newest.priceX1000 / 1000.0, newest.earningsPerShare, 0, "P/E");
+    } else {
+      EXPECT_EQ(m[2].str(), "--");
+    }
     expectRatio(std::stod(m[3]), newest.priceX1000 / 1000.0, newest.bookPerShare, 0, "P/B");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), summary); it != std::sregex_iterator(); ++it) {
       expectRatio(std::stod((*it)[4]), std::stod((*it)[1]), std::stod((*it)[3]), 0.006, "summary P/B");

@@ -401,13 +401,15 @@ TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
         EXPECT_GT(rankPb, 0.2);
         EXPECT_LT(rankPb, 30.0);
       } else {
-        // A loss: no ratio in the strip and the panel, a negative one in
-        // the ranking and the advice reply.
+        // A loss: no ratio in the strip, the panel (a negative ratio not
+        // valid: the strip shows a 0 as "0.00") and the ranking (0, which
+        // its cell shows as "--"). The proposal shows any number it is
+        // given, 0 as "0.00": there a loss stays a negative ratio.
         ++losses;
         EXPECT_EQ(PriceToEarningsText(ratios, s->id), "--");
         EXPECT_EQ(PanelPriceToEarningsText(ratios, s->id), "--");
-        EXPECT_LT(rankPe, 0);
-        EXPECT_EQ(RatioText(advicePe), RatioText(rankPe));
+        EXPECT_EQ(rankPe, 0);
+        EXPECT_LT(advicePe, 0);
       }
       // One shareholder count: F10's and the advice reply's.
       const int32_t accounts = advice.GetInt32(300000043, 0);
@@ -417,6 +419,21 @@ TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
     }
     EXPECT_GT(compared, 10u);
     EXPECT_LT(losses, compared / 4);
+    // Over the whole ranking: no negative P/E, a loss-maker's 0.
+    size_t lossRows = 0;
+    for (uint32_t r = 0; r < rise.GetRecordCount(); ++r) {
+      const StockId id = static_cast<StockId>(rise.GetInt32(FIELD_STOCK_ID, static_cast<int32_t>(r)));
+      const Security* s = Service().GetUniverse().Find(id);
+      PeriodFigures newest;
+      if (s == nullptr || !NewestPeriod(Service().Prices(), *s, now, &newest)) continue;
+      const int32_t pe = rise.GetInt32(FIELD_RISE_PE, static_cast<int32_t>(r));
+      EXPECT_GE(pe, 0) << StockCode(id);
+      if (newest.earningsPerShare <= 0) {
+        ++lossRows;
+        EXPECT_EQ(pe, 0) << StockCode(id);
+      }
+    }
+    EXPECT_GT(lossRows, 5u);
   }
 }
 

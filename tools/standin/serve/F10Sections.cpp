@@ -159,7 +159,9 @@ std::string Business(const F10Source& src) {
   t += F10Format("报告期%s：近四季每股收益%.3f元，净利润%.2f亿元（总股本%.2f亿股）。", F10Ymd(r.quarterEnd).c_str(),
                  eps, eps * double(r.shareCapital) / 1e8, double(r.shareCapital) / 1e8) +
        kEnd;
-  t += F10Format("期末股价%.2f元，市盈率%.2f，市净率%.2f。", r.priceX1000 / 1000.0, r.periodPeX10000 / 10000.0,
+  // A loss-maker has no P/E: "--", as the quote strip shows it.
+  const std::string pe = r.peValid ? F10Format("%.2f", r.periodPeX10000 / 10000.0) : std::string("--");
+  t += F10Format("期末股价%.2f元，市盈率%s，市净率%.2f。", r.priceX1000 / 1000.0, pe.c_str(),
                  r.periodPbX10000 / 10000.0) +
        kEnd;
   return t;
