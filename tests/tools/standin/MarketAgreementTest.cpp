@@ -437,6 +437,44 @@ TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
   }
 }
 
+// Sizes and prices a user believes: the largest companies on the main
+// boards and none under special treatment, such a name small, a bank's or
+// a utility's price low, and a profitable firm's P/E within what listed
+// companies trade at.
+TEST(MarketAgreementTest, TheLargestCompaniesAndThePricesAreBelievable) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    KivNetPack rise = RiseRows(now);
+    struct Row {
+      const Security* s;
+      int64_t totalValue;  // 10 000 yuan
+    };
+    std::vector<Row> rows;
+    for (uint32_t r = 0; r < rise.GetRecordCount(); ++r) {
+      const int32_t row = static_cast<int32_t>(r);
+      const Security* s = Service().GetUniverse().Find(static_cast<StockId>(rise.GetInt32(FIELD_STOCK_ID, row)));
+      if (s == nullptr || !IsAShareGroup(s->group)) continue;
+      rows.push_back({s, rise.GetInt64(FIELD_RISE_TOTAL_VALUE, row)});
+      const int32_t pe = rise.GetInt32(FIELD_RISE_PE, row);
+      EXPECT_LE(pe, 500 * 10000) << StockCode(s->id);
+      if (s->special) EXPECT_LT(rows.back().totalValue, 200LL * 10000) << StockCode(s->id) << " under 200亿";
+      MarketQuote quote;
+      const bool steady = s->industry == 0 || s->industry == 9 || s->industry == 27;  // banks, power, utilities
+      if (steady && Service().Prices().QuoteAt(s->id, now, &quote)) {
+        EXPECT_LT(quote.last, 60 * 10000) << StockCode(s->id);
+      }
+    }
+    ASSERT_GT(rows.size(), 400u);
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.totalValue > b.totalValue; });
+    for (size_t i = 0; i < 20; ++i) {
+      SCOPED_TRACE(std::to_string(StockCode(rows[i].s->id)) + " " + std::to_string(rows[i].totalValue));
+      EXPECT_FALSE(rows[i].s->special);
+      EXPECT_TRUE(rows[i].s->group == SecurityGroup::kShShare || rows[i].s->group == SecurityGroup::kSzMainShare);
+      EXPECT_LT(rows[i].totalValue, 40000LL * 10000) << "under 4 trillion";
+    }
+  }
+}
+
 // An index's and a sector's lots are their members' sums, as their amounts
 // are, so that the amount over the shares traded is a price within the
 // members' prices.

@@ -85,8 +85,13 @@ std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Securi
   double drift[4] = {0, 0, 0, 0};  // stationary, unit variance
   double book = 1.0;               // per share, scaled below
   size_t next = 0;                 // the next bonus issue to apply
+  // A loss-maker's quarters all lose (at least 1 % a year) and a
+  // profitable firm's all earn (at least 3 %): no quarter's earnings near
+  // zero, which would make a price-to-earnings ratio of thousands.
+  const bool losing = roeLevel < 0;
   for (int q = first; q <= kLastQuarter; ++q) {
     roe = roeLevel + 0.7 * (roe - roeLevel) + 0.025 * normal(q, 1);
+    roe = losing ? std::min(roe, -0.01) : std::max(roe, 0.03);
     for (int k = 0; k < 4; ++k) drift[k] = 0.8 * drift[k] + 0.6 * normal(q, 2 + k);
     const double yearAgo = lastRoes.size() == 4 ? lastRoes.front() : roeLevel;
     PeriodFigures f;
