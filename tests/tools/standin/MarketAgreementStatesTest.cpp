@@ -187,6 +187,28 @@ TEST(MarketAgreementTest, AFlatDayHasNoDirectionAndOnlyASharesPriceIsAStockPrice
   EXPECT_GT(priced, 40u) << "the bonds and funds speak of their price";
 }
 
+// A sector's member list holds what its level and totals count: the A
+// shares of the sector, and no B share, over every sector.
+TEST(MarketAgreementTest, EverySectorsMembersAreTheASharesItsTotalsCount) {
+  const Universe& u = Service().GetUniverse();
+  size_t members = 0;
+  for (const Security& sector : u.Securities()) {
+    if (!IsSectorGroup(sector.group)) continue;
+    KivNetPack request;
+    request.SetInt32(static_cast<int32_t>(sector.id), FIELD_STOCK_ID, 0);
+    request.SetInt16(0, FIELD_FIRST_ROW, 0);
+    request.SetInt16(200, FIELD_ROW_COUNT, 0);
+    KivNetPack rows = GroupOf(Service().Reply(DT_STOCK_INDUSTRY, request, kClocks[0]), {100010022});
+    for (uint32_t r = 0; r < rows.GetRecordCount(); ++r) {
+      const Security* m = u.Find(static_cast<StockId>(rows.GetInt32(FIELD_STOCK_ID, static_cast<int32_t>(r))));
+      ASSERT_NE(m, nullptr);
+      EXPECT_TRUE(IsAShareGroup(m->group)) << StockCode(sector.id) << " lists " << StockCode(m->id);
+      ++members;
+    }
+  }
+  EXPECT_GT(members, 1000u);
+}
+
 // The shares suspended at the clock: listed, on a trading day, without a
 // bar of the day.
 std::vector<StockId> SuspendedShares(int64_t now) {

@@ -157,6 +157,10 @@ std::vector<const Security*> Universe::SectorMembers(StockId sector) const {
   if (s == nullptr || !IsSectorGroup(s->group)) return out;
   const int k = s->sectorIndex;
   for (const Security& share : securities_) {
+    // The sectors are the A-share market's: a B share keeps its industry
+    // and region (its reports' averages, F10) but is no sector's member, so
+    // the members list holds what the sector's level and totals count.
+    if (!IsAShareGroup(share.group)) continue;
     const bool member = s->group == SecurityGroup::kIndustrySector ? share.industry == k
                         : s->group == SecurityGroup::kRegionSector
                             ? share.region == k
