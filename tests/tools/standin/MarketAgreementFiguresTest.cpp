@@ -11,6 +11,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/Intraday.h"
 #include "tools/standin/market/MarketTime.h"
+#include "tools/standin/market/ShareFinance.h"
 #include "tools/standin/serve/DataRoutes.h"
 #include "tools/standin/serve/F10Replies.h"
 #include "tools/standin/serve/F10Sections.h"
@@ -64,7 +67,7 @@ std::vector<const Security*> SomeShares() {
 // at the price at the clock: "期末股价6.74元，市盈率13.90，市净率1.63".
 TEST(MarketAgreementTest, F10GivesAReportsRatiosAtItsOwnPrice) {
   const Universe& u = Service().GetUniverse();
-  const std::regex periodEnd(u8"期末股价([0-9.]+)元，市盈率(-?[0-9.]+)，市净率([0-9.]+)");
+  const std::regex periodEnd(u8"期末股价([0-9.]+)元，市盈率([0-9.]+|--)，市净率([0-9.]+)");
   const std::regex summary(u8"股价([0-9.]+)元  每股收益(-?[0-9.]+)元  每股净资产([0-9.]+)元  市净率([0-9.]+)");
   size_t checked = 0, periodEnds = 0;
   for (const Security* s : SomeShares()) {
@@ -92,7 +95,12 @@ TEST(MarketAgreementTest, F10GivesAReportsRatiosAtItsOwnPrice) {
     ++periodEnds;
     const QuarterReport& newest = reports.back();
     EXPECT_NEAR(std::stod(m[1]), newest.priceX1000 / 1000.0, 0.006);
-    expectRatio(std::stod(m[2]), newest.priceX1000 / 1000.0, newest.earningsPerShare, 0, "P/E");
+    // A loss-maker has no P/E, as the quote strip shows it.
+    if (newest.earningsPerShare > 0) {
+      expectRatio(std::stod(m[2]), newest.priceX1000 / 1000.0, newest.earningsPerShare, 0, "P/E");
+    } else {
+      EXPECT_EQ(m[2].str(), "--");
+    }
     expectRatio(std::stod(m[3]), newest.priceX1000 / 1000.0, newest.bookPerShare, 0, "P/B");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), summary); it != std::sregex_iterator(); ++it) {
       expectRatio(std::stod((*it)[4]), std::stod((*it)[1]), std::stod((*it)[3]), 0.006, "summary P/B");
@@ -198,11 +206,91 @@ TEST(MarketAgreementTest, ASharesAveragePriceIsItsMinutesMean) {
   EXPECT_GT(checked, 50u) << SomeShares().size();
 }
 
+// A quarter's report is public weeks after its period ends, on a weekday
+// of the exchanges' window for it, never before the report before it.
+TEST(MarketAgreementTest, EveryReportIsDisclosedWithinItsWindowAfterItsPeriod) {
+  const struct {
+    int endMonth;
+    int year;             // after the period's year
+    int32_t first, last;  // mmdd
+  } kWindows[] = {{3, 0, 410, 430}, {6, 0, 715, 831}, {9, 0, 1010, 1031}, {12, 1, 301, 430}};
+  size_t periods = 0;
+  for (const Security& s : Service().GetUniverse().Securities()) {
+    if (!HasFinance(s)) continue;
+    int64_t previous = 0;
+    for (const PeriodFigures& f : SharePeriods(Service().Prices(), s)) {
+      SCOPED_TRACE(std::to_string(StockCode(s.id)) + " " + std::to_string(f.quarterEnd));
+      ++periods;
+      const BeijingDateTime d = ToBeijing(CloseStampOf(f.disclosed));
+      const int32_t mmdd = d.month * 100 + d.day;
+      const int weekday = static_cast<int>((f.disclosed + 4) % 7);
+      EXPECT_NE(weekday, 0);
+      EXPECT_NE(weekday, 6);
+      EXPECT_GE(f.disclosed, previous);
+      previous = f.disclosed;
+      for (const auto& w : kWindows) {
+        if (f.quarterEnd / 100 % 100 != w.endMonth) continue;
+        EXPECT_EQ(d.year, f.quarterEnd / 10000 + w.year);
+        // A first quarter may come out with the year's, which lies in
+        // the same window's span.
+        EXPECT_LE(mmdd, w.last);
+        if (w.endMonth != 3) EXPECT_GE(mmdd, w.first);
+        if (w.endMonth == 3) EXPECT_GE(mmdd, 301);
+      }
+    }
+  }
+  EXPECT_GT(periods, 500u * 40);
+}
+
+// Served over the whole market: at the run clock (19 March) the year's
+// report is out for some shares and not others, none is a quarter whose
+// window has not opened, and F10's events date a report on its disclosure.
+TEST(MarketAgreementTest, TheNewestServedReportIsTheNewestDisclosed) {
+  const struct {
+    int64_t now;
+    std::vector<int32_t> newest;  // the quarter ends any newest row may have
+  } kCases[] = {{kRunClock, {20250930, 20251231}},
+                {BeijingTime(2026, 4, 8, 10, 0, 0), {20250930, 20251231}},
+                {BeijingTime(2025, 11, 20, 9, 45, 0), {20250930}},
+                {BeijingTime(2025, 8, 1, 10, 0, 0), {20250331, 20250630}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(FormatBeijingTime(c.now));
+    std::map<int32_t, size_t> seen;
+    for (const Security& s : Service().GetUniverse().Securities()) {
+      if (!HasFinance(s) || s.listDate > 20240101) continue;
+      KivNetPack request;
+      request.SetInt16(0, FIELD_FIRST_ROW, 0);
+      request.SetInt16(512, FIELD_ROW_COUNT, 0);
+      request.SetInt32(static_cast<int32_t>(s.id), FIELD_STOCK_ID, 0);
+      KivNetPack rows = testing::GroupOf(Service().Reply(DT_FINANCE, request, c.now), {100010072, 100010070});
+      ASSERT_GT(rows.GetRecordCount(), 0u) << StockCode(s.id);
+      const int32_t newest = rows.GetInt32(300000025, static_cast<int32_t>(rows.GetRecordCount() - 1));
+      ++seen[newest];
+    }
+    for (const auto& [quarterEnd, count] : seen) {
+      EXPECT_NE(std::find(c.newest.begin(), c.newest.end(), quarterEnd), c.newest.end())
+          << quarterEnd << " newest for " << count;
+    }
+    EXPECT_EQ(seen.size(), c.newest.size()) << "each listed quarter is some share's newest";
+  }
+  // F10's events: no report dated on a quarter's end.
+  for (const Security* s : SomeShares()) {
+    const std::string f10 =
+        GbkToUtf8(F10Text(Service().GetUniverse(), *s, Service().Finance(), Service().Prices(), kRunClock));
+    for (const char* end : {"2025-03-31  ", "2025-06-30  ", "2025-09-30  ", "2025-12-31  "}) {
+      const size_t at = f10.find(end);
+      if (at == std::string::npos) continue;
+      EXPECT_NE(f10.compare(at + std::strlen(end), std::strlen(u8"披露"), u8"披露"), 0) << StockCode(s->id);
+    }
+  }
+}
+
 // 解 quotes a sector's and an index's level as their quote (and 详) shows
 // it, in points, and a share's price in yuan: "化工现报2114.61点，上涨0.07%".
 TEST(MarketAgreementTest, TheCommentaryQuotesTheLevelAndChangeOfTheQuote) {
   const Universe& u = Service().GetUniverse();
-  const std::regex quoted(u8"现报([0-9.]+)(点|元)，(上涨|下跌)([0-9.]+)%");
+  // A flat day ("与昨收持平") names no direction and no 0.00 %.
+  const std::regex quoted(u8"现报([0-9.]+)(点|元)，(?:(上涨|下跌)([0-9.]+)%|与昨收持平)");
   struct Case {
     StockId id;
     const char* unit;
@@ -232,8 +320,12 @@ TEST(MarketAgreementTest, TheCommentaryQuotesTheLevelAndChangeOfTheQuote) {
       std::snprintf(change, sizeof change, "%.2f", std::fabs(percent));
       EXPECT_EQ(m[1].str(), last) << text;
       EXPECT_EQ(m[2].str(), c.unit) << text;
-      EXPECT_EQ(m[3].str(), percent >= 0 ? u8"上涨" : u8"下跌") << text;
-      EXPECT_EQ(m[4].str(), change) << text;
+      if (std::string(change) == "0.00") {
+        EXPECT_FALSE(m[3].matched) << text;
+      } else {
+        EXPECT_EQ(m[3].str(), percent >= 0 ? u8"上涨" : u8"下跌") << text;
+        EXPECT_EQ(m[4].str(), change) << text;
+      }
       // 详's open, high and low of a sector or an index are its levels', and
       // its float its members'.
       if (std::string(c.unit) == u8"点") {

@@ -159,6 +159,56 @@ TEST(MarketAgreementTest, EveryCommentaryIsWholeSentencesAfterTheTerminalsCut) {
   EXPECT_GT(texts, 2u * 600);
 }
 
+// A change that shows as 0.00 % is flat and says so, without a direction;
+// only a share's commentary speaks of its 股价, a bond's and a fund's of
+// their price.
+TEST(MarketAgreementTest, AFlatDayHasNoDirectionAndOnlyASharesPriceIsAStockPrice) {
+  size_t flat = 0, priced = 0;
+  std::string wrong;
+  for (const int64_t now : kClocks) {
+    for (const Security& s : Service().GetUniverse().Securities()) {
+      const std::string text = ShownCommentary(s.id, now);
+      if (text.empty()) continue;
+      const bool share =
+          IsAShareGroup(s.group) || s.group == SecurityGroup::kShBShare || s.group == SecurityGroup::kSzBShare;
+      const bool directionless =
+          text.find(u8"上涨0.00%") != std::string::npos || text.find(u8"下跌0.00%") != std::string::npos;
+      const bool stockPrice = text.find(u8"股价") != std::string::npos;
+      if (text.find(u8"与昨收持平") != std::string::npos) ++flat;
+      if (!share && !IsIndexGroup(s.group) && !IsSectorGroup(s.group))
+        priced += text.find(u8"价格") != std::string::npos;
+      if ((directionless || (stockPrice && !share)) && std::count(wrong.begin(), wrong.end(), '\n') < 20) {
+        wrong += std::to_string(StockCode(s.id)) + " at " + FormatBeijingTime(now) + ": " + text + "\n";
+      }
+    }
+  }
+  EXPECT_EQ(wrong, "");
+  EXPECT_GT(flat, 0u) << "some security is flat at one of the clocks";
+  EXPECT_GT(priced, 40u) << "the bonds and funds speak of their price";
+}
+
+// A sector's member list holds what its level and totals count: the A
+// shares of the sector, and no B share, over every sector.
+TEST(MarketAgreementTest, EverySectorsMembersAreTheASharesItsTotalsCount) {
+  const Universe& u = Service().GetUniverse();
+  size_t members = 0;
+  for (const Security& sector : u.Securities()) {
+    if (!IsSectorGroup(sector.group)) continue;
+    KivNetPack request;
+    request.SetInt32(static_cast<int32_t>(sector.id), FIELD_STOCK_ID, 0);
+    request.SetInt16(0, FIELD_FIRST_ROW, 0);
+    request.SetInt16(200, FIELD_ROW_COUNT, 0);
+    KivNetPack rows = GroupOf(Service().Reply(DT_STOCK_INDUSTRY, request, kClocks[0]), {100010022});
+    for (uint32_t r = 0; r < rows.GetRecordCount(); ++r) {
+      const Security* m = u.Find(static_cast<StockId>(rows.GetInt32(FIELD_STOCK_ID, static_cast<int32_t>(r))));
+      ASSERT_NE(m, nullptr);
+      EXPECT_TRUE(IsAShareGroup(m->group)) << StockCode(sector.id) << " lists " << StockCode(m->id);
+      ++members;
+    }
+  }
+  EXPECT_GT(members, 1000u);
+}
+
 // The shares suspended at the clock: listed, on a trading day, without a
 // bar of the day.
 std::vector<StockId> SuspendedShares(int64_t now) {

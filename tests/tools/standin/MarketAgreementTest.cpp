@@ -401,13 +401,15 @@ TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
         EXPECT_GT(rankPb, 0.2);
         EXPECT_LT(rankPb, 30.0);
       } else {
-        // A loss: no ratio in the strip and the panel, a negative one in
-        // the ranking and the advice reply.
+        // A loss: no ratio in the strip, the panel (a negative ratio not
+        // valid: the strip shows a 0 as "0.00") and the ranking (0, which
+        // its cell shows as "--"). The proposal shows any number it is
+        // given, 0 as "0.00": there a loss stays a negative ratio.
         ++losses;
         EXPECT_EQ(PriceToEarningsText(ratios, s->id), "--");
         EXPECT_EQ(PanelPriceToEarningsText(ratios, s->id), "--");
-        EXPECT_LT(rankPe, 0);
-        EXPECT_EQ(RatioText(advicePe), RatioText(rankPe));
+        EXPECT_EQ(rankPe, 0);
+        EXPECT_LT(advicePe, 0);
       }
       // One shareholder count: F10's and the advice reply's.
       const int32_t accounts = advice.GetInt32(300000043, 0);
@@ -417,6 +419,59 @@ TEST(MarketAgreementTest, AShareShowsOneValuationEverywhere) {
     }
     EXPECT_GT(compared, 10u);
     EXPECT_LT(losses, compared / 4);
+    // Over the whole ranking: no negative P/E, a loss-maker's 0.
+    size_t lossRows = 0;
+    for (uint32_t r = 0; r < rise.GetRecordCount(); ++r) {
+      const StockId id = static_cast<StockId>(rise.GetInt32(FIELD_STOCK_ID, static_cast<int32_t>(r)));
+      const Security* s = Service().GetUniverse().Find(id);
+      PeriodFigures newest;
+      if (s == nullptr || !NewestPeriod(Service().Prices(), *s, now, &newest)) continue;
+      const int32_t pe = rise.GetInt32(FIELD_RISE_PE, static_cast<int32_t>(r));
+      EXPECT_GE(pe, 0) << StockCode(id);
+      if (newest.earningsPerShare <= 0) {
+        ++lossRows;
+        EXPECT_EQ(pe, 0) << StockCode(id);
+      }
+    }
+    EXPECT_GT(lossRows, 5u);
+  }
+}
+
+// Sizes and prices a user believes: the largest companies on the main
+// boards and none under special treatment, such a name small, a bank's or
+// a utility's price low, and a profitable firm's P/E within what listed
+// companies trade at.
+TEST(MarketAgreementTest, TheLargestCompaniesAndThePricesAreBelievable) {
+  for (const int64_t now : Clocks()) {
+    SCOPED_TRACE(FormatBeijingTime(now));
+    KivNetPack rise = RiseRows(now);
+    struct Row {
+      const Security* s;
+      int64_t totalValue;  // 10 000 yuan
+    };
+    std::vector<Row> rows;
+    for (uint32_t r = 0; r < rise.GetRecordCount(); ++r) {
+      const int32_t row = static_cast<int32_t>(r);
+      const Security* s = Service().GetUniverse().Find(static_cast<StockId>(rise.GetInt32(FIELD_STOCK_ID, row)));
+      if (s == nullptr || !IsAShareGroup(s->group)) continue;
+      rows.push_back({s, rise.GetInt64(FIELD_RISE_TOTAL_VALUE, row)});
+      const int32_t pe = rise.GetInt32(FIELD_RISE_PE, row);
+      EXPECT_LE(pe, 500 * 10000) << StockCode(s->id);
+      if (s->special) EXPECT_LT(rows.back().totalValue, 200LL * 10000) << StockCode(s->id) << " under 200亿";
+      MarketQuote quote;
+      const bool steady = s->industry == 0 || s->industry == 9 || s->industry == 27;  // banks, power, utilities
+      if (steady && Service().Prices().QuoteAt(s->id, now, &quote)) {
+        EXPECT_LT(quote.last, 60 * 10000) << StockCode(s->id);
+      }
+    }
+    ASSERT_GT(rows.size(), 400u);
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.totalValue > b.totalValue; });
+    for (size_t i = 0; i < 20; ++i) {
+      SCOPED_TRACE(std::to_string(StockCode(rows[i].s->id)) + " " + std::to_string(rows[i].totalValue));
+      EXPECT_FALSE(rows[i].s->special);
+      EXPECT_TRUE(rows[i].s->group == SecurityGroup::kShShare || rows[i].s->group == SecurityGroup::kSzMainShare);
+      EXPECT_LT(rows[i].totalValue, 40000LL * 10000) << "under 4 trillion";
+    }
   }
 }
 

@@ -64,6 +64,7 @@ std::shared_ptr<const std::vector<QuarterReport>> FinanceModel::ReportsOf(const 
     QuarterReport r;
     r.quarterEnd = f.quarterEnd;
     r.day = f.day;
+    r.disclosed = f.disclosed;
     const int32_t close = prices_.CloseOnOrBefore(s.id, r.day);
     const int32_t price = close > 0 ? close : s.basePrice;
     // No price before the share's first bar.
@@ -95,7 +96,7 @@ std::vector<QuarterReport> FinanceModel::Reports(StockId stock, int64_t nowUtc) 
   if (s == nullptr || !HasFinance(*s)) return out;
   std::shared_ptr<const std::vector<QuarterReport>> all = ReportsOf(*s);
   for (const QuarterReport& r : *all) {
-    if (CloseStampOf(r.day) > nowUtc) break;
+    if (CloseStampOf(r.disclosed) > nowUtc) break;
     out.push_back(r);
   }
   // The capital and the float at the clock, and before each bonus issue the

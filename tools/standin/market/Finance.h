@@ -1,6 +1,7 @@
 // Finance: the quarterly reports of the synthetic market's shares (A and B
 // shares), one per quarter from the quarter of the listing date to the
-// price model's last day, each made public at the close of its quarter end.
+// price model's last day, each made public at the close of its disclosure
+// day (DisclosureDay: some weeks after its period's end).
 //
 // Per quarter a share has its figures of that period (ShareFinance: the
 // return on equity, book value and trailing earnings per share, shareholder
@@ -38,6 +39,7 @@ namespace kiv::standin {
 struct QuarterReport {
   int32_t quarterEnd = 0;                             // yyyymmdd
   int64_t day = 0;                                    // the quarter end, days since 1970
+  int64_t disclosed = 0;                              // made public (at 15:00), days since 1970
   int32_t priceX1000 = 0;                             // price at the quarter end, yuan x 1000
   std::array<int32_t, kScoreCount> scores{};          // x 10000: 0 .. 1 000 000
   std::array<int32_t, kScoreCount> sectorAverages{};  // likewise
@@ -61,7 +63,7 @@ class FinanceModel {
  public:
   FinanceModel(const Universe& universe, PriceHistory& prices);
 
-  // The reports of a share public at nowUtc (its quarter end's 15:00
+  // The reports of a share public at nowUtc (its disclosure day's 15:00
   // Beijing passed), oldest first, the newest one's ratios at the price at
   // nowUtc; empty for any other security.
   std::vector<QuarterReport> Reports(StockId stock, int64_t nowUtc);

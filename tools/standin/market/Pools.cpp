@@ -113,7 +113,8 @@ void FillRiseQuote(RiseRow& row, const PriceHistory& prices, const Security& sec
   PeriodFigures newest;
   if (NewestPeriod(prices, security, nowUtc, &newest)) {
     const Valuation v = ValuationAt(newest, quote.last);
-    row.pe = v.peX10000;
+    // A loss-maker has no P/E: 0, which the ranking shows as "--".
+    row.pe = v.peValid ? v.peX10000 : 0;
     row.pb = v.pbX10000;
   }
   row.floatValue =

@@ -55,7 +55,7 @@ struct RiseRow {
   int64_t amount = 0;      // yuan
   int32_t lastLots = 0;
   int32_t turnoverPct2 = 0;  // percent x 100
-  int32_t pb = 0, pe = 0;    // x 10000
+  int32_t pb = 0, pe = 0;    // x 10000; pe 0 for a loss-maker (no P/E)
   int32_t volumeRatio = 0;   // x 10000
   int32_t bidRatioPct4 = 0;  // percent x 10000
   int64_t floatValue = 0;    // units of 10 000 yuan

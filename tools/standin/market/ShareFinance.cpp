@@ -33,6 +33,28 @@ int32_t QuarterEndDate(int quarter) {
   return quarter / 4 * 10000 + kEnds[quarter % 4];
 }
 
+int64_t DisclosureDay(uint64_t seed, StockId stock, int32_t quarterEnd, int64_t previousDisclosed) {
+  const int year = quarterEnd / 10000;
+  int64_t first = 0, last = 0;
+  switch (quarterEnd / 100 % 100) {
+    case 3: first = DaysFromCivil(year, 4, 10), last = DaysFromCivil(year, 4, 30); break;
+    case 6: first = DaysFromCivil(year, 7, 15), last = DaysFromCivil(year, 8, 31); break;
+    case 9: first = DaysFromCivil(year, 10, 10), last = DaysFromCivil(year, 10, 31); break;
+    default: first = DaysFromCivil(year + 1, 3, 1), last = DaysFromCivil(year + 1, 4, 30); break;
+  }
+  const uint64_t h = Hash(seed, HashKind::kFinance, stock, static_cast<uint64_t>(quarterEnd), 1);
+  int64_t day = first + static_cast<int64_t>(h % static_cast<uint64_t>(last - first + 1));
+  // Day 0 since 1970 is a Thursday. A day on a weekend moves to the Friday
+  // before, or to the Monday after where that Friday lies before the
+  // window (every window is weeks long).
+  const int64_t weekday = (day + 4) % 7;  // 0 Sunday .. 6 Saturday
+  if (weekday == 6 || weekday == 0) {
+    const int64_t friday = day - (weekday == 6 ? 1 : 2);
+    day = friday >= first ? friday : friday + 3;
+  }
+  return std::max(day, previousDisclosed);
+}
+
 bool HasFinance(const Security& s) {
   return IsAShareGroup(s.group) || s.group == SecurityGroup::kShBShare || s.group == SecurityGroup::kSzBShare;
 }
@@ -63,13 +85,19 @@ std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Securi
   double drift[4] = {0, 0, 0, 0};  // stationary, unit variance
   double book = 1.0;               // per share, scaled below
   size_t next = 0;                 // the next bonus issue to apply
+  // A loss-maker's quarters all lose (at least 1 % a year) and a
+  // profitable firm's all earn (at least 3 %): no quarter's earnings near
+  // zero, which would make a price-to-earnings ratio of thousands.
+  const bool losing = roeLevel < 0;
   for (int q = first; q <= kLastQuarter; ++q) {
     roe = roeLevel + 0.7 * (roe - roeLevel) + 0.025 * normal(q, 1);
+    roe = losing ? std::min(roe, -0.01) : std::max(roe, 0.03);
     for (int k = 0; k < 4; ++k) drift[k] = 0.8 * drift[k] + 0.6 * normal(q, 2 + k);
     const double yearAgo = lastRoes.size() == 4 ? lastRoes.front() : roeLevel;
     PeriodFigures f;
     f.quarterEnd = QuarterEndDate(q);
     f.day = DayOf(f.quarterEnd);
+    f.disclosed = DisclosureDay(seed, s.id, f.quarterEnd, out.empty() ? 0 : out.back().disclosed);
     for (; next < bonuses.size() && bonuses[next].day <= f.day; ++next) {
       const double ratio = 1.0 + bonuses[next].bonusX1000 / 1000.0;
       book /= ratio;
@@ -117,7 +145,7 @@ std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Securi
 bool NewestPeriod(const PriceHistory& prices, const Security& share, int64_t nowUtc, PeriodFigures* out) {
   const std::vector<PeriodFigures> periods = SharePeriods(prices, share);
   for (size_t i = periods.size(); i-- > 0;) {
-    if (CloseStampOf(periods[i].day) <= nowUtc) {
+    if (CloseStampOf(periods[i].disclosed) <= nowUtc) {
       *out = periods[i];
       return true;
     }

@@ -48,6 +48,7 @@ constexpr int kScoreCount = 4;  // profitability, solvency, growth, valuation
 struct PeriodFigures {
   int32_t quarterEnd = 0;                     // yyyymmdd
   int64_t day = 0;                            // the quarter end, days since 1970
+  int64_t disclosed = 0;                      // the day it is made public (at 15:00), days since 1970
   double roe = 0;                             // the quarter's return on equity, annual rate
   double bookPerShare = 0;                    // yuan
   double earningsPerShare = 0;                // trailing four quarters, yuan; negative: a loss
@@ -68,10 +69,20 @@ struct Valuation {
 bool HasFinance(const Security& security);
 
 // Its periods from the quarter of its listing to the price model's last,
-// oldest first; empty for a security that does not report.
+// oldest first, each with its disclosure day; empty for a security that does not report.
 std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Security& share);
 
-// The newest period public at nowUtc (its quarter end's 15:00 Beijing
+// The day a period's report is made public, days since 1970: a weekday
+// within its window, as the exchanges' calendars have it (the first
+// quarter's from 10 to 30 April, the half year's from 15 July to 31 August,
+// the third quarter's from 10 to 31 October, the year's from 1 March to
+// 30 April of the next year), the day within it from the seed's hashes.
+// Never before the previous period's day (a first quarter whose day would
+// come before the year's is made public with it): the reports are public
+// in the order of their periods.
+int64_t DisclosureDay(uint64_t seed, StockId stock, int32_t quarterEnd, int64_t previousDisclosed);
+
+// The newest period public at nowUtc (its disclosure day's 15:00 Beijing
 // passed); false without one.
 bool NewestPeriod(const PriceHistory& prices, const Security& share, int64_t nowUtc, PeriodFigures* out);
 

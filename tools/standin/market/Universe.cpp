@@ -157,6 +157,10 @@ std::vector<const Security*> Universe::SectorMembers(StockId sector) const {
   if (s == nullptr || !IsSectorGroup(s->group)) return out;
   const int k = s->sectorIndex;
   for (const Security& share : securities_) {
+    // The sectors are the A-share market's: a B share keeps its industry
+    // and region (its reports' averages, F10) but is no sector's member, so
+    // the members list holds what the sector's level and totals count.
+    if (!IsAShareGroup(share.group)) continue;
     const bool member = s->group == SecurityGroup::kIndustrySector ? share.industry == k
                         : s->group == SecurityGroup::kRegionSector
                             ? share.region == k
@@ -256,14 +260,20 @@ void Universe::AssignShareAttributes(Security& security) {
   // The price level (the close on PriceHistory::LevelDay): most shares
   // between 3 and 60 yuan, denser at the low end as the boards are, a tail
   // to a few hundred and a handful above 1,000; the names under special
-  // treatment low.
+  // treatment low, and the steady trades (banks, steel, coal, power,
+  // utilities) never dear: 2.5 to 15 yuan.
   const double draw = UnitInterval(attribute(5));
   const double spread = UnitInterval(attribute(10));
+  const bool steady = security.industry == 0 || security.industry == 4 || security.industry == 5 ||
+                      security.industry == 9 || security.industry == 27;
+  const bool mainBoard = security.group == SecurityGroup::kShShare || security.group == SecurityGroup::kSzMainShare;
   double price;
   if (security.group == SecurityGroup::kShBShare || security.group == SecurityGroup::kSzBShare) {
     price = 0.3 * std::pow(10.0, spread);  // dollars and Hong Kong dollars: 0.3-3
   } else if (security.special) {
     price = 1.5 + 4.5 * spread;
+  } else if (steady) {
+    price = 2.5 * std::pow(6.0, spread);  // 2.5-15
   } else if (draw < 0.012) {
     price = 1000.0 * std::pow(2.0, spread);  // 1,000-2,000
   } else if (draw < 0.056) {
@@ -274,9 +284,16 @@ void Universe::AssignShareAttributes(Security& security) {
     price = 3.0 * std::pow(20.0, std::pow(spread, 1.3));  // 3-60, most under 20
   }
   security.basePrice = static_cast<int32_t>(std::lround(price * 100.0)) * 100;
-  // Its value 3 to 300 billion yuan, log-uniform, more for a dear share:
-  // total shares in proportion, 40-100 % of them float.
-  const double value = 3e9 * std::pow(100.0, UnitInterval(attribute(6))) * std::sqrt(std::max(1.0, price / 30.0));
+  // Its value log-uniform, more for a dear share (at most eight times):
+  // 3 to 300 billion yuan on the main boards, 2 to 60 billion on the
+  // growth boards (SME, ChiNext, STAR), a name under special treatment 1 to
+  // 8 billion; total shares in proportion, 40-100 % of them float. The
+  // largest companies are the main boards'.
+  const double u = UnitInterval(attribute(6));
+  const double dear = std::min(8.0, std::sqrt(std::max(1.0, price / 30.0)));
+  const double value = security.special ? 1e9 * std::pow(8.0, u)
+                       : mainBoard      ? 3e9 * std::pow(100.0, u) * dear
+                                        : 2e9 * std::pow(30.0, u) * std::min(dear, 2.0);
   security.totalShares = std::max<int64_t>(10000000, static_cast<int64_t>(value / price) / 100 * 100);
   security.floatShares =
       static_cast<int64_t>(security.totalShares * (0.4 + 0.6 * UnitInterval(attribute(7)))) / 100 * 100;

@@ -281,8 +281,11 @@ KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history,
   if (!computed && history.SuspendedAt(security->id, nowUtc)) {
     text += u"今日停牌，停牌前收于" + Ascii16(TwoDecimals(quote.last / 10000.0)) + u"元。";
   } else {
+    // A change that shows as 0.00 % is flat: it has no direction to name.
+    const std::string shown = TwoDecimals(std::fabs(change));
     text += u"现报" + Ascii16(TwoDecimals(quote.last / 10000.0)) + (TradesAsAggregate(*security) ? u"点，" : u"元，") +
-            (change >= 0 ? u"上涨" : u"下跌") + Ascii16(TwoDecimals(std::fabs(change))) + u"%。";
+            (shown == "0.00" ? std::u16string(u"与昨收持平。")
+                             : (change >= 0 ? u"上涨" : u"下跌") + Ascii16(shown) + u"%。");
   }
   switch (today.signal & 0xF) {
     case 1: text += u"短线出现买入信号，可适当关注。"; break;
@@ -295,7 +298,10 @@ KivNetPack BuildCommentaryReply(const Universe& universe, PriceHistory& history,
   double sum = 0;
   for (size_t i = bars.size() - n; i < bars.size(); ++i) sum += bars[i].close;
   const bool above = today.close * double(n) >= sum;
-  const std::u16string what = TradesAsAggregate(*security) ? u"指数" : u"股价";
+  // A share has a 股价; a bond or a fund only a price.
+  const bool share = IsAShareGroup(security->group) || security->group == SecurityGroup::kShBShare ||
+                     security->group == SecurityGroup::kSzBShare;
+  const std::u16string what = TradesAsAggregate(*security) ? u"指数" : share ? u"股价" : u"价格";
   text += what + (above ? u"运行于20日均线之上，中期趋势偏强。" : u"运行于20日均线之下，中期趋势偏弱。");
   if (h & 1) {
     int64_t net = 0;

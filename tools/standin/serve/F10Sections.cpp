@@ -119,7 +119,7 @@ std::string Events(const F10Source& src) {
   if (s.listDate > 0 && s.listDate <= today) lines.push_back({s.listDate, "公司股票上市交易。"});
   const std::vector<QuarterReport> reports = src.finance.Reports(s.id, src.nowUtc);
   for (size_t i = reports.size() > 4 ? reports.size() - 4 : 0; i < reports.size(); ++i) {
-    lines.push_back({reports[i].quarterEnd, ReportLine(s, reports[i])});
+    lines.push_back({YmdOfDay(reports[i].disclosed), ReportLine(s, reports[i])});
   }
   for (const ExRightsEvent& e : src.prices.ExRights(s.id, src.nowUtc)) {
     const int32_t ymd = YmdOfDay(e.day);
@@ -159,7 +159,9 @@ std::string Business(const F10Source& src) {
   t += F10Format("报告期%s：近四季每股收益%.3f元，净利润%.2f亿元（总股本%.2f亿股）。", F10Ymd(r.quarterEnd).c_str(),
                  eps, eps * double(r.shareCapital) / 1e8, double(r.shareCapital) / 1e8) +
        kEnd;
-  t += F10Format("期末股价%.2f元，市盈率%.2f，市净率%.2f。", r.priceX1000 / 1000.0, r.periodPeX10000 / 10000.0,
+  // A loss-maker has no P/E: "--", as the quote strip shows it.
+  const std::string pe = r.peValid ? F10Format("%.2f", r.periodPeX10000 / 10000.0) : std::string("--");
+  t += F10Format("期末股价%.2f元，市盈率%s，市净率%.2f。", r.priceX1000 / 1000.0, pe.c_str(),
                  r.periodPbX10000 / 10000.0) +
        kEnd;
   return t;
@@ -342,7 +344,7 @@ std::string F10NewsBody(const F10Source& src) {
   std::vector<Dated> lines;
   const std::vector<QuarterReport> reports = src.finance.Reports(s.id, src.nowUtc);
   for (size_t i = reports.size() > 3 ? reports.size() - 3 : 0; i < reports.size(); ++i) {
-    lines.push_back({reports[i].quarterEnd, s.name + ReportLine(s, reports[i])});
+    lines.push_back({YmdOfDay(reports[i].disclosed), s.name + ReportLine(s, reports[i])});
   }
   for (const ExRightsEvent& e : src.prices.ExRights(s.id, src.nowUtc)) {
     const int32_t ymd = YmdOfDay(e.day);

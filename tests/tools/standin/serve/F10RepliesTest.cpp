@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/net/HttpTransport.h"
@@ -64,7 +65,12 @@ TEST(StandinF10Test, ATextHasItsHeaderTitlesSubHeadingsAndARepeatedTitle) {
   EXPECT_EQ(Occurrences(text, "☆公司概况☆"), 2u) << "repeated inside 公司报道";
   EXPECT_EQ(Occurrences(text, "☆分红☆"), 1u);
   EXPECT_EQ(Occurrences(text, "☆派现☆"), 1u);
-  EXPECT_NE(text.find("2025-12-31"), std::string::npos) << "the last quarter served as finance";
+  const std::vector<QuarterReport> reports = server.Service().Finance().Reports(share.id, *options.fixedNowUtc);
+  ASSERT_FALSE(reports.empty());
+  const int32_t newest = reports.back().quarterEnd;
+  char newestDate[16];
+  std::snprintf(newestDate, sizeof newestDate, "%04d-%02d-%02d", newest / 10000, newest / 100 % 100, newest % 100);
+  EXPECT_NE(text.find(newestDate), std::string::npos) << "the last quarter served as finance";
 
   EXPECT_EQ(F10SectionTitles(universe, *universe.Find(F10LongTextStock(universe))).size(), 23u);
   server.Stop();

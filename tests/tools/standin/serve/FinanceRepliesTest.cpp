@@ -11,6 +11,7 @@
 #include "net/FieldIds.h"
 #include "tests/tools/standin/ReplyTestSupport.h"
 #include "tools/standin/market/MarketTime.h"
+#include "tools/standin/market/ShareFinance.h"
 #include "tools/standin/serve/MarketService.h"
 
 namespace kiv::standin::finance_reply_test {
@@ -88,7 +89,12 @@ TEST(FinanceReplyTest, QuartersFollowTheSharesPricesAndBonusIssues) {
   const std::vector<int32_t> dates = Dates(f);
   ASSERT_FALSE(dates.empty());
   EXPECT_EQ(dates.front(), QuarterEndOf(share->listDate));
-  EXPECT_EQ(dates.back(), 20251231);
+  // The newest is the newest disclosed: by 16 March a share has the year's
+  // report or, still waiting for it, the third quarter's.
+  PeriodFigures newest;
+  ASSERT_TRUE(NewestPeriod(service.Prices(), *share, kMorning, &newest));
+  EXPECT_EQ(dates.back(), newest.quarterEnd);
+  EXPECT_TRUE(dates.back() == 20251231 || dates.back() == 20250930) << dates.back();
   for (size_t i = 1; i < dates.size(); ++i) ASSERT_EQ(dates[i], NextQuarterEnd(dates[i - 1])) << i;
 
   const std::vector<ExRightsEvent> events = service.Prices().ExRights(share->id, kMorning);
@@ -160,6 +166,9 @@ TEST(FinanceReplyTest, SectorAveragesAreTheIndustryMembersMeans) {
   MarketService service(7);
   const Universe& universe = service.GetUniverse();
   const Security* share = universe.OfGroup(SecurityGroup::kShShare).front();
+  // A clock when every member has disclosed the same newest quarter (the
+  // third's windows closed, the year's not yet open).
+  const int64_t kMorning = BeijingTime(2026, 1, 5, 10, 30, 0);
   Finance f = Read(service.Reply(DT_FINANCE, FinanceRequest(share->id), kMorning));
   const int32_t last = int32_t(f.quarters.GetRecordCount()) - 1;
   ASSERT_GE(last, 0);
@@ -202,14 +211,25 @@ TEST(FinanceReplyTest, RowsFollowTheRequestAndTheClock) {
     EXPECT_EQ(Dates(f), std::vector<int32_t>(dates.begin() + c.begin, dates.begin() + c.end))
         << c.first << "," << c.count;
   }
-  // A quarter is public from its quarter end's close.
+  // A quarter is public from its disclosure day's close, weeks after its
+  // end: the year's between 1 March and 30 April.
+  const Security& security = *service.GetUniverse().Find(share);
+  int64_t disclosed = 0;
+  for (const PeriodFigures& p : SharePeriods(service.Prices(), security)) {
+    if (p.quarterEnd == 20251231) disclosed = p.disclosed;
+  }
+  ASSERT_GE(disclosed, DaysFromCivil(2026, 3, 1));
+  ASSERT_LE(disclosed, DaysFromCivil(2026, 4, 30));
+  const int64_t close = CloseStampOf(disclosed);
   struct Clock {
     int64_t nowUtc;
     int32_t last;
   };
-  const Clock clocks[] = {{BeijingTime(2025, 12, 31, 14, 59, 0), 20250930},
-                          {BeijingTime(2025, 12, 31, 15, 0, 0), 20251231},
-                          {BeijingTime(2026, 1, 3, 12, 0, 0), 20251231}};
+  const Clock clocks[] = {{BeijingTime(2025, 12, 31, 15, 0, 0), 20250930},
+                          {BeijingTime(2026, 1, 3, 12, 0, 0), 20250930},
+                          {close - 60, 20250930},
+                          {close, 20251231},
+                          {BeijingTime(2026, 5, 1, 12, 0, 0), 20260331}};
   for (const Clock& clock : clocks) {
     Finance f = Read(service.Reply(DT_FINANCE, FinanceRequest(share), clock.nowUtc));
     EXPECT_EQ(Dates(f).back(), clock.last);

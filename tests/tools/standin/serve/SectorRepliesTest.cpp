@@ -64,7 +64,7 @@ std::vector<StockId> ExpectedMembers(const Universe& universe, StockId sector) {
                     : s->group == SecurityGroup::kRegionSector
                         ? share.region == k
                         : std::count(share.concepts.begin(), share.concepts.end(), k) > 0;
-    if (in) shares.push_back(&share);
+    if (in && IsAShareGroup(share.group)) shares.push_back(&share);  // the sectors are the A shares
   }
   std::sort(shares.begin(), shares.end(),
             [](const Security* a, const Security* b) { return StockCode(a->id) < StockCode(b->id); });
