@@ -264,6 +264,13 @@ std::string ProposalHeader(const std::string& gbkName, int code) {
   return gbkName + " " + digits + " ";
 }
 
+std::string FinanceFigureText(int32_t thousandths, bool percent) {
+  if (!percent && thousandths <= 0) return "--";
+  char text[48];
+  std::snprintf(text, sizeof text, percent ? "%.2f%%" : "%.2f", thousandths / 1000.0);
+  return text;
+}
+
 bool EndsInStateName(const std::string& gbk) {
   if (gbk.size() < kStateNameBytes) return false;
   const size_t start = gbk.size() - kStateNameBytes;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -50,6 +51,11 @@ struct ProposalTexts {
 // "%s %06d " of the name and code: the header the report shows, and the
 // document's title.
 std::string ProposalHeader(const std::string& gbkName, int code);
+
+// A finance row's figure (thousandths) as the table shows it: "12.35%" in
+// the percentage rows, "12.35" for the two ratios. A ratio at or below 0
+// does not exist (a loss-maker has no P/E, a negative book no P/B): "--".
+std::string FinanceFigureText(int32_t thousandths, bool percent);
 
 // True when the text's last kStateNameBytes, a whole character's worth,
 // are one of kMarketStateNames.

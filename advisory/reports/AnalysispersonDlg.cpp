@@ -41,12 +41,6 @@ constexpr FinanceSource kFinanceSources[kiv::kFinanceRows] = {
     {22, 23, 24, false},  // 市净率
 };
 
-std::string FinanceText(int32_t thousandths, bool percent) {
-  char text[48];
-  std::snprintf(text, sizeof text, percent ? "%.2f%%" : "%.2f", thousandths / 1000.0);
-  return text;
-}
-
 std::string Decimal(long long value) { return std::to_string(value); }
 
 // A record's text field, NUL-terminated within its bytes.
@@ -176,9 +170,9 @@ void CAnalysispersonDlg::OnRecordReady(const TGRecord& r) {
   resolve.GetIndustryGrade(t.industryGrade, industryGrade);
   for (int row = 0; row < kiv::kFinanceRows; ++row) {
     const FinanceSource& source = kFinanceSources[row];
-    t.stockFinance[row] = FinanceText(r.industry.finance[source.stock], source.percent);
-    t.industryFinance[row] = FinanceText(r.industry.finance[source.industry], source.percent);
-    t.marketFinance[row] = FinanceText(r.industry.finance[source.market], source.percent);
+    t.stockFinance[row] = kiv::FinanceFigureText(r.industry.finance[source.stock], source.percent);
+    t.industryFinance[row] = kiv::FinanceFigureText(r.industry.finance[source.industry], source.percent);
+    t.marketFinance[row] = kiv::FinanceFigureText(r.industry.finance[source.market], source.percent);
   }
   std::string shortState, shortTrend, shortComment;
   resolve.GetShortSignalText(shortState, stock);

@@ -330,6 +330,22 @@ TEST_F(ReportDocumentTest, TheHeadingKeepsWholeCharactersOfTheNamesFirstEightByt
   }
 }
 
+// A ratio that does not exist (a loss-maker's P/E, a negative book's P/B)
+// reads "--"; a percentage shows whatever sign it has.
+TEST(ProposalFinanceFigureTest, ShowsPercentagesWithTheirSignAndOnlyPositiveRatios) {
+  const struct {
+    int32_t thousandths;
+    bool percent;
+    const char* text;
+  } cases[] = {
+      {28000, true, "28.00%"}, {-5230, true, "-5.23%"}, {0, true, "0.00%"},  {14750, false, "14.75"},
+      {-35330, false, "--"},   {0, false, "--"},        {10, false, "0.01"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FinanceFigureText(c.thousandths, c.percent), c.text) << c.thousandths << (c.percent ? " %" : "");
+  }
+}
+
 TEST_F(ReportDocumentTest, OnlyATrailingStateNameIsTypedBold) {
   struct Case {
     const char* what;
