@@ -375,6 +375,7 @@ void ResetQueuesForTesting() {
   t->timers.clear();
   t->routedInput.clear();
   t->paintPending = false;
+  t->postedRunSinceMs = 0;  // a run of one test is none of the next one's
 }
 
 }  // namespace win
