@@ -236,8 +236,10 @@ LRESULT CKivDesk_Dlg_Stock::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       AdoptPosted<BS5Record>(wParam);
       return 0;
     case WM_KIV_CHART_MOUSE:
+      // The chart repainted itself before it told; no pane here follows its
+      // crosshair. Asking the chart to repaint its crosshair again would
+      // bring this notice back, and the two would post each other for ever.
       AdoptPosted<CrosshairBarSummary>(wParam);
-      if (ChartShown()) chart_->PostMessage(WM_KIV_CROSSHAIR_REPAINT, 0, 0);
       return 0;
     default: return CKivDialogBase::OnMessage(msg, wParam, lParam);
   }

@@ -283,11 +283,16 @@ bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filter
     return true;
   }
   if (TakeOthers(t, msg, filter, filterMin, filterMax, remove, nextDueMs, wanted)) {
-    if (remove) t.postedRunSinceMs = 0;
+    // The turn a long posted run gave the others lasts while they wait (all
+    // the paints of a dialog shown during a flood, not one per run), but no
+    // longer than a run: a window invalidated as fast as it is painted does
+    // not hold the posted messages off.
+    if (remove && (!othersFirst || SteadyMs() - t.postedRunSinceMs >= 2 * kPostedRunMs)) t.postedRunSinceMs = 0;
     return true;
   }
-  // Nothing else waits: the posted messages go on.
+  // Nothing else waits: the posted messages go on, in a run of their own.
   if (!othersFirst || !q.TakePosted(wanted, remove, msg, &arrival)) return false;
+  if (remove) t.postedRunSinceMs = SteadyMs();
   RouteInputArrivedBefore(t, *msg, arrival);
   return true;
 }
@@ -370,6 +375,7 @@ void ResetQueuesForTesting() {
   t->timers.clear();
   t->routedInput.clear();
   t->paintPending = false;
+  t->postedRunSinceMs = 0;  // a run of one test is none of the next one's
 }
 
 }  // namespace win

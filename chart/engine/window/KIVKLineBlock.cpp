@@ -544,7 +544,10 @@ void CKIVKLineBlock::RunMASettings() {
   if (!dialog) return;
   const int record = MASettingsRecordOf(model_.GetStockId(), model_.PeriodSlot());
   ChartLineSet& lines = model_.Lines();
-  if (record != 0) {
+  // The dialog always starts from the lines the chart draws, record or not: a
+  // chart without a period tab (the side dialog's) would otherwise offer five
+  // zero periods, and OK would wipe its averages.
+  {
     uint32_t words[kMASettingsWords] = {};
     for (int i = 0; i < ChartLineSet::kAverages; ++i) {
       words[i] = volume ? lines.m_VolumeMA[i].GetColor() : lines.m_PriceMA[i].GetColor();

@@ -243,6 +243,28 @@ TEST_F(StockSideDialogTest, HeapPayloadsAreRelayedOrFreedOnce) {
   ASSERT_TRUE(PumpUntil([&] { return panel->CopySnapshot(kept) && kept.last == 4321; }, 60000));
 }
 
+// The chart tells of its crosshair after repainting itself; the dialog
+// sending it a crosshair repaint back made the chart tell again, and the two
+// posted each other for ever: the UI thread never went idle, and a dialog
+// opened over the chart drew its controls seconds late.
+TEST_F(StockSideDialogTest, TheChartsCrosshairNoticeEndsThere) {
+  CKivDesk_Dlg_Stock& dialog = OpenDialog();
+  OpenStock(kSh600000);
+  Select(kIdcStockSideTab, kSidePageChart);
+  ASSERT_NE(dialog.Chart(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(Probe());
+  PostOwned(dialog.m_hWnd, WM_KIV_CHART_MOUSE, std::make_unique<CrosshairBarSummary>(), 7);
+  dialog.PostMessage(WM_KIV_CHART_MOUSE, 0, 0);
+  constexpr int kBound = 1000;
+  int handled = 0;
+  MSG msg;
+  while (handled < kBound && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::DispatchMessage(&msg);
+    ++handled;
+  }
+  EXPECT_LT(handled, kBound) << "the queue never ran dry";
+}
+
 TEST_F(StockSideDialogTest, EachPageDrawsTheStockBelowItsSelectedTab) {
   CKivDesk_Dlg_Stock& dialog = OpenDialog();
   OpenStock(kSh600000);

@@ -2,6 +2,7 @@
 // the PreTranslateMessage chain.
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/core/WindowTestSupport.h"
 
@@ -150,6 +151,46 @@ TEST_F(MessageLoopTest, AKeyGetsATurnWhilePostedMessagesNeverRunOut) {
   }
   EXPECT_TRUE(keySeen) << "after " << handled << " posted messages";
   EXPECT_GE(handled, 1);  // the posted message came first
+}
+
+// When a long posted run gives the paints their turn, every window waiting
+// for one is painted before the posted messages go on: a dialog shown while
+// requests flood the thread drew one control per run, its controls black
+// for seconds. The bound is work, not luck: one posted run per control
+// would be ten times over it.
+TEST_F(MessageLoopTest, APostedRunsPaintTurnPaintsEveryWaitingWindow) {
+  TestWnd* top = Top("top", CRect(0, 0, 400, 100));
+  constexpr int kControls = 20;
+  std::vector<TestWnd*> controls;
+  for (int i = 0; i < kControls; ++i) controls.push_back(Child(top, "c", CRect(i * 20, 0, i * 20 + 18, 18)));
+  top->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_TEST_A) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // each request takes a while
+      top->PostMessage(WM_TEST_A);
+    }
+    return false;
+  };
+  Pump();
+  top->PostMessage(WM_TEST_A);
+  top->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  const auto waiting = [&] {
+    int n = 0;
+    for (TestWnd* c : controls) n += ::GetUpdateRect(c->m_hWnd, nullptr, FALSE) ? 1 : 0;
+    return n;
+  };
+  int handled = 0, between = 0;
+  bool painting = false;
+  MSG msg;
+  while (waiting() > 0 && handled < 20000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_TEST_A) {
+      ++handled;
+      if (painting) ++between;
+    }
+    painting = painting || msg.message == WM_PAINT;
+    DispatchMessage(&msg);
+  }
+  EXPECT_EQ(waiting(), 0) << "after " << handled << " posted messages";
+  EXPECT_LT(between, 100) << "posted messages handled between the first paint and the last";
 }
 
 TEST_F(MessageLoopTest, SettingAnExistingTimerReplacesItAndKillStopsIt) {
