@@ -379,18 +379,26 @@ TEST_F(UpdateRunDeadlineTest, FilesEachServedWithinTheirOwnTimeOutFailTheRunAtTh
   EXPECT_FALSE(fs::exists(program_.path() / "temp" / "staged"));
 }
 
-// A host whose user takes longer to answer than the whole deadline.
+// A host whose user takes longer to answer the first question (the one
+// before the files are fetched) than the whole deadline.
 class SlowUser : public ScriptedHost {
  public:
   int Ask(const std::string& text, const std::string& caption, UINT type) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    if (!answeredOnce_) std::this_thread::sleep_for(std::chrono::milliseconds(13000));
+    answeredOnce_ = true;
     return ScriptedHost::Ask(text, caption, type);
   }
+
+ private:
+  bool answeredOnce_ = false;
 };
 
 TEST_F(UpdateRunDeadlineTest, TheTimeTheUserTakesToAnswerDoesNotCount) {
   SlowUser user;
-  CKivUpdater engine(WithDeadline(3000));
+  // The deadline leaves the fetches of a few small files on loopback room
+  // on a loaded machine (3 s was once too short with six copies on two
+  // cores); the user's answer alone outlasts it.
+  CKivUpdater engine(WithDeadline(12000));
   RunUpdate(engine, user);
   EXPECT_EQ(Installed("RYKIVDesk"), "desk program, version 2");
   EXPECT_EQ(Installed("a.dll"), "library a, version 2");
