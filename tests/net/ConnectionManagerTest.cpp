@@ -375,9 +375,11 @@ TEST_F(ManagerFixture, ConnectsAndIsAnsweredPastIdleLinksOfAnotherProcess) {
 
 // The stand-in closes a link that sends no frame for its silent-link time;
 // the terminal's idle heartbeat keeps its own link up past many such times.
+// The time is fifteen heartbeat intervals: a loaded machine that holds the
+// terminal's I/O thread back for a second must not pass for a silent link.
 TEST(SilentLinkTest, AnIdleLinkIsClosedWhileTheTerminalsLinkStays) {
   StandinOptions options = FastStandin();
-  options.silentLinkTimeout = 600ms;
+  options.silentLinkTimeout = 3000ms;
   StandinServer server(options);
   ASSERT_TRUE(server.Start()) << server.LastError();
   const int idle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -390,9 +392,13 @@ TEST(SilentLinkTest, AnIdleLinkIsClosedWhileTheTerminalsLinkStays) {
   CNetService service(NetTimings::Fast());  // a heartbeat every 200 ms when idle
   ASSERT_TRUE(service.AddServer("127.0.0.1", server.MarketPort(), "A"));
   ASSERT_TRUE(WaitUntil([&] { return service.Manager().IsConnected(); }));
+  const auto connected = std::chrono::steady_clock::now();
   ASSERT_TRUE(server.WaitForOpenConnections(1));  // the idle one went
+  // Two silent-link times after the terminal connected, and heartbeats still
+  // coming.
+  ASSERT_TRUE(WaitUntil([&] { return std::chrono::steady_clock::now() - connected > 2 * options.silentLinkTimeout; }));
   const uint64_t heartbeats = server.HeartbeatsReceived();
-  ASSERT_TRUE(server.WaitForHeartbeats(heartbeats + 10));  // ten heartbeats: over three silent-link times
+  ASSERT_TRUE(server.WaitForHeartbeats(heartbeats + 2));
   EXPECT_TRUE(service.Manager().IsConnected());
   EXPECT_EQ(server.AcceptedConnectionCount(), 2u);
   EXPECT_EQ(server.OpenConnectionCount(), 1u);

@@ -148,7 +148,7 @@ TEST_F(BarRequestTest, DayBarsGoByTheNetworkWithTheChosenCount) {
   KivNetPack payload = logged[0].payload;
   EXPECT_EQ(payload.GetInt32(FIELD_ROW_COUNT, 0), 15);
   EXPECT_EQ(static_cast<StockId>(payload.GetInt32(FIELD_STOCK_ID, 0)), block->stock);
-  EXPECT_TRUE(WaitUntil([&] { return block->replies.load() == 1; }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return block->replies.load() == 1; }));
   EXPECT_EQ(block->thread, nullptr);
 }
 
@@ -206,7 +206,7 @@ TEST_F(BarRequestTest, ChartDestroyedWhileItsReplyIsInFlightNeverSeesIt) {
   // Gone before its reply: any handler run would touch freed memory (ASan).
   block.reset();
   StartKLineRequest(witness.get(), service_);
-  EXPECT_TRUE(WaitUntil([&] { return witness->replies.load() == 1; }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return witness->replies.load() == 1; }));
 }
 
 }  // namespace

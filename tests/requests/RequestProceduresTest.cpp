@@ -234,13 +234,11 @@ TEST_F(RequestProceduresTest, RequestsMessagesAndResultsByWindowState) {
     // the procedure sent is logged before it.
     constexpr StockId kMarker = MakeStockId(999999, 2);
     service_.RequestTicks(PacketHandler(), kMarker + row);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          for (const auto& r : server_.Requests())
-            if (r.header.type == DT_TICKS) return true;
-          return false;
-        },
-        10s));
+    ASSERT_TRUE(WaitUntil([&] {
+      for (const auto& r : server_.Requests())
+        if (r.header.type == DT_TICKS) return true;
+      return false;
+    }));
     std::vector<DataType> types;
     std::vector<standin::LoggedRequest> logged = server_.Requests();
     for (const auto& r : logged)
@@ -257,7 +255,7 @@ TEST_F(RequestProceduresTest, RequestsMessagesAndResultsByWindowState) {
       }
     }
     if (!c.requests.empty()) {
-      EXPECT_TRUE(WaitUntil([&] { return window->replies.load() == int(c.requests.size()); }, 10s));
+      EXPECT_TRUE(WaitUntil([&] { return window->replies.load() == int(c.requests.size()); }));
     }
   }
 }
@@ -277,7 +275,7 @@ TEST_F(RequestProceduresTest, WindowGoneBeforeItsReplyNeverSeesIt) {
   gone.reset();
   EXPECT_EQ(DeletedWithLiveWindowCount(), brokenRules);
   RequestNetFlowData(witness.get(), service_);
-  EXPECT_TRUE(WaitUntil([&] { return witness->replies.load() == 1; }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return witness->replies.load() == 1; }));
 }
 
 TEST_F(RequestProceduresTest, WorkerBodyRunsOnlyForALiveWindow) {
