@@ -329,9 +329,19 @@ void UpdateAsyncState(const InputEvent& e) {
     case InputEvent::kButtonDown:
       ui.asyncKeys[ButtonVk(e.button)] |= 0x80;
       if (e.button == 0) ui.leftPressPos = e.screen;
+      ui.leftDragUnclaimed = false;
       break;
-    case InputEvent::kButtonUp: ui.asyncKeys[ButtonVk(e.button)] &= static_cast<BYTE>(~0x80); break;
-    case InputEvent::kKeyDown: ui.asyncKeys[e.vk & 0xFF] |= 0x80; break;
+    case InputEvent::kButtonUp:
+      if (e.button == 0 && KeyDown(ui.asyncKeys, VK_LBUTTON)) {
+        ui.leftReleasePos = e.screen;
+        ui.leftDragUnclaimed = true;
+      }
+      ui.asyncKeys[ButtonVk(e.button)] &= static_cast<BYTE>(~0x80);
+      break;
+    case InputEvent::kKeyDown:
+      ui.asyncKeys[e.vk & 0xFF] |= 0x80;
+      ui.leftDragUnclaimed = false;
+      break;
     case InputEvent::kKeyUp: ui.asyncKeys[e.vk & 0xFF] &= static_cast<BYTE>(~0x80); break;
     case InputEvent::kMouseMove:
       if (!e.buttonsKnown) break;
@@ -466,11 +476,25 @@ void ForgetWindowInInputState(Window* w) {
 void RunMoveLoop(Window* top, POINT) {
   UiState& ui = Ui();
   if (ui.moving) return;
-  // Started by a posted WM_NCLBUTTONDOWN after the button went up (its
-  // release routed already, or never to come): no drag, which only a
-  // release would end.
-  if (!KeyDown(ui.asyncKeys, VK_LBUTTON)) return;
   HWND hwnd = top->hwnd;
+  // Started by a posted WM_NCLBUTTONDOWN after the button went up: no loop,
+  // which only a release would end. When the press's release came first (a
+  // busy thread gave its queued input a turn before the posted caption
+  // press), the drag it ended is made at once; after a click, or with no
+  // release of ours to go by, the window stays.
+  if (!KeyDown(ui.asyncKeys, VK_LBUTTON)) {
+    const bool dragged =
+        ui.leftDragUnclaimed && (ui.leftReleasePos.x != ui.leftPressPos.x || ui.leftReleasePos.y != ui.leftPressPos.y);
+    ui.leftDragUnclaimed = false;
+    if (!dragged) return;
+    const POINT from = top->rect.TopLeft();
+    ::SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    ::SetWindowPos(hwnd, nullptr, from.x + ui.leftReleasePos.x - ui.leftPressPos.x,
+                   from.y + ui.leftReleasePos.y - ui.leftPressPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Get(hwnd)) ::SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+    return;
+  }
+  ui.leftDragUnclaimed = false;
   ui.moving = hwnd;
   ui.moveEnded = false;
   // The move follows the pointer from where the button went down, not from
@@ -497,6 +521,7 @@ void RunMoveLoop(Window* top, POINT) {
   }
   ui.moving = nullptr;
   ui.moveEnded = false;
+  ui.leftDragUnclaimed = false;  // the loop took its release
   if (Get(hwnd)) ::SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 

@@ -189,7 +189,14 @@ struct UiState {
   HCURSOR cursor = nullptr;
   int cursorShowCount = 0;
   POINT cursorPos;
-  POINT leftPressPos;                // where the left button last went down, in screen coordinates
+  POINT leftPressPos;  // where the left button last went down, in screen coordinates
+  // The left press's release, routed before any move loop took it: a
+  // caption press posted by the press's handler and reached only after the
+  // release (a busy thread gave the queued input its turn first) moves the
+  // window by the drag that was made. Cleared by the next press or key and
+  // by the move loop.
+  POINT leftReleasePos;
+  bool leftDragUnclaimed = false;
   BYTE keys[256] = {};               // as retrieved: bit 0x80 down, bit 0x01 toggled
   BYTE asyncKeys[256] = {};          // as the device reports them now
   std::string imeResult;             // of the WM_IME_COMPOSITION being handled

@@ -1,7 +1,9 @@
 // Mouse routing through WM_NCHITTEST (pass-through, caption moves, capture,
 // double-clicks, wheel), keys, text and input-method results, focus and
 // activation, cursors; which messages are presses of a mouse button.
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/core/InputMessages.h"
@@ -193,6 +195,37 @@ TEST_F(InputTest, PostedCaptionPressAfterTheButtonWentUpDoesNothing) {
   w->GetWindowRect(&r);
   EXPECT_EQ(r, CRect(100, 100, 300, 300));
   EXPECT_TRUE(Of("w", WM_ENTERSIZEMOVE).empty());
+}
+
+TEST_F(InputTest, ACaptionPressReachedAfterItsDragEndedMovesTheWindowByTheDrag) {
+  // A posted run long enough to give queued input its turn ahead of the
+  // posts (a busy thread): the press, the pointer's move and the release
+  // are all routed before the caption press the press's handler posted.
+  TestWnd* top = Top("top", CRect(100, 100, 300, 300));
+  TestWnd* c = Child(top, "c", CRect(0, 0, 100, 100));
+  c->hook = [&](UINT msg, WPARAM, LPARAM lp, LRESULT*) {
+    if (msg == WM_LBUTTONDOWN) top->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, lp);
+    return false;
+  };
+  top->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_USER) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return false;
+  };
+  Pump();
+  top->PostMessage(WM_USER, 0, 0);
+  Screen().PressButton(Pt(110, 110));
+  Screen().MoveMouse(Pt(150, 130));
+  Screen().ReleaseButton(Pt(150, 130));
+  Pump();
+  CRect r;
+  top->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(140, 120, 340, 320));
+  EXPECT_EQ(Of("top", WM_EXITSIZEMOVE).size(), 1u);
+  // A caption press posted later, with no press of its own, moves nothing.
+  top->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(10, 10));
+  Pump();
+  top->GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(140, 120, 340, 320));
 }
 
 TEST_F(InputTest, CaptureTakesEveryMouseMessageUntilReleased) {
