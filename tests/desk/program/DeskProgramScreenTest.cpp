@@ -84,14 +84,16 @@ TEST_F(DeskProgramScreenTest, LogsInShowsBothStatesGoesToTheTrayComesBackAndExit
       &shot, "desk-maximised"));
   EXPECT_GE(IndexFigurePixels(shot, CRect(110, kScreenHeight - 24, kScreenWidth, kScreenHeight)), 5);
 
-  // To the tray: only the tray icon stays on the screen.
+  // To the tray: only the tray icon stays on the screen. The icon, set
+  // aside while the maximised window covered its place, comes back once the
+  // window has gone, which on a loaded machine may be a picture later.
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(kScreenWidth - 47) + " 14 click 1"));
   ASSERT_TRUE(screen_.ShootUntil(
       [&](const Screenshot& s) {
-        return Black(s.Pixel(kScreenWidth - 100, 14)) && Black(s.Pixel(55, 258)) && Black(s.Pixel(150, 14));
+        return Black(s.Pixel(kScreenWidth - 100, 14)) && Black(s.Pixel(55, 258)) && Black(s.Pixel(150, 14)) &&
+               s.Pixel(kScreenWidth - 28, kScreenHeight - 16) == kTrayIconFace;
       },
       &shot, "desk-tray"));
-  EXPECT_EQ(shot.Pixel(kScreenWidth - 28, kScreenHeight - 16), kTrayIconFace);
   EXPECT_TRUE(desk->Running());
 
   // A click on the tray icon brings the window back; to the tray again.
