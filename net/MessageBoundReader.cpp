@@ -77,7 +77,7 @@ BoundVerdict MessageBoundReader::Feed(const unsigned char* data, size_t size) {
 
 void MessageBoundReader::Want(uint64_t at, uint32_t length, Step step) {
   // Wanted pieces lie in order and inside the message; one that would lie
-  // outside it means the layout read so far cannot load.
+  // outside it means the layout read cannot load.
   if (at < position_ || at + length > messageLength_) {
     Finish(BoundVerdict::kWithin);
     return;

@@ -22,10 +22,10 @@
 // its first descriptor says it is plain. Anything that ParseMessages would
 // not deliver (a head whose lengths do not add up, a bad descriptor, an
 // item without a header) is not judged here: a body that is not a pack is
-// refused whole by the existing way, and an item that does not load is
-// skipped there. Holds a fixed amount of memory and at most one 16-byte
-// piece of the message; the sizes of the items of one batch (at most
-// 9999, four bytes each) are kept until their bytes come.
+// refused once whole (the parser fails and the link closes), and an item
+// that does not load is skipped. Holds a fixed amount of memory and at most
+// one 16-byte piece of the message; the places of the items of one batch
+// (at most 9999, eight bytes each) are kept for the walk over their bytes.
 //
 // FrameBoundReader does the same on a frame body (Frame.h): as it comes for
 // method 0; for method 1, inflated as it comes, through zlib's streaming
@@ -90,7 +90,7 @@ class MessageBoundReader {
   uint32_t offendingType_ = 0;
   uint32_t offendingLength_ = 0;
 
-  // The bytes of the message taken so far, and the piece wanted next.
+  // The bytes of the message taken, and the piece wanted next.
   uint64_t position_ = 0;
   uint64_t wantAt_ = 0;
   uint32_t wantLength_ = 0;
@@ -104,7 +104,7 @@ class MessageBoundReader {
   uint32_t fieldCount_ = 0;
   uint32_t field_ = 0;
   uint64_t fieldSum_ = 0;
-  bool batchPrefix_ = true;      // every field so far is a batch item
+  bool batchPrefix_ = true;      // every field read is a batch item
   bool headerFound_ = false;     // a field 100000 was seen
   bool headerReadable_ = false;  // ... and holds a whole RequestHeader
   uint32_t headerOffset_ = 0;    // ... at this offset in the row

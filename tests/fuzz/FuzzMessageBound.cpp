@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uLongf compressedLength = static_cast<uLongf>(compressed.size());
   if (compress(reinterpret_cast<Bytef*>(&compressed[0]), &compressedLength, data, static_cast<uLong>(size)) == Z_OK) {
     FrameBoundReader frame;
-    frame.Start(FrameHeader::Make(kFrameMethodZlib, static_cast<uint32_t>(compressedLength),
-                                  static_cast<uint32_t>(size)));
+    frame.Start(
+        FrameHeader::Make(kFrameMethodZlib, static_cast<uint32_t>(compressedLength), static_cast<uint32_t>(size)));
     const size_t piece = 1 + data[size - 1] % 29;
     for (size_t at = 0; at < compressedLength && frame.Verdict() == BoundVerdict::kReading; at += piece) {
       frame.Feed(compressed.data() + at, std::min<size_t>(piece, compressedLength - at));

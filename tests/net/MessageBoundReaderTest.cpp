@@ -21,7 +21,7 @@ using nettest::MessageStart;
 
 const unsigned char* BytesOf(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-// Feeds the bytes in pieces of `piece` bytes until the verdict is final;
+// Feeds the bytes in pieces of `piece` bytes while the verdict is open;
 // reports how many bytes it took.
 BoundVerdict FeedBoundInPieces(MessageBoundReader& reader, const std::string& bytes, size_t piece, size_t* used) {
   size_t at = 0;
@@ -41,7 +41,7 @@ struct BoundCase {
   std::string bytes;
   size_t length;
   BoundVerdict verdict;
-  uint32_t type;      // of a kTooLong verdict (0: not known yet)
+  uint32_t type;      // of a kTooLong verdict (0: not known)
   size_t readAtMost;  // bytes a kTooLong verdict needs at most
 };
 
