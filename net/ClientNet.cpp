@@ -114,6 +114,7 @@ void CClientNet::HandleReadHeader(const boost::system::error_code& error, size_t
   // so nothing is allocated for bytes that have not come.
   recvBody_.clear();
   recvBody_.shrink_to_fit();
+  bodyBound_.Start(recvFrame_);
   bodyArrived_ = 0;
   bodyHeld_ = 0;
   kiv::MutexLock lock(mutex_);
@@ -133,6 +134,15 @@ void CClientNet::StartReadBodyLocked() {
 
 void CClientNet::HandleReadBody(const boost::system::error_code& error, size_t bytes) {
   if (error) {
+    close();
+    return;
+  }
+  // The first bytes tell the message's type, and so how long it can be: a
+  // longer one is damaged or hostile, and not waited for.
+  if (bodyBound_.Feed(recvChunk_.data(), bytes) == BoundVerdict::kTooLong) {
+    const MessageBoundReader& message = bodyBound_.Message();
+    KivTrace("CClientNet reply too long for its type: type=%u,length=%u,port=%d\r\n", message.OffendingType(),
+             message.OffendingLength(), port_);
     close();
     return;
   }

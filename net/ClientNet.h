@@ -1,7 +1,8 @@
 // CClientNet: one TCP connection to a market-data server. It frames every
 // outgoing message (Frame.h), reads frames back, checks and inflates them,
-// and hands each message body to its owner through a callback. It knows
-// nothing of record sets or requests: a body is a byte string.
+// and hands each message body to its owner through a callback. Of a body it
+// reads only the start, as it arrives, for the type that bounds its length
+// (MessageBoundReader.h); otherwise a body is a byte string.
 //
 // Always held by shared_ptr: every pending asynchronous operation keeps the
 // object alive through one, so a closed connection lives until its last
@@ -19,10 +20,11 @@
 // bytes come, and a sender never waits for a body's buffer.
 //
 // States: connecting -> connected (idle or writing) -> closed. Any receive
-// or write error, a bad frame header, a short body, a refusal by the data
-// callback, the connect time-out and a silent link (no frame for the
-// inactivity time-out) all end in close(), which reports once through the
-// close callback. A frame whose body cannot be decoded is skipped and the
+// or write error, a bad frame header, a body longer than any reply of its
+// type (known from its first bytes, before the rest is read), a short body,
+// a refusal by the data callback, the connect time-out and a silent link (no
+// frame for the inactivity time-out) all end in close(), which reports once
+// through the close callback. A frame whose body cannot be decoded is skipped and the
 // link stays up.
 #pragma once
 
@@ -38,6 +40,7 @@
 #include <string>
 
 #include "net/Frame.h"
+#include "net/MessageBoundReader.h"
 #include "net/NetTimings.h"
 #include "platform/sys/ThreadSafety.h"
 
@@ -109,6 +112,8 @@ class CClientNet : public std::enable_shared_from_this<CClientNet> {
   // with what the header claims (up to 64 MiB).
   std::string recvBody_;
   std::array<char, 64 * 1024> recvChunk_{};
+  // Reads the body's start as it comes, for its type's bound.
+  FrameBoundReader bodyBound_;
   std::atomic<size_t> bodyArrived_{0};
   std::atomic<size_t> bodyHeld_{0};
   std::string sendBody_ KIV_GUARDED_BY(mutex_);

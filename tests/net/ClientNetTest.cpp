@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "net/DataTypes.h"
+#include "net/ReplyBounds.h"
 #include "platform/sys/Trace.h"
 #include "tests/net/NetTestSupport.h"
 
@@ -233,6 +235,94 @@ TEST_F(ClientFixture, AFrameThatClaimsAHugeBodyCostsOnlyWhatArrivedAndHoldsNoSen
   ASSERT_TRUE(WaitUntil([&] { return Received().size() == 1; }));
   EXPECT_TRUE(Received()[0] == body);
   EXPECT_TRUE(client_->IsConnected());
+}
+
+// A header that claims a long body, and a start that names the type: the
+// link ends on the first few KiB when the claim passes the type's bound,
+// the server holding the rest; within the bound the whole body comes and
+// is delivered.
+TEST_F(ClientFixture, EndsTheLinkOnTheStartOfABodyLongerThanItsTypeAllows) {
+  struct Case {
+    const char* name;
+    std::string message;  // whole, or its start when `length` is longer
+    size_t length;
+    bool compressed;
+    bool closes;
+  };
+  using nettest::BatchOf;
+  using nettest::MessageOfLength;
+  using nettest::MessageStart;
+  const std::string heartbeat = MessageOfLength(MSG_HEARTBEAT, 100);
+  const std::string ticksOver = BatchOf({heartbeat, MessageOfLength(DT_TICKS, kMaxTicksReplyLength + 1)});
+  const std::string quoteOver = MessageOfLength(DT_QUOTE, kMaxRecordReplyLength + 1);
+  const Case cases[] = {
+      {"a heartbeat over its bound", MessageStart(MSG_HEARTBEAT, kMaxLinkMessageLength + 1), kMaxLinkMessageLength + 1,
+       false, true},
+      {"the frame limit, for day bars", MessageStart(DT_KLINE_DAY, kMaxFrameLength), kMaxFrameLength, false, true},
+      {"a compressed quote over its bound", quoteOver, quoteOver.size(), true, true},
+      {"a batch item over its bound", ticksOver, ticksOver.size(), false, true},
+      {"a compressed batch item over its bound", ticksOver, ticksOver.size(), true, true},
+      {"a heartbeat at its bound", MessageOfLength(MSG_HEARTBEAT, kMaxLinkMessageLength), kMaxLinkMessageLength, false,
+       false},
+      {"a compressed quote at its bound", MessageOfLength(DT_QUOTE, kMaxRecordReplyLength), kMaxRecordReplyLength, true,
+       false},
+      {"a batch whose items fit", BatchOf({heartbeat, MessageOfLength(DT_TICKS, kMaxTicksReplyLength)}), 0, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    closes_ = 0;
+    connects_ = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      received_.clear();
+    }
+    // Only the judgement can end the link: the rest of the body is late,
+    // not silent.
+    NetTimings timings = NetTimings::Fast();
+    timings.inactivityTimeout = 600000ms;
+    Connect(timings);
+    ASSERT_TRUE(server_.Accept());
+    ASSERT_TRUE(WaitUntil([&] { return connects_.load() == 1; }));
+    std::string frame;
+    size_t firstPiece = 4096;
+    if (c.compressed) {
+      FrameHeader header;
+      std::string body;
+      ASSERT_TRUE(EncodeFrame(c.message.data(), c.message.size(), header, body));
+      ASSERT_EQ(kFrameMethodZlib, header.Method());
+      frame = FrameBytes(header, body);
+      firstPiece = std::min(firstPiece, body.size() / 2);
+    } else {
+      const size_t length = std::max(c.length, c.message.size());
+      frame = FrameBytes(FrameHeader::Make(kFrameMethodNone, static_cast<uint32_t>(length), 0), c.message);
+    }
+    if (c.closes) {
+      std::mutex linesMutex;
+      std::vector<std::string> lines;
+      kiv::SetTraceSinkForTesting([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.push_back(line);
+      });
+      // Only the start: the client must judge without the rest.
+      ASSERT_TRUE(server_.Write(frame.substr(0, FrameHeader::kSize + firstPiece)));
+      ASSERT_TRUE(WaitUntil([&] { return closes_.load() == 1; }));
+      kiv::SetTraceSinkForTesting(nullptr);
+      EXPECT_TRUE(server_.PeerClosed());
+      EXPECT_TRUE(Received().empty());
+      std::lock_guard<std::mutex> lock(linesMutex);
+      EXPECT_NE(lines.end(), std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                  return line.rfind("CClientNet reply too long for its type: ", 0) == 0;
+                }));
+    } else {
+      ASSERT_TRUE(server_.Write(frame));
+      ASSERT_TRUE(WaitUntil([&] { return Received().size() == 1; }));
+      EXPECT_TRUE(Received()[0] == c.message);
+      EXPECT_EQ(0, closes_.load());
+      EXPECT_TRUE(client_->IsConnected());
+    }
+    client_->CloseSilently();
+  }
 }
 
 TEST_F(ClientFixture, ClosesWhenTheDataCallbackRefusesABody) {

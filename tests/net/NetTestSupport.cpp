@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <future>
 
+#include "net/FieldIds.h"
+#include "net/KivNetPack.h"
+#include "net/Message.h"
+#include "platform/sys/ByteOrder.h"
+
 namespace nettest {
 
 IoThread::IoThread() : guard_(boost::asio::make_work_guard(io_)), thread_([this]() { io_.run(); }) {}
@@ -134,6 +139,56 @@ std::string FrameOf(const std::string& message) {
   std::string body;
   EncodeFrame(message.data(), message.size(), header, body);
   return FrameBytes(header, body);
+}
+
+namespace {
+
+std::string BuildOfText(uint32_t type, size_t textLength, bool headerLast) {
+  RequestHeader header;
+  header.requestId = 7;
+  header.type = type;
+  KivNetPack payload;
+  const std::string text(textLength, 't');
+  payload.SetText(text.data(), static_cast<int32_t>(text.size()), 700000001, 0);
+  KivNetPack message;
+  if (headerLast) message.SetPack(payload, FIELD_REQUEST_BODY, 0);
+  message.SetRecord(header, FIELD_REQUEST_HEADER, 0);
+  if (!headerLast) message.SetPack(payload, FIELD_REQUEST_BODY, 0);
+  std::string out;
+  message.GetAllPackData(out);
+  return out;
+}
+
+}  // namespace
+
+std::string MessageOfLength(uint32_t type, size_t length, bool headerLast) {
+  const size_t overhead = BuildOfText(type, 1, headerLast).size() - 1;
+  return BuildOfText(type, length - overhead, headerLast);
+}
+
+std::string MessageStart(uint32_t type, size_t length) {
+  // A short message of the same layout, its four lengths then stretched:
+  // the outer record size and payload field size, the payload's record size
+  // and text field size.
+  const size_t shortLength = 200;
+  std::string start = MessageOfLength(type, shortLength);
+  const uint32_t grow = static_cast<uint32_t>(length - shortLength);
+  auto add = [&start](size_t at, uint32_t value) {
+    unsigned char* p = reinterpret_cast<unsigned char*>(&start[at]);
+    kiv::StoreLe32(p, kiv::LoadLe32(p) + value);
+  };
+  const size_t payload = 16 + 2 * 8 + RequestHeader::kSize;
+  add(0, grow);
+  add(16 + 8, grow << PackFieldDesc::kTypeBits);
+  add(payload, grow);
+  add(payload + 16, grow << PackFieldDesc::kTypeBits);
+  return start.substr(0, payload + 16 + 8);
+}
+
+std::string BatchOf(const std::vector<std::string>& messages) {
+  std::string out;
+  BuildBatch(messages, out);
+  return out;
 }
 
 }  // namespace nettest

@@ -67,4 +67,15 @@ class RawServer {
 // A frame of the given message bytes, framed as the terminal frames.
 std::string FrameOf(const std::string& message);
 
+// A message (Message.h) of the type, exactly `length` bytes long (at least
+// 81): its payload one text field that fills it out. With headerLast the
+// payload's field comes before the header's.
+std::string MessageOfLength(uint32_t type, size_t length, bool headerLast = false);
+// The first bytes of MessageOfLength(type, length): the pack's head and
+// descriptors, the header and the payload's head and descriptor, without
+// the `length` bytes behind them (up to 64 MiB).
+std::string MessageStart(uint32_t type, size_t length);
+// A batch of the messages, as BuildBatch makes it.
+std::string BatchOf(const std::vector<std::string>& messages);
+
 }  // namespace nettest
