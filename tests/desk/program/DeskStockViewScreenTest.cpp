@@ -295,8 +295,14 @@ TEST_F(DeskStockViewScreenTest, OpensAStockWithItsChartPaneAndMenuDialogs) {
       },
       &shot, "view-interval"))
       << Output("desk.out");
-  // Closed from its title band's close button.
+  // Closed from its title band's close button. The click is the program's
+  // to take before another process's request comes, which a dialog still
+  // open would answer busy: the dialog's band is gone first.
+  const COLORREF band = shot.Pixel(dialog.left + 40, dialog.top + 8);
   ClickAt(CPoint(dialog.right - 5 - 10, dialog.top + 11));
+  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return s.Pixel(dialog.left + 40, dialog.top + 8) != band; },
+                                 &shot, "view-interval-closed"))
+      << Output("desk.out");
 
   // 880001, a sector: its own strip at the top, no period strip.
   ASSERT_NO_FATAL_FAILURE(OpenFromOutside(MakeStockId(880001, kMarketFourthBoard)));
