@@ -108,9 +108,13 @@ TEST_F(DeskRankingPagesScreenTest, ShowsTheRankingPoolAndSectorPages) {
       << Output("desk.out");
 
   // The sectors: three classifications, the industries' rows under them.
+  // The strip may paint before the list beneath it, over which the page
+  // before still shows: the list's own row stripes are waited for too, so
+  // that the double-click below meets its rows.
   Click(kGenreButton);
-  ASSERT_TRUE(screen_.ShootUntil([&](const Screenshot& s) { return StripShows(s, 0, 3) && Coloured(s, Page()) > 100; },
-                                 &shot, "ranking-sectors"))
+  ASSERT_TRUE(screen_.ShootUntil(
+      [&](const Screenshot& s) { return StripShows(s, 0, 3) && Coloured(s, Page()) > 100 && Stripes(s) >= 100; }, &shot,
+      "ranking-sectors"))
       << Output("desk.out");
 
   // The top sector double-clicked opens in the stock view; Esc leads back.
