@@ -206,8 +206,8 @@ TEST(MarketAgreementTest, ASharesAveragePriceIsItsMinutesMean) {
   EXPECT_GT(checked, 50u) << SomeShares().size();
 }
 
-// A quarter's report is public weeks after its period ends, on a weekday
-// of the exchanges' window for it, never before the report before it.
+// A quarter's report is public weeks after its period ends, on a trading
+// day of the exchanges' window for it, never before the report before it.
 TEST(MarketAgreementTest, EveryReportIsDisclosedWithinItsWindowAfterItsPeriod) {
   const struct {
     int endMonth;
@@ -226,6 +226,7 @@ TEST(MarketAgreementTest, EveryReportIsDisclosedWithinItsWindowAfterItsPeriod) {
       const int weekday = static_cast<int>((f.disclosed + 4) % 7);
       EXPECT_NE(weekday, 0);
       EXPECT_NE(weekday, 6);
+      EXPECT_FALSE(testing::IsClosed(d.year * 10000 + mmdd));
       EXPECT_GE(f.disclosed, previous);
       previous = f.disclosed;
       for (const auto& w : kWindows) {

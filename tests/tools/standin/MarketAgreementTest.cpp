@@ -775,5 +775,129 @@ TEST(MarketAgreementTest, TheAdvicesIndustryStrengthReadsTheIndustriesCharts) {
   }
 }
 
+using testing::Closure;
+using testing::Closures;
+using testing::IsClosed;
+
+int32_t DateOf(int64_t utc) {
+  const BeijingDateTime t = ToBeijing(utc);
+  return t.year * 10000 + t.month * 100 + t.day;
+}
+int64_t DayOfDate(int32_t date) { return DaysFromCivil(date / 10000, date / 100 % 100, date % 100); }
+
+// The stamps (field 400000001) of a bar reply's rows, oldest first.
+std::vector<int64_t> BarStamps(const KivNetPack& reply) {
+  return testing::RowsOf<int64_t>(reply, {100010054, 100010028},
+                                  [](KivNetPack& rows, int32_t r) { return rows.GetInt64(400000001, r); });
+}
+
+// Over the whole market after the closures: no security has a day, week or
+// month bar or an ex-rights day on an exchange holiday (the bars every bar
+// reply is cut from; an index's and a sector's replies reshape their
+// values, not their days), a sample none of its served hour bars; the
+// first day after a closure moves from the last close before it: the
+// quote's previous close that morning is the close before, and a share's
+// change stays within its daily band.
+TEST(MarketAgreementTest, NothingTradesOrHappensOnAnExchangeHoliday) {
+  const int64_t now = BeijingTime(2026, 3, 19, 14, 5, 0);
+  std::set<StockId> sampled;
+  for (const Security* s : SampleShares()) sampled.insert(s->id);
+  size_t securities = 0, afterClosures = 0;
+  std::set<SecurityGroup> groups;
+  PriceHistory& prices = Service().Prices();
+  auto quoteAt = [](const Security& s, int64_t clock) {
+    MarketQuote quote;
+    const bool found = Service().Indices().Computes(s.id) ? Service().Indices().QuoteAt(s.id, clock, &quote)
+                                                          : Service().Prices().QuoteAt(s.id, clock, &quote);
+    EXPECT_TRUE(found) << FormatBeijingTime(clock);
+    return quote;
+  };
+  for (const Security& s : Service().GetUniverse().Securities()) {
+    SCOPED_TRACE(StockCode(s.id));
+    // Back to before the first closure: 400 days, 90 weeks, 24 months.
+    const std::vector<MarketBar> days = prices.Bars(s.id, BarPeriod::kDay, now, 400);
+    ASSERT_FALSE(days.empty());
+    ++securities;
+    groups.insert(s.group);
+    ASSERT_LT(days.front().time, CloseStampOf(DayOfDate(Closures().front().before)));
+    std::vector<int64_t> stamps;
+    for (const auto& [period, count] :
+         {std::pair{BarPeriod::kDay, 400}, {BarPeriod::kWeek, 90}, {BarPeriod::kMonth, 24}}) {
+      for (const MarketBar& bar : prices.Bars(s.id, period, now, count)) stamps.push_back(bar.time);
+    }
+    if (sampled.count(s.id)) {
+      const std::vector<int64_t> hours = BarStamps(Service().Reply(DT_KLINE_HOUR, StockRequest(s.id, 200), now));
+      ASSERT_LT(hours.front(), CloseStampOf(DayOfDate(Closures().back().before)));
+      stamps.insert(stamps.end(), hours.begin(), hours.end());
+    }
+    for (const ExRightsEvent& e : prices.ExRights(s.id, now)) stamps.push_back(CloseStampOf(e.day));
+    for (const int64_t stamp : stamps) EXPECT_FALSE(IsClosed(DateOf(stamp))) << FormatBeijingTime(stamp);
+    for (const Closure& c : Closures()) {
+      auto after = std::find_if(days.begin(), days.end(),
+                                [&](const MarketBar& bar) { return bar.time == CloseStampOf(DayOfDate(c.after)); });
+      if (after == days.end() || after == days.begin() || (after - 1)->time != CloseStampOf(DayOfDate(c.before))) {
+        continue;  // not trading on one of the two days
+      }
+      SCOPED_TRACE(c.after);
+      ++afterClosures;
+      const MarketQuote before = quoteAt(s, CloseStampOf(DayOfDate(c.before)) + 1800);
+      const MarketQuote morning = quoteAt(s, CloseStampOf(DayOfDate(c.after)) - 5 * 3600);  // 10:00
+      EXPECT_EQ(morning.previousClose, before.last);
+      if (!IsAShareGroup(s.group)) continue;
+      EXPECT_EQ((after - 1)->close, before.last);
+      // Within the band, but for the tick the band's edge is rounded to.
+      const double limit = (s.dailyLimitPercent > 0 ? s.dailyLimitPercent : 10) / 100.0;
+      EXPECT_LE(std::abs(double(after->close) / before.last - 1), limit + 100.0 / before.last);
+    }
+  }
+  std::printf("%zu securities, %zu days after a closure\n", securities, afterClosures);
+  EXPECT_GT(securities, 600u);
+  EXPECT_GE(groups.size(), 15u);
+  EXPECT_GT(afterClosures, 4 * 600u);
+}
+
+// A clock on an exchange holiday serves the last trading day before it, as
+// a clock on a weekend does: its quote, its day bars and its minutes are
+// that day's after its close, for a share, an index and a sector.
+TEST(MarketAgreementTest, AClockOnAHolidayServesTheLastTradingDay) {
+  const struct {
+    int32_t date;
+    int hour, minute;
+    int32_t served;
+  } cases[] = {
+      {20260214, 10, 0, 20260213},   // a Saturday
+      {20260216, 9, 20, 20260213},   // a holiday before the open
+      {20260217, 10, 0, 20260213},   // in the session's hours
+      {20260220, 14, 30, 20260213},  // the closure's last day
+      {20260222, 11, 0, 20260213},   // the Sunday after
+      {20250101, 10, 0, 20241231},   // a holiday of one day
+      {20250130, 13, 30, 20250128},  // after the lunch break
+      {20241002, 10, 0, 20240930},   // the month after the last day's
+  };
+  const StockId stocks[] = {MakeStockId(600000, kMarketShanghai), MakeStockId(2, kMarketShenzhen),
+                            MakeStockId(1, kMarketShanghai), MakeStockId(880001, kMarketFourthBoard)};
+  for (const auto& c : cases) {
+    const int64_t now = BeijingTime(c.date / 10000, c.date / 100 % 100, c.date % 100, c.hour, c.minute, 0);
+    const int64_t closed = BeijingTime(c.served / 10000, c.served / 100 % 100, c.served % 100, 15, 30, 0);
+    SCOPED_TRACE(FormatBeijingTime(now));
+    EXPECT_FALSE(MarketInstantOf(now).tradingDay);
+    for (const StockId stock : stocks) {
+      SCOPED_TRACE(StockCode(stock));
+      const QuoteFigures quote = QuoteOf(stock, now), then = QuoteOf(stock, closed);
+      ASSERT_GT(then.last, 0);
+      EXPECT_EQ(quote.last, then.last);
+      EXPECT_EQ(quote.previousClose, then.previousClose);
+      EXPECT_EQ(quote.lots, then.lots);
+      EXPECT_EQ(quote.amount, then.amount);
+      for (const DataType type : {DT_KLINE_DAY, DT_KLINE_MIN1}) {
+        const std::vector<int64_t> stamps = BarStamps(Service().Reply(type, StockRequest(stock, 5), now));
+        ASSERT_FALSE(stamps.empty());
+        EXPECT_EQ(DateOf(stamps.back()), c.served) << type;
+        EXPECT_EQ(stamps.back() % 86400, CloseStampOf(0) % 86400) << type;  // at its 15:00
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kiv::standin

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -13,6 +14,28 @@
 #include "tests/support/PackRoundTrip.h"
 
 namespace kiv::standin::testing {
+
+// The exchange closures the market's history reaches: the last trading day
+// before each and the first after it (yyyymmdd), and its days.
+struct Closure {
+  int32_t before, after;
+  std::vector<int32_t> days;
+};
+inline const std::vector<Closure>& Closures() {
+  static const std::vector<Closure> closures = {
+      {20240930, 20241004, {20241001, 20241002, 20241003}},
+      {20241231, 20250102, {20250101}},
+      {20250128, 20250203, {20250129, 20250130, 20250131}},
+      {20260213, 20260223, {20260216, 20260217, 20260218, 20260219, 20260220}},
+  };
+  return closures;
+}
+inline bool IsClosed(int32_t date) {
+  for (const Closure& c : Closures()) {
+    if (std::find(c.days.begin(), c.days.end(), date) != c.days.end()) return true;
+  }
+  return false;
+}
 
 // The payload serialised and loaded again, as it arrives.
 using kiv::test::Arrived;

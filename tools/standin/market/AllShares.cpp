@@ -23,6 +23,8 @@ AllShares::Phase AllShares::PhaseOf(int64_t nowUtc) {
   const BeijingDateTime local = ToBeijing(nowUtc);
   const bool beforeOpen = local.hour * 60 + local.minute < 9 * 60 + 30;
   phase.minutes = !now.tradingDay || beforeOpen ? -1 : now.minutes;
+  phase.kept = now.day;
+  while (!IsTradingDay(phase.kept)) --phase.kept;
   return phase;
 }
 
@@ -46,22 +48,22 @@ std::shared_ptr<const std::vector<ShareDays>> AllShares::At(int64_t nowUtc) {
   if (snapshot_ && phase == phase_) return snapshot_;
   // ForEachShare's threads fill and read the kept days while this one holds
   // the lock for them; the analysis cannot see that across the threads.
-  if (!haveRecent_ || recentDay_ != phase.day) {
+  if (!haveRecent_ || recentDay_ != phase.kept) {
     // The old days go before the new ones are made, so that only one set is
     // ever resident.
     recent_.clear();
     recent_.shrink_to_fit();
     summedMinutes_.clear();
     const size_t keep = static_cast<size_t>(kDepth) + 1;
-    if (!store_.Load(universe_.Seed(), phase.day, keep, shares_, &recent_)) {
+    if (!store_.Load(universe_.Seed(), phase.kept, keep, shares_, &recent_)) {
       recent_.resize(shares_.size());
       ForEachShare([&](size_t i) KIV_NO_THREAD_SAFETY_ANALYSIS {
-        recent_[i] = prices_.RecentDaysOf(*shares_[i], phase.day, keep);
+        recent_[i] = prices_.RecentDaysOf(*shares_[i], phase.kept, keep);
       });
       ++daysComputed_;
-      store_.Save(universe_.Seed(), phase.day, keep, recent_);
+      store_.Save(universe_.Seed(), phase.kept, keep, recent_);
     }
-    recentDay_ = phase.day;
+    recentDay_ = phase.kept;
     haveRecent_ = true;
   }
   auto snapshot = std::make_shared<std::vector<ShareDays>>(shares_.size());
@@ -85,7 +87,7 @@ std::vector<IntradaySession> AllShares::SessionsAt(int64_t nowUtc) {
   At(nowUtc);  // the kept days through nowUtc's day
   MutexLock lock(mutex_);
   std::vector<IntradaySession> sessions(shares_.size());
-  if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return sessions;  // another clock came between
+  if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).kept) return sessions;  // another clock came between
   // Read by ForEachShare's threads while this one holds the lock for them.
   ForEachShare([&](size_t i) KIV_NO_THREAD_SAFETY_ANALYSIS { prices_.SessionFrom(recent_[i], nowUtc, &sessions[i]); });
   return sessions;
@@ -96,7 +98,7 @@ bool AllShares::SumSessions(const std::vector<const Security*>& members, int64_t
   if (volumes == nullptr || amounts == nullptr) return false;
   At(nowUtc);  // the kept days through nowUtc's day
   MutexLock lock(mutex_);
-  if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return false;  // another clock came between
+  if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).kept) return false;  // another clock came between
   volumes->assign(PriceHistory::kPathPoints, 0);
   amounts->assign(PriceHistory::kPathPoints, 0);
   bool any = false;
@@ -123,7 +125,7 @@ bool AllShares::SumMinutes(const std::vector<const Security*>& members, int64_t 
   if (out == nullptr) return false;
   At(nowUtc);  // the kept days through nowUtc's day
   MutexLock lock(mutex_);
-  if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).day) return false;  // another clock came between
+  if (!haveRecent_ || recentDay_ != PhaseOf(nowUtc).kept) return false;  // another clock came between
   for (const SummedMinutes& kept : summedMinutes_) {
     if (kept.day != day || kept.members != members) continue;
     if (kept.any) *out = kept.sum;

@@ -99,6 +99,10 @@ class AllShares {
   struct Phase {
     int64_t day = 0;
     int minutes = -2;  // -1 before the open (and on a day without trading)
+    // The last trading day on or before `day`, which the kept days run
+    // through: a weekend's or a holiday's clock keeps the same days as the
+    // trading day before it.
+    int64_t kept = 0;
     bool operator==(const Phase& other) const { return day == other.day && minutes == other.minutes; }
   };
   static Phase PhaseOf(int64_t nowUtc);

@@ -506,12 +506,28 @@ MinuteTurnoverSource IndexLevels::MinuteTurnoverOf(StockId index, int64_t nowUtc
 int64_t IndexLevels::OldestDayShown(BarPeriod period, int64_t nowUtc, int count) {
   const int64_t today = MarketInstantOf(nowUtc).day;
   const int64_t bars = std::max(count, 1);
-  // Weekdays only: a bar a weekday, a week or a month (and the one forming).
-  switch (period) {
-    case BarPeriod::kWeek: return today - 7 * (bars + 1);
-    case BarPeriod::kMonth: return today - 31 * (bars + 1);
-    default: return today - (bars * 7 + 4) / 5 - 7;
+  // A bar a trading day, or a week or a month holding one (a week of
+  // holidays has none): counted back from today over the calendar, one bar
+  // more than asked (the one forming) and a week to spare. The market's
+  // days begin in 2005: no count reaches further back than that.
+  const int64_t earliest = DaysFromCivil(2004, 12, 1);
+  auto periodOf = [period](int64_t day) -> int64_t {
+    switch (period) {
+      case BarPeriod::kWeek: return (day + 3) / 7;  // weeks from Monday (1970-01-01 a Thursday)
+      case BarPeriod::kMonth: {
+        const BeijingDateTime t = ToBeijing(day * 86400);
+        return int64_t{t.year} * 12 + t.month;
+      }
+      default: return day;
+    }
+  };
+  int64_t day = today, counted = 0, lastPeriod = INT64_MIN;
+  for (; day > earliest && counted <= bars; --day) {
+    if (!IsTradingDay(day) || periodOf(day) == lastPeriod) continue;
+    lastPeriod = periodOf(day);
+    ++counted;
   }
+  return day - 7;
 }
 
 bool IndexLevels::QuoteAt(StockId index, int64_t nowUtc, IndexQuote* out) {

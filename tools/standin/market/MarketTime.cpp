@@ -30,6 +30,28 @@ int64_t DaysFromCivil(int year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
+bool IsExchangeHoliday(int64_t day) {
+  // The closures the market's history reaches, first and last day of each.
+  struct Closure {
+    int64_t first, last;
+  };
+  static const Closure kClosures[] = {
+      {DaysFromCivil(2024, 10, 1), DaysFromCivil(2024, 10, 3)},
+      {DaysFromCivil(2025, 1, 1), DaysFromCivil(2025, 1, 1)},
+      {DaysFromCivil(2025, 1, 29), DaysFromCivil(2025, 1, 31)},
+      {DaysFromCivil(2026, 2, 16), DaysFromCivil(2026, 2, 20)},
+  };
+  for (const Closure& c : kClosures) {
+    if (day >= c.first && day <= c.last) return true;
+  }
+  return false;
+}
+
+bool IsTradingDay(int64_t day) {
+  const int64_t weekday = ((day % 7) + 7 + 4) % 7;  // 0 Sunday; 1970-01-01 was a Thursday
+  return weekday >= 1 && weekday <= 5 && !IsExchangeHoliday(day);
+}
+
 int64_t BeijingTime(int year, int month, int day, int hour, int minute, int second) {
   return DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - kBeijingOffsetSeconds;
 }

@@ -26,6 +26,15 @@ struct BeijingDateTime {
 // Days since 1970-01-01 of a proleptic Gregorian date (negative before).
 int64_t DaysFromCivil(int year, int month, int day);
 
+// Whether the exchanges are closed on a weekday of Beijing's calendar (days
+// since 1970) for a public holiday: no session, no bar, no report that day.
+bool IsExchangeHoliday(int64_t day);
+
+// Whether the exchanges hold a session on a day (days since 1970): Monday
+// to Friday, but not on an exchange holiday. Every calendar of the market
+// (its bars, its clock, its ex-rights and report days) counts these.
+bool IsTradingDay(int64_t day);
+
 // Seconds since 1970 UTC of a Beijing wall time (fields are not checked).
 int64_t BeijingTime(int year, int month, int day, int hour, int minute, int second);
 

@@ -105,10 +105,11 @@ bool SuspendedOn(uint64_t seed, const Security& s, int64_t day) {
   return HasExRights(s) && UnitInterval(Hash(seed, HashKind::kSuspension, s.id, day)) < 0.002;
 }
 
-// The weekday before a day (days since 1970): Friday for a Monday.
-int64_t WeekdayBefore(int64_t day) {
+// The trading day before a day (days since 1970): Friday for a Monday, the
+// day before a holiday for the day after it.
+int64_t TradingDayBefore(int64_t day) {
   int64_t before = day - 1;
-  while (!IsWeekday(before)) --before;
+  while (!IsTradingDay(before)) --before;
   return before;
 }
 
@@ -127,9 +128,13 @@ WanderWalk OwnWander(uint64_t seed, const Security& s) {
 // factor times its beta, its industry's return (shares only) and its own
 // noise, added as log returns. A share's industry is the change of a
 // bounded wandering (BridgeWander); its own noise the change of a daily
-// draw (today's less the previous weekday's), whose sum over any stretch is
-// the difference of its two ends, and the change of a bounded wandering of
-// its own.
+// draw (today's less the previous trading day's), whose sum over any
+// stretch is the difference of its two ends, and the change of a bounded
+// wandering of its own. Every part moves on every weekday, holidays too:
+// the day after a holiday carries the holiday's move with its own (its
+// market factor the sum of both, the changes measured from the day before
+// the holiday, another security's noise the sum of both days' draws), so
+// that a closure leaves every other day's figures as they were.
 // So a share's walk stays near the market's (a few times up or down over
 // ten years, as a real blue chip's), and its price level (the close of the
 // level day) was never absurd years before it.
@@ -141,7 +146,7 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
   const double limit = d.limitPercent / 100.0;
   const int industry = IndustryOf(s);
   const bool share = HasExRights(s);
-  const int64_t before = WeekdayBefore(day);
+  const int64_t before = TradingDayBefore(day);
   double own;
   double industryReturn = 0;
   if (share) {
@@ -156,7 +161,10 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
     own = d.volatility * (QuickDayNormal(seed, s.id, day, 4) - QuickDayNormal(seed, s.id, before, 4)) / std::sqrt(2.0) +
           ownAt(day) - ownAt(before);
   } else {
-    own = d.volatility * DayNormal(seed, s.id, day, 0);
+    own = 0;
+    for (int64_t on = before + 1; on <= day; ++on) {
+      if (IsWeekday(on)) own += d.volatility * DayNormal(seed, s.id, on, 0);
+    }
   }
   const double logReturn = d.beta * marketFactor + industryReturn + own;
   return std::clamp(std::expm1(logReturn), -limit, limit);
@@ -165,7 +173,7 @@ double DailyReturnOf(uint64_t seed, const Security& s, const Defaults& d, int64_
 // DailyReturnOf over one security's trading days in ascending order, bit
 // for bit, at a fraction of its cost: the hash chains' heads (seed, kind,
 // the security) taken once, and each day's own draw carried to the next
-// day, whose previous weekday it is.
+// day, whose previous trading day it is.
 class ReturnSeries {
  public:
   // `industryDays`, when given, holds the security's industry's wandering
@@ -187,7 +195,7 @@ class ReturnSeries {
     return share_ && UnitInterval(HashFromHead(suspensionHead_, static_cast<uint64_t>(day))) < 0.002;
   }
   // DailyReturnOf(seed, s, defaults, day, marketFactor); `before` is the
-  // weekday before the day.
+  // trading day before the day.
   double At(int64_t day, int64_t before, double marketFactor) {
     if (!share_) return DailyReturnOf(seed_, security_, defaults_, day, marketFactor);
     const double limit = defaults_.limitPercent / 100.0;
@@ -383,7 +391,7 @@ MarketInstant MarketInstantOf(int64_t nowUtc) {
   const int64_t local = nowUtc + kBeijingOffsetSeconds;
   MarketInstant out;
   out.day = local >= 0 ? local / kSecondsPerDay : (local - kSecondsPerDay + 1) / kSecondsPerDay;
-  out.tradingDay = IsWeekday(out.day) && out.day >= FirstDay() && out.day <= LastDay();
+  out.tradingDay = IsTradingDay(out.day) && out.day >= FirstDay() && out.day <= LastDay();
   const int minuteOfDay = static_cast<int>((local - out.day * kSecondsPerDay) / 60);
   if (!out.tradingDay || minuteOfDay <= 9 * 60 + 30) {
     out.minutes = 0;
@@ -401,14 +409,15 @@ MarketInstant MarketInstantOf(int64_t nowUtc) {
 
 PriceHistory::PriceHistory(const Universe& universe) : universe_(universe) {
   for (int64_t day = FirstDay(); day <= LastDay(); ++day) {
-    if (IsWeekday(day)) tradingDays_.push_back(day);
+    if (IsTradingDay(day)) tradingDays_.push_back(day);
   }
   // The market's course: its level (in points of its main index) at the
   // turns a user remembers, joined by straight lines in log units, and a
   // deviation about that course that moves about 1.2 % a day and reverts
   // within months (an AR(1) walk). From the level day on the course stays
   // at the level it had then, however far the clock runs. The daily factor
-  // is the change of the two.
+  // is the change of the two. Both step on every weekday: a trading day
+  // after a holiday takes the holiday's change with its own.
   struct Turn {
     int year, month, day;
     double level;
@@ -433,17 +442,19 @@ PriceHistory::PriceHistory(const Universe& universe) : universe_(universe) {
     }
     return std::log(kTurns[n - 1].level);
   };
-  marketFactor_.resize(tradingDays_.size());
+  marketFactor_.assign(tradingDays_.size(), 0.0);
   const uint64_t seed = universe_.Seed();
   double deviation = 0, previous = courseAt(tradingDays_.empty() ? 0 : tradingDays_[0] - 1);
-  for (size_t i = 0; i < tradingDays_.size(); ++i) {
-    const int64_t day = tradingDays_[i];
+  size_t i = 0;
+  for (int64_t day = FirstDay(); i < tradingDays_.size(); ++day) {
+    if (!IsWeekday(day)) continue;
     const double course = courseAt(day);
     const double next = 0.99 * deviation + 0.012 * NormalOf(Hash(seed, HashKind::kMarketFactor, 0, day, 0, 1),
                                                             Hash(seed, HashKind::kMarketFactor, 0, day, 0, 2));
-    marketFactor_[i] = (course - previous) + (next - deviation);
+    marketFactor_[i] += (course - previous) + (next - deviation);
     deviation = next;
     previous = course;
+    if (day == tradingDays_[i]) ++i;
   }
 }
 
@@ -499,14 +510,14 @@ std::vector<PriceHistory::ModelDrop> PriceHistory::ModelDropsOf(const Security& 
   // Build takes a year's event on the first traded day on or after its
   // ex-date that follows the share's first traded day.
   int64_t firstTraded = start;
-  while (firstTraded <= last && (!IsWeekday(firstTraded) || SuspendedOn(seed, s, firstTraded))) ++firstTraded;
+  while (firstTraded <= last && (!IsTradingDay(firstTraded) || SuspendedOn(seed, s, firstTraded))) ++firstTraded;
   if (firstTraded > last) return out;
   const int firstYear = ToBeijing(CloseStampOf(start)).year, lastYear = ToBeijing(CloseStampOf(last)).year;
   for (int year = firstYear; year <= lastYear; ++year) {
     const DividendTerms terms = DividendOf(seed, s.id, year);
     const int64_t yearEnd = std::min(last, DaysFromCivil(year, 12, 31));
     int64_t day = std::max(ExDateOf(seed, s.id, year), firstTraded + 1);
-    while (day <= yearEnd && (!IsWeekday(day) || SuspendedOn(seed, s, day))) ++day;
+    while (day <= yearEnd && (!IsTradingDay(day) || SuspendedOn(seed, s, day))) ++day;
     if (day > yearEnd) continue;
     out.push_back(ModelDrop{day, (1.0 - terms.yield) / (1.0 + terms.bonusX1000 / 1000.0), terms.bonusX1000});
   }
@@ -533,14 +544,14 @@ std::vector<double> PriceHistory::ModelReturns(const Security& s, size_t from, s
   for (size_t i = from; i < to; ++i) {
     const int64_t day = tradingDays_[i];
     if (day < listDay || series.Suspended(day)) continue;
-    // Every weekday trades: the day before is the one before in the list.
-    const int64_t before = i > 0 ? tradingDays_[i - 1] : WeekdayBefore(day);
+    // The day before is the one before in the list (suspended or not).
+    const int64_t before = i > 0 ? tradingDays_[i - 1] : TradingDayBefore(day);
     out[i - from] = series.At(day, before, MarketFactor(i));
   }
   return out;
 }
 
-int64_t PriceHistory::IndustryFirstDay() { return WeekdayBefore(FirstDay()); }
+int64_t PriceHistory::IndustryFirstDay() { return TradingDayBefore(FirstDay()); }
 
 const double* PriceHistory::IndustryDaysOf(const Security& s) const {
   const int industry = IndustryOf(s);
@@ -1053,7 +1064,8 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
         factors.push_back(exFactor(i));
         continue;
       }
-      // The stamp of the week's (month's) last weekday.
+      // The stamp of the week's (month's) last trading day: no later than
+      // its Friday (its last day), and never a holiday's.
       int64_t last = days[i].day;
       if (period == BarPeriod::kWeek) {
         last += 5 - WeekdayOf(last);
@@ -1062,8 +1074,8 @@ std::vector<MarketBar> PriceHistory::Bars(StockId stock, BarPeriod period, int64
         const int64_t nextMonth =
             t.month == 12 ? DaysFromCivil(t.year + 1, 1, 1) : DaysFromCivil(t.year, t.month + 1, 1);
         last = nextMonth - 1;
-        while (!IsWeekday(last)) --last;
       }
+      while (!IsTradingDay(last)) --last;
       const int64_t stamp = CloseStampOf(last);
       if (!all.empty() && all.back().time == stamp) {
         MarketBar& agg = all.back();
@@ -1510,14 +1522,18 @@ std::string PriceHistory::OptionNameUtf8(uint32_t code) {
 
 namespace {
 
+// The fourth Wednesday of a month, or the trading day after it when that
+// is a holiday.
 int64_t FourthWednesday(int year, int month) {
   int64_t d = DaysFromCivil(year, month, 1);
   while (WeekdayOf(d) != 3) ++d;
-  return d + 21;
+  d += 21;
+  while (!IsTradingDay(d)) ++d;
+  return d;
 }
 
-// An option's expiry: the fourth Wednesday of the month, or of the next one
-// once that has passed.
+// An option's expiry: the fourth Wednesday of the month (FourthWednesday),
+// or of the next one once that has passed.
 int64_t ExpiryAfter(int64_t today) {
   const BeijingDateTime t = ToBeijing(CloseStampOf(today));
   int64_t expiry = FourthWednesday(t.year, t.month);

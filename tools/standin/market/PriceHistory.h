@@ -2,7 +2,8 @@
 // of the universe's seed, so any request at any time gets the same numbers.
 //
 // Daily series (memoised per security, from 2005-01-04 or the listing date
-// to 2030-12-31, trading days Monday to Friday):
+// to 2030-12-31, trading days Monday to Friday but the exchange holidays,
+// IsTradingDay):
 //   - a market factor (the change of a course through remembered turns and
 //     of a deviation about it that reverts within months), industry
 //     factors, and a share's own return = beta x market + industry + its
@@ -23,7 +24,8 @@
 // its high and low at hashed minutes. Every intraday period and today's
 // forming day bar are cut from it, so all periods agree at any instant.
 // Bars carry stable stamps: days at 15:00 Beijing, intraday bars at their
-// end, weeks and months at their last weekday's 15:00 even while incomplete.
+// end, weeks and months at their last trading day's 15:00 even while
+// incomplete.
 //
 // Thread-safe: each memo takes its own lock; the rest is pure.
 #pragma once

@@ -44,13 +44,15 @@ int64_t DisclosureDay(uint64_t seed, StockId stock, int32_t quarterEnd, int64_t 
   }
   const uint64_t h = Hash(seed, HashKind::kFinance, stock, static_cast<uint64_t>(quarterEnd), 1);
   int64_t day = first + static_cast<int64_t>(h % static_cast<uint64_t>(last - first + 1));
-  // Day 0 since 1970 is a Thursday. A day on a weekend moves to the Friday
-  // before, or to the Monday after where that Friday lies before the
-  // window (every window is weeks long).
-  const int64_t weekday = (day + 4) % 7;  // 0 Sunday .. 6 Saturday
-  if (weekday == 6 || weekday == 0) {
-    const int64_t friday = day - (weekday == 6 ? 1 : 2);
-    day = friday >= first ? friday : friday + 3;
+  // A day without a session (a weekend, a holiday) moves to the trading day
+  // before, or to the one after where that lies before the window (every
+  // window is weeks long).
+  int64_t before = day;
+  while (!IsTradingDay(before)) --before;
+  if (before >= first) {
+    day = before;
+  } else {
+    while (!IsTradingDay(day)) ++day;
   }
   return std::max(day, previousDisclosed);
 }

@@ -72,7 +72,7 @@ bool HasFinance(const Security& security);
 // oldest first, each with its disclosure day; empty for a security that does not report.
 std::vector<PeriodFigures> SharePeriods(const PriceHistory& prices, const Security& share);
 
-// The day a period's report is made public, days since 1970: a weekday
+// The day a period's report is made public, days since 1970: a trading day
 // within its window, as the exchanges' calendars have it (the first
 // quarter's from 10 to 30 April, the half year's from 15 July to 31 August,
 // the third quarter's from 10 to 31 October, the year's from 1 March to

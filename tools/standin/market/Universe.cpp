@@ -89,16 +89,14 @@ const char* Pick(const char* const (&list)[N], uint64_t h) {
   return list[h % N];
 }
 
-// A weekday (Monday-Friday) between two dates, as yyyymmdd.
-int32_t HashedWeekday(uint64_t h, int firstYear, int firstMonth, int firstDay, int lastYear) {
+// A trading day (IsTradingDay) from a date on, as yyyymmdd: the hashed day
+// between it and the end of the last year, or the next trading day after.
+int32_t HashedTradingDay(uint64_t h, int firstYear, int firstMonth, int firstDay, int lastYear) {
   const int64_t first = DaysFromCivil(firstYear, firstMonth, firstDay);
   const int64_t last = DaysFromCivil(lastYear, 12, 31);
   int64_t day = UniformInt(h, first, last);
-  BeijingDateTime t = ToBeijing(day * 86400);
-  while (t.weekday == 0 || t.weekday == 6) {
-    ++day;
-    t = ToBeijing(day * 86400);
-  }
+  while (!IsTradingDay(day)) ++day;
+  const BeijingDateTime t = ToBeijing(day * 86400);
   return t.year * 10000 + t.month * 100 + t.day;
 }
 
@@ -249,12 +247,12 @@ void Universe::AssignShareAttributes(Security& security) {
   std::sort(security.concepts.begin(), security.concepts.end());
 
   switch (security.group) {
-    case SecurityGroup::kStarShare: security.listDate = HashedWeekday(attribute(4), 2019, 7, 22, 2023); break;
-    case SecurityGroup::kChiNextShare: security.listDate = HashedWeekday(attribute(4), 2009, 10, 30, 2022); break;
-    case SecurityGroup::kSmeShare: security.listDate = HashedWeekday(attribute(4), 2004, 6, 25, 2020); break;
+    case SecurityGroup::kStarShare: security.listDate = HashedTradingDay(attribute(4), 2019, 7, 22, 2023); break;
+    case SecurityGroup::kChiNextShare: security.listDate = HashedTradingDay(attribute(4), 2009, 10, 30, 2022); break;
+    case SecurityGroup::kSmeShare: security.listDate = HashedTradingDay(attribute(4), 2004, 6, 25, 2020); break;
     case SecurityGroup::kShBShare:
-    case SecurityGroup::kSzBShare: security.listDate = HashedWeekday(attribute(4), 1992, 2, 21, 2000); break;
-    default: security.listDate = HashedWeekday(attribute(4), 1991, 1, 2, 2018); break;
+    case SecurityGroup::kSzBShare: security.listDate = HashedTradingDay(attribute(4), 1992, 2, 21, 2000); break;
+    default: security.listDate = HashedTradingDay(attribute(4), 1991, 1, 2, 2018); break;
   }
 
   // The price level (the close on PriceHistory::LevelDay): most shares

@@ -29,7 +29,7 @@ double BridgeWander(uint64_t seed, HashKind kind, uint64_t entity, int64_t day, 
 // One wandering's values, a span of days at a time: a span is filled whole
 // by the halvings BridgeWander makes for each of its days, each midpoint
 // drawn once, so every value is BridgeWander's, bit for bit. The walk of a
-// share's history asks for each day and the weekday before it: the last two
+// share's history asks for each day and the trading day before it: the last two
 // spans are kept, and asking in ascending order fills each span once. Any
 // order gives the right values, at more draws.
 class WanderWalk {

@@ -206,7 +206,8 @@ TEST_F(ModelAlertsTest, SharesRaiseEveryShareKind) {
   size_t shares = 0;
   for (const Security& security : Market().Securities()) {
     if (!IsAShareGroup(security.group) || ++shares > 240) continue;
-    for (int day = 16; day <= 19; ++day) {
+    // Seven sessions, so that the rare kinds (a limit-down touched) show too.
+    for (int day : {11, 12, 13, 16, 17, 18, 19}) {
       IntradaySession session;
       if (!Prices().SessionAt(security.id, BeijingTime(2026, 3, day, 15, 30, 0), &session)) continue;
       for (const IntradayAlert& alert : AlertsOfSession(kAlertSeed, security, session)) kinds.insert(alert.kind);

@@ -137,25 +137,14 @@ struct ClockCase {
   int minute;
 };
 
-class AllSharesClockTest : public ::testing::TestWithParam<ClockCase> {};
-
-TEST_P(AllSharesClockTest, GivesEachShareWhatItsBarsAndQuoteGive) {
-  const ClockCase& c = GetParam();
-  SharesMarket& market = Market();
-  ASSERT_NE(market.day, 0) << "no share of the model is suspended on a recent weekday";
-  int64_t day = market.day + c.dayAfter;
-  if (c.dayAfter > 0) {
-    while (ToBeijing(BeijingClock(day, 12, 0)).weekday != 6) ++day;  // the Saturday after it
-  }
-  const int64_t now = BeijingClock(day, c.hour, c.minute);
-  const std::shared_ptr<const std::vector<ShareDays>> all = market.shares.At(now);
-  ASSERT_TRUE(all);
-  ASSERT_EQ(all->size(), market.shares.Shares().size());
+// The picked shares of a snapshot at `now` are field for field what their
+// day bars and quote give.
+void ExpectPickedAsTheirBarsAndQuote(SharesMarket& market, const std::vector<ShareDays>& all, int64_t now) {
   for (size_t p = 0; p < market.picked.size(); ++p) {
     const Security& s = *market.picked[p];
     SCOPED_TRACE(market.pickedAs[p] + " " + std::to_string(StockCode(s.id)));
     const ShareDays* found = nullptr;
-    for (const ShareDays& share : *all) {
+    for (const ShareDays& share : all) {
       if (share.security == &s) found = &share;
     }
     ASSERT_NE(found, nullptr);
@@ -172,6 +161,23 @@ TEST_P(AllSharesClockTest, GivesEachShareWhatItsBarsAndQuoteGive) {
       EXPECT_EQ(found->quote.previousClose, quote.previousClose);
     }
   }
+}
+
+class AllSharesClockTest : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(AllSharesClockTest, GivesEachShareWhatItsBarsAndQuoteGive) {
+  const ClockCase& c = GetParam();
+  SharesMarket& market = Market();
+  ASSERT_NE(market.day, 0) << "no share of the model is suspended on a recent weekday";
+  int64_t day = market.day + c.dayAfter;
+  if (c.dayAfter > 0) {
+    while (ToBeijing(BeijingClock(day, 12, 0)).weekday != 6) ++day;  // the Saturday after it
+  }
+  const int64_t now = BeijingClock(day, c.hour, c.minute);
+  const std::shared_ptr<const std::vector<ShareDays>> all = market.shares.At(now);
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->size(), market.shares.Shares().size());
+  ExpectPickedAsTheirBarsAndQuote(market, *all, now);
   // A second call within the minute is the first one's result.
   EXPECT_EQ(market.shares.At(now + 59).get(), all.get());
 }
@@ -182,6 +188,24 @@ INSTANTIATE_TEST_SUITE_P(Clocks, AllSharesClockTest,
                                            ClockCase{"lunch", 0, 12, 10}, ClockCase{"close1459", 0, 14, 59},
                                            ClockCase{"evening", 0, 15, 40}, ClockCase{"saturday", 1, 10, 15}),
                          kiv::test::CaseName());
+
+// A clock on a day without a session (a weekend, an exchange holiday)
+// keeps the days of the trading day before it: after the Friday before a
+// closure, its Saturday, the holidays and the Sunday after compute no day
+// of their own and give each share what its bars and quote give.
+TEST(AllSharesTest, AClockWithoutASessionKeepsTheTradingDayBefore) {
+  SharesMarket& market = Market();
+  AllShares shares(market.universe, market.prices);
+  const int64_t friday = DaysFromCivil(2026, 2, 13);
+  shares.At(BeijingClock(friday, 15, 40));
+  ASSERT_EQ(shares.DaysComputed(), 1);
+  for (const int64_t day : {friday + 1, friday + 3, friday + 5, friday + 7, friday + 9}) {
+    const int64_t now = BeijingClock(day, 10, 15);
+    SCOPED_TRACE(FormatBeijingTime(now));
+    ExpectPickedAsTheirBarsAndQuote(market, *shares.At(now), now);
+    EXPECT_EQ(shares.DaysComputed(), 1);
+  }
+}
 
 TEST(AllSharesTest, CoversThePickedKindsOfShare) {
   // The clock cases above are only as good as the shares they compare.
