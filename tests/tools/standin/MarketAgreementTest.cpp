@@ -871,7 +871,7 @@ TEST(MarketAgreementTest, AClockOnAHolidayServesTheLastTradingDay) {
       {20260220, 14, 30, 20260213},  // the closure's last day
       {20260222, 11, 0, 20260213},   // the Sunday after
       {20250101, 10, 0, 20241231},   // a holiday of one day
-      {20250130, 13, 30, 20250128},  // after the lunch break
+      {20250130, 13, 30, 20250127},  // after the lunch break
       {20241002, 10, 0, 20240930},   // the month after the last day's
   };
   const StockId stocks[] = {MakeStockId(600000, kMarketShanghai), MakeStockId(2, kMarketShenzhen),

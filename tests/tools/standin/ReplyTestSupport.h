@@ -15,7 +15,7 @@
 
 namespace kiv::standin::testing {
 
-// The exchange closures the market's history reaches: the last trading day
+// The exchange closures the market keeps (IsExchangeHoliday): the last trading day
 // before each and the first after it (yyyymmdd), and its days.
 struct Closure {
   int32_t before, after;
@@ -23,9 +23,9 @@ struct Closure {
 };
 inline const std::vector<Closure>& Closures() {
   static const std::vector<Closure> closures = {
-      {20240930, 20241004, {20241001, 20241002, 20241003}},
+      {20240930, 20241008, {20241001, 20241002, 20241003, 20241004, 20241007}},
       {20241231, 20250102, {20250101}},
-      {20250128, 20250203, {20250129, 20250130, 20250131}},
+      {20250127, 20250205, {20250128, 20250129, 20250130, 20250131, 20250203, 20250204}},
       {20260213, 20260223, {20260216, 20260217, 20260218, 20260219, 20260220}},
   };
   return closures;

@@ -31,14 +31,15 @@ int64_t DaysFromCivil(int year, int month, int day) {
 }
 
 bool IsExchangeHoliday(int64_t day) {
-  // The closures the market's history reaches, first and last day of each.
+  // The long closures of the market's last years (New Year, Spring
+  // Festival, National Day), first and last day of each.
   struct Closure {
     int64_t first, last;
   };
   static const Closure kClosures[] = {
-      {DaysFromCivil(2024, 10, 1), DaysFromCivil(2024, 10, 3)},
+      {DaysFromCivil(2024, 10, 1), DaysFromCivil(2024, 10, 7)},
       {DaysFromCivil(2025, 1, 1), DaysFromCivil(2025, 1, 1)},
-      {DaysFromCivil(2025, 1, 29), DaysFromCivil(2025, 1, 31)},
+      {DaysFromCivil(2025, 1, 28), DaysFromCivil(2025, 2, 4)},
       {DaysFromCivil(2026, 2, 16), DaysFromCivil(2026, 2, 20)},
   };
   for (const Closure& c : kClosures) {
