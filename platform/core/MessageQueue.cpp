@@ -291,7 +291,14 @@ bool TryTake(WindowThread& t, MSG* msg, HWND filter, UINT filterMin, UINT filter
     return true;
   }
   // Nothing else waits: the posted messages go on, in a run of their own.
-  if (!othersFirst || !q.TakePosted(wanted, remove, msg, &arrival)) return false;
+  if (!othersFirst || !q.TakePosted(wanted, remove, msg, &arrival)) {
+    // Nothing at all waits: the posted messages ran out, as a wait would
+    // find. A thread that drains its queue without waiting (a pump of
+    // PeekMessage) starts a new run with its next post, however long ago
+    // the last run began.
+    if (filter == nullptr && filterMin == 0 && filterMax == 0) t.postedRunSinceMs = 0;
+    return false;
+  }
   if (remove) t.postedRunSinceMs = SteadyMs();
   RouteInputArrivedBefore(t, *msg, arrival);
   return true;

@@ -153,6 +153,29 @@ TEST_F(MessageLoopTest, AKeyGetsATurnWhilePostedMessagesNeverRunOut) {
   EXPECT_GE(handled, 1);  // the posted message came first
 }
 
+// A run ends when the posted messages run out, also for a thread that
+// drains its queue with PeekMessage and never waits: a post made after an
+// idle while is a run of its own and comes before the input queued beside
+// it (a test's key that was to reach the dialog the post opens).
+TEST_F(MessageLoopTest, APostAfterAnIdleWhileStartsARunOfItsOwn) {
+  TestWnd* w = Top("w", CRect(0, 0, 10, 10));
+  w->SetFocus();
+  std::vector<UINT> order;
+  w->hook = [&](UINT msg, WPARAM, LPARAM, LRESULT*) {
+    if (msg == WM_TEST_A || msg == WM_KEYDOWN) order.push_back(msg);
+    return false;
+  };
+  Pump();
+  w->PostMessage(WM_TEST_A);
+  Pump();  // a run of one, drained without a wait
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  order.clear();
+  Screen().KeyDown('6');
+  w->PostMessage(WM_TEST_A);
+  Pump();
+  EXPECT_EQ(order, (std::vector<UINT>{WM_TEST_A, WM_KEYDOWN}));
+}
+
 // When a long posted run gives the paints their turn, every window waiting
 // for one is painted before the posted messages go on: a dialog shown while
 // requests flood the thread drew one control per run, its controls black
